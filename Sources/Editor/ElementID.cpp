@@ -1,0 +1,9 @@
+#include "Editor/ElementID.h"
+
+namespace vorla {
+
+const QUuid &ElementID::rawValue() const {
+    return std::visit([](const auto &id) -> const QUuid & { return id.rawValue; }, value);
+}
+
+} // namespace vorla
