@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QString>
+
+namespace vorla {
+
+// Names timed intervals of a subsystem's work. Each interval logs its duration at debug level to
+// the logging category "<subsystem>.<category>", which is off unless logging rules enable it
+// (QT_LOGGING_RULES="com.drumwettle.Vorla.IconFormat.debug=true").
+//
+// Meant to live as a function-local static, which C++ initialises once even under concurrent first
+// use; the object itself is immutable after construction and safe to use from any thread.
+class Signposter {
+public:
+    // Ends when end() is called or the guard is destroyed, whichever comes first; a moved-from
+    // guard logs nothing.
+    class Interval {
+    public:
+        Interval(Interval &&other) noexcept;
+        Interval &operator=(Interval &&other) noexcept;
+        Interval(const Interval &) = delete;
+        Interval &operator=(const Interval &) = delete;
+        ~Interval();
+
+        void end();
+
+    private:
+        friend class Signposter;
+        Interval(const Signposter *signposter, QString name);
+
+        const Signposter *signposter_;
+        QString name_;
+        QElapsedTimer timer_;
+    };
+
+    Signposter(const QString &subsystem, const QString &category);
+    Signposter(const Signposter &) = delete;
+    Signposter &operator=(const Signposter &) = delete;
+
+    QString subsystem() const { return subsystem_; }
+    QString category() const { return category_; }
+    const QLoggingCategory &loggingCategory() const { return logging_; }
+
+    [[nodiscard]] Interval beginInterval(const QString &name) const;
+
+private:
+    QString subsystem_;
+    QString category_;
+    QByteArray loggingName_; // QLoggingCategory keeps only the pointer
+    QLoggingCategory logging_;
+};
+
+} // namespace vorla
