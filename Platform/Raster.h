@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QRectF>
+#include <QSize>
+#include <QSizeF>
+
+#include <optional>
+
+namespace vorla {
+
+// The one place that turns artwork and picture bytes into pixels: SVG through librsvg, PNG, JPEG and TIFF
+// through Qt's readers, HEIC through libheif. Every image it gives is premultiplied ARGB32 in sRGB. Bytes it
+// cannot read, or that would need more pixels than the limits below, give a null image and never a crash:
+// artwork comes from files other programs wrote. Safe to call from any thread.
+class Raster {
+public:
+    enum class Format { svg, png, jpeg, tiff, heic, unknown };
+
+    // Largest image made or decoded: a 10240-pixel square export, about 400 MiB of pixels.
+    static constexpr qint64 maximumPixelCount = 10240LL * 10240LL;
+    // The drawing surface cannot be wider or taller than this.
+    static constexpr int maximumSide = 32767;
+    // Larger inputs are refused before any parsing.
+    static constexpr qsizetype maximumByteCount = 256LL * 1024 * 1024;
+
+    // What the bytes are, judged from their first bytes only.
+    static Format format(const QByteArray &bytes);
+
+    // Whether an image of this size may be made.
+    static bool fits(QSize size);
+
+    // The size the bytes draw at by themselves: an SVG's own width and height (else its viewBox), a
+    // picture's pixel size after its orientation is applied.
+    static std::optional<QSizeF> naturalSize(const QByteArray &bytes);
+
+    // The bytes drawn at their natural size (rounded up to whole pixels).
+    static QImage image(const QByteArray &bytes);
+
+    // The bytes stretched over an image of `size` pixels.
+    static QImage image(const QByteArray &bytes, QSize size);
+
+    // A transparent image of `size` pixels with the bytes stretched over `frame` (in its pixels); only the part
+    // of the frame inside the image is drawn, so a frame far larger than the image costs no memory.
+    static QImage image(const QByteArray &bytes, QSize size, const QRectF &frame);
+
+    // The SVG text with every CSS `color(display-p3 r g b)` replaced by the sRGB hex colour an sRGB display shows
+    // of it, since librsvg does not read that colour function. Other bytes come back unchanged.
+    static QByteArray svgWithDisplayP3ColorsAsSRGB(const QByteArray &svg);
+};
+
+} // namespace vorla

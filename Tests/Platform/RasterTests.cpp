@@ -1,0 +1,393 @@
+#include "Platform/Raster.h"
+
+#include "Support/TestPaths.h"
+
+#include <QBuffer>
+#include <QColorSpace>
+#include <QDir>
+#include <QFile>
+#include <QImageWriter>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+#include <libheif/heif.h>
+
+namespace vorla {
+namespace {
+
+QByteArray encoded(const QImage &image, const char *format, int quality = -1) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(quality);
+    EXPECT_TRUE(writer.write(image)) << format << ": " << writer.errorString().toStdString();
+    return bytes;
+}
+
+// Left half red, right half blue: shows both where a picture lands and that its colours survive.
+QImage twoColourPicture(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width() / 2; ++x)
+            image.setPixel(x, y, qRgb(255, 0, 0));
+    return image;
+}
+
+QByteArray heicBytes(const QImage &picture) {
+    heif_context *context = heif_context_alloc();
+    heif_encoder *encoder = nullptr;
+    EXPECT_EQ(heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder).code, heif_error_Ok);
+    heif_encoder_set_lossy_quality(encoder, 95);
+    heif_image *image = nullptr;
+    heif_image_create(picture.width(), picture.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image);
+    heif_image_add_plane(image, heif_channel_interleaved, picture.width(), picture.height(), 8);
+    int stride = 0;
+    uint8_t *plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    for (int y = 0; y < rgb.height(); ++y)
+        memcpy(plane + y * stride, rgb.constScanLine(y), size_t(rgb.width()) * 3);
+    EXPECT_EQ(heif_context_encode_image(context, image, encoder, nullptr, nullptr).code, heif_error_Ok);
+    QByteArray bytes;
+    heif_writer writer{};
+    writer.writer_api_version = 1;
+    writer.write = [](heif_context *, const void *data, size_t size, void *target) {
+        static_cast<QByteArray *>(target)->append(static_cast<const char *>(data), qsizetype(size));
+        return heif_error{heif_error_Ok, heif_suberror_Unspecified, ""};
+    };
+    heif_context_write(context, &writer, &bytes);
+    heif_image_release(image);
+    heif_encoder_release(encoder);
+    heif_context_free(context);
+    return bytes;
+}
+
+quint32 pngChunkCrc(const QByteArray &bytes) {
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        crc ^= uchar(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A PNG that is only a signature and a header chunk claiming the given size: a decoder that trusts it
+// allocates that many pixels.
+QByteArray pngHeaderClaiming(quint32 width, quint32 height) {
+    QByteArray chunk("IHDR");
+    quint32 size[2] = {qToBigEndian(width), qToBigEndian(height)};
+    chunk.append(reinterpret_cast<const char *>(size), 8);
+    chunk.append("\x08\x06\x00\x00\x00", 5);
+    const quint32 crc = qToBigEndian(pngChunkCrc(chunk));
+    QByteArray bytes("\x89PNG\r\n\x1A\n", 8);
+    const quint32 length = qToBigEndian(quint32(13));
+    bytes.append(reinterpret_cast<const char *>(&length), 4);
+    bytes.append(chunk);
+    bytes.append(reinterpret_cast<const char *>(&crc), 4);
+    return bytes;
+}
+
+QString colourAt(const QImage &image, int x, int y) {
+    const QColor colour = image.pixelColor(x, y);
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg(colour.red())
+        .arg(colour.green())
+        .arg(colour.blue())
+        .arg(colour.alpha());
+}
+
+void expectColour(const QImage &image, QPoint at, QColor expected, int tolerance = 2) {
+    ASSERT_TRUE(QRect(QPoint(0, 0), image.size()).contains(at));
+    const QColor actual = image.pixelColor(at);
+    const auto near = [&](int a, int b) { return std::abs(a - b) <= tolerance; };
+    EXPECT_TRUE(near(actual.red(), expected.red()) && near(actual.green(), expected.green()) &&
+                near(actual.blue(), expected.blue()) && near(actual.alpha(), expected.alpha()))
+        << "at (" << at.x() << ", " << at.y() << "): " << colourAt(image, at.x(), at.y()).toStdString() << " expected "
+        << expected.name(QColor::HexArgb).toStdString();
+}
+
+const QByteArray halfRedSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="50" viewBox="0 0 100 50">
+<rect x="0" y="0" width="50" height="50" fill="#ff0000"/></svg>)";
+
+TEST(RasterFormat, IsJudgedFromTheFirstBytes) {
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        Raster::Format format;
+    } cases[] = {
+        {"png", QByteArray("\x89PNG\r\n\x1A\n rest", 13), Raster::Format::png},
+        {"jpeg", QByteArray("\xFF\xD8\xFF\xE0", 4), Raster::Format::jpeg},
+        {"little-endian tiff", QByteArray("II*\0rest", 8), Raster::Format::tiff},
+        {"big-endian tiff", QByteArray("MM\0*rest", 8), Raster::Format::tiff},
+        {"heic",
+         QByteArray("\0\0\0\x18"
+                    "ftypheic\0\0\0\0",
+                    16),
+         Raster::Format::heic},
+        {"heif container",
+         QByteArray("\0\0\0\x18"
+                    "ftypmif1\0\0\0\0",
+                    16),
+         Raster::Format::heic},
+        {"mp4 is not heic",
+         QByteArray("\0\0\0\x18"
+                    "ftypisom\0\0\0\0",
+                    16),
+         Raster::Format::unknown},
+        {"svg", "<svg/>", Raster::Format::svg},
+        {"svg after a byte-order mark and blanks", "\xEF\xBB\xBF \n\t<?xml version=\"1.0\"?><svg/>",
+         Raster::Format::svg},
+        {"plain text", "hello <svg/>", Raster::Format::unknown},
+        {"empty", "", Raster::Format::unknown},
+        {"gzip", QByteArray("\x1F\x8B\x08\x00", 4), Raster::Format::unknown},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Raster::format(c.bytes), c.format);
+    }
+}
+
+TEST(RasterSvg, NaturalSizeIsTheOwnSizeElseTheViewBox) {
+    const struct {
+        const char *svg;
+        std::optional<QSizeF> size;
+    } cases[] = {
+        {R"(<svg xmlns="http://www.w3.org/2000/svg" width="48" height="32" viewBox="0 0 24 24"/>)", QSizeF(48, 32)},
+        {R"(<svg xmlns="http://www.w3.org/2000/svg" width="120px" height="80px"/>)", QSizeF(120, 80)},
+        {R"(<svg xmlns="http://www.w3.org/2000/svg" width="100%" height="100%" viewBox="0 0 24 12"/>)", QSizeF(24, 12)},
+        {R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="10 10 1024 512"/>)", QSizeF(1024, 512)},
+        {R"(<svg xmlns="http://www.w3.org/2000/svg"/>)", std::nullopt},
+        {R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 0 10"/>)", std::nullopt},
+        {R"(<svg xmlns="http://www.w3.org/2000/svg" width="10")", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.svg);
+        const auto size = Raster::naturalSize(c.svg);
+        ASSERT_EQ(size.has_value(), c.size.has_value());
+        if (size) {
+            EXPECT_EQ(*size, *c.size);
+        }
+    }
+}
+
+TEST(RasterSvg, DrawsAtNaturalSizeInPremultipliedSRGB) {
+    const QImage image = Raster::image(halfRedSvg);
+    ASSERT_EQ(image.size(), QSize(100, 50));
+    EXPECT_EQ(image.format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(image.colorSpace(), QColorSpace(QColorSpace::SRgb));
+    expectColour(image, {25, 25}, QColor(255, 0, 0));
+    expectColour(image, {75, 25}, QColor(0, 0, 0, 0));
+}
+
+TEST(RasterSvg, StretchesOverTheRequestedSizeAndFrame) {
+    const QImage stretched = Raster::image(halfRedSvg, QSize(40, 40));
+    ASSERT_EQ(stretched.size(), QSize(40, 40));
+    expectColour(stretched, {5, 20}, QColor(255, 0, 0));
+    expectColour(stretched, {35, 20}, QColor(0, 0, 0, 0));
+
+    // The frame's left half is red; the frame starts 60 pixels in and hangs over the right edge.
+    const QImage framed = Raster::image(halfRedSvg, QSize(100, 100), QRectF(60, 20, 80, 40));
+    ASSERT_EQ(framed.size(), QSize(100, 100));
+    expectColour(framed, {70, 40}, QColor(255, 0, 0));
+    expectColour(framed, {50, 40}, QColor(0, 0, 0, 0));
+    expectColour(framed, {70, 10}, QColor(0, 0, 0, 0));
+    expectColour(framed, {70, 70}, QColor(0, 0, 0, 0));
+    expectColour(framed, {95, 40}, QColor(255, 0, 0));
+}
+
+TEST(RasterSvg, AFrameFarLargerThanTheImageDrawsOnlyWhatShows) {
+    // A 10^5-pixel frame whose red left half covers the whole 64-pixel image.
+    const QImage image = Raster::image(halfRedSvg, QSize(64, 64), QRectF(-1000, -1000, 100000, 50000));
+    ASSERT_EQ(image.size(), QSize(64, 64));
+    expectColour(image, {32, 32}, QColor(255, 0, 0));
+}
+
+TEST(RasterSvg, DisplayP3ColourFunctionsAreDrawn) {
+    const QByteArray svg = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10">
+<rect width="10" height="10" style="fill: color(display-p3 0.1 0.2 0.3)"/>
+<rect x="10" width="10" height="10" fill="color(display-p3 1 0.5 0)"/></svg>)svg";
+    const QImage image = Raster::image(svg);
+    ASSERT_EQ(image.size(), QSize(20, 10));
+    expectColour(image, {5, 5}, QColor(0x0f, 0x34, 0x4f), 1);
+    expectColour(image, {15, 5}, QColor(0xff, 0x76, 0x00), 1);
+}
+
+TEST(RasterSvg, DisplayP3ColoursBecomeClippedSRGBHex) {
+    const struct {
+        const char *name;
+        QByteArray input;
+        QByteArray output;
+    } cases[] = {
+        {"in gamut", "<a fill=\"color(display-p3 0.1 0.2 0.3)\"/>", "<a fill=\"#0f344f\"/>"},
+        {"beyond sRGB is clipped", "<a fill='color(display-p3 1 0.5 0)'/>", "<a fill='#ff7600'/>"},
+        {"pure red", "<a style=\"stop-color:color(display-p3 1 0 0);\"/>", "<a style=\"stop-color:#ff0000;\"/>"},
+        {"percentages", "<a fill=\"color(display-p3 80% 30% 20%)\"/>", "<a fill=\"#dd4025\"/>"},
+        {"alpha", "<a fill=\"color(display-p3 0.8 0.3 0.2 / 0.5)\"/>", "<a fill=\"#dd402580\"/>"},
+        {"alpha percentage", "<a fill=\"color(display-p3 0.8 0.3 0.2/25%)\"/>", "<a fill=\"#dd402540\"/>"},
+        {"letter case and blanks", "<a fill=\"COLOR( Display-P3  +0.8 .3 0.2e0 )\"/>", "<a fill=\"#dd4025\"/>"},
+        {"two in a row", "<a fill=\"color(display-p3 1 0 0)\" stroke=\"color(display-p3 0.1 0.2 0.3)\"/>",
+         "<a fill=\"#ff0000\" stroke=\"#0f344f\"/>"},
+        {"unreadable number stays", "<a fill=\"color(display-p3 a 0 0)\"/>", "<a fill=\"color(display-p3 a 0 0)\"/>"},
+        {"two components stay", "<a fill=\"color(display-p3 1 0)\"/>", "<a fill=\"color(display-p3 1 0)\"/>"},
+        {"other spaces stay", "<a fill=\"color(srgb 1 0 0)\"/>", "<a fill=\"color(srgb 1 0 0)\"/>"},
+        {"bytes that are not UTF-8 pass through", "<a x=\"\xFF\xFE\" fill=\"color(display-p3 1 0 0)\"/>\xC3",
+         "<a x=\"\xFF\xFE\" fill=\"#ff0000\"/>\xC3"},
+        {"not SVG", "color(display-p3 1 0 0)", "color(display-p3 1 0 0)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Raster::svgWithDisplayP3ColorsAsSRGB(c.input), c.output);
+    }
+}
+
+TEST(RasterSvg, LoadsNothingFromOutsideTheBytes) {
+    // A picture on disk that an SVG names by absolute path and by file URL: neither may be read.
+    const QString picturePath = QDir::temp().filePath(QStringLiteral("vorla-raster-outside.png"));
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(picturePath, "png"));
+    const QByteArray svg =
+        QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink"
+width="16" height="8"><image width="8" height="8" xlink:href="%1"/><image x="8" width="8" height="8" href="file://%1"/>
+</svg>)")
+            .arg(picturePath)
+            .toUtf8();
+    const QImage image = Raster::image(svg);
+    QFile::remove(picturePath);
+    ASSERT_EQ(image.size(), QSize(16, 8));
+    expectColour(image, {4, 4}, QColor(0, 0, 0, 0));
+    expectColour(image, {12, 4}, QColor(0, 0, 0, 0));
+}
+
+TEST(RasterPicture, DecodesEachFormatWithItsColours) {
+    const QImage picture = twoColourPicture(QSize(64, 48));
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        int tolerance;
+    } cases[] = {
+        {"png", encoded(picture, "png"), 0},
+        {"jpeg", encoded(picture, "jpeg", 95), 8},
+        {"tiff", encoded(picture, "tiff"), 0},
+        {"heic", heicBytes(picture), 12},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Raster::naturalSize(c.bytes), QSizeF(64, 48));
+        const QImage image = Raster::image(c.bytes);
+        ASSERT_EQ(image.size(), QSize(64, 48));
+        EXPECT_EQ(image.format(), QImage::Format_ARGB32_Premultiplied);
+        expectColour(image, {10, 24}, QColor(255, 0, 0), c.tolerance);
+        expectColour(image, {54, 24}, QColor(0, 0, 255), c.tolerance);
+    }
+}
+
+TEST(RasterPicture, IsStretchedIntoTheFrame) {
+    const QByteArray png = encoded(twoColourPicture(QSize(20, 10)), "png");
+    const QImage image = Raster::image(png, QSize(100, 100), QRectF(0, 50, 100, 50));
+    ASSERT_EQ(image.size(), QSize(100, 100));
+    expectColour(image, {25, 75}, QColor(255, 0, 0));
+    expectColour(image, {75, 75}, QColor(0, 0, 255));
+    expectColour(image, {50, 25}, QColor(0, 0, 0, 0));
+}
+
+TEST(RasterPicture, IsConvertedToSRGB) {
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(QColor(255, 0, 0));
+    picture.setColorSpace(QColorSpace::DisplayP3);
+    const QImage image = Raster::image(encoded(picture, "png"));
+    ASSERT_EQ(image.size(), QSize(4, 4));
+    EXPECT_EQ(image.colorSpace(), QColorSpace(QColorSpace::SRgb));
+    // Display P3 red lies beyond sRGB: it shows as the strongest sRGB red.
+    expectColour(image, {2, 2}, QColor(255, 0, 0), 2);
+}
+
+TEST(RasterHostileInput, GivesNoImage) {
+    const QByteArray png = encoded(twoColourPicture(QSize(64, 64)), "png");
+    const QByteArray entityBomb = R"(<?xml version="1.0"?>
+<!DOCTYPE svg [
+<!ENTITY a "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa">
+<!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;">
+<!ENTITY c "&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;">
+<!ENTITY d "&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;">
+<!ENTITY e "&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;">
+<!ENTITY f "&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;">
+<!ENTITY g "&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;">
+]>
+<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><text>&g;</text></svg>)";
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"garbage", "\x01\x02garbage bytes"},
+        {"truncated png", png.left(png.size() / 2)},
+        {"png header only", png.left(40)},
+        {"png claiming 100000 x 100000 pixels", pngHeaderClaiming(100000, 100000)},
+        {"png claiming 2^31 x 1 pixels", pngHeaderClaiming(0x7fffffff, 1)},
+        {"truncated jpeg", encoded(twoColourPicture(QSize(64, 64)), "jpeg").left(100)},
+        {"tiff header only", QByteArray("II*\0\x08\0\0\0", 8)},
+        {"heic header only", QByteArray("\0\0\0\x18"
+                                        "ftypheic\0\0\0\0mif1heic",
+                                        24)},
+        {"unclosed svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"},
+        {"not svg xml", "<html><body/></html>"},
+        {"entity bomb", entityBomb},
+        {"svg too large to draw", R"(<svg xmlns="http://www.w3.org/2000/svg" width="1000000" height="1000000"/>)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(Raster::image(c.bytes).isNull());
+    }
+}
+
+TEST(RasterHostileInput, SizesAndFramesOutsideTheLimitsGiveNoImage) {
+    const struct {
+        const char *name;
+        QSize size;
+        QRectF frame;
+    } cases[] = {
+        {"empty size", QSize(0, 0), QRectF(0, 0, 10, 10)},
+        {"negative size", QSize(-5, 10), QRectF(0, 0, 10, 10)},
+        {"a million pixels wide", QSize(1000000, 1), QRectF(0, 0, 10, 10)},
+        {"more pixels than the limit", QSize(20000, 20000), QRectF(0, 0, 10, 10)},
+        {"frame not a number", QSize(10, 10), QRectF(qQNaN(), 0, 10, 10)},
+        {"frame infinitely wide", QSize(10, 10), QRectF(0, 0, qInf(), 10)},
+        {"frame beyond reach", QSize(10, 10), QRectF(0, 0, 1.0e9, 10)},
+    };
+    const QByteArray png = encoded(twoColourPicture(QSize(8, 8)), "png");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(Raster::image(halfRedSvg, c.size, c.frame).isNull());
+        EXPECT_TRUE(Raster::image(png, c.size, c.frame).isNull());
+    }
+    EXPECT_FALSE(Raster::fits(QSize(10241, 10241)));
+    EXPECT_TRUE(Raster::fits(QSize(10240, 10240)));
+    EXPECT_TRUE(Raster::fits(QSize(Raster::maximumSide, 100)));
+    EXPECT_FALSE(Raster::fits(QSize(Raster::maximumSide + 1, 1)));
+}
+
+TEST(RasterRealArtwork, EveryAssetOfTheRealIconsDrawsAtItsOwnSize) {
+    const QDir root(test::realIconsPath());
+    int drawn = 0;
+    for (const QString &bundle : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QDir assets(root.filePath(bundle + QStringLiteral("/Assets")));
+        for (const QString &name : assets.entryList(QDir::Files)) {
+            SCOPED_TRACE((bundle + QLatin1Char('/') + name).toStdString());
+            QFile file(assets.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            const auto size = Raster::naturalSize(bytes);
+            ASSERT_TRUE(size.has_value());
+            const QImage image = Raster::image(bytes, QSize(128, 128));
+            ASSERT_EQ(image.size(), QSize(128, 128));
+            ++drawn;
+        }
+    }
+    EXPECT_GT(drawn, 40);
+}
+
+} // namespace
+} // namespace vorla
