@@ -1,0 +1,367 @@
+#include "Platform/FileWrapper.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vorla {
+
+struct FileWrapper::Node {
+    bool directory = true;
+    QByteArray contents;
+    Children children;
+};
+
+FileWrapperError::FileWrapperError(QString text) : text_(std::move(text)), utf8_(text_.toUtf8()) {}
+
+namespace {
+
+// Deeper folders than this are refused rather than risk running out of descriptors or stack.
+constexpr int deepestFolder = 256;
+
+class Descriptor {
+public:
+    explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    ~Descriptor() {
+        if (descriptor_ >= 0)
+            ::close(descriptor_);
+    }
+
+    bool valid() const { return descriptor_ >= 0; }
+    int get() const { return descriptor_; }
+    // Closes now, for the callers that must know whether the data reached the file.
+    int close() { return ::close(std::exchange(descriptor_, -1)); }
+
+private:
+    int descriptor_;
+};
+
+QString systemText(int error) {
+    return QString::fromStdString(std::generic_category().message(error));
+}
+
+FileWrapperError readError(const QString &path, const QString &reason) {
+    return FileWrapperError(QStringLiteral("Couldn't read \"%1\": %2").arg(path, reason));
+}
+
+FileWrapperError writeError(const QString &path, const QString &reason) {
+    return FileWrapperError(QStringLiteral("Couldn't write \"%1\": %2").arg(path, reason));
+}
+
+QString childPath(const QString &folder, const QString &name) {
+    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+}
+
+QByteArray readContents(int descriptor, const QString &path) {
+    QByteArray bytes;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            throw readError(path, systemText(errno));
+        if (count == 0)
+            return bytes;
+        bytes.append(buffer, count);
+    }
+}
+
+// Opens without following a link and without blocking (a FIFO would wait for a writer), then
+// keeps the file only if what was opened is still a regular file.
+std::optional<FileWrapper> readRegularFile(int folder, const char *name, const QString &path) {
+    Descriptor file(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file.valid()) {
+        if (errno == ENOENT || errno == ELOOP)
+            return std::nullopt;
+        throw readError(path, systemText(errno));
+    }
+    struct stat status;
+    if (::fstat(file.get(), &status) != 0)
+        throw readError(path, systemText(errno));
+    if (!S_ISREG(status.st_mode))
+        return std::nullopt;
+    return FileWrapper::regularFile(readContents(file.get(), path));
+}
+
+FileWrapper readDirectory(int descriptor, const QString &path, int depth) {
+    if (depth > deepestFolder)
+        throw readError(path, QStringLiteral("folders are nested too deeply"));
+    DIR *directory = ::fdopendir(descriptor);
+    if (directory == nullptr) {
+        const int error = errno;
+        ::close(descriptor);
+        throw readError(path, systemText(error));
+    }
+    const std::unique_ptr<DIR, int (*)(DIR *)> closer(directory, ::closedir);
+    const int folder = ::dirfd(directory);
+
+    FileWrapper::Children children;
+    for (;;) {
+        errno = 0;
+        const dirent *entry = ::readdir(directory);
+        if (entry == nullptr) {
+            if (errno != 0)
+                throw readError(path, systemText(errno));
+            break;
+        }
+        const char *name = entry->d_name;
+        if (qstrcmp(name, ".") == 0 || qstrcmp(name, "..") == 0)
+            continue;
+        const QString name16 = QFile::decodeName(name);
+        const QString entryPath = childPath(path, name16);
+        struct stat status;
+        if (::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno == ENOENT)
+                continue;
+            throw readError(entryPath, systemText(errno));
+        }
+        if (S_ISDIR(status.st_mode)) {
+            const int child = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (child < 0) {
+                // Gone, or replaced by something that is not a folder, since it was listed.
+                if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP)
+                    continue;
+                throw readError(entryPath, systemText(errno));
+            }
+            children.emplace(name16, readDirectory(child, entryPath, depth + 1));
+        } else if (S_ISREG(status.st_mode)) {
+            if (std::optional<FileWrapper> file = readRegularFile(folder, name, entryPath))
+                children.emplace(name16, std::move(*file));
+        }
+    }
+    return FileWrapper::directory(std::move(children));
+}
+
+void writeAll(int descriptor, const QByteArray &bytes, const QString &path) {
+    const char *data = bytes.constData();
+    qsizetype remaining = bytes.size();
+    while (remaining > 0) {
+        const ssize_t count = ::write(descriptor, data, static_cast<size_t>(remaining));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            throw writeError(path, systemText(errno));
+        data += count;
+        remaining -= count;
+    }
+}
+
+// Data reaches the disk before the tree is swapped in, so a crash never leaves a half-written
+// tree in place of the old one.
+void finishFile(Descriptor &file, const QByteArray &contents, const QString &path) {
+    writeAll(file.get(), contents, path);
+    if (::fsync(file.get()) != 0 || file.close() != 0)
+        throw writeError(path, systemText(errno));
+}
+
+int createFile(int folder, const QByteArray &name) {
+    return ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+}
+
+void writeFile(int folder, const QByteArray &name, const QByteArray &contents, const QString &path) {
+    Descriptor file(createFile(folder, name));
+    if (!file.valid())
+        throw writeError(path, systemText(errno));
+    finishFile(file, contents, path);
+}
+
+void writeDirectory(int folder, const QByteArray &name, const FileWrapper &tree, const QString &path);
+
+void writeNode(int folder, const QByteArray &name, const FileWrapper &node, const QString &path) {
+    if (node.isDirectory())
+        writeDirectory(folder, name, node, path);
+    else
+        writeFile(folder, name, node.regularFileContents(), path);
+}
+
+// Fills the already created folder `name` inside `folder`.
+void writeDirectory(int folder, const QByteArray &name, const FileWrapper &tree, const QString &path) {
+    Descriptor directory(::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!directory.valid())
+        throw writeError(path, systemText(errno));
+    for (const auto &[childName, child] : tree.fileWrappers()) {
+        const QString entryPath = childPath(path, childName);
+        if (!FileWrapper::isValidName(childName))
+            throw writeError(entryPath, QStringLiteral("the name is not a plain file name"));
+        const QByteArray nativeName = QFile::encodeName(childName);
+        if (child.isDirectory() && ::mkdirat(directory.get(), nativeName.constData(), 0777) != 0)
+            throw writeError(entryPath, systemText(errno));
+        writeNode(directory.get(), nativeName, child, entryPath);
+    }
+    if (::fsync(directory.get()) != 0)
+        throw writeError(path, systemText(errno));
+}
+
+void removeTree(const QByteArray &parent, const QByteArray &name) {
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::path(parent.toStdString()) / name.toStdString(), ignored);
+}
+
+// A hidden sibling named after the destination, so that one left by a crash is recognisable.
+QByteArray siblingName(const QByteArray &name) {
+    const quint32 suffix = QRandomGenerator::global()->generate();
+    return '.' + name.left(200) + ".vorla-" + QByteArray::number(suffix, 16).rightJustified(8, '0');
+}
+
+// Writes the whole tree as a new sibling of `name` and gives the sibling's name; removes what it
+// wrote when it fails.
+QByteArray writeSibling(int parent, const QByteArray &parentPath, const QByteArray &name, const FileWrapper &tree,
+                        const QString &path) {
+    for (int attempt = 0;; ++attempt) {
+        const QByteArray sibling = siblingName(name);
+        const int created =
+            tree.isDirectory() ? ::mkdirat(parent, sibling.constData(), 0777) : createFile(parent, sibling);
+        if (created < 0) {
+            if (errno == EEXIST && attempt < 100)
+                continue;
+            throw writeError(path, systemText(errno));
+        }
+        Descriptor file(tree.isDirectory() ? -1 : created);
+        try {
+            if (tree.isDirectory())
+                writeDirectory(parent, sibling, tree, path);
+            else
+                finishFile(file, tree.regularFileContents(), path);
+        } catch (...) {
+            removeTree(parentPath, sibling);
+            throw;
+        }
+        return sibling;
+    }
+}
+
+// Moves `from` to `to` when nothing is at `to`; fails with EEXIST otherwise.
+int renameWithoutReplacing(int parent, const QByteArray &from, const QByteArray &to) {
+    if (::renameat2(parent, from.constData(), parent, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL)
+        return -1;
+    // A file system without the flag: check, then plain rename.
+    struct stat status;
+    if (::fstatat(parent, to.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::renameat(parent, from.constData(), parent, to.constData());
+}
+
+struct Swap {
+    int error = 0;
+    // Where the replaced contents now are, when there were any.
+    std::optional<QByteArray> previous;
+};
+
+Swap swapIn(int parent, const QByteArray &sibling, const QByteArray &name) {
+    if (::renameat2(parent, sibling.constData(), parent, name.constData(), RENAME_EXCHANGE) == 0)
+        return {0, sibling};
+    if (errno == ENOENT)
+        return {renameWithoutReplacing(parent, sibling, name) == 0 ? 0 : errno, std::nullopt};
+    if (errno != EINVAL)
+        return {errno, std::nullopt};
+    // No exchange on this file system: move the old contents aside, then the new ones in.
+    const QByteArray aside = siblingName(name);
+    if (::renameat(parent, name.constData(), parent, aside.constData()) != 0)
+        return {errno, std::nullopt};
+    if (::renameat(parent, sibling.constData(), parent, name.constData()) != 0) {
+        const int error = errno;
+        ::renameat(parent, aside.constData(), parent, name.constData());
+        return {error, std::nullopt};
+    }
+    return {0, aside};
+}
+
+} // namespace
+
+FileWrapper::FileWrapper() {
+    static const std::shared_ptr<const Node> emptyDirectory = std::make_shared<const Node>();
+    node_ = emptyDirectory;
+}
+
+FileWrapper FileWrapper::regularFile(const QByteArray &contents) {
+    return FileWrapper(std::make_shared<const Node>(Node{false, contents, {}}));
+}
+
+FileWrapper FileWrapper::directory(Children children) {
+    return FileWrapper(std::make_shared<const Node>(Node{true, {}, std::move(children)}));
+}
+
+bool FileWrapper::isDirectory() const {
+    return node_->directory;
+}
+
+const QByteArray &FileWrapper::regularFileContents() const {
+    return node_->contents;
+}
+
+const FileWrapper::Children &FileWrapper::fileWrappers() const {
+    return node_->children;
+}
+
+bool FileWrapper::isValidName(QStringView name) {
+    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') && !name.contains(QChar(0));
+}
+
+bool operator==(const FileWrapper &a, const FileWrapper &b) {
+    if (a.node_ == b.node_)
+        return true;
+    return a.node_->directory == b.node_->directory && a.node_->contents == b.node_->contents &&
+           a.node_->children == b.node_->children;
+}
+
+FileWrapper FileWrapper::fromPath(const QString &path) {
+    const QByteArray native = QFile::encodeName(path);
+    struct stat status;
+    if (native.isEmpty() || ::stat(native.constData(), &status) != 0)
+        throw readError(path, systemText(native.isEmpty() ? ENOENT : errno));
+    if (S_ISDIR(status.st_mode)) {
+        const int directory = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (directory < 0)
+            throw readError(path, systemText(errno));
+        return readDirectory(directory, path, 0);
+    }
+    if (S_ISREG(status.st_mode)) {
+        if (std::optional<FileWrapper> file = readRegularFile(AT_FDCWD, native.constData(), path))
+            return *file;
+    }
+    throw readError(path, QStringLiteral("not a folder or a regular file"));
+}
+
+void FileWrapper::write(const QString &path) const {
+    QByteArray native = QFile::encodeName(path);
+    while (native.size() > 1 && native.endsWith('/'))
+        native.chop(1);
+    const qsizetype slash = native.lastIndexOf('/');
+    const QByteArray parentPath = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : native.left(slash);
+    const QByteArray name = native.mid(slash + 1);
+    if (!isValidName(QFile::decodeName(name)))
+        throw writeError(path, QStringLiteral("the name is not a plain file name"));
+
+    Descriptor parent(::open(parentPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!parent.valid())
+        throw writeError(path, systemText(errno));
+
+    const QByteArray sibling = writeSibling(parent.get(), parentPath, name, *this, path);
+    const Swap swap = swapIn(parent.get(), sibling, name);
+    if (swap.error != 0) {
+        removeTree(parentPath, sibling);
+        throw writeError(path, systemText(swap.error));
+    }
+    if (swap.previous)
+        removeTree(parentPath, *swap.previous);
+    ::fsync(parent.get());
+}
+
+} // namespace vorla

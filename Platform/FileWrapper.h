@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+#include <exception>
+#include <map>
+#include <memory>
+
+namespace vorla {
+
+// Why reading or writing a file tree failed, in words for the user; names the file involved and
+// carries the system's own description of the failure.
+class FileWrapperError : public std::exception {
+public:
+    explicit FileWrapperError(QString text);
+
+    const QString &text() const { return text_; }
+    const char *what() const noexcept override { return utf8_.constData(); }
+
+private:
+    QString text_;
+    QByteArray utf8_;
+};
+
+// An in-memory tree of folders and regular files, held whole so that it stays valid whatever
+// happens on disk later. A value: copies share their contents (QByteArray, and the nodes
+// themselves), and compare by kind, names and bytes.
+//
+// Reading from disk keeps only folders and regular files: symbolic links are never followed and,
+// like FIFOs, sockets and devices, never opened and left out. A regular file or folder that cannot
+// be read fails the whole read, since a tree silently missing it would delete it on the next save.
+//
+// Writing is atomic: the whole tree is written to a new sibling of the destination, which is then
+// swapped in, and the previous contents removed. On failure the destination is as it was.
+class FileWrapper {
+public:
+    using Children = std::map<QString, FileWrapper>;
+
+    // An empty folder.
+    FileWrapper();
+
+    static FileWrapper regularFile(const QByteArray &contents);
+    static FileWrapper directory(Children children);
+
+    bool isDirectory() const;
+    bool isRegularFile() const { return !isDirectory(); }
+
+    // A regular file's bytes; empty for a folder.
+    const QByteArray &regularFileContents() const;
+    // A folder's children by name; empty for a regular file.
+    const Children &fileWrappers() const;
+
+    // Reads the folder or regular file at the path (a symbolic link given as the path itself is
+    // followed; none inside it is).
+    static FileWrapper fromPath(const QString &path);
+
+    // Replaces whatever is at the path with this tree. Fails, writing nothing, when a name in the
+    // tree is not a plain file name (isValidName).
+    void write(const QString &path) const;
+
+    // Not empty, not "." or "..", and without "/" or NUL: a name that stays inside its folder.
+    static bool isValidName(QStringView name);
+
+    friend bool operator==(const FileWrapper &a, const FileWrapper &b);
+
+private:
+    struct Node;
+    explicit FileWrapper(std::shared_ptr<const Node> node) : node_(std::move(node)) {}
+
+    std::shared_ptr<const Node> node_;
+};
+
+} // namespace vorla

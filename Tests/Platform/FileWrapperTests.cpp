@@ -1,0 +1,318 @@
+#include "Platform/FileWrapper.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <functional>
+
+#include <fcntl.h>
+#include <sys/fsuid.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using namespace vorla;
+
+namespace {
+
+FileWrapper file(const char *contents) {
+    return FileWrapper::regularFile(QByteArray(contents));
+}
+
+FileWrapper folder(FileWrapper::Children children = {}) {
+    return FileWrapper::directory(std::move(children));
+}
+
+// A readable outline of a tree, so that a failed comparison shows both sides.
+QString outline(const FileWrapper &tree, const QString &indent = {}) {
+    if (tree.isRegularFile())
+        return QStringLiteral("file(%1 bytes: %2)")
+            .arg(tree.regularFileContents().size())
+            .arg(QString::fromLatin1(tree.regularFileContents().left(24).toHex()));
+    QString text = QStringLiteral("folder {\n");
+    for (const auto &[name, child] : tree.fileWrappers())
+        text += indent + QStringLiteral("  \"") + name + QStringLiteral("\": ") + outline(child, indent + "  ") + u'\n';
+    return text + indent + u'}';
+}
+
+::testing::AssertionResult sameTree(const FileWrapper &actual, const FileWrapper &expected) {
+    if (actual == expected)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "actual " << outline(actual).toStdString() << "\nexpected "
+                                         << outline(expected).toStdString();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+QStringList entriesOf(const QString &path) {
+    return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QByteArray everyByte() {
+    QByteArray bytes;
+    for (int i = 0; i < 256; ++i)
+        bytes.append(static_cast<char>(i));
+    return bytes;
+}
+
+FileWrapper sampleTree() {
+    return folder({
+        {"icon.json", file("{}")},
+        {".hidden", file("dot")},
+        {"empty file", FileWrapper::regularFile(QByteArray())},
+        {"Assets", folder({{"bytes.bin", FileWrapper::regularFile(everyByte().repeated(300))},
+                           {"Grüße ✓.svg", file("<svg/>")},
+                           {"nested", folder({{"deeper", folder({{"leaf", file("leaf")}})}})}})},
+        {"empty folder", folder()},
+    });
+}
+
+class FileWrapperTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(temporary.isValid()); }
+    QString path(const QString &relative) const { return temporary.filePath(relative); }
+
+    QTemporaryDir temporary;
+};
+
+} // namespace
+
+TEST(FileWrapperValue, ComparesKindNamesAndBytes) {
+    const struct {
+        const char *title;
+        FileWrapper a;
+        FileWrapper b;
+        bool equal;
+    } cases[] = {
+        {"default is an empty folder", FileWrapper(), folder(), true},
+        {"same file bytes", file("x"), file("x"), true},
+        {"other file bytes", file("x"), file("y"), false},
+        {"empty file is not an empty folder", FileWrapper::regularFile({}), folder(), false},
+        {"same children", folder({{"a", file("1")}}), folder({{"a", file("1")}}), true},
+        {"other child name", folder({{"a", file("1")}}), folder({{"b", file("1")}}), false},
+        {"deeper difference", folder({{"a", folder({{"b", file("1")}})}}), folder({{"a", folder({{"b", file("2")}})}}),
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        EXPECT_EQ(c.a == c.b, c.equal);
+    }
+}
+
+TEST(FileWrapperValue, NameRule) {
+    for (const QString &name : {QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("a/b"),
+                                QStringLiteral("/"), QString(QStringLiteral("a")) + QChar(0) + u'b'})
+        EXPECT_FALSE(FileWrapper::isValidName(name)) << name.toStdString();
+    for (const QString &name : {QStringLiteral("a"), QStringLiteral(".hidden"), QStringLiteral("..."),
+                                QStringLiteral("a b"), QStringLiteral("a\\b"), QStringLiteral("Grüße")})
+        EXPECT_TRUE(FileWrapper::isValidName(name)) << name.toStdString();
+}
+
+TEST_F(FileWrapperTest, WritesAndReadsBackTheSameTree) {
+    const FileWrapper tree = sampleTree();
+    tree.write(path("Icon.icon"));
+
+    // Checked on disk independently of the reader, then through it.
+    QFile bytes(path("Icon.icon/Assets/bytes.bin"));
+    ASSERT_TRUE(bytes.open(QIODevice::ReadOnly));
+    EXPECT_EQ(bytes.readAll(), everyByte().repeated(300));
+    EXPECT_TRUE(QFileInfo(path("Icon.icon/empty folder")).isDir());
+    EXPECT_TRUE(sameTree(FileWrapper::fromPath(path("Icon.icon")), tree));
+    EXPECT_EQ(entriesOf(temporary.path()), QStringList{"Icon.icon"});
+}
+
+TEST_F(FileWrapperTest, WritingReplacesTheWholeDestination) {
+    const struct {
+        const char *title;
+        std::function<void(const QString &)> prepare;
+    } cases[] = {
+        {"a folder with other files",
+         [](const QString &at) {
+             folder({{"old.txt", file("old")}, {"Assets", folder({{"stale.png", file("png")}})}}).write(at);
+         }},
+        {"a regular file", [](const QString &at) { writeBytes(at, "plain"); }},
+        {"nothing", [](const QString &) {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        QTemporaryDir scratch;
+        const QString destination = scratch.filePath("Icon.icon");
+        c.prepare(destination);
+        sampleTree().write(destination);
+        EXPECT_TRUE(sameTree(FileWrapper::fromPath(destination), sampleTree()));
+        EXPECT_EQ(entriesOf(scratch.path()), QStringList{"Icon.icon"});
+    }
+}
+
+TEST_F(FileWrapperTest, WritesARegularFileAtomically) {
+    writeBytes(path("note.txt"), "old");
+    file("new contents").write(path("note.txt"));
+    EXPECT_TRUE(sameTree(FileWrapper::fromPath(path("note.txt")), file("new contents")));
+    EXPECT_EQ(entriesOf(temporary.path()), QStringList{"note.txt"});
+}
+
+TEST_F(FileWrapperTest, ReplacesALinkAtTheDestinationNotItsTarget) {
+    folder({{"keep", file("target")}}).write(path("target"));
+    ASSERT_EQ(::symlink(QFile::encodeName(path("target")).constData(), QFile::encodeName(path("link")).constData()), 0);
+    sampleTree().write(path("link"));
+    EXPECT_TRUE(sameTree(FileWrapper::fromPath(path("target")), folder({{"keep", file("target")}})));
+    EXPECT_FALSE(QFileInfo(path("link")).isSymLink());
+    EXPECT_TRUE(sameTree(FileWrapper::fromPath(path("link")), sampleTree()));
+}
+
+TEST_F(FileWrapperTest, FailedWriteLeavesTheDestinationAsItWas) {
+    const FileWrapper original = folder({{"icon.json", file("original")}});
+    const QString badName = QString(QStringLiteral("nul")) + QChar(0);
+    const struct {
+        const char *title;
+        FileWrapper tree;
+        const char *named; // a part of the path the error must name
+    } cases[] = {
+        {"empty name", folder({{"a", file("1")}, {"z", folder({{"", file("x")}})}}), "z/"},
+        {"dot", folder({{"a", file("1")}, {"z", folder({{"ok", file("y")}, {".", file("x")}})}}), "z/."},
+        {"dot dot", folder({{"a", file("1")}, {"z", folder({{"..", file("x")}})}}), "z/.."},
+        {"slash", folder({{"a", file("1")}, {"z", folder({{"ok", file("y")}, {"p/q", file("x")}})}}), "z/p/q"},
+        {"nul", folder({{"a", file("1")}, {"z", folder({{badName, file("x")}})}}), "z/nul"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        QTemporaryDir scratch;
+        const QString destination = scratch.filePath("Icon.icon");
+        original.write(destination);
+        try {
+            c.tree.write(destination);
+            ADD_FAILURE() << "the write succeeded";
+        } catch (const FileWrapperError &error) {
+            EXPECT_TRUE(error.text().contains(QString::fromUtf8(c.named))) << error.what();
+        }
+        EXPECT_TRUE(sameTree(FileWrapper::fromPath(destination), original));
+        EXPECT_EQ(entriesOf(scratch.path()), QStringList{"Icon.icon"}) << "the partly written copy was left behind";
+    }
+}
+
+TEST_F(FileWrapperTest, RefusesDestinationsItCannotWriteTo) {
+    writeBytes(path("plain"), "x");
+    const QString destinations[] = {
+        QString(), QStringLiteral("/"), path("missing/Icon.icon"), path("plain/Icon.icon"), path("sub/.."), path("."),
+    };
+    for (const QString &destination : destinations) {
+        SCOPED_TRACE(destination.toStdString());
+        EXPECT_THROW(sampleTree().write(destination), FileWrapperError);
+    }
+    EXPECT_EQ(entriesOf(temporary.path()), QStringList{"plain"});
+}
+
+TEST_F(FileWrapperTest, ReadingLeavesOutLinksAndSpecialFiles) {
+    const QString outside = path("outside");
+    folder({{"secret", file("outside")}}).write(outside);
+    const QString bundle = path("Icon.icon");
+    folder({{"icon.json", file("{}")}, {"Assets", folder({{"a.png", file("png")}})}}).write(bundle);
+
+    const auto link = [](const QString &target, const QString &at) {
+        ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()), 0);
+    };
+    link(QStringLiteral("a.png"), bundle + "/Assets/link to file.png");
+    link(bundle + "/Assets", bundle + "/link to folder");
+    link(outside + "/secret", bundle + "/Assets/outside file");
+    link(outside, bundle + "/outside folder");
+    link(QStringLiteral("missing"), bundle + "/dangling");
+    // A FIFO would block an open for reading until a writer came, so it must never be opened.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(bundle + "/Assets/fifo").constData(), 0644), 0);
+
+    const int socketDescriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(socketDescriptor, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketPath = QFile::encodeName(bundle + "/socket");
+    ASSERT_LT(socketPath.size(), qsizetype(sizeof address.sun_path));
+    qstrcpy(address.sun_path, socketPath.constData());
+    ASSERT_EQ(::bind(socketDescriptor, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ::close(socketDescriptor);
+
+    EXPECT_TRUE(sameTree(FileWrapper::fromPath(bundle),
+                         folder({{"icon.json", file("{}")}, {"Assets", folder({{"a.png", file("png")}})}})));
+}
+
+TEST_F(FileWrapperTest, ReadsThroughALinkGivenAsThePathItself) {
+    sampleTree().write(path("Icon.icon"));
+    ASSERT_EQ(::symlink("Icon.icon", QFile::encodeName(path("alias.icon")).constData()), 0);
+    EXPECT_TRUE(sameTree(FileWrapper::fromPath(path("alias.icon")), sampleTree()));
+}
+
+TEST_F(FileWrapperTest, ReadsARegularFileGivenAsThePath) {
+    writeBytes(path("plain"), everyByte());
+    EXPECT_TRUE(sameTree(FileWrapper::fromPath(path("plain")), FileWrapper::regularFile(everyByte())));
+}
+
+TEST_F(FileWrapperTest, ReadingFailsForMissingOrSpecialPaths) {
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("fifo")).constData(), 0644), 0);
+    for (const QString &source : {path("missing"), path("fifo"), QString()}) {
+        SCOPED_TRACE(source.toStdString());
+        try {
+            FileWrapper::fromPath(source);
+            ADD_FAILURE() << "the read succeeded";
+        } catch (const FileWrapperError &error) {
+            EXPECT_TRUE(error.text().contains(source)) << error.what();
+        }
+    }
+}
+
+namespace {
+
+// Checks file permissions as an unprivileged user for the calling thread, so that a file with no
+// read permission is unreadable even when the tests run as root (root's overriding capabilities
+// are dropped while the file system user is not root).
+class UnprivilegedFileAccess {
+public:
+    UnprivilegedFileAccess() : previous_(::setfsuid(65534)) {}
+    ~UnprivilegedFileAccess() { ::setfsuid(previous_); }
+
+private:
+    int previous_;
+};
+
+} // namespace
+
+TEST_F(FileWrapperTest, AnUnreadableFileOrFolderFailsTheWholeRead) {
+    for (const char *locked : {"Assets/locked.png", "Assets/locked folder"}) {
+        SCOPED_TRACE(locked);
+        QTemporaryDir scratch;
+        const QString bundle = scratch.filePath("Icon.icon");
+        folder({{"icon.json", file("{}")},
+                {"Assets", folder({{"locked.png", file("png")},
+                                   {"locked folder", folder({{"inner.png", file("png")}})},
+                                   {"open.png", file("ok")}})}})
+            .write(bundle);
+        for (const QString &folderPath : {scratch.path(), bundle, bundle + "/Assets"})
+            ASSERT_EQ(::chmod(QFile::encodeName(folderPath).constData(), 0755), 0);
+        const QByteArray lockedPath = QFile::encodeName(bundle + u'/' + QString::fromUtf8(locked));
+        ASSERT_EQ(::chmod(lockedPath.constData(), 0), 0);
+
+        std::optional<UnprivilegedFileAccess> unprivileged;
+        if (::geteuid() == 0)
+            unprivileged.emplace();
+        const int probe = ::open(lockedPath.constData(), O_RDONLY);
+        if (probe >= 0) {
+            ::close(probe);
+            GTEST_SKIP() << "file permissions do not apply to this process, so nothing is unreadable";
+        }
+
+        try {
+            FileWrapper::fromPath(bundle);
+            ADD_FAILURE() << "the read succeeded without the locked entry";
+        } catch (const FileWrapperError &error) {
+            EXPECT_TRUE(error.text().contains(QString::fromUtf8(locked))) << error.what();
+        }
+        unprivileged.reset();
+        ::chmod(lockedPath.constData(), 0755); // lets the scratch folder be removed
+    }
+}
