@@ -1,0 +1,119 @@
+#include "JSONTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace vorla {
+namespace {
+
+using test::compact;
+using test::json;
+
+struct ParseCase {
+    const char *name;
+    QByteArray input;
+    QByteArray compactText; // empty: the input must be rejected
+};
+
+class JSONParserCases : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(JSONParserCases, ReadsStandardJSONAndRejectsTheRest) {
+    const ParseCase &c = GetParam();
+    if (c.compactText.isEmpty()) {
+        EXPECT_THROW(JSONParser::parse(c.input), DecodingError);
+        return;
+    }
+    EXPECT_EQ(compact(JSONParser::parse(c.input)), c.compactText);
+}
+
+const ParseCase parseCases[] = {
+    {"Scalars", " [null, true, false, 0, -0, 1.5e2, \"x\"] ", "[null,true,false,0,-0,150,\"x\"]"},
+    {"NestedObject", "{\"b\": {\"d\": [], \"c\": {}}, \"a\": 1}", "{\"a\":1,\"b\":{\"c\":{},\"d\":[]}}"},
+    {"TopLevelScalar", "42", "42"},
+    {"Escapes", R"(["\" \\ \/ \b \f \n \r \t \u00e9 \ud83d\ude00"])",
+     "[\"\\\" \\\\ / \\b \\f \\n \\r \\t \xC3\xA9 \xF0\x9F\x98\x80\"]"},
+    {"RawUTF8", "[\"\xE3\x83\xAC\xE2\x80\x93\"]", "[\"\xE3\x83\xAC\xE2\x80\x93\"]"},
+    {"ByteOrderMarkSkipped", "\xEF\xBB\xBF{}", "{}"},
+    {"DuplicateKeyLastWins", "{\"a\": 1, \"a\": 2}", "{\"a\":2}"},
+    {"Empty", "", ""},
+    {"OnlyWhitespace", " \n\t", ""},
+    {"TrailingComma", "[1,]", ""},
+    {"TrailingText", "{} x", ""},
+    {"LeadingZero", "[01]", ""},
+    {"BarePoint", "[1.]", ""},
+    {"ExponentWithoutDigits", "[1e]", ""},
+    {"PlusSign", "[+1]", ""},
+    {"NaNLiteral", "[NaN]", ""},
+    {"InfinityLiteral", "[Infinity]", ""},
+    {"SingleQuotes", "['a']", ""},
+    {"UnquotedKey", "{a: 1}", ""},
+    {"Comment", "[1] // no", ""},
+    {"UnterminatedString", "[\"abc", ""},
+    {"UnterminatedArray", "[1, 2", ""},
+    {"RawControlCharacter", "[\"a\tb\"]", ""},
+    {"UnknownEscape", R"(["\x41"])", ""},
+    {"ShortUnicodeEscape", R"(["\u12"])", ""},
+    {"LoneHighSurrogate", R"(["\ud83d"])", ""},
+    {"LoneLowSurrogate", R"(["\ude00"])", ""},
+    {"HighSurrogateThenLetter", R"(["\ud83dx"])", ""},
+    {"InvalidUTF8Byte", "[\"\xFF\"]", ""},
+    {"TruncatedUTF8", "[\"\xE3\x83\"]", ""},
+    {"OverlongUTF8", "[\"\xC0\xAF\"]", ""},
+    {"EncodedSurrogateUTF8", "[\"\xED\xA0\x80\"]", ""},
+    {"BeyondUnicodeUTF8", "[\"\xF4\x90\x80\x80\"]", ""},
+    {"InvalidUTF8OutsideString", "[1, \xC3\xA9]", ""},
+    {"NulByte", QByteArray("[\"a\0b\"]", 7), ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Texts, JSONParserCases, testing::ValuesIn(parseCases),
+                         [](const testing::TestParamInfo<ParseCase> &info) { return std::string(info.param.name); });
+
+TEST(JSONParser, NumbersBeyondTheDoubleRangeAreClampedNotFatal) {
+    const JSONValue value = json("[1e400, -1e400, 1e-400, -1e-400, 123456789012345678901234567890e-10]");
+    const JSONValue::Array &numbers = *value.arrayValue();
+    ASSERT_EQ(numbers.size(), 5);
+    EXPECT_EQ(*numbers[0].numberValue(), std::numeric_limits<double>::max());
+    EXPECT_EQ(*numbers[1].numberValue(), -std::numeric_limits<double>::max());
+    EXPECT_EQ(*numbers[2].numberValue(), 0.0);
+    EXPECT_FALSE(std::signbit(*numbers[2].numberValue()));
+    EXPECT_TRUE(std::signbit(*numbers[3].numberValue()));
+    EXPECT_EQ(*numbers[4].numberValue(), 12345678901234567890.0);
+}
+
+TEST(JSONParser, NestingIsLimited) {
+    const int limit = JSONParser::maxDepth;
+    const QByteArray atLimit = QByteArray(limit, '[') + QByteArray(limit, ']');
+    EXPECT_NO_THROW(JSONParser::parse(atLimit));
+    const QByteArray beyond = QByteArray(limit + 1, '[') + QByteArray(limit + 1, ']');
+    EXPECT_THROW(JSONParser::parse(beyond), DecodingError);
+    // Far deeper than any stack would take, and unbalanced: rejected at the limit, not by running out of stack.
+    EXPECT_THROW(JSONParser::parse(QByteArray(1'000'000, '[')), DecodingError);
+    QByteArray objects;
+    for (int i = 0; i < 100'000; ++i)
+        objects += "{\"a\":";
+    EXPECT_THROW(JSONParser::parse(objects), DecodingError);
+}
+
+TEST(JSONParser, LargeStringIsReadWhole) {
+    const qsizetype size = 16 * 1024 * 1024;
+    QByteArray text = "[\"" + QByteArray(size, 'a') + "\xC3\xA9\\n\"]";
+    const JSONValue value = JSONParser::parse(text);
+    const QString &string = *value.arrayValue()->first().stringValue();
+    ASSERT_EQ(string.size(), size + 2);
+    EXPECT_EQ(string.right(3), QStringLiteral("a\u00e9\n"));
+}
+
+TEST(JSONParser, ErrorNamesTheOffset) {
+    try {
+        JSONParser::parse("{\"a\": tru}");
+        FAIL() << "no error";
+    } catch (const DecodingError &error) {
+        EXPECT_EQ(error.kind(), DecodingError::Kind::dataCorrupted);
+        EXPECT_TRUE(error.description().contains(QStringLiteral("offset 6"))) << error.what();
+    }
+}
+
+} // namespace
+} // namespace vorla
