@@ -1,0 +1,101 @@
+#include "SVG/SVGIntrinsicSize.h"
+
+#include "Platform/NumberText.h"
+
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vorla {
+
+namespace {
+
+// The parser is fed a piece at a time, so that finding the first element costs the same however long the file.
+constexpr qsizetype feedSize = 16 * 1024;
+
+bool isSvgElementName(QStringView name) {
+    return name == u"svg" || name.endsWith(u":svg");
+}
+
+bool isPositiveFinite(double value) {
+    return std::isfinite(value) && value > 0;
+}
+
+QHash<QString, QString> attributesOf(const QXmlStreamReader &reader) {
+    QHash<QString, QString> attributes;
+    for (const QXmlStreamAttribute &attribute : reader.attributes())
+        attributes.insert(attribute.qualifiedName().toString(), attribute.value().toString());
+    return attributes;
+}
+
+std::optional<double> lengthAttribute(const QHash<QString, QString> &attributes, const QString &name) {
+    const auto found = attributes.find(name);
+    return found == attributes.end() ? std::nullopt : userUnits(*found);
+}
+
+} // namespace
+
+std::optional<QHash<QString, QString>> svgRootAttributes(const QByteArray &data) {
+    QXmlStreamReader reader;
+    // Element names come as written; an undeclared prefix must not be an error before the root is seen.
+    reader.setNamespaceProcessing(false);
+    qsizetype fed = 0;
+    while (true) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (!isSvgElementName(reader.qualifiedName()))
+                return std::nullopt;
+            return attributesOf(reader);
+        }
+        if (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError && fed < data.size()) {
+            const qsizetype size = std::min(feedSize, data.size() - fed);
+            reader.addData(data.sliced(fed, size));
+            fed += size;
+            continue;
+        }
+        if (reader.hasError() || reader.atEnd())
+            return std::nullopt;
+    }
+}
+
+std::optional<double> userUnits(QStringView text) {
+    while (!text.isEmpty() && (text.front() == u' ' || text.front() == u'\t'))
+        text = text.sliced(1);
+    while (!text.isEmpty() && (text.back() == u' ' || text.back() == u'\t'))
+        text.chop(1);
+    if (text.endsWith(u"px"))
+        text.chop(2);
+    return NumberText::parseDouble(text);
+}
+
+QList<double> svgViewBoxNumbers(QStringView text) {
+    QList<double> numbers;
+    qsizetype begin = 0;
+    for (qsizetype position = 0; position <= text.size(); ++position) {
+        if (position < text.size() && text[position] != u',' && !text[position].isSpace())
+            continue;
+        if (position > begin) {
+            if (const auto number = NumberText::parseDouble(text.sliced(begin, position - begin)))
+                numbers.append(*number);
+        }
+        begin = position + 1;
+    }
+    return numbers;
+}
+
+std::optional<QSizeF> svgIntrinsicSize(const QByteArray &data) {
+    const auto attributes = svgRootAttributes(data);
+    if (!attributes)
+        return std::nullopt;
+    const auto width = lengthAttribute(*attributes, QStringLiteral("width"));
+    const auto height = lengthAttribute(*attributes, QStringLiteral("height"));
+    if (width && height && isPositiveFinite(*width) && isPositiveFinite(*height))
+        return QSizeF(*width, *height);
+    const QList<double> box = svgViewBoxNumbers(attributes->value(QStringLiteral("viewBox")));
+    if (box.size() == 4 && isPositiveFinite(box[2]) && isPositiveFinite(box[3]))
+        return QSizeF(box[2], box[3]);
+    return std::nullopt;
+}
+
+} // namespace vorla
