@@ -7,6 +7,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vorla {
@@ -78,6 +79,48 @@ QString IconColor::text() const {
     for (double component : m_components)
         texts.append(NumberText::fixed(component, 5));
     return m_space.rawValue() + QLatin1Char(':') + texts.join(QLatin1Char(','));
+}
+
+std::optional<PlatformColor> IconColor::platformColor() const {
+    const PlatformColor::Space space = [this] {
+        switch (m_space.kind()) {
+        case ColorSpace::Kind::displayP3:
+            return PlatformColor::Space::displayP3;
+        case ColorSpace::Kind::extendedSRGB:
+            return PlatformColor::Space::extendedSRGB;
+        case ColorSpace::Kind::extendedGray:
+            return PlatformColor::Space::extendedGray;
+        case ColorSpace::Kind::sRGB:
+        case ColorSpace::Kind::other:
+            break;
+        }
+        return PlatformColor::Space::sRGB;
+    }();
+    return PlatformColor::make(space, m_components);
+}
+
+std::optional<IconColor> IconColor::fromPlatformColor(const PlatformColor &color) {
+    static constexpr double tolerance = 0.0001;
+    const auto made = [](ColorSpace::Kind space, const QList<double> &components) -> std::optional<IconColor> {
+        if (!isValid(space, components))
+            return std::nullopt;
+        return fromSpace(space, components);
+    };
+    const PlatformColor p3 = color.space() == PlatformColor::Space::displayP3
+                                 ? color
+                                 : color.converted(PlatformColor::Space::extendedDisplayP3);
+    QList<double> components = p3.components();
+    const bool fitsP3 = std::ranges::all_of(
+        components, [](double component) { return component >= -tolerance && component <= 1 + tolerance; });
+    if (fitsP3) {
+        for (double &component : components)
+            component = std::clamp(component, 0.0, 1.0);
+        return made(ColorSpace::Kind::displayP3, components);
+    }
+    components = color.converted(PlatformColor::Space::extendedSRGB).components();
+    const bool fitsSRGB =
+        std::ranges::all_of(components, [](double component) { return component >= 0 && component <= 1; });
+    return made(fitsSRGB ? ColorSpace::Kind::sRGB : ColorSpace::Kind::extendedSRGB, components);
 }
 
 IconColor IconColor::fromJSON(const JSONValue &value) {

@@ -2,6 +2,7 @@
 
 #include "IconFormat/ColorSpace.h"
 #include "IconFormat/JSONValue.h"
+#include "Platform/PlatformColor.h"
 
 #include <QList>
 #include <QString>
@@ -35,6 +36,14 @@ public:
     // JSON: a string holding the text; an unreadable text fails with "Malformed color <text>".
     static IconColor fromJSON(const JSONValue &value);
     JSONValue toJSON() const { return JSONValue(text()); }
+
+    // The colour for drawing: the space of the same name (sRGB for `other` spaces), or none when the
+    // number of components does not suit it; so an `other` colour draws only with four sRGB components.
+    std::optional<PlatformColor> platformColor() const;
+
+    // A picked colour: Display P3 when it fits Display P3 within 0.0001 (then clamped), else sRGB when it fits
+    // 0...1, else extended sRGB with its values kept. None when that gives a component that is not finite.
+    static std::optional<IconColor> fromPlatformColor(const PlatformColor &color);
 
     friend bool operator==(const IconColor &a, const IconColor &b) {
         // Element by element with ==, so that 0 equals -0 (QList compares plain numbers bytewise).

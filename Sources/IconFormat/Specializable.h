@@ -96,6 +96,12 @@ template <typename T> size_t qHash(const Specializable<T> &property, size_t seed
     return seed;
 }
 
+// Properties are optional: an absent one hashes differently from any present one. Found by argument-dependent
+// lookup for optionals of the module's own types.
+template <typename T> size_t qHash(const std::optional<T> &property, size_t seed = 0) noexcept {
+    return property ? qHashMulti(seed, 1, *property) : qHashMulti(seed, 0);
+}
+
 inline QString specializationsKey(const QString &key) {
     return key + QStringLiteral("-specializations");
 }

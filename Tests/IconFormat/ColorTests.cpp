@@ -154,3 +154,60 @@ TEST(ColorSpace, TextsAndComponentCounts) {
 
 } // namespace
 } // namespace vorla
+
+namespace vorla {
+namespace {
+
+TEST(IconColor, PlatformColorForDrawing) {
+    struct Case {
+        const char *text;
+        std::optional<PlatformColor::Space> space;
+    };
+    const Case cases[] = {
+        {"srgb:1,0,0,1", PlatformColor::Space::sRGB},
+        {"display-p3:1,0.5,0,1", PlatformColor::Space::displayP3},
+        {"extended-srgb:1.2,-0.1,0,1", PlatformColor::Space::extendedSRGB},
+        {"extended-gray:0.5,1", PlatformColor::Space::extendedGray},
+        {"SRGB:1,0,0,1", PlatformColor::Space::sRGB},
+        {"weird:0.5", std::nullopt},
+        {"gray:0.2,1", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const IconColor color = IconColor::fromParsing(QString::fromUtf8(c.text));
+        const std::optional<PlatformColor> platform = color.platformColor();
+        ASSERT_EQ(platform.has_value(), c.space.has_value());
+        if (platform) {
+            EXPECT_EQ(platform->space(), *c.space);
+            EXPECT_EQ(platform->components(), color.components()) << "components unchanged";
+        }
+    }
+}
+
+TEST(IconColor, PickedColorsPreferDisplayP3) {
+    const auto picked = [](PlatformColor::Space space, const QList<double> &components) {
+        return IconColor::fromPlatformColor(*PlatformColor::make(space, components));
+    };
+    EXPECT_EQ(picked(PlatformColor::Space::displayP3, {1.00005, 0.5, -0.00005, 1}),
+              IconColor::fromSpace(ColorSpace::Kind::displayP3, {1, 0.5, 0, 1}));
+
+    const std::optional<IconColor> fromSRGB = picked(PlatformColor::Space::sRGB, {1, 0, 0, 1});
+    ASSERT_TRUE(fromSRGB);
+    EXPECT_EQ(fromSRGB->space(), ColorSpace(ColorSpace::Kind::displayP3));
+    const QList<double> expected{0.9175, 0.2003, 0.1386, 1};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(fromSRGB->components()[i], expected[i], 1e-4) << "component " << i;
+
+    const PlatformColor wide = *PlatformColor::make(PlatformColor::Space::extendedDisplayP3, {1.2, 0.5, 0.25, 1});
+    const std::optional<IconColor> beyondP3 = IconColor::fromPlatformColor(wide);
+    ASSERT_TRUE(beyondP3);
+    EXPECT_EQ(beyondP3->space(), ColorSpace(ColorSpace::Kind::extendedSRGB));
+    EXPECT_EQ(beyondP3->components(), wide.converted(PlatformColor::Space::extendedSRGB).components());
+    EXPECT_GT(beyondP3->components()[0], 1) << "values beyond the range are kept";
+
+    EXPECT_EQ(picked(PlatformColor::Space::extendedGray, {0.5, 1})->space(), ColorSpace(ColorSpace::Kind::displayP3));
+    EXPECT_EQ(picked(PlatformColor::Space::extendedSRGB, {NAN, 0, 0, 1}), std::nullopt);
+}
+
+} // namespace
+} // namespace vorla
