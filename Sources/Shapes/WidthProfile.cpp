@@ -1,5 +1,9 @@
 #include "Shapes/WidthProfile.h"
 
+#include "IconFormat/JSONCoding.h"
+#include "IconFormat/ObjectReader.h"
+#include "IconFormat/ObjectWriter.h"
+
 #include <QHashFunctions>
 
 #include <algorithm>
@@ -194,6 +198,27 @@ WidthProfile WidthProfile::reversed() const {
     for (auto stop = stops.crbegin(); stop != stops.crend(); ++stop)
         flipped.append({1 - stop->position, stop->width});
     return WidthProfile(flipped);
+}
+
+WidthProfile::Stop WidthProfile::Stop::fromJSON(const JSONValue &json) {
+    ObjectReader reader(json);
+    const double position = reader.decodeRequired<double>(QStringLiteral("position"));
+    return {position, reader.decodeRequired<double>(QStringLiteral("width"))};
+}
+
+JSONValue WidthProfile::Stop::toJSON() const {
+    ObjectWriter writer;
+    writer.encode(position, QStringLiteral("position"));
+    writer.encode(width, QStringLiteral("width"));
+    return writer.result();
+}
+
+WidthProfile WidthProfile::fromJSON(const JSONValue &json) {
+    return WidthProfile(JSONCoding<QList<Stop>>::decode(json));
+}
+
+JSONValue WidthProfile::toJSON() const {
+    return JSONCoding<QList<Stop>>::encode(stops);
 }
 
 double WidthProfile::width(double position) const {

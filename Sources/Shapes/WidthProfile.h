@@ -8,6 +8,8 @@
 
 namespace vorla {
 
+class JSONValue;
+
 // How a stroke's width varies along its length: stops of (position, relative width), positions being
 // fractions of the whole stroke length over all subpaths together, widths factors of the stroke width.
 // The stops are kept as given (unsorted, unchecked); `sanitized` brings them into order and range.
@@ -15,6 +17,10 @@ struct WidthProfile {
     struct Stop {
         double position = 0;
         double width = 0;
+
+        // An object with the required keys "position" and "width"; throws DecodingError.
+        static Stop fromJSON(const JSONValue &json);
+        JSONValue toJSON() const;
 
         bool operator==(const Stop &) const = default;
     };
@@ -72,6 +78,10 @@ struct WidthProfile {
     WidthProfile reversed() const;
     // Relative width at a position; builds an interpolator for this one call.
     double width(double position) const;
+
+    // A bare array of stops; throws DecodingError. Reading does not sanitize.
+    static WidthProfile fromJSON(const JSONValue &json);
+    JSONValue toJSON() const;
 
     bool operator==(const WidthProfile &) const = default;
 };

@@ -1,5 +1,10 @@
 #include "Shapes/WidthProfile.h"
 
+#include "IconFormat/DecodingError.h"
+#include "IconFormat/JSONParser.h"
+#include "IconFormat/JSONValue.h"
+#include "IconFormat/JSONWriter.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -241,6 +246,55 @@ TEST(WidthProfileValue, EqualityAndHash) {
     EXPECT_NE(a, profileOf({{1, 0.5}, {0, 1}})) << "order counts";
     EXPECT_NE(a, profileOf({{0, 1}, {1, 0.5}, {1, 0.5}}));
     EXPECT_NE(profileOf({{nan, 1}}), profileOf({{nan, 1}})) << "numbers compare as floating point";
+}
+
+TEST(WidthProfileJSON, WritesABareArrayOfStops) {
+    const JSONWriter::Options compact{JSONWriter::Layout::compact, false, JSONWriter::NonFinite::fail};
+    const struct {
+        const char *name;
+        WidthProfile profile;
+        const char *text;
+    } cases[] = {
+        {"wedge", presetProfile(Preset::wedge), R"([{"position":0,"width":1},{"position":1,"width":0}])"},
+        {"empty", WidthProfile(), "[]"},
+        {"fractions", profileOf({{0.25, 2.5}}), R"([{"position":0.25,"width":2.5}])"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(JSONWriter::write(c.profile.toJSON(), compact), QByteArray(c.text));
+        EXPECT_EQ(WidthProfile::fromJSON(JSONParser::parse(c.text)), c.profile) << "round trip";
+    }
+}
+
+TEST(WidthProfileJSON, ReadsWithoutSanitizing) {
+    const WidthProfile read = WidthProfile::fromJSON(
+        JSONParser::parse(R"([{"width":20,"position":1.5,"note":1},{"position":-1,"width":0}])"));
+    EXPECT_EQ(read, profileOf({{1.5, 20}, {-1, 0}}));
+}
+
+TEST(WidthProfileJSON, RejectsMalformedProfiles) {
+    const struct {
+        const char *name;
+        const char *text;
+        DecodingError::Kind kind;
+    } cases[] = {
+        {"not an array", R"({"position":0,"width":1})", DecodingError::Kind::typeMismatch},
+        {"missing width", R"([{"position":0}])", DecodingError::Kind::keyNotFound},
+        {"missing position", R"([{"width":1}])", DecodingError::Kind::keyNotFound},
+        {"stop not an object", R"([[0,1]])", DecodingError::Kind::typeMismatch},
+        {"width as text", R"([{"position":0,"width":"1"}])", DecodingError::Kind::typeMismatch},
+        {"null position", R"([{"position":null,"width":1}])", DecodingError::Kind::valueNotFound},
+        {"null profile", "null", DecodingError::Kind::valueNotFound},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            WidthProfile::fromJSON(JSONParser::parse(c.text));
+            ADD_FAILURE() << "read without error";
+        } catch (const DecodingError &error) {
+            EXPECT_EQ(error.kind(), c.kind) << error.description().toStdString();
+        }
+    }
 }
 
 } // namespace
