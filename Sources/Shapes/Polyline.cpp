@@ -1,0 +1,181 @@
+#include "Shapes/Polyline.h"
+
+#include "Platform/Path.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vorla {
+
+namespace {
+
+constexpr double mergeDistance = 1e-6;
+constexpr double maximumPieces = 1000;
+// Curves are sampled so that no piece turns by more than 2.5 degrees.
+constexpr double turnPerPiece = 0.04363323129985824;
+
+double distance(QPointF a, QPointF b) {
+    return std::hypot(b.x() - a.x(), b.y() - a.y());
+}
+
+double cross(QPointF u, QPointF v) {
+    return u.x() * v.y() - u.y() * v.x();
+}
+
+// How many pieces a count asks for, kept within 1...limit; a count that is no number asks for one.
+int pieceCount(double wanted, double limit) {
+    if (!(wanted >= 1))
+        return 1;
+    return int(std::min(wanted, limit));
+}
+
+// Total absolute turning of the control polygon: how far the curve's direction can swing.
+double turning(std::initializer_list<QPointF> points) {
+    QList<QPointF> steps;
+    for (auto p = points.begin(); p + 1 != points.end(); ++p) {
+        const QPointF step = *(p + 1) - *p;
+        if (std::hypot(step.x(), step.y()) > 1e-9)
+            steps.append(step);
+    }
+    double total = 0;
+    for (qsizetype i = 0; i + 1 < steps.size(); ++i)
+        total += std::abs(std::atan2(cross(steps[i], steps[i + 1]), QPointF::dotProduct(steps[i], steps[i + 1])));
+    return total;
+}
+
+QPointF bezier(QPointF p0, QPointF p1, QPointF p2, QPointF p3, double t) {
+    const double s = 1 - t;
+    return p0 * (s * s * s) + p1 * (3 * s * s * t) + p2 * (3 * s * t * t) + p3 * (t * t * t);
+}
+
+class Flattener {
+public:
+    explicit Flattener(double tolerance) : tolerance_(tolerance) {}
+
+    void moveTo(QPointF p) {
+        finish(false);
+        points_.append(p);
+        corners_.append(true);
+    }
+
+    void lineTo(QPointF p) { add(p, true); }
+
+    void quadTo(QPointF control, QPointF end) {
+        const QPointF last = lastPoint();
+        cubicTo(last + (control - last) * (2.0 / 3), end + (control - end) * (2.0 / 3), end);
+    }
+
+    void cubicTo(QPointF c1, QPointF c2, QPointF end) {
+        const QPointF start = lastPoint();
+        const QPointF a = start - 2 * c1 + c2;
+        const QPointF b = c1 - 2 * c2 + end;
+        const double bend = std::max(std::hypot(a.x(), a.y()), std::hypot(b.x(), b.y()));
+        const double forFlatness = std::sqrt(bend * 0.75 / tolerance_);
+        const double forTurning = turning({start, c1, c2, end}) / turnPerPiece;
+        const int count = pieceCount(std::ceil(std::max(forFlatness, forTurning)), maximumPieces);
+        for (int i = 1; i <= count; ++i)
+            add(bezier(start, c1, c2, end, double(i) / count), i == count);
+    }
+
+    void close() {
+        if (points_.isEmpty())
+            return;
+        add(points_.front(), true);
+        finish(points_.size() > 3);
+    }
+
+    QList<Polyline> finished() {
+        finish(false);
+        return std::move(lines_);
+    }
+
+private:
+    QPointF lastPoint() const { return points_.isEmpty() ? QPointF() : points_.back(); }
+
+    void add(QPointF p, bool corner) {
+        if (points_.isEmpty())
+            return;
+        const QPointF last = points_.back();
+        if (std::abs(p.x() - last.x()) <= mergeDistance && std::abs(p.y() - last.y()) <= mergeDistance) {
+            corners_.back() = corners_.back() || corner;
+            return;
+        }
+        points_.append(p);
+        corners_.append(corner);
+    }
+
+    void finish(bool closed) {
+        if (points_.size() > 1) {
+            Polyline line;
+            line.points = std::move(points_);
+            line.isCorner = std::move(corners_);
+            line.isClosed = closed;
+            line.measure();
+            lines_.append(std::move(line));
+        }
+        points_.clear();
+        corners_.clear();
+    }
+
+    double tolerance_;
+    QList<QPointF> points_;
+    QList<bool> corners_;
+    QList<Polyline> lines_;
+};
+
+} // namespace
+
+QList<Polyline> Polyline::flattening(const Path &path, double tolerance) {
+    Flattener flattener(tolerance);
+    for (const Path::Element &element : path.elements()) {
+        const std::span<const QPointF> p = element.points();
+        switch (element.type()) {
+        case Path::ElementType::move:
+            flattener.moveTo(p[0]);
+            break;
+        case Path::ElementType::line:
+            flattener.lineTo(p[0]);
+            break;
+        case Path::ElementType::quadCurve:
+            flattener.quadTo(p[0], p[1]);
+            break;
+        case Path::ElementType::cubicCurve:
+            flattener.cubicTo(p[0], p[1], p[2]);
+            break;
+        case Path::ElementType::close:
+            flattener.close();
+            break;
+        }
+    }
+    return flattener.finished();
+}
+
+void Polyline::subdivide(double every) {
+    if (!(every > 0) || points.isEmpty())
+        return;
+    QList<QPointF> finer{points.front()};
+    QList<bool> finerCorners{isCorner.front()};
+    for (qsizetype k = 1; k < points.size(); ++k) {
+        const QPointF from = points[k - 1];
+        const QPointF step = points[k] - from;
+        const int parts = pieceCount(std::ceil(distance(from, points[k]) / every), maximumPieces);
+        for (int j = 1; j < parts; ++j) {
+            finer.append(from + step * (double(j) / parts));
+            finerCorners.append(false);
+        }
+        finer.append(points[k]);
+        finerCorners.append(isCorner[k]);
+    }
+    points = std::move(finer);
+    isCorner = std::move(finerCorners);
+    measure();
+}
+
+void Polyline::measure() {
+    lengths.resize(std::max<qsizetype>(points.size(), 1));
+    lengths[0] = 0;
+    for (qsizetype k = 1; k < points.size(); ++k)
+        lengths[k] = lengths[k - 1] + distance(points[k - 1], points[k]);
+}
+
+} // namespace vorla
