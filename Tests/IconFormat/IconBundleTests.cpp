@@ -1,6 +1,7 @@
 #include "IconFormat/IconBundle.h"
 #include "IconFormat/IconFormatError.h"
 #include "JSONTesting.h"
+#include "Support/UnprivilegedFileAccess.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -173,6 +173,26 @@ TEST_F(IconBundleOnDisk, WritesAndReadsBack) {
     EXPECT_EQ(IconBundle::fromContentsOf(path("Icon.icon")), changed);
 }
 
+TEST_F(IconBundleOnDisk, OddNamesRoundTrip) {
+    const QString longName = QString(251, QLatin1Char('n')) + QStringLiteral(".png");
+    const QStringList names = {QStringLiteral("レイヤー 1.png"),
+                               QStringLiteral("new\nline.svg"),
+                               QStringLiteral("-dash.png"),
+                               QStringLiteral("back\\slash.png"),
+                               QStringLiteral("icon.json"),
+                               QStringLiteral("..."),
+                               QStringLiteral(" "),
+                               QStringLiteral("en – dash.svg"),
+                               longName};
+    IconBundle bundle(IconDocument(), {}, {});
+    for (const QString &name : names) {
+        bundle.assets.emplace(AssetName(name), name.toUtf8());
+        bundle.otherFiles.emplace(QStringLiteral("odd/") + name, name.toUtf8());
+    }
+    bundle.write(path("Odd.icon"));
+    EXPECT_EQ(IconBundle::fromContentsOf(path("Odd.icon")), bundle);
+}
+
 TEST_F(IconBundleOnDisk, LinksAndSpecialFilesAreDroppedNeverFollowed) {
     const QString bundle = path("Icon.icon");
     folder({{"icon.json", file("{}")}, {"Assets", folder({{"a.png", file("A")}})}}).write(bundle);
@@ -238,17 +258,6 @@ TEST_F(IconBundleOnDisk, FailedWriteLeavesTheDestinationAsItWas) {
     EXPECT_FALSE(QFile::exists(path("escape")));
 }
 
-// Checks permissions as an unprivileged file-system user, so that a file without read permission is
-// unreadable even when the tests run as root.
-class UnprivilegedFileAccess {
-public:
-    UnprivilegedFileAccess() : m_previous(::setfsuid(65534)) {}
-    ~UnprivilegedFileAccess() { ::setfsuid(m_previous); }
-
-private:
-    int m_previous;
-};
-
 // Dropping an unreadable file would delete it from disk at the next save, so the read fails instead.
 TEST_F(IconBundleOnDisk, UnreadableFileFailsTheReadNamingIt) {
     const QString bundle = path("Icon.icon");
@@ -258,7 +267,7 @@ TEST_F(IconBundleOnDisk, UnreadableFileFailsTheReadNamingIt) {
     const QByteArray locked = QFile::encodeName(bundle + "/Assets/art work.png");
     ASSERT_EQ(::chmod(locked.constData(), 0), 0);
 
-    std::optional<UnprivilegedFileAccess> unprivileged;
+    std::optional<test::UnprivilegedFileAccess> unprivileged;
     if (::geteuid() == 0)
         unprivileged.emplace();
     const int probe = ::open(locked.constData(), O_RDONLY);

@@ -1,4 +1,5 @@
 #include "Platform/FileWrapper.h"
+#include "Support/UnprivilegedFileAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,6 @@
 #include <functional>
 
 #include <fcntl.h>
-#include <sys/fsuid.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -266,22 +266,6 @@ TEST_F(FileWrapperTest, ReadingFailsForMissingOrSpecialPaths) {
     }
 }
 
-namespace {
-
-// Checks file permissions as an unprivileged user for the calling thread, so that a file with no
-// read permission is unreadable even when the tests run as root (root's overriding capabilities
-// are dropped while the file system user is not root).
-class UnprivilegedFileAccess {
-public:
-    UnprivilegedFileAccess() : previous_(::setfsuid(65534)) {}
-    ~UnprivilegedFileAccess() { ::setfsuid(previous_); }
-
-private:
-    int previous_;
-};
-
-} // namespace
-
 TEST_F(FileWrapperTest, AnUnreadableFileOrFolderFailsTheWholeRead) {
     for (const char *locked : {"Assets/locked.png", "Assets/locked folder"}) {
         SCOPED_TRACE(locked);
@@ -297,7 +281,7 @@ TEST_F(FileWrapperTest, AnUnreadableFileOrFolderFailsTheWholeRead) {
         const QByteArray lockedPath = QFile::encodeName(bundle + u'/' + QString::fromUtf8(locked));
         ASSERT_EQ(::chmod(lockedPath.constData(), 0), 0);
 
-        std::optional<UnprivilegedFileAccess> unprivileged;
+        std::optional<test::UnprivilegedFileAccess> unprivileged;
         if (::geteuid() == 0)
             unprivileged.emplace();
         const int probe = ::open(lockedPath.constData(), O_RDONLY);
