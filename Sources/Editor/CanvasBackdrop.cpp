@@ -1,5 +1,8 @@
 #include "Editor/CanvasBackdrop.h"
 
+#include "IconFormat/ObjectReader.h"
+#include "IconFormat/ObjectWriter.h"
+
 #include <cmath>
 
 namespace vorla {
@@ -12,10 +15,50 @@ double clampedComponent(double value) {
     return value > 1 ? 1 : value;
 }
 
+// A member that may be missing or null; any other value must read as T.
+template <typename T> std::optional<T> optionalMember(ObjectReader &reader, const QString &key) {
+    const auto raw = reader.decode<JSONValue>(key);
+    if (!raw || raw->isNull())
+        return std::nullopt;
+    return JSONCoding<T>::decode(*raw);
+}
+
 } // namespace
 
 CanvasBackdrop::Color::Color(double red, double green, double blue)
     : r(clampedComponent(red)), g(clampedComponent(green)), b(clampedComponent(blue)) {}
+
+CanvasBackdrop::Color CanvasBackdrop::Color::fromJSON(const JSONValue &json) {
+    ObjectReader reader(json);
+    const double red = reader.decodeRequired<double>(QStringLiteral("red"));
+    const double green = reader.decodeRequired<double>(QStringLiteral("green"));
+    return Color(red, green, reader.decodeRequired<double>(QStringLiteral("blue")));
+}
+
+JSONValue CanvasBackdrop::Color::toJSON() const {
+    ObjectWriter writer;
+    writer.encode(r, QStringLiteral("red"));
+    writer.encode(g, QStringLiteral("green"));
+    writer.encode(b, QStringLiteral("blue"));
+    return writer.result();
+}
+
+CanvasBackdrop CanvasBackdrop::fromJSON(const JSONValue &json) {
+    ObjectReader reader(json);
+    CanvasBackdrop backdrop;
+    backdrop.wallpaper = optionalMember<QString>(reader, QStringLiteral("wallpaper"));
+    backdrop.showsWallpaper = reader.decodeRequired<bool>(QStringLiteral("showsWallpaper"));
+    backdrop.color = optionalMember<Color>(reader, QStringLiteral("color"));
+    return backdrop;
+}
+
+JSONValue CanvasBackdrop::toJSON() const {
+    ObjectWriter writer;
+    writer.encode(wallpaper, QStringLiteral("wallpaper"));
+    writer.encode(showsWallpaper, QStringLiteral("showsWallpaper"));
+    writer.encode(color, QStringLiteral("color"));
+    return writer.result();
+}
 
 // Components are never -0 (clamping turns it into 0), so equal colours hash alike.
 size_t qHash(const CanvasBackdrop::Color &color, size_t seed) noexcept {

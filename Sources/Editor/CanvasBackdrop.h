@@ -1,5 +1,7 @@
 #pragma once
 
+#include "IconFormat/JSONValue.h"
+
 #include <QHashFunctions>
 #include <QString>
 
@@ -19,6 +21,10 @@ struct CanvasBackdrop {
         double green() const { return g; }
         double blue() const { return b; }
 
+        // {"blue", "green", "red"}, all required numbers, clamped on reading. Throws DecodingError.
+        static Color fromJSON(const JSONValue &json);
+        JSONValue toJSON() const;
+
         friend bool operator==(const Color &, const Color &) = default;
 
     private:
@@ -31,6 +37,11 @@ struct CanvasBackdrop {
     std::optional<QString> wallpaper;
     bool showsWallpaper = false;
     std::optional<Color> color;
+
+    // "showsWallpaper" required; "wallpaper" and "color" may be missing or null, and are left out when absent.
+    // Throws DecodingError.
+    static CanvasBackdrop fromJSON(const JSONValue &json);
+    JSONValue toJSON() const;
 
     friend bool operator==(const CanvasBackdrop &, const CanvasBackdrop &) = default;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "IconFormat/JSONValue.h"
+
 #include <QRectF>
 #include <QString>
 
@@ -14,6 +16,11 @@ struct Reference {
     double opacity = 1;
     bool isHidden = false;
     bool isLocked = false;
+
+    // The form a reference travels in outside the sidecar file: "name", "image", "frame" as
+    // [[x, y], [width, height]], "opacity", "isHidden", "isLocked", all required. Throws DecodingError.
+    static Reference fromJSON(const JSONValue &json);
+    JSONValue toJSON() const;
 
     // Exact comparison: QRectF's own == is fuzzy, and an edit that moves a reference by a hair is an edit.
     friend bool operator==(const Reference &a, const Reference &b);

@@ -1,5 +1,8 @@
 #include "Editor/CanvasBackdrop.h"
 #include "Editor/Reference.h"
+#include "IconFormat/DecodingError.h"
+#include "IconFormat/JSONParser.h"
+#include "IconFormat/JSONWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -52,4 +55,58 @@ TEST(Reference, EqualityIsExactOnTheFrame) {
     Reference locked = a;
     locked.isLocked = true;
     EXPECT_NE(a, locked);
+}
+
+TEST(CanvasBackdrop, JsonRoundTripAndReading) {
+    const CanvasBackdrop full{QStringLiteral("custom:a/b.png"), true, CanvasBackdrop::Color(0.25, 0.5, 1)};
+    const CanvasBackdrop bare{std::nullopt, false, std::nullopt};
+    for (const CanvasBackdrop &backdrop : {full, bare})
+        EXPECT_EQ(CanvasBackdrop::fromJSON(backdrop.toJSON()), backdrop);
+    EXPECT_EQ(JSONWriter::write(bare.toJSON()), "{\n  \"showsWallpaper\" : false\n}");
+
+    const struct {
+        const char *json;
+        std::optional<CanvasBackdrop> read;
+    } cases[] = {
+        {R"({"showsWallpaper": true, "wallpaper": null, "color": null})", CanvasBackdrop{std::nullopt, true, {}}},
+        {R"({"showsWallpaper": false, "color": {"red": 2, "green": -1, "blue": 0.5}, "other": 1})",
+         CanvasBackdrop{std::nullopt, false, CanvasBackdrop::Color(1, 0, 0.5)}},
+        {R"({"wallpaper": "builtIn:x.jpeg"})", std::nullopt},
+        {R"({"showsWallpaper": 1})", std::nullopt},
+        {R"({"showsWallpaper": true, "wallpaper": 3})", std::nullopt},
+        {R"({"showsWallpaper": true, "color": {"red": 1, "green": 1}})", std::nullopt},
+        {R"({"showsWallpaper": true, "color": {"red": "1", "green": 1, "blue": 1}})", std::nullopt},
+        {R"([true])", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.json);
+        std::optional<CanvasBackdrop> read;
+        try {
+            read = CanvasBackdrop::fromJSON(JSONParser::parse(c.json));
+        } catch (const DecodingError &) {
+        }
+        EXPECT_EQ(read, c.read);
+    }
+}
+
+TEST(Reference, TravellingJsonForm) {
+    const Reference reference{"Photo/1", "photo.png", QRectF(-10.5, 20, 300, -200), 0.25, true, false};
+    const JSONValue json = reference.toJSON();
+    EXPECT_EQ(JSONWriter::write(json, {JSONWriter::Layout::compact, false, JSONWriter::NonFinite::fail}),
+              R"({"frame":[[-10.5,20],[300,-200]],"image":"photo.png","isHidden":true,"isLocked":false,)"
+              R"("name":"Photo/1","opacity":0.25})");
+    EXPECT_EQ(Reference::fromJSON(json), reference);
+
+    const char *unreadable[] = {
+        R"({"frame":[[0,0],[1,1]],"image":"a.png","isHidden":true,"isLocked":false,"name":"a"})",
+        R"({"frame":[[0,0],[1]],"image":"a.png","isHidden":true,"isLocked":false,"name":"a","opacity":1})",
+        R"({"frame":[[0,0,0],[1,1]],"image":"a.png","isHidden":true,"isLocked":false,"name":"a","opacity":1})",
+        R"({"frame":[[0,0]],"image":"a.png","isHidden":true,"isLocked":false,"name":"a","opacity":1})",
+        R"({"frame":{"x":0},"image":"a.png","isHidden":true,"isLocked":false,"name":"a","opacity":1})",
+        R"({"frame":[[0,0],[1,1]],"image":"a.png","isHidden":1,"isLocked":false,"name":"a","opacity":1})",
+    };
+    for (const char *text : unreadable) {
+        SCOPED_TRACE(text);
+        EXPECT_THROW(Reference::fromJSON(JSONParser::parse(text)), DecodingError);
+    }
 }
