@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace vorla {
+
+// One run of the tool, read from its command line:
+//   ictool --version
+//   ictool <bundle> --export-image --output-file <png> --platform iOS --rendition <name>
+//          --width <points> --height <points> --scale <factor> [--tint-color <hue> --tint-strength <strength>]
+// The options after the bundle may come in any order, each at most once.
+struct IconToolCommand {
+    enum class Action { version, exportImage };
+
+    // Largest side of the image written, in pixels (width or height times the scale).
+    static constexpr int maximumPixelSide = 10240;
+
+    Action action = Action::version;
+    QString bundle;
+    QString outputFile;
+    QString rendition;
+    int width = 0;
+    int height = 0;
+    int scale = 1;
+    std::optional<double> tintHue;
+    std::optional<double> tintStrength;
+
+    // Throws IconToolError (usage) on anything it does not accept.
+    static IconToolCommand fromArguments(const QStringList &arguments);
+
+    // The size of the image written: width and height times the scale.
+    QSize pixelSize() const { return QSize(width * scale, height * scale); }
+
+    friend bool operator==(const IconToolCommand &, const IconToolCommand &) = default;
+};
+
+} // namespace vorla

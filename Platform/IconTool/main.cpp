@@ -1,0 +1,70 @@
+// The stand-in icon renderer: prints its version, or renders one rendition of an icon bundle flat into a PNG.
+// Every failure ends the run with a non-zero status and one line on standard error.
+#include "AtomicFileWriter.h"
+#include "FlatIconRenderer.h"
+#include "IconToolBuild.h"
+#include "IconToolCommand.h"
+#include "IconToolError.h"
+#include "ToolBundle.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QImageWriter>
+
+#include <cstdio>
+#include <new>
+
+namespace {
+
+using namespace vorla;
+
+void printVersion() {
+    std::printf("{\"short-bundle-version\" : \"%s\", \"bundle-version\" : \"%s\"}\n", IconToolBuild::shortVersion,
+                IconToolBuild::buildNumber);
+}
+
+QByteArray pngBytes(const QImage &image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(image))
+        throw IconToolError(IconToolError::Kind::output,
+                            QStringLiteral("cannot encode the PNG: ") + writer.errorString());
+    return bytes;
+}
+
+void exportImage(const IconToolCommand &command) {
+    const ToolBundle bundle = ToolBundle::open(command.bundle);
+    const QImage image = FlatIconRenderer::render(bundle, command);
+    AtomicFileWriter::write(command.outputFile, pngBytes(image));
+}
+
+int statusFor(IconToolError::Kind kind) {
+    return kind == IconToolError::Kind::usage ? 2 : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    AtomicFileWriter::installSignalCleanup();
+    QCoreApplication application(argc, argv);
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    try {
+        const IconToolCommand command = IconToolCommand::fromArguments(arguments);
+        if (command.action == IconToolCommand::Action::version)
+            printVersion();
+        else
+            exportImage(command);
+        return 0;
+    } catch (const IconToolError &error) {
+        std::fprintf(stderr, "ictool: %s\n", error.what());
+        return statusFor(error.kind());
+    } catch (const std::bad_alloc &) {
+        std::fputs("ictool: out of memory\n", stderr);
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "ictool: %s\n", QString::fromUtf8(error.what()).simplified().toLocal8Bit().constData());
+    }
+    return 1;
+}
