@@ -218,6 +218,18 @@ private:
                 composite(image, drawn, layers.first().region.topLeft(), opacity * layers.first().opacity, blendMode);
             return;
         }
+        // Plain layers in a plain group land the same whether or not the group is drawn apart first: spare the
+        // group image, which for a large export is as big as the icon.
+        const auto isNormal = [](const BlendMode &mode) { return mode.kind() == BlendMode::Kind::normal; };
+        if (opacity == 1 && isNormal(blendMode) &&
+            std::all_of(layers.begin(), layers.end(), [&](const LayerDrawing &l) { return isNormal(l.blendMode); })) {
+            for (const LayerDrawing &layer : layers) {
+                const QImage drawn = layerImage(layer);
+                if (!drawn.isNull())
+                    composite(image, drawn, layer.region.topLeft(), layer.opacity, layer.blendMode);
+            }
+            return;
+        }
         QRect area;
         for (const LayerDrawing &layer : layers)
             area |= layer.region;
