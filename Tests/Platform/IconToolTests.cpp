@@ -354,6 +354,30 @@ TEST(IconToolLayout, GroupsAndLayersDrawBackToFrontWithVisibilityAndOpacity) {
     expectColour(dark, {32, 96}, QColor(0, 128, 127), 2);
 }
 
+TEST(IconToolLayout, AGroupIsDrawnWholeBeforeItsOpacityAndBlendModeApply) {
+    // Red in front of blue in one group at half opacity over white: where they overlap the red hides the blue
+    // before the group fades, so only red shows, at half strength.
+    const struct {
+        const char *name;
+        const char *group;
+        QColor overlap;
+    } cases[] = {
+        {"half opacity", R"("opacity" : 0.5)", QColor(255, 128, 127)},
+        {"multiply over white", R"("blend-mode" : "multiply")", QColor(255, 0, 0)},
+        {"screen over white", R"("blend-mode" : "screen")", QColor(255, 255, 255)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray json = QStringLiteral(R"({"groups" : [ { %1, "layers" : [)"
+                                               R"( { "image-name" : "red.svg" }, { "image-name" : "blue.svg" } ] } ]})")
+                                    .arg(QLatin1String(c.group))
+                                    .toUtf8();
+        const Bundle bundle(json, {{QStringLiteral("red.svg"), rectangleSvg(1024, 1024, "#f00")},
+                                   {QStringLiteral("blue.svg"), rectangleSvg(1024, 1024, "#00f")}});
+        expectColour(bundle.render(QStringLiteral("Default"), 64), {32, 32}, c.overlap, 2);
+    }
+}
+
 TEST(IconToolLayout, BlendModesCompositeOverWhatLiesBehind) {
     const struct {
         const char *mode;
