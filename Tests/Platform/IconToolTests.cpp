@@ -1,4 +1,5 @@
 // Runs the built stand-in renderer as the rendering engine does: as a child process with an argument list.
+#include "PixelExpectation.h"
 #include "Support/TestPaths.h"
 
 #include <QDir>
@@ -94,20 +95,6 @@ QByteArray rectangleSvg(int width, int height, const char *colour) {
         .arg(height)
         .arg(QLatin1String(colour))
         .toUtf8();
-}
-
-QString describe(QColor c) {
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
-}
-
-void expectColour(const QImage &image, QPoint at, QColor expected, int tolerance = 3) {
-    ASSERT_TRUE(image.rect().contains(at)) << "image " << image.width() << "x" << image.height();
-    const QColor actual = image.pixelColor(at);
-    const auto near = [&](int a, int b) { return std::abs(a - b) <= tolerance; };
-    EXPECT_TRUE(near(actual.red(), expected.red()) && near(actual.green(), expected.green()) &&
-                near(actual.blue(), expected.blue()) && near(actual.alpha(), expected.alpha()))
-        << "at (" << at.x() << ", " << at.y() << "): " << describe(actual).toStdString() << " expected "
-        << describe(expected).toStdString();
 }
 
 bool isGrey(QColor c) {
@@ -291,7 +278,7 @@ TEST(IconToolArtwork, NamesThatReachOutsideAssetsDrawNothing) {
         QDir(bundle.path + "/Assets").mkdir("folder.svg");
         const QImage image = bundle.render(QStringLiteral("Default"), 64);
         ASSERT_EQ(image.size(), QSize(64, 64));
-        expectColour(image, {32, 32}, white);
+        test::expectPixel(image, {32, 32}, white);
     }
 }
 
@@ -304,12 +291,12 @@ TEST(IconToolLayout, DrawsArtworkWhereTheLayoutPutsIt) {
         const auto at = [&](double x, double y) { return QPoint(int(x * size / 1024), int(y * size / 1024)); };
         // Inside the frame (532, 432, 200, 100), just inside each edge, and just outside each edge.
         for (const QPoint inside : {at(632, 482), at(540, 440), at(724, 524)})
-            expectColour(image, inside, red);
+            test::expectPixel(image, inside, red);
         for (const QPoint outside : {at(524, 482), at(740, 482), at(632, 424), at(632, 540)})
-            expectColour(image, outside, white);
+            test::expectPixel(image, outside, white);
         // The corners lie outside the rounded icon shape.
-        expectColour(image, at(2, 2), transparent);
-        expectColour(image, at(1021, 1021), transparent);
+        test::expectPixel(image, at(2, 2), transparent);
+        test::expectPixel(image, at(1021, 1021), transparent);
     }
 }
 
@@ -345,13 +332,13 @@ TEST(IconToolLayout, GroupsAndLayersDrawBackToFrontWithVisibilityAndOpacity) {
                                            R"(<rect y="512" width="1024" height="512" fill="#0f0"/></svg>)")},
                                {QStringLiteral("all.svg"), rectangleSvg(1024, 1024, "#00f")}});
     const QImage light = bundle.render(QStringLiteral("Default"), 128);
-    expectColour(light, {32, 32}, red);                    // the front layer covers the others
-    expectColour(light, {96, 32}, QColor(0, 0, 255));      // only the back group
-    expectColour(light, {96, 96}, QColor(0, 128, 127), 2); // half green over blue
-    expectColour(light, {32, 96}, red);                    // the red layer lies in front of the green one
+    test::expectPixel(light, {32, 32}, red);                    // the front layer covers the others
+    test::expectPixel(light, {96, 32}, QColor(0, 0, 255));      // only the back group
+    test::expectPixel(light, {96, 96}, QColor(0, 128, 127), 2); // half green over blue
+    test::expectPixel(light, {32, 96}, red);                    // the red layer lies in front of the green one
     const QImage dark = bundle.render(QStringLiteral("Dark"), 128);
-    expectColour(dark, {32, 32}, QColor(0, 0, 255));
-    expectColour(dark, {32, 96}, QColor(0, 128, 127), 2);
+    test::expectPixel(dark, {32, 32}, QColor(0, 0, 255));
+    test::expectPixel(dark, {32, 96}, QColor(0, 128, 127), 2);
 }
 
 TEST(IconToolLayout, AGroupIsDrawnWholeBeforeItsOpacityAndBlendModeApply) {
@@ -374,7 +361,7 @@ TEST(IconToolLayout, AGroupIsDrawnWholeBeforeItsOpacityAndBlendModeApply) {
                                     .toUtf8();
         const Bundle bundle(json, {{QStringLiteral("red.svg"), rectangleSvg(1024, 1024, "#f00")},
                                    {QStringLiteral("blue.svg"), rectangleSvg(1024, 1024, "#00f")}});
-        expectColour(bundle.render(QStringLiteral("Default"), 64), {32, 32}, c.overlap, 2);
+        test::expectPixel(bundle.render(QStringLiteral("Default"), 64), {32, 32}, c.overlap, 2);
     }
 }
 
@@ -396,7 +383,7 @@ TEST(IconToolLayout, BlendModesCompositeOverWhatLiesBehind) {
                                     .toUtf8();
         const Bundle bundle(json, {{QStringLiteral("red.svg"), rectangleSvg(1024, 1024, "#f00")},
                                    {QStringLiteral("blue.svg"), rectangleSvg(1024, 1024, "#00f")}});
-        expectColour(bundle.render(QStringLiteral("Default"), 64), {32, 32}, c.result);
+        test::expectPixel(bundle.render(QStringLiteral("Default"), 64), {32, 32}, c.result);
     }
 }
 
@@ -411,8 +398,8 @@ TEST(IconToolLayout, ALayerFillPaintsTheArtworkShape) {
                                 QByteArray(R"(<svg xmlns="http://www.w3.org/2000/svg" width="1024" height="1024">)"
                                            R"(<rect width="512" height="1024" fill="#f00"/></svg>)")}});
     const QImage image = bundle.render(QStringLiteral("Default"), 64);
-    expectColour(image, {16, 32}, QColor(0, 128, 0));
-    expectColour(image, {48, 32}, white);
+    test::expectPixel(image, {16, 32}, QColor(0, 128, 0));
+    test::expectPixel(image, {48, 32}, white);
 }
 
 TEST(IconToolBackground, FollowsTheAppearance) {
@@ -440,8 +427,8 @@ TEST(IconToolBackground, FollowsTheAppearance) {
         SCOPED_TRACE(c.name);
         const Bundle bundle(c.json);
         const QImage image = bundle.render(QString::fromLatin1(c.rendition), 1024);
-        expectColour(image, {512, 1}, c.top, 4);
-        expectColour(image, {512, 1022}, c.bottom, 4);
+        test::expectPixel(image, {512, 1}, c.top, 4);
+        test::expectPixel(image, {512, 1022}, c.bottom, 4);
     }
 }
 
@@ -457,8 +444,8 @@ TEST(IconToolRenditions, ClearAndTintedRecolourTheArtwork) {
     for (const char *rendition : {"ClearLight", "ClearDark"}) {
         SCOPED_TRACE(rendition);
         const QImage image = bundle.render(QString::fromLatin1(rendition), 64);
-        EXPECT_TRUE(isGrey(image.pixelColor(artwork))) << describe(image.pixelColor(artwork)).toStdString();
-        EXPECT_TRUE(isGrey(image.pixelColor(background))) << describe(image.pixelColor(background)).toStdString();
+        EXPECT_TRUE(isGrey(image.pixelColor(artwork))) << test::describeColour(image.pixelColor(artwork));
+        EXPECT_TRUE(isGrey(image.pixelColor(background))) << test::describeColour(image.pixelColor(background));
         EXPECT_NE(image.pixelColor(artwork), image.pixelColor(background));
     }
     const auto tinted = [&](const char *rendition, const char *hue, const char *strength) {
@@ -469,13 +456,13 @@ TEST(IconToolRenditions, ClearAndTintedRecolourTheArtwork) {
     for (const char *rendition : {"TintedLight", "TintedDark"}) {
         SCOPED_TRACE(rendition);
         const QColor none = tinted(rendition, "0.0", "0.0").pixelColor(artwork);
-        EXPECT_TRUE(isGrey(none)) << describe(none).toStdString();
+        EXPECT_TRUE(isGrey(none)) << test::describeColour(none);
         const QColor reddish = tinted(rendition, "0.0", "1.0").pixelColor(artwork);
-        EXPECT_GT(reddish.red(), reddish.green() + 20) << describe(reddish).toStdString();
-        EXPECT_GT(reddish.red(), reddish.blue() + 20) << describe(reddish).toStdString();
+        EXPECT_GT(reddish.red(), reddish.green() + 20) << test::describeColour(reddish);
+        EXPECT_GT(reddish.red(), reddish.blue() + 20) << test::describeColour(reddish);
         const QColor greenish = tinted(rendition, "0.33333", "1.0").pixelColor(artwork);
-        EXPECT_GT(greenish.green(), greenish.red() + 20) << describe(greenish).toStdString();
-        EXPECT_GT(greenish.green(), greenish.blue() + 20) << describe(greenish).toStdString();
+        EXPECT_GT(greenish.green(), greenish.red() + 20) << test::describeColour(greenish);
+        EXPECT_GT(greenish.green(), greenish.blue() + 20) << test::describeColour(greenish);
     }
 }
 
@@ -497,10 +484,10 @@ TEST(IconToolRealIcons, EachRenditionHasTheRequestedSizeAndDrawsTheArtwork) {
         ASSERT_EQ(image.size(), QSize(256, 256));
         const QPoint bar(164 / 4, 660 / 4), beside(224 / 4, 500 / 4);
         EXPECT_EQ(image.pixelColor(bar).alpha(), 255);
-        EXPECT_NE(image.pixelColor(bar), image.pixelColor(beside)) << describe(image.pixelColor(bar)).toStdString();
+        EXPECT_NE(image.pixelColor(bar), image.pixelColor(beside)) << test::describeColour(image.pixelColor(bar));
         if (QByteArray(rendition) == "Default") {
-            expectColour(image, bar, QColor(0xff, 0x98, 0x7c), 3);
-            expectColour(image, beside, QColor(19, 34, 55), 2);
+            test::expectPixel(image, bar, QColor(0xff, 0x98, 0x7c), 3);
+            test::expectPixel(image, beside, QColor(19, 34, 55), 2);
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "Platform/Raster.h"
 
+#include "PixelExpectation.h"
 #include "Support/TestPaths.h"
 
 #include <QBuffer>
@@ -89,25 +90,6 @@ QByteArray pngHeaderClaiming(quint32 width, quint32 height) {
     return bytes;
 }
 
-QString colourAt(const QImage &image, int x, int y) {
-    const QColor colour = image.pixelColor(x, y);
-    return QStringLiteral("rgba(%1,%2,%3,%4)")
-        .arg(colour.red())
-        .arg(colour.green())
-        .arg(colour.blue())
-        .arg(colour.alpha());
-}
-
-void expectColour(const QImage &image, QPoint at, QColor expected, int tolerance = 2) {
-    ASSERT_TRUE(QRect(QPoint(0, 0), image.size()).contains(at));
-    const QColor actual = image.pixelColor(at);
-    const auto near = [&](int a, int b) { return std::abs(a - b) <= tolerance; };
-    EXPECT_TRUE(near(actual.red(), expected.red()) && near(actual.green(), expected.green()) &&
-                near(actual.blue(), expected.blue()) && near(actual.alpha(), expected.alpha()))
-        << "at (" << at.x() << ", " << at.y() << "): " << colourAt(image, at.x(), at.y()).toStdString() << " expected "
-        << expected.name(QColor::HexArgb).toStdString();
-}
-
 const QByteArray halfRedSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="50" viewBox="0 0 100 50">
 <rect x="0" y="0" width="50" height="50" fill="#ff0000"/></svg>)";
 
@@ -177,31 +159,31 @@ TEST(RasterSvg, DrawsAtNaturalSizeInPremultipliedSRGB) {
     ASSERT_EQ(image.size(), QSize(100, 50));
     EXPECT_EQ(image.format(), QImage::Format_ARGB32_Premultiplied);
     EXPECT_EQ(image.colorSpace(), QColorSpace(QColorSpace::SRgb));
-    expectColour(image, {25, 25}, QColor(255, 0, 0));
-    expectColour(image, {75, 25}, QColor(0, 0, 0, 0));
+    test::expectPixel(image, {25, 25}, QColor(255, 0, 0));
+    test::expectPixel(image, {75, 25}, QColor(0, 0, 0, 0));
 }
 
 TEST(RasterSvg, StretchesOverTheRequestedSizeAndFrame) {
     const QImage stretched = Raster::image(halfRedSvg, QSize(40, 40));
     ASSERT_EQ(stretched.size(), QSize(40, 40));
-    expectColour(stretched, {5, 20}, QColor(255, 0, 0));
-    expectColour(stretched, {35, 20}, QColor(0, 0, 0, 0));
+    test::expectPixel(stretched, {5, 20}, QColor(255, 0, 0));
+    test::expectPixel(stretched, {35, 20}, QColor(0, 0, 0, 0));
 
     // The frame's left half is red; the frame starts 60 pixels in and hangs over the right edge.
     const QImage framed = Raster::image(halfRedSvg, QSize(100, 100), QRectF(60, 20, 80, 40));
     ASSERT_EQ(framed.size(), QSize(100, 100));
-    expectColour(framed, {70, 40}, QColor(255, 0, 0));
-    expectColour(framed, {50, 40}, QColor(0, 0, 0, 0));
-    expectColour(framed, {70, 10}, QColor(0, 0, 0, 0));
-    expectColour(framed, {70, 70}, QColor(0, 0, 0, 0));
-    expectColour(framed, {95, 40}, QColor(255, 0, 0));
+    test::expectPixel(framed, {70, 40}, QColor(255, 0, 0));
+    test::expectPixel(framed, {50, 40}, QColor(0, 0, 0, 0));
+    test::expectPixel(framed, {70, 10}, QColor(0, 0, 0, 0));
+    test::expectPixel(framed, {70, 70}, QColor(0, 0, 0, 0));
+    test::expectPixel(framed, {95, 40}, QColor(255, 0, 0));
 }
 
 TEST(RasterSvg, AFrameFarLargerThanTheImageDrawsOnlyWhatShows) {
     // A 10^5-pixel frame whose red left half covers the whole 64-pixel image.
     const QImage image = Raster::image(halfRedSvg, QSize(64, 64), QRectF(-1000, -1000, 100000, 50000));
     ASSERT_EQ(image.size(), QSize(64, 64));
-    expectColour(image, {32, 32}, QColor(255, 0, 0));
+    test::expectPixel(image, {32, 32}, QColor(255, 0, 0));
 }
 
 TEST(RasterSvg, DisplayP3ColourFunctionsAreDrawn) {
@@ -210,8 +192,8 @@ TEST(RasterSvg, DisplayP3ColourFunctionsAreDrawn) {
 <rect x="10" width="10" height="10" fill="color(display-p3 1 0.5 0)"/></svg>)svg";
     const QImage image = Raster::image(svg);
     ASSERT_EQ(image.size(), QSize(20, 10));
-    expectColour(image, {5, 5}, QColor(0x0f, 0x34, 0x4f), 1);
-    expectColour(image, {15, 5}, QColor(0xff, 0x76, 0x00), 1);
+    test::expectPixel(image, {5, 5}, QColor(0x0f, 0x34, 0x4f), 1);
+    test::expectPixel(image, {15, 5}, QColor(0xff, 0x76, 0x00), 1);
 }
 
 TEST(RasterSvg, DisplayP3ColoursBecomeClippedSRGBHex) {
@@ -257,8 +239,8 @@ width="16" height="8"><image width="8" height="8" xlink:href="%1"/><image x="8" 
     const QImage image = Raster::image(svg);
     QFile::remove(picturePath);
     ASSERT_EQ(image.size(), QSize(16, 8));
-    expectColour(image, {4, 4}, QColor(0, 0, 0, 0));
-    expectColour(image, {12, 4}, QColor(0, 0, 0, 0));
+    test::expectPixel(image, {4, 4}, QColor(0, 0, 0, 0));
+    test::expectPixel(image, {12, 4}, QColor(0, 0, 0, 0));
 }
 
 TEST(RasterPicture, DecodesEachFormatWithItsColours) {
@@ -279,8 +261,8 @@ TEST(RasterPicture, DecodesEachFormatWithItsColours) {
         const QImage image = Raster::image(c.bytes);
         ASSERT_EQ(image.size(), QSize(64, 48));
         EXPECT_EQ(image.format(), QImage::Format_ARGB32_Premultiplied);
-        expectColour(image, {10, 24}, QColor(255, 0, 0), c.tolerance);
-        expectColour(image, {54, 24}, QColor(0, 0, 255), c.tolerance);
+        test::expectPixel(image, {10, 24}, QColor(255, 0, 0), c.tolerance);
+        test::expectPixel(image, {54, 24}, QColor(0, 0, 255), c.tolerance);
     }
 }
 
@@ -288,9 +270,9 @@ TEST(RasterPicture, IsStretchedIntoTheFrame) {
     const QByteArray png = encoded(twoColourPicture(QSize(20, 10)), "png");
     const QImage image = Raster::image(png, QSize(100, 100), QRectF(0, 50, 100, 50));
     ASSERT_EQ(image.size(), QSize(100, 100));
-    expectColour(image, {25, 75}, QColor(255, 0, 0));
-    expectColour(image, {75, 75}, QColor(0, 0, 255));
-    expectColour(image, {50, 25}, QColor(0, 0, 0, 0));
+    test::expectPixel(image, {25, 75}, QColor(255, 0, 0));
+    test::expectPixel(image, {75, 75}, QColor(0, 0, 255));
+    test::expectPixel(image, {50, 25}, QColor(0, 0, 0, 0));
 }
 
 TEST(RasterPicture, IsConvertedToSRGB) {
@@ -301,7 +283,7 @@ TEST(RasterPicture, IsConvertedToSRGB) {
     ASSERT_EQ(image.size(), QSize(4, 4));
     EXPECT_EQ(image.colorSpace(), QColorSpace(QColorSpace::SRgb));
     // Display P3 red lies beyond sRGB: it shows as the strongest sRGB red.
-    expectColour(image, {2, 2}, QColor(255, 0, 0), 2);
+    test::expectPixel(image, {2, 2}, QColor(255, 0, 0), 2);
 }
 
 TEST(RasterHostileInput, GivesNoImage) {
