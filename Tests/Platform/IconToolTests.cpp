@@ -2,6 +2,7 @@
 #include "PixelExpectation.h"
 #include "Support/TestPaths.h"
 
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -254,6 +255,15 @@ TEST(IconToolBrokenBundle, UnreadableFoldersAndFilesAreRefused) {
     }
 }
 
+TEST(IconToolArtwork, AnAssetsFolderThatLinksElsewhereIsNotRead) {
+    const QTemporaryDir outside;
+    writeFile(outside.filePath("red.svg"), rectangleSvg(1024, 1024, "#f00"));
+    const Bundle bundle(R"({"groups" : [ { "layers" : [ { "image-name" : "red.svg" } ] } ]})");
+    QDir(bundle.path + "/Assets").removeRecursively();
+    ASSERT_TRUE(QFile::link(outside.path(), bundle.path + "/Assets"));
+    test::expectPixel(bundle.render(QStringLiteral("Default"), 64), {32, 32}, white);
+}
+
 TEST(IconToolArtwork, NamesThatReachOutsideAssetsDrawNothing) {
     // Red artwork that only a name reaching outside "Assets" could find.
     const QTemporaryDir outside;
@@ -310,6 +320,7 @@ TEST(IconToolLayout, WidthAndHeightTimesScaleGiveThePixelSize) {
         ASSERT_EQ(run(arguments).status, 0);
         const QImage image(bundle.output);
         EXPECT_EQ(image.size(), QSize(c.width * c.scale, c.height * c.scale));
+        EXPECT_EQ(image.colorSpace(), QColorSpace(QColorSpace::SRgb));
     }
 }
 
