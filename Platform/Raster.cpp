@@ -158,6 +158,14 @@ std::optional<QSizeF> qtNaturalSize(const QByteArray &bytes, Raster::Format form
 }
 
 QImage qtImage(const QByteArray &bytes, Raster::Format format) {
+    // Qt's readers refuse pictures above 128 MiB by default, which a phone's photo exceeds. Sizes are checked
+    // here against our own limit before anything is decoded, so let Qt go as far as that limit.
+    static std::once_flag widened;
+    std::call_once(widened, [] {
+        const qint64 megabytes = Raster::maximumPixelCount * 4 / (1024 * 1024) + 1;
+        if (QImageReader::allocationLimit() < megabytes)
+            QImageReader::setAllocationLimit(int(megabytes));
+    });
     QBuffer buffer;
     buffer.setData(bytes);
     QImageReader reader(&buffer, qtFormatName(format));

@@ -266,6 +266,14 @@ TEST(RasterPicture, DecodesEachFormatWithItsColours) {
     }
 }
 
+TEST(RasterPicture, APhotoOfFortyEightMegapixelsDecodes) {
+    QImage photo(8064, 6048, QImage::Format_RGB32);
+    photo.fill(QColor(10, 200, 30));
+    const QImage image = Raster::image(encoded(photo, "png"));
+    ASSERT_EQ(image.size(), photo.size());
+    test::expectPixel(image, {4000, 3000}, QColor(10, 200, 30));
+}
+
 TEST(RasterPicture, IsStretchedIntoTheFrame) {
     const QByteArray png = encoded(twoColourPicture(QSize(20, 10)), "png");
     const QImage image = Raster::image(png, QSize(100, 100), QRectF(0, 50, 100, 50));
