@@ -80,20 +80,31 @@ inline bool near(const std::optional<QPointF> &a, const std::optional<QPointF> &
     return a.has_value() == b.has_value() && (!a || near(*a, *b, tolerance));
 }
 
-// Same shape of path, every coordinate and radius within the tolerance, the same mirroring.
-inline testing::AssertionResult pathsNear(const PointPath &actual, const PointPath &expected, double tolerance = 1e-9) {
-    bool same = actual.isClosed == expected.isClosed && actual.points.size() == expected.points.size();
-    for (qsizetype index = 0; same && index < actual.points.size(); ++index) {
-        const PathPoint &a = actual.points[index];
-        const PathPoint &e = expected.points[index];
-        same = near(a.position, e.position, tolerance) && near(a.handleIn, e.handleIn, tolerance) &&
-               near(a.handleOut, e.handleOut, tolerance) && a.mirroring == e.mirroring &&
-               std::abs(a.cornerRadius - e.cornerRadius) <= tolerance;
-    }
+inline bool near(const PathPoint &a, const PathPoint &b, double tolerance) {
+    return near(a.position, b.position, tolerance) && near(a.handleIn, b.handleIn, tolerance) &&
+           near(a.handleOut, b.handleOut, tolerance) && a.mirroring == b.mirroring &&
+           std::abs(a.cornerRadius - b.cornerRadius) <= tolerance;
+}
+
+template <typename T>
+testing::AssertionResult nearResult(bool same, const T &actual, const T &expected, double tolerance) {
     if (same)
         return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "paths differ beyond " << tolerance << "\nactual:   " << printed(actual)
+    return testing::AssertionFailure() << "differ beyond " << tolerance << "\nactual:   " << printed(actual)
                                        << "\nexpected: " << printed(expected);
+}
+
+// Every coordinate and the radius within the tolerance, the same handles and mirroring.
+inline testing::AssertionResult pathsNear(const PathPoint &actual, const PathPoint &expected, double tolerance = 1e-9) {
+    return nearResult(near(actual, expected, tolerance), actual, expected, tolerance);
+}
+
+// The same number of points, each near its counterpart, and the same closing.
+inline testing::AssertionResult pathsNear(const PointPath &actual, const PointPath &expected, double tolerance = 1e-9) {
+    bool same = actual.isClosed == expected.isClosed && actual.points.size() == expected.points.size();
+    for (qsizetype index = 0; same && index < actual.points.size(); ++index)
+        same = near(actual.points[index], expected.points[index], tolerance);
+    return nearResult(same, actual, expected, tolerance);
 }
 
 // The same elements with every point within the tolerance.
@@ -106,10 +117,7 @@ inline testing::AssertionResult pathsNear(const Path &actual, const Path &expect
         for (std::size_t point = 0; same && point < a.points().size(); ++point)
             same = near(a.points()[point], e.points()[point], tolerance);
     }
-    if (same)
-        return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "paths differ beyond " << tolerance << "\nactual:   " << printed(actual)
-                                       << "\nexpected: " << printed(expected);
+    return nearResult(same, actual, expected, tolerance);
 }
 
 // Small named points: a corner, a point with handles given as offsets from its anchor.
