@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Rendering/ProcessResult.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <stdexcept>
+#include <stop_token>
+
+namespace vorla {
+
+// The child could not be started at all (missing file, not executable, no permission).
+class ProcessLaunchError : public std::runtime_error {
+public:
+    ProcessLaunchError(int errorNumber, const QString &message);
+    int errorNumber() const { return m_errorNumber; }
+    QString message() const { return QString::fromUtf8(what()); }
+
+private:
+    int m_errorNumber;
+};
+
+// The one way the rendering engine starts a child process, so that tests can put a fake in its place.
+// Implementations must allow several runs at once from different threads.
+class ProcessRunner {
+public:
+    virtual ~ProcessRunner() = default;
+
+    // Runs the executable with each argument handed over unchanged (no shell) and returns whatever status it
+    // ends with; a non-zero status is not a failure. Blocks the calling thread. Throws CancellationError when
+    // `stop` is requested before or during the run (the child is ended), ProcessLaunchError when it cannot
+    // start.
+    virtual ProcessResult run(const QString &executable, const QStringList &arguments, std::stop_token stop) = 0;
+};
+
+} // namespace vorla

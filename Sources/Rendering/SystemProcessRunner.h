@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Rendering/ProcessRunner.h"
+
+#include <chrono>
+
+namespace vorla {
+
+// Runs real child processes: standard input from the null device, both outputs drained while the child runs,
+// the child and everything it starts in a process group of their own. Cancelling sends SIGTERM to that group
+// and SIGKILL when the child is still there `terminateGrace` later, so a tool that ignores SIGTERM cannot hold
+// a render for ever.
+class SystemProcessRunner final : public ProcessRunner {
+public:
+    enum class QualityOfService {
+        userInitiated,
+        // Background work the user is not waiting on: the child runs under the batch scheduling policy.
+        utility,
+    };
+
+    static constexpr std::chrono::milliseconds terminateGrace{2000};
+    // Output beyond this many bytes per stream is read and dropped, so a flooding tool cannot exhaust memory.
+    static constexpr qsizetype outputLimit = qsizetype(32) * 1024 * 1024;
+
+    explicit SystemProcessRunner(QualityOfService qualityOfService) : m_qualityOfService(qualityOfService) {}
+
+    QualityOfService qualityOfService() const { return m_qualityOfService; }
+
+    ProcessResult run(const QString &executable, const QStringList &arguments, std::stop_token stop) override;
+
+    bool operator==(const SystemProcessRunner &) const = default;
+
+private:
+    QualityOfService m_qualityOfService;
+};
+
+} // namespace vorla
