@@ -1,0 +1,69 @@
+#pragma once
+
+#include "IconFormat/IconFormatError.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+#include <exception>
+#include <optional>
+
+namespace vorla {
+
+// The rendering engine's one error. It carries no user-facing wording: the callers that show it word it.
+// Two errors are equal when their case and that case's values are.
+class RenderingError : public std::exception {
+public:
+    enum class Case {
+        // No executable renderer was found.
+        toolNotFound,
+        // A tool ended with a non-zero status or without the output its caller needs.
+        toolFailed,
+        // Writing the bundle for a tool failed.
+        bundle,
+        // A file operation failed.
+        fileSystem,
+    };
+
+    enum class Tool { ictool, actool };
+
+    static QString rawValue(Tool tool);
+    // Exactly "ictool" or "actool".
+    static std::optional<Tool> toolFromRawValue(QStringView text);
+
+    static RenderingError toolNotFound(Tool tool);
+    // `output` is the run's combined text.
+    static RenderingError toolFailed(Tool tool, qint32 status, const QString &output);
+    static RenderingError bundle(const IconFormatError &error);
+    static RenderingError fileSystem(const QString &text);
+
+    Case errorCase() const { return m_case; }
+    // For toolNotFound and toolFailed.
+    Tool tool() const { return m_tool; }
+    // For toolFailed.
+    qint32 status() const { return m_status; }
+    // The tool's combined output for toolFailed, the description for fileSystem.
+    const QString &text() const { return m_text; }
+    // For bundle.
+    const std::optional<IconFormatError> &bundleError() const { return m_bundleError; }
+
+    const char *what() const noexcept override { return m_what.constData(); }
+
+    friend bool operator==(const RenderingError &a, const RenderingError &b) {
+        return a.m_case == b.m_case && a.m_tool == b.m_tool && a.m_status == b.m_status && a.m_text == b.m_text &&
+               a.m_bundleError == b.m_bundleError;
+    }
+
+private:
+    RenderingError(Case which, Tool tool, qint32 status, const QString &text, std::optional<IconFormatError> bundle);
+
+    Case m_case;
+    Tool m_tool;
+    qint32 m_status;
+    QString m_text;
+    std::optional<IconFormatError> m_bundleError;
+    QByteArray m_what;
+};
+
+} // namespace vorla

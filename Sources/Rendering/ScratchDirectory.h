@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+#include <utility>
+
+namespace vorla {
+
+class IconBundle;
+
+// A fresh folder "Vorla-<UUID>" in a base folder, removed with everything in it when the object goes. It
+// holds full copies of the user's bundle, so it is private to the user (mode 0700) even in a shared
+// temporary folder.
+class ScratchDirectory {
+public:
+    // Creates the base folder's missing parents too. Throws RenderingError::fileSystem.
+    explicit ScratchDirectory(const QString &base);
+    ScratchDirectory(const ScratchDirectory &) = delete;
+    ScratchDirectory &operator=(const ScratchDirectory &) = delete;
+    // Removal errors are ignored: the folder only ever holds copies.
+    ~ScratchDirectory();
+
+    const QString &path() const { return m_path; }
+
+private:
+    QString m_path;
+};
+
+// Runs `body` with the path of a new scratch folder in `base` and removes the folder afterwards, whether
+// the body returned or threw; the body's value or exception passes through unchanged.
+template <typename Body> auto withScratchDirectory(const QString &base, Body &&body) {
+    const ScratchDirectory folder(base);
+    return std::forward<Body>(body)(folder.path());
+}
+
+// Writes the bundle as "<name>.icon" inside `folder`, its files readable by the user alone, and returns
+// that path. Throws RenderingError::bundle.
+QString writeForTool(const IconBundle &bundle, const QString &name, const QString &folder);
+
+} // namespace vorla
