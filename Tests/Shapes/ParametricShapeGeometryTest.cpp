@@ -17,7 +17,7 @@ using Kind = Shape::Kind;
 using Cap = Shape::Stroke::Cap;
 using Join = Shape::Stroke::Join;
 using Position = Shape::StrokePosition;
-using test::near;
+using test::within;
 
 constexpr double degree = std::numbers::pi / 180;
 
@@ -90,9 +90,9 @@ TEST(ShapeGeometry, ContinuousCornerUsesTheWholeTableWhileTheSidesLeaveRoom) {
     const auto &elements = path.elements();
     ASSERT_EQ(elements.size(), 1 + 4 * 4 + 1);
     const double reach = 96 * 1.52866483;
-    EXPECT_TRUE(near(elements[0].points()[0], QPointF(reach, 0), 1e-9));
+    EXPECT_TRUE(within(elements[0].points()[0], QPointF(reach, 0), 1e-9));
     ASSERT_EQ(elements[1].type(), Path::ElementType::line);
-    EXPECT_TRUE(near(elements[1].points()[0], QPointF(512 - reach, 0), 1e-9));
+    EXPECT_TRUE(within(elements[1].points()[0], QPointF(512 - reach, 0), 1e-9));
     // The top-right corner's three cubics, straight from the table: (maxX - r·u, minY + r·v).
     const QPointF expected[] = {
         {512 - 96 * 1.08849323, 0},
@@ -110,13 +110,13 @@ TEST(ShapeGeometry, ContinuousCornerUsesTheWholeTableWhileTheSidesLeaveRoom) {
         ASSERT_EQ(cubic.type(), Path::ElementType::cubicCurve);
         for (int i = 0; i < 3; ++i) {
             SCOPED_TRACE(piece * 3 + i);
-            EXPECT_TRUE(near(cubic.points()[i], expected[piece * 3 + i], 1e-9));
+            EXPECT_TRUE(within(cubic.points()[i], expected[piece * 3 + i], 1e-9));
         }
     }
     // Then the right edge down to the bottom-right corner: (maxX - r·v, maxY - r·u).
-    EXPECT_TRUE(near(elements[5].points()[0], QPointF(512, 512 - reach), 1e-9));
+    EXPECT_TRUE(within(elements[5].points()[0], QPointF(512, 512 - reach), 1e-9));
     EXPECT_EQ(elements.last().type(), Path::ElementType::close);
-    EXPECT_TRUE(near(*path.boundingRect(), QRectF(0, 0, 512, 512), 1e-9));
+    EXPECT_TRUE(within(*path.boundingRect(), QRectF(0, 0, 512, 512), 1e-9));
 }
 
 TEST(ShapeGeometry, ContinuousCornerTurnsCircularAtTheLargestRadius) {
@@ -124,8 +124,8 @@ TEST(ShapeGeometry, ContinuousCornerTurnsCircularAtTheLargestRadius) {
         SCOPED_TRACE(radius);
         const Path path = shapeOf(Kind::Rectangle{radius, true}).path();
         for (QPointF p : samples(path))
-            EXPECT_TRUE(near(std::hypot(p.x() - 50, p.y() - 50), 50, 2e-4)) << p.x() << ", " << p.y();
-        EXPECT_TRUE(near(*path.boundingRect(), QRectF(0, 0, 100, 100), 1e-6));
+            EXPECT_TRUE(within(std::hypot(p.x() - 50, p.y() - 50), 50, 2e-4)) << p.x() << ", " << p.y();
+        EXPECT_TRUE(within(*path.boundingRect(), QRectF(0, 0, 100, 100), 1e-6));
     }
 }
 
@@ -138,8 +138,8 @@ TEST(ShapeGeometry, ContinuousCornerBlendsTheTablesLinearly) {
     const QPointF continuous(0.63149399, 0.074911);
     const QPointF blended = (circular + continuous) / 2;
     const QPointF corner = path.elements()[2].points()[2];
-    EXPECT_TRUE(near(corner, QPointF(200 - r * blended.x(), r * blended.y()), 1e-9));
-    EXPECT_TRUE(near(path.elements()[0].points()[0], QPointF(r * (1 + 0.5 * 0.52866483), 0), 1e-9));
+    EXPECT_TRUE(within(corner, QPointF(200 - r * blended.x(), r * blended.y()), 1e-9));
+    EXPECT_TRUE(within(path.elements()[0].points()[0], QPointF(r * (1 + 0.5 * 0.52866483), 0), 1e-9));
 }
 
 TEST(ShapeGeometry, RoundedRectanglesFollowTheirCircularCorners) {
@@ -160,9 +160,9 @@ TEST(ShapeGeometry, RoundedRectanglesFollowTheirCircularCorners) {
         const Path path = shapeOf(c.kind, c.size).path();
         const QRectF box(QPointF(0, 0), c.size);
         for (QPointF p : samples(path))
-            EXPECT_TRUE(near(distanceToRoundedRect(p, box, c.cornerRadius), 0, 0.02 * c.cornerRadius))
+            EXPECT_TRUE(within(distanceToRoundedRect(p, box, c.cornerRadius), 0, 0.02 * c.cornerRadius))
                 << p.x() << ", " << p.y();
-        EXPECT_TRUE(near(*path.boundingRect(), box, 1e-6));
+        EXPECT_TRUE(within(*path.boundingRect(), box, 1e-6));
     }
 }
 
@@ -172,7 +172,7 @@ TEST(ShapeGeometry, NoRadiusGivesAPlainRectangle) {
         const Path path = shapeOf(kind, QSizeF(80, 30)).path();
         EXPECT_EQ(count(path, Path::ElementType::cubicCurve), 0);
         EXPECT_EQ(count(path, Path::ElementType::close), 1);
-        EXPECT_TRUE(near(*path.boundingRect(), QRectF(0, 0, 80, 30), 0));
+        EXPECT_TRUE(within(*path.boundingRect(), QRectF(0, 0, 80, 30), 0));
     }
 }
 
@@ -182,8 +182,8 @@ TEST(ShapeGeometry, EllipsesAndRingsAreInscribedInTheBox) {
         EXPECT_EQ(count(path, Path::ElementType::cubicCurve), 4);
         EXPECT_EQ(count(path, Path::ElementType::close), 1);
         for (QPointF p : samples(path))
-            EXPECT_TRUE(near(ellipseError(p, QSizeF(200, 80)), 0, 1e-3)) << p.x() << ", " << p.y();
-        EXPECT_TRUE(near(*path.boundingRect(), QRectF(0, 0, 200, 80), 1e-6));
+            EXPECT_TRUE(within(ellipseError(p, QSizeF(200, 80)), 0, 1e-3)) << p.x() << ", " << p.y();
+        EXPECT_TRUE(within(*path.boundingRect(), QRectF(0, 0, 200, 80), 1e-6));
     }
 }
 
@@ -208,17 +208,17 @@ TEST(ShapeGeometry, ArcsArePiecesOfTheInscribedEllipse) {
         const Path path = shapeOf(Kind::Arc{c.start, c.end}, size).path();
         EXPECT_EQ(count(path, Path::ElementType::cubicCurve), c.pieces);
         EXPECT_EQ(count(path, Path::ElementType::close), 0) << "the drawn arc stays open";
-        EXPECT_TRUE(near(path.elements().first().points()[0], arcPoint(size, c.start), 1e-9));
-        EXPECT_TRUE(near(*path.currentPoint(), arcPoint(size, c.start + sweep), 1e-9));
+        EXPECT_TRUE(within(path.elements().first().points()[0], arcPoint(size, c.start), 1e-9));
+        EXPECT_TRUE(within(*path.currentPoint(), arcPoint(size, c.start + sweep), 1e-9));
         for (QPointF p : samples(path))
-            EXPECT_TRUE(near(ellipseError(p, size), 0, 1e-6)) << p.x() << ", " << p.y();
+            EXPECT_TRUE(within(ellipseError(p, size), 0, 1e-6)) << p.x() << ", " << p.y();
 
         const PointPath editable = shapeOf(Kind::Arc{c.start, c.end}, size).pointPath();
         EXPECT_EQ(editable.isClosed, c.editableClosed);
         EXPECT_EQ(editable.points.size(), c.editableClosed ? c.editablePieces : c.editablePieces + 1);
-        EXPECT_TRUE(near(editable.points.first().position, arcPoint(size, c.start), 1e-9));
+        EXPECT_TRUE(within(editable.points.first().position, arcPoint(size, c.start), 1e-9));
         for (const PathPoint &point : editable.points)
-            EXPECT_TRUE(near(ellipseError(point.position, size), 0, 1e-12));
+            EXPECT_TRUE(within(ellipseError(point.position, size), 0, 1e-12));
     }
 }
 
@@ -248,19 +248,19 @@ TEST(ShapeGeometry, ChartPointsSpreadValuesAcrossTheRectangle) {
         const QList<QPointF> points = Shape::chartPoints(c.values, c.rect);
         ASSERT_EQ(points.size(), c.expected.size());
         for (qsizetype i = 0; i < points.size(); ++i)
-            EXPECT_TRUE(near(points[i], c.expected[i], 1e-12));
+            EXPECT_TRUE(within(points[i], c.expected[i], 1e-12));
     }
     const Path chart = shapeOf(Kind::Chart{{0, 1}}, QSizeF(100, 50)).path();
     ASSERT_EQ(chart.elements().size(), 2);
-    EXPECT_TRUE(near(chart.elements()[1].points()[0], QPointF(100, 0), 0));
+    EXPECT_TRUE(within(chart.elements()[1].points()[0], QPointF(100, 0), 0));
     EXPECT_TRUE(shapeOf(Kind::Chart{{}}).path().isEmpty());
 }
 
 TEST(ShapeGeometry, LinesAndPenPathsScaleUnitCoordinatesButNotRadii) {
     const Path line = shapeOf(Kind::Line{QPointF(0.25, 1), QPointF(1, 0.5)}, QSizeF(200, 40)).path();
     ASSERT_EQ(line.elements().size(), 2);
-    EXPECT_TRUE(near(line.elements()[0].points()[0], QPointF(50, 40), 0));
-    EXPECT_TRUE(near(line.elements()[1].points()[0], QPointF(200, 20), 0));
+    EXPECT_TRUE(within(line.elements()[0].points()[0], QPointF(50, 40), 0));
+    EXPECT_TRUE(within(line.elements()[1].points()[0], QPointF(200, 20), 0));
 
     // A closed square whose corners are rounded by 10 points in a 100 × 100 box.
     QList<PathPoint> square;
@@ -269,11 +269,11 @@ TEST(ShapeGeometry, LinesAndPenPathsScaleUnitCoordinatesButNotRadii) {
     const Shape pen = shapeOf(Kind::Path{square, true, false});
     const Path path = pen.path();
     for (QPointF p : samples(path))
-        EXPECT_TRUE(near(distanceToRoundedRect(p, QRectF(0, 0, 100, 100), 10), 0, 0.02)) << p.x() << ", " << p.y();
+        EXPECT_TRUE(within(distanceToRoundedRect(p, QRectF(0, 0, 100, 100), 10), 0, 0.02)) << p.x() << ", " << p.y();
     const PointPath points = pen.pointPath();
     ASSERT_EQ(points.points.size(), 4);
     EXPECT_TRUE(points.isClosed);
-    EXPECT_TRUE(near(points.points[2].position, QPointF(100, 100), 0));
+    EXPECT_TRUE(within(points.points[2].position, QPointF(100, 100), 0));
     EXPECT_EQ(points.points[2].cornerRadius, 10);
 }
 
@@ -323,21 +323,21 @@ TEST(ShapeGeometry, StrokedAndOverhang) {
         shape.stroke.join = c.join;
         shape.paints = c.paints;
         EXPECT_EQ(shape.isStroked(), c.isStroked);
-        EXPECT_TRUE(near(shape.strokeOverhang(), c.overhang, 1e-12));
+        EXPECT_TRUE(within(shape.strokeOverhang(), c.overhang, 1e-12));
     }
 }
 
 TEST(ShapeGeometry, OverhangUsesTheWidestStopAndDrawnSizeAddsTheBlurMargin) {
     Shape shape = shapeOf(Kind::Arc{0, 90}, QSizeF(300, 200));
     shape.stroke.profile = WidthProfile({{0, 0.5}, {0.5, 3}, {1, 1}});
-    EXPECT_TRUE(near(shape.strokeOverhang(), 15, 1e-12));
-    EXPECT_TRUE(near(shape.drawnSize(), QSizeF(330, 230), 1e-12));
+    EXPECT_TRUE(within(shape.strokeOverhang(), 15, 1e-12));
+    EXPECT_TRUE(within(shape.drawnSize(), QSizeF(330, 230), 1e-12));
 
     shape.effects = Shape::Effects{10.0, std::nullopt, 2.4};
     // ceil(1.5 · 10 + 2.4) = 18 on each side.
-    EXPECT_TRUE(near(shape.drawnSize(), QSizeF(366, 266), 1e-12));
+    EXPECT_TRUE(within(shape.drawnSize(), QSizeF(366, 266), 1e-12));
     shape.effects = Shape::Effects{0.0, std::nullopt, 50.0};
-    EXPECT_TRUE(near(shape.drawnSize(), QSizeF(330, 230), 1e-12)) << "no blur, no margin";
+    EXPECT_TRUE(within(shape.drawnSize(), QSizeF(330, 230), 1e-12)) << "no blur, no margin";
 }
 
 TEST(ShapeGeometry, MaxCornerRadius) {
@@ -369,7 +369,7 @@ TEST(ShapeGeometry, PointPathsOfCornersRingsAndOutlines) {
     const QPointF corners[] = {{0, 0}, {200, 0}, {200, 100}, {0, 100}};
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_TRUE(near(rectangle.points[i].position, corners[i], 0));
+        EXPECT_TRUE(within(rectangle.points[i].position, corners[i], 0));
         EXPECT_FALSE(rectangle.points[i].handleIn || rectangle.points[i].handleOut);
         EXPECT_EQ(rectangle.points[i].mirroring, PathPoint::Mirroring::none);
         EXPECT_EQ(rectangle.points[i].cornerRadius, 12);
@@ -385,23 +385,23 @@ TEST(ShapeGeometry, PointPathsOfCornersRingsAndOutlines) {
     EXPECT_TRUE(ring.isClosed);
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_TRUE(near(ring.points[i].position, arcPoint(size, 90 * i), 1e-9));
+        EXPECT_TRUE(within(ring.points[i].position, arcPoint(size, 90 * i), 1e-9));
         ASSERT_TRUE(ring.points[i].handleOut && ring.points[i].handleIn);
         EXPECT_EQ(ring.points[i].mirroring, PathPoint::Mirroring::angleAndLength);
     }
     // The handle from 12 o'clock heads right, 0.5522847498307935 of the half width long.
-    EXPECT_TRUE(near(*ring.points[0].handleOut, QPointF(100 + 100 * 0.5522847498307935, 0), 1e-9));
+    EXPECT_TRUE(within(*ring.points[0].handleOut, QPointF(100 + 100 * 0.5522847498307935, 0), 1e-9));
 
     const PointPath chart = shapeOf(Kind::Chart{{0, 2, 1}}, QSizeF(100, 50)).pointPath();
     ASSERT_EQ(chart.points.size(), 3);
     EXPECT_FALSE(chart.isClosed);
-    EXPECT_TRUE(near(chart.points[1].position, QPointF(50, 0), 0));
+    EXPECT_TRUE(within(chart.points[1].position, QPointF(50, 0), 0));
 
     const PointPath ellipse = shapeOf(Kind::Ellipse{}, size).pointPath();
     EXPECT_TRUE(ellipse.isClosed);
     EXPECT_EQ(ellipse.points.size(), 4);
     for (const PathPoint &point : ellipse.points)
-        EXPECT_TRUE(near(ellipseError(point.position, size), 0, 1e-12));
+        EXPECT_TRUE(within(ellipseError(point.position, size), 0, 1e-12));
 }
 
 } // namespace

@@ -13,7 +13,7 @@ using Kind = Shape::Kind;
 using Preset = Shape::Preset;
 using Cap = Shape::Stroke::Cap;
 using Join = Shape::Stroke::Join;
-using test::near;
+using test::within;
 
 const Fill white = Fill::solid(IconColor::white());
 
@@ -76,8 +76,8 @@ TEST(ShapePresets, DraggedBoxShapes) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const Preset::Drawn drawn = c.preset.drawn(c.from, c.to);
-        EXPECT_TRUE(near(drawn.shape.size, c.size, 0));
-        EXPECT_TRUE(near(drawn.center, c.center, 1e-12));
+        EXPECT_TRUE(within(drawn.shape.size, c.size, 0));
+        EXPECT_TRUE(within(drawn.center, c.center, 1e-12));
         EXPECT_EQ(drawn.shape.kind.kindCase(), c.preset.shape().kind.kindCase());
         EXPECT_EQ(drawn.shape.paints, c.preset.shape().paints);
         EXPECT_EQ(drawn.shape.stroke, c.preset.shape().stroke);
@@ -114,11 +114,11 @@ TEST(ShapePresets, DraggedLineIsAStrokedTwoPointPath) {
         EXPECT_FALSE(path->closed);
         EXPECT_TRUE(path->stroked);
         ASSERT_EQ(path->points.size(), 2);
-        EXPECT_TRUE(near(path->points[0].position, c.first, 1e-12));
-        EXPECT_TRUE(near(path->points[1].position, c.second, 1e-12));
+        EXPECT_TRUE(within(path->points[0].position, c.first, 1e-12));
+        EXPECT_TRUE(within(path->points[1].position, c.second, 1e-12));
         EXPECT_FALSE(path->points[0].handleOut || path->points[1].handleIn);
-        EXPECT_TRUE(near(drawn.shape.size, c.size, 1e-12));
-        EXPECT_TRUE(near(drawn.center, c.center, 1e-12));
+        EXPECT_TRUE(within(drawn.shape.size, c.size, 1e-12));
+        EXPECT_TRUE(within(drawn.center, c.center, 1e-12));
         EXPECT_EQ(drawn.shape.stroke, linePreset.stroke);
         EXPECT_EQ(drawn.shape.paints, linePreset.paints);
         EXPECT_EQ(drawn.shape.effects, std::nullopt);
@@ -137,13 +137,13 @@ TEST(ShapePresets, FittingMapsAPenPathIntoItsOwnBox) {
     ASSERT_NE(path, nullptr);
     EXPECT_TRUE(path->closed);
     EXPECT_FALSE(path->stroked);
-    EXPECT_TRUE(near(fitted.origin, QPointF(110, -10), 1e-12));
-    EXPECT_TRUE(near(fitted.shape.size, QSizeF(100, 80), 1e-12));
+    EXPECT_TRUE(within(fitted.origin, QPointF(110, -10), 1e-12));
+    EXPECT_TRUE(within(fitted.shape.size, QSizeF(100, 80), 1e-12));
     ASSERT_EQ(path->points.size(), 3);
-    EXPECT_TRUE(near(path->points[0].position, QPointF(0, 0.375), 1e-12));
-    EXPECT_TRUE(near(*path->points[0].handleOut, QPointF(0, -0.125), 1e-12));
-    EXPECT_TRUE(near(*path->points[1].handleIn, QPointF(1, -0.125), 1e-12));
-    EXPECT_TRUE(near(path->points[2].position, QPointF(1, 1), 1e-12));
+    EXPECT_TRUE(within(path->points[0].position, QPointF(0, 0.375), 1e-12));
+    EXPECT_TRUE(within(*path->points[0].handleOut, QPointF(0, -0.125), 1e-12));
+    EXPECT_TRUE(within(*path->points[1].handleIn, QPointF(1, -0.125), 1e-12));
+    EXPECT_TRUE(within(path->points[2].position, QPointF(1, 1), 1e-12));
     EXPECT_EQ(path->points[1].mirroring, PathPoint::Mirroring::angle);
     EXPECT_EQ(path->points[0].cornerRadius, 5) << "corner radii stay in points";
     EXPECT_EQ(fitted.shape.stroke, stroke);
@@ -162,12 +162,12 @@ TEST(ShapePresets, FittingFallsBackForPathsThatCannotBeAShape) {
     EXPECT_TRUE(open.shape.kind.as<Kind::Path>()->stroked) << "an open path comes back stroked";
 
     const Shape::Fitted empty = Shape::fitting(PointPath({}, false), stroke, true, std::nullopt);
-    EXPECT_TRUE(near(empty.origin, QPointF(0, 0), 0));
-    EXPECT_TRUE(near(empty.shape.size, QSizeF(1, 1), 0));
+    EXPECT_TRUE(within(empty.origin, QPointF(0, 0), 0));
+    EXPECT_TRUE(within(empty.shape.size, QSizeF(1, 1), 0));
 
     const Shape::Fitted far = Shape::fitting(
         PointPath({at(0, 0), at(std::numeric_limits<double>::infinity(), 5)}, false), stroke, true, std::nullopt);
-    EXPECT_TRUE(near(far.shape.size, QSizeF(1, 1), 0));
+    EXPECT_TRUE(within(far.shape.size, QSizeF(1, 1), 0));
     EXPECT_EQ(far.shape.sanitized(), far.shape);
 }
 

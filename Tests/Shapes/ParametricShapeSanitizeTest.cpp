@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 namespace vorla {
@@ -148,6 +149,18 @@ TEST(ShapeSanitized, ProfilePaintsAndEffectsFollowTheirOwnRules) {
     // The path became a chart, so its paints are those of an open kind.
     EXPECT_EQ(result.paints, (Shape::Paints{std::nullopt, std::nullopt, Shape::StrokePosition::center}));
     EXPECT_EQ(result.effects, std::nullopt);
+}
+
+TEST(ShapeSanitized, ClampedZerosArePositiveSoNoMinusZeroIsStored) {
+    const Shape line = shapeOf(Kind::Line{QPointF(-0.0, -3), QPointF(-0.0, 0.5)}).sanitized();
+    const auto *ends = line.kind.as<Kind::Line>();
+    EXPECT_FALSE(std::signbit(ends->from.x()) || std::signbit(ends->from.y()) || std::signbit(ends->to.x()));
+    const Shape rectangle = shapeOf(Kind::Rectangle{-0.0, true}).sanitized();
+    EXPECT_FALSE(std::signbit(rectangle.kind.as<Kind::Rectangle>()->cornerRadius));
+    const Shape arc = shapeOf(Kind::Arc{-0.0, 90}).sanitized();
+    EXPECT_FALSE(std::signbit(arc.kind.as<Kind::Arc>()->start));
+    const Shape chart = shapeOf(Kind::Chart{{-0.0, 1}}).sanitized();
+    EXPECT_FALSE(std::signbit(chart.kind.as<Kind::Chart>()->values[0]));
 }
 
 TEST(ShapeSanitized, NaNMakesAShapeUnequalToItselfAndSanitizingMendsIt) {
