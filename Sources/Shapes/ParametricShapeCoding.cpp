@@ -2,6 +2,7 @@
 
 #include "IconFormat/ObjectReader.h"
 #include "IconFormat/ObjectWriter.h"
+#include "Shapes/GeometryJSONCoding.h"
 
 namespace vorla {
 
@@ -12,29 +13,6 @@ const QString sizeKey = QStringLiteral("size");
 const QString strokeKey = QStringLiteral("stroke");
 const QString paintsKey = QStringLiteral("paints");
 const QString effectsKey = QStringLiteral("effects");
-
-// Sizes and points are arrays of two numbers, x (width) first; further elements are not read.
-std::pair<double, double> decodePair(const JSONValue &value) {
-    const JSONValue::Array *array = value.arrayValue();
-    if (!array)
-        throw DecodingError::typeMismatch(QStringLiteral("Array"), value);
-    if (array->size() < 2)
-        throw DecodingError(DecodingError::Kind::valueNotFound, QStringLiteral("Unkeyed container is at end."));
-    return {JSONCoding<double>::decode(array->at(0)), JSONCoding<double>::decode(array->at(1))};
-}
-
-JSONValue encodePair(double first, double second) {
-    return JSONValue(JSONValue::Array{JSONValue(first), JSONValue(second)});
-}
-
-QPointF decodePoint(const JSONValue &value) {
-    const auto [x, y] = decodePair(value);
-    return {x, y};
-}
-
-JSONValue encodePoint(QPointF point) {
-    return encodePair(point.x(), point.y());
-}
 
 // Absent and null both read as none; any other value must be readable.
 template <typename T> std::optional<T> decodeOptional(ObjectReader &reader, const QString &key) {
@@ -64,8 +42,8 @@ ParametricShape::Kind decodeCase(ParametricShape::Kind::Case kindCase, const JSO
     case Kind::capsule:
         return Kind::Capsule{};
     case Kind::line:
-        return Kind::Line{decodePoint(reader.decodeRequired<JSONValue>(QStringLiteral("from"))),
-                          decodePoint(reader.decodeRequired<JSONValue>(QStringLiteral("to")))};
+        return Kind::Line{reader.decodeRequired<QPointF>(QStringLiteral("from")),
+                          reader.decodeRequired<QPointF>(QStringLiteral("to"))};
     case Kind::chart:
         return Kind::Chart{reader.decodeRequired<QList<double>>(QStringLiteral("values"))};
     case Kind::arc:
@@ -88,8 +66,8 @@ JSONValue encodeCase(const ParametricShape::Kind::Value &value) {
         writer.encode(rectangle->cornerRadius, QStringLiteral("cornerRadius"));
         writer.encode(rectangle->continuous, QStringLiteral("continuous"));
     } else if (const auto *line = std::get_if<Kind::Line>(&value)) {
-        writer.encode(encodePoint(line->from), QStringLiteral("from"));
-        writer.encode(encodePoint(line->to), QStringLiteral("to"));
+        writer.encode(line->from, QStringLiteral("from"));
+        writer.encode(line->to, QStringLiteral("to"));
     } else if (const auto *chart = std::get_if<Kind::Chart>(&value)) {
         writer.encode(chart->values, QStringLiteral("values"));
     } else if (const auto *arc = std::get_if<Kind::Arc>(&value)) {
@@ -189,7 +167,7 @@ ParametricShape::Effects ParametricShape::Effects::fromJSON(const JSONValue &jso
 JSONValue ParametricShape::toJSON() const {
     ObjectWriter writer;
     writer.encode(kind, kindKey);
-    writer.encode(encodePair(size.width(), size.height()), sizeKey);
+    writer.encode(size, sizeKey);
     writer.encode(stroke, strokeKey);
     writer.encode(paints, paintsKey);
     writer.encode(effects, effectsKey);
@@ -199,11 +177,11 @@ JSONValue ParametricShape::toJSON() const {
 ParametricShape ParametricShape::fromJSON(const JSONValue &json) {
     ObjectReader reader(json);
     Kind kind = reader.decodeRequired<Kind>(kindKey);
-    const auto [width, height] = decodePair(reader.decodeRequired<JSONValue>(sizeKey));
+    const QSizeF size = reader.decodeRequired<QSizeF>(sizeKey);
     Stroke stroke = reader.decodeRequired<Stroke>(strokeKey);
     std::optional<Paints> paints = decodeOptional<Paints>(reader, paintsKey);
     std::optional<Effects> effects = decodeOptional<Effects>(reader, effectsKey);
-    return ParametricShape(std::move(kind), QSizeF(width, height), std::move(stroke), std::move(paints), effects);
+    return ParametricShape(std::move(kind), size, std::move(stroke), std::move(paints), effects);
 }
 
 } // namespace vorla

@@ -2,6 +2,7 @@
 
 #include "IconFormat/ObjectReader.h"
 #include "IconFormat/ObjectWriter.h"
+#include "Shapes/GeometryJSONCoding.h"
 
 #include <QHashFunctions>
 
@@ -31,26 +32,12 @@ bool exactlyEqual(const std::optional<QPointF> &a, const std::optional<QPointF> 
     return a.has_value() == b.has_value() && (!a || exactlyEqual(*a, *b));
 }
 
-// A point is an array whose first two elements are numbers, x first.
-QPointF decodePoint(const JSONValue &value) {
-    const JSONValue::Array *array = value.arrayValue();
-    if (!array)
-        throw DecodingError::typeMismatch(QStringLiteral("Array"), value);
-    if (array->size() < 2)
-        throw DecodingError(DecodingError::Kind::valueNotFound, QStringLiteral("Unkeyed container is at end."));
-    return {JSONCoding<double>::decode(array->at(0)), JSONCoding<double>::decode(array->at(1))};
-}
-
-JSONValue encodePoint(QPointF point) {
-    return JSONValue(JSONValue::Array{JSONValue(point.x()), JSONValue(point.y())});
-}
-
 // Absent and null both mean no handle.
 std::optional<QPointF> decodeHandle(ObjectReader &reader, const QString &key) {
     const std::optional<JSONValue> raw = reader.decodeStrict<JSONValue>(key);
     if (!raw || raw->isNull())
         return std::nullopt;
-    return decodePoint(*raw);
+    return JSONCoding<QPointF>::decode(*raw);
 }
 
 double length(QPointF vector) {
@@ -105,7 +92,7 @@ PathPoint::Mirroring PathPoint::inferredMirroring() const {
 
 PathPoint PathPoint::fromJSON(const JSONValue &json) {
     ObjectReader reader(json);
-    const QPointF position = decodePoint(reader.decodeRequired<JSONValue>(positionKey));
+    const QPointF position = reader.decodeRequired<QPointF>(positionKey);
     const std::optional<QPointF> handleIn = decodeHandle(reader, handleInKey);
     const std::optional<QPointF> handleOut = decodeHandle(reader, handleOutKey);
     Mirroring mirroring = Mirroring::none;
@@ -122,11 +109,11 @@ PathPoint PathPoint::fromJSON(const JSONValue &json) {
 
 JSONValue PathPoint::toJSON() const {
     ObjectWriter writer;
-    writer.encode(encodePoint(position), positionKey);
+    writer.encode(position, positionKey);
     if (handleIn)
-        writer.encode(encodePoint(*handleIn), handleInKey);
+        writer.encode(*handleIn, handleInKey);
     if (handleOut)
-        writer.encode(encodePoint(*handleOut), handleOutKey);
+        writer.encode(*handleOut, handleOutKey);
     if (mirroring != Mirroring::none)
         writer.encode(rawValue(mirroring), mirroringKey);
     if (cornerRadius > 0)
