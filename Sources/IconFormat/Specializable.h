@@ -54,16 +54,6 @@ public:
         return std::get_if<QList<Specialization<T>>>(&m_storage);
     }
 
-    // Every value held: the plain one, or each entry's in entry order (duplicates kept).
-    QList<T> allValues() const {
-        if (const T *single = plainValue())
-            return {*single};
-        QList<T> values;
-        for (const Specialization<T> &entry : *specializations())
-            values.append(entry.value);
-        return values;
-    }
-
     // The plain value; else the first entry for exactly this appearance; else the first entry without an
     // appearance; else nothing. No appearance falls back to another (an entry for light is not used for dark).
     std::optional<T> value(const Appearance &appearance) const {

@@ -26,10 +26,13 @@ QSet<AssetName> referencedAssets(const IconDocument &document) {
     QSet<AssetName> names;
     for (const IconGroup &group : document.groups) {
         for (const IconLayer &layer : group.layers) {
-            if (layer.imageName) {
-                for (const AssetName &name : layer.imageName->allValues())
-                    names.insert(name);
-            }
+            if (!layer.imageName)
+                continue;
+            if (const AssetName *name = layer.imageName->plainValue())
+                names.insert(*name);
+            else
+                for (const auto &entry : *layer.imageName->specializations())
+                    names.insert(entry.value);
         }
     }
     return names;

@@ -119,16 +119,6 @@ TEST(Specializable, ChangingTheFormDropsTheOtherKeyOnlyWhenModelWritesIt) {
     EXPECT_EQ(written(broken, QStringLiteral("opacity")), R"({"opacity":0.5})") << "the model's value wins";
 }
 
-TEST(Specializable, AllValues) {
-    using S = Specializable<double>;
-    EXPECT_EQ(S::plain(2).allValues(), QList<double>{2});
-    EXPECT_EQ(
-        S::specialized({{std::nullopt, 1, {}}, {Appearance::Kind::dark, 3, {}}, {Appearance::Kind::tinted, 1, {}}})
-            .allValues(),
-        (QList<double>{1, 3, 1}));
-    EXPECT_TRUE(S::specialized({}).allValues().isEmpty());
-}
-
 TEST(Specializable, Equality) {
     using S = Specializable<double>;
     const S plain = S::plain(1);
