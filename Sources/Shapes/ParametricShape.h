@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IconFormat/Fill.h"
+#include "Platform/Path.h"
 #include "Shapes/PathPoint.h"
 #include "Shapes/WidthProfile.h"
 
@@ -293,6 +294,24 @@ struct ParametricShape {
     // A pen path in canvas points as a shape in a box of its own, and the canvas point of the box's top-left.
     static Fitted fitting(const PointPath &path, const Stroke &stroke, bool stroked,
                           const std::optional<Paints> &paints);
+
+    // ---- Stroke outline (ParametricShapeStrokeOutline.cpp)
+
+    // The filled outline of a stroke along a centre line: under the non-zero rule its area is the stroke. A width
+    // profile runs once over all subpaths together; miters beyond the limit 4 are bevelled; round joins and caps
+    // are cubics. Empty for a centre line without length and for a width that is not a positive number.
+    static Path strokeOutline(const Path &centreLine, double width, const std::optional<WidthProfile> &profile,
+                              Stroke::Cap cap, Stroke::Join join, double tolerance);
+    // The outline of this shape's stroke along a path (default: `path()`) at a width (default: the stroke's).
+    Path strokeOutline(const std::optional<Path> &along = std::nullopt,
+                       std::optional<double> width = std::nullopt) const;
+    // SVG path data of the stroke's outline along `path()`, numbers by appendNumber.
+    QString strokeOutlineData(double width) const;
+    // SVG path data of an outline: no separator between commands, numbers by appendNumber.
+    static QString outlineData(const Path &outline);
+    // At most three decimals, halves away from zero, no trailing zeros, never "-0"; "0" for numbers that are not
+    // finite or reach 1e12.
+    static void appendNumber(double x, QString &text);
 
 private:
     static PointPath corners(const QRectF &rect, double radius);

@@ -14,8 +14,12 @@ constexpr double maximumPieces = 1000;
 // Curves are sampled so that no piece turns by more than 2.5 degrees.
 constexpr double turnPerPiece = 0.04363323129985824;
 
+double length(QPointF v) {
+    return std::sqrt(v.x() * v.x() + v.y() * v.y());
+}
+
 double distance(QPointF a, QPointF b) {
-    return std::hypot(b.x() - a.x(), b.y() - a.y());
+    return length(b - a);
 }
 
 double cross(QPointF u, QPointF v) {
@@ -34,7 +38,7 @@ double turning(std::initializer_list<QPointF> points) {
     QList<QPointF> steps;
     for (auto p = points.begin(); p + 1 != points.end(); ++p) {
         const QPointF step = *(p + 1) - *p;
-        if (std::hypot(step.x(), step.y()) > 1e-9)
+        if (length(step) > 1e-9)
             steps.append(step);
     }
     double total = 0;
@@ -69,7 +73,7 @@ public:
         const QPointF start = lastPoint();
         const QPointF a = start - 2 * c1 + c2;
         const QPointF b = c1 - 2 * c2 + end;
-        const double bend = std::max(std::hypot(a.x(), a.y()), std::hypot(b.x(), b.y()));
+        const double bend = std::max(length(a), length(b));
         const double forFlatness = std::sqrt(bend * 0.75 / tolerance_);
         const double forTurning = turning({start, c1, c2, end}) / turnPerPiece;
         const int count = pieceCount(std::ceil(std::max(forFlatness, forTurning)), maximumPieces);
