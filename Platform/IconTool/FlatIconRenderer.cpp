@@ -24,9 +24,6 @@ namespace {
 constexpr double canvasSide = 1024;
 // The rounded-square icon shape's corner radius, as a fraction of its side.
 constexpr double cornerRadiusFraction = 0.2237;
-// The tint used when the command names none.
-constexpr double standardTintHue = 0.75;
-constexpr double standardTintStrength = 0.5;
 // Frames beyond this many points are not drawn, as on the canvas.
 constexpr double largestFrameCoordinate = 100000;
 
@@ -307,8 +304,7 @@ void cutToIconShape(QImage &image, const QRectF &iconRect) {
 } // namespace
 
 QImage FlatIconRenderer::render(const ToolBundle &bundle, const IconToolCommand &command) {
-    const RenditionLook look = RenditionLook::forRendition(command.rendition, command.tintHue.value_or(standardTintHue),
-                                                           command.tintStrength.value_or(standardTintStrength));
+    const RenditionLook look(command.rendition, command.tint());
     const IconDocument document = readDocument(bundle);
     QImage image = transparentImage(command.pixelSize());
     const Renderer renderer(bundle, document, look.appearance(), image.size());

@@ -15,7 +15,7 @@ class ToolBundle;
 class FlatIconRenderer {
 public:
     // The pixel size the command asks for, in premultiplied ARGB32 sRGB. Throws IconToolError: bundle for an
-    // "icon.json" it cannot read, usage for an unknown rendition, render when the image cannot be made.
+    // "icon.json" it cannot read, render when the image cannot be made.
     static QImage render(const ToolBundle &bundle, const IconToolCommand &command);
 };
 

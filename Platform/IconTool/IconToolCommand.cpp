@@ -29,7 +29,7 @@ double fraction(const QString &option, const QString &text) {
     const auto value = NumberText::parseDouble(QStringView(text));
     if (!value || !std::isfinite(*value))
         refuse(QStringLiteral("%1 needs a number, not \"%2\"").arg(option, text));
-    return std::clamp(*value, 0.0, 1.0);
+    return *value;
 }
 
 } // namespace
@@ -76,7 +76,11 @@ IconToolCommand IconToolCommand::fromArguments(const QStringList &arguments) {
     command.outputFile = values.value(QStringLiteral("--output-file"));
     if (command.outputFile.isEmpty())
         refuse(QStringLiteral("--output-file needs a path"));
-    command.rendition = values.value(QStringLiteral("--rendition"));
+    const QString rendition = values.value(QStringLiteral("--rendition"));
+    const auto known = Rendition::fromRawValue(rendition);
+    if (!known)
+        refuse(QStringLiteral("unknown rendition \"%1\"").arg(rendition));
+    command.rendition = *known;
     command.width = wholeNumber(QStringLiteral("--width"), values.value(QStringLiteral("--width")), maximumPixelSide);
     command.height =
         wholeNumber(QStringLiteral("--height"), values.value(QStringLiteral("--height")), maximumPixelSide);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Rendering/Rendition.h"
+#include "Rendering/Tint.h"
+
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -22,7 +25,7 @@ struct IconToolCommand {
     Action action = Action::version;
     QString bundle;
     QString outputFile;
-    QString rendition;
+    Rendition rendition = Rendition::default_;
     int width = 0;
     int height = 0;
     int scale = 1;
@@ -31,6 +34,11 @@ struct IconToolCommand {
 
     // Throws IconToolError (usage) on anything it does not accept.
     static IconToolCommand fromArguments(const QStringList &arguments);
+
+    // The tint asked for, the standard one's hue or strength standing in for what is not given.
+    Tint tint() const {
+        return Tint(tintHue.value_or(Tint::standard().hue), tintStrength.value_or(Tint::standard().strength));
+    }
 
     // The size of the image written: width and height times the scale.
     QSize pixelSize() const { return QSize(width * scale, height * scale); }

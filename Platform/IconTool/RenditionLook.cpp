@@ -1,7 +1,6 @@
 #include "RenditionLook.h"
 
 #include "FillPainter.h"
-#include "IconToolError.h"
 
 #include <QColor>
 #include <QLinearGradient>
@@ -62,23 +61,26 @@ double luminance(double red, double green, double blue) {
 
 } // namespace
 
-RenditionLook RenditionLook::forRendition(const QString &name, double tintHue, double tintStrength) {
-    const struct {
-        const char *name;
-        Appearance::Kind appearance;
-        Tone tone;
-    } renditions[] = {
-        {"Default", Appearance::Kind::light, Tone::ownColours},
-        {"Dark", Appearance::Kind::dark, Tone::ownColours},
-        {"ClearLight", Appearance::Kind::tinted, Tone::clearLight},
-        {"ClearDark", Appearance::Kind::tinted, Tone::clearDark},
-        {"TintedLight", Appearance::Kind::tinted, Tone::tintedLight},
-        {"TintedDark", Appearance::Kind::tinted, Tone::tintedDark},
-    };
-    for (const auto &rendition : renditions)
-        if (name == QLatin1String(rendition.name))
-            return RenditionLook(Appearance(rendition.appearance), rendition.tone, tintHue, tintStrength);
-    throw IconToolError(IconToolError::Kind::usage, QStringLiteral("unknown rendition \"%1\"").arg(name));
+RenditionLook::RenditionLook(const Rendition &rendition, const Tint &tint)
+    : appearance_(rendition.appearance()), hue_(tint.hue), strength_(tint.strength) {
+    switch (rendition.value()) {
+    case Rendition::default_:
+    case Rendition::dark:
+        tone_ = Tone::ownColours;
+        break;
+    case Rendition::clearLight:
+        tone_ = Tone::clearLight;
+        break;
+    case Rendition::clearDark:
+        tone_ = Tone::clearDark;
+        break;
+    case Rendition::tintedLight:
+        tone_ = Tone::tintedLight;
+        break;
+    case Rendition::tintedDark:
+        tone_ = Tone::tintedDark;
+        break;
+    }
 }
 
 void RenditionLook::paintBackground(QImage &image, const QRectF &iconRect,

@@ -2,6 +2,8 @@
 
 #include "IconFormat/Appearance.h"
 #include "IconFormat/Fill.h"
+#include "Rendering/Rendition.h"
+#include "Rendering/Tint.h"
 
 #include <QImage>
 #include <QPainter>
@@ -19,9 +21,8 @@ class RenditionLook {
 public:
     enum class Tone { ownColours, clearLight, clearDark, tintedLight, tintedDark };
 
-    // Throws IconToolError (usage) for a name that is not one of the six renditions. The tint is used only by
-    // the tinted renditions; each part is from 0 to 1.
-    static RenditionLook forRendition(const QString &name, double tintHue, double tintStrength);
+    // The tint is used only by the tinted renditions.
+    RenditionLook(const Rendition &rendition, const Tint &tint);
 
     const Appearance &appearance() const { return appearance_; }
     Tone tone() const { return tone_; }
@@ -35,11 +36,8 @@ public:
     void toneArtwork(QImage &image) const;
 
 private:
-    RenditionLook(Appearance appearance, Tone tone, double hue, double strength)
-        : appearance_(std::move(appearance)), tone_(tone), hue_(hue), strength_(strength) {}
-
     Appearance appearance_;
-    Tone tone_;
+    Tone tone_ = Tone::ownColours;
     double hue_;
     double strength_;
 };
