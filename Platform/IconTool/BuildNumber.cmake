@@ -1,10 +1,7 @@
 # Writes the tool's version header: the project version and a build number digested from the sources its
-# output depends on. The header is rewritten only when its text changes.
-file(GLOB_RECURSE inputs
-    ${ROOT}/Platform/IconTool/*.h ${ROOT}/Platform/IconTool/*.cpp
-    ${ROOT}/Platform/Raster.* ${ROOT}/Platform/PlatformColor.*
-    ${ROOT}/Sources/IconFormat/*.h ${ROOT}/Sources/IconFormat/*.cpp)
-list(SORT inputs)
+# output depends on (listed in the file INPUTS) and the libraries it draws with. The header is rewritten only
+# when its text changes.
+file(READ "${INPUTS}" inputs)
 set(digests "${LIBRARIES}")
 foreach(input IN LISTS inputs)
     file(SHA256 "${input}" digest)
