@@ -9,6 +9,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace vorla {
@@ -28,36 +29,19 @@ const QRegularExpression &plainColorPattern() {
     return pattern;
 }
 
-int hexDigit(QChar character) {
-    const char16_t unit = character.unicode();
-    if (unit >= u'0' && unit <= u'9')
-        return unit - u'0';
-    if (unit >= u'a' && unit <= u'f')
-        return unit - u'a' + 10;
-    if (unit >= u'A' && unit <= u'F')
-        return unit - u'A' + 10;
-    return -1;
-}
-
-std::optional<double> hexComponent(QChar high, QChar low) {
-    if (hexDigit(high) < 0 || hexDigit(low) < 0)
-        return std::nullopt;
-    return (hexDigit(high) * 16 + hexDigit(low)) / 255.0;
-}
-
 std::optional<PlainColor> hexColor(QStringView digits) {
-    const bool isShort = digits.size() == 3;
-    if (!isShort && digits.size() != 6)
+    if (digits.size() != 3 && digits.size() != 6)
         return std::nullopt;
-    double components[3];
-    for (int index = 0; index < 3; ++index) {
-        const auto component = isShort ? hexComponent(digits[index], digits[index])
-                                       : hexComponent(digits[2 * index], digits[2 * index + 1]);
-        if (!component)
-            return std::nullopt;
-        components[index] = *component;
-    }
-    return PlainColor{components[0], components[1], components[2]};
+    const auto isHexDigit = [](QChar character) {
+        return character.unicode() < 0x80 && std::isxdigit(character.unicode());
+    };
+    if (!std::all_of(digits.begin(), digits.end(), isHexDigit))
+        return std::nullopt;
+    QByteArray hex = digits.toLatin1();
+    if (hex.size() == 3)
+        hex = QByteArray(2, hex[0]) + QByteArray(2, hex[1]) + QByteArray(2, hex[2]);
+    const QByteArray bytes = QByteArray::fromHex(hex);
+    return PlainColor{quint8(bytes[0]) / 255.0, quint8(bytes[1]) / 255.0, quint8(bytes[2]) / 255.0};
 }
 
 // A percentage is of 100; anything else is of `scale`.

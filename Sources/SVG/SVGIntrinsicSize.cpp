@@ -14,6 +14,38 @@ namespace {
 // The parser is fed a piece at a time, so that finding the first element costs the same however long the file.
 constexpr qsizetype feedSize = 16 * 1024;
 
+// Each reference to a declared entity may expand to this many characters, and the reader expands parameter
+// entities of the document type too, so a few thousand short references could grow into gigabytes; a document
+// with more references than this before its first element is not read.
+constexpr int entityExpansionLimit = 4096;
+constexpr qsizetype maximumEntityReferences = 1024;
+
+bool startsName(char byte) {
+    return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || byte == '_' || byte == ':' ||
+           static_cast<unsigned char>(byte) >= 0x80;
+}
+
+// "&name;" other than the five predefined entities (character references and those expand to one character),
+// and "%name;".
+bool isDeclaredEntityReference(QByteArrayView bytes, qsizetype position) {
+    static const QByteArrayView predefined[] = {"amp;", "lt;", "gt;", "quot;", "apos;"};
+    const QByteArrayView after = bytes.sliced(position + 1);
+    if (after.isEmpty() || !startsName(after.front()))
+        return false;
+    return bytes[position] == '%' || std::none_of(std::begin(predefined), std::end(predefined),
+                                                  [&after](QByteArrayView name) { return after.startsWith(name); });
+}
+
+// Those starting in [begin, end); a name cut by `end` is read on from the bytes after it.
+qsizetype declaredEntityReferences(QByteArrayView bytes, qsizetype begin, qsizetype end) {
+    qsizetype count = 0;
+    for (qsizetype position = begin; position < end; ++position) {
+        if ((bytes[position] == '&' || bytes[position] == '%') && isDeclaredEntityReference(bytes, position))
+            ++count;
+    }
+    return count;
+}
+
 bool isSvgElementName(QStringView name) {
     return name == u"svg" || name.endsWith(u":svg");
 }
@@ -40,7 +72,9 @@ std::optional<QHash<QString, QString>> svgRootAttributes(const QByteArray &data)
     QXmlStreamReader reader;
     // Element names come as written; an undeclared prefix must not be an error before the root is seen.
     reader.setNamespaceProcessing(false);
+    reader.setEntityExpansionLimit(entityExpansionLimit);
     qsizetype fed = 0;
+    qsizetype entityReferences = 0;
     while (true) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::StartElement) {
@@ -50,6 +84,9 @@ std::optional<QHash<QString, QString>> svgRootAttributes(const QByteArray &data)
         }
         if (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError && fed < data.size()) {
             const qsizetype size = std::min(feedSize, data.size() - fed);
+            entityReferences += declaredEntityReferences(data, fed, fed + size);
+            if (entityReferences > maximumEntityReferences)
+                return std::nullopt;
             reader.addData(data.sliced(fed, size));
             fed += size;
             continue;

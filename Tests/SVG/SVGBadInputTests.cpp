@@ -28,6 +28,19 @@ QByteArray entityBomb() {
     return doctype + "]>\n";
 }
 
+// Many references to one long entity: each expands in full, so a small file could take gigabytes.
+QByteArray manyReferences(const QByteArray &declaration, const QByteArray &reference, int count,
+                          const QByteArray &root) {
+    QByteArray svg = "<!DOCTYPE svg [" + declaration;
+    const bool inDocumentType = reference.startsWith('%');
+    if (inDocumentType)
+        svg += reference.repeated(count);
+    svg += "]><svg viewBox=\"0 0 1 1\" " + root;
+    if (!inDocumentType)
+        svg += reference.repeated(count);
+    return svg + "\"/>";
+}
+
 struct BadCase {
     const char *name;
     QByteArray svg;
@@ -48,6 +61,11 @@ TEST(SVGBadInput, GivesTheQuietAnswer) {
          "<!DOCTYPE svg [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><svg viewBox=\"&x;\" fill=\"#fff\"/>", true, false},
         {"root start tag that never ends", "<svg viewBox=\"0 0 1 1\" fill=\"#fff\" d=\"" + QByteArray(1 << 20, 'M'),
          true, false},
+        {"many references to a long entity",
+         manyReferences("<!ENTITY e \"" + QByteArray(4000, 'x') + "\">", "&e;", 100000, "id=\""), false, false},
+        {"many references to a long parameter entity",
+         manyReferences("<!ENTITY % p \"<!ENTITY x '" + QByteArray(4000, 'x') + "'>\">", "%p;", 100000, "id=\"x"),
+         false, false},
         {"comment that never ends", "<!-- " + QByteArray(1 << 20, 'x'), false, false},
         {"only a document type", "<!DOCTYPE svg [" + QByteArray(1 << 20, '['), false, false},
     };

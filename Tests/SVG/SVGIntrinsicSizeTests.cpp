@@ -58,6 +58,13 @@ TEST(SVGIntrinsicSize, ReadsLengthsThenViewBox) {
         {"svg inside another element", R"~(<g><svg width="5" height="6"/></g>)~", std::nullopt},
         {"internal entity in a length", R"~(<!DOCTYPE svg [<!ENTITY w "32">]><svg width="&w;" height="8"/>)~",
          QSizeF(32, 8)},
+        {"entities for namespaces",
+         R"~(<!DOCTYPE svg [<!ENTITY ns_svg "http://www.w3.org/2000/svg">]><svg xmlns="&ns_svg;" width="5" height="6"/>)~",
+         QSizeF(5, 6)},
+        {"a thousand short entity references",
+         "<!DOCTYPE svg [<!ENTITY a \"a\">]><svg id=\"" + QByteArray("&a;").repeated(1000) +
+             "\" width=\"5\" height=\"6\"/>",
+         QSizeF(5, 6)},
         {"character reference in a length", R"~(<svg width="&#x33;2" height="8"/>)~", QSizeF(32, 8)},
         {"root never closes", R"~(<svg width="5" height="6"><rect/><g>)~", QSizeF(5, 6)},
         {"root start tag never ends", R"~(<svg width="5" height="6")~", std::nullopt},
