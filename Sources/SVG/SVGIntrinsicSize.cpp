@@ -38,10 +38,12 @@ bool isDeclaredEntityReference(QByteArrayView bytes, qsizetype position) {
 
 // Those starting in [begin, end); a name cut by `end` is read on from the bytes after it.
 qsizetype declaredEntityReferences(QByteArrayView bytes, qsizetype begin, qsizetype end) {
+    const QByteArrayView searched = bytes.first(end);
     qsizetype count = 0;
-    for (qsizetype position = begin; position < end; ++position) {
-        if ((bytes[position] == '&' || bytes[position] == '%') && isDeclaredEntityReference(bytes, position))
-            ++count;
+    for (const char marker : {'&', '%'}) {
+        for (qsizetype position = searched.indexOf(marker, begin); position >= 0;
+             position = searched.indexOf(marker, position + 1))
+            count += isDeclaredEntityReference(bytes, position) ? 1 : 0;
     }
     return count;
 }
