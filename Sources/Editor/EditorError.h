@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHashFunctions>
+
 #include <exception>
 
 namespace vorla {
@@ -20,6 +22,9 @@ public:
     const char *what() const noexcept override;
 
     friend bool operator==(const EditorError &a, const EditorError &b) { return a.which == b.which; }
+    friend size_t qHash(const EditorError &error, size_t seed = 0) noexcept {
+        return qHashMulti(seed, int(error.which));
+    }
 
 private:
     Case which;

@@ -68,7 +68,8 @@ TEST(CanvasBackdrop, JsonRoundTripAndReading) {
         const char *json;
         std::optional<CanvasBackdrop> read;
     } cases[] = {
-        {R"({"showsWallpaper": true, "wallpaper": null, "color": null})", CanvasBackdrop{std::nullopt, true, {}}},
+        {R"({"showsWallpaper": true, "wallpaper": null, "color": null})",
+         CanvasBackdrop{std::nullopt, true, std::nullopt}},
         {R"({"showsWallpaper": false, "color": {"red": 2, "green": -1, "blue": 0.5}, "other": 1})",
          CanvasBackdrop{std::nullopt, false, CanvasBackdrop::Color(1, 0, 0.5)}},
         {R"({"wallpaper": "builtIn:x.jpeg"})", std::nullopt},

@@ -1,0 +1,396 @@
+#include "Editor/EditorDocument.h"
+
+#include "Editor/EditorError.h"
+#include "SVG/Stretchability.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vorla {
+
+namespace {
+
+constexpr double canvasSide = 1024;
+
+bool isInsertPosition(qsizetype at, qsizetype count) {
+    return at >= 0 && at <= count;
+}
+
+template <typename T> void move(QList<T> &list, qsizetype from, qsizetype to) {
+    list.insert(to, list.takeAt(from));
+}
+
+} // namespace
+
+// ---- Opening and saving
+
+EditorDocument::EditorDocument(const IconBundle &bundle) : m_bundle(bundle), m_sidecar(m_bundle.otherFiles) {
+    for (const IconGroup &group : m_bundle.document.groups) {
+        m_groupIDs.append(GroupID::fresh());
+        QList<LayerID> ids;
+        for (qsizetype i = 0; i < group.layers.size(); ++i)
+            ids.append(LayerID::fresh());
+        m_layerIDs.append(ids);
+    }
+    for (qsizetype i = 0; i < m_sidecar.contents.references.size(); ++i)
+        m_referenceIDs.append(ReferenceID::fresh());
+    for (const auto &[name, bytes] : m_bundle.assets)
+        updateDerivedAssets(name);
+}
+
+IconBundle EditorDocument::bundleForSaving() const {
+    IconBundle saved = m_bundle;
+    m_sidecar.write(saved.otherFiles);
+    return saved;
+}
+
+void EditorDocument::updateDerivedAssets(const AssetName &name) {
+    const auto asset = m_bundle.assets.find(name);
+    if (asset != m_bundle.assets.end() && svgCanStretch(asset->second))
+        m_stretchableAssets.insert(name);
+    else
+        m_stretchableAssets.remove(name);
+}
+
+// ---- Lookups
+
+std::optional<IconGroup> EditorDocument::group(const GroupID &id) const {
+    const qsizetype i = m_groupIDs.indexOf(id);
+    if (i < 0)
+        return std::nullopt;
+    return m_bundle.document.groups[i];
+}
+
+std::optional<EditorDocument::LayerIndex> EditorDocument::index(const LayerID &id) const {
+    for (qsizetype g = 0; g < m_layerIDs.size(); ++g) {
+        if (const qsizetype l = m_layerIDs[g].indexOf(id); l >= 0)
+            return LayerIndex{g, l};
+    }
+    return std::nullopt;
+}
+
+std::optional<IconLayer> EditorDocument::layer(const LayerID &id) const {
+    const auto at = index(id);
+    if (!at)
+        return std::nullopt;
+    return m_bundle.document.groups[at->group].layers[at->layer];
+}
+
+std::optional<GroupID> EditorDocument::groupContaining(const LayerID &id) const {
+    const auto at = index(id);
+    if (!at)
+        return std::nullopt;
+    return m_groupIDs[at->group];
+}
+
+QList<LayerID> EditorDocument::layerIDs(const GroupID &id) const {
+    const qsizetype i = m_groupIDs.indexOf(id);
+    return i < 0 ? QList<LayerID>() : m_layerIDs[i];
+}
+
+bool EditorDocument::contains(const ElementID &element) const {
+    if (const GroupID *id = element.groupID())
+        return m_groupIDs.contains(*id);
+    if (const LayerID *id = element.layerID())
+        return index(*id).has_value();
+    return m_referenceIDs.contains(*element.referenceID());
+}
+
+std::optional<Reference> EditorDocument::reference(const ReferenceID &id) const {
+    const qsizetype i = m_referenceIDs.indexOf(id);
+    if (i < 0)
+        return std::nullopt;
+    return m_sidecar.contents.references[i];
+}
+
+std::optional<QByteArray> EditorDocument::referenceImage(const ReferenceID &id) const {
+    const auto found = reference(id);
+    if (!found)
+        return std::nullopt;
+    const auto image = m_sidecar.contents.images.find(found->image);
+    if (image == m_sidecar.contents.images.end())
+        return std::nullopt;
+    return image->second;
+}
+
+bool EditorDocument::differsOnlyInBackdrop(const EditorDocument &other) const {
+    if (canvasBackdrop() == other.canvasBackdrop())
+        return false;
+    EditorDocument a = *this;
+    EditorDocument b = other;
+    a.m_sidecar.contents.backdrop.reset();
+    b.m_sidecar.contents.backdrop.reset();
+    return a == b;
+}
+
+qsizetype EditorDocument::groupIndex(const GroupID &id) const {
+    const qsizetype i = m_groupIDs.indexOf(id);
+    if (i < 0)
+        throw EditorError::unknownElement();
+    return i;
+}
+
+qsizetype EditorDocument::referenceIndex(const ReferenceID &id) const {
+    const qsizetype i = m_referenceIDs.indexOf(id);
+    if (i < 0)
+        throw EditorError::unknownElement();
+    return i;
+}
+
+EditorDocument::LayerIndex EditorDocument::layerIndex(const LayerID &id) const {
+    const auto at = index(id);
+    if (!at)
+        throw EditorError::unknownElement();
+    return *at;
+}
+
+// ---- Reference images
+
+bool EditorDocument::canStoreReferenceImage(const QByteArray &data, const QString &name) const {
+    // A name that would leave the sidecar folder is never stored; the caller then picks a unique one.
+    if (!Sidecar::isFolderFileName(name))
+        return false;
+    const QString folded = name.toLower();
+    const Sidecar::Contents &contents = m_sidecar.contents;
+    for (const auto &[extra, bytes] : contents.extras) {
+        if (extra.toLower() == folded)
+            return false;
+    }
+    for (const auto &[image, bytes] : contents.images) {
+        if (image.toLower() == folded)
+            return image == name && bytes == data;
+    }
+    return true;
+}
+
+QString EditorDocument::uniqueReferenceImageName(const QString &extension) const {
+    QSet<QString> taken;
+    for (const Sidecar::Files *files : {&m_sidecar.contents.images, &m_sidecar.contents.extras}) {
+        for (const auto &[file, bytes] : *files)
+            taken.insert(file.toLower());
+    }
+    QString candidate = QStringLiteral("Reference.") + extension;
+    for (int n = 2; taken.contains(candidate.toLower()); ++n)
+        candidate = QStringLiteral("Reference %1.").arg(n) + extension;
+    return candidate;
+}
+
+std::optional<EditorDocument::NewReference> EditorDocument::addReferenceCommand(const QString &name,
+                                                                                const QByteArray &image,
+                                                                                const QString &fileExtension,
+                                                                                QSizeF size) const {
+    if (!canEditReferences())
+        return std::nullopt;
+    // An infinite size could never be saved: the sidecar's JSON has no text for it.
+    if (!(size.width() > 0 && size.height() > 0 && std::isfinite(size.width()) && std::isfinite(size.height())))
+        return std::nullopt;
+    const QPointF origin(std::round((canvasSide - size.width()) * 0.5), std::round((canvasSide - size.height()) * 0.5));
+    const Reference reference{name, uniqueReferenceImageName(fileExtension), QRectF(origin, size), 0.5, false, false};
+    const ReferenceID id = ReferenceID::fresh();
+    return NewReference{EditorCommand::insertReference(id, reference, image, 0), id};
+}
+
+// ---- Applying commands
+
+// Every single command makes all its checks before it changes anything, and a batch takes back the members it
+// has applied when a later one fails; so a failure changes nothing without first copying the document, which
+// would copy the bundle's maps of files on every edit.
+EditorCommand EditorDocument::apply(const EditorCommand &command) {
+    return applyInPlace(command);
+}
+
+EditorCommand EditorDocument::applyInPlace(const EditorCommand &command) {
+    return std::visit([this](const auto &payload) { return perform(payload); }, command.payload());
+}
+
+EditorCommand EditorDocument::perform(const EditorCommand::Batch &command) {
+    std::vector<EditorCommand> inverses;
+    inverses.reserve(command.commands.size());
+    try {
+        for (const EditorCommand &member : command.commands)
+            inverses.push_back(applyInPlace(member));
+    } catch (const EditorError &) {
+        // Inverses are exact, so taking the applied members back restores the document as it was.
+        for (auto inverse = inverses.rbegin(); inverse != inverses.rend(); ++inverse)
+            applyInPlace(*inverse);
+        throw;
+    }
+    std::reverse(inverses.begin(), inverses.end());
+    return EditorCommand::batch(std::move(inverses));
+}
+
+EditorCommand EditorDocument::perform(const EditorCommand::InsertGroup &command) {
+    QList<IconGroup> &groups = m_bundle.document.groups;
+    if (m_groupIDs.contains(command.id))
+        throw EditorError::invalidStructure();
+    if (command.layerIDs.size() != command.group.layers.size() || !isInsertPosition(command.at, groups.size()))
+        throw EditorError::invalidStructure();
+    groups.insert(command.at, command.group);
+    m_groupIDs.insert(command.at, command.id);
+    m_layerIDs.insert(command.at, command.layerIDs);
+    return EditorCommand::removeGroup(command.id);
+}
+
+EditorCommand EditorDocument::perform(const EditorCommand::RemoveGroup &command) {
+    const qsizetype i = groupIndex(command.id);
+    IconGroup removed = m_bundle.document.groups.takeAt(i);
+    m_groupIDs.removeAt(i);
+    QList<LayerID> removedLayerIDs = m_layerIDs.takeAt(i);
+    return EditorCommand::insertGroup(command.id, std::move(removed), std::move(removedLayerIDs), i);
+}
+
+EditorCommand EditorDocument::perform(const EditorCommand::InsertLayer &command) {
+    const qsizetype g = groupIndex(command.in);
+    if (index(command.id))
+        throw EditorError::invalidStructure();
+    QList<IconLayer> &layers = m_bundle.document.groups[g].layers;
+    if (!isInsertPosition(command.at, layers.size()))
+        throw EditorError::invalidStructure();
+    layers.insert(command.at, command.layer);
+    m_layerIDs[g].insert(command.at, command.id);
+    return EditorCommand::removeLayer(command.id);
+}
+
+EditorCommand EditorDocument::perform(const EditorCommand::RemoveLayer &command) {
+    const LayerIndex at = layerIndex(command.id);
+    IconLayer removed = m_bundle.document.groups[at.group].layers.takeAt(at.layer);
+    m_layerIDs[at.group].removeAt(at.layer);
+    return EditorCommand::insertLayer(command.id, std::move(removed), m_groupIDs[at.group], at.layer);
+}
+
+EditorCommand EditorDocument::perform(const EditorCommand::MoveGroup &command) {
+    const qsizetype i = groupIndex(command.id);
+    if (command.to < 0 || command.to >= m_groupIDs.size())
+        throw EditorError::invalidStructure();
+    move(m_bundle.document.groups, i, command.to);
+    move(m_groupIDs, i, command.to);
+    move(m_layerIDs, i, command.to);
+    return EditorCommand::moveGroup(command.id, i);
+}
+
+EditorCommand EditorDocument::perform(const EditorCommand::MoveLayer &command) {
+    const LayerIndex from = layerIndex(command.id);
+    const GroupID source = m_groupIDs[from.group];
+    const qsizetype target = groupIndex(command.to);
+    QList<IconGroup> &groups = m_bundle.document.groups;
+    const qsizetype count = groups[target].layers.size() - (target == from.group ? 1 : 0);
+    if (!isInsertPosition(command.at, count))
+        throw EditorError::invalidStructure();
+    IconLayer layer = groups[from.group].layers.takeAt(from.layer);
+    m_layerIDs[from.group].removeAt(from.layer);
+    groups[target].layers.insert(command.at, std::move(layer));
+    m_layerIDs[target].insert(command.at, command.id);
+    return EditorCommand::moveLayer(command.id, source, from.layer);
+}
+
+EditorCommand EditorDocument::perform(const EditorCommand::SetHidden &command) {
+    if (const ReferenceID *id = command.element.referenceID()) {
+        Reference &reference = m_sidecar.contents.references[referenceIndex(*id)];
+        const bool wasHidden = reference.isHidden;
+        const bool *plain = command.hidden ? command.hidden->plainValue() : nullptr;
+        reference.isHidden = plain && *plain;
+        return EditorCommand::setHidden(command.element, Specializable<bool>::plain(wasHidden));
+    }
+    std::optional<Specializable<bool>> *hidden;
+    if (const GroupID *id = command.element.groupID()) {
+        hidden = &m_bundle.document.groups[groupIndex(*id)].hidden;
+    } else {
+        const LayerIndex at = layerIndex(*command.element.layerID());
+        hidden = &m_bundle.document.groups[at.group].layers[at.layer].hidden;
+    }
+    EditorCommand inverse = EditorCommand::setHidden(command.element, *hidden);
+    *hidden = command.hidden;
+    return inverse;
+}
+
+EditorCommand EditorDocument::perform(const EditorCommand::SetGroupProperties &command) {
+    IconGroup &stored = m_bundle.document.groups[groupIndex(command.id)];
+    IconGroup old = stored;
+    IconGroup replacement = command.group;
+    replacement.layers = stored.layers;
+    stored = std::move(replacement);
+    return EditorCommand::setGroupProperties(command.id, std::move(old));
+}
+
+EditorCommand EditorDocument::perform(const EditorCommand::SetLayer &command) {
+    const LayerIndex at = layerIndex(command.id);
+    IconLayer &stored = m_bundle.document.groups[at.group].layers[at.layer];
+    EditorCommand inverse = EditorCommand::setLayer(command.id, stored);
+    stored = command.layer;
+    return inverse;
+}
+
+EditorCommand EditorDocument::perform(const EditorCommand::SetBackground &command) {
+    EditorCommand inverse = EditorCommand::setBackground(m_bundle.document.fill);
+    m_bundle.document.fill = command.fill;
+    return inverse;
+}
+
+EditorCommand EditorDocument::perform(const EditorCommand::SetAsset &command) {
+    std::optional<QByteArray> old;
+    if (const auto stored = m_bundle.assets.find(command.name); stored != m_bundle.assets.end())
+        old = stored->second;
+    if (command.data)
+        m_bundle.assets.insert_or_assign(command.name, *command.data);
+    else
+        m_bundle.assets.erase(command.name);
+    updateDerivedAssets(command.name);
+    return EditorCommand::setAsset(command.name, std::move(old));
+}
+
+EditorCommand EditorDocument::perform(const EditorCommand::InsertReference &command) {
+    Sidecar::Contents &contents = m_sidecar.contents;
+    if (!canEditReferences())
+        throw EditorError::readOnlySidecar();
+    if (m_referenceIDs.contains(command.id) || !isInsertPosition(command.at, m_referenceIDs.size()))
+        throw EditorError::invalidStructure();
+    // The image file name becomes a path in the bundle: it must stay inside the sidecar folder, and must not
+    // take the place of a file holding other bytes.
+    const QString &name = command.reference.image;
+    if (!Sidecar::isFolderFileName(name))
+        throw EditorError::invalidStructure();
+    for (const Sidecar::Files *files : {&contents.images, &contents.extras}) {
+        if (const auto stored = files->find(name); stored != files->end() && stored->second != command.image)
+            throw EditorError::invalidStructure();
+    }
+    contents.references.insert(command.at, command.reference);
+    contents.images.insert_or_assign(name, command.image);
+    m_referenceIDs.insert(command.at, command.id);
+    return EditorCommand::removeReference(command.id);
+}
+
+EditorCommand EditorDocument::perform(const EditorCommand::RemoveReference &command) {
+    Sidecar::Contents &contents = m_sidecar.contents;
+    const qsizetype i = referenceIndex(command.id);
+    Reference removed = contents.references.takeAt(i);
+    m_referenceIDs.removeAt(i);
+    const auto stored = contents.images.find(removed.image);
+    const QByteArray image = stored == contents.images.end() ? QByteArray() : stored->second;
+    const bool shared = std::any_of(contents.references.cbegin(), contents.references.cend(),
+                                    [&](const Reference &other) { return other.image == removed.image; });
+    if (!shared)
+        contents.images.erase(removed.image);
+    return EditorCommand::insertReference(command.id, std::move(removed), image, i);
+}
+
+EditorCommand EditorDocument::perform(const EditorCommand::SetReference &command) {
+    const qsizetype i = referenceIndex(command.id);
+    if (!canEditReferences())
+        throw EditorError::readOnlySidecar();
+    Reference &stored = m_sidecar.contents.references[i];
+    if (command.reference.image != stored.image)
+        throw EditorError::invalidStructure();
+    EditorCommand inverse = EditorCommand::setReference(command.id, stored);
+    stored = command.reference;
+    return inverse;
+}
+
+EditorCommand EditorDocument::perform(const EditorCommand::SetCanvasBackdrop &command) {
+    if (!canEditReferences())
+        throw EditorError::readOnlySidecar();
+    EditorCommand inverse = EditorCommand::setCanvasBackdrop(m_sidecar.contents.backdrop);
+    m_sidecar.contents.backdrop = command.backdrop;
+    return inverse;
+}
+
+} // namespace vorla

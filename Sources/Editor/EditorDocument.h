@@ -1,0 +1,129 @@
+#pragma once
+
+#include "Editor/CanvasBackdrop.h"
+#include "Editor/EditorCommand.h"
+#include "Editor/ElementID.h"
+#include "Editor/Reference.h"
+#include "Editor/Sidecar.h"
+#include "IconFormat/AssetName.h"
+#include "IconFormat/IconBundle.h"
+#include "Shapes/ParametricShape.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QSet>
+#include <QSizeF>
+#include <QString>
+
+#include <map>
+#include <optional>
+
+namespace vorla {
+
+// The editable model of one open bundle: the bundle (its sidecar files taken out), the sidecar, an identity for
+// every group, layer and reference, and two caches derived from the assets. A value: every change is a command
+// applied to a copy, and == tells whether an edit changed anything.
+//
+// Invariants, made by the constructor and kept by every command:
+// - groupIDs()[i] names group i; layerIDs()[i][j] names layer j of group i; referenceIDs()[k] names
+//   reference k of the sidecar; the arrays have exactly as many entries as there are elements;
+// - no identity occurs twice among the groups, among all layers, or among the references;
+// - shapeAssets() holds exactly the assets that decode as shape assets, stretchableAssets() exactly the
+//   assets that can be stretched; both follow every change of an asset's bytes.
+class EditorDocument {
+public:
+    // Where a layer is: its group's index and its own index in that group.
+    struct LayerIndex {
+        qsizetype group;
+        qsizetype layer;
+        friend bool operator==(const LayerIndex &, const LayerIndex &) = default;
+    };
+
+    struct NewReference {
+        EditorCommand command;
+        ReferenceID reference;
+    };
+
+    // Takes the sidecar out of the bundle's other files, brings shape assets of earlier versions up to date,
+    // makes fresh identities and decodes the assets. Never fails.
+    explicit EditorDocument(const IconBundle &bundle);
+
+    // A copy of the bundle with the sidecar's files put back. Throws EditorError::unwritableSidecar.
+    IconBundle bundleForSaving() const;
+
+    // Performs the command and returns its inverse; on failure throws EditorError and changes nothing.
+    EditorCommand apply(const EditorCommand &command);
+
+    const IconBundle &bundle() const { return m_bundle; }
+    const Sidecar &sidecar() const { return m_sidecar; }
+    const QList<GroupID> &groupIDs() const { return m_groupIDs; }
+    const QList<QList<LayerID>> &layerIDs() const { return m_layerIDs; }
+    const QList<ReferenceID> &referenceIDs() const { return m_referenceIDs; }
+    const std::map<AssetName, ParametricShape> &shapeAssets() const { return m_shapeAssets; }
+    const QSet<AssetName> &stretchableAssets() const { return m_stretchableAssets; }
+
+    std::optional<IconGroup> group(const GroupID &id) const;
+    std::optional<IconLayer> layer(const LayerID &id) const;
+    std::optional<LayerIndex> index(const LayerID &id) const;
+    std::optional<GroupID> groupContaining(const LayerID &id) const;
+    // Empty for a group the document does not hold.
+    QList<LayerID> layerIDs(const GroupID &id) const;
+    bool contains(const ElementID &element) const;
+
+    QList<Reference> references() const { return m_sidecar.contents.references; }
+    // Whether the sidecar could be read; references and the backdrop can be changed only then.
+    bool canEditReferences() const { return m_sidecar.isEditable(); }
+    std::optional<Reference> reference(const ReferenceID &id) const;
+    std::optional<QByteArray> referenceImage(const ReferenceID &id) const;
+    std::optional<CanvasBackdrop> canvasBackdrop() const { return m_sidecar.contents.backdrop; }
+    // True when the backdrops differ and nothing else does.
+    bool differsOnlyInBackdrop(const EditorDocument &other) const;
+
+    // Whether image bytes may be stored under `name` beside the sidecar's files (names compared ignoring case).
+    bool canStoreReferenceImage(const QByteArray &data, const QString &name) const;
+    // "Reference.<ext>", else "Reference 2.<ext>", "Reference 3.<ext>", ...: the first no sidecar file takes.
+    QString uniqueReferenceImageName(const QString &extension) const;
+    // The command that adds a reference image centred on the canvas, at the start of the list; none when
+    // references cannot be edited or the size is not positive.
+    std::optional<NewReference> addReferenceCommand(const QString &name, const QByteArray &image,
+                                                    const QString &fileExtension, QSizeF size) const;
+
+    friend bool operator==(const EditorDocument &, const EditorDocument &) = default;
+
+private:
+    // Performs one command on this document and returns its inverse.
+    EditorCommand applyInPlace(const EditorCommand &command);
+    EditorCommand perform(const EditorCommand::SetHidden &command);
+    EditorCommand perform(const EditorCommand::SetGroupProperties &command);
+    EditorCommand perform(const EditorCommand::SetLayer &command);
+    EditorCommand perform(const EditorCommand::SetBackground &command);
+    EditorCommand perform(const EditorCommand::InsertGroup &command);
+    EditorCommand perform(const EditorCommand::RemoveGroup &command);
+    EditorCommand perform(const EditorCommand::InsertLayer &command);
+    EditorCommand perform(const EditorCommand::RemoveLayer &command);
+    EditorCommand perform(const EditorCommand::MoveGroup &command);
+    EditorCommand perform(const EditorCommand::MoveLayer &command);
+    EditorCommand perform(const EditorCommand::SetAsset &command);
+    EditorCommand perform(const EditorCommand::InsertReference &command);
+    EditorCommand perform(const EditorCommand::RemoveReference &command);
+    EditorCommand perform(const EditorCommand::SetReference &command);
+    EditorCommand perform(const EditorCommand::SetCanvasBackdrop &command);
+    EditorCommand perform(const EditorCommand::Batch &command);
+
+    // Positions of identities; throw EditorError::unknownElement when absent.
+    qsizetype groupIndex(const GroupID &id) const;
+    qsizetype referenceIndex(const ReferenceID &id) const;
+    LayerIndex layerIndex(const LayerID &id) const;
+
+    void updateDerivedAssets(const AssetName &name);
+
+    IconBundle m_bundle;
+    Sidecar m_sidecar;
+    QList<ReferenceID> m_referenceIDs;
+    QList<GroupID> m_groupIDs;
+    QList<QList<LayerID>> m_layerIDs;
+    std::map<AssetName, ParametricShape> m_shapeAssets;
+    QSet<AssetName> m_stretchableAssets;
+};
+
+} // namespace vorla

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "Editor/EditorDocument.h"
+#include "IconFormat/IconBundle.h"
+#include "IconFormat/IconDocument.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace vorla::test {
+
+inline const QByteArray stretchableSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24"><path d="M0 0h24v24z"/></svg>)";
+inline const QByteArray pngBytes = "\x89PNG\r\n\x1a\n not really a picture";
+
+// Three groups front to back: Front with layers a, b (hidden), c; Middle with d; Back with none.
+inline const QByteArray threeGroupsJson = R"({
+  "fill": {"automatic-gradient": "display-p3:0.20000,0.40000,0.60000,1.00000"},
+  "groups": [
+    {"name": "Front", "layers": [{"name": "a", "image-name": "a.svg"}, {"name": "b", "image-name": "b.png",
+      "hidden": true}, {"name": "c", "image-name": "a.svg"}]},
+    {"name": "Middle", "hidden-specializations": [{"appearance": "dark", "value": true}], "opacity": 0.5,
+     "layers": [{"name": "d"}]},
+    {"name": "Back", "vendor-extra": {"kept": [1, 2]}}
+  ]
+})";
+
+// References One (one.png), Two and Three (sharing shared.png); a folder file no reference names; a backdrop.
+inline const QByteArray threeReferencesSidecarJson = R"({"version": 1, "references": [
+  {"name": "One", "image": "one.png", "x": 0, "y": 0, "width": 100, "height": 50, "opacity": 0.5,
+   "hidden": false, "locked": false},
+  {"name": "Two", "image": "shared.png", "x": 10, "y": 10, "width": 20, "height": 20, "opacity": 1,
+   "hidden": true, "locked": false},
+  {"name": "Three", "image": "shared.png", "x": 30, "y": 30, "width": 20, "height": 20, "opacity": 1,
+   "hidden": false, "locked": true}],
+  "backdrop": {"showsWallpaper": true, "wallpaper": "builtIn:6 - sine-gray.jpeg"}})";
+
+inline IconBundle bundleWith(const QByteArray &iconJson, std::map<QString, QByteArray> otherFiles = {},
+                             std::map<AssetName, QByteArray> assets = {{"a.svg", stretchableSvg},
+                                                                       {"b.png", pngBytes}}) {
+    return IconBundle(IconDocument::fromJsonData(iconJson), assets, otherFiles);
+}
+
+inline std::map<QString, QByteArray> sidecarFiles(const QByteArray &json) {
+    return {{"com.drumwettle.vorla.json", json},
+            {"com.drumwettle.vorla/one.png", "one"},
+            {"com.drumwettle.vorla/shared.png", "shared"},
+            {"com.drumwettle.vorla/notes.txt", "notes"}};
+}
+
+// The editable fixture: three groups, three references.
+inline EditorDocument threeGroups() {
+    return EditorDocument(bundleWith(threeGroupsJson, sidecarFiles(threeReferencesSidecarJson)));
+}
+
+// The same icon beside a sidecar from a newer version, which cannot be read.
+inline EditorDocument threeGroupsReadOnlySidecar() {
+    QByteArray newer = threeReferencesSidecarJson;
+    newer.replace("\"version\": 1", "\"version\": 3");
+    return EditorDocument(bundleWith(threeGroupsJson, sidecarFiles(newer)));
+}
+
+// "Front[a b c] Middle[d] Back[] / One Two Three / notes.txt | one.png shared.png / a.svg b.png": groups
+// with their layers, references, sidecar folder files (extras | images) and assets, each in stored order.
+inline QString outline(const EditorDocument &document) {
+    QStringList groups;
+    for (const IconGroup &group : document.bundle().document.groups) {
+        QStringList layers;
+        for (const IconLayer &layer : group.layers)
+            layers.append(layer.name.value_or(QStringLiteral("?")));
+        groups.append(group.name.value_or(QStringLiteral("?")) + u'[' + layers.join(u' ') + u']');
+    }
+    QStringList references;
+    for (const Reference &reference : document.references())
+        references.append(reference.name);
+    QStringList extras, images, assets;
+    for (const auto &[name, bytes] : document.sidecar().contents.extras)
+        extras.append(name);
+    for (const auto &[name, bytes] : document.sidecar().contents.images)
+        images.append(name);
+    for (const auto &[name, bytes] : document.bundle().assets)
+        assets.append(name.rawValue);
+    return QStringList{groups.join(u' '), references.join(u' '),
+                       extras.join(u' ') + QStringLiteral(" | ") + images.join(u' '), assets.join(u' ')}
+        .join(QStringLiteral(" / "));
+}
+
+} // namespace vorla::test
