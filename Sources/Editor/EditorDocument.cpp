@@ -16,7 +16,7 @@ bool isInsertPosition(qsizetype at, qsizetype count) {
     return at >= 0 && at <= count;
 }
 
-template <typename T> void move(QList<T> &list, qsizetype from, qsizetype to) {
+template <typename T> void moveElement(QList<T> &list, qsizetype from, qsizetype to) {
     list.insert(to, list.takeAt(from));
 }
 
@@ -262,9 +262,9 @@ EditorCommand EditorDocument::perform(const EditorCommand::MoveGroup &command) {
     const qsizetype i = groupIndex(command.id);
     if (command.to < 0 || command.to >= m_groupIDs.size())
         throw EditorError::invalidStructure();
-    move(m_bundle.document.groups, i, command.to);
-    move(m_groupIDs, i, command.to);
-    move(m_layerIDs, i, command.to);
+    moveElement(m_bundle.document.groups, i, command.to);
+    moveElement(m_groupIDs, i, command.to);
+    moveElement(m_layerIDs, i, command.to);
     return EditorCommand::moveGroup(command.id, i);
 }
 
