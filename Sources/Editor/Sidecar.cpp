@@ -70,7 +70,7 @@ JSONValue recordOfReference(const Reference &reference) {
 
 Sidecar::LegacyShape legacyShapeFromJson(const JSONValue &json) {
     ObjectReader reader(json);
-    ParametricShape shape = ParametricShape::fromJson(reader.decodeRequired<JSONValue>(QStringLiteral("shape")));
+    ParametricShape shape = reader.decodeRequired<ParametricShape>(QStringLiteral("shape"));
     return {std::move(shape), reader.decodeRequired<QString>(QStringLiteral("svg"))};
 }
 

@@ -1,5 +1,6 @@
 #include "Editor/EditorError.h"
 #include "Editor/Sidecar.h"
+#include "IconFormat/JSONWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -286,4 +287,28 @@ TEST(Sidecar, FolderFileNames) {
         EXPECT_EQ(Sidecar::isFolderFileName(QString::fromUtf8(c.name)), c.inside);
     }
     EXPECT_FALSE(Sidecar::isFolderFileName(QStringLiteral("a") + QChar(0) + QStringLiteral("b")));
+}
+
+TEST(Sidecar, ShapeRecordsOfEarlierVersionsAreReadAndNeverWrittenAgain) {
+    ParametricShape shape;
+    shape.size = QSizeF(100, 50);
+    const QByteArray shapeJson = JSONWriter::write(shape.toJSON());
+    const QByteArray json = R"({"version": 1, "references": [], "shapes": {"Shape 1.svg": {"shape": )" + shapeJson +
+                            R"(, "svg": "abc123"}}})";
+    const Sidecar sidecar = extracted({{"com.drumwettle.plumtor.json", json}});
+    ASSERT_TRUE(sidecar.isEditable());
+    EXPECT_EQ(sidecar.legacyShapes(),
+              (std::map<QString, Sidecar::LegacyShape>{{"Shape 1.svg", Sidecar::LegacyShape{shape, "abc123"}}}));
+    // Unchanged, yet written afresh: nothing is left to write, so not even the JSON file.
+    EXPECT_TRUE(written(sidecar).empty());
+
+    Sidecar withBackdrop = sidecar;
+    withBackdrop.contents.backdrop = CanvasBackdrop{std::nullopt, true, std::nullopt};
+    const QByteArray rewritten = written(withBackdrop).at("com.drumwettle.vorla.json");
+    EXPECT_FALSE(rewritten.contains("shapes"));
+    EXPECT_TRUE(rewritten.contains("\"version\" : 1"));
+
+    const QByteArray missingDigest =
+        R"({"version": 1, "references": [], "shapes": {"Shape 1.svg": {"shape": )" + shapeJson + "}}}";
+    EXPECT_FALSE(extracted({{"com.drumwettle.vorla.json", missingDigest}}).isEditable());
 }
