@@ -13,9 +13,9 @@
 
 namespace vorla {
 
-ScratchDirectory::ScratchDirectory(const QString &base) {
+ScratchDirectory::ScratchDirectory(const QString &base, const QString &prefix) {
     const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    m_path = QDir(base).filePath(QStringLiteral("Vorla-") + uuid);
+    m_path = QDir(base).filePath(prefix + uuid);
     // A base that cannot be made shows in the error of making the folder itself.
     QDir().mkpath(base);
     const QByteArray native = QFile::encodeName(m_path);

@@ -8,13 +8,13 @@ namespace vorla {
 
 class IconBundle;
 
-// A fresh folder "Vorla-<UUID>" in a base folder, removed with everything in it when the object goes. It
+// A fresh folder "<prefix><UUID>" in a base folder, removed with everything in it when the object goes. It
 // holds full copies of the user's bundle, so it is private to the user (mode 0700) even in a shared
 // temporary folder.
 class ScratchDirectory {
 public:
     // Creates the base folder's missing parents too. Throws RenderingError::fileSystem.
-    explicit ScratchDirectory(const QString &base);
+    explicit ScratchDirectory(const QString &base, const QString &prefix = QStringLiteral("Vorla-"));
     ScratchDirectory(const ScratchDirectory &) = delete;
     ScratchDirectory &operator=(const ScratchDirectory &) = delete;
     // Removal errors are ignored: the folder only ever holds copies.

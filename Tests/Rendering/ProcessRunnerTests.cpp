@@ -1,6 +1,7 @@
 #include "Rendering/CancellationError.h"
 #include "Rendering/SystemProcessRunner.h"
 
+#include "QtPrinters.h"
 #include "ScriptedTool.h"
 
 #include <QFile>

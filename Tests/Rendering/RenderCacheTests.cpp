@@ -1,4 +1,5 @@
 #include "IconFormat/IconBundle.h"
+#include "QtPrinters.h"
 #include "Rendering/RenderCache.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "QtPrinters.h"
 #include "Rendering/RenderRequest.h"
 
 #include <QSet>

@@ -60,6 +60,13 @@ bool ScriptedTool::waitForFile(const QString &filePath) {
     return waitFor([&] { return QFileInfo::exists(filePath); });
 }
 
+bool ScriptedTool::waitForLines(const QString &filePath, int count) {
+    return waitFor([&] {
+        QFile file(filePath);
+        return file.open(QIODevice::ReadOnly) && file.readAll().count('\n') >= count;
+    });
+}
+
 QList<pid_t> ScriptedTool::readPids(const QString &filePath) {
     QFile file(filePath);
     QList<pid_t> pids;

@@ -24,6 +24,8 @@ public:
     static bool waitUntilGone(const QList<pid_t> &pids);
     // Waits until the file exists, for at most a few seconds.
     static bool waitForFile(const QString &path);
+    // Waits until the file has at least `count` lines, for at most a few seconds.
+    static bool waitForLines(const QString &path, int count);
     static QList<pid_t> readPids(const QString &path);
 
 private:

@@ -1,0 +1,260 @@
+#include "Rendering/IconExporter.h"
+
+#include "IconFormat/IconBundle.h"
+#include "Rendering/CancellationError.h"
+#include "Rendering/PngStructure.h"
+#include "Rendering/RenderRequest.h"
+#include "Rendering/RenderingError.h"
+#include "Rendering/ScratchDirectory.h"
+#include "Rendering/WallpaperComposite.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <fcntl.h>
+#include <memory>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <vector>
+
+namespace vorla {
+
+namespace {
+
+bool somethingAt(const QString &path) {
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+}
+
+QString outputPath(const QString &scratch, const ExportRender &render) {
+    return QDir(scratch).filePath(render.rendition.rawValue() + QLatin1Char('-') + QString::number(render.pixels) +
+                                  QStringLiteral(".png"));
+}
+
+[[noreturn]] void throwFileSystem(int errorNumber) {
+    throw RenderingError::fileSystem(qt_error_string(errorNumber));
+}
+
+void makePath(const QString &path) {
+    const QString clean = QDir::cleanPath(path);
+    qsizetype slash = 0;
+    while (slash >= 0) {
+        slash = clean.indexOf(QLatin1Char('/'), slash + 1);
+        const QByteArray native = QFile::encodeName(slash < 0 ? clean : clean.left(slash));
+        if (native.isEmpty() || ::mkdir(native.constData(), 0777) == 0 || errno == EEXIST)
+            continue;
+        throwFileSystem(errno);
+    }
+}
+
+// A new file with the default permissions of the user's files (a copy would keep the tool's).
+void copyFile(const QString &source, const QString &target) {
+    QFile input(source);
+    QFile output(target);
+    if (!input.open(QIODevice::ReadOnly))
+        throw RenderingError::fileSystem(input.errorString());
+    if (!output.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw RenderingError::fileSystem(output.errorString());
+    QByteArray chunk;
+    while (!(chunk = input.read(1 << 20)).isEmpty()) {
+        if (output.write(chunk) != chunk.size())
+            throw RenderingError::fileSystem(output.errorString());
+    }
+    if (input.error() != QFileDevice::NoError)
+        throw RenderingError::fileSystem(input.errorString());
+    if (!output.flush())
+        throw RenderingError::fileSystem(output.errorString());
+}
+
+void writeFile(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(bytes) != bytes.size() || !file.flush())
+        throw RenderingError::fileSystem(file.errorString());
+}
+
+QByteArray readFile(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw RenderingError::fileSystem(file.errorString());
+    return file.readAll();
+}
+
+// Puts the source in the target's place in one step, whatever the target is; the old item ends up at the
+// source's path and goes with the staging folder.
+void replaceItem(const QString &target, const QString &source) {
+    const QByteArray from = QFile::encodeName(source);
+    const QByteArray to = QFile::encodeName(target);
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0)
+        return;
+    // File systems without the exchange can still replace anything but a folder.
+    if ((errno != EINVAL && errno != ENOSYS) || ::rename(from.constData(), to.constData()) != 0)
+        throwFileSystem(errno);
+}
+
+void moveItem(const QString &source, const QString &target) {
+    if (::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0)
+        throwFileSystem(errno);
+}
+
+void throwIfStopped(const std::stop_token &stop) {
+    if (stop.stop_requested())
+        throw CancellationError();
+}
+
+} // namespace
+
+IconExporter::IconExporter(const QString &ictool, std::shared_ptr<ProcessRunner> runner)
+    : m_ictool(ictool), m_runner(std::move(runner)) {}
+
+QStringList IconExporter::existingFiles(const ExportPlan &plan, const QString &folder) {
+    QStringList existing;
+    for (const QString &name : plan.fileNames()) {
+        if (somethingAt(QDir(folder).filePath(name)))
+            existing.append(name);
+    }
+    return existing;
+}
+
+ExportPlan IconExporter::keepingBoth(const ExportPlan &plan, const QString &folder) {
+    ExportPlan numbered = plan;
+    for (qint64 copy = 2;; ++copy) {
+        numbered.setCopyNumber(copy);
+        if (existingFiles(numbered, folder).isEmpty())
+            return numbered;
+    }
+}
+
+QString IconExporter::nearestExisting(const QString &path) {
+    QString candidate = QDir::cleanPath(path);
+    while (!somethingAt(candidate) && candidate != QStringLiteral("/") && candidate.contains(QLatin1Char('/'))) {
+        const qsizetype slash = candidate.lastIndexOf(QLatin1Char('/'));
+        candidate = slash == 0 ? QStringLiteral("/") : candidate.left(slash);
+    }
+    return candidate;
+}
+
+QStringList IconExporter::exportIcon(const IconBundle &bundle, const ExportPlan &plan, const Tint &tint,
+                                     const ExportBackdrop &backdrop, const QString &destination,
+                                     const ProgressHandler &progress, std::stop_token stop) const {
+    // Hidden, since it sits in a folder of the user's until the export ends.
+    const ScratchDirectory staging(nearestExisting(destination), QStringLiteral(".Vorla-"));
+    return withScratchDirectory(staging.path(), [&](const QString &scratch) {
+        const QString input = writeForTool(bundle, QStringLiteral("Icon"), scratch);
+        Progress reported{0, plan.stepCount()};
+        progress(reported);
+        const auto advance = [&] {
+            ++reported.completed;
+            progress(reported);
+        };
+
+        QList<ExportRender> small;
+        QList<ExportRender> large;
+        for (const ExportRender &render : plan.renders())
+            (render.pixels < largeRenderPixels ? small : large).append(render);
+        render(small, smallRendersAtOnce, input, tint, scratch, advance, stop);
+        render(large, 1, input, tint, scratch, advance, stop);
+
+        const QString files = QDir(scratch).filePath(QStringLiteral("Files"));
+        if (::mkdir(QFile::encodeName(files).constData(), 0777) != 0)
+            throwFileSystem(errno);
+        for (const ExportFile &file : plan.files()) {
+            throwIfStopped(stop);
+            const QString rendered = outputPath(scratch, ExportRender{file.rendition, file.size.pixels()});
+            const QString target = QDir(files).filePath(file.name);
+            if (!file.frame) {
+                copyFile(rendered, target);
+                continue;
+            }
+            writeFile(target, WallpaperComposite::png(readFile(rendered), file.rendition, *file.frame, backdrop));
+            advance();
+        }
+        throwIfStopped(stop);
+        return place(plan.fileNames(), files, destination);
+    });
+}
+
+void IconExporter::render(const QList<ExportRender> &renders, int atOnce, const QString &input, const Tint &tint,
+                          const QString &scratch, const std::function<void()> &done, std::stop_token stop) const {
+    // Renders end in any order; each reports here and this thread, the export's own, counts the progress.
+    std::stop_source group;
+    const std::stop_callback forward(stop, [&group] { group.request_stop(); });
+    std::mutex mutex;
+    std::condition_variable ended;
+    std::deque<std::exception_ptr> outcomes;
+    // After what the children report into, so that they are joined before it goes away.
+    std::vector<std::jthread> children;
+    // Destroyed first: however this step is left, the children still running are stopped, then joined.
+    const std::unique_ptr<std::stop_source, void (*)(std::stop_source *)> stopOnExit(
+        &group, [](std::stop_source *source) { source->request_stop(); });
+
+    qsizetype next = 0;
+    int running = 0;
+    const auto startNext = [&] {
+        const ExportRender render = renders.at(next++);
+        ++running;
+        children.emplace_back([&, render] {
+            std::exception_ptr outcome;
+            try {
+                renderOne(render, input, tint, outputPath(scratch, render), group.get_token());
+            } catch (...) {
+                outcome = std::current_exception();
+            }
+            const std::lock_guard lock(mutex);
+            outcomes.push_back(outcome);
+            ended.notify_one();
+        });
+    };
+    while (next < renders.size() && running < atOnce)
+        startNext();
+    while (running > 0) {
+        std::exception_ptr outcome;
+        {
+            std::unique_lock lock(mutex);
+            ended.wait(lock, [&] { return !outcomes.empty(); });
+            outcome = outcomes.front();
+            outcomes.pop_front();
+        }
+        --running;
+        if (outcome)
+            std::rethrow_exception(outcome);
+        done();
+        if (next < renders.size())
+            startNext();
+    }
+}
+
+void IconExporter::renderOne(const ExportRender &render, const QString &input, const Tint &tint, const QString &output,
+                             std::stop_token stop) const {
+    const RenderRequest request(render.rendition, render.pixels, 1, tint);
+    const ProcessResult result = m_runner->run(m_ictool, request.toolArguments(input, output), stop);
+    if (result.status != 0 || !PngStructure::isCompleteFile(output))
+        throw RenderingError::toolFailed(RenderingError::Tool::ictool, result.status, result.combinedText());
+}
+
+QStringList IconExporter::place(const QStringList &names, const QString &source, const QString &destination) {
+    if (somethingAt(destination)) {
+        for (const QString &name : names) {
+            const QString from = QDir(source).filePath(name);
+            const QString target = QDir(destination).filePath(name);
+            if (somethingAt(target))
+                replaceItem(target, from);
+            else
+                moveItem(from, target);
+        }
+    } else {
+        makePath(QFileInfo(destination).absolutePath());
+        moveItem(source, destination);
+    }
+    QStringList placed;
+    for (const QString &name : names)
+        placed.append(QDir(destination).filePath(name));
+    return placed;
+}
+
+} // namespace vorla

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "Rendering/ExportBackdrop.h"
+#include "Rendering/ExportPlan.h"
+#include "Rendering/ProcessRunner.h"
+#include "Rendering/Tint.h"
+
+#include <QHashFunctions>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <stop_token>
+
+namespace vorla {
+
+class IconBundle;
+
+// Carries out an export plan: renders every distinct image once on a scratch copy of the bundle, makes the
+// planned files (copies, or wallpaper composites) in a staging folder beside the destination, and only when
+// all are ready moves them into the destination. Nothing is left behind but the placed files; a failure or
+// cancellation before placing leaves the destination as it was.
+class IconExporter {
+public:
+    struct Progress {
+        qint64 completed;
+        // The plan's step count, the same in every report of one export.
+        qint64 total;
+
+        friend bool operator==(const Progress &, const Progress &) = default;
+    };
+    using ProgressHandler = std::function<void(const Progress &)>;
+
+    // Renders this large and larger run one at a time, after all smaller ones: a 10240-pixel render alone
+    // takes about 400 MiB.
+    static constexpr qint64 largeRenderPixels = 4096;
+    static constexpr int smallRendersAtOnce = 3;
+
+    IconExporter(const QString &ictool, std::shared_ptr<ProcessRunner> runner);
+
+    const QString &ictool() const { return m_ictool; }
+
+    // Exports the plan into `destination` (made with its missing parents when it does not exist) and returns
+    // the placed files, one per planned name in the plan's order. `progress` is called on the calling thread:
+    // once with 0 completed, then after every render and every wallpaper file. `tint` applies to the tinted
+    // renditions only. Throws RenderingError (toolFailed also for output that is not a whole PNG),
+    // CancellationError, or the runner's ProcessLaunchError.
+    QStringList exportIcon(const IconBundle &bundle, const ExportPlan &plan, const Tint &tint,
+                           const ExportBackdrop &backdrop, const QString &destination, const ProgressHandler &progress,
+                           std::stop_token stop = {}) const;
+
+    // The planned names that something (a file, a folder or a link) already has in the folder, in plan order.
+    static QStringList existingFiles(const ExportPlan &plan, const QString &folder);
+    // The plan with the first copy number from 2 up for which none of its names exists in the folder.
+    static ExportPlan keepingBoth(const ExportPlan &plan, const QString &folder);
+    // The path itself or its closest ancestor that exists; the staging folder is made there, on the same
+    // file system, so that finished files are moved into place rather than copied.
+    static QString nearestExisting(const QString &path);
+
+private:
+    void render(const QList<ExportRender> &renders, int atOnce, const QString &input, const Tint &tint,
+                const QString &scratch, const std::function<void()> &done, std::stop_token stop) const;
+    void renderOne(const ExportRender &render, const QString &input, const Tint &tint, const QString &output,
+                   std::stop_token stop) const;
+    static QStringList place(const QStringList &names, const QString &source, const QString &destination);
+
+    QString m_ictool;
+    std::shared_ptr<ProcessRunner> m_runner;
+};
+
+inline size_t qHash(const IconExporter::Progress &progress, size_t seed = 0) noexcept {
+    return qHashMulti(seed, progress.completed, progress.total);
+}
+
+} // namespace vorla
