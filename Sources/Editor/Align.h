@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QHashFunctions>
+#include <QList>
+
+namespace vorla {
+
+// A line of a rectangle on the canvas (y down) that selected elements are lined up on.
+class Align {
+public:
+    enum Value { left, center, right, top, middle, bottom };
+
+    constexpr Align(Value value) : value_(value) {}
+    constexpr operator Value() const { return value_; }
+
+    // In menu order.
+    static QList<Align> allCases() { return {left, center, right, top, middle, bottom}; }
+
+    // Whether the line is a constant x (the elements move along x).
+    constexpr bool isHorizontal() const { return value_ == left || value_ == center || value_ == right; }
+
+private:
+    Value value_;
+};
+
+// Even spacing of selected elements along one axis.
+class Distribute {
+public:
+    enum Value { horizontally, vertically };
+
+    constexpr Distribute(Value value) : value_(value) {}
+    constexpr operator Value() const { return value_; }
+
+    static QList<Distribute> allCases() { return {horizontally, vertically}; }
+
+private:
+    Value value_;
+};
+
+inline size_t qHash(Align align, size_t seed = 0) noexcept {
+    return qHash(int(Align::Value(align)), seed);
+}
+
+inline size_t qHash(Distribute distribute, size_t seed = 0) noexcept {
+    return qHash(int(Distribute::Value(distribute)), seed);
+}
+
+} // namespace vorla

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cmath>
+
+namespace vorla {
+
+// Geometry that an edit writes is rounded, so that files keep short numbers and repeated edits do not drift in
+// the last bits. Every rounding here goes to the nearest value, halves away from zero.
+
+// The value rounded to `places` decimal places. A value too large to carry those places is returned unchanged,
+// so rounding never turns a finite value into an infinite one.
+inline double roundedToPlaces(double value, int places) {
+    const double factor = std::pow(10.0, places);
+    const double scaled = value * factor;
+    if (!std::isfinite(scaled))
+        return value;
+    return std::round(scaled) / factor;
+}
+
+// Translations and frames: 1e-4 point.
+inline double roundedTranslation(double value) {
+    return roundedToPlaces(value, 4);
+}
+
+// Scales: 1e-6.
+inline double roundedScale(double value) {
+    return roundedToPlaces(value, 6);
+}
+
+// The nearest half point: the pixel grid of a 2x display.
+inline double roundedToHalf(double value) {
+    const double doubled = value * 2;
+    if (!std::isfinite(doubled))
+        return value;
+    return std::round(doubled) / 2;
+}
+
+} // namespace vorla
