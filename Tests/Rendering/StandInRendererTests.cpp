@@ -1,0 +1,66 @@
+#include "IconFormat/IconBundle.h"
+#include "Rendering/AppleTools.h"
+#include "Rendering/IconExporter.h"
+#include "Rendering/IconRenderer.h"
+#include "Rendering/SystemProcessRunner.h"
+
+#include "QtPrinters.h"
+#include "Support/TestPaths.h"
+
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace vorla {
+namespace {
+
+// The whole chain on our own renderer tool: found beside the program, asked for its version, run on a scratch
+// copy of a real bundle, its PNG checked, cached and decoded.
+class StandInRendererTest : public testing::Test {
+protected:
+    void SetUp() override {
+        try {
+            ictool = AppleTools::locateIctool(SystemToolFileSystem(), *runner);
+        } catch (const std::exception &error) {
+            FAIL() << "the build puts the stand-in renderer beside the tests: " << error.what();
+        }
+    }
+
+    std::shared_ptr<ProcessRunner> runner =
+        std::make_shared<SystemProcessRunner>(SystemProcessRunner::QualityOfService::userInitiated);
+    QString ictool;
+    const IconBundle bookplayer = IconBundle::fromContentsOf(test::realIconsPath("bookplayer"));
+    QTemporaryDir temporary;
+};
+
+TEST_F(StandInRendererTest, RendersEveryRenditionOfARealBundleAtTheRequestedSize) {
+    IconRenderer renderer(ictool, runner, temporary.path(), IconRenderer::standardCacheCapacity,
+                          IconRenderer::standardCacheByteLimit);
+    EXPECT_TRUE(QRegularExpression(R"(^\S+ \(\S+\)$)").match(renderer.version()).hasMatch())
+        << renderer.version().toStdString();
+    for (const Rendition rendition : Rendition::allCases()) {
+        SCOPED_TRACE(rendition.rawValue().toStdString());
+        const std::optional<QImage> image =
+            renderImage(bookplayer, RenderRequest(rendition, 64, 1, Tint::standard()), renderer);
+        ASSERT_TRUE(image.has_value());
+        EXPECT_EQ(image->size(), QSize(64, 64));
+        // The first of the book's bars covers x 120 to 208 and y 532 to 788 of the 1024-point canvas.
+        EXPECT_NE(image->pixelColor(164 / 16, 660 / 16), image->pixelColor(224 / 16, 500 / 16));
+    }
+}
+
+TEST_F(StandInRendererTest, ExportsRenderedImagesAndWallpapers) {
+    const IconExporter exporter(ictool, runner);
+    const ExportPlan plan("Book", {Rendition::default_, Rendition::tintedDark},
+                          {ExportSize::homeScreen, ExportSize::wallpaperWide});
+    const QStringList placed = exporter.exportIcon(bookplayer, plan, Tint::standard(), ExportBackdrop::black(),
+                                                   temporary.filePath("out"), [](const IconExporter::Progress &) {});
+    ASSERT_EQ(placed.size(), 22);
+    EXPECT_EQ(QImage(temporary.filePath("out/Book-iOS-Default-83.5x83.5@2x.png")).size(), QSize(167, 167));
+    EXPECT_EQ(QImage(temporary.filePath("out/Book-iOS-TintedDark-Wallpaper-3840x2160.png")).size(), QSize(3840, 2160));
+}
+
+} // namespace
+} // namespace vorla
