@@ -1,10 +1,9 @@
 #include "Shapes/ParametricShape.h"
 
 #include "Platform/Path.h"
+#include "Shapes/FilledArea.h"
 #include "Shapes/Polyline.h"
 #include "Shapes/WidthProfile.h"
-
-#include <QPainterPath>
 
 #include <charconv>
 #include <cmath>
@@ -309,11 +308,6 @@ bool varies(const std::optional<WidthProfile> &profile) {
     return false;
 }
 
-// The same area under the non-zero rule as contours that neither overlap nor cross themselves.
-Path normalized(const Path &outline) {
-    return Path::fromQPainterPath(outline.toQPainterPath().simplified());
-}
-
 } // namespace
 
 Path ParametricShape::strokeOutline(const Path &path, double width, const std::optional<WidthProfile> &profile, Cap cap,
@@ -345,7 +339,7 @@ Path ParametricShape::strokeOutline(const Path &path, double width, const std::o
         pointCount += line.points.size();
     }
     if (folds && pointCount <= largestNormalized)
-        return normalized(result);
+        return FilledArea::normalized(result);
     return result;
 }
 

@@ -2,7 +2,7 @@
 
 #include "Platform/Path.h"
 #include "Shapes/WidthProfile.h"
-#include "TextPrinting.h"
+#include "TextMatching.h"
 
 #include <QImage>
 #include <QPainter>
@@ -107,7 +107,7 @@ TEST(OutlineNumberText, RoundsToThousandths) {
     for (const auto &c : cases) {
         QString text = QStringLiteral("x");
         ParametricShape::appendNumber(c.value, text);
-        EXPECT_EQ(text, QStringLiteral("x") + QString::fromLatin1(c.text)) << "value " << c.value;
+        EXPECT_TRUE(test::sameText(text, QStringLiteral("x") + QString::fromLatin1(c.text))) << "value " << c.value;
     }
 }
 
@@ -118,8 +118,9 @@ TEST(OutlineNumberText, WritesEveryElementKind) {
     path.cubicTo({5, 6}, {7, 8}, {9, 10});
     path.quadTo({-1, 0.25}, {0, 0});
     path.closeSubpath();
-    EXPECT_EQ(ParametricShape::outlineData(path), QStringLiteral("M1 2L3 4.5C5 6 7 8 9 10Q-1 0.25 0 0Z"));
-    EXPECT_EQ(ParametricShape::outlineData(Path()), QString());
+    EXPECT_TRUE(
+        test::sameText(ParametricShape::outlineData(path), QStringLiteral("M1 2L3 4.5C5 6 7 8 9 10Q-1 0.25 0 0Z")));
+    EXPECT_TRUE(ParametricShape::outlineData(Path()).isEmpty());
 }
 
 TEST(StrokeOutline, OfAShapesOwnStroke) {
@@ -127,13 +128,15 @@ TEST(StrokeOutline, OfAShapesOwnStroke) {
     shape.kind = ParametricShape::Kind::Line{{0, 0.5}, {1, 0.5}};
     shape.size = {100, 10};
     shape.stroke = {4, Cap::butt, Join::miter, std::nullopt};
-    EXPECT_EQ(ParametricShape::outlineData(shape.strokeOutline()), QStringLiteral("M0 7L100 7L100 3L0 3Z"));
-    EXPECT_EQ(shape.strokeOutlineData(2), QStringLiteral("M0 6L100 6L100 4L0 4Z"));
-    EXPECT_EQ(ParametricShape::outlineData(shape.strokeOutline(polyline({{0, 0}, {0, 10}}))),
-              QStringLiteral("M-2 0L-2 10L2 10L2 0Z"));
+    EXPECT_TRUE(
+        test::sameText(ParametricShape::outlineData(shape.strokeOutline()), QStringLiteral("M0 7L100 7L100 3L0 3Z")));
+    EXPECT_TRUE(test::sameText(shape.strokeOutlineData(2), QStringLiteral("M0 6L100 6L100 4L0 4Z")));
+    EXPECT_TRUE(test::sameText(ParametricShape::outlineData(shape.strokeOutline(polyline({{0, 0}, {0, 10}}))),
+                               QStringLiteral("M-2 0L-2 10L2 10L2 0Z")));
     shape.stroke.profile = WidthProfile({{0, 1}, {1, 0.5}});
     shape.stroke.cap = Cap::square;
-    EXPECT_EQ(shape.strokeOutlineData(4).left(14), QStringLiteral("M0 7L0.781 6.9")) << "profile and cap apply";
+    EXPECT_TRUE(test::sameText(shape.strokeOutlineData(4).left(14), QStringLiteral("M0 7L0.781 6.9")))
+        << "profile and cap apply";
 }
 
 TEST(StrokeOutline, ExactOutlines) {
@@ -165,7 +168,7 @@ TEST(StrokeOutline, ExactOutlines) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(outlineText(c.centreLine, c.width, c.cap, c.join), QString::fromLatin1(c.data));
+        EXPECT_TRUE(test::sameText(outlineText(c.centreLine, c.width, c.cap, c.join), QString::fromLatin1(c.data)));
     }
 }
 
@@ -258,7 +261,7 @@ TEST(StrokeOutline, NothingToOutline) {
         const Path outline =
             ParametricShape::strokeOutline(c.centreLine, c.width, std::nullopt, Cap::round, Join::round, tolerance);
         EXPECT_TRUE(outline.isEmpty());
-        EXPECT_EQ(ParametricShape::outlineData(outline), QString());
+        EXPECT_TRUE(ParametricShape::outlineData(outline).isEmpty());
     }
 }
 
@@ -328,18 +331,24 @@ TEST(StrokeOutline, QuadraticAndItsRaisedCubicGiveOneOutline) {
     cubic.cubicTo(QPointF(10, 10) + (QPointF(90, 150) - QPointF(10, 10)) * 2.0 / 3,
                   QPointF(170, 10) + (QPointF(90, 150) - QPointF(170, 10)) * 2.0 / 3, {170, 10});
     const WidthProfile eye = *Preset(Preset::eye).profile();
-    EXPECT_EQ(outlineText(quadratic, 12, Cap::round, Join::round, eye),
-              outlineText(cubic, 12, Cap::round, Join::round, eye));
+    EXPECT_TRUE(test::sameText(outlineText(quadratic, 12, Cap::round, Join::round, eye),
+                               outlineText(cubic, 12, Cap::round, Join::round, eye)));
 }
 
-// An arc much tighter than the stroke: the inner side folds back over itself.
-Path tightHook(int repeats) {
+// Arcs much tighter than the stroke: the inner side folds back over itself. Closed, the hooks run along
+// the top of a tall rectangle whose inside stays a hole in the stroke.
+Path tightHooks(int repeats, bool closed) {
     Path path;
     path.moveTo({0, 0});
     for (int i = 0; i < repeats; ++i) {
         const double x = i * 40.0;
         path.cubicTo({x + 30, 0}, {x + 30, 8}, {x + 20, 8});
         path.cubicTo({x + 10, 8}, {x + 10, 0}, {x + 40, 0});
+    }
+    if (closed) {
+        path.lineTo({repeats * 40.0, 200});
+        path.lineTo({0, 200});
+        path.closeSubpath();
     }
     return path;
 }
@@ -348,17 +357,23 @@ TEST(StrokeOutline, FoldedOutlinesAreNormalizedWhenSmall) {
     const struct {
         const char *name;
         int repeats;
+        bool closed;
         bool normalized;
-    } cases[] = {{"small", 1, true}, {"beyond the point limit", 30, false}};
+    } cases[] = {
+        {"small", 1, false, true},
+        {"closed around a hole", 2, true, true},
+        {"beyond the point limit", 30, false, false},
+    };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const Path centreLine = tightHook(c.repeats);
+        const Path centreLine = tightHooks(c.repeats, c.closed);
         const Path outline =
             ParametricShape::strokeOutline(centreLine, 24, std::nullopt, Cap::butt, Join::round, tolerance);
         // Without overlapping or self-crossing contours both fill rules fill the same pixels.
-        const QSize size(40 * c.repeats + 60, 80);
-        const QImage winding = rasterized(outline, Qt::WindingFill, size, {-30, -40});
-        const QImage evenOdd = rasterized(outline, Qt::OddEvenFill, size, {-30, -40});
+        const QSize size(40 * c.repeats + 60, 260);
+        const QPointF origin(-30, -40);
+        const QImage winding = rasterized(outline, Qt::WindingFill, size, origin);
+        const QImage evenOdd = rasterized(outline, Qt::OddEvenFill, size, origin);
         int differing = 0;
         for (int y = 0; y < size.height(); ++y)
             for (int x = 0; x < size.width(); ++x)
@@ -367,8 +382,10 @@ TEST(StrokeOutline, FoldedOutlinesAreNormalizedWhenSmall) {
             EXPECT_EQ(differing, 0);
         else
             EXPECT_GT(differing, 0);
-        // Either way the centre line itself is covered.
+        // Either way the centre line itself is covered, and the inside of a closed line is not.
         EXPECT_TRUE(filledAt(winding, 30 + 20, 40 + 4));
+        if (c.closed)
+            EXPECT_FALSE(filledAt(winding, 30 + 40, 40 + 100));
     }
 }
 
