@@ -5,6 +5,7 @@
 #include "Shapes/PathPoint.h"
 #include "Shapes/WidthProfile.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
@@ -313,8 +314,45 @@ struct ParametricShape {
     // finite or reach 1e12.
     static void appendNumber(double x, QString &text);
 
+    // ---- Painted and blurred drawing (ParametricShapeDrawing.cpp)
+
+    // The paints the shape is drawn with: its own, or plain white (a stroke when stroked, else a fill).
+    Paints effectivePaints() const;
+    // SVG attributes painting with a fill under the property `property`, and the gradient they refer to by `id`.
+    struct Paint {
+        QString attributes;
+        std::optional<QString> gradient;
+    };
+    static Paint paint(const Fill &fill, const QString &property, const QString &id, const QRectF &box);
+    // The SVG definitions and elements of the painted shape; `pathData` is the data of `path()`, `box` the rectangle
+    // the drawing covers. Every colour is an sRGB hex attribute followed by a Display P3 style declaration.
+    QString paintedDrawing(const QString &pathData, const Paints &paints, const QRectF &box) const;
+    // How far the drawn shape reaches beyond its box on each side: the stroke overhang and the blur's margin.
+    double overhang() const;
+    // The areas a blur acts on, each with its paint and element id, in drawing order.
+    struct BlurredArea;
+    QList<BlurredArea> blurredAreas(const Paints &paints) const;
+    // The SVG definitions and elements of the blurred shape: its areas under one Gaussian blur over `box`.
+    QString blurredDrawing(double blur, const QRectF &box) const;
+    // A stand-alone SVG of the areas the blur acts on, unblurred; none without a blur.
+    std::optional<QByteArray> blurSource() const;
+
+    // ---- Shape assets (ParametricShapeAsset.cpp)
+
+    // The asset bytes: root tag, metadata with the recipe and the digest of the rest, drawing. Written from the
+    // sanitized copy.
+    QByteArray svg() const;
+    // The shape an untouched asset describes; none for anything else (other artwork, edited, cut or insane).
+    static std::optional<ParametricShape> fromSvg(const QByteArray &svg);
+    // The bytes with the metadata tag of an earlier version renamed; none when the data carries no such tag.
+    static std::optional<QByteArray> renamingLegacyMetadata(const QByteArray &data);
+    // Joins a root tag, a drawing and a recipe into asset bytes; without metadata when the recipe cannot be written.
+    static QByteArray svg(const QByteArray &root, const QByteArray &drawing, const ParametricShape &recipe);
+
 private:
     static PointPath corners(const QRectF &rect, double radius);
+    // The opening tag of an SVG drawing that covers `box`.
+    static QString svgRootTag(const QRectF &box);
 };
 
 struct ParametricShape::Preset::Drawn {
@@ -325,6 +363,12 @@ struct ParametricShape::Preset::Drawn {
 struct ParametricShape::Fitted {
     ParametricShape shape;
     QPointF origin;
+};
+
+struct ParametricShape::BlurredArea {
+    Path area;
+    Fill paint;
+    QString id;
 };
 
 size_t qHash(const ParametricShape &shape, size_t seed = 0) noexcept;
