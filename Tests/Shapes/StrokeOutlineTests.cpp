@@ -378,14 +378,12 @@ TEST(StrokeOutline, FoldedOutlinesAreNormalizedWhenSmall) {
         for (int y = 0; y < size.height(); ++y)
             for (int x = 0; x < size.width(); ++x)
                 differing += filledAt(winding, x, y) != filledAt(evenOdd, x, y) ? 1 : 0;
-        if (c.normalized)
-            EXPECT_EQ(differing, 0);
-        else
-            EXPECT_GT(differing, 0);
+        EXPECT_EQ(differing == 0, c.normalized) << differing << " pixels differ";
         // Either way the centre line itself is covered, and the inside of a closed line is not.
         EXPECT_TRUE(filledAt(winding, 30 + 20, 40 + 4));
-        if (c.closed)
+        if (c.closed) {
             EXPECT_FALSE(filledAt(winding, 30 + 40, 40 + 100));
+        }
     }
 }
 
