@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <condition_variable>
@@ -102,6 +103,13 @@ void moveItem(const QString &source, const QString &target) {
         throwFileSystem(errno);
 }
 
+bool sameFileSystem(const QString &a, const QString &b) {
+    struct stat first {};
+    struct stat second {};
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev;
+}
+
 void throwIfStopped(const std::stop_token &stop) {
     if (stop.stop_requested())
         throw CancellationError();
@@ -139,11 +147,19 @@ QString IconExporter::nearestExisting(const QString &path) {
     return candidate;
 }
 
+ScratchDirectory IconExporter::stagingRoot(const QString &destination) {
+    const QString nearest = nearestExisting(destination);
+    const QString temporary = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+    if (sameFileSystem(temporary, nearest))
+        return ScratchDirectory(temporary);
+    // Hidden, since it sits in a folder of the user's until the export ends.
+    return ScratchDirectory(nearest, QStringLiteral(".Vorla-"));
+}
+
 QStringList IconExporter::exportIcon(const IconBundle &bundle, const ExportPlan &plan, const Tint &tint,
                                      const ExportBackdrop &backdrop, const QString &destination,
                                      const ProgressHandler &progress, std::stop_token stop) const {
-    // Hidden, since it sits in a folder of the user's until the export ends.
-    const ScratchDirectory staging(nearestExisting(destination), QStringLiteral(".Vorla-"));
+    const ScratchDirectory staging = stagingRoot(destination);
     return withScratchDirectory(staging.path(), [&](const QString &scratch) {
         const QString input = writeForTool(bundle, QStringLiteral("Icon"), scratch);
         Progress reported{0, plan.stepCount()};

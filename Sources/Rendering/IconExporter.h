@@ -3,6 +3,7 @@
 #include "Rendering/ExportBackdrop.h"
 #include "Rendering/ExportPlan.h"
 #include "Rendering/ProcessRunner.h"
+#include "Rendering/ScratchDirectory.h"
 #include "Rendering/Tint.h"
 
 #include <QHashFunctions>
@@ -18,9 +19,9 @@ namespace vorla {
 class IconBundle;
 
 // Carries out an export plan: renders every distinct image once on a scratch copy of the bundle, makes the
-// planned files (copies, or wallpaper composites) in a staging folder beside the destination, and only when
-// all are ready moves them into the destination. Nothing is left behind but the placed files; a failure or
-// cancellation before placing leaves the destination as it was.
+// planned files (copies, or wallpaper composites) in a private staging folder on the destination's file system,
+// and only when all are ready moves them into the destination. Nothing is left behind but the placed files; a failure
+// or cancellation before placing leaves the destination as it was.
 class IconExporter {
 public:
     struct Progress {
@@ -54,9 +55,12 @@ public:
     static QStringList existingFiles(const ExportPlan &plan, const QString &folder);
     // The plan with the first copy number from 2 up for which none of its names exists in the folder.
     static ExportPlan keepingBoth(const ExportPlan &plan, const QString &folder);
-    // The path itself or its closest ancestor that exists; the staging folder is made there, on the same
-    // file system, so that finished files are moved into place rather than copied.
+    // The path itself or its closest ancestor that exists.
     static QString nearestExisting(const QString &path);
+    // The folder the files of an export are made in: in the temporary folder when that is on the file system of
+    // the destination's nearest existing folder, else hidden in that folder, so that finished files are moved
+    // into place rather than copied.
+    static ScratchDirectory stagingRoot(const QString &destination);
 
 private:
     void render(const QList<ExportRender> &renders, int atOnce, const QString &input, const Tint &tint,

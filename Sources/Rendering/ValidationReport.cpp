@@ -53,46 +53,22 @@ public:
     }
 
 private:
-    // Moves to the next start element, skipping white space, comments and the document type; false at an
-    // end element, at text or on an error.
-    bool nextStart() {
+    // The next start or end element, past white space, comments and the document type; Invalid at text that
+    // is not white space or on an error.
+    QXmlStreamReader::TokenType nextElement() {
         while (!m_xml.atEnd()) {
-            switch (m_xml.readNext()) {
-            case QXmlStreamReader::StartElement:
-                return true;
-            case QXmlStreamReader::Characters:
-                if (!m_xml.isWhitespace())
-                    return false;
-                break;
-            case QXmlStreamReader::EndElement:
-            case QXmlStreamReader::Invalid:
-                return false;
-            default:
-                break;
-            }
+            const QXmlStreamReader::TokenType token = m_xml.readNext();
+            if (token == QXmlStreamReader::StartElement || token == QXmlStreamReader::EndElement)
+                return token;
+            if (token == QXmlStreamReader::Invalid || (token == QXmlStreamReader::Characters && !m_xml.isWhitespace()))
+                return QXmlStreamReader::Invalid;
         }
-        return false;
+        return QXmlStreamReader::Invalid;
     }
 
-    // Whether the next element-level token is the end of `name`.
-    bool closes(const QString &name) {
-        while (!m_xml.atEnd()) {
-            switch (m_xml.readNext()) {
-            case QXmlStreamReader::EndElement:
-                return m_xml.name() == name;
-            case QXmlStreamReader::Characters:
-                if (!m_xml.isWhitespace())
-                    return false;
-                break;
-            case QXmlStreamReader::StartElement:
-            case QXmlStreamReader::Invalid:
-                return false;
-            default:
-                break;
-            }
-        }
-        return false;
-    }
+    bool nextStart() { return nextElement() == QXmlStreamReader::StartElement; }
+
+    bool closes(const QString &name) { return nextElement() == QXmlStreamReader::EndElement && m_xml.name() == name; }
 
     // The value whose start element the reader is at; afterwards the reader is at its end element.
     std::optional<PlistValue> value(int depth) {

@@ -1,5 +1,6 @@
-#include "QtPrinters.h"
 #include "Rendering/ExportPlan.h"
+
+#include "QtPrinters.h"
 
 #include <gtest/gtest.h>
 

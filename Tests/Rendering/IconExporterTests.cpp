@@ -10,12 +10,14 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <map>
+#include <sys/stat.h>
 #include <thread>
 
 namespace vorla {
@@ -117,7 +119,55 @@ TEST_F(IconExporterTest, RendersCarryTheExportCommandLineAndTintsOnlyForTintedRe
                                   "--width", "2048", "--height", "2048", "--scale", "1", "--tint-color", "0.3",
                                   "--tint-strength", "1.0"}));
     EXPECT_TRUE(QFileInfo(scratch).fileName().startsWith("Vorla-"));
-    EXPECT_TRUE(QFileInfo(QFileInfo(scratch).absolutePath()).fileName().startsWith(".Vorla-"));
+}
+
+mode_t modeOf(const QString &path) {
+    struct stat status {};
+    ::stat(QFile::encodeName(path).constData(), &status);
+    return status.st_mode & 07777;
+}
+
+TEST_F(IconExporterTest, StagesPrivatelyOnTheFileSystemOfTheDestination) {
+    // The tests' folders lie on the file system of the usual temporary folder; /dev/shm is a memory file system.
+    const QString elsewhere = "/dev/shm";
+    struct stat memory {};
+    struct stat here {};
+    const bool haveOtherFileSystem = ::stat("/dev/shm", &memory) == 0 &&
+                                     ::stat(QFile::encodeName(root.path()).constData(), &here) == 0 &&
+                                     memory.st_dev != here.st_dev && QFileInfo(elsewhere).isWritable();
+    struct Case {
+        const char *name;
+        QByteArray temporaryFolder;
+        QString stagingParent;
+        QString stagingPrefix;
+    };
+    const QString destination = path("out");
+    QDir().mkpath(destination);
+    std::vector<Case> cases = {{"the temporary folder when it is on the same file system", QByteArray(),
+                                QStandardPaths::writableLocation(QStandardPaths::TempLocation), "Vorla-"}};
+    if (haveOtherFileSystem)
+        cases.push_back({"hidden beside the files otherwise", QFile::encodeName(elsewhere), destination, ".Vorla-"});
+    const QByteArray savedTemporary = qgetenv("TMPDIR");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.temporaryFolder.isEmpty())
+            qputenv("TMPDIR", c.temporaryFolder);
+        QString staging;
+        runner = std::make_shared<FakeProcessRunner>([&](const FakeProcessRunner::Call &call, std::stop_token) {
+            const QString scratch = QFileInfo(call.arguments.value(0)).absolutePath();
+            staging = QFileInfo(scratch).absolutePath();
+            EXPECT_EQ(modeOf(scratch), 0700u);
+            EXPECT_EQ(modeOf(staging), 0700u);
+            return FakeIctool()(call);
+        });
+        exportPlan(ExportPlan("Icon", {Rendition::dark}, {ExportSize::x1}), destination);
+        qputenv("TMPDIR", savedTemporary);
+        EXPECT_EQ(QFileInfo(staging).absolutePath(), c.stagingParent);
+        EXPECT_TRUE(QFileInfo(staging).fileName().startsWith(c.stagingPrefix)) << staging.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(staging));
+        EXPECT_EQ(QDir(destination).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{"Icon-iOS-Dark-1024x1024@1x.png"});
+    }
 }
 
 TEST_F(IconExporterTest, LargeRendersRunOneAtATimeAfterTheSmallOnes) {

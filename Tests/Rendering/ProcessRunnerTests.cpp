@@ -1,6 +1,7 @@
 #include "Rendering/CancellationError.h"
 #include "Rendering/SystemProcessRunner.h"
 
+#include "CaseNames.h"
 #include "QtPrinters.h"
 #include "ScriptedTool.h"
 
@@ -174,13 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CancelCase{"child holds the pipes after the parent died",
                                R"((trap '' TERM; exec sleep 60) & echo $! > "$1"; echo $$ >> "$1";
                                     touch "$1.ready"; wait)"}),
-    [](const testing::TestParamInfo<CancelCase> &info) {
-        std::string name = info.param.name;
-        for (char &c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c)))
-                c = '_';
-        return name;
-    });
+    test::caseName<CancelCase>);
 
 TEST_F(SystemProcessRunnerTest, RunsSeveralChildrenAtOnceWithoutMixingTheirOutputs) {
     const QString path = tool.write(QStringLiteral("tool"), R"(sleep 0.2; printf '%s' "$1"; printf 'e%s' "$1" >&2)");

@@ -1,6 +1,8 @@
 #include "IconFormat/IconBundle.h"
-#include "QtPrinters.h"
 #include "Rendering/RenderCache.h"
+
+#include "CaseNames.h"
+#include "QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -67,13 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         EvictionCase{"a negative capacity keeps one", -5, 1000, {"+A1", "+B1"}, "B", 1},
         EvictionCase{"storing again replaces and counts the new bytes", 3, 1000, {"+A5", "+B1", "+A2"}, "BA", 3},
         EvictionCase{"removing forgets only that key", 3, 1000, {"+A5", "+B1", "+C2", "-B", "-Z"}, "AC", 7}),
-    [](const testing::TestParamInfo<EvictionCase> &info) {
-        std::string name = info.param.name;
-        for (char &c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c)))
-                c = '_';
-        return name;
-    });
+    test::caseName<EvictionCase>);
 
 TEST(RenderCacheTest, ReadingGivesTheStoredImage) {
     RenderCache cache(4, 1000);

@@ -1,5 +1,6 @@
-#include "QtPrinters.h"
 #include "Rendering/RenderRequest.h"
+
+#include "QtPrinters.h"
 
 #include <QSet>
 

@@ -1,7 +1,8 @@
 #include "IconFormat/IconBundle.h"
-#include "QtPrinters.h"
 #include "Rendering/RenderingError.h"
 #include "Rendering/ScratchDirectory.h"
+
+#include "QtPrinters.h"
 
 #include <QDir>
 #include <QFile>
