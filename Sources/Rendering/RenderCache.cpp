@@ -12,7 +12,7 @@ namespace vorla {
 
 namespace {
 
-// Swift-like text order: canonically equivalent names are equal, the rest ordered by Unicode scalar value
+// Names in Unicode text order: canonically equivalent names are equal, the rest ordered by Unicode scalar value
 // (not by UTF-16 code unit, which puts characters beyond the first plane before U+E000..U+FFFF).
 QList<uint> orderKey(const QString &name) {
     return name.normalized(QString::NormalizationForm_C).toUcs4();
