@@ -5,6 +5,7 @@
 #include "Editor/ElementID.h"
 #include "Editor/Reference.h"
 #include "Editor/Sidecar.h"
+#include "IconFormat/Appearance.h"
 #include "IconFormat/AssetName.h"
 #include "IconFormat/IconBundle.h"
 #include "Shapes/ParametricShape.h"
@@ -87,6 +88,41 @@ public:
     // references cannot be edited or the size is not positive.
     std::optional<NewReference> addReferenceCommand(const QString &name, const QByteArray &image,
                                                     const QString &fileExtension, QSizeF size) const;
+
+    // Navigation and solo (EditorDocumentNavigation.cpp).
+    // The previous (toward the front) or next element, wrapping around: groups step among groups, anything
+    // else through every layer in document order. With no element, or one not among them, the last or first.
+    std::optional<ElementID> sibling(const std::optional<ElementID> &element, bool towardFront) const;
+    // A group's front layer; nothing for anything else.
+    std::optional<ElementID> firstChild(const ElementID &element) const;
+    // The group holding a layer; nothing for anything else.
+    std::optional<ElementID> parent(const ElementID &element) const;
+    // A copy in which only the given groups and layers show, each group with one plain visibility. The
+    // document itself unchanged when none of them is a group or layer it holds.
+    EditorDocument soloed(const QList<ElementID> &elements) const;
+    EditorDocument soloed(const ElementID &element) const;
+
+    // Visibility, names and deletion (EditorDocumentVisibility.cpp). Builders return nothing when there is
+    // nothing to do; a visibility change touches only the appearance edited.
+    bool isHidden(const ElementID &element, const Appearance &appearance) const;
+    // Whether the element's hidden property has values of its own for some appearance.
+    bool visibilityVaries(const ElementID &element) const;
+    std::optional<EditorCommand> toggleVisibility(const ElementID &element, const Appearance &appearance) const;
+    // Hides them all, or shows them all when every one is hidden already.
+    std::optional<EditorCommand> visibilityCommand(const QList<ElementID> &elements,
+                                                   const Appearance &appearance) const;
+    // The name, else "Group"; the name, else the light image name without its extension, else "Layer"; the
+    // reference's name, else "Reference".
+    QString displayName(const ElementID &element) const;
+    // The typed name trimmed; empty removes a group's or layer's name. A reference cannot lose its name.
+    std::optional<EditorCommand> renameCommand(const ElementID &element, const QString &name) const;
+    // Removes the elements (a layer goes with its deleted group) and the assets only they used.
+    std::optional<EditorCommand> deleteCommand(const QList<ElementID> &elements) const;
+    std::optional<EditorCommand> deleteCommand(const ElementID &element) const;
+
+    // The appearances with values of their own among the per-appearance properties of a group or layer, or
+    // of the icon's background for no element (EditorDocumentOverrides.cpp).
+    QSet<Appearance> overriddenAppearances(const std::optional<ElementID> &element) const;
 
     friend bool operator==(const EditorDocument &, const EditorDocument &) = default;
 
