@@ -3,6 +3,8 @@
 #include "Editor/EditorError.h"
 #include "SVG/Stretchability.h"
 
+#include <QCryptographicHash>
+
 #include <algorithm>
 #include <cmath>
 
@@ -25,6 +27,7 @@ template <typename T> void moveElement(QList<T> &list, qsizetype from, qsizetype
 // ---- Opening and saving
 
 EditorDocument::EditorDocument(const IconBundle &bundle) : m_bundle(bundle), m_sidecar(m_bundle.otherFiles) {
+    bringShapeAssetsUpToDate();
     for (const IconGroup &group : m_bundle.document.groups) {
         m_groupIDs.append(GroupID::fresh());
         QList<LayerID> ids;
@@ -44,9 +47,32 @@ IconBundle EditorDocument::bundleForSaving() const {
     return saved;
 }
 
+// Earlier versions kept a drawn shape in the sidecar beside a plain SVG asset; an asset still holding exactly the
+// SVG written for its shape becomes a self-describing shape asset again. One changed since by another tool stays
+// artwork. Shape assets with the legacy metadata id take the current one.
+void EditorDocument::bringShapeAssetsUpToDate() {
+    for (const auto &[name, legacy] : m_sidecar.legacyShapes()) {
+        const auto asset = m_bundle.assets.find(AssetName(name));
+        if (asset == m_bundle.assets.end())
+            continue;
+        const QByteArray digest = QCryptographicHash::hash(asset->second, QCryptographicHash::Sha256).toHex();
+        if (QString::fromLatin1(digest) == legacy.svg)
+            asset->second = legacy.shape.svg();
+    }
+    for (auto &[name, bytes] : m_bundle.assets) {
+        if (auto renamed = ParametricShape::renamingLegacyMetadata(bytes))
+            bytes = std::move(*renamed);
+    }
+}
+
 void EditorDocument::updateDerivedAssets(const AssetName &name) {
     const auto asset = m_bundle.assets.find(name);
-    if (asset != m_bundle.assets.end() && svgCanStretch(asset->second))
+    const QByteArray *bytes = asset == m_bundle.assets.end() ? nullptr : &asset->second;
+    if (auto shape = bytes ? ParametricShape::fromSvg(*bytes) : std::nullopt)
+        m_shapeAssets.insert_or_assign(name, std::move(*shape));
+    else
+        m_shapeAssets.erase(name);
+    if (bytes && svgCanStretch(*bytes))
         m_stretchableAssets.insert(name);
     else
         m_stretchableAssets.remove(name);

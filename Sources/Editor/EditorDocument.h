@@ -151,6 +151,8 @@ private:
     qsizetype referenceIndex(const ReferenceID &id) const;
     LayerIndex layerIndex(const LayerID &id) const;
 
+    void bringShapeAssetsUpToDate();
+    // Decodes the asset's bytes again into shapeAssets and stretchableAssets.
     void updateDerivedAssets(const AssetName &name);
 
     IconBundle m_bundle;

@@ -43,8 +43,22 @@ Specializable<bool> hiddenIn(const char *appearance) {
     return Specializable<bool>::specialized({{Appearance(QString::fromUtf8(appearance)), true, {}}});
 }
 
+// True in every appearance, yet not a plain true.
+Specializable<bool> hiddenEverywhere() {
+    return Specializable<bool>::specialized({{Appearance(Appearance::Kind::light), true, {}},
+                                             {Appearance(Appearance::Kind::dark), true, {}},
+                                             {Appearance(Appearance::Kind::tinted), true, {}},
+                                             {std::nullopt, true, {}}});
+}
+
 Specializable<Fill> fill(const char *json) {
     return Specializable<Fill>::plain(Fill::fromJSON(JSONParser::parse(json)));
+}
+
+ParametricShape drawnShape() {
+    ParametricShape shape;
+    shape.size = QSizeF(100, 50);
+    return shape;
 }
 
 Reference newReference(const char *name, const char *image) {
@@ -108,7 +122,7 @@ std::vector<LawCase> lawCases() {
          [](const Doc &, const Doc &after) { EXPECT_TRUE(after.references()[0].isHidden); }},
         {"per-appearance hidden shows a reference",
          editable,
-         [](const Doc &d) { return EditorCommand::setHidden(reference(d, 1), hiddenIn("light")); },
+         [](const Doc &d) { return EditorCommand::setHidden(reference(d, 1), hiddenEverywhere()); },
          {},
          "",
          [](const Doc &, const Doc &after) { EXPECT_FALSE(after.references()[1].isHidden); },
@@ -307,6 +321,15 @@ std::vector<LawCase> lawCases() {
          [](const Doc &before, const Doc &after) {
              EXPECT_TRUE(before.stretchableAssets().contains("a.svg"));
              EXPECT_FALSE(after.stretchableAssets().contains("a.svg"));
+         }},
+        {"turn artwork into a shape asset",
+         editable,
+         [](const Doc &) { return EditorCommand::setAsset("b.png", drawnShape().svg()); },
+         {},
+         "",
+         [](const Doc &before, const Doc &after) {
+             EXPECT_FALSE(before.shapeAssets().contains("b.png"));
+             EXPECT_EQ(after.shapeAssets(), (std::map<AssetName, ParametricShape>{{"b.png", drawnShape()}}));
          }},
         {"add an asset",
          editable,

@@ -2,6 +2,9 @@
 
 #include "Editor/EditorError.h"
 
+#include "IconFormat/JSONWriter.h"
+
+#include <QCryptographicHash>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -258,4 +261,38 @@ TEST(EditorDocument, SidecarThatCannotBeEncodedFailsTheSave) {
         EXPECT_EQ(error.errorCase(), EditorError::Case::unwritableSidecar);
     }
     EXPECT_EQ(document, before);
+}
+
+TEST(EditorDocument, ShapesKeptBesideTheirAssetsByEarlierVersionsBecomeShapeAssets) {
+    ParametricShape shape;
+    shape.size = QSizeF(100, 50);
+    const QByteArray plainSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="50"><rect/></svg>)";
+    const QByteArray digest = QCryptographicHash::hash(plainSvg, QCryptographicHash::Sha256).toHex();
+    const QByteArray record = R"({"shape": )" + JSONWriter::write(shape.toJSON()) + R"(, "svg": ")" + digest + "\"}";
+    const QByteArray sidecarJson = R"({"version": 2, "references": [], "shapes": {"Kept.svg": )" + record +
+                                   R"(, "Edited.svg": )" + record + R"(, "Missing.svg": )" + record + "}}";
+    QByteArray edited = plainSvg;
+    edited.replace("<rect/>", "<rect />");
+    const EditorDocument document(bundleWith(R"({})", {{"com.drumwettle.plumtor.json", sidecarJson}},
+                                             {{"Kept.svg", plainSvg}, {"Edited.svg", edited}}));
+
+    EXPECT_EQ(document.bundle().assets,
+              (std::map<AssetName, QByteArray>{{"Kept.svg", shape.svg()}, {"Edited.svg", edited}}));
+    EXPECT_EQ(document.shapeAssets(), (std::map<AssetName, ParametricShape>{{"Kept.svg", shape}}));
+
+    // The records are not written again, and the sidecar holds nothing else.
+    const IconBundle saved = document.bundleForSaving();
+    EXPECT_TRUE(saved.otherFiles.empty());
+}
+
+TEST(EditorDocument, LegacyMetadataIdIsRenamed) {
+    ParametricShape shape;
+    shape.size = QSizeF(64, 32);
+    const QByteArray current = shape.svg();
+    QByteArray legacy = current;
+    legacy.replace("com.drumwettle.vorla.shape", "com.drumwettle.plumtor.shape");
+    ASSERT_NE(legacy, current);
+    const EditorDocument document(bundleWith(R"({})", {}, {{"Old.svg", legacy}, {"New.svg", current}}));
+    EXPECT_EQ(document.bundle().assets, (std::map<AssetName, QByteArray>{{"Old.svg", current}, {"New.svg", current}}));
+    EXPECT_EQ(document.shapeAssets(), (std::map<AssetName, ParametricShape>{{"Old.svg", shape}, {"New.svg", shape}}));
 }
