@@ -6,8 +6,11 @@
 #include "IconFormat/JSONWriter.h"
 #include "IconFormat/ObjectReader.h"
 #include "IconFormat/ObjectWriter.h"
+#include "Platform/FileWrapper.h"
 
 #include <QSet>
+
+#include <algorithm>
 
 namespace vorla {
 
@@ -77,13 +80,8 @@ Sidecar::LegacyShape legacyShapeFromJson(const JSONValue &json) {
 } // namespace
 
 bool Sidecar::isFolderFileName(const QString &name) {
-    if (name.isEmpty() || name.contains(QChar(0)))
-        return false;
-    for (QStringView component : QStringView(name).split(u'/')) {
-        if (component.isEmpty() || component == u"." || component == u"..")
-            return false;
-    }
-    return true;
+    const QList<QStringView> components = QStringView(name).split(u'/');
+    return std::all_of(components.cbegin(), components.cend(), FileWrapper::isValidName);
 }
 
 Sidecar::Sidecar(Files &otherFiles) {
