@@ -10,13 +10,10 @@ namespace vorla::FilledArea {
 
 namespace {
 
-// The tolerance every stroke of the system is flattened with.
-constexpr double flatness = 0.05;
-
 QPainterPath clippable(const Path &path) {
     QPainterPath result;
     result.setFillRule(Qt::WindingFill);
-    for (const Polyline &line : Polyline::flattening(path, flatness)) {
+    for (const Polyline &line : Polyline::flattening(path, Polyline::strokeTolerance)) {
         result.moveTo(line.points.front());
         for (qsizetype i = 1; i < line.points.size(); ++i)
             result.lineTo(line.points[i]);

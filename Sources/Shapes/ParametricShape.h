@@ -301,6 +301,8 @@ struct ParametricShape {
     // The filled outline of a stroke along a centre line: under the non-zero rule its area is the stroke. A width
     // profile runs once over all subpaths together; miters beyond the limit 4 are bevelled; round joins and caps
     // are cubics. Empty for a centre line without length and for a width that is not a positive number.
+    // Costs time linear in the flattened points; only a folded outline of at most 2000 centre-line points is
+    // normalized into contours that do not overlap, since that boolean union costs far more.
     static Path strokeOutline(const Path &centreLine, double width, const std::optional<WidthProfile> &profile,
                               Stroke::Cap cap, Stroke::Join join, double tolerance);
     // The outline of this shape's stroke along a path (default: `path()`) at a width (default: the stroke's).

@@ -6,6 +6,7 @@
 #include "Platform/PlatformColor.h"
 #include "SVG/SVGNumber.h"
 #include "Shapes/FilledArea.h"
+#include "Shapes/Polyline.h"
 
 #include <QPainterPath>
 #include <QPainterPathStroker>
@@ -16,8 +17,6 @@
 namespace vorla {
 
 namespace {
-
-constexpr double strokeTolerance = 0.05;
 
 struct Components {
     std::array<double, 3> rgb;
@@ -88,7 +87,7 @@ Path spreading(const Path &area, double spread) {
     stroker.setCapStyle(Qt::RoundCap);
     stroker.setJoinStyle(Qt::RoundJoin);
     stroker.setMiterLimit(4);
-    stroker.setCurveThreshold(strokeTolerance);
+    stroker.setCurveThreshold(Polyline::strokeTolerance);
     return FilledArea::united(Path::fromQPainterPath(stroker.createStroke(area.toQPainterPath())), area);
 }
 
@@ -226,7 +225,8 @@ QList<ParametricShape::BlurredArea> ParametricShape::blurredAreas(const Paints &
     const StrokePosition position = isClosed() ? paints.strokePosition : StrokePosition(StrokePosition::center);
     const double width = position == StrokePosition::center ? stroke.width : 2 * stroke.width;
     // Our own outliner also for uniform strokes: it bevels sharp miters where they must be bevelled.
-    const Path strokeArea = strokeOutline(shapePath, width, stroke.profile, stroke.cap, stroke.join, strokeTolerance);
+    const Path strokeArea =
+        strokeOutline(shapePath, width, stroke.profile, stroke.cap, stroke.join, Polyline::strokeTolerance);
     const auto strokeOnItsSide = [&] {
         switch (position) {
         case StrokePosition::inside:

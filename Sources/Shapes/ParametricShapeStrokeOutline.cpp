@@ -18,12 +18,10 @@ using Cap = ParametricShape::Stroke::Cap;
 using Join = ParametricShape::Stroke::Join;
 
 constexpr double pi = std::numbers::pi;
-// The flattening tolerance every stroke of the system is outlined with.
-constexpr double strokeTolerance = 0.05;
 constexpr double shortestLength = 1e-12;
 constexpr double noWidth = 1e-9;
 constexpr double straightOn = 1e-5;
-// Flattened curves bend by at most this much per vertex and are joined by a single miter point.
+// A vertex inside a flattened curve turning by at most this much is joined by its miter point alone.
 constexpr double smoothBend = 0.17453292519943295;
 constexpr double miterLimit = 4;
 constexpr int subdivisionsPerProfile = 128;
@@ -345,7 +343,7 @@ Path ParametricShape::strokeOutline(const Path &path, double width, const std::o
 
 Path ParametricShape::strokeOutline(const std::optional<Path> &along, std::optional<double> width) const {
     return strokeOutline(along.value_or(path()), width.value_or(stroke.width), stroke.profile, stroke.cap, stroke.join,
-                         strokeTolerance);
+                         Polyline::strokeTolerance);
 }
 
 QString ParametricShape::strokeOutlineData(double width) const {

@@ -11,6 +11,9 @@ class Path;
 // Invariants: `isCorner` has one flag per point; `lengths` has one cumulative length per point
 // (`lengths[0]` is 0), and a polyline without points still has the single entry 0.
 struct Polyline {
+    // The flattening tolerance every stroke of the system is outlined and measured with.
+    static constexpr double strokeTolerance = 0.05;
+
     QList<QPointF> points;
     // True where the centre line has a corner that the join applies to; false for points sampled
     // inside a curve or inserted by subdivision.

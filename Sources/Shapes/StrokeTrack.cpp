@@ -7,14 +7,7 @@
 
 namespace vorla {
 
-namespace {
-
-// The flattening tolerance every stroke of the system is outlined with.
-constexpr double strokeTolerance = 0.05;
-
-} // namespace
-
-StrokeTrack::StrokeTrack(const Path &centreLine) : lines(Polyline::flattening(centreLine, strokeTolerance)) {
+StrokeTrack::StrokeTrack(const Path &centreLine) : lines(Polyline::flattening(centreLine, Polyline::strokeTolerance)) {
     for (const Polyline &line : lines)
         total += line.length();
 }

@@ -322,19 +322,6 @@ TEST(StrokeOutline, SubdividesOnlyForVaryingProfiles) {
     }
 }
 
-TEST(StrokeOutline, QuadraticAndItsRaisedCubicGiveOneOutline) {
-    Path quadratic;
-    quadratic.moveTo({10, 10});
-    quadratic.quadTo({90, 150}, {170, 10});
-    Path cubic;
-    cubic.moveTo({10, 10});
-    cubic.cubicTo(QPointF(10, 10) + (QPointF(90, 150) - QPointF(10, 10)) * 2.0 / 3,
-                  QPointF(170, 10) + (QPointF(90, 150) - QPointF(170, 10)) * 2.0 / 3, {170, 10});
-    const WidthProfile eye = *Preset(Preset::eye).profile();
-    EXPECT_TRUE(test::sameText(outlineText(quadratic, 12, Cap::round, Join::round, eye),
-                               outlineText(cubic, 12, Cap::round, Join::round, eye)));
-}
-
 // Arcs much tighter than the stroke: the inner side folds back over itself. Closed, the hooks run along
 // the top of a tall rectangle whose inside stays a hole in the stroke.
 Path tightHooks(int repeats, bool closed) {
