@@ -40,8 +40,8 @@ struct PathPoint {
     Mirroring inferredMirroring() const;
 
     // {"position": [x, y], "handleIn": [x, y], "handleOut": [x, y], "mirroring": "angle", "cornerRadius": r},
-    // each key after "position" written only when it differs from its default. Reading infers nothing: an
-    // absent "mirroring" is none. Throws DecodingError.
+    // each key after "position" written only when it differs from its default; absent or null reads as the
+    // default, and no mirroring is inferred. Throws DecodingError.
     static PathPoint fromJSON(const JSONValue &json);
     JSONValue toJSON() const;
 

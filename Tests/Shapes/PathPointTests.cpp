@@ -111,6 +111,7 @@ TEST(PathPointJSON, ReadsOptionalKeys) {
         {R"({"position":[5,6],"handleIn":null,"handleOut":null})", corner(5, 6)},
         {R"({"position":[5,6,7]})", corner(5, 6)},
         {R"({"position":[5,6],"mirroring":"none","cornerRadius":0})", corner(5, 6)},
+        {R"({"position":[5,6],"mirroring":null,"cornerRadius":null})", corner(5, 6)},
         {R"({"position":[5,6],"cornerRadius":-2,"extra":true})", corner(5, 6, -2)},
         {R"({"position":[5,6],"handleIn":[1,2],"mirroring":"angle"})",
          PathPoint(QPointF(5, 6), QPointF(1, 2), std::nullopt, Mirroring::angle)},
