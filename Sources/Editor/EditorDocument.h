@@ -16,6 +16,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -123,6 +124,27 @@ public:
     // The appearances with values of their own among the per-appearance properties of a group or layer, or
     // of the icon's background for no element (EditorDocumentOverrides.cpp).
     QSet<Appearance> overriddenAppearances(const std::optional<ElementID> &element) const;
+
+    // ---- Content edits of shape layers, artwork and gradients (EditorDocumentShapeEditing.cpp,
+    // EditorDocumentPaintEditing.cpp, EditorDocumentOwnArtwork.cpp, EditorDocumentGradients.cpp). Builders give
+    // none when there is nothing to do and never change the document.
+
+    // The system's own shape the layer shows: only through a plain image name that names a shape asset.
+    std::optional<ParametricShape> shape(const LayerID &layer) const;
+    // The shape's own paints, or for a shape without any the paints its layer's light fill gives it.
+    std::optional<ParametricShape::Paints> paints(const LayerID &layer) const;
+    // The layer fill without the value every appearance shares (the default and light entries), dark and
+    // tinted keeping what that default showed them; entries carrying unknown keys are always kept.
+    static std::optional<Specializable<Fill>> withoutSharedValue(const std::optional<Specializable<Fill>> &fill);
+    // Writes new SVG bytes for the asset the layer shows: in place when no other layer uses the asset, else to a
+    // fresh asset, pointing `layer` at it (the caller then writes the layer back).
+    EditorCommand ownArtworkCommand(const QByteArray &bytes, const AssetName &replacing, IconLayer &layer) const;
+    // A setLayer per listed layer whose fill for the appearance is a linear gradient (readable), with the fill
+    // `change` makes of its colours and orientation (the standard one when it has none).
+    std::optional<EditorCommand>
+    changingGradients(const QList<LayerID> &layers, const Appearance &appearance,
+                      const std::function<Fill(const LayerID &, const QList<IconColor> &, const GradientOrientation &)>
+                          &change) const;
 
     friend bool operator==(const EditorDocument &, const EditorDocument &) = default;
 

@@ -1,0 +1,35 @@
+#include "Editor/EditorDocument.h"
+
+#include "Editor/PropertyState.h"
+#include "Editor/SpecializableEditing.h"
+
+namespace vorla {
+
+std::optional<EditorCommand> EditorDocument::changingGradients(
+    const QList<LayerID> &layers, const Appearance &appearance,
+    const std::function<Fill(const LayerID &, const QList<IconColor> &, const GradientOrientation &)> &change) const {
+    std::vector<EditorCommand> steps;
+    for (const LayerID &id : layers) {
+        std::optional<IconLayer> changed = layer(id);
+        if (!changed || !changed->fill)
+            continue;
+        const std::optional<std::optional<Fill>> shown = fillState(*changed, appearance).value();
+        if (!shown || !*shown || (*shown)->kind() != Fill::Kind::linearGradient)
+            continue;
+        const Fill &gradient = **shown;
+        const Fill newFill =
+            change(id, gradient.colors(), gradient.orientation().value_or(GradientOrientation::standard()));
+        const Specializable<Fill> written = setting(*changed->fill, newFill, appearance);
+        const Fill *single = written.plainValue();
+        if (single && single->kind() == Fill::Kind::noFill)
+            changed->fill.reset();
+        else
+            changed->fill = written;
+        steps.push_back(EditorCommand::setLayer(id, *changed));
+    }
+    if (steps.empty())
+        return std::nullopt;
+    return EditorCommand::batch(std::move(steps));
+}
+
+} // namespace vorla
