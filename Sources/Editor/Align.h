@@ -38,11 +38,11 @@ private:
 };
 
 inline size_t qHash(Align align, size_t seed = 0) noexcept {
-    return qHash(int(Align::Value(align)), seed);
+    return qHashMulti(seed, int(Align::Value(align)));
 }
 
 inline size_t qHash(Distribute distribute, size_t seed = 0) noexcept {
-    return qHash(int(Distribute::Value(distribute)), seed);
+    return qHashMulti(seed, int(Distribute::Value(distribute)));
 }
 
 } // namespace vorla
