@@ -1,5 +1,10 @@
 #include "Editor/SnapTargets.h"
 
+#include "Editor/CanvasLayout.h"
+#include "Editor/IconGrid.h"
+
+#include <QSet>
+
 #include <cmath>
 #include <map>
 
@@ -40,7 +45,35 @@ void appendGuides(SnapGuide::Axis axis, const QList<double> &lines, SnapGuide::E
         guides.append(SnapGuide{axis, position, extent});
 }
 
+constexpr double canvasSide = 1024;
+
 } // namespace
+
+SnapTargets::SnapTargets(const CanvasLayout &layout, const QList<ElementID> &excluding, bool grid) {
+    QList<double> base{0, canvasSide / 2, canvasSide};
+    if (grid)
+        base.append(IconGrid::snapPositions());
+    for (double position : base) {
+        xs.append(Target{position, {0, canvasSide}});
+        ys.append(Target{position, {0, canvasSide}});
+    }
+    QSet<LayerID> dragged;
+    for (const ElementID &element : excluding) {
+        for (const CanvasLayout::Item &item : layout.itemsOf(element))
+            dragged.insert(item.id);
+    }
+    for (const CanvasLayout::Item &item : layout.items()) {
+        if (item.isHidden || item.frame.width() == 0 || item.frame.height() == 0 || dragged.contains(item.id))
+            continue;
+        const QRectF frame = item.frame.normalized();
+        const SnapGuide::Extent down{frame.top(), frame.bottom()};
+        const SnapGuide::Extent across{frame.left(), frame.right()};
+        for (double x : xLines(frame))
+            xs.append(Target{x, down});
+        for (double y : yLines(frame))
+            ys.append(Target{y, across});
+    }
+}
 
 SnapTargets SnapTargets::adding(QPointF point) const {
     SnapTargets result = *this;

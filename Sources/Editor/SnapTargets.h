@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Editor/ElementID.h"
 #include "Editor/SnapGuide.h"
 
 #include <QList>
@@ -9,6 +10,8 @@
 #include <optional>
 
 namespace vorla {
+
+class CanvasLayout;
 
 // The lines a drag on the canvas may snap to, in canvas points: candidate x values (vertical lines) and y
 // values (horizontal lines), each with the span of what produced it along the other axis. List order decides
@@ -39,6 +42,12 @@ struct SnapTargets {
 
     QList<Target> xs;
     QList<Target> ys;
+
+    SnapTargets() = default;
+    // The canvas edges and centre, the grid's snap positions when it shows, then the left, centre and right
+    // (top, middle, bottom) lines of every shown layer with a frame, in layout order; the excluded elements'
+    // layers (a group's all) and reference images give none.
+    SnapTargets(const CanvasLayout &layout, const QList<ElementID> &excluding, bool grid);
 
     // A copy with the point as one more target on each axis, spanning just the point.
     SnapTargets adding(QPointF point) const;

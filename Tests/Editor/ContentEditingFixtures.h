@@ -13,9 +13,10 @@
 
 namespace vorla::test {
 
-// A document of "icon.json" text and asset files.
-inline EditorDocument documentFrom(const QByteArray &iconJson, const std::map<AssetName, QByteArray> &assets = {}) {
-    return EditorDocument(IconBundle(IconDocument::fromJsonData(iconJson), assets, {}));
+// A document of "icon.json" text, asset files and other files of the bundle.
+inline EditorDocument documentFrom(const QByteArray &iconJson, const std::map<AssetName, QByteArray> &assets = {},
+                                   const std::map<QString, QByteArray> &otherFiles = {}) {
+    return EditorDocument(IconBundle(IconDocument::fromJsonData(iconJson), assets, otherFiles));
 }
 
 inline IconColor srgbColor(double red, double green, double blue) {
