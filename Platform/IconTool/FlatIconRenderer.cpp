@@ -4,88 +4,32 @@
 #include "IconToolCommand.h"
 #include "IconToolError.h"
 #include "RenditionLook.h"
-#include "ToolBundle.h"
 
-#include "IconFormat/IconDocument.h"
-#include "IconFormat/IconFormatError.h"
+#include "Editor/ArtworkSizes.h"
+#include "Editor/CanvasLayout.h"
+#include "Editor/EditorDocument.h"
 #include "Platform/Raster.h"
 #include "SVG/PlainColor.h"
-#include "SVG/SVGIntrinsicSize.h"
 
 #include <QColorSpace>
 #include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace vorla {
 namespace {
 
-constexpr double canvasSide = 1024;
 // The rounded-square icon shape's corner radius, as a fraction of its side.
 constexpr double cornerRadiusFraction = 0.2237;
-// Frames beyond this many points are not drawn, as on the canvas.
-constexpr double largestFrameCoordinate = 100000;
 
+// The layout places and fades layers; how groups and layers composite (blend modes, a group's opacity over the
+// group as a whole) is the compositor's to resolve.
 template <typename T>
 std::optional<T> resolved(const std::optional<Specializable<T>> &property, const Appearance &appearance) {
     return property ? property->value(appearance) : std::nullopt;
 }
-
-// --- Where things go: the canvas layout, in canvas points ---
-
-bool isDrawableFrame(const QRectF &frame) {
-    const double values[] = {frame.x(), frame.y(), frame.width(), frame.height()};
-    return std::all_of(std::begin(values), std::end(values),
-                       [](double v) { return std::isfinite(v) && std::abs(v) <= largestFrameCoordinate; }) &&
-           frame.width() > 0 && frame.height() > 0;
-}
-
-// A group's translation is measured from the canvas centre; a layer's from its group's centre, scaled by the
-// group's scale; the artwork draws at its natural size times both scales, centred on that point.
-QRectF layerFrame(const std::optional<Position> &group, const std::optional<Position> &layer, QSizeF natural) {
-    const double groupScale = group ? group->scale : 1;
-    const QPointF centre(canvasSide / 2 + (group ? group->translation.x : 0),
-                         canvasSide / 2 + (group ? group->translation.y : 0));
-    const double layerScale = layer ? layer->scale : 1;
-    const QPointF offset = layer ? QPointF(layer->translation.x, layer->translation.y) : QPointF();
-    const double scale = groupScale * layerScale;
-    const QPointF middle = centre + groupScale * offset;
-    return QRectF(middle.x() - natural.width() * scale / 2, middle.y() - natural.height() * scale / 2,
-                  natural.width() * scale, natural.height() * scale);
-}
-
-// The size the canvas lays artwork out at: an SVG's own size from its root element, a picture's pixel size.
-std::optional<QSizeF> naturalSize(const QByteArray &artwork) {
-    if (Raster::format(artwork) == Raster::Format::svg)
-        return svgIntrinsicSize(artwork);
-    return Raster::naturalSize(artwork);
-}
-
-Fill appleDarkBackground() {
-    return Fill::linearGradient({IconColor::fromSpace(ColorSpace::Kind::sRGB, {0.167, 0.167, 0.163, 1}),
-                                 IconColor::fromSpace(ColorSpace::Kind::sRGB, {0.067, 0.067, 0.059, 1})},
-                                GradientOrientation::standard());
-}
-
-// Dark keeps its own gradient unless the document gives dark a fill of its own with nothing kept raw in it.
-bool showsAppleDarkBackground(const std::optional<Specializable<Fill>> &fill) {
-    if (!fill || fill->isPlain())
-        return true;
-    return std::none_of(fill->specializations()->begin(), fill->specializations()->end(), [](const auto &entry) {
-        return entry.appearance && entry.appearance->rawValue() == QLatin1String("dark") && entry.unknown.empty();
-    });
-}
-
-std::optional<Fill> background(const std::optional<Specializable<Fill>> &fill, const Appearance &appearance) {
-    if (appearance.kind() == Appearance::Kind::tinted)
-        return resolved(fill, appearance);
-    if (appearance.kind() == Appearance::Kind::dark && showsAppleDarkBackground(fill))
-        return appleDarkBackground();
-    return resolved(fill, appearance).value_or(Fill::solid(IconColor::white()));
-}
-
-// --- Drawing ---
 
 QPainter::CompositionMode compositionMode(const BlendMode &mode) {
     switch (mode.kind()) {
@@ -114,7 +58,7 @@ QPainter::CompositionMode compositionMode(const BlendMode &mode) {
 // are opaque, and each side alone where only one is.
 void plusDarker(QImage &target, const QImage &source, QPoint at, double opacity) {
     const QRect area = target.rect() & QRect(at, source.size());
-    const int weight = int(std::lround(std::clamp(opacity, 0.0, 1.0) * 256));
+    const int weight = int(std::lround(opacity * 256));
     for (int y = area.top(); y <= area.bottom(); ++y) {
         auto *destination = reinterpret_cast<QRgb *>(target.scanLine(y));
         const auto *from = reinterpret_cast<const QRgb *>(source.constScanLine(y - at.y()));
@@ -132,13 +76,15 @@ void plusDarker(QImage &target, const QImage &source, QPoint at, double opacity)
 }
 
 void composite(QImage &target, const QImage &source, QPoint at, double opacity, const BlendMode &mode) {
+    // Also turns a not-a-number opacity, which no comparison passes, into nothing drawn.
+    opacity = opacity > 0 ? std::min(opacity, 1.0) : 0.0;
     if (mode.kind() == BlendMode::Kind::plusDarker) {
         plusDarker(target, source, at, opacity);
         return;
     }
     QPainter painter(&target);
     painter.setCompositionMode(compositionMode(mode));
-    painter.setOpacity(std::clamp(opacity, 0.0, 1.0));
+    painter.setOpacity(opacity);
     painter.drawImage(at, source);
 }
 
@@ -155,64 +101,92 @@ QImage transparentImage(QSize size) {
     return image;
 }
 
-// One visible layer, resolved for the appearance and placed in image pixels.
+// One shown layer of the layout, placed in image pixels.
 struct LayerDrawing {
     QByteArray artwork;
     QRect region; // the part of the image the layer covers
-    QRectF frame; // the artwork's frame, relative to `region`
+    QRectF frame; // the artwork's frame, positive in size, relative to where the drawing starts (drawingOrigin)
+    bool mirroredHorizontally;
+    bool mirroredVertically;
     std::optional<Fill> fill;
-    double opacity;
+    double opacity; // the group's times the layer's
     BlendMode blendMode;
 };
 
 QImage layerImage(const LayerDrawing &layer) {
     QImage image = Raster::image(layer.artwork, layer.region.size(), layer.frame);
-    if (!image.isNull() && layer.fill) {
+    if (image.isNull())
+        return image;
+    if (layer.fill) {
         // The artwork keeps its coverage and takes the fill's colours.
         QPainter painter(&image);
         painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
         FillPainter::paint(painter, *layer.fill, layer.frame);
     }
+    if (layer.mirroredHorizontally || layer.mirroredVertically)
+        image = image.mirrored(layer.mirroredHorizontally, layer.mirroredVertically);
     return image;
+}
+
+// Where the drawing of a frame (in image pixels) must start so that, once mirrored along the axes where the frame
+// runs backwards, it covers `region`: the region itself, or its mirror image within the frame.
+QPointF drawingOrigin(const QRectF &frame, const QRect &region) {
+    const QRectF extent = frame.normalized();
+    return QPointF(frame.width() < 0 ? extent.left() + extent.right() - (region.x() + region.width()) : region.x(),
+                   frame.height() < 0 ? extent.top() + extent.bottom() - (region.y() + region.height()) : region.y());
 }
 
 class Renderer {
 public:
-    Renderer(const ToolBundle &bundle, const IconDocument &document, const Appearance &appearance, QSize size)
-        : bundle_(bundle), document_(document), appearance_(appearance) {
+    Renderer(const EditorDocument &document, const CanvasLayout &layout, QSize size)
+        : document_(document), layout_(layout) {
         const double side = std::min(size.width(), size.height());
         iconRect_ = QRectF((size.width() - side) / 2, (size.height() - side) / 2, side, side);
-        pixelsPerPoint_ = side / canvasSide;
-        plainColorsAreDisplayP3_ =
-            document.untaggedSVGColorSpace && document.untaggedSVGColorSpace->kind() == ColorSpace::Kind::displayP3;
+        pixelsPerPoint_ = side / CanvasLayout::canvasSize;
+        const auto &colorSpace = document.bundle().document.untaggedSVGColorSpace;
+        plainColorsAreDisplayP3_ = colorSpace && colorSpace->kind() == ColorSpace::Kind::displayP3;
     }
 
     const QRectF &iconRect() const { return iconRect_; }
 
-    // Groups are listed front first, and so are the layers of a group: both are drawn in reverse.
+    // The layout lists the front group first and, within a group, its front layer first: both are drawn in
+    // reverse.
     void drawGroups(QImage &image) const {
-        for (auto group = document_.groups.crbegin(); group != document_.groups.crend(); ++group)
-            drawGroup(image, *group);
+        const QList<CanvasLayout::Item> &items = layout_.items();
+        for (qsizetype end = items.size(); end > 0;) {
+            qsizetype begin = end - 1;
+            while (begin > 0 && items[begin - 1].group == items[end - 1].group)
+                --begin;
+            drawGroup(image, ItemRun(items.begin() + begin, items.begin() + end));
+            end = begin;
+        }
     }
 
 private:
-    void drawGroup(QImage &image, const IconGroup &group) const {
-        if (resolved(group.hidden, appearance_).value_or(false))
+    using ItemRun = std::span<const CanvasLayout::Item>;
+
+    // The group's items, front first.
+    void drawGroup(QImage &image, ItemRun items) const {
+        const std::optional<IconGroup> group = document_.group(items.front().group);
+        if (!group)
             return;
-        const auto position = resolved(group.position, appearance_);
+        const Appearance &appearance = layout_.appearance();
+        const double opacity = resolved(group->opacity, appearance).value_or(1);
+        // Not-a-number fails this too.
+        if (!(opacity > 0))
+            return;
+        const BlendMode blendMode = resolved(group->blendMode, appearance).value_or(BlendMode::Kind::normal);
         QList<LayerDrawing> layers;
-        for (auto layer = group.layers.crbegin(); layer != group.layers.crend(); ++layer)
-            if (auto drawing = placed(*layer, position, image.rect()))
+        for (auto item = items.rbegin(); item != items.rend(); ++item)
+            if (auto drawing = placed(*item, image.rect()))
                 layers.append(std::move(*drawing));
         if (layers.isEmpty())
             return;
-        const double opacity = resolved(group.opacity, appearance_).value_or(1);
-        const BlendMode blendMode = resolved(group.blendMode, appearance_).value_or(BlendMode::Kind::normal);
         // A lone layer over the group's empty backdrop is the layer itself: no group image is needed.
         if (layers.size() == 1) {
             const QImage drawn = layerImage(layers.first());
             if (!drawn.isNull())
-                composite(image, drawn, layers.first().region.topLeft(), opacity * layers.first().opacity, blendMode);
+                composite(image, drawn, layers.first().region.topLeft(), layers.first().opacity, blendMode);
             return;
         }
         // Plain layers in a plain group land the same whether or not the group is drawn apart first: spare the
@@ -227,6 +201,7 @@ private:
             }
             return;
         }
+        // Drawn apart, the group's opacity applies once to the whole group, so each layer keeps its own share.
         QRect area;
         for (const LayerDrawing &layer : layers)
             area |= layer.region;
@@ -234,59 +209,46 @@ private:
         for (const LayerDrawing &layer : layers) {
             const QImage drawn = layerImage(layer);
             if (!drawn.isNull())
-                composite(groupImage, drawn, layer.region.topLeft() - area.topLeft(), layer.opacity, layer.blendMode);
+                composite(groupImage, drawn, layer.region.topLeft() - area.topLeft(), layer.opacity / opacity,
+                          layer.blendMode);
         }
         composite(image, groupImage, area.topLeft(), opacity, blendMode);
     }
 
-    std::optional<LayerDrawing> placed(const IconLayer &layer, const std::optional<Position> &groupPosition,
-                                       const QRect &bounds) const {
-        if (resolved(layer.hidden, appearance_).value_or(false))
+    std::optional<LayerDrawing> placed(const CanvasLayout::Item &item, const QRect &bounds) const {
+        // A zero-sized frame is artwork without a size, or a frame the layout found beyond the canvas's reach.
+        if (item.isHidden || !item.asset || item.frame.width() == 0 || item.frame.height() == 0)
             return std::nullopt;
-        const auto name = resolved(layer.imageName, appearance_);
-        if (!name)
+        const auto &assets = document_.bundle().assets;
+        const auto bytes = assets.find(*item.asset);
+        const std::optional<IconLayer> layer = document_.layer(item.id);
+        if (bytes == assets.end() || !layer)
             return std::nullopt;
-        const auto bytes = bundle_.asset(name->rawValue);
-        if (!bytes)
-            return std::nullopt;
-        const auto natural = naturalSize(*bytes);
-        if (!natural)
-            return std::nullopt;
-        const QRectF frame = layerFrame(groupPosition, resolved(layer.position, appearance_), *natural);
-        if (!isDrawableFrame(frame))
-            return std::nullopt;
-        const QRectF pixels(iconRect_.topLeft() + frame.topLeft() * pixelsPerPoint_, frame.size() * pixelsPerPoint_);
-        const QRect region = pixels.toAlignedRect() & bounds;
+        const QRectF pixels(iconRect_.topLeft() + item.frame.topLeft() * pixelsPerPoint_,
+                            item.frame.size() * pixelsPerPoint_);
+        const QRect region = pixels.normalized().toAlignedRect() & bounds;
         if (region.isEmpty())
             return std::nullopt;
-        return LayerDrawing{artwork(*bytes),
+        return LayerDrawing{artwork(bytes->second),
                             region,
-                            pixels.translated(-region.topLeft()),
-                            resolved(layer.fill, appearance_),
-                            resolved(layer.opacity, appearance_).value_or(1),
-                            resolved(layer.blendMode, appearance_).value_or(BlendMode::Kind::normal)};
+                            pixels.normalized().translated(-drawingOrigin(pixels, region)),
+                            pixels.width() < 0,
+                            pixels.height() < 0,
+                            item.fill,
+                            item.opacity,
+                            resolved(layer->blendMode, layout_.appearance()).value_or(BlendMode::Kind::normal)};
     }
 
     QByteArray artwork(const QByteArray &bytes) const {
         return plainColorsAreDisplayP3_ ? svgReadingPlainColorsAsDisplayP3(bytes) : bytes;
     }
 
-    const ToolBundle &bundle_;
-    const IconDocument &document_;
-    Appearance appearance_;
+    const EditorDocument &document_;
+    const CanvasLayout &layout_;
     QRectF iconRect_;
     double pixelsPerPoint_ = 1;
     bool plainColorsAreDisplayP3_ = false;
 };
-
-IconDocument readDocument(const ToolBundle &bundle) {
-    try {
-        return IconDocument::fromJsonData(bundle.documentJson());
-    } catch (const IconFormatError &error) {
-        throw IconToolError(IconToolError::Kind::bundle,
-                            QStringLiteral("icon.json cannot be read: ") + QString::fromUtf8(error.what()));
-    }
-}
 
 // Everything outside the rounded square becomes transparent, with smooth edges.
 void cutToIconShape(QImage &image, const QRectF &iconRect) {
@@ -303,19 +265,19 @@ void cutToIconShape(QImage &image, const QRectF &iconRect) {
 
 } // namespace
 
-QImage FlatIconRenderer::render(const ToolBundle &bundle, const IconToolCommand &command) {
+QImage FlatIconRenderer::render(const IconBundle &bundle, const IconToolCommand &command) {
     const RenditionLook look(command.rendition, command.tint());
-    const IconDocument document = readDocument(bundle);
+    const EditorDocument document(bundle);
+    const CanvasLayout layout(document, artworkSizes(document.bundle()), look.appearance());
     QImage image = transparentImage(command.pixelSize());
-    const Renderer renderer(bundle, document, look.appearance(), image.size());
-    const std::optional<Fill> backdrop = background(document.fill, look.appearance());
+    const Renderer renderer(document, layout, image.size());
     if (look.tone() == RenditionLook::Tone::ownColours) {
-        look.paintBackground(image, renderer.iconRect(), backdrop);
+        look.paintBackground(image, renderer.iconRect(), layout.background());
         renderer.drawGroups(image);
     } else {
         renderer.drawGroups(image);
         look.toneArtwork(image);
-        look.paintBackground(image, renderer.iconRect(), backdrop);
+        look.paintBackground(image, renderer.iconRect(), layout.background());
     }
     cutToIconShape(image, renderer.iconRect());
     return image;

@@ -1,22 +1,24 @@
 #pragma once
 
+#include "IconFormat/IconBundle.h"
+
 #include <QImage>
 
 namespace vorla {
 
 struct IconToolCommand;
-class ToolBundle;
 
-// Renders one rendition of an icon bundle flat, as the canvas lays it out: the icon is the 1024-point canvas
-// scaled into the middle of the image; the background and the groups and layers are drawn back to front with
-// their visibility, opacity, blend mode, position and scale for the rendition's appearance, artwork through
-// Raster, and everything is cut to the rounded-square icon shape. Layer blend modes act within their group,
+// Renders one rendition of an icon bundle flat, from the editor's canvas layout for the rendition's appearance:
+// the icon is the 1024-point canvas scaled into the middle of the image; the background and the layers are drawn
+// back to front where the layout puts them, with its visibility, opacity and fills and with their blend modes,
+// artwork through Raster, and everything is cut to the rounded-square icon shape. A frame the layout gives
+// running backwards (a negative scale) draws the artwork mirrored. Layer blend modes act within their group,
 // and the group is then composited over what lies behind it.
 class FlatIconRenderer {
 public:
-    // The pixel size the command asks for, in premultiplied ARGB32 sRGB. Throws IconToolError: bundle for an
-    // "icon.json" it cannot read, render when the image cannot be made.
-    static QImage render(const ToolBundle &bundle, const IconToolCommand &command);
+    // The pixel size the command asks for, in premultiplied ARGB32 sRGB. Throws IconToolError (render) when the
+    // image cannot be made.
+    static QImage render(const IconBundle &bundle, const IconToolCommand &command);
 };
 
 } // namespace vorla

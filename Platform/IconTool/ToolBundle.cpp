@@ -1,6 +1,10 @@
 #include "ToolBundle.h"
 
 #include "IconToolError.h"
+
+#include "Editor/ElementClip.h"
+#include "Editor/SpecializableEditing.h"
+#include "IconFormat/IconFormatError.h"
 #include "Platform/Raster.h"
 
 #include <QFile>
@@ -11,20 +15,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <set>
 #include <variant>
 
 namespace vorla {
 
+namespace {
+
 // An open folder descriptor, so that every file is looked up inside the very folder that was checked.
-struct ToolBundle::Folder {
+struct Folder {
     explicit Folder(int fd) : fd(fd) {}
     ~Folder() { ::close(fd); }
     Folder(const Folder &) = delete;
     Folder &operator=(const Folder &) = delete;
     int fd;
 };
-
-namespace {
 
 // "icon.json" files are a few kilobytes; anything near this is not one.
 constexpr qint64 maximumDocumentSize = 64LL * 1024 * 1024;
@@ -67,54 +72,60 @@ std::variant<QByteArray, QString> readRegularFile(int folder, const QByteArray &
     return bytes;
 }
 
+IconDocument decodedDocument(const QByteArray &json) {
+    try {
+        return IconDocument::fromJsonData(json);
+    } catch (const IconFormatError &error) {
+        throw IconToolError(IconToolError::Kind::bundle,
+                            QStringLiteral("icon.json cannot be read: ") + QString::fromUtf8(error.what()));
+    }
+}
+
+// Every image name a layer gives for any appearance, each once.
+std::set<AssetName> namedArtwork(const IconDocument &document) {
+    std::set<AssetName> names;
+    for (const IconGroup &group : document.groups) {
+        for (const IconLayer &layer : group.layers) {
+            if (!layer.imageName)
+                continue;
+            for (const AssetName &name : allValues(*layer.imageName))
+                names.insert(name);
+        }
+    }
+    return names;
+}
+
 } // namespace
 
-ToolBundle ToolBundle::open(const QString &path) {
+IconBundle ToolBundle::read(const QString &path) {
     const auto fail = [&](const QString &reason) {
         throw IconToolError(IconToolError::Kind::bundle,
                             QStringLiteral("cannot read the bundle %1: %2").arg(path, reason));
     };
-    const int bundle = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (bundle < 0)
+    const int bundleDescriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (bundleDescriptor < 0)
         fail(QString::fromLocal8Bit(std::strerror(errno)));
-    const Folder bundleFolder(bundle);
+    const Folder bundleFolder(bundleDescriptor);
 
-    ToolBundle result;
-    auto document = readRegularFile(bundle, "icon.json", maximumDocumentSize);
-    if (const QString *error = std::get_if<QString>(&document))
+    auto json = readRegularFile(bundleFolder.fd, "icon.json", maximumDocumentSize);
+    if (const QString *error = std::get_if<QString>(&json))
         fail(QStringLiteral("icon.json: ") + *error);
-    result.documentJson_ = std::get<QByteArray>(std::move(document));
+    const IconDocument document = decodedDocument(std::get<QByteArray>(json));
 
     // A bundle without artwork is still a bundle: its layers just draw nothing.
-    const int assets = openFolderIn(bundle, "Assets");
-    if (assets >= 0)
-        result.assets_ = std::make_shared<const Folder>(assets);
-    return result;
-}
-
-std::optional<QByteArray> ToolBundle::asset(const QString &name) const {
-    if (!assets_ || !isPlainFileName(name))
-        return std::nullopt;
-    const auto known = read_.constFind(name);
-    if (known != read_.constEnd())
-        return *known;
-    auto bytes = readRegularFile(assets_->fd, QFile::encodeName(name), Raster::maximumByteCount);
-    std::optional<QByteArray> result;
-    if (QByteArray *read = std::get_if<QByteArray>(&bytes))
-        result = std::move(*read);
-    read_.insert(name, result);
-    return result;
-}
-
-bool ToolBundle::isPlainFileName(const QString &name) {
-    if (name.isEmpty() || name.toUtf8().size() > 255 || name.startsWith(QLatin1Char('.')))
-        return false;
-    for (const QChar c : name) {
-        const char16_t u = c.unicode();
-        if (u == 0 || u == '/' || u == ':' || (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029)
-            return false;
+    std::map<AssetName, QByteArray> assets;
+    const int assetsDescriptor = openFolderIn(bundleFolder.fd, "Assets");
+    if (assetsDescriptor >= 0) {
+        const Folder assetsFolder(assetsDescriptor);
+        for (const AssetName &name : namedArtwork(document)) {
+            if (!ElementClip::isPlainFileName(name.rawValue))
+                continue;
+            auto bytes = readRegularFile(assetsFolder.fd, QFile::encodeName(name.rawValue), Raster::maximumByteCount);
+            if (QByteArray *read = std::get_if<QByteArray>(&bytes))
+                assets.emplace(name, std::move(*read));
+        }
     }
-    return true;
+    return IconBundle(document, assets, {});
 }
 
 } // namespace vorla

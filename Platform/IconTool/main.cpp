@@ -35,8 +35,7 @@ QByteArray pngBytes(const QImage &image) {
 }
 
 void exportImage(const IconToolCommand &command) {
-    const ToolBundle bundle = ToolBundle::open(command.bundle);
-    const QImage image = FlatIconRenderer::render(bundle, command);
+    const QImage image = FlatIconRenderer::render(ToolBundle::read(command.bundle), command);
     AtomicFileWriter::write(command.outputFile, pngBytes(image));
 }
 

@@ -292,6 +292,15 @@ TEST(IconToolArtwork, NamesThatReachOutsideAssetsDrawNothing) {
     }
 }
 
+TEST(IconToolArtwork, ArtworkNamedForOneAppearanceDrawsInThatAppearance) {
+    const Bundle bundle(R"json({"groups" : [ { "layers" : [ { "image-name-specializations" : [
+        { "value" : "red.svg" }, { "appearance" : "dark", "value" : "blue.svg" } ] } ] } ]})json",
+                        {{QStringLiteral("red.svg"), rectangleSvg(1024, 1024, "#f00")},
+                         {QStringLiteral("blue.svg"), rectangleSvg(1024, 1024, "#00f")}});
+    test::expectPixel(bundle.render(QStringLiteral("Default"), 64), {32, 32}, red);
+    test::expectPixel(bundle.render(QStringLiteral("Dark"), 64), {32, 32}, QColor(0, 0, 255));
+}
+
 TEST(IconToolLayout, DrawsArtworkWhereTheLayoutPutsIt) {
     const Bundle bundle(placedLayer, {{QStringLiteral("red.svg"), rectangleSvg(200, 100, "#f00")}});
     for (const int size : {1024, 256}) {
@@ -322,6 +331,21 @@ TEST(IconToolLayout, WidthAndHeightTimesScaleGiveThePixelSize) {
         EXPECT_EQ(image.size(), QSize(c.width * c.scale, c.height * c.scale));
         EXPECT_EQ(image.colorSpace(), QColorSpace(QColorSpace::SRgb));
     }
+}
+
+TEST(IconToolLayout, ANegativeScaleMirrorsTheArtworkAboutItsCentre) {
+    // Artwork red in its top left quarter, at scale -2 centred on (768, 768): its frame runs backwards from
+    // (1792, 1792) to (-256, -256), so the red quarter lands beyond (768, 768), and only there.
+    const Bundle bundle(R"json({"groups" : [ { "layers" : [ { "image-name" : "quarter.svg",
+        "position" : { "scale" : -2, "translation-in-points" : [ 256, 256 ] } } ] } ]})json",
+                        {{QStringLiteral("quarter.svg"),
+                          QByteArray(R"(<svg xmlns="http://www.w3.org/2000/svg" width="1024" height="1024">)"
+                                     R"(<rect width="512" height="512" fill="#f00"/></svg>)")}});
+    const QImage image = bundle.render(QStringLiteral("Default"), 128);
+    test::expectPixel(image, {112, 112}, red);
+    test::expectPixel(image, {100, 100}, red);
+    for (const QPoint outside : {QPoint(64, 64), QPoint(90, 90), QPoint(16, 16), QPoint(112, 16), QPoint(16, 112)})
+        test::expectPixel(image, outside, white);
 }
 
 TEST(IconToolLayout, GroupsAndLayersDrawBackToFrontWithVisibilityAndOpacity) {
