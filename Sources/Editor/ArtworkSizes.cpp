@@ -1,5 +1,6 @@
 #include "Editor/ArtworkSizes.h"
 
+#include "Platform/Raster.h"
 #include "SVG/SVGIntrinsicSize.h"
 
 #include <QBuffer>
@@ -30,6 +31,9 @@ std::optional<QSizeF> rasterPixelSize(const QByteArray &data) {
 std::optional<QSizeF> artworkIntrinsicSize(const QByteArray &data) {
     if (const std::optional<QSizeF> svgSize = svgIntrinsicSize(data))
         return svgSize;
+    // Qt has no HEIC reader; the picture drawer reads HEIC itself, so the canvas sizes such artwork as it draws it.
+    if (Raster::format(data) == Raster::Format::heic)
+        return Raster::naturalSize(data);
     return rasterPixelSize(data);
 }
 

@@ -22,9 +22,9 @@ struct ArtworkSizeRun {
     ArtworkSizes sizes;
 };
 
-// The SVG's intrinsic size; else the pixel size of a raster's first image, read from its header only. SVG
-// data is never measured by an image plugin, so an SVG without a size of its own has none. Nothing for data
-// that is no readable image.
+// The SVG's intrinsic size; else the pixel size of a picture's first image (HEIC included), read from its header
+// only. SVG data is never measured by an image plugin, so an SVG without a size of its own has none. Nothing for
+// data that is no readable image.
 std::optional<QSizeF> artworkIntrinsicSize(const QByteArray &data);
 
 // Every asset of the bundle measured.

@@ -1,7 +1,9 @@
 #include "Editor/ArtworkSizes.h"
 #include "IconFormat/JSONTesting.h"
+#include "Support/TestPaths.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
@@ -43,6 +45,12 @@ QByteArray gzip(const QByteArray &data) {
     return gz;
 }
 
+QByteArray fixture(const QString &name) {
+    QFile file(test::fixturePath(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+    return file.readAll();
+}
+
 const QByteArray sizelessSVG = R"(<svg xmlns="http://www.w3.org/2000/svg"><rect width="10" height="10"/></svg>)";
 
 TEST(ArtworkSizes, IntrinsicSizeOfArtwork) {
@@ -59,6 +67,8 @@ TEST(ArtworkSizes, IntrinsicSizeOfArtwork) {
         {"PNG", png, QSizeF(300, 200)},
         {"JPEG", encodedImage({17, 33}, "jpeg"), QSizeF(17, 33)},
         {"BMP", encodedImage({5, 9}, "bmp"), QSizeF(5, 9)},
+        {"HEIC", fixture("red-30x20.heic"), QSizeF(30, 20)},
+        {"HEICHeaderOnly", fixture("red-30x20.heic").first(40), std::nullopt},
         {"PNGWithoutItsEnd", png.chopped(12), QSizeF(300, 200)},
         {"PNGHeaderOnly", png.first(33), std::nullopt},
         {"TruncatedPNGHeader", png.first(20), std::nullopt},
