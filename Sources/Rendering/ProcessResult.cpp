@@ -1,5 +1,6 @@
 #include "Rendering/ProcessResult.h"
 
+#include <QStringDecoder>
 #include <QStringList>
 
 namespace vorla {
@@ -7,7 +8,10 @@ namespace vorla {
 QString ProcessResult::combinedText() const {
     QStringList parts;
     for (const QByteArray *bytes : {&output, &errorOutput}) {
-        QString text = QString::fromUtf8(*bytes);
+        // QString::fromUtf8 drops a leading byte order mark; the tool's text is kept as it was written.
+        QStringDecoder decoder(QStringConverter::Utf8,
+                               QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+        QString text = decoder(*bytes);
         if (!text.isEmpty())
             parts.append(text);
     }

@@ -31,6 +31,8 @@ TEST(ProcessResultTest, CombinedTextJoinsNonEmptyOutputsStandardOutputFirst) {
         {"neither", "", "", ""},
         {"both, nothing trimmed", "ab\n", "cd", "ab\n\ncd"},
         {"invalid UTF-8 replaced", "a\xff", "", QStringLiteral("a\uFFFD")},
+        {"a leading byte order mark is text", "\xEF\xBB\xBFok", "", QStringLiteral("\uFEFFok")},
+        {"a byte order mark alone is not empty", "ab", "\xEF\xBB\xBF", QStringLiteral("ab\n\uFEFF")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
