@@ -29,10 +29,11 @@ public:
 
     private:
         friend class Signposter;
-        Interval(const Signposter *signposter, QString name);
+        Interval(const Signposter *signposter, QString name, QString message);
 
         const Signposter *signposter_;
         QString name_;
+        QString message_;
         QElapsedTimer timer_;
     };
 
@@ -44,7 +45,8 @@ public:
     QString category() const { return category_; }
     const QLoggingCategory &loggingCategory() const { return logging_; }
 
-    [[nodiscard]] Interval beginInterval(const QString &name) const;
+    // The message, when there is one, tells intervals of the same name apart ("Render TintedDark").
+    [[nodiscard]] Interval beginInterval(const QString &name, const QString &message = {}) const;
 
 private:
     QString subsystem_;

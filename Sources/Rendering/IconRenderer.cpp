@@ -132,7 +132,7 @@ RenderedImage IconRenderer::render(const IconBundle &bundle, const RenderRequest
         if (std::optional<RenderedImage> kept = m_cache.find(key))
             return *kept;
     }
-    const auto interval = signposter().beginInterval(QStringLiteral("Render"));
+    const auto interval = signposter().beginInterval(QStringLiteral("Render"), request.rendition().rawValue());
     RenderedImage image = runTool(bundle, request, stop);
     const std::lock_guard lock(m_mutex);
     m_cache.insert(key, image);

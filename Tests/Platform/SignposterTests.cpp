@@ -1,9 +1,9 @@
 #include "Platform/Signposter.h"
 
+#include "Support/LogCapture.h"
+
 #include <gtest/gtest.h>
 
-#include <QList>
-#include <QLoggingCategory>
 #include <QStringList>
 
 #include <utility>
@@ -12,37 +12,8 @@ using namespace vorla;
 
 namespace {
 
-struct LoggedMessage {
-    QtMsgType type;
-    QString category;
-    QString text;
-};
-
-QList<LoggedMessage> *capturedMessages = nullptr;
-
-void capture(QtMsgType type, const QMessageLogContext &context, const QString &text) {
-    capturedMessages->append({type, QString::fromUtf8(context.category), text});
-}
-
-// Records every message while alive, with the given logging rules in force.
-class LogCapture {
-public:
-    explicit LogCapture(const QString &rules) {
-        capturedMessages = &messages;
-        QLoggingCategory::setFilterRules(rules);
-        previous_ = qInstallMessageHandler(capture);
-    }
-    ~LogCapture() {
-        qInstallMessageHandler(previous_);
-        QLoggingCategory::setFilterRules(QString());
-        capturedMessages = nullptr;
-    }
-
-    QList<LoggedMessage> messages;
-
-private:
-    QtMessageHandler previous_;
-};
+using test::LogCapture;
+using test::LoggedMessage;
 
 const QString enableTestCategory = QStringLiteral("com.drumwettle.Vorla.SignposterTest.debug=true");
 
@@ -89,6 +60,11 @@ TEST(Signposter, LogsEachIntervalOnceWhenItEnds) {
              auto second = std::move(first);
          },
          {QStringLiteral("Parse icon.json")}},
+        {"with a message",
+         [](const Signposter &s) {
+             const auto interval = s.beginInterval(QStringLiteral("Render"), QStringLiteral("TintedDark"));
+         },
+         {QStringLiteral("Render TintedDark")}},
         {"assigned over",
          [](const Signposter &s) {
              auto target = s.beginInterval(QStringLiteral("first"));

@@ -4,6 +4,7 @@
 
 #include "FakeProcessRunner.h"
 #include "QtPrinters.h"
+#include "Support/LogCapture.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -126,6 +127,45 @@ TEST_F(IconRendererTest, AsksForTheVersionOnceAndKeysTheCacheWithIt) {
     for (const FakeProcessRunner::Call &call : runner->calls()) {
         const bool tinted = call.arguments.contains("TintedLight");
         EXPECT_EQ(call.arguments.contains("--tint-color"), tinted) << call.arguments.join(' ').toStdString();
+    }
+}
+
+TEST_F(IconRendererTest, EachCacheMissIsOneRenderIntervalNamingTheRendition) {
+    bool failing = false;
+    useHandler([&](const FakeProcessRunner::Call &call, std::stop_token) {
+        FakeIctool tool;
+        tool.imageStatus = failing ? 1 : 0;
+        return tool(call);
+    });
+    renderer->version();
+    test::LogCapture log(QStringLiteral("com.drumwettle.Vorla.Rendering.debug=true"));
+    struct Step {
+        const char *name;
+        RenderRequest request;
+        bool toolFails;
+        QString logged;
+    };
+    const Step steps[] = {
+        {"miss", RenderRequest(Rendition::tintedDark, 64, 1, Tint(0.2, 0.5)), false, "Render TintedDark "},
+        {"hit", RenderRequest(Rendition::tintedDark, 64, 1, Tint(0.2, 0.5)), false, {}},
+        {"failed miss", RenderRequest(Rendition::clearLight, 64, 1), true, "Render ClearLight "},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        log.messages.clear();
+        failing = step.toolFails;
+        try {
+            renderer->render(bundleWith("a"), step.request);
+        } catch (const RenderingError &) {
+            EXPECT_TRUE(step.toolFails);
+        }
+        if (step.logged.isEmpty()) {
+            EXPECT_TRUE(log.messages.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(log.messages.size(), 1);
+        EXPECT_EQ(log.messages[0].category, "com.drumwettle.Vorla.Rendering");
+        EXPECT_TRUE(log.messages[0].text.startsWith(step.logged)) << log.messages[0].text.toStdString();
     }
 }
 
