@@ -26,7 +26,7 @@ private:
 };
 
 inline size_t qHash(Arrangement arrangement, size_t seed = 0) noexcept {
-    return qHash(int(Arrangement::Value(arrangement)), seed);
+    return qHashMulti(seed, int(Arrangement::Value(arrangement)));
 }
 
 } // namespace vorla

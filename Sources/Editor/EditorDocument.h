@@ -1,8 +1,14 @@
 #pragma once
 
+#include "Editor/Align.h"
+#include "Editor/Arrangement.h"
 #include "Editor/CanvasBackdrop.h"
+#include "Editor/CanvasTransform.h"
 #include "Editor/EditorCommand.h"
+#include "Editor/ElementClip.h"
 #include "Editor/ElementID.h"
+#include "Editor/LayerDestination.h"
+#include "Editor/PastedArtwork.h"
 #include "Editor/Reference.h"
 #include "Editor/Sidecar.h"
 #include "IconFormat/Appearance.h"
@@ -12,6 +18,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPointF>
 #include <QSet>
 #include <QSizeF>
 #include <QString>
@@ -145,6 +152,79 @@ public:
     changingGradients(const QList<LayerID> &layers, const Appearance &appearance,
                       const std::function<Fill(const LayerID &, const QList<IconColor> &, const GradientOrientation &)>
                           &change) const;
+
+    // ---- Structural edits: copy and paste, where new artwork goes, align and distribute, arrange and move,
+    // group, duplicate and transform. Each builder reads the document and gives a command, with the identities
+    // of the elements it creates, or none when there is nothing to do; none changes the document. Geometry
+    // they write is rounded as GeometryRounding.h says. Each operation has its own EditorDocument<Operation>.cpp.
+
+    struct Copies {
+        EditorCommand command;
+        // One per element that could be copied, in the order of the elements.
+        QList<ElementID> copies;
+    };
+
+    // Applies the command when it is accepted; false, with the document unchanged, when it is refused. The
+    // builders' scratch documents take their steps one by one through it.
+    bool tryApply(const EditorCommand &command);
+
+    // From this many shown groups on, new artwork joins a shown group instead of starting one.
+    static constexpr qsizetype maximumVisibleGroups = 4;
+
+    // The given groups, layers and references with the artwork and pictures they show; none when nothing of
+    // them is found. A group and one of its own layers give the whole group once.
+    std::optional<ElementClip> clip(const QList<ElementID> &elements) const;
+
+    // "<base>.<extension>", else "<base> 2.<extension>" and so on: the first name no asset takes, ignoring
+    // case. Never longer than 255 bytes of UTF-8: the base is shortened at a character boundary.
+    AssetName uniqueAssetName(const QString &base, const QString &extension) const;
+    // False only for a group hidden in light, dark and tinted alike.
+    static bool isShown(const IconGroup &group);
+    qsizetype shownGroupCount() const;
+    // With maximumVisibleGroups or more shown groups: the front-most shown group hidden in none of light, dark
+    // and tinted, else the front-most shown group. None below the limit.
+    std::optional<GroupID> frontmostGroupWhenFull() const;
+
+    // Restacks the selected groups among all groups and the selected layers within their own groups;
+    // references are ignored. None when nothing moves.
+    std::optional<EditorCommand> arrangeCommand(const QList<ElementID> &elements, Arrangement arrangement) const;
+    std::optional<EditorCommand> arrangeCommand(const ElementID &element, Arrangement arrangement) const;
+    // Moves a group before the group at index `before` (the group count: to the back). A single moveGroup.
+    std::optional<EditorCommand> moveGroupCommand(const GroupID &id, qsizetype before) const;
+    // Moves the groups, in document order and together, before the first unlisted group at or after `before`.
+    std::optional<EditorCommand> moveGroupsCommand(const QList<GroupID> &ids, qsizetype before) const;
+    // A single moveLayer within the layer's own group; a batch (with the position kept) otherwise.
+    std::optional<EditorCommand> moveLayerCommand(const LayerID &id, const LayerDestination &destination) const;
+    std::optional<EditorCommand> moveLayersCommand(const QList<LayerID> &ids,
+                                                   const LayerDestination &destination) const;
+    // The layer with a plain position that keeps its place and size on the canvas when it moves from one group
+    // to the other; none when the groups are placed alike or a position is per appearance, unreadable or
+    // cannot be compensated.
+    static std::optional<IconLayer> keepingPlace(const IconLayer &layer, const IconGroup &from, const IconGroup &to);
+
+    // A copy of each element directly in front of it, the copies then moved by the offset in the appearance
+    // when all of them can be. Elements that cannot be copied are skipped.
+    std::optional<Copies> duplicateCommand(const QList<ElementID> &elements, QPointF offset,
+                                           const Appearance &appearance) const;
+    bool canDuplicate(const QList<ElementID> &elements) const;
+
+    // The position for the appearance: none when the owner keeps its position as unreadable JSON; the
+    // identity (scale 1 at (0, 0)) when unset or without a value for the appearance.
+    static std::optional<Position> position(const std::optional<Specializable<Position>> &property,
+                                            const JSONValue::Object &unknown, const Appearance &appearance);
+    // As position(), but also none for a per-appearance position: the one that may be rewritten plainly.
+    static std::optional<Position> editablePosition(const std::optional<Specializable<Position>> &property,
+                                                    const JSONValue::Object &unknown);
+    // Writes the transformed placement of a group, layer or reference for the appearance only. None for a
+    // scale that is not finite and greater than 0, an element that is missing, unreadably placed, in a group
+    // of scale 0, a locked reference or any reference of a read-only sidecar, and a placement that would not
+    // be finite. For several elements, none unless every one can be transformed; one element's command alone.
+    std::optional<EditorCommand> transformCommand(const ElementID &element, const CanvasTransform &transform,
+                                                  const Appearance &appearance) const;
+    std::optional<EditorCommand> transformCommand(const QList<ElementID> &elements, const CanvasTransform &transform,
+                                                  const Appearance &appearance) const;
+    bool canTransform(const ElementID &element, const Appearance &appearance) const;
+    bool canTransform(const QList<ElementID> &elements, const Appearance &appearance) const;
 
     friend bool operator==(const EditorDocument &, const EditorDocument &) = default;
 

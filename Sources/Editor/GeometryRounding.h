@@ -1,6 +1,9 @@
 #pragma once
 
+#include "IconFormat/Position.h"
+
 #include <cmath>
+#include <optional>
 
 namespace vorla {
 
@@ -33,6 +36,16 @@ inline double roundedToHalf(double value) {
     if (!std::isfinite(doubled))
         return value;
     return std::round(doubled) / 2;
+}
+
+// A placement as an edit writes it: scale and translation rounded. None when a part is not finite, since such a
+// number cannot be saved and would make the whole document unsaveable.
+inline std::optional<Position> roundedPosition(double scale, double x, double y) {
+    const Position position{roundedScale(scale), {roundedTranslation(x), roundedTranslation(y)}};
+    if (!std::isfinite(position.scale) || !std::isfinite(position.translation.x) ||
+        !std::isfinite(position.translation.y))
+        return std::nullopt;
+    return position;
 }
 
 } // namespace vorla

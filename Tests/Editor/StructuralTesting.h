@@ -1,0 +1,114 @@
+#pragma once
+
+#include "EditorFixtures.h"
+
+#include "Editor/EditorDocument.h"
+#include "Editor/EditorError.h"
+#include "IconFormat/JSONTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include <optional>
+
+namespace vorla::test {
+
+// A document from a short "icon.json" literal, with the given assets and, when given, a sidecar of the
+// references that EditorFixtures.h describes.
+inline EditorDocument documentFrom(const char *iconJson, std::map<AssetName, QByteArray> assets = {},
+                                   bool withReferences = false) {
+    return EditorDocument(
+        bundleWith(QByteArray(iconJson),
+                   withReferences ? sidecarFiles(threeReferencesSidecarJson) : std::map<QString, QByteArray>(),
+                   std::move(assets)));
+}
+
+// The command applied to a copy of the document; the document itself when it is refused (with a failure).
+inline EditorDocument applied(const EditorDocument &document, const EditorCommand &command) {
+    EditorDocument result = document;
+    try {
+        result.apply(command);
+    } catch (const EditorError &error) {
+        ADD_FAILURE() << "the built command was refused: " << error.what();
+    }
+    return result;
+}
+
+// The law every built command keeps on the document it was built for: it applies, its inverse gives the
+// document back exactly, and the inverse of the inverse gives the result again.
+inline void expectCommandLaw(const EditorDocument &document, const EditorCommand &command) {
+    EditorDocument after = document;
+    EditorCommand inverse = EditorCommand::batch({});
+    try {
+        inverse = after.apply(command);
+    } catch (const EditorError &error) {
+        ADD_FAILURE() << "the built command was refused: " << error.what();
+        return;
+    }
+    EditorDocument undone = after;
+    const EditorCommand redo = undone.apply(inverse);
+    EXPECT_TRUE(undone == document) << "undo gives " << outline(undone).toStdString() << ", not "
+                                    << outline(document).toStdString();
+    EditorDocument redone = undone;
+    redone.apply(redo);
+    EXPECT_TRUE(redone == after) << "redo gives " << outline(redone).toStdString() << ", not "
+                                 << outline(after).toStdString();
+}
+
+// "name(scale, x, y)" for a plain position, "name[(scale, x, y) dark(scale, x, y)]" for entries, "name-" for
+// none and "name?" when the position is kept raw: one text shows a placement in failure messages.
+inline QString placementText(const Position &position) {
+    return QStringLiteral("(%1, %2, %3)")
+        .arg(position.scale, 0, 'g', 10)
+        .arg(position.translation.x, 0, 'g', 10)
+        .arg(position.translation.y, 0, 'g', 10);
+}
+
+inline QString placementText(const std::optional<Specializable<Position>> &property) {
+    if (!property)
+        return QStringLiteral("-");
+    if (const Position *plain = property->plainValue())
+        return placementText(*plain);
+    QStringList entries;
+    for (const Specialization<Position> &entry : *property->specializations())
+        entries.append((entry.appearance ? entry.appearance->rawValue() : QString()) + placementText(entry.value));
+    return u'[' + entries.join(u' ') + u']';
+}
+
+// Names of the groups and their layers in order: "A[a b] B[]".
+inline QString stacking(const EditorDocument &document) {
+    QStringList groups;
+    for (const IconGroup &group : document.bundle().document.groups) {
+        QStringList layers;
+        for (const IconLayer &layer : group.layers)
+            layers.append(layer.name.value_or(QStringLiteral("?")));
+        groups.append(group.name.value_or(QStringLiteral("?")) + u'[' + layers.join(u' ') + u']');
+    }
+    return groups.join(u' ');
+}
+
+// The identity of the first group or layer with that name.
+inline GroupID groupNamed(const EditorDocument &document, const QString &name) {
+    const QList<IconGroup> &groups = document.bundle().document.groups;
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        if (groups[g].name == name)
+            return document.groupIDs()[g];
+    }
+    ADD_FAILURE() << "no group " << name.toStdString();
+    return GroupID();
+}
+
+inline LayerID layerNamed(const EditorDocument &document, const QString &name) {
+    const QList<IconGroup> &groups = document.bundle().document.groups;
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        for (qsizetype l = 0; l < groups[g].layers.size(); ++l) {
+            if (groups[g].layers[l].name == name)
+                return document.layerIDs()[g][l];
+        }
+    }
+    ADD_FAILURE() << "no layer " << name.toStdString();
+    return LayerID();
+}
+
+} // namespace vorla::test
