@@ -17,7 +17,7 @@ const char *const fourGroups = R"({"groups": [
 const QString unchanged = QStringLiteral("A[a1 a2 a3 a4] B[b1 b2] C[c1] D[d1]");
 
 EditorDocument fourGroupDocument() {
-    return documentFrom(fourGroups, {}, true);
+    return documentWithReferences(fourGroups);
 }
 
 QList<ElementID> elements(const EditorDocument &document, const QStringList &names) {

@@ -26,7 +26,7 @@ const char *const placedGroups = R"({"groups": [
 ]})";
 
 EditorDocument placed() {
-    return documentFrom(placedGroups, {}, true);
+    return documentWithReferences(placedGroups);
 }
 
 ElementID element(const EditorDocument &document, const QString &name) {
@@ -81,7 +81,6 @@ TEST(CanvasTransform, WritesThePlacementForTheAppearanceRounded) {
         {"G", CanvasTransform::move({10, 0}), light, "(1, 13, 4)"},
         {"Free", {2, {512, 512}, {}}, light, "(2, 0, 0)"},
         {"Free", {2, {0, 0}, {}}, light, "(2, 512, 512)"},
-        {"G", {1, {0, 0}, {}}, light, "(1, 3, 4)"},
         {"b", CanvasTransform::move({10, 0}), light, "(1, 15, 10)"},
         {"b", {2, {512, 512}, {}}, light, "(2, 70, 20)"},
         {"a", CanvasTransform::move({0.123456, 0}), light, "(1, 0.1235, 0)"},

@@ -15,7 +15,7 @@ const char *const clipGroups = R"({"groups": [
 ]})";
 
 EditorDocument clipDocument() {
-    return documentFrom(clipGroups, {{"a.svg", "A"}, {"b.svg", "B"}, {"c.svg", "C"}, {"unused.svg", "U"}}, true);
+    return documentWithReferences(clipGroups, {{"a.svg", "A"}, {"b.svg", "B"}, {"c.svg", "C"}, {"unused.svg", "U"}});
 }
 
 // "Front*[a b] Back[c] / a.svg b.svg / One Two": parts (whole ones starred), assets, references.

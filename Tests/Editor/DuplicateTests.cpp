@@ -15,7 +15,7 @@ const char *const twoGroups = R"({"groups": [
 ]})";
 
 EditorDocument twoGroupDocument() {
-    return documentFrom(twoGroups, {{"a.svg", stretchableSvg}}, true);
+    return documentWithReferences(twoGroups, {{"a.svg", stretchableSvg}});
 }
 
 QString referenceNames(const EditorDocument &document) {

@@ -60,8 +60,8 @@ TEST(InsertionTarget, ShownGroupsAndTheFrontmostGroupWhenFull) {
 }
 
 TEST(InsertionTarget, FreeAssetNamesLookOnlyAtAssets) {
-    const EditorDocument document = documentFrom(R"({"groups": [{"layers": [{"image-name": "Image.png"}]}]})",
-                                                 {{"SVG Image.svg", "x"}, {"svg image 2.SVG", "y"}}, true);
+    const EditorDocument document = documentWithReferences(R"({"groups": [{"layers": [{"image-name": "Image.png"}]}]})",
+                                                           {{"SVG Image.svg", "x"}, {"svg image 2.SVG", "y"}});
     EXPECT_EQ(document.uniqueAssetName("SVG Image", "svg").rawValue, QStringLiteral("SVG Image 3.svg"));
     EXPECT_EQ(document.uniqueAssetName("Image", "png").rawValue, QStringLiteral("Image.png"));
     EXPECT_EQ(document.uniqueAssetName("one", "png").rawValue, QStringLiteral("one.png"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ContentEditingFixtures.h"
 #include "EditorFixtures.h"
 
 #include "Editor/EditorDocument.h"
@@ -14,14 +15,11 @@
 
 namespace vorla::test {
 
-// A document from a short "icon.json" literal, with the given assets and, when given, a sidecar of the
-// references that EditorFixtures.h describes.
-inline EditorDocument documentFrom(const char *iconJson, std::map<AssetName, QByteArray> assets = {},
-                                   bool withReferences = false) {
+// A document from a short "icon.json" literal, with the given assets, beside the sidecar of the three
+// references that EditorFixtures.h describes (Three is locked).
+inline EditorDocument documentWithReferences(const char *iconJson, std::map<AssetName, QByteArray> assets = {}) {
     return EditorDocument(
-        bundleWith(QByteArray(iconJson),
-                   withReferences ? sidecarFiles(threeReferencesSidecarJson) : std::map<QString, QByteArray>(),
-                   std::move(assets)));
+        bundleWith(QByteArray(iconJson), sidecarFiles(threeReferencesSidecarJson), std::move(assets)));
 }
 
 // The command applied to a copy of the document; the document itself when it is refused (with a failure).
@@ -33,27 +31,6 @@ inline EditorDocument applied(const EditorDocument &document, const EditorComman
         ADD_FAILURE() << "the built command was refused: " << error.what();
     }
     return result;
-}
-
-// The law every built command keeps on the document it was built for: it applies, its inverse gives the
-// document back exactly, and the inverse of the inverse gives the result again.
-inline void expectCommandLaw(const EditorDocument &document, const EditorCommand &command) {
-    EditorDocument after = document;
-    EditorCommand inverse = EditorCommand::batch({});
-    try {
-        inverse = after.apply(command);
-    } catch (const EditorError &error) {
-        ADD_FAILURE() << "the built command was refused: " << error.what();
-        return;
-    }
-    EditorDocument undone = after;
-    const EditorCommand redo = undone.apply(inverse);
-    EXPECT_TRUE(undone == document) << "undo gives " << outline(undone).toStdString() << ", not "
-                                    << outline(document).toStdString();
-    EditorDocument redone = undone;
-    redone.apply(redo);
-    EXPECT_TRUE(redone == after) << "redo gives " << outline(redone).toStdString() << ", not "
-                                 << outline(after).toStdString();
 }
 
 // "name(scale, x, y)" for a plain position, "name[(scale, x, y) dark(scale, x, y)]" for entries, "name-" for
