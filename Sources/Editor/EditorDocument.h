@@ -14,11 +14,14 @@
 #include "IconFormat/Appearance.h"
 #include "IconFormat/AssetName.h"
 #include "IconFormat/IconBundle.h"
+#include "Platform/Path.h"
 #include "Shapes/ParametricShape.h"
+#include "Shapes/PointPath.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QPointF>
+#include <QRectF>
 #include <QSet>
 #include <QSizeF>
 #include <QString>
@@ -136,13 +139,77 @@ public:
     // EditorDocumentPaintEditing.cpp, EditorDocumentOwnArtwork.cpp, EditorDocumentGradients.cpp). Builders give
     // none when there is nothing to do and never change the document.
 
+    struct NewGlows {
+        EditorCommand command;
+        // One glow layer per layer that got one, in the order of the layers.
+        QList<LayerID> glows;
+    };
+
+    // The blur radius a newly added layer blur starts with, and the blur and intensity of a glow.
+    static constexpr double defaultLayerBlur = 4;
+    static constexpr double glowBlur = 64;
+    static constexpr double glowIntensity = 4;
+
     // The system's own shape the layer shows: only through a plain image name that names a shape asset.
     std::optional<ParametricShape> shape(const LayerID &layer) const;
+    // Makes the layer show the shape, sanitized, regenerating the asset (a copy of its own when shared). None
+    // when the layer shows no shape, the shape comes out as it is, or it holds a number that is not finite
+    // where it is sized (size, stroke width, effects) or a NaN anywhere.
+    std::optional<EditorCommand> setShapeCommand(const ParametricShape &shape, const LayerID &layer) const;
+    // One batch changing the shape of every listed shape layer in turn, each step built on the document as the
+    // steps before it left it; layers that are no shape layers, do not change or are refused are left out.
+    std::optional<EditorCommand>
+    setShapesCommand(const QList<LayerID> &layers,
+                     const std::function<ParametricShape(const ParametricShape &)> &change) const;
     // The shape's own paints, or for a shape without any the paints its layer's light fill gives it.
     std::optional<ParametricShape::Paints> paints(const LayerID &layer) const;
     // The layer fill without the value every appearance shares (the default and light entries), dark and
     // tinted keeping what that default showed them; entries carrying unknown keys are always kept.
     static std::optional<Specializable<Fill>> withoutSharedValue(const std::optional<Specializable<Fill>> &fill);
+    // Gives the layer's shape these paints; a shape without paints of its own also stops taking the shared
+    // value of its layer fill. Always a batch: the asset step when the shape changes, then the layer step when
+    // the layer changes.
+    std::optional<EditorCommand> setPaintsCommand(const ParametricShape::Paints &paints, const LayerID &layer) const;
+    // One batch over the listed shape layers, `change` making new paints from each layer's paints and shape.
+    std::optional<EditorCommand> setPaintsCommand(
+        const QList<LayerID> &layers,
+        const std::function<ParametricShape::Paints(const ParametricShape::Paints &, const ParametricShape &)> &change)
+        const;
+
+    // Point editing of a shape layer, in canvas points for the appearance (EditorDocumentPointEditing.cpp).
+    // Whether the layer shows a shape and can be transformed in the appearance.
+    bool canEditPoints(const LayerID &layer, const Appearance &appearance) const;
+    // The shape's editable points, corner radii scaled with the drawing.
+    std::optional<PointPath> points(const LayerID &layer, const Appearance &appearance) const;
+    // The shape's outline, the centre line of its stroke.
+    std::optional<Path> strokeCenterLine(const LayerID &layer, const Appearance &appearance) const;
+    // Canvas points per shape unit.
+    std::optional<double> pointScale(const LayerID &layer, const Appearance &appearance) const;
+    // Makes the shape a pen path following the edited points, and moves the layer in every appearance so that
+    // the drawing stays where the points put it. None for a path below its minimum count or holding a number
+    // that is not finite, or when nothing changes.
+    std::optional<EditorCommand> pointsCommand(const LayerID &layer, const PointPath &path,
+                                               const Appearance &appearance) const;
+
+    // Stretching: a shape gets a new size and keeps its stroke and blur widths; stretchable SVG artwork is
+    // redrawn at the new size (EditorDocumentStretch.cpp).
+    bool canStretch(const LayerID &layer, const Appearance &appearance) const;
+    // Resizes the layer's artwork so that its drawing fills the rectangle (canvas points); `anchor`, in unit
+    // coordinates of the rectangle, places a drawing that comes out of another size. None for a rectangle
+    // narrower or lower than 1 point or not finite, artwork that cannot stretch, or nothing that changes.
+    std::optional<EditorCommand> stretchCommand(const LayerID &layer, const QRectF &rectangle, QPointF anchor,
+                                                const Appearance &appearance) const;
+
+    // Adds (a value) or removes (none) the layer blur of each listed shape layer; adding one where there was
+    // none also turns the layer's glass off. A value that is not finite is refused.
+    std::optional<EditorCommand> setLayerBlurCommand(const QList<LayerID> &layers, std::optional<double> blur) const;
+    // Change the spread (0 or less stores none) or the intensity of the shapes that have a layer blur.
+    std::optional<EditorCommand> setBlurSpreadCommand(const QList<LayerID> &layers, double spread) const;
+    std::optional<EditorCommand> setBlurIntensityCommand(const QList<LayerID> &layers, double intensity) const;
+    // The colour a glow of the layer takes: its fill's (first) colour, else its stroke's.
+    std::optional<IconColor> glowColor(const LayerID &layer) const;
+    // Puts behind each listed shape layer a blurred copy painted in its glow colour, in " Glow" assets.
+    std::optional<NewGlows> addGlowCommand(const QList<LayerID> &layers) const;
     // Writes new SVG bytes for the asset the layer shows: in place when no other layer uses the asset, else to a
     // fresh asset, pointing `layer` at it (the caller then writes the layer back).
     EditorCommand ownArtworkCommand(const QByteArray &bytes, const AssetName &replacing, IconLayer &layer) const;

@@ -25,8 +25,7 @@ EditorCommand EditorDocument::ownArtworkCommand(const QByteArray &bytes, const A
     if (users < 2)
         return EditorCommand::setAsset(replacing, bytes);
     // Every caller writes SVG, whatever the shared asset was.
-    const AssetName fresh =
-        AssetNameIndex(m_bundle.assets).unique(AssetNameIndex::split(replacing.rawValue).base, QStringLiteral("svg"));
+    const AssetName fresh = uniqueAssetName(AssetNameIndex::split(replacing.rawValue).base, QStringLiteral("svg"));
     layer.imageName = Specializable<AssetName>::plain(fresh);
     return EditorCommand::setAsset(fresh, bytes);
 }

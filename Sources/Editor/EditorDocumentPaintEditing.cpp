@@ -81,4 +81,47 @@ std::optional<Specializable<Fill>> EditorDocument::withoutSharedValue(const std:
     return Specializable<Fill>::specialized(kept);
 }
 
+std::optional<EditorCommand> EditorDocument::setPaintsCommand(const ParametricShape::Paints &paints,
+                                                              const LayerID &id) const {
+    const std::optional<ParametricShape> current = shape(id);
+    const std::optional<IconLayer> original = layer(id);
+    const AssetName *name = original && original->imageName ? original->imageName->plainValue() : nullptr;
+    if (!current || !name)
+        return std::nullopt;
+    ParametricShape painted = *current;
+    painted.paints = paints;
+    painted = painted.sanitized();
+    IconLayer changed = *original;
+    if (!current->paints)
+        changed.fill = withoutSharedValue(original->fill);
+    if (painted == *current && changed == *original)
+        return std::nullopt;
+    std::vector<EditorCommand> steps;
+    if (painted != *current)
+        steps.push_back(ownArtworkCommand(painted.svg(), *name, changed));
+    if (changed != *original)
+        steps.push_back(EditorCommand::setLayer(id, changed));
+    return EditorCommand::batch(std::move(steps));
+}
+
+std::optional<EditorCommand> EditorDocument::setPaintsCommand(
+    const QList<LayerID> &layers,
+    const std::function<ParametricShape::Paints(const ParametricShape::Paints &, const ParametricShape &)> &change)
+    const {
+    EditorDocument scratch = *this;
+    std::vector<EditorCommand> steps;
+    for (const LayerID &id : layers) {
+        const std::optional<ParametricShape::Paints> current = scratch.paints(id);
+        const std::optional<ParametricShape> shape = scratch.shape(id);
+        if (!current || !shape)
+            continue;
+        std::optional<EditorCommand> step = scratch.setPaintsCommand(change(*current, *shape), id);
+        if (step && scratch.tryApply(*step))
+            steps.push_back(std::move(*step));
+    }
+    if (steps.empty())
+        return std::nullopt;
+    return EditorCommand::batch(std::move(steps));
+}
+
 } // namespace vorla

@@ -23,6 +23,33 @@ inline IconColor srgbColor(double red, double green, double blue) {
     return IconColor::fromSpace(ColorSpace(ColorSpace::Kind::sRGB), {red, green, blue, 1});
 }
 
+inline ParametricShape::Paints filled(const Fill &fill) {
+    return ParametricShape::Paints{fill, std::nullopt, ParametricShape::StrokePosition::center};
+}
+
+inline ParametricShape::Paints stroked(const Fill &fill) {
+    return ParametricShape::Paints{std::nullopt, fill, ParametricShape::StrokePosition::center};
+}
+
+// A sharp rectangle with a 24-point round stroke, sanitized as a shape asset stores it.
+inline ParametricShape rectangleShape(QSizeF size, std::optional<ParametricShape::Paints> paints,
+                                      std::optional<ParametricShape::Effects> effects = std::nullopt) {
+    return ParametricShape(ParametricShape::Kind::Rectangle{}, size, ParametricShape::Stroke{}, std::move(paints),
+                           std::move(effects))
+        .sanitized();
+}
+
+// A line across its box, stroked in white unless it has paints.
+inline ParametricShape lineShape(std::optional<ParametricShape::Paints> paints = std::nullopt) {
+    return ParametricShape(ParametricShape::Kind::Line{{0, 0}, {1, 1}}, {100, 100}, ParametricShape::Stroke{},
+                           std::move(paints), std::nullopt)
+        .sanitized();
+}
+
+// Plain SVG artwork that is no shape asset, 24 points square and stretchable.
+inline const QByteArray artworkSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24"><path d="M0 0h24v24z"/></svg>)";
+
 // The command applies to the document; its inverse gives the document back exactly, and the inverse of that
 // inverse gives the edited document again. Returns the edited document.
 inline EditorDocument expectCommandLaw(const EditorDocument &document, const EditorCommand &command) {
