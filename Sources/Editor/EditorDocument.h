@@ -32,6 +32,9 @@
 
 namespace vorla {
 
+class CanvasLayout;
+struct Selection;
+
 // The editable model of one open bundle: the bundle (its sidecar files taken out), the sidecar, an identity for
 // every group, layer and reference, and two caches derived from the assets. A value: every change is a command
 // applied to a copy, and == tells whether an edit changed anything.
@@ -225,6 +228,19 @@ public:
     // of the elements it creates, or none when there is nothing to do; none changes the document. Geometry
     // they write is rounded as GeometryRounding.h says. Each operation has its own EditorDocument<Operation>.cpp.
 
+    struct PastedElements {
+        EditorCommand command;
+        // Groups (not their layers), loose layers and references, in the order they were pasted.
+        QList<ElementID> pasted;
+    };
+    struct NewLayer {
+        EditorCommand command;
+        LayerID layer;
+    };
+    struct NewGroup {
+        EditorCommand command;
+        GroupID group;
+    };
     struct Copies {
         EditorCommand command;
         // One per element that could be copied, in the order of the elements.
@@ -242,15 +258,40 @@ public:
     // them is found. A group and one of its own layers give the whole group once.
     std::optional<ElementClip> clip(const QList<ElementID> &elements) const;
 
+    // Pastes the clip's assets under names that do not clash (equal bytes reuse an asset), whole groups as new
+    // groups in front of the selected group, loose layers into the selected group (or the front-most shown
+    // group when the group limit is reached, else a new group), and references at the start of the list.
+    // Every layer keeps its place on the canvas. None for a clip with an unsafe file name, a refused asset or
+    // nothing pasted; a refused group, layer or reference is only left out. Always a batch.
+    std::optional<PastedElements> pasteCommand(const ElementClip &clip, const Selection &selection) const;
+    // A new asset ("SVG Image.svg", "Image.png", or the next free number) and a layer of the same name showing
+    // it at its natural size, placed as a new layer is (newLayerCommand).
+    NewLayer pasteCommand(const PastedArtwork &artwork, const Selection &selection) const;
+
     // "<base>.<extension>", else "<base> 2.<extension>" and so on: the first name no asset takes, ignoring
     // case. Never longer than 255 bytes of UTF-8: the base is shortened at a character boundary.
     AssetName uniqueAssetName(const QString &base, const QString &extension) const;
+    // The group that is selected itself or holds a selected layer, front-most first; none when no group or
+    // layer is selected.
+    std::optional<GroupID> selectedGroup(const Selection &selection) const;
     // False only for a group hidden in light, dark and tinted alike.
     static bool isShown(const IconGroup &group);
     qsizetype shownGroupCount() const;
     // With maximumVisibleGroups or more shown groups: the front-most shown group hidden in none of light, dark
     // and tinted, else the front-most shown group. None below the limit.
     std::optional<GroupID> frontmostGroupWhenFull() const;
+    // The step that puts a new layer where new artwork goes: at the top of selectedGroup(), else of
+    // frontmostGroupWhenFull(), its position compensated so that it shows where it would in a fresh group;
+    // else as the only layer of a new front group.
+    EditorCommand newLayerCommand(const LayerID &id, const IconLayer &layer, const Selection &selection) const;
+
+    // Lines the elements' frames in the layout up on the line of their union (of the canvas, for one element),
+    // or spaces three or more evenly; with the pixel grid, lines and left or top edges land on half points.
+    // None when nothing moves by more than 1e-4 or any element that would move cannot be moved.
+    std::optional<EditorCommand> alignCommand(const QList<ElementID> &elements, Align align, const CanvasLayout &layout,
+                                              bool onPixelGrid) const;
+    std::optional<EditorCommand> distributeCommand(const QList<ElementID> &elements, Distribute distribute,
+                                                   const CanvasLayout &layout, bool onPixelGrid) const;
 
     // Restacks the selected groups among all groups and the selected layers within their own groups;
     // references are ignored. None when nothing moves.
@@ -268,6 +309,11 @@ public:
     // to the other; none when the groups are placed alike or a position is per appearance, unreadable or
     // cannot be compensated.
     static std::optional<IconLayer> keepingPlace(const IconLayer &layer, const IconGroup &from, const IconGroup &to);
+
+    // Gathers the selected layers (all layers of selected groups) into a new group in place of the group of
+    // the front-most one, with that group's properties but no name and not hidden; emptied groups are removed.
+    std::optional<NewGroup> groupCommand(const QList<ElementID> &elements) const;
+    bool canGroup(const QList<ElementID> &elements) const;
 
     // A copy of each element directly in front of it, the copies then moved by the offset in the appearance
     // when all of them can be. Elements that cannot be copied are skipped.

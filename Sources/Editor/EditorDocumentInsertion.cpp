@@ -1,5 +1,6 @@
 #include "Editor/AssetNameIndex.h"
 #include "Editor/EditorDocument.h"
+#include "Editor/Selection.h"
 
 #include <algorithm>
 
@@ -50,6 +51,44 @@ std::optional<GroupID> EditorDocument::frontmostGroupWhenFull() const {
     if (shown < maximumVisibleGroups)
         return std::nullopt;
     return firstHiddenNowhere ? firstHiddenNowhere : firstShown;
+}
+
+std::optional<GroupID> EditorDocument::selectedGroup(const Selection &selection) const {
+    const QList<ElementID> ordered = selection.frontToBack(*this);
+    if (ordered.isEmpty())
+        return std::nullopt;
+    if (const GroupID *group = ordered.front().groupID())
+        return *group;
+    return groupContaining(*ordered.front().layerID());
+}
+
+EditorCommand EditorDocument::newLayerCommand(const LayerID &id, const IconLayer &layer,
+                                              const Selection &selection) const {
+    std::optional<GroupID> target = selectedGroup(selection);
+    if (!target)
+        target = frontmostGroupWhenFull();
+    if (target) {
+        if (const std::optional<IconGroup> group = this->group(*target)) {
+            // Placed as it would be in a fresh group: centred on the canvas at its own size.
+            return EditorCommand::insertLayer(id, keepingPlace(layer, IconGroup(), *group).value_or(layer), *target, 0);
+        }
+    }
+    IconGroup group;
+    group.layers = {layer};
+    return EditorCommand::insertGroup(GroupID::fresh(), group, {id}, 0);
+}
+
+EditorDocument::NewLayer EditorDocument::pasteCommand(const PastedArtwork &artwork, const Selection &selection) const {
+    const bool isSvg = artwork.kind == PastedArtwork::Kind::svg;
+    const AssetName name = isSvg ? uniqueAssetName(QStringLiteral("SVG Image"), QStringLiteral("svg"))
+                                 : uniqueAssetName(QStringLiteral("Image"), QStringLiteral("png"));
+    IconLayer layer;
+    layer.name = AssetNameIndex::split(name.rawValue).base;
+    layer.imageName = Specializable<AssetName>::plain(name);
+    layer.position = Specializable<Position>::plain(Position{1, {0, 0}});
+    const LayerID id = LayerID::fresh();
+    return NewLayer{
+        EditorCommand::batch({EditorCommand::setAsset(name, artwork.data), newLayerCommand(id, layer, selection)}), id};
 }
 
 } // namespace vorla
