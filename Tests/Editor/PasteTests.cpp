@@ -261,6 +261,11 @@ TEST(PasteElements, AssetsAreReusedOrAddedUnderFreeNames) {
          "LOGO 2.svg Logo.svg logo 3.svg"},
         {"no extension", {{"logo", "logo"}}, {{"logo", "other"}}, "logo.", "logo logo."},
         {"new", {}, {{"logo.svg", "other"}}, "logo.svg", "logo.svg"},
+        {"a name at the file name limit",
+         {{AssetName(QString(251, u'a') + QStringLiteral(".svg")), "logo"}},
+         {{QString(251, u'a') + QStringLiteral(".svg"), "other"}},
+         QString(249, u'a') + QStringLiteral(" 2.svg"),
+         QString(249, u'a') + QStringLiteral(" 2.svg ") + QString(251, u'a') + QStringLiteral(".svg")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
