@@ -20,19 +20,6 @@ EditorDocument fourGroupDocument() {
     return documentWithReferences(fourGroups);
 }
 
-QList<ElementID> elements(const EditorDocument &document, const QStringList &names) {
-    QList<ElementID> ids;
-    for (const QString &name : names) {
-        if (name.startsWith(u"ref"))
-            ids.append(document.referenceIDs()[0]);
-        else if (name.front().isUpper())
-            ids.append(groupNamed(document, name));
-        else
-            ids.append(layerNamed(document, name));
-    }
-    return ids;
-}
-
 // The stacking after the command, or "none"; checks the command law on the way.
 QString result(const EditorDocument &document, const std::optional<EditorCommand> &command) {
     if (!command)
@@ -69,7 +56,8 @@ TEST(Arrangement, RestacksSelectedGroupsAndLayersEachInTheirOwnList) {
     const EditorDocument document = fourGroupDocument();
     for (const auto &c : cases) {
         SCOPED_TRACE((c.selected.join(u',') + QStringLiteral(" -> ") + c.expected).toStdString());
-        EXPECT_EQ(result(document, document.arrangeCommand(elements(document, c.selected), c.arrangement)), c.expected);
+        EXPECT_EQ(result(document, document.arrangeCommand(elementsNamed(document, c.selected), c.arrangement)),
+                  c.expected);
     }
 }
 
@@ -77,11 +65,11 @@ TEST(Arrangement, StepsAreTheMovesBetweenTheTwoOrders) {
     const EditorDocument document = fourGroupDocument();
     const GroupID a = groupNamed(document, "A"), b = groupNamed(document, "B"), c = groupNamed(document, "C"),
                   d = groupNamed(document, "D");
-    EXPECT_EQ(document.arrangeCommand(elements(document, {"B", "C"}), Arrangement::forward),
+    EXPECT_EQ(document.arrangeCommand(elementsNamed(document, {"B", "C"}), Arrangement::forward),
               EditorCommand::batch({EditorCommand::moveGroup(b, 0), EditorCommand::moveGroup(c, 1)}));
-    EXPECT_EQ(document.arrangeCommand(elements(document, {"B", "D"}), Arrangement::backward),
+    EXPECT_EQ(document.arrangeCommand(elementsNamed(document, {"B", "D"}), Arrangement::backward),
               EditorCommand::batch({EditorCommand::moveGroup(c, 1)}));
-    EXPECT_EQ(document.arrangeCommand(elements(document, {"B", "D"}), Arrangement::front),
+    EXPECT_EQ(document.arrangeCommand(elementsNamed(document, {"B", "D"}), Arrangement::front),
               EditorCommand::batch({EditorCommand::moveGroup(b, 0), EditorCommand::moveGroup(d, 1)}));
     EXPECT_EQ(document.arrangeCommand(ElementID(a), Arrangement::back),
               document.arrangeCommand(QList<ElementID>{a}, Arrangement::back));

@@ -29,14 +29,6 @@ EditorDocument placed() {
     return documentWithReferences(placedGroups);
 }
 
-ElementID element(const EditorDocument &document, const QString &name) {
-    if (name.startsWith(u"ref:"))
-        return document.referenceIDs()[name.sliced(4).toInt()];
-    if (name.front().isUpper())
-        return groupNamed(document, name);
-    return layerNamed(document, name);
-}
-
 // What the command writes for the element: its position text, or a reference's frame.
 QString written(const EditorCommand &command) {
     if (const auto *group = command.as<EditorCommand::SetGroupProperties>())
@@ -112,7 +104,7 @@ TEST(CanvasTransform, WritesThePlacementForTheAppearanceRounded) {
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.element) + " -> " + c.expected.toStdString());
         const std::optional<EditorCommand> command =
-            document.transformCommand(element(document, c.element), c.transform, c.appearance);
+            document.transformCommand(elementNamed(document, c.element), c.transform, c.appearance);
         EXPECT_EQ(command.has_value(), !c.expected.isEmpty());
         if (!command)
             continue;
@@ -154,7 +146,7 @@ TEST(CanvasTransform, CanTransformWhatTheIdentityTransformWrites) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.element);
-        const ElementID id = element(document, c.element);
+        const ElementID id = elementNamed(document, c.element);
         EXPECT_EQ(document.canTransform(id, dark), c.can);
         EXPECT_EQ(document.canTransform(QList<ElementID>{groupNamed(document, "G"), id}, light), c.can);
     }

@@ -24,19 +24,6 @@ EditorDocument gatherable() {
     return documentWithReferences(groupsToGather);
 }
 
-QList<ElementID> elements(const EditorDocument &document, const QStringList &names) {
-    QList<ElementID> ids;
-    for (const QString &name : names) {
-        if (name == u"ref")
-            ids.append(document.referenceIDs()[0]);
-        else if (name.front().isUpper())
-            ids.append(groupNamed(document, name));
-        else
-            ids.append(layerNamed(document, name));
-    }
-    return ids;
-}
-
 } // namespace
 
 TEST(Group, GathersLayersIntoANewGroupInPlaceOfTheFrontOne) {
@@ -65,7 +52,7 @@ TEST(Group, GathersLayersIntoANewGroupInPlaceOfTheFrontOne) {
     const EditorDocument document = gatherable();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.selected.join(u',').toStdString());
-        const QList<ElementID> ids = elements(document, c.selected);
+        const QList<ElementID> ids = elementsNamed(document, c.selected);
         const std::optional<EditorDocument::NewGroup> grouped = document.groupCommand(ids);
         EXPECT_EQ(document.canGroup(ids), grouped.has_value());
         if (!grouped) {
@@ -80,7 +67,7 @@ TEST(Group, GathersLayersIntoANewGroupInPlaceOfTheFrontOne) {
 
 TEST(Group, TheNewGroupStartsFromTheFrontGroupVisibleAndUnnamed) {
     const EditorDocument document = gatherable();
-    const std::optional<EditorDocument::NewGroup> grouped = document.groupCommand(elements(document, {"b"}));
+    const std::optional<EditorDocument::NewGroup> grouped = document.groupCommand(elementsNamed(document, {"b"}));
     ASSERT_TRUE(grouped);
     IconGroup expected = *document.group(groupNamed(document, "Front"));
     expected.name.reset();
@@ -97,14 +84,14 @@ TEST(Group, TheNewGroupStartsFromTheFrontGroupVisibleAndUnnamed) {
 
 TEST(Group, LayersFromOtherGroupsKeepTheirPlace) {
     const EditorDocument document = gatherable();
-    const std::optional<EditorDocument::NewGroup> fromBack = document.groupCommand(elements(document, {"x", "a"}));
+    const std::optional<EditorDocument::NewGroup> fromBack = document.groupCommand(elementsNamed(document, {"x", "a"}));
     ASSERT_TRUE(fromBack);
     const EditorDocument after = applied(document, fromBack->command);
     EXPECT_EQ(placementText(after.layer(layerNamed(document, "x"))->position), QStringLiteral("(2, 120, 0)"));
     EXPECT_EQ(placementText(after.layer(layerNamed(document, "a"))->position), QStringLiteral("-"));
 
     // No compensation into a group of scale 0: the layer moves as it is.
-    const std::optional<EditorDocument::NewGroup> intoZero = document.groupCommand(elements(document, {"z", "m"}));
+    const std::optional<EditorDocument::NewGroup> intoZero = document.groupCommand(elementsNamed(document, {"z", "m"}));
     ASSERT_TRUE(intoZero);
     const auto &steps = intoZero->command.as<EditorCommand::Batch>()->commands;
     EXPECT_EQ(std::ranges::count_if(

@@ -21,19 +21,6 @@ EditorDocument pasteTarget(std::map<AssetName, QByteArray> assets = {{"Logo.svg"
     return documentWithReferences(threeShownGroups, std::move(assets));
 }
 
-Selection selecting(const EditorDocument &document, const QStringList &names) {
-    QList<ElementID> ids;
-    for (const QString &name : names) {
-        if (name == u"ref")
-            ids.append(document.referenceIDs()[0]);
-        else if (name.front().isUpper())
-            ids.append(groupNamed(document, name));
-        else
-            ids.append(layerNamed(document, name));
-    }
-    return Selection(ids, document);
-}
-
 IconLayer artworkLayer(const char *name, const char *asset, Position position = {1, {0, 0}}) {
     IconLayer layer;
     layer.name = QString::fromUtf8(name);
@@ -50,6 +37,10 @@ ElementClip::Part part(const char *groupName, QList<IconLayer> layers, bool isWh
     if (position)
         group.position = Specializable<Position>::plain(*position);
     return ElementClip::Part{group, isWhole};
+}
+
+Selection selecting(const EditorDocument &document, const QStringList &names) {
+    return Selection(elementsNamed(document, names), document);
 }
 
 QString assetNames(const EditorDocument &document) {

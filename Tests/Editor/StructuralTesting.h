@@ -55,14 +55,7 @@ inline QString placementText(const std::optional<Specializable<Position>> &prope
 
 // Names of the groups and their layers in order: "A[a b] B[]".
 inline QString stacking(const EditorDocument &document) {
-    QStringList groups;
-    for (const IconGroup &group : document.bundle().document.groups) {
-        QStringList layers;
-        for (const IconLayer &layer : group.layers)
-            layers.append(layer.name.value_or(QStringLiteral("?")));
-        groups.append(group.name.value_or(QStringLiteral("?")) + u'[' + layers.join(u' ') + u']');
-    }
-    return groups.join(u' ');
+    return outline(document).section(QStringLiteral(" / "), 0, 0);
 }
 
 // The identity of the first group or layer with that name.
@@ -86,6 +79,23 @@ inline LayerID layerNamed(const EditorDocument &document, const QString &name) {
     }
     ADD_FAILURE() << "no layer " << name.toStdString();
     return LayerID();
+}
+
+// An element by a short name: "ref" or "ref:k" is reference k (0 by default), a name starting with a capital
+// the first group of that name, any other the first layer of that name.
+inline ElementID elementNamed(const EditorDocument &document, const QString &name) {
+    if (name.startsWith(u"ref"))
+        return document.referenceIDs().value(name.section(u':', 1).toInt());
+    if (name.front().isUpper())
+        return groupNamed(document, name);
+    return layerNamed(document, name);
+}
+
+inline QList<ElementID> elementsNamed(const EditorDocument &document, const QStringList &names) {
+    QList<ElementID> elements;
+    for (const QString &name : names)
+        elements.append(elementNamed(document, name));
+    return elements;
 }
 
 } // namespace vorla::test
