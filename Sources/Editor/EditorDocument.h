@@ -139,8 +139,10 @@ public:
     QSet<Appearance> overriddenAppearances(const std::optional<ElementID> &element) const;
 
     // ---- Content edits of shape layers, artwork and gradients (EditorDocumentShapeEditing.cpp,
-    // EditorDocumentPaintEditing.cpp, EditorDocumentOwnArtwork.cpp, EditorDocumentGradients.cpp). Builders give
-    // none when there is nothing to do and never change the document.
+    // EditorDocumentPaintEditing.cpp, EditorDocumentPointEditing.cpp, EditorDocumentStretch.cpp,
+    // EditorDocumentEffects.cpp, EditorDocumentOwnArtwork.cpp, EditorDocumentGradients.cpp). Builders give none
+    // when there is nothing to do and never change the document. Builders over many layers build each step on
+    // a scratch copy left as the steps before it left it, and skip a layer whose step is refused.
 
     struct NewGlows {
         EditorCommand command;
@@ -179,8 +181,8 @@ public:
         const std::function<ParametricShape::Paints(const ParametricShape::Paints &, const ParametricShape &)> &change)
         const;
 
-    // Point editing of a shape layer, in canvas points for the appearance (EditorDocumentPointEditing.cpp).
-    // Whether the layer shows a shape and can be transformed in the appearance.
+    // Point editing of a shape layer, in canvas points for the appearance. Whether the layer shows a shape and can be
+    // transformed in the appearance.
     bool canEditPoints(const LayerID &layer, const Appearance &appearance) const;
     // The shape's editable points, corner radii scaled with the drawing.
     std::optional<PointPath> points(const LayerID &layer, const Appearance &appearance) const;
@@ -195,7 +197,7 @@ public:
                                                const Appearance &appearance) const;
 
     // Stretching: a shape gets a new size and keeps its stroke and blur widths; stretchable SVG artwork is
-    // redrawn at the new size (EditorDocumentStretch.cpp).
+    // redrawn at the new size.
     bool canStretch(const LayerID &layer, const Appearance &appearance) const;
     // Resizes the layer's artwork so that its drawing fills the rectangle (canvas points); `anchor`, in unit
     // coordinates of the rectangle, places a drawing that comes out of another size. None for a rectangle
@@ -338,6 +340,15 @@ public:
                                                   const Appearance &appearance) const;
     bool canTransform(const ElementID &element, const Appearance &appearance) const;
     bool canTransform(const QList<ElementID> &elements, const Appearance &appearance) const;
+
+    // ---- Inserting the system's own shapes (EditorDocumentShapeEditing.cpp), placed as new artwork is.
+
+    // Adds the shape as a new layer of that name in a new asset of that name (or the next free number), its
+    // centre on the canvas point, where new artwork goes. Gives the new layer's identity to select.
+    NewLayer insertShapeCommand(const ParametricShape &shape, const QString &name, QPointF centeredAt,
+                                const Selection &selection) const;
+    // The preset's starting shape, named after the preset, at the canvas centre.
+    NewLayer insertShapeCommand(ParametricShape::Preset preset, const Selection &selection) const;
 
     friend bool operator==(const EditorDocument &, const EditorDocument &) = default;
 

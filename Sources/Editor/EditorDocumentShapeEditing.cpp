@@ -1,5 +1,7 @@
 #include "Editor/EditorDocument.h"
 
+#include "Editor/GeometryRounding.h"
+
 #include <cmath>
 
 namespace vorla {
@@ -65,6 +67,26 @@ EditorDocument::setShapesCommand(const QList<LayerID> &layers,
     if (steps.empty())
         return std::nullopt;
     return EditorCommand::batch(std::move(steps));
+}
+
+EditorDocument::NewLayer EditorDocument::insertShapeCommand(const ParametricShape &shape, const QString &name,
+                                                            QPointF centeredAt, const Selection &selection) const {
+    const AssetName asset = uniqueAssetName(name, QStringLiteral("svg"));
+    IconLayer layer;
+    layer.name = name;
+    layer.imageName = Specializable<AssetName>::plain(asset);
+    // Centred on the point when its group sits at the canvas centre at scale 1; another target group is
+    // compensated where the layer goes in.
+    layer.position = Specializable<Position>::plain(
+        Position{1, Translation{roundedTranslation(centeredAt.x() - 512), roundedTranslation(centeredAt.y() - 512)}});
+    const LayerID id = LayerID::fresh();
+    return NewLayer{
+        EditorCommand::batch({EditorCommand::setAsset(asset, shape.svg()), newLayerCommand(id, layer, selection)}), id};
+}
+
+EditorDocument::NewLayer EditorDocument::insertShapeCommand(ParametricShape::Preset preset,
+                                                            const Selection &selection) const {
+    return insertShapeCommand(preset.shape(), preset.title(), QPointF(512, 512), selection);
 }
 
 } // namespace vorla

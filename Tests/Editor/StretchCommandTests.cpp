@@ -4,6 +4,9 @@
 #include "SVG/SVGIntrinsicSize.h"
 #include "Shapes/GeometryMatchers.h"
 
+#include <QBuffer>
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -29,6 +32,16 @@ const QByteArray stretchJson = R"({"groups": [{"layers": [
   {"name": "doubled", "image-name": "Doubled.svg"}
 ]}]})";
 
+QByteArray onePixelPng() {
+    QImage image(1, 1, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
 class StretchCommands : public testing::Test {
 protected:
     const EditorDocument document = test::documentFrom(stretchJson, {{"Shape.svg", strokedRectangle.svg()},
@@ -36,7 +49,7 @@ protected:
                                                                      {"Unplaced.svg", strokedRectangle.svg()},
                                                                      {"Other.svg", strokedRectangle.svg()},
                                                                      {"art.svg", test::artworkSvg},
-                                                                     {"picture.png", "\x89PNG\r\n\x1a\n"}});
+                                                                     {"picture.png", onePixelPng()}});
     const Appearance light{Appearance::Kind::light};
     const Appearance dark{Appearance::Kind::dark};
 
@@ -114,28 +127,33 @@ TEST_F(StretchCommands, AnchorPlacesADrawingLargerThanTheRectangle) {
     }
 }
 
-TEST_F(StretchCommands, ArtworkTakesTheLayerScaleInLightWithAPlainPosition) {
+// In light a plain position stays plain, so the layer scale goes into the artwork; in dark the position takes a
+// dark entry and keeps the layer scale, so the artwork is drawn larger.
+TEST_F(StretchCommands, ArtworkTakesTheLayerScaleOnlyWhereThePositionStaysPlain) {
+    struct Case {
+        const char *name;
+        Appearance appearance;
+        QSizeF artworkSize;
+        Specializable<Position> position;
+    };
+    const Case cases[] = {
+        {"light", light, {300, 150}, Specializable<Position>::plain({1, {-262, -237}})},
+        {"dark",
+         dark,
+         {600, 300},
+         Specializable<Position>::specialized({{std::nullopt, {0.5, {10, 0}}, {}}, {dark, {0.5, {-262, -237}}, {}}})},
+    };
     const LayerID art = layer(0, 1);
     const QRectF target(100, 200, 300, 150);
-    const std::optional<EditorCommand> command = document.stretchCommand(art, target, {0.5, 0.5}, light);
-    ASSERT_TRUE(command);
-    const EditorDocument edited = expectCommandLaw(document, *command);
-    EXPECT_EQ(svgIntrinsicSize(edited.bundle().assets.at("art.svg")), std::optional(QSizeF(300, 150)));
-    EXPECT_EQ(edited.layer(art)->position, Specializable<Position>::plain({1, {-262, -237}}));
-    EXPECT_TRUE(within(frameIn(edited, art, light), target, 1e-9));
-}
-
-TEST_F(StretchCommands, ArtworkKeepsTheLayerScaleInAnotherAppearance) {
-    const LayerID art = layer(0, 1);
-    const QRectF target(100, 200, 300, 150);
-    const std::optional<EditorCommand> command = document.stretchCommand(art, target, {0.5, 0.5}, dark);
-    ASSERT_TRUE(command);
-    const EditorDocument edited = expectCommandLaw(document, *command);
-    EXPECT_EQ(svgIntrinsicSize(edited.bundle().assets.at("art.svg")), std::optional(QSizeF(600, 300)));
-    EXPECT_EQ(edited.layer(art)->position,
-              Specializable<Position>::specialized(
-                  {{std::nullopt, {0.5, {10, 0}}, {}}, {Appearance(Appearance::Kind::dark), {0.5, {-262, -237}}, {}}}));
-    EXPECT_TRUE(within(frameIn(edited, art, dark), target, 1e-9));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<EditorCommand> command = document.stretchCommand(art, target, {0.5, 0.5}, c.appearance);
+        ASSERT_TRUE(command);
+        const EditorDocument edited = expectCommandLaw(document, *command);
+        EXPECT_EQ(svgIntrinsicSize(edited.bundle().assets.at("art.svg")), std::optional(c.artworkSize));
+        EXPECT_EQ(edited.layer(art)->position, c.position);
+        EXPECT_TRUE(within(frameIn(edited, art, c.appearance), target, 1e-9));
+    }
 }
 
 TEST_F(StretchCommands, StretchingToTheCurrentFrameGivesNoneOnceExplicit) {
