@@ -1,5 +1,6 @@
 #include "FillPainter.h"
 
+#include "Editor/GradientEditing.h"
 #include "Platform/PlatformColor.h"
 
 #include <QLinearGradient>
@@ -48,17 +49,9 @@ void FillPainter::paint(QPainter &painter, const Fill &fill, const QRectF &rect)
         paintGradient(painter, colors, fill.orientation().value_or(GradientOrientation::standard()), rect);
         return;
     }
-    case Fill::Kind::automaticGradient: {
-        const auto color = fill.colors().first().platformColor();
-        if (!color)
-            return;
-        QList<double> lifted = color->converted(PlatformColor::Space::extendedSRGB).components();
-        for (int i = 0; i < 3; ++i)
-            lifted[i] += automaticGradientLift;
-        const auto lighter = PlatformColor::make(PlatformColor::Space::extendedSRGB, lifted);
-        paintGradient(painter, {qColor(*lighter), qColor(*color)}, GradientOrientation::standard(), rect);
+    case Fill::Kind::automaticGradient:
+        paint(painter, automaticGradientAsLinear(fill.colors().first()), rect);
         return;
-    }
     case Fill::Kind::noFill:
         return;
     }

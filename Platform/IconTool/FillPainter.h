@@ -15,9 +15,6 @@ namespace vorla {
 // show as the nearest colour an sRGB display can show.
 class FillPainter {
 public:
-    // Added to each extended-sRGB component for the lighter, upper end of an automatic gradient.
-    static constexpr double automaticGradientLift = 0.04;
-
     // None for a colour that cannot be drawn (a colour space of another name without exactly four components).
     static std::optional<QColor> srgbColor(const IconColor &color);
 

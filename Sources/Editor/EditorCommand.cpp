@@ -66,4 +66,10 @@ EditorCommand EditorCommand::batch(std::vector<EditorCommand> commands) {
     return Batch{std::move(commands)};
 }
 
+std::optional<EditorCommand> EditorCommand::batchOrNone(std::vector<EditorCommand> commands) {
+    if (commands.empty())
+        return std::nullopt;
+    return batch(std::move(commands));
+}
+
 } // namespace vorla

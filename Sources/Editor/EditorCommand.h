@@ -165,6 +165,8 @@ public:
     static EditorCommand setReference(ReferenceID id, Reference reference);
     static EditorCommand setCanvasBackdrop(std::optional<CanvasBackdrop> backdrop);
     static EditorCommand batch(std::vector<EditorCommand> commands);
+    // A batch of the commands, or none when there are none: builders give none when there is nothing to do.
+    static std::optional<EditorCommand> batchOrNone(std::vector<EditorCommand> commands);
 
     Kind kind() const { return static_cast<Kind>(value.index()); }
     const Payload &payload() const { return value; }

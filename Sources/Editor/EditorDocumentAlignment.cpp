@@ -75,9 +75,7 @@ std::optional<EditorCommand> moveCommand(const EditorDocument &document, const Q
             return std::nullopt;
         commands.push_back(std::move(*command));
     }
-    if (commands.empty())
-        return std::nullopt;
-    return EditorCommand::batch(std::move(commands));
+    return EditorCommand::batchOrNone(std::move(commands));
 }
 
 } // namespace

@@ -76,12 +76,6 @@ QList<OrderMove<ID>> reordered(const QList<ID> &items, const std::function<bool(
     return moves(items, order);
 }
 
-std::optional<EditorCommand> batchOrNone(std::vector<EditorCommand> steps) {
-    if (steps.empty())
-        return std::nullopt;
-    return EditorCommand::batch(std::move(steps));
-}
-
 } // namespace
 
 std::optional<EditorCommand> EditorDocument::arrangeCommand(const QList<ElementID> &elements,
@@ -100,7 +94,7 @@ std::optional<EditorCommand> EditorDocument::arrangeCommand(const QList<ElementI
         for (const OrderMove<LayerID> &move : reordered(m_layerIDs[g], layerSelected, arrangement))
             steps.push_back(EditorCommand::moveLayer(move.id, m_groupIDs[g], move.position));
     }
-    return batchOrNone(std::move(steps));
+    return EditorCommand::batchOrNone(std::move(steps));
 }
 
 std::optional<EditorCommand> EditorDocument::arrangeCommand(const ElementID &element, Arrangement arrangement) const {
@@ -139,7 +133,7 @@ std::optional<EditorCommand> EditorDocument::moveGroupsCommand(const QList<Group
     std::vector<EditorCommand> steps;
     for (const OrderMove<GroupID> &move : moves(m_groupIDs, desired))
         steps.push_back(EditorCommand::moveGroup(move.id, move.position));
-    return batchOrNone(std::move(steps));
+    return EditorCommand::batchOrNone(std::move(steps));
 }
 
 std::optional<EditorCommand> EditorDocument::moveLayerCommand(const LayerID &id,
@@ -235,7 +229,7 @@ std::optional<EditorCommand> EditorDocument::moveLayersCommand(const QList<Layer
         if (!step(EditorCommand::moveLayer(move.id, target, move.position)))
             return std::nullopt;
     }
-    return batchOrNone(std::move(steps));
+    return EditorCommand::batchOrNone(std::move(steps));
 }
 
 std::optional<IconLayer> EditorDocument::keepingPlace(const IconLayer &layer, const IconGroup &from,

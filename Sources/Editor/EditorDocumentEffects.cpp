@@ -65,12 +65,6 @@ QList<LayerID> blurredShapeLayers(const EditorDocument &document, const QList<La
     return blurred;
 }
 
-std::optional<EditorCommand> batchOrNone(std::vector<EditorCommand> steps) {
-    if (steps.empty())
-        return std::nullopt;
-    return EditorCommand::batch(std::move(steps));
-}
-
 } // namespace
 
 std::optional<EditorCommand> EditorDocument::setLayerBlurCommand(const QList<LayerID> &layers,
@@ -100,7 +94,7 @@ std::optional<EditorCommand> EditorDocument::setLayerBlurCommand(const QList<Lay
             }
         }
     }
-    return batchOrNone(std::move(steps));
+    return EditorCommand::batchOrNone(std::move(steps));
 }
 
 std::optional<EditorCommand> EditorDocument::setBlurSpreadCommand(const QList<LayerID> &layers, double spread) const {

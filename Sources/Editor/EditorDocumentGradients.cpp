@@ -27,9 +27,7 @@ std::optional<EditorCommand> EditorDocument::changingGradients(
             changed->fill = written;
         steps.push_back(EditorCommand::setLayer(id, *changed));
     }
-    if (steps.empty())
-        return std::nullopt;
-    return EditorCommand::batch(std::move(steps));
+    return EditorCommand::batchOrNone(std::move(steps));
 }
 
 } // namespace vorla

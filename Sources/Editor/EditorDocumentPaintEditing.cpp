@@ -119,9 +119,7 @@ std::optional<EditorCommand> EditorDocument::setPaintsCommand(
         if (step && scratch.tryApply(*step))
             steps.push_back(std::move(*step));
     }
-    if (steps.empty())
-        return std::nullopt;
-    return EditorCommand::batch(std::move(steps));
+    return EditorCommand::batchOrNone(std::move(steps));
 }
 
 } // namespace vorla

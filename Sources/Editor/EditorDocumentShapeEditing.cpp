@@ -64,9 +64,7 @@ EditorDocument::setShapesCommand(const QList<LayerID> &layers,
         if (step && scratch.tryApply(*step))
             steps.push_back(std::move(*step));
     }
-    if (steps.empty())
-        return std::nullopt;
-    return EditorCommand::batch(std::move(steps));
+    return EditorCommand::batchOrNone(std::move(steps));
 }
 
 EditorDocument::NewLayer EditorDocument::insertShapeCommand(const ParametricShape &shape, const QString &name,

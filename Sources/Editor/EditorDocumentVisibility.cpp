@@ -93,9 +93,7 @@ std::optional<EditorCommand> EditorDocument::visibilityCommand(const QList<Eleme
         if (isHidden(element, appearance) != hide)
             commands.push_back(hiddenCommand(*this, element, hide, appearance));
     }
-    if (commands.empty())
-        return std::nullopt;
-    return EditorCommand::batch(std::move(commands));
+    return EditorCommand::batchOrNone(std::move(commands));
 }
 
 QString EditorDocument::displayName(const ElementID &element) const {
