@@ -15,14 +15,6 @@ double clampedComponent(double value) {
     return value > 1 ? 1 : value;
 }
 
-// A member that may be missing or null; any other value must read as T.
-template <typename T> std::optional<T> optionalMember(ObjectReader &reader, const QString &key) {
-    const auto raw = reader.decode<JSONValue>(key);
-    if (!raw || raw->isNull())
-        return std::nullopt;
-    return JSONCoding<T>::decode(*raw);
-}
-
 } // namespace
 
 CanvasBackdrop::Color::Color(double red, double green, double blue)
@@ -46,9 +38,9 @@ JSONValue CanvasBackdrop::Color::toJSON() const {
 CanvasBackdrop CanvasBackdrop::fromJSON(const JSONValue &json) {
     ObjectReader reader(json);
     CanvasBackdrop backdrop;
-    backdrop.wallpaper = optionalMember<QString>(reader, QStringLiteral("wallpaper"));
+    backdrop.wallpaper = reader.decodeIfPresent<QString>(QStringLiteral("wallpaper"));
     backdrop.showsWallpaper = reader.decodeRequired<bool>(QStringLiteral("showsWallpaper"));
-    backdrop.color = optionalMember<Color>(reader, QStringLiteral("color"));
+    backdrop.color = reader.decodeIfPresent<Color>(QStringLiteral("color"));
     return backdrop;
 }
 

@@ -51,6 +51,14 @@ public:
         return decodeRequired<T>(key);
     }
 
+    // As decodeStrict, but a null value also reads as nothing: the form optional members of our own JSON take.
+    template <typename T> std::optional<T> decodeIfPresent(const QString &key) {
+        const std::optional<JSONValue> raw = decodeStrict<JSONValue>(key);
+        if (!raw || raw->isNull())
+            return std::nullopt;
+        return JSONCoding<T>::decode(*raw);
+    }
+
     // A per-appearance property under key or its "-specializations" key; never fails (Specializable.h).
     template <typename T> std::optional<Specializable<T>> decodeSpecializable(const QString &key);
 

@@ -14,14 +14,6 @@ const QString strokeKey = QStringLiteral("stroke");
 const QString paintsKey = QStringLiteral("paints");
 const QString effectsKey = QStringLiteral("effects");
 
-// Absent and null both read as none; any other value must be readable.
-template <typename T> std::optional<T> decodeOptional(ObjectReader &reader, const QString &key) {
-    const std::optional<JSONValue> raw = reader.decodeStrict<JSONValue>(key);
-    if (!raw || raw->isNull())
-        return std::nullopt;
-    return JSONCoding<T>::decode(*raw);
-}
-
 template <typename Enumeration> Enumeration decodeText(ObjectReader &reader, const QString &key, const char *type) {
     const QString text = reader.decodeRequired<QString>(key);
     if (const auto value = Enumeration::fromRawValue(text))
@@ -126,7 +118,7 @@ ParametricShape::Stroke ParametricShape::Stroke::fromJSON(const JSONValue &json)
     stroke.width = reader.decodeRequired<double>(QStringLiteral("width"));
     stroke.cap = decodeText<Cap>(reader, QStringLiteral("cap"), "Cap");
     stroke.join = decodeText<Join>(reader, QStringLiteral("join"), "Join");
-    stroke.profile = decodeOptional<WidthProfile>(reader, QStringLiteral("profile"));
+    stroke.profile = reader.decodeIfPresent<WidthProfile>(QStringLiteral("profile"));
     return stroke;
 }
 
@@ -141,8 +133,8 @@ JSONValue ParametricShape::Paints::toJSON() const {
 ParametricShape::Paints ParametricShape::Paints::fromJSON(const JSONValue &json) {
     ObjectReader reader(json);
     Paints paints;
-    paints.fill = decodeOptional<Fill>(reader, QStringLiteral("fill"));
-    paints.stroke = decodeOptional<Fill>(reader, QStringLiteral("stroke"));
+    paints.fill = reader.decodeIfPresent<Fill>(QStringLiteral("fill"));
+    paints.stroke = reader.decodeIfPresent<Fill>(QStringLiteral("stroke"));
     paints.strokePosition = decodeText<StrokePosition>(reader, QStringLiteral("strokePosition"), "StrokePosition");
     return paints;
 }
@@ -158,9 +150,9 @@ JSONValue ParametricShape::Effects::toJSON() const {
 ParametricShape::Effects ParametricShape::Effects::fromJSON(const JSONValue &json) {
     ObjectReader reader(json);
     Effects effects;
-    effects.layerBlur = decodeOptional<double>(reader, QStringLiteral("layerBlur"));
-    effects.intensity = decodeOptional<double>(reader, QStringLiteral("intensity"));
-    effects.spread = decodeOptional<double>(reader, QStringLiteral("spread"));
+    effects.layerBlur = reader.decodeIfPresent<double>(QStringLiteral("layerBlur"));
+    effects.intensity = reader.decodeIfPresent<double>(QStringLiteral("intensity"));
+    effects.spread = reader.decodeIfPresent<double>(QStringLiteral("spread"));
     return effects;
 }
 
@@ -179,8 +171,8 @@ ParametricShape ParametricShape::fromJSON(const JSONValue &json) {
     Kind kind = reader.decodeRequired<Kind>(kindKey);
     const QSizeF size = reader.decodeRequired<QSizeF>(sizeKey);
     Stroke stroke = reader.decodeRequired<Stroke>(strokeKey);
-    std::optional<Paints> paints = decodeOptional<Paints>(reader, paintsKey);
-    std::optional<Effects> effects = decodeOptional<Effects>(reader, effectsKey);
+    std::optional<Paints> paints = reader.decodeIfPresent<Paints>(paintsKey);
+    std::optional<Effects> effects = reader.decodeIfPresent<Effects>(effectsKey);
     return ParametricShape(std::move(kind), size, std::move(stroke), std::move(paints), effects);
 }
 

@@ -32,14 +32,6 @@ bool exactlyEqual(const std::optional<QPointF> &a, const std::optional<QPointF> 
     return a.has_value() == b.has_value() && (!a || exactlyEqual(*a, *b));
 }
 
-// Absent and null both mean the key's default (no handle, no mirroring, no corner radius).
-template <typename T> std::optional<T> decodeOptional(ObjectReader &reader, const QString &key) {
-    const std::optional<JSONValue> raw = reader.decodeStrict<JSONValue>(key);
-    if (!raw || raw->isNull())
-        return std::nullopt;
-    return JSONCoding<T>::decode(*raw);
-}
-
 double length(QPointF vector) {
     return std::hypot(vector.x(), vector.y());
 }
@@ -93,17 +85,17 @@ PathPoint::Mirroring PathPoint::inferredMirroring() const {
 PathPoint PathPoint::fromJSON(const JSONValue &json) {
     ObjectReader reader(json);
     const QPointF position = reader.decodeRequired<QPointF>(positionKey);
-    const std::optional<QPointF> handleIn = decodeOptional<QPointF>(reader, handleInKey);
-    const std::optional<QPointF> handleOut = decodeOptional<QPointF>(reader, handleOutKey);
+    const std::optional<QPointF> handleIn = reader.decodeIfPresent<QPointF>(handleInKey);
+    const std::optional<QPointF> handleOut = reader.decodeIfPresent<QPointF>(handleOutKey);
     Mirroring mirroring = Mirroring::none;
-    if (const auto text = decodeOptional<QString>(reader, mirroringKey)) {
+    if (const auto text = reader.decodeIfPresent<QString>(mirroringKey)) {
         const auto known = mirroringFromRawValue(*text);
         if (!known)
             throw DecodingError::dataCorrupted(
                 QStringLiteral("Cannot initialize Mirroring from invalid String value %1").arg(*text));
         mirroring = *known;
     }
-    const double cornerRadius = decodeOptional<double>(reader, cornerRadiusKey).value_or(0);
+    const double cornerRadius = reader.decodeIfPresent<double>(cornerRadiusKey).value_or(0);
     return PathPoint(position, handleIn, handleOut, mirroring, cornerRadius);
 }
 
