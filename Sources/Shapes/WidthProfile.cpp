@@ -153,6 +153,9 @@ double WidthProfile::Interpolator::width(double position) const {
     const qsizetype count = positions_.size();
     if (count == 0)
         return 1;
+    // One stop has no interval to search, even for a position that is no number.
+    if (count == 1)
+        return widths_.front();
     if (position <= positions_.front())
         return widths_.front();
     if (position >= positions_.back())

@@ -89,6 +89,7 @@ TEST(WidthProfileEvaluation, KnownValues) {
         {"empty", WidthProfile(), 0.3, 1},
         {"one stop before", profileOf({{0.5, 0.5}}), 0, 0.5},
         {"one stop after", profileOf({{0.5, 0.5}}), 0.9, 0.5},
+        {"one stop at no number", profileOf({{0.5, 0.5}}), nan, 0.5},
         {"eye start", presetProfile(Preset::eye), 0, 0},
         {"eye middle", presetProfile(Preset::eye), 0.5, 1},
         {"eye end", presetProfile(Preset::eye), 1, 0},
