@@ -136,12 +136,6 @@ PointPath scaledPenPath(const ParametricShape::Kind::Path &pen, QSizeF size) {
     return PointPath(pen.points, pen.closed).applying(QTransform::fromScale(size.width(), size.height()), 1);
 }
 
-double blurMargin(const std::optional<ParametricShape::Effects> &effects) {
-    if (!effects || !effects->layerBlur || !(*effects->layerBlur > 0))
-        return 0;
-    return std::ceil(1.5 * *effects->layerBlur + effects->spread.value_or(0));
-}
-
 } // namespace
 
 Path ParametricShape::path() const {
@@ -290,7 +284,7 @@ double ParametricShape::strokeOverhang() const {
 }
 
 QSizeF ParametricShape::drawnSize() const {
-    const double margin = 2 * (strokeOverhang() + blurMargin(effects));
+    const double margin = 2 * overhang();
     return {size.width() + margin, size.height() + margin};
 }
 
