@@ -81,7 +81,13 @@ bool isOpaque(const Fill &fill) {
 }
 
 // The area grown by `spread` on every side, with round corners.
+// Above this many elements an area is drawn without its spread: the union with its rounded outline takes Qt's
+// clipper minutes on large folded areas, and a shape must never stall opening or editing a document.
+constexpr qsizetype largestSpreadArea = 2000;
+
 Path spreading(const Path &area, double spread) {
+    if (area.elements().size() > largestSpreadArea)
+        return area;
     QPainterPathStroker stroker;
     stroker.setWidth(2 * spread);
     stroker.setCapStyle(Qt::RoundCap);

@@ -319,6 +319,18 @@ TEST(ShapeBlur, SpreadGrowsEveryAreaWithRoundCorners) {
         EXPECT_NEAR(distanceOutside(p, {0, 0, 100, 50}), 5, 0.06) << p.x() << ", " << p.y();
 }
 
+// Regression: a thin, very tall ring with a wide stroke folds its stroke area into thousands of points, and
+// uniting that with its spread outline never finished. Such an area is drawn as it is.
+TEST(ShapeBlur, HugeFoldedAreaIsDrawnWithoutItsSpread) {
+    const Shape ring = blurred(shape(Shape::Kind::Ring{}, {26, 100000}, std::nullopt, 309.6), 25.6, std::nullopt, 28.6);
+    Shape unspread = ring;
+    unspread.setBlurSpread(0);
+    const QRectF box(-200, -200, 426, 100400);
+    const QString drawing = ring.blurredDrawing(25.6, box);
+    EXPECT_FALSE(drawing.contains(QStringLiteral("d=\"\""))) << "the area is still drawn";
+    EXPECT_EQ(drawing, unspread.blurredDrawing(25.6, box));
+}
+
 TEST(ShapeBlur, BlurredDrawingText) {
     const Shape plain = shape(square, {10, 10}, Shape::Paints{Fill::solid(red), std::nullopt, Position::center});
     const QString element = QStringLiteral(R"x(<path d="M0 0L10 0L10 10L0 10Z" )x") + redFill +
