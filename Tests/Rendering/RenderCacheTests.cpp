@@ -2,7 +2,7 @@
 #include "Rendering/RenderCache.h"
 
 #include "CaseNames.h"
-#include "QtPrinters.h"
+#include "Support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +33,13 @@ struct EvictionCase {
     const char *keptOldestFirst;
     qint64 bytes;
 };
+
+void PrintTo(const EvictionCase &c, std::ostream *out) {
+    *out << c.name << " (capacity " << c.capacity << ", " << c.byteLimit << " bytes):";
+    for (const char *step : c.steps)
+        *out << ' ' << step;
+    *out << " keeps \"" << c.keptOldestFirst << "\", " << c.bytes << " bytes";
+}
 
 class RenderCacheEvictionTest : public testing::TestWithParam<EvictionCase> {};
 

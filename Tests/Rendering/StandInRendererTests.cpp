@@ -4,7 +4,7 @@
 #include "Rendering/IconRenderer.h"
 #include "Rendering/SystemProcessRunner.h"
 
-#include "QtPrinters.h"
+#include "Support/QtPrinters.h"
 #include "Support/TestPaths.h"
 
 #include <QImage>
