@@ -56,7 +56,7 @@ TEST(PropertyState, GroupOpacity) {
 }
 
 TEST(PropertyState, UnreadableHasNoValueAndNoOverrides) {
-    const PropertyState<double> state = opacityState(group(R"({"opacity": [1]})"), dark);
+    const PropertyState<double> state = propertyState(group(R"({"opacity": [1]})"), &IconGroup::opacity, dark);
     EXPECT_EQ(state.kind(), PropertyState<double>::Kind::unreadable);
     EXPECT_EQ(state.value(), std::nullopt);
     EXPECT_FALSE(state.isSet());
