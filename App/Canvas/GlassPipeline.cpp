@@ -39,6 +39,7 @@ void GlassPipeline::request(const GlassContent &content, int pixels, bool afterE
                 m_task->stop.request_stop();
             m_requested.reset();
         }
+        m_deliver(m_shown->image, content);
         if (!m_requested && onSettled)
             onSettled(content);
         return;
@@ -161,7 +162,7 @@ void GlassPipeline::show(const std::optional<QImage> &image, const GlassContent 
     if (m_shown && m_shown->content == content && m_shown->pixels > pixels)
         return;
     if (m_deliver(*image, content)) {
-        m_shown = Sized{content, pixels};
+        m_shown = Shown{{content, pixels}, *image};
         CanvasSignposter::event(QStringLiteral("Glass shown"), pixelsMessage(pixels));
     }
 }

@@ -19,6 +19,9 @@ namespace vorla {
 // loop for content that keeps changing. Images go to the canvas through `deliver`, which answers whether it
 // took the image. Lives on the GUI thread; renders finish there too.
 //
+// A request for the content already shown large enough hands the shown image to the canvas again: after an
+// edit hid the glass and an undo brought that content back, the canvas would otherwise keep its flat artwork.
+//
 // Invariants: `shown` only grows sharper for one content (a smaller image of the shown content is never
 // offered); at most one settled task and one live loop run, and each new start cancels the one before.
 class GlassPipeline : public QObject {
@@ -53,7 +56,10 @@ public:
         GlassContent content;
         int pixels = 0;
     };
-    const std::optional<Sized> &shown() const { return m_shown; }
+    struct Shown : Sized {
+        QImage image;
+    };
+    const std::optional<Shown> &shown() const { return m_shown; }
     const std::optional<Sized> &requested() const { return m_requested; }
 
 private:
@@ -82,7 +88,7 @@ private:
 
     std::shared_ptr<GlassRenderer> m_renderer;
     Deliver m_deliver;
-    std::optional<Sized> m_shown;
+    std::optional<Shown> m_shown;
     std::optional<Sized> m_requested;
     int m_wanted = 0;
     std::shared_ptr<SettledTask> m_task;

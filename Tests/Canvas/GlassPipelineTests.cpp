@@ -88,6 +88,7 @@ TEST_F(GlassPipelineTest, ContentShownLargeEnoughSettlesAtOnce) {
     EXPECT_TRUE(renderer->renders.isEmpty());
     EXPECT_EQ(settled, QStringList({"c"}));
     EXPECT_EQ(busy, 0);
+    EXPECT_EQ(delivered, (QList<std::pair<QString, int>>{{"c", 2048}}));
 
     // With another content in flight, that render is cancelled first.
     settled.clear();
@@ -96,6 +97,17 @@ TEST_F(GlassPipelineTest, ContentShownLargeEnoughSettlesAtOnce) {
     EXPECT_TRUE(renderer->cancelled(0));
     EXPECT_EQ(settled, QStringList({"c"}));
     EXPECT_FALSE(pipeline->requested());
+}
+
+// An edit hides the glass and asks for the edited content; an undo brings back the content shown before the
+// edit's render arrived. Without its image handed back, the canvas would keep its flat artwork for good.
+TEST_F(GlassPipelineTest, UndoToTheShownContentHandsItsImageBackToTheCanvas) {
+    showAt(content("before"), 1024);
+    pipeline->request(content("edited"), 1024, true);
+    pipeline->request(content("before"), 1024, true);
+    EXPECT_TRUE(renderer->cancelled(0));
+    EXPECT_EQ(delivered, (QList<std::pair<QString, int>>{{"before", 1024}}));
+    EXPECT_EQ(settled, QStringList({"before"}));
 }
 
 TEST_F(GlassPipelineTest, ARenderInFlightCloseToTheWantedSizeIsKeptAndTheLargerSizeServedAfterwards) {
