@@ -54,12 +54,12 @@ QPointF bezier(QPointF p0, QPointF p1, QPointF p2, QPointF p3, double t) {
 
 class Flattener {
 public:
-    explicit Flattener(double tolerance) : tolerance_(tolerance) {}
+    explicit Flattener(double tolerance) : m_tolerance(tolerance) {}
 
     void moveTo(QPointF p) {
         finish(false);
-        points_.append(p);
-        corners_.append(true);
+        m_points.append(p);
+        m_corners.append(true);
     }
 
     void lineTo(QPointF p) { add(p, true); }
@@ -74,7 +74,7 @@ public:
         const QPointF a = start - 2 * c1 + c2;
         const QPointF b = c1 - 2 * c2 + end;
         const double bend = std::max(length(a), length(b));
-        const double forFlatness = std::sqrt(bend * 0.75 / tolerance_);
+        const double forFlatness = std::sqrt(bend * 0.75 / m_tolerance);
         const double forTurning = turning({start, c1, c2, end}) / turnPerPiece;
         const int count = pieceCount(std::ceil(std::max(forFlatness, forTurning)), maximumPieces);
         for (int i = 1; i <= count; ++i)
@@ -82,49 +82,49 @@ public:
     }
 
     void close() {
-        if (points_.isEmpty())
+        if (m_points.isEmpty())
             return;
-        add(points_.front(), true);
-        finish(points_.size() > 3);
+        add(m_points.front(), true);
+        finish(m_points.size() > 3);
     }
 
     QList<Polyline> finished() {
         finish(false);
-        return std::move(lines_);
+        return std::move(m_lines);
     }
 
 private:
-    QPointF lastPoint() const { return points_.isEmpty() ? QPointF() : points_.back(); }
+    QPointF lastPoint() const { return m_points.isEmpty() ? QPointF() : m_points.back(); }
 
     void add(QPointF p, bool corner) {
-        if (points_.isEmpty())
+        if (m_points.isEmpty())
             return;
-        const QPointF last = points_.back();
+        const QPointF last = m_points.back();
         if (std::abs(p.x() - last.x()) <= mergeDistance && std::abs(p.y() - last.y()) <= mergeDistance) {
-            corners_.back() = corners_.back() || corner;
+            m_corners.back() = m_corners.back() || corner;
             return;
         }
-        points_.append(p);
-        corners_.append(corner);
+        m_points.append(p);
+        m_corners.append(corner);
     }
 
     void finish(bool closed) {
-        if (points_.size() > 1) {
+        if (m_points.size() > 1) {
             Polyline line;
-            line.points = std::move(points_);
-            line.isCorner = std::move(corners_);
+            line.points = std::move(m_points);
+            line.isCorner = std::move(m_corners);
             line.isClosed = closed;
             line.measure();
-            lines_.append(std::move(line));
+            m_lines.append(std::move(line));
         }
-        points_.clear();
-        corners_.clear();
+        m_points.clear();
+        m_corners.clear();
     }
 
-    double tolerance_;
-    QList<QPointF> points_;
-    QList<bool> corners_;
-    QList<Polyline> lines_;
+    double m_tolerance;
+    QList<QPointF> m_points;
+    QList<bool> m_corners;
+    QList<Polyline> m_lines;
 };
 
 } // namespace

@@ -14,4 +14,9 @@ inline QString realIconsPath(const QString &relative = {}) {
     return QStringLiteral(VORLA_REAL_ICONS_DIR "/") + relative;
 }
 
+// Inputs that once crashed or stalled a reader or a drawing, beside the real icons; read only.
+inline QString hostileFixturePath(const QString &relative) {
+    return QStringLiteral(VORLA_REAL_ICONS_DIR "/../hostile/") + relative;
+}
+
 } // namespace vorla::test
