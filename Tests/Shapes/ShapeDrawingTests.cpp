@@ -340,7 +340,7 @@ TEST(ShapeBlur, HostileRecipesAreDrawnAndKept) {
     for (const char *name : {"shape-blur-outside-stroke-500.json", "shape-profiled-ring-outside-1000.json",
                              "shape-ring-stroke-10000.json"}) {
         SCOPED_TRACE(name);
-        QFile file(test::hostileFixturePath(QString::fromLatin1(name)));
+        QFile file(test::hostilePath(QString::fromLatin1(name)));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const Shape recipe = Shape::fromJSON(JSONParser::parse(file.readAll())).sanitized();
         const QByteArray svg = recipe.svg();

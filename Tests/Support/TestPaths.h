@@ -14,9 +14,9 @@ inline QString realIconsPath(const QString &relative = {}) {
     return QStringLiteral(VORLA_REAL_ICONS_DIR "/") + relative;
 }
 
-// Inputs that once crashed or stalled a reader or a drawing, beside the real icons; read only.
-inline QString hostileFixturePath(const QString &relative) {
-    return QStringLiteral(VORLA_REAL_ICONS_DIR "/../hostile/") + relative;
+// Small files that once crashed or stalled a reader or a drawing; read only.
+inline QString hostilePath(const QString &relative) {
+    return QStringLiteral(VORLA_HOSTILE_DIR "/") + relative;
 }
 
 } // namespace vorla::test
