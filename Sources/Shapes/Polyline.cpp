@@ -3,6 +3,7 @@
 #include "Platform/Path.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace vorla {
@@ -34,15 +35,16 @@ int pieceCount(double wanted, double limit) {
 }
 
 // Total absolute turning of the control polygon: how far the curve's direction can swing.
-double turning(std::initializer_list<QPointF> points) {
-    QList<QPointF> steps;
-    for (auto p = points.begin(); p + 1 != points.end(); ++p) {
-        const QPointF step = *(p + 1) - *p;
+double turning(const std::array<QPointF, 4> &points) {
+    std::array<QPointF, 3> steps;
+    std::size_t count = 0;
+    for (std::size_t p = 0; p + 1 < points.size(); ++p) {
+        const QPointF step = points[p + 1] - points[p];
         if (length(step) > 1e-9)
-            steps.append(step);
+            steps[count++] = step;
     }
     double total = 0;
-    for (qsizetype i = 0; i + 1 < steps.size(); ++i)
+    for (std::size_t i = 0; i + 1 < count; ++i)
         total += std::abs(std::atan2(cross(steps[i], steps[i + 1]), QPointF::dotProduct(steps[i], steps[i + 1])));
     return total;
 }

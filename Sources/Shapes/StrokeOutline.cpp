@@ -60,6 +60,23 @@ struct Arc {
 // A piece of one offset side: a corner point, or a circular arc around a join or cap.
 using Piece = std::variant<QPointF, Arc>;
 
+// The pieces of one side kept for writing later, compactly: the points in order, and each arc with the number of
+// points before it.
+class RecordedSide {
+public:
+    explicit RecordedSide(qsizetype expectedPoints) { m_points.reserve(expectedPoints); }
+
+    void append(QPointF point) { m_points.append(point); }
+    void append(const Arc &arc) { m_arcs.append({m_points.size(), arc}); }
+
+    const QList<QPointF> &points() const { return m_points; }
+    const QList<std::pair<qsizetype, Arc>> &arcs() const { return m_arcs; }
+
+private:
+    QList<QPointF> m_points;
+    QList<std::pair<qsizetype, Arc>> m_arcs;
+};
+
 // Writes runs of pieces into a path. A run that starts a new subpath starts with a move, any other with a
 // line; each arc is reached with a line to its start and drawn as one cubic per quarter turn or less.
 class PieceWriter {
@@ -91,12 +108,17 @@ public:
     }
 
     // The pieces last to first, each arc run the other way.
-    void appendReversed(const QList<Piece> &pieces) {
-        for (auto piece = pieces.crbegin(); piece != pieces.crend(); ++piece) {
-            if (const Arc *arc = std::get_if<Arc>(&*piece))
-                append(Arc{arc->center, arc->radius, arc->start + arc->sweep, -arc->sweep});
-            else
-                append(std::get<QPointF>(*piece));
+    void appendReversed(const RecordedSide &side) {
+        const QList<QPointF> &points = side.points();
+        const QList<std::pair<qsizetype, Arc>> &arcs = side.arcs();
+        qsizetype arc = arcs.size() - 1;
+        for (qsizetype point = points.size(); point >= 0; --point) {
+            for (; arc >= 0 && arcs[arc].first == point; --arc) {
+                const Arc &forwards = arcs[arc].second;
+                append(Arc{forwards.center, forwards.radius, forwards.start + forwards.sweep, -forwards.sweep});
+            }
+            if (point > 0)
+                append(points[point - 1]);
         }
     }
 
@@ -126,18 +148,19 @@ public:
         m_directions.resize(n - 1);
         for (qsizetype k = 0; k + 1 < n; ++k)
             m_directions[k] = direction(p[k], p[k + 1]);
-        m_turns.resize(n);
+        m_turnAngles.resize(n);
         for (qsizetype k = 1; k + 1 < n; ++k)
-            m_turns[k] = Turn(m_directions[k - 1], m_directions[k]);
-        if (m_line.isClosed)
-            m_turns[0] = Turn(direction(p[n - 2], p[0]), m_directions[0]);
+            m_turnAngles[k] = Turn(m_directions[k - 1], m_directions[k]).angle;
+        if (m_line.isClosed) {
+            m_closingDirection = direction(p[n - 2], p[0]);
+            m_turnAngles[0] = Turn(m_closingDirection, m_directions[0]).angle;
+        }
     }
 
     // Appends the outline to the path; true when a side folded over itself.
     bool addTo(Path &path) const {
         bool folds = false;
-        QList<Piece> right;
-        right.reserve(2 * m_line.points.size() + 8);
+        RecordedSide right(m_line.points.size() + 8);
         side(-1, folds, right);
         PieceWriter left(path, true);
         side(+1, folds, left);
@@ -154,16 +177,22 @@ public:
     }
 
 private:
+    // The turn at a vertex from the direction coming in to the one going out. The angle costs an arc tangent, so
+    // it is worked out once per vertex and kept; the rest is cheap enough to work out for each side.
     struct Turn {
-        Turn() = default;
-        Turn(QPointF in, QPointF out)
-            : in(in), out(out), cross(vorla::cross(in, out)), angle(std::atan2(cross, dot(in, out))) {}
+        Turn(QPointF in, QPointF out) : Turn(in, out, std::atan2(vorla::cross(in, out), dot(in, out))) {}
+        Turn(QPointF in, QPointF out, double angle) : in(in), out(out), cross(vorla::cross(in, out)), angle(angle) {}
 
         QPointF in;
         QPointF out;
-        double cross = 0;
-        double angle = 0; // signed
+        double cross;
+        double angle; // signed
     };
+
+    Turn turnAt(qsizetype index) const {
+        const QPointF in = index == 0 ? m_closingDirection : m_directions[index - 1];
+        return Turn(in, m_directions[index], m_turnAngles[index]);
+    }
 
     struct Vertex {
         qsizetype index;
@@ -225,7 +254,7 @@ private:
     void join(const Vertex &v, double s, double &lowerBound, bool &folds, Pieces &pieces) const {
         const QPointF at = m_line.points[v.index];
         const bool isCorner = m_line.isCorner[v.index];
-        const Turn &turn = m_turns[v.index];
+        const Turn turn = turnAt(v.index);
         const QPointF nIn = normal(turn.in);
         const QPointF nOut = normal(turn.out);
         const double T = std::abs(turn.angle);
@@ -292,7 +321,8 @@ private:
     Cap m_cap;
     Join m_join;
     QList<QPointF> m_directions;
-    QList<Turn> m_turns;
+    QList<double> m_turnAngles;
+    QPointF m_closingDirection;
 };
 
 bool varies(const std::optional<WidthProfile> &profile) {
