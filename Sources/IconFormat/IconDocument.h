@@ -58,9 +58,9 @@ template <> struct ModelFields<IconDocument> {
         static const std::tuple table{
             propertyField(QStringLiteral("fill"), &IconDocument::fill),
             childrenField(QStringLiteral("groups"), &IconDocument::groups),
-            valueField(QStringLiteral("features"), &IconDocument::features),
-            valueField(QStringLiteral("supported-platforms"), &IconDocument::supportedPlatforms),
-            valueField(QStringLiteral("color-space-for-untagged-svg-colors"), &IconDocument::untaggedSVGColorSpace),
+            optionalField(QStringLiteral("features"), &IconDocument::features),
+            optionalField(QStringLiteral("supported-platforms"), &IconDocument::supportedPlatforms),
+            optionalField(QStringLiteral("color-space-for-untagged-svg-colors"), &IconDocument::untaggedSVGColorSpace),
         };
         return table;
     }

@@ -49,7 +49,7 @@ struct IconGroup {
 template <> struct ModelFields<IconGroup> {
     static const auto &all() {
         static const std::tuple table{
-            valueField(QStringLiteral("name"), &IconGroup::name),
+            optionalField(QStringLiteral("name"), &IconGroup::name),
             childrenField(QStringLiteral("layers"), &IconGroup::layers),
             propertyField(QStringLiteral("hidden"), &IconGroup::hidden),
             propertyField(QStringLiteral("opacity"), &IconGroup::opacity, IconDefaults::opacity),

@@ -39,7 +39,7 @@ struct IconLayer {
 template <> struct ModelFields<IconLayer> {
     static const auto &all() {
         static const std::tuple table{
-            valueField(QStringLiteral("name"), &IconLayer::name),
+            optionalField(QStringLiteral("name"), &IconLayer::name),
             propertyField(QStringLiteral("image-name"), &IconLayer::imageName),
             propertyField(QStringLiteral("hidden"), &IconLayer::hidden),
             propertyField(QStringLiteral("opacity"), &IconLayer::opacity, IconDefaults::opacity),

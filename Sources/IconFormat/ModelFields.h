@@ -29,7 +29,7 @@ template <typename Owner, typename T> struct PropertyField {
 };
 
 // One optional value. An unreadable one stays raw among the owner's unknown keys.
-template <typename Owner, typename T> struct ValueField {
+template <typename Owner, typename T> struct OptionalField {
     QString key;
     std::optional<T> Owner::*member;
 };
@@ -48,7 +48,7 @@ PropertyField<Owner, T> propertyField(const QString &key, std::optional<Speciali
 }
 
 template <typename Owner, typename T>
-ValueField<Owner, T> valueField(const QString &key, std::optional<T> Owner::*member) {
+OptionalField<Owner, T> optionalField(const QString &key, std::optional<T> Owner::*member) {
     return {key, member};
 }
 
@@ -68,7 +68,8 @@ void read(ObjectReader &reader, Owner &owner, const PropertyField<Owner, T> &fie
     owner.*field.member = reader.decodeSpecializable<T>(field.key);
 }
 
-template <typename Owner, typename T> void read(ObjectReader &reader, Owner &owner, const ValueField<Owner, T> &field) {
+template <typename Owner, typename T>
+void read(ObjectReader &reader, Owner &owner, const OptionalField<Owner, T> &field) {
     owner.*field.member = reader.decode<T>(field.key);
 }
 
@@ -83,7 +84,7 @@ void write(ObjectWriter &writer, const Owner &owner, const PropertyField<Owner, 
 }
 
 template <typename Owner, typename T>
-void write(ObjectWriter &writer, const Owner &owner, const ValueField<Owner, T> &field) {
+void write(ObjectWriter &writer, const Owner &owner, const OptionalField<Owner, T> &field) {
     writer.encode(owner.*field.member, field.key);
 }
 
