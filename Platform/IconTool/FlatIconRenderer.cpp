@@ -8,6 +8,7 @@
 #include "Editor/ArtworkSizes.h"
 #include "Editor/CanvasLayout.h"
 #include "Editor/EditorDocument.h"
+#include "IconFormat/IconCanvas.h"
 #include "Platform/Raster.h"
 #include "SVG/PlainColor.h"
 
@@ -142,7 +143,7 @@ public:
         : document_(document), layout_(layout) {
         const double side = std::min(size.width(), size.height());
         iconRect_ = QRectF((size.width() - side) / 2, (size.height() - side) / 2, side, side);
-        pixelsPerPoint_ = side / CanvasLayout::canvasSize;
+        pixelsPerPoint_ = side / IconCanvas::side;
         const auto &colorSpace = document.bundle().document.untaggedSVGColorSpace;
         plainColorsAreDisplayP3_ = colorSpace && colorSpace->kind() == ColorSpace::Kind::displayP3;
     }
