@@ -1,8 +1,10 @@
 #include "Platform/FileWrapper.h"
 
 #include <QFile>
+#include <QList>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +13,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,6 +35,7 @@ constexpr int deepestFolder = 256;
 class Descriptor {
 public:
     explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
+    Descriptor(Descriptor &&other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
     Descriptor(const Descriptor &) = delete;
     Descriptor &operator=(const Descriptor &) = delete;
     ~Descriptor() {
@@ -211,15 +215,74 @@ void removeTree(const QByteArray &parent, const QByteArray &name) {
 }
 
 // A hidden sibling named after the destination, so that one left by a crash is recognisable.
-QByteArray siblingName(const QByteArray &name) {
-    const quint32 suffix = QRandomGenerator::global()->generate();
-    return '.' + name.left(200) + ".vorla-" + QByteArray::number(suffix, 16).rightJustified(8, '0');
+QByteArray siblingPrefix(const QByteArray &name) {
+    return '.' + name.left(200) + ".vorla-";
 }
 
-// Writes the whole tree as a new sibling of `name` and gives the sibling's name; removes what it
-// wrote when it fails.
-QByteArray writeSibling(int parent, const QByteArray &parentPath, const QByteArray &name, const FileWrapper &tree,
-                        const QString &path) {
+QByteArray siblingName(const QByteArray &name) {
+    const quint32 suffix = QRandomGenerator::global()->generate();
+    return siblingPrefix(name) + QByteArray::number(suffix, 16).rightJustified(8, '0');
+}
+
+bool isSiblingName(const QByteArray &entry, const QByteArray &name) {
+    const QByteArray prefix = siblingPrefix(name);
+    if (entry.size() != prefix.size() + 8 || !entry.startsWith(prefix))
+        return false;
+    return std::all_of(entry.end() - 8, entry.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+bool isSameEntry(int descriptor, int parent, const QByteArray &name) {
+    struct stat opened, named;
+    return ::fstat(descriptor, &opened) == 0 && ::fstatat(parent, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+// A save holds an exclusive lock on its staging sibling from its creation to the end of the save, so that another
+// save of the same document can tell a sibling that an interrupted save left behind (nobody holds it: the lock
+// ended with its process) from one being written now. Invalid when the entry is locked already or is no longer
+// the one at that name (a clean-up removed it meanwhile).
+Descriptor lockedEntry(int parent, const QByteArray &name) {
+    Descriptor entry(::openat(parent, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!entry.valid() || ::flock(entry.get(), LOCK_EX | LOCK_NB) != 0 || !isSameEntry(entry.get(), parent, name))
+        return Descriptor(-1);
+    return entry;
+}
+
+// Removes the staging siblings of `name` that interrupted saves left behind. Only entries with exactly our
+// siblings' names, that are folders or regular files and that no live save holds; nothing else is touched.
+void removeAbandonedSiblings(int parent, const QByteArray &parentPath, const QByteArray &name) {
+    DIR *directory = ::fdopendir(::fcntl(parent, F_DUPFD_CLOEXEC, 0));
+    if (directory == nullptr)
+        return;
+    const std::unique_ptr<DIR, int (*)(DIR *)> closer(directory, ::closedir);
+    ::rewinddir(directory);
+    QList<QByteArray> abandoned;
+    while (const dirent *entry = ::readdir(directory)) {
+        const QByteArray entryName(entry->d_name);
+        struct stat status;
+        if (!isSiblingName(entryName, name) ||
+            ::fstatat(parent, entryName.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !(S_ISDIR(status.st_mode) || S_ISREG(status.st_mode)))
+            continue;
+        abandoned.append(entryName);
+    }
+    for (const QByteArray &entryName : abandoned) {
+        // Held while removing, so that no save can take the name up meanwhile.
+        const Descriptor lock = lockedEntry(parent, entryName);
+        if (lock.valid())
+            removeTree(parentPath, entryName);
+    }
+}
+
+struct Staging {
+    QByteArray name;
+    Descriptor lock;
+};
+
+// Writes the whole tree as a new, locked sibling of `name`; removes what it wrote when it fails.
+Staging writeSibling(int parent, const QByteArray &parentPath, const QByteArray &name, const FileWrapper &tree,
+                     const QString &path) {
     for (int attempt = 0;; ++attempt) {
         const QByteArray sibling = siblingName(name);
         const int created =
@@ -230,6 +293,15 @@ QByteArray writeSibling(int parent, const QByteArray &parentPath, const QByteArr
             throw writeError(path, systemText(errno));
         }
         Descriptor file(tree.isDirectory() ? -1 : created);
+        Descriptor lock = lockedEntry(parent, sibling);
+        if (!lock.valid()) {
+            // Another save's clean-up took it for a leftover between its creation and our lock.
+            const int error = errno;
+            removeTree(parentPath, sibling);
+            if (attempt < 100)
+                continue;
+            throw writeError(path, systemText(error));
+        }
         try {
             if (tree.isDirectory())
                 writeDirectory(parent, sibling, tree, path);
@@ -239,7 +311,7 @@ QByteArray writeSibling(int parent, const QByteArray &parentPath, const QByteArr
             removeTree(parentPath, sibling);
             throw;
         }
-        return sibling;
+        return {sibling, std::move(lock)};
     }
 }
 
@@ -262,6 +334,8 @@ struct Swap {
     int error = 0;
     // Where the replaced contents now are, when there were any.
     std::optional<QByteArray> previous;
+    // Keeps the replaced contents, moved aside under a sibling's name, from another save's clean-up.
+    Descriptor previousLock{-1};
 };
 
 Swap swapIn(int parent, const QByteArray &sibling, const QByteArray &name) {
@@ -273,6 +347,7 @@ Swap swapIn(int parent, const QByteArray &sibling, const QByteArray &name) {
         return {errno, std::nullopt};
     // No exchange on this file system: move the old contents aside, then the new ones in.
     const QByteArray aside = siblingName(name);
+    Descriptor previousLock = lockedEntry(parent, name);
     if (::renameat(parent, name.constData(), parent, aside.constData()) != 0)
         return {errno, std::nullopt};
     if (::renameat(parent, sibling.constData(), parent, name.constData()) != 0) {
@@ -280,7 +355,7 @@ Swap swapIn(int parent, const QByteArray &sibling, const QByteArray &name) {
         ::renameat(parent, aside.constData(), parent, name.constData());
         return {error, std::nullopt};
     }
-    return {0, aside};
+    return {0, aside, std::move(previousLock)};
 }
 
 } // namespace
@@ -353,7 +428,9 @@ void FileWrapper::write(const QString &path) const {
     if (!parent.valid())
         throw writeError(path, systemText(errno));
 
-    const QByteArray sibling = writeSibling(parent.get(), parentPath, name, *this, path);
+    removeAbandonedSiblings(parent.get(), parentPath, name);
+    const Staging staging = writeSibling(parent.get(), parentPath, name, *this, path);
+    const QByteArray &sibling = staging.name;
     const Swap swap = swapIn(parent.get(), sibling, name);
     if (swap.error != 0) {
         removeTree(parentPath, sibling);

@@ -157,22 +157,30 @@ std::optional<QSizeF> qtNaturalSize(const QByteArray &bytes, Raster::Format form
     return QSizeF(size);
 }
 
-QImage qtImage(const QByteArray &bytes, Raster::Format format) {
-    // Qt's readers refuse pictures above 128 MiB by default, which a phone's photo exceeds. Sizes are checked
-    // here against our own limit before anything is decoded, so let Qt go as far as that limit.
+// Qt's readers refuse pictures above 128 MiB by default, which a phone's photo exceeds. Sizes are checked
+// against our own limit before anything is decoded, so let Qt go as far as that limit.
+void widenQtAllocationLimit() {
     static std::once_flag widened;
     std::call_once(widened, [] {
         const qint64 megabytes = Raster::maximumPixelCount * 4 / (1024 * 1024) + 1;
         if (QImageReader::allocationLimit() < megabytes)
             QImageReader::setAllocationLimit(int(megabytes));
     });
+}
+
+// A picture larger than `longestSide` is scaled down by the reader itself, which JPEG does while decoding.
+QImage qtImage(const QByteArray &bytes, Raster::Format format, int longestSide = 0) {
+    widenQtAllocationLimit();
     QBuffer buffer;
     buffer.setData(bytes);
     QImageReader reader(&buffer, qtFormatName(format));
     reader.setDecideFormatFromContent(false);
     reader.setAutoTransform(true);
-    if (!Raster::fits(reader.size()))
+    const QSize size = reader.size();
+    if (!Raster::fits(size))
         return {};
+    if (longestSide > 0 && std::max(size.width(), size.height()) > longestSide)
+        reader.setScaledSize(size.scaled(longestSide, longestSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     QImage image;
     if (!reader.read(&image))
         return {};
@@ -391,6 +399,21 @@ QImage Raster::image(const QByteArray &bytes) {
     if (image.isNull() || !drawSvg(handle.get(), image, QRectF(QPointF(0, 0), *natural)))
         return {};
     return image;
+}
+
+QImage Raster::picture(const QByteArray &bytes, int longestSide) {
+    if (bytes.size() > maximumByteCount || longestSide <= 0)
+        return {};
+    const Format kind = format(bytes);
+    if (kind == Format::heic) {
+        const QImage full = heifImage(bytes);
+        if (full.isNull() || std::max(full.width(), full.height()) <= longestSide)
+            return full;
+        return full.scaled(longestSide, longestSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    if (kind == Format::svg || kind == Format::unknown)
+        return {};
+    return qtImage(bytes, kind, longestSide);
 }
 
 QImage Raster::image(const QByteArray &bytes, QSize size) {

@@ -38,6 +38,11 @@ public:
     // The bytes drawn at their natural size (rounded up to whole pixels).
     static QImage image(const QByteArray &bytes);
 
+    // A picture (PNG, JPEG, TIFF or HEIC; never SVG) with its orientation applied, scaled down to at most
+    // `longestSide` pixels on its longer side keeping its aspect ratio, never enlarged. JPEG is scaled while it
+    // is decoded, so a large photo costs little.
+    static QImage picture(const QByteArray &bytes, int longestSide);
+
     // The bytes stretched over an image of `size` pixels.
     static QImage image(const QByteArray &bytes, QSize size);
 

@@ -4,6 +4,7 @@
 #include "Platform/NumberText.h"
 
 #include <QStringBuilder>
+#include <QStringDecoder>
 
 #include <cmath>
 #include <cstring>
@@ -242,7 +243,7 @@ private:
         const unsigned char *runStart = m_pos;
         auto flushRun = [&] {
             if (m_pos > runStart)
-                out.append(QString::fromUtf8(reinterpret_cast<const char *>(runStart), m_pos - runStart));
+                out.append(m_utf8.decode(QByteArrayView(runStart, m_pos - runStart)));
         };
         while (true) {
             if (m_pos == m_end)
@@ -311,6 +312,10 @@ private:
     const unsigned char *m_begin;
     const unsigned char *m_pos;
     const unsigned char *m_end;
+    // Each run of a string is decoded on its own; QString::fromUtf8 would drop a U+FEFF that starts a run as if
+    // it were a byte order mark, losing a character of the text.
+    QStringDecoder m_utf8{QStringConverter::Utf8,
+                          QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom};
 };
 
 } // namespace

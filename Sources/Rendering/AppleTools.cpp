@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <unistd.h>
 
@@ -84,7 +85,9 @@ std::optional<QString> AppleTools::selectedDeveloperDirectory(ProcessRunner &run
     }
     if (result.status != 0)
         return std::nullopt;
-    const QString folder = QString::fromUtf8(result.output).trimmed();
+    // Decoded as written: QString::fromUtf8 would drop a U+FEFF that starts the folder's name.
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    const QString folder = QString(utf8.decode(result.output)).trimmed();
     return folder.isEmpty() ? std::nullopt : std::optional(folder);
 }
 

@@ -1,5 +1,6 @@
 #include "SVG/RootTag.h"
 
+#include <QStringDecoder>
 #include <QStringView>
 
 namespace vorla {
@@ -148,8 +149,10 @@ std::optional<QString> namedEntity(QStringView name) {
     return std::nullopt;
 }
 
+// QString::fromUtf8 would take a U+FEFF that starts the value for a byte order mark and drop it.
 QString attributeValue(QByteArrayView bytes) {
-    return RootTag::resolvingEntities(QString::fromUtf8(bytes));
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return RootTag::resolvingEntities(utf8.decode(bytes));
 }
 
 } // namespace

@@ -135,6 +135,30 @@ TEST(IconDocument, ChangedDocumentReadsBackEqual) {
     EXPECT_EQ(qHash(again, 9), qHash(read, 9));
 }
 
+// A text that starts with U+FEFF, raw or escaped, keeps it: reading, writing and reading again changes nothing.
+TEST(IconDocument, TextsStartingWithUFEFFSurviveTheRoundTrip) {
+    const QString feff(QChar(0xFEFF));
+    const struct {
+        const char *name;
+        QByteArray json;
+    } cases[] = {
+        {"raw layer name", "{\"groups\":[{\"layers\":[{\"name\":\"\xEF\xBB\xBF\"}]}]}"},
+        {"escaped layer name", "{\"groups\":[{\"layers\":[{\"name\":\"\\ufeffLayer\"}]}]}"},
+        {"raw unknown value", "{\"groups\":[{\"layers\":[{\"idiom\":\"\xEF\xBB\xBF\"}]}]}"},
+        {"raw key beside the empty key", "{\"groups\":[{\"layers\":[{\"\xEF\xBB\xBF\":1,\"\":2}]}]}"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const IconDocument read = IconDocument::fromJsonData(c.json);
+        const QByteArray written = read.jsonData();
+        EXPECT_TRUE(written.contains("\xEF\xBB\xBF")) << written.toStdString();
+        const IconDocument again = IconDocument::fromJsonData(written);
+        EXPECT_EQ(again, read);
+        EXPECT_EQ(again.jsonData(), written);
+    }
+    EXPECT_EQ(IconDocument::fromJsonData(cases[1].json).groups.first().layers.first().name, feff + "Layer");
+}
+
 TEST(IconGroup, EmptyGroupAndRawKeys) {
     struct Case {
         const char *name;

@@ -117,3 +117,44 @@ TEST(JSONParser, ErrorNamesTheOffset) {
 
 } // namespace
 } // namespace vorla
+
+namespace vorla {
+namespace {
+
+// U+FEFF is an ordinary character inside a text: a string, a key or a run after an escape that starts with it
+// keeps it, and writing and reading again gives the same text.
+TEST(JSONParser, KeepsUFEFFWhereverItStandsInAString) {
+    const QString feff(QChar(0xFEFF));
+    const struct {
+        const char *name;
+        QByteArray input;
+        QString key;
+        QString value;
+    } cases[] = {
+        {"raw at the start of a value", "{\"k\":\"\xEF\xBB\xBFx\"}", "k", feff + "x"},
+        {"raw as the whole value", "{\"k\":\"\xEF\xBB\xBF\"}", "k", feff},
+        {"raw right after an escape", "{\"k\":\"\\n\xEF\xBB\xBF\"}", "k", "\n" + feff},
+        {"escaped", "{\"k\":\"\\ufeff\"}", "k", feff},
+        {"escaped and then raw", "{\"k\":\"\\ufeff\xEF\xBB\xBF\"}", "k", feff + feff},
+        {"raw key", "{\"\xEF\xBB\xBF\":\"v\"}", feff, "v"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const JSONValue read = JSONParser::parse(c.input);
+        ASSERT_TRUE(read.objectValue() && read.objectValue()->count(c.key));
+        const QString *value = read.objectValue()->at(c.key).stringValue();
+        ASSERT_TRUE(value);
+        EXPECT_EQ(*value, c.value);
+        EXPECT_EQ(JSONParser::parse(JSONWriter::write(read)), read);
+    }
+}
+
+TEST(JSONParser, KeysThatDifferOnlyByALeadingUFEFFStayApart) {
+    const JSONValue read = JSONParser::parse("{\"\xEF\xBB\xBF\":1,\"\":2}");
+    ASSERT_TRUE(read.objectValue());
+    EXPECT_EQ(read.objectValue()->size(), 2u);
+    EXPECT_EQ(JSONParser::parse(JSONWriter::write(read)), read);
+}
+
+} // namespace
+} // namespace vorla

@@ -5,15 +5,21 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cerrno>
 #include <functional>
 
+#include <csignal>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace vorla;
@@ -298,5 +304,78 @@ TEST_F(FileWrapperTest, AnUnreadableFileOrFolderFailsTheWholeRead) {
         }
         unprivileged.reset();
         ::chmod(lockedPath.constData(), 0755); // lets the scratch folder be removed
+    }
+}
+
+namespace {
+
+// Saves `tree` in a child process that the system kills partway through: a file size limit below the size of the
+// tree's largest file ends it with SIGXFSZ while it writes its staging sibling.
+void killedSave(const FileWrapper &tree, const QString &destination) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit noCore{0, 0};
+        const rlimit small{1024, 1024};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        ::signal(SIGXFSZ, SIG_DFL);
+        try {
+            tree.write(destination);
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the save was not interrupted";
+}
+
+QStringList stagingSiblingsOf(const QString &folder, const QString &name) {
+    return entriesOf(folder).filter(QRegularExpression("^\\." + QRegularExpression::escape(name) + "\\.vorla-"));
+}
+
+} // namespace
+
+TEST_F(FileWrapperTest, ASaveRemovesWhatInterruptedSavesLeftAndNothingElse) {
+    const FileWrapper large = FileWrapper::regularFile(QByteArray(64 * 1024, 'x'));
+    const struct {
+        const char *title;
+        FileWrapper tree;
+    } cases[] = {
+        {"a folder", folder({{"icon.json", file("{}")}, {"Assets", folder({{"big.png", large}})}})},
+        {"a regular file", large},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        QTemporaryDir parent;
+        const QString destination = parent.filePath("doc.icon");
+        ASSERT_NO_THROW(sampleTree().write(destination));
+        killedSave(c.tree, destination);
+        ASSERT_EQ(stagingSiblingsOf(parent.path(), "doc.icon").size(), 1) << "nothing was left to clean up";
+
+        // Look like ours but are not: other names, another document's, not hidden, a link; and one a live save holds.
+        const QStringList foreign = {".doc.icon.vorla-notours1", ".doc.icon.backup", ".other.icon.vorla-0123abcd",
+                                     "doc.icon.vorla-0123abcd", ".doc.icon.vorla-0123ABCD"};
+        for (const QString &name : foreign)
+            ASSERT_TRUE(QDir(parent.path()).mkdir(name));
+        ASSERT_TRUE(
+            QFile::link(parent.filePath(".other.icon.vorla-0123abcd"), parent.filePath(".doc.icon.vorla-0badf00d")));
+        ASSERT_TRUE(QDir(parent.path()).mkdir(".doc.icon.vorla-00c0ffee"));
+        const int live = ::open(QFile::encodeName(parent.filePath(".doc.icon.vorla-00c0ffee")).constData(),
+                                O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(live, 0);
+        ASSERT_EQ(::flock(live, LOCK_EX | LOCK_NB), 0);
+
+        ASSERT_NO_THROW(sampleTree().write(destination));
+        ::close(live);
+        EXPECT_TRUE(sameTree(FileWrapper::fromPath(destination), sampleTree()));
+        QStringList left = stagingSiblingsOf(parent.path(), "doc.icon");
+        left.sort();
+        EXPECT_EQ(left, QStringList({".doc.icon.vorla-00c0ffee", ".doc.icon.vorla-0123ABCD", ".doc.icon.vorla-0badf00d",
+                                     ".doc.icon.vorla-notours1"}));
+        for (const QString &name : foreign)
+            EXPECT_TRUE(QFileInfo::exists(parent.filePath(name))) << name.toStdString();
+        EXPECT_TRUE(QFileInfo(parent.filePath(".doc.icon.vorla-0badf00d")).isSymLink());
     }
 }

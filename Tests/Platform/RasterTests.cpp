@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <libheif/heif.h>
 
+#include <vector>
+
 namespace vorla {
 namespace {
 
@@ -243,19 +245,24 @@ width="16" height="8"><image width="8" height="8" xlink:href="%1"/><image x="8" 
     test::expectPixel(image, {12, 4}, QColor(0, 0, 0, 0));
 }
 
-TEST(RasterPicture, DecodesEachFormatWithItsColours) {
-    const QImage picture = twoColourPicture(QSize(64, 48));
-    const struct {
-        const char *name;
-        QByteArray bytes;
-        int tolerance;
-    } cases[] = {
+struct EncodedPicture {
+    const char *name;
+    QByteArray bytes;
+    // How far a decoded pixel may stray from the picture's.
+    int tolerance;
+};
+
+std::vector<EncodedPicture> inEachFormat(const QImage &picture) {
+    return {
         {"png", encoded(picture, "png"), 0},
         {"jpeg", encoded(picture, "jpeg", 95), 8},
         {"tiff", encoded(picture, "tiff"), 0},
         {"heic", heicBytes(picture), 12},
     };
-    for (const auto &c : cases) {
+}
+
+TEST(RasterPicture, DecodesEachFormatWithItsColours) {
+    for (const EncodedPicture &c : inEachFormat(twoColourPicture(QSize(64, 48)))) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Raster::naturalSize(c.bytes), QSizeF(64, 48));
         const QImage image = Raster::image(c.bytes);
@@ -272,6 +279,28 @@ TEST(RasterPicture, APhotoOfFortyEightMegapixelsDecodes) {
     const QImage image = Raster::image(encoded(photo, "png"));
     ASSERT_EQ(image.size(), photo.size());
     test::expectPixel(image, {4000, 3000}, QColor(10, 200, 30));
+}
+
+TEST(RasterPicture, ShrinksToTheLongestSideButNeverEnlarges) {
+    for (const EncodedPicture &c : inEachFormat(twoColourPicture(QSize(400, 200)))) {
+        SCOPED_TRACE(c.name);
+        const QImage small = Raster::picture(c.bytes, 100);
+        ASSERT_EQ(small.size(), QSize(100, 50));
+        EXPECT_EQ(small.format(), QImage::Format_ARGB32_Premultiplied);
+        test::expectPixel(small, {20, 25}, QColor(255, 0, 0), c.tolerance);
+        test::expectPixel(small, {80, 25}, QColor(0, 0, 255), c.tolerance);
+        EXPECT_EQ(Raster::picture(c.bytes, 4096).size(), QSize(400, 200));
+        EXPECT_EQ(Raster::picture(c.bytes, 400).size(), QSize(400, 200));
+    }
+}
+
+TEST(RasterPicture, ShrinkingRefusesArtworkAndBrokenPictures) {
+    const QByteArray png = encoded(twoColourPicture(QSize(64, 64)), "png");
+    EXPECT_TRUE(Raster::picture(halfRedSvg, 100).isNull());
+    EXPECT_TRUE(Raster::picture(png.left(png.size() / 2), 100).isNull());
+    EXPECT_TRUE(Raster::picture(pngHeaderClaiming(20000, 20000), 100).isNull());
+    EXPECT_TRUE(Raster::picture(QByteArray("not a picture"), 100).isNull());
+    EXPECT_TRUE(Raster::picture(png, 0).isNull());
 }
 
 TEST(RasterPicture, IsStretchedIntoTheFrame) {

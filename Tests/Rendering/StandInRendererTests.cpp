@@ -2,11 +2,13 @@
 #include "Rendering/AppleTools.h"
 #include "Rendering/IconExporter.h"
 #include "Rendering/IconRenderer.h"
+#include "Rendering/RenderingError.h"
 #include "Rendering/SystemProcessRunner.h"
 
 #include "QtPrinters.h"
 #include "Support/TestPaths.h"
 
+#include <QFile>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -49,6 +51,26 @@ TEST_F(StandInRendererTest, RendersEveryRenditionOfARealBundleAtTheRequestedSize
         // The first of the book's bars covers x 120 to 208 and y 532 to 788 of the 1024-point canvas.
         EXPECT_NE(image->pixelColor(164 / 16, 660 / 16), image->pixelColor(224 / 16, 500 / 16));
     }
+}
+
+// Artwork that aborts librsvg ends the renderer's own process, which is reported as the failure it is: no image,
+// never a picture missing its artwork.
+TEST_F(StandInRendererTest, ArtworkThatCrashesTheToolIsAFailure) {
+    QFile panic(test::hostilePath("librsvg-text-panic.svg"));
+    ASSERT_TRUE(panic.open(QIODevice::ReadOnly));
+    const IconBundle bundle(IconDocument::fromJsonData(R"({"groups":[{"layers":[{"image-name":"panic.svg"}]}]})"),
+                            {{"panic.svg", panic.readAll()}}, {});
+    IconRenderer renderer(ictool, runner, temporary.path(), IconRenderer::standardCacheCapacity,
+                          IconRenderer::standardCacheByteLimit);
+    const RenderRequest request(Rendition::default_, 1024, 1, Tint::standard());
+    try {
+        renderer.render(bundle, request);
+        FAIL() << "the render succeeded";
+    } catch (const RenderingError &error) {
+        EXPECT_EQ(error.errorCase(), RenderingError::Case::toolFailed);
+        EXPECT_NE(error.status(), 0);
+    }
+    EXPECT_FALSE(renderImage(bundle, request, renderer).has_value());
 }
 
 TEST_F(StandInRendererTest, ExportsRenderedImagesAndWallpapers) {

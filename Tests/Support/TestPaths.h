@@ -14,4 +14,9 @@ inline QString realIconsPath(const QString &relative = {}) {
     return QStringLiteral(VORLA_REAL_ICONS_DIR "/") + relative;
 }
 
+// Small files that once crashed or stalled a reader or a drawing; read only.
+inline QString hostilePath(const QString &relative) {
+    return QStringLiteral(VORLA_HOSTILE_DIR "/") + relative;
+}
+
 } // namespace vorla::test

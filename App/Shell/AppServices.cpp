@@ -1,0 +1,72 @@
+#include "App/Shell/AppServices.h"
+
+#include "Rendering/SystemProcessRunner.h"
+
+#include <QFutureWatcher>
+#include <QStandardPaths>
+#include <QtConcurrent>
+
+namespace vorla {
+
+AppServices::Environment AppServices::systemEnvironment() {
+    using QualityOfService = SystemProcessRunner::QualityOfService;
+    return {std::make_shared<SystemToolFileSystem>(),
+            std::make_shared<SystemProcessRunner>(QualityOfService::userInitiated),
+            std::make_shared<SystemProcessRunner>(QualityOfService::userInitiated),
+            QStandardPaths::writableLocation(QStandardPaths::TempLocation)};
+}
+
+AppServices::AppServices(Environment environment, std::unique_ptr<Settings> settings, QObject *parent)
+    : QObject(parent), m_environment(std::move(environment)), m_settings(std::move(settings)) {
+    auto *watcher = new QFutureWatcher<std::optional<QString>>(this);
+    connect(watcher, &QFutureWatcher<std::optional<QString>>::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        finishLocating(watcher->future().result());
+    });
+    watcher->setFuture(QtConcurrent::run([fileSystem = m_environment.fileSystem, runner = m_environment.searchRunner,
+                                          stop = m_stop.get_token()]() -> std::optional<QString> {
+        try {
+            return AppleTools::locateIctool(*fileSystem, *runner, stop);
+        } catch (...) {
+            // Whatever went wrong, the outcome is the same: no tool for this run.
+            return std::nullopt;
+        }
+    }));
+}
+
+AppServices::~AppServices() { m_stop.request_stop(); }
+
+void AppServices::setWallpaperLoader(WallpaperLoader loader) {
+    m_wallpaperLoader = std::move(loader);
+    if (!m_isLocating && m_wallpaperLoader)
+        m_wallpaperLoader(m_ictool);
+}
+
+void AppServices::finishLocating(const std::optional<QString> &ictool) {
+    if (m_wallpaperLoader)
+        m_wallpaperLoader(ictool);
+    if (!ictool) {
+        m_isIctoolMissing = true;
+        emit ictoolMissingChanged();
+    } else {
+        auto renderer = std::make_shared<IconRenderer>(*ictool, m_environment.rendererRunner,
+                                                       m_environment.temporaryDirectory,
+                                                       IconRenderer::standardCacheCapacity,
+                                                       IconRenderer::standardCacheByteLimit);
+        m_ictool = ictool;
+        emit ictoolChanged();
+        m_renderer = renderer;
+        emit rendererChanged();
+        // The answer is cached for every render's key; a failure is asked again by the first render.
+        (void)QtConcurrent::run([renderer, stop = m_stop.get_token()] {
+            try {
+                renderer->version(stop);
+            } catch (...) {
+            }
+        });
+    }
+    m_isLocating = false;
+    emit locatingFinished();
+}
+
+} // namespace vorla

@@ -1,0 +1,78 @@
+#include "App/Shell/DocumentEditing.h"
+
+#include "App/Shell/EditorUndoCommand.h"
+#include "App/Shell/IconFileDocument.h"
+#include "App/Shell/LiveEditSession.h"
+
+namespace vorla {
+
+namespace {
+
+const EditorDocument &emptyDocument() {
+    static const EditorDocument document = IconFileDocument::untitledEditor();
+    return document;
+}
+
+} // namespace
+
+DocumentEditing::DocumentEditing(IconFileDocument *document, QUndoStack *undoStack, LiveEditSession *session)
+    : m_document(document), m_undoStack(undoStack), m_session(session) {}
+
+const EditorDocument &DocumentEditing::document() const {
+    return m_document ? m_document->editor() : emptyDocument();
+}
+
+const EditorDocument &DocumentEditing::shownDocument() const {
+    if (m_session && m_session->preview())
+        return *m_session->preview();
+    return document();
+}
+
+void DocumentEditing::perform(const std::optional<EditorCommand> &command, const QString &name) const {
+    finishLiveEdit();
+    if (command)
+        commit(*command, name);
+}
+
+void DocumentEditing::performLive(const std::optional<EditorCommand> &command, const QString &name) const {
+    if (!command || !m_document)
+        return;
+    if (!m_session) {
+        commit(*command, name);
+        return;
+    }
+    const DocumentEditing self = *this;
+    m_session->step(m_document->editor(), *command, name, [self] { self.finishLiveEdit(); });
+}
+
+void DocumentEditing::finishLiveEdit() const {
+    if (!m_session)
+        return;
+    if (std::optional<LiveEditSession::PendingEdit> pending = m_session->end())
+        commit(EditorCommand::batch(std::move(pending->steps)), pending->name);
+}
+
+std::optional<EditorCommand> DocumentEditing::applyWithoutUndo(const EditorCommand &command) const {
+    finishLiveEdit();
+    if (!m_document)
+        return std::nullopt;
+    std::optional<EditorCommand> inverse = m_document->apply(command);
+    if (inverse)
+        m_document->noteChangeWithoutUndo();
+    return inverse;
+}
+
+void DocumentEditing::commit(const EditorCommand &command, const QString &name) const {
+    if (!m_document)
+        return;
+    std::optional<EditorCommand> inverse = m_document->apply(command);
+    if (!inverse)
+        return;
+    if (!m_undoStack) {
+        m_document->noteChangeWithoutUndo();
+        return;
+    }
+    m_undoStack->push(new EditorUndoCommand(m_document, command, std::move(*inverse), name));
+}
+
+} // namespace vorla

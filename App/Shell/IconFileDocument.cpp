@@ -1,0 +1,80 @@
+#include "App/Shell/IconFileDocument.h"
+
+#include "App/Shell/DocumentEditing.h"
+#include "Editor/EditorError.h"
+#include "IconFormat/IconBundle.h"
+
+#include <QFileInfo>
+
+namespace vorla {
+
+IconFileDocument::IconFileDocument(EditorDocument editor, std::optional<QString> path, QObject *parent)
+    : IconFileDocument(std::move(editor), std::move(path), SingleShotTimer::make(), parent) {}
+
+IconFileDocument::IconFileDocument(EditorDocument editor, std::optional<QString> path,
+                                   std::unique_ptr<SingleShotTimer> idleTimer, QObject *parent)
+    : QObject(parent), m_editor(std::move(editor)), m_path(std::move(path)), m_liveEdit(std::move(idleTimer)) {
+    connect(&m_undoStack, &QUndoStack::cleanChanged, this, [this] { emit modifiedChanged(isModified()); });
+}
+
+IconFileDocument::~IconFileDocument() {
+    // Undo entries refer to this document weakly, but clear them before the members they reach go.
+    m_undoStack.clear();
+}
+
+EditorDocument IconFileDocument::untitledEditor() { return EditorDocument(IconBundle(IconDocument::untitled(), {}, {})); }
+
+EditorDocument IconFileDocument::read(const QString &path) { return EditorDocument(IconBundle::fromContentsOf(path)); }
+
+void IconFileDocument::write(const EditorDocument &editor, const QString &path) { editor.bundleForSaving().write(path); }
+
+void IconFileDocument::setEditor(EditorDocument editor) {
+    m_editor = std::move(editor);
+    emit editorChanged();
+}
+
+std::optional<EditorCommand> IconFileDocument::apply(const EditorCommand &command) {
+    try {
+        EditorCommand inverse = m_editor.apply(command);
+        emit editorChanged();
+        return inverse;
+    } catch (const EditorError &) {
+        return std::nullopt;
+    }
+}
+
+void IconFileDocument::setPath(const std::optional<QString> &path) {
+    if (path == m_path)
+        return;
+    m_path = path;
+    emit pathChanged();
+}
+
+QString IconFileDocument::displayName() const {
+    if (!m_path)
+        return tr("Untitled");
+    QString name = QFileInfo(*m_path).fileName();
+    if (name.endsWith(QLatin1String(".icon")) && name.size() > 5)
+        name.chop(5);
+    return name;
+}
+
+DocumentEditing IconFileDocument::editing() { return DocumentEditing(this, &m_undoStack, &m_liveEdit); }
+
+bool IconFileDocument::isModified() const { return m_changedWithoutUndo || !m_undoStack.isClean(); }
+
+void IconFileDocument::noteChangeWithoutUndo() { setChangedWithoutUndo(true); }
+
+void IconFileDocument::markSaved() {
+    m_undoStack.setClean();
+    setChangedWithoutUndo(false);
+}
+
+void IconFileDocument::setChangedWithoutUndo(bool changed) {
+    const bool before = isModified();
+    m_changedWithoutUndo = changed;
+    if (isModified() != before)
+        emit modifiedChanged(isModified());
+}
+
+} // namespace vorla

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QObject>
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+
+class QSettings;
+
+namespace vorla {
+
+// The application's stored settings: one object per run, shared by every window and the menus, so a change
+// made anywhere reaches every window through changed(key). A value is written only when it changes (never the
+// defaults at start); an absent key or a stored value that does not read as its kind (text for a number, NaN,
+// out of range, a list for a text) reads as the default.
+class Settings : public QObject {
+    Q_OBJECT
+public:
+    enum class Storage {
+        user,   // the user's settings file ("drumwettle", "Vorla")
+        memory, // nothing read from or written to disk: for tests and benchmarks
+    };
+
+    static constexpr const char *tintHueKey = "tintHue";
+    static constexpr const char *showsGridKey = "showsGrid";
+    static constexpr const char *snapsKey = "snaps";
+    static constexpr const char *snapsToPixelsKey = "snapsToPixels";
+    static constexpr const char *drawingGridSpacingKey = "drawingGridSpacing";
+    static constexpr const char *wallpaperKey = "wallpaper";
+    static constexpr const char *showsWallpaperKey = "showsWallpaper";
+    static constexpr const char *canvasColorKey = "canvasColor";
+    static constexpr const char *exportChoicesKey = "exportChoices";
+    static constexpr const char *exportFoldersKey = "exportFolders";
+
+    explicit Settings(Storage storage = Storage::user, QObject *parent = nullptr);
+    ~Settings() override;
+
+    // The value of a key as its kind (double, bool or QString), else its default; for a key of no known kind
+    // the stored value as it is, or an invalid QVariant.
+    QVariant value(const QString &key) const;
+    // Stores the value when it differs from what value(key) gives, then tells of it. An invalid QVariant
+    // removes the key, so it reads as its default again.
+    void setValue(const QString &key, const QVariant &value);
+    // The default of a known key; an invalid QVariant for a key without one ("canvasColor") or an unknown key.
+    static QVariant defaultValue(const QString &key);
+
+    double tintHue() const;
+    void setTintHue(double hue);
+    bool showsGrid() const;
+    void setShowsGrid(bool shows);
+    bool snaps() const;
+    void setSnaps(bool snaps);
+    bool snapsToPixels() const;
+    void setSnapsToPixels(bool snaps);
+    double drawingGridSpacing() const;
+    void setDrawingGridSpacing(double spacing);
+    // Text forms; their meaning belongs to the wallpaper and export code.
+    QString wallpaper() const;
+    void setWallpaper(const QString &text);
+    bool showsWallpaper() const;
+    void setShowsWallpaper(bool shows);
+    std::optional<QString> canvasColor() const;
+    void setCanvasColor(const std::optional<QString> &text);
+    QString exportChoices() const;
+    void setExportChoices(const QString &text);
+    QString exportFolders() const;
+    void setExportFolders(const QString &text);
+
+signals:
+    void changed(const QString &key);
+
+private:
+    QVariant stored(const QString &key) const;
+
+    std::unique_ptr<QSettings> m_file;
+    QHash<QString, QVariant> m_memory;
+};
+
+} // namespace vorla

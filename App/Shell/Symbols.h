@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QIcon>
+#include <QPalette>
+#include <QString>
+
+namespace vorla {
+
+// Small monochrome glyphs of our own, named by symbol names ("rectangle", "circle", …), tinted with a
+// palette's text colour. An unknown name gives a null icon.
+class Symbols {
+public:
+    static QIcon icon(const QString &name, const QPalette &palette);
+    // Whether a glyph exists for the name.
+    static bool contains(const QString &name);
+};
+
+} // namespace vorla

@@ -1,0 +1,73 @@
+// What drawing artwork in the helper process costs against drawing it in-process: a real SVG asset at 1024 pixels
+// through a warm helper and through Raster itself, and the first request of a helper just started.
+#include "Platform/ArtworkDrawer.h"
+#include "Platform/Raster.h"
+#include "Platform/SafeRaster.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <memory>
+
+#include <benchmark/benchmark.h>
+
+namespace vorla {
+namespace {
+
+const QSize drawnSize(1024, 1024);
+
+// The shared real icons sit beside the repository (a worktree is one level deeper); VORLA_REAL_ICONS names another
+// folder.
+QByteArray asset() {
+    static const QByteArray bytes = [] {
+        const QString here = QFileInfo(QStringLiteral(__FILE__)).absolutePath();
+        QStringList folders = {here + "/../../shared/fixtures/real-icons",
+                               here + "/../../../shared/fixtures/real-icons"};
+        if (qEnvironmentVariableIsSet("VORLA_REAL_ICONS"))
+            folders.prepend(qEnvironmentVariable("VORLA_REAL_ICONS"));
+        for (const QString &folder : folders) {
+            QFile file(folder + "/sequel-ace/Assets/sequel-ace-logo.svg");
+            if (file.open(QIODevice::ReadOnly))
+                return file.readAll();
+        }
+        return QByteArray();
+    }();
+    return bytes;
+}
+
+ArtworkDrawingProtocol::Request request() {
+    return {ArtworkDrawingProtocol::Kind::stretched, drawnSize, {}, asset()};
+}
+
+void inProcess(benchmark::State &state) {
+    if (asset().isEmpty())
+        state.SkipWithError("no real SVG asset found; set VORLA_REAL_ICONS");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Raster::image(asset(), drawnSize));
+}
+BENCHMARK(inProcess)->Unit(benchmark::kMillisecond);
+
+void throughWarmHelper(benchmark::State &state) {
+    ArtworkDrawer drawer(SafeRaster::helperPath(), ArtworkDrawer::standardLimits());
+    if (drawer.draw(request()).isNull())
+        state.SkipWithError("the helper drew nothing");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(drawer.draw(request()));
+}
+BENCHMARK(throughWarmHelper)->Unit(benchmark::kMillisecond);
+
+void firstRequestOfANewHelper(benchmark::State &state) {
+    for (auto _ : state) {
+        auto drawer = std::make_unique<ArtworkDrawer>(SafeRaster::helperPath(), ArtworkDrawer::standardLimits());
+        benchmark::DoNotOptimize(drawer->draw(request()));
+        state.PauseTiming(); // ending the helper is not part of the request
+        drawer.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(firstRequestOfANewHelper)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace vorla
+
+BENCHMARK_MAIN();

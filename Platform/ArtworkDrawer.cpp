@@ -1,0 +1,291 @@
+#include "Platform/ArtworkDrawer.h"
+
+#include <QThread>
+#include <QtGlobal>
+
+#include <cerrno>
+#include <cmath>
+#include <fcntl.h>
+#include <optional>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace vorla {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// An event file descriptor that becomes readable when the stop token is requested, so that a wait for the helper
+// can watch for both at once. Without a token that can stop, there is nothing to watch (-1, which poll skips).
+class StopSignal {
+public:
+    explicit StopSignal(std::stop_token stop) {
+        if (!stop.stop_possible())
+            return;
+        m_fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        if (m_fd >= 0)
+            m_callback.emplace(std::move(stop), Wake{m_fd});
+    }
+    ~StopSignal() {
+        m_callback.reset();
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    StopSignal(const StopSignal &) = delete;
+    StopSignal &operator=(const StopSignal &) = delete;
+
+    int fd() const { return m_fd; }
+
+private:
+    struct Wake {
+        int fd;
+        void operator()() const {
+            const eventfd_t one = 1;
+            [[maybe_unused]] const ssize_t written = ::write(fd, &one, sizeof one);
+        }
+    };
+    int m_fd = -1;
+    std::optional<std::stop_callback<Wake>> m_callback;
+};
+
+// Waits until the socket is ready for `events`; false when the deadline passes, the stop signal fires or the socket
+// fails.
+bool waitFor(int socket, short events, Clock::time_point deadline, int stopFd) {
+    for (;;) {
+        const auto remaining = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (remaining <= 0)
+            return false;
+        pollfd fds[2] = {{socket, events, 0}, {stopFd, POLLIN, 0}};
+        const int ready = ::poll(fds, 2, int(std::min<long long>(remaining, 60'000)));
+        if (ready < 0 && errno != EINTR)
+            return false;
+        if (fds[1].revents)
+            return false;
+        if (fds[0].revents & events)
+            return true;
+        if (fds[0].revents)
+            return false;
+    }
+}
+
+class SpawnSettings {
+public:
+    SpawnSettings(int socket) {
+        posix_spawnattr_init(&m_attributes);
+        sigset_t mask;
+        sigemptyset(&mask);
+        posix_spawnattr_setsigmask(&m_attributes, &mask);
+        // Ignored signals survive exec; the helper must die of SIGPIPE and SIGALRM as usual.
+        sigfillset(&mask);
+        posix_spawnattr_setsigdefault(&m_attributes, &mask);
+        posix_spawnattr_setflags(&m_attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        posix_spawn_file_actions_init(&m_actions);
+        posix_spawn_file_actions_adddup2(&m_actions, socket, STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&m_actions, socket, STDOUT_FILENO);
+        // librsvg's dying words would only clutter the editor's own error output.
+        posix_spawn_file_actions_addopen(&m_actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    }
+    ~SpawnSettings() {
+        posix_spawn_file_actions_destroy(&m_actions);
+        posix_spawnattr_destroy(&m_attributes);
+    }
+    SpawnSettings(const SpawnSettings &) = delete;
+    SpawnSettings &operator=(const SpawnSettings &) = delete;
+
+    const posix_spawnattr_t *attributes() const { return &m_attributes; }
+    const posix_spawn_file_actions_t *actions() const { return &m_actions; }
+
+private:
+    posix_spawnattr_t m_attributes;
+    posix_spawn_file_actions_t m_actions;
+};
+
+} // namespace
+
+// One running helper process and our end of its socket. Destroying it kills and reaps the process.
+class ArtworkDrawer::Helper {
+public:
+    static std::unique_ptr<Helper> start(const QString &path, std::chrono::milliseconds timeLimit) {
+        int sockets[2];
+        // Close-on-exec, so that no other child started meanwhile holds the helper's end open.
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0)
+            return nullptr;
+        // The helper ends itself a little after our own limit: it outlives us only briefly if we die mid-request.
+        const QByteArray seconds = QByteArray::number(qint64(std::ceil(timeLimit.count() / 1000.0)) + 1);
+        QByteArray executable = path.toLocal8Bit();
+        QByteArray option = "--time-limit";
+        QByteArray limit = seconds;
+        char *argv[] = {executable.data(), option.data(), limit.data(), nullptr};
+        const SpawnSettings settings(sockets[1]);
+        pid_t pid = 0;
+        const int error = ::posix_spawn(&pid, argv[0], settings.actions(), settings.attributes(), argv, environ);
+        ::close(sockets[1]);
+        if (error != 0) {
+            ::close(sockets[0]);
+            return nullptr;
+        }
+        ::fcntl(sockets[0], F_SETFL, ::fcntl(sockets[0], F_GETFL) | O_NONBLOCK);
+        return std::unique_ptr<Helper>(new Helper(pid, sockets[0]));
+    }
+
+    ~Helper() {
+        ::close(m_socket);
+        ::kill(m_pid, SIGKILL);
+        while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    Helper(const Helper &) = delete;
+    Helper &operator=(const Helper &) = delete;
+
+    pid_t pid() const { return m_pid; }
+    int servedCount() const { return m_servedCount; }
+
+    // A new helper says it is up before its first request, so that loading its libraries is not counted
+    // against the time limit of a drawing.
+    bool awaitReady(Clock::time_point deadline, int stopFd) {
+        if (m_ready)
+            return true;
+        char mark = 0;
+        m_ready = receiveExactly(&mark, 1, deadline, stopFd) && mark == ArtworkDrawingProtocol::readyMark;
+        return m_ready;
+    }
+    void countServed() { ++m_servedCount; }
+
+    // An idle helper says nothing; anything to read, or a closed socket, means it has died or gone wrong.
+    bool isIdleAndAlive() const {
+        pollfd fd{m_socket, POLLIN, 0};
+        return ::poll(&fd, 1, 0) == 0;
+    }
+
+    bool send(const QByteArray &bytes, Clock::time_point deadline, int stopFd) {
+        const char *data = bytes.constData();
+        qsizetype left = bytes.size();
+        while (left > 0) {
+            if (!waitFor(m_socket, POLLOUT, deadline, stopFd))
+                return false;
+            // Never SIGPIPE: a helper that died must not take us with it.
+            const ssize_t sent = ::send(m_socket, data, size_t(left), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (sent < 0 && (errno == EINTR || errno == EAGAIN))
+                continue;
+            if (sent <= 0)
+                return false;
+            data += sent;
+            left -= sent;
+        }
+        return true;
+    }
+
+    std::optional<ArtworkDrawingProtocol::Reply> receive(const ArtworkDrawingProtocol::Request &request,
+                                                         Clock::time_point deadline, int stopFd) {
+        return ArtworkDrawingProtocol::readReply(
+            [&](char *buffer, qsizetype count) { return receiveExactly(buffer, count, deadline, stopFd); }, request);
+    }
+
+private:
+    Helper(pid_t pid, int socket) : m_pid(pid), m_socket(socket) {}
+
+    bool receiveExactly(char *buffer, qsizetype count, Clock::time_point deadline, int stopFd) {
+        while (count > 0) {
+            if (!waitFor(m_socket, POLLIN, deadline, stopFd))
+                return false;
+            const ssize_t got = ::recv(m_socket, buffer, size_t(count), MSG_DONTWAIT);
+            if (got < 0 && (errno == EINTR || errno == EAGAIN))
+                continue;
+            if (got <= 0)
+                return false;
+            buffer += got;
+            count -= got;
+        }
+        return true;
+    }
+
+    pid_t m_pid;
+    int m_socket;
+    bool m_ready = false;
+    int m_servedCount = 0;
+};
+
+ArtworkDrawer::Limits ArtworkDrawer::standardLimits() {
+    return {standardTimeLimit, 500, qint64(256) * 1024 * 1024, qBound(1, QThread::idealThreadCount(), 4)};
+}
+
+ArtworkDrawer::ArtworkDrawer(QString helperPath, Limits limits)
+    : m_helperPath(std::move(helperPath)), m_limits(limits) {}
+
+ArtworkDrawer::~ArtworkDrawer() = default;
+
+void ArtworkDrawer::setRequestSentObserver(std::function<void(pid_t)> observer) {
+    m_requestSentObserver = std::move(observer);
+}
+
+QImage ArtworkDrawer::draw(const ArtworkDrawingProtocol::Request &request, std::stop_token stop) {
+    if (stop.stop_requested())
+        return {};
+    std::unique_ptr<Helper> helper = takeHelper();
+    if (!helper)
+        return {};
+    const StopSignal stopSignal(stop);
+    std::optional<ArtworkDrawingProtocol::Reply> reply;
+    const bool ready = helper->awaitReady(Clock::now() + startTimeLimit, stopSignal.fd());
+    const auto deadline = Clock::now() + m_limits.timeLimit;
+    if (ready && helper->send(ArtworkDrawingProtocol::encodedRequest(request), deadline, stopSignal.fd())) {
+        if (m_requestSentObserver)
+            m_requestSentObserver(helper->pid());
+        reply = helper->receive(request, deadline, stopSignal.fd());
+    }
+    if (!reply) {
+        // Whatever state it is in, it cannot be trusted with the next request.
+        helper.reset();
+        giveBack(nullptr);
+        return {};
+    }
+    helper->countServed();
+    if (helper->servedCount() >= m_limits.requestsPerHelper || reply->residentBytes > m_limits.residentBytesPerHelper)
+        helper.reset();
+    giveBack(std::move(helper));
+    return reply->image;
+}
+
+std::unique_ptr<ArtworkDrawer::Helper> ArtworkDrawer::takeHelper() {
+    std::unique_ptr<Helper> helper;
+    {
+        std::unique_lock lock(m_mutex);
+        m_helperFreed.wait(
+            lock, [&] { return !m_idleHelpers.empty() || m_busyHelperCount < std::max(1, m_limits.helperCount); });
+        if (!m_idleHelpers.empty()) {
+            helper = std::move(m_idleHelpers.back());
+            m_idleHelpers.pop_back();
+        }
+        ++m_busyHelperCount;
+    }
+    if (helper && !helper->isIdleAndAlive())
+        helper.reset();
+    if (!helper)
+        helper = Helper::start(m_helperPath, m_limits.timeLimit);
+    if (!helper) {
+        static std::once_flag warned;
+        std::call_once(
+            warned, [&] { qWarning("The artwork drawing helper %s could not be started", qPrintable(m_helperPath)); });
+        giveBack(nullptr);
+    }
+    return helper;
+}
+
+void ArtworkDrawer::giveBack(std::unique_ptr<Helper> helper) {
+    {
+        const std::lock_guard lock(m_mutex);
+        --m_busyHelperCount;
+        if (helper)
+            m_idleHelpers.push_back(std::move(helper));
+    }
+    m_helperFreed.notify_one();
+}
+
+} // namespace vorla

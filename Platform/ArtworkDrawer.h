@@ -1,0 +1,73 @@
+#pragma once
+
+#include "Platform/ArtworkDrawingProtocol.h"
+
+#include <QString>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <stop_token>
+#include <sys/types.h>
+#include <vector>
+
+namespace vorla {
+
+// Draws artwork in helper processes (the vorla-draw executable), so that artwork which crashes, aborts or stalls
+// librsvg costs one image, never the calling process. Helpers are started on demand and reused; one that dies,
+// fails or passes the time limit is killed and replaced by a fresh one for the next request, and one that has
+// served its share of requests or grown past its memory share is retired, since libxml2 leaks a little memory on
+// every parse of some artwork.
+//
+// Thread-safe: each calling thread has a helper to itself for its request, up to `helperCount` at once; further
+// callers wait for one to come free. Blocking: call from worker threads only. Requests still running when the
+// drawer is destroyed are not allowed.
+class ArtworkDrawer {
+public:
+    struct Limits {
+        // Past this, the helper is killed and the request gives no image.
+        std::chrono::milliseconds timeLimit;
+        int requestsPerHelper;
+        qint64 residentBytesPerHelper;
+        int helperCount;
+    };
+
+    // Real artwork draws in well under a second even at the largest export size (10240 pixels square); four seconds
+    // leaves room for a slow machine while a stalling artwork holds a layer's image back only briefly.
+    static constexpr std::chrono::milliseconds standardTimeLimit{4000};
+    // A helper that has not started within this is taken for broken; starting is loading its libraries, which only
+    // a machine under heavy load makes slow.
+    static constexpr std::chrono::milliseconds startTimeLimit{10000};
+    // As many helpers as the drawing pools have threads, at most four: each holds librsvg's fonts and caches.
+    static Limits standardLimits();
+
+    ArtworkDrawer(QString helperPath, Limits limits);
+    ~ArtworkDrawer();
+    ArtworkDrawer(const ArtworkDrawer &) = delete;
+    ArtworkDrawer &operator=(const ArtworkDrawer &) = delete;
+
+    // The drawn artwork; null when the helper could not draw it, crashed, was killed, passed the time limit or could
+    // not be started, and when `stop` was requested.
+    QImage draw(const ArtworkDrawingProtocol::Request &request, std::stop_token stop = {});
+
+    // Called on the requesting thread once a request has been handed to its helper, with the helper's process id.
+    void setRequestSentObserver(std::function<void(pid_t)> observer);
+
+private:
+    class Helper;
+
+    std::unique_ptr<Helper> takeHelper();
+    void giveBack(std::unique_ptr<Helper> helper);
+
+    QString m_helperPath;
+    Limits m_limits;
+    std::function<void(pid_t)> m_requestSentObserver;
+    std::mutex m_mutex;
+    std::condition_variable m_helperFreed;
+    std::vector<std::unique_ptr<Helper>> m_idleHelpers;
+    int m_busyHelperCount = 0;
+};
+
+} // namespace vorla

@@ -1,0 +1,116 @@
+#include "Platform/ArtworkDrawingProtocol.h"
+
+#include "Platform/Raster.h"
+
+#include <QColorSpace>
+
+#include <cstring>
+
+namespace vorla {
+namespace {
+
+constexpr quint32 requestMark = 0x56445257; // "VDRW"
+
+struct RequestHeader {
+    quint32 mark;
+    quint32 kind;
+    qint32 width;
+    qint32 height;
+    double frame[4];
+    qint64 byteCount;
+};
+
+struct ReplyHeader {
+    quint32 drawn;
+    qint32 width;
+    qint32 height;
+    qint64 residentBytes;
+};
+
+template <typename Header> QByteArray bytesOf(const Header &header) {
+    return QByteArray(reinterpret_cast<const char *>(&header), sizeof header);
+}
+
+template <typename Header> std::optional<Header> readHeader(const ArtworkDrawingProtocol::ReadExactly &read) {
+    Header header;
+    if (!read(reinterpret_cast<char *>(&header), sizeof header))
+        return std::nullopt;
+    return header;
+}
+
+bool isKnownKind(quint32 kind) {
+    return kind >= quint32(ArtworkDrawingProtocol::Kind::naturalSize) &&
+           kind <= quint32(ArtworkDrawingProtocol::Kind::framed);
+}
+
+} // namespace
+
+QByteArray ArtworkDrawingProtocol::encodedRequest(const Request &request) {
+    const RequestHeader header{requestMark,
+                               quint32(request.kind),
+                               request.size.width(),
+                               request.size.height(),
+                               {request.frame.x(), request.frame.y(), request.frame.width(), request.frame.height()},
+                               request.bytes.size()};
+    return bytesOf(header) + request.bytes;
+}
+
+std::optional<ArtworkDrawingProtocol::Request> ArtworkDrawingProtocol::readRequest(const ReadExactly &read) {
+    const auto header = readHeader<RequestHeader>(read);
+    if (!header || header->mark != requestMark || !isKnownKind(header->kind) || header->byteCount < 0 ||
+        header->byteCount > Raster::maximumByteCount)
+        return std::nullopt;
+    Request request{Kind(header->kind), QSize(header->width, header->height),
+                    QRectF(header->frame[0], header->frame[1], header->frame[2], header->frame[3]),
+                    QByteArray(qsizetype(header->byteCount), Qt::Uninitialized)};
+    if (!read(request.bytes.data(), request.bytes.size()))
+        return std::nullopt;
+    return request;
+}
+
+QByteArray ArtworkDrawingProtocol::replyHeader(const QImage &image, qint64 residentBytes) {
+    return bytesOf(ReplyHeader{image.isNull() ? 0u : 1u, image.width(), image.height(), residentBytes});
+}
+
+std::optional<ArtworkDrawingProtocol::Reply> ArtworkDrawingProtocol::readReply(const ReadExactly &read,
+                                                                               const Request &request) {
+    const auto header = readHeader<ReplyHeader>(read);
+    if (!header || header->drawn > 1)
+        return std::nullopt;
+    Reply reply{{}, header->residentBytes};
+    if (!header->drawn)
+        return reply;
+    const QSize size(header->width, header->height);
+    if (!Raster::fits(size) || (request.kind != Kind::naturalSize && size != request.size))
+        return std::nullopt;
+    reply.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    // Rows of 32-bit pixels need no padding, so the pixels arrive as one block.
+    if (reply.image.isNull() || reply.image.bytesPerLine() != qsizetype(size.width()) * 4 ||
+        !read(reinterpret_cast<char *>(reply.image.bits()), reply.image.sizeInBytes()))
+        return std::nullopt;
+    reply.image.setColorSpace(QColorSpace::SRgb);
+    return reply;
+}
+
+QImage ArtworkDrawingProtocol::drawn(const Request &request) {
+    // Only artwork comes here; pictures are decoded where they are needed.
+    if (Raster::format(request.bytes) != Raster::Format::svg)
+        return {};
+    QImage image;
+    switch (request.kind) {
+    case Kind::naturalSize:
+        image = Raster::image(request.bytes);
+        break;
+    case Kind::stretched:
+        image = Raster::image(request.bytes, request.size);
+        break;
+    case Kind::framed:
+        image = Raster::image(request.bytes, request.size, request.frame);
+        break;
+    }
+    if (image.isNull() || image.format() != QImage::Format_ARGB32_Premultiplied)
+        return {};
+    return image;
+}
+
+} // namespace vorla

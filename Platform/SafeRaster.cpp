@@ -1,0 +1,59 @@
+#include "Platform/SafeRaster.h"
+
+#include "Platform/ArtworkDrawer.h"
+#include "Platform/Raster.h"
+
+#include <QFileInfo>
+
+namespace vorla {
+namespace {
+
+using Protocol = ArtworkDrawingProtocol;
+
+// Never destroyed: worker threads may still be drawing while the process exits. Its helpers end by themselves when
+// their socket closes with our process.
+ArtworkDrawer &sharedDrawer() {
+    static ArtworkDrawer *const drawer = new ArtworkDrawer(SafeRaster::helperPath(), ArtworkDrawer::standardLimits());
+    return *drawer;
+}
+
+QImage drawn(Protocol::Request request, std::stop_token stop) {
+    if (request.bytes.size() > Raster::maximumByteCount)
+        return {};
+    if (Raster::format(request.bytes) != Raster::Format::svg) {
+        switch (request.kind) {
+        case Protocol::Kind::naturalSize:
+            return Raster::image(request.bytes);
+        case Protocol::Kind::stretched:
+            return Raster::image(request.bytes, request.size);
+        case Protocol::Kind::framed:
+            return Raster::image(request.bytes, request.size, request.frame);
+        }
+    }
+    if (request.kind != Protocol::Kind::naturalSize && !Raster::fits(request.size))
+        return {};
+    return sharedDrawer().draw(request, std::move(stop));
+}
+
+} // namespace
+
+QImage SafeRaster::image(const QByteArray &bytes, std::stop_token stop) {
+    return drawn({Protocol::Kind::naturalSize, {}, {}, bytes}, std::move(stop));
+}
+
+QImage SafeRaster::image(const QByteArray &bytes, QSize size, std::stop_token stop) {
+    return drawn({Protocol::Kind::stretched, size, {}, bytes}, std::move(stop));
+}
+
+QImage SafeRaster::image(const QByteArray &bytes, QSize size, const QRectF &frame, std::stop_token stop) {
+    return drawn({Protocol::Kind::framed, size, frame, bytes}, std::move(stop));
+}
+
+QString SafeRaster::helperPath() {
+    const QString beside = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() + QStringLiteral("/vorla-draw");
+    if (QFileInfo(beside).isExecutable())
+        return beside;
+    return QStringLiteral(VORLA_ARTWORK_DRAWER_BUILD_PATH);
+}
+
+} // namespace vorla

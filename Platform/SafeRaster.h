@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QRectF>
+#include <QSize>
+
+#include <stop_token>
+
+namespace vorla {
+
+// Raster for artwork that other programs wrote: as Raster::image, but SVG is drawn in a separate helper process
+// (vorla-draw, see ArtworkDrawer) with a time limit, so that artwork which crashes or stalls librsvg costs one
+// image and never the application; bitmaps are decoded in-process. The helper is looked for beside the running
+// executable, else where the build put it.
+//
+// Blocking: call from worker threads only. A null image when the artwork cannot be drawn, when the helper crashed,
+// timed out or failed, and when `stop` is requested.
+class SafeRaster {
+public:
+    static QImage image(const QByteArray &bytes, std::stop_token stop = {});
+    static QImage image(const QByteArray &bytes, QSize size, std::stop_token stop = {});
+    static QImage image(const QByteArray &bytes, QSize size, const QRectF &frame, std::stop_token stop = {});
+
+    // Where the helper executable is taken from.
+    static QString helperPath();
+};
+
+} // namespace vorla

@@ -1,0 +1,283 @@
+#include "Platform/ArtworkDrawer.h"
+#include "Platform/Raster.h"
+#include "Platform/SafeRaster.h"
+
+#include "PixelExpectation.h"
+#include "Support/TestPaths.h"
+
+#include <QBuffer>
+#include <QColorSpace>
+#include <QFile>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <thread>
+
+namespace vorla {
+namespace {
+
+using namespace std::chrono_literals;
+using Protocol = ArtworkDrawingProtocol;
+
+const QByteArray halfRedSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="50" viewBox="0 0 100 50">
+<rect x="0" y="0" width="50" height="50" fill="#ff0000"/></svg>)";
+
+QByteArray fileBytes(const QString &path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+Protocol::Request stretched(const QByteArray &bytes, QSize size) {
+    return {Protocol::Kind::stretched, size, {}, bytes};
+}
+
+void expectHalfRed(const QImage &image) {
+    ASSERT_FALSE(image.isNull());
+    test::expectPixel(image, {image.width() / 4, image.height() / 2}, QColor(255, 0, 0));
+    test::expectPixel(image, {image.width() * 3 / 4, image.height() / 2}, QColor(0, 0, 0, 0));
+}
+
+ArtworkDrawer::Limits limits(std::chrono::milliseconds timeLimit = ArtworkDrawer::standardTimeLimit,
+                             int requestsPerHelper = 100, qint64 residentBytes = qint64(1) << 40, int helperCount = 2) {
+    return {timeLimit, requestsPerHelper, residentBytes, helperCount};
+}
+
+TEST(SafeRaster, DrawsArtworkAsRasterDoesInEveryForm) {
+    const QByteArray asset = fileBytes(test::realIconsPath("thaw/Assets/cube.svg"));
+    const struct {
+        const char *name;
+        QImage safe;
+        QImage inProcess;
+    } cases[] = {
+        {"natural size", SafeRaster::image(asset), Raster::image(asset)},
+        {"stretched", SafeRaster::image(asset, QSize(300, 200)), Raster::image(asset, QSize(300, 200))},
+        {"framed", SafeRaster::image(asset, QSize(64, 64), QRectF(-20, 10, 200, 120)),
+         Raster::image(asset, QSize(64, 64), QRectF(-20, 10, 200, 120))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.inProcess.isNull());
+        EXPECT_EQ(c.safe.format(), QImage::Format_ARGB32_Premultiplied);
+        EXPECT_TRUE(c.safe.colorSpace() == c.inProcess.colorSpace());
+        EXPECT_TRUE(c.safe == c.inProcess);
+    }
+}
+
+TEST(SafeRaster, DecodesPicturesInProcess) {
+    QImage picture(8, 4, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "png"));
+    EXPECT_TRUE(SafeRaster::image(png, QSize(16, 8)) == Raster::image(png, QSize(16, 8)));
+    EXPECT_TRUE(SafeRaster::image(png) == Raster::image(png));
+}
+
+// Each of these ends or stalls a process that draws it; the editor must get no image and draw on.
+TEST(SafeRaster, HostileArtworkGivesNoImageAndTheNextDrawingSucceeds) {
+    const struct {
+        const char *file;
+        QSize size;
+    } cases[] = {
+        {"librsvg-text-panic.svg", QSize(64, 64)},
+        {"librsvg-text-panic.svg", QSize(100, 64)},
+        {"cairo-segv-circle.svg", QSize(3, 700)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QByteArray bytes = fileBytes(test::hostilePath(c.file));
+        EXPECT_TRUE(SafeRaster::image(bytes, c.size).isNull());
+        expectHalfRed(SafeRaster::image(halfRedSvg, QSize(40, 20)));
+    }
+    EXPECT_TRUE(SafeRaster::image(fileBytes(test::hostilePath("librsvg-text-panic.svg"))).isNull());
+}
+
+TEST(ArtworkDrawer, StallingArtworkIsCutOffAtTheTimeLimit) {
+    // The circles take seconds to draw.
+    ArtworkDrawer drawer(SafeRaster::helperPath(), limits(1s));
+    const QByteArray circles = fileBytes(test::hostilePath("rotated-huge-circles.svg"));
+    EXPECT_TRUE(drawer.draw(stretched(circles, QSize(64, 64))).isNull());
+    expectHalfRed(drawer.draw(stretched(halfRedSvg, QSize(40, 20))));
+}
+
+TEST(ArtworkDrawer, AHelperKilledMidRequestGivesNoImageAndIsReplaced) {
+    ArtworkDrawer drawer(SafeRaster::helperPath(), limits(60s));
+    QList<pid_t> helpers;
+    drawer.setRequestSentObserver([&](pid_t pid) {
+        helpers.append(pid);
+        if (helpers.size() == 2)
+            ::kill(pid, SIGKILL);
+    });
+    expectHalfRed(drawer.draw(stretched(halfRedSvg, QSize(40, 20))));
+    // Seconds of drawing: the helper is surely still at it when it is killed.
+    const QByteArray circles = fileBytes(test::hostilePath("rotated-huge-circles.svg"));
+    EXPECT_TRUE(drawer.draw(stretched(circles, QSize(64, 64))).isNull());
+    expectHalfRed(drawer.draw(stretched(halfRedSvg, QSize(40, 20))));
+    ASSERT_EQ(helpers.size(), 3);
+    EXPECT_EQ(helpers[0], helpers[1]) << "an idle helper is reused";
+    EXPECT_NE(helpers[1], helpers[2]) << "a killed helper is replaced";
+}
+
+TEST(ArtworkDrawer, AHelperThatDiedWhileIdleIsReplacedBeforeTheNextRequest) {
+    ArtworkDrawer drawer(SafeRaster::helperPath(), limits());
+    pid_t last = 0;
+    drawer.setRequestSentObserver([&](pid_t pid) { last = pid; });
+    expectHalfRed(drawer.draw(stretched(halfRedSvg, QSize(40, 20))));
+    const pid_t first = last;
+    ::kill(first, SIGKILL);
+    // Waits for its death without reaping it, which is the drawer's part.
+    siginfo_t death{};
+    ASSERT_EQ(::waitid(P_PID, id_t(first), &death, WEXITED | WNOWAIT), 0);
+    expectHalfRed(drawer.draw(stretched(halfRedSvg, QSize(40, 20))));
+    EXPECT_NE(last, first);
+}
+
+TEST(ArtworkDrawer, HelpersAreRetiredAfterTheirShareOfWorkOrMemory) {
+    const struct {
+        const char *name;
+        ArtworkDrawer::Limits limits;
+        QList<int> helperOfEachRequest;
+    } cases[] = {
+        {"reused while within its limits", limits(), {0, 0, 0, 0}},
+        {"after two requests", limits(ArtworkDrawer::standardTimeLimit, 2), {0, 0, 1, 1}},
+        {"past its memory share", limits(ArtworkDrawer::standardTimeLimit, 100, 1), {0, 1, 2, 3}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ArtworkDrawer drawer(SafeRaster::helperPath(), c.limits);
+        QList<pid_t> helpers;
+        drawer.setRequestSentObserver([&](pid_t pid) { helpers.append(pid); });
+        for (int i = 0; i < c.helperOfEachRequest.size(); ++i)
+            expectHalfRed(drawer.draw(stretched(halfRedSvg, QSize(40, 20))));
+        QList<pid_t> distinct;
+        QList<int> helperOfEachRequest;
+        for (const pid_t pid : helpers) {
+            if (!distinct.contains(pid))
+                distinct.append(pid);
+            helperOfEachRequest.append(int(distinct.indexOf(pid)));
+        }
+        EXPECT_EQ(helperOfEachRequest, c.helperOfEachRequest);
+    }
+}
+
+TEST(ArtworkDrawer, LeakingArtworkRetiresItsHelper) {
+    // libxml2 keeps about 100 bytes of every entity declaration for good.
+    QByteArray entities = "<!DOCTYPE svg [";
+    for (int i = 0; i < 10000; ++i)
+        entities += "<!ENTITY e" + QByteArray::number(i) + " \"x\">";
+    const QByteArray svg =
+        "<?xml version=\"1.0\"?>" + entities + "]><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"/>";
+    ArtworkDrawer drawer(SafeRaster::helperPath(), limits(ArtworkDrawer::standardTimeLimit, 100, 64 << 20));
+    QSet<pid_t> helpers;
+    drawer.setRequestSentObserver([&](pid_t pid) { helpers.insert(pid); });
+    for (int i = 0; i < 40; ++i)
+        drawer.draw(stretched(svg, QSize(8, 8)));
+    EXPECT_GT(helpers.size(), 1);
+}
+
+TEST(ArtworkDrawer, StopEndsTheRequestWithNoImage) {
+    ArtworkDrawer drawer(SafeRaster::helperPath(), limits());
+    std::stop_source beforehand;
+    beforehand.request_stop();
+    EXPECT_TRUE(drawer.draw(stretched(halfRedSvg, QSize(40, 20)), beforehand.get_token()).isNull());
+
+    std::stop_source during;
+    drawer.setRequestSentObserver([&](pid_t) { during.request_stop(); });
+    const QByteArray circles = fileBytes(test::hostilePath("rotated-huge-circles.svg"));
+    EXPECT_TRUE(drawer.draw(stretched(circles, QSize(64, 64)), during.get_token()).isNull());
+    drawer.setRequestSentObserver({});
+    expectHalfRed(drawer.draw(stretched(halfRedSvg, QSize(40, 20))));
+}
+
+TEST(ArtworkDrawer, AMissingHelperGivesNoImage) {
+    ArtworkDrawer drawer(QStringLiteral("/nonexistent/vorla-draw"), limits());
+    EXPECT_TRUE(drawer.draw(stretched(halfRedSvg, QSize(40, 20))).isNull());
+}
+
+TEST(ArtworkDrawer, ServesSeveralThreadsWithAtMostItsHelperCount) {
+    ArtworkDrawer drawer(SafeRaster::helperPath(), limits(ArtworkDrawer::standardTimeLimit, 100, qint64(1) << 40, 2));
+    std::mutex mutex;
+    QSet<pid_t> helpers;
+    drawer.setRequestSentObserver([&](pid_t pid) {
+        const std::lock_guard lock(mutex);
+        helpers.insert(pid);
+    });
+    QList<int> widths;
+    for (int i = 0; i < 24; ++i)
+        widths.append(20 + 2 * i);
+    QList<QImage> images(widths.size());
+    std::vector<std::jthread> threads;
+    for (int first = 0; first < 6; ++first)
+        threads.emplace_back([&, first] {
+            for (qsizetype i = first; i < widths.size(); i += 6)
+                images[i] = drawer.draw(stretched(halfRedSvg, QSize(widths[i], widths[i] / 2)));
+        });
+    threads.clear();
+    for (int i = 0; i < images.size(); ++i) {
+        SCOPED_TRACE(widths[i]);
+        EXPECT_EQ(images[i].width(), widths[i]);
+        expectHalfRed(images[i]);
+    }
+    EXPECT_LE(helpers.size(), 2);
+}
+
+// A reply comes from a process that may have been dying: whatever it claims is checked before it is believed.
+TEST(ArtworkDrawingProtocol, RefusesRepliesThatDoNotFitTheRequest) {
+    QImage image(4, 2, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::red);
+    const QByteArray pixels(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes());
+    QImage huge(1, 1, QImage::Format_ARGB32_Premultiplied);
+    const struct {
+        const char *name;
+        Protocol::Request request;
+        QByteArray reply;
+        bool accepted;
+    } cases[] = {
+        {"as asked", stretched("<svg/>", QSize(4, 2)), Protocol::replyHeader(image, 7) + pixels, true},
+        {"no image", stretched("<svg/>", QSize(4, 2)), Protocol::replyHeader(QImage(), 7), true},
+        {"another size than asked", stretched("<svg/>", QSize(2, 4)), Protocol::replyHeader(image, 7) + pixels, false},
+        {"cut short", stretched("<svg/>", QSize(4, 2)), Protocol::replyHeader(image, 7) + pixels.left(12), false},
+        {"header cut short", stretched("<svg/>", QSize(4, 2)), Protocol::replyHeader(image, 7).left(5), false},
+        {"nothing", stretched("<svg/>", QSize(4, 2)), QByteArray(), false},
+        {"a natural size too large to make",
+         {Protocol::Kind::naturalSize, {}, {}, "<svg/>"},
+         Protocol::replyHeader(image, 7).replace(4, 4, QByteArray("\xff\xff\xff\x7f", 4)) + pixels,
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QBuffer buffer;
+        buffer.setData(c.reply);
+        buffer.open(QIODevice::ReadOnly);
+        const auto reply = Protocol::readReply(
+            [&](char *data, qsizetype count) { return buffer.read(data, count) == count; }, c.request);
+        ASSERT_EQ(reply.has_value(), c.accepted);
+        if (reply) {
+            EXPECT_EQ(reply->residentBytes, 7);
+            EXPECT_EQ(reply->image.isNull(), c.request.size != image.size() || c.reply.size() < pixels.size());
+        }
+    }
+}
+
+TEST(ArtworkDrawingProtocol, ARequestArrivesAsSent) {
+    const Protocol::Request sent{Protocol::Kind::framed, QSize(30, 20), QRectF(-1.5, 2, 300.25, 40), halfRedSvg};
+    QBuffer buffer;
+    buffer.setData(Protocol::encodedRequest(sent) + QByteArray("\x01\x02", 2));
+    buffer.open(QIODevice::ReadOnly);
+    const Protocol::ReadExactly read = [&](char *data, qsizetype count) { return buffer.read(data, count) == count; };
+    const auto received = Protocol::readRequest(read);
+    ASSERT_TRUE(received);
+    EXPECT_EQ(received->kind, sent.kind);
+    EXPECT_EQ(received->size, sent.size);
+    EXPECT_EQ(received->frame, sent.frame);
+    EXPECT_EQ(received->bytes, sent.bytes);
+    EXPECT_FALSE(Protocol::readRequest(read)) << "two stray bytes are no request";
+}
+
+} // namespace
+} // namespace vorla
