@@ -142,7 +142,9 @@ void textPerform(QWidget *text, Action action) {
 
 QAction *addItem(QMenu *menu, const QString &title, const QList<QKeySequence> &keys = {}) {
     QAction *action = menu->addAction(title);
-    action->setShortcuts(keys);
+    QList<QKeySequence> given = keys;
+    given.removeAll(QKeySequence());
+    action->setShortcuts(given);
     return action;
 }
 
