@@ -24,8 +24,8 @@ public:
     // The tint is used only by the tinted renditions.
     RenditionLook(const Rendition &rendition, const Tint &tint);
 
-    const Appearance &appearance() const { return appearance_; }
-    Tone tone() const { return tone_; }
+    const Appearance &appearance() const { return m_appearance; }
+    Tone tone() const { return m_tone; }
 
     // Paints the background behind what the image already holds, over `iconRect`: the appearance's background
     // as the layout resolves it (none for no background) for renditions in their own colours, the rendition's
@@ -36,10 +36,10 @@ public:
     void toneArtwork(QImage &image) const;
 
 private:
-    Appearance appearance_;
-    Tone tone_ = Tone::ownColours;
-    double hue_;
-    double strength_;
+    Appearance m_appearance;
+    Tone m_tone = Tone::ownColours;
+    double m_hue;
+    double m_strength;
 };
 
 } // namespace vorla

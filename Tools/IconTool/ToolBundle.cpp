@@ -1,6 +1,6 @@
-#include "ToolBundle.h"
+#include "Tools/IconTool/ToolBundle.h"
 
-#include "IconToolError.h"
+#include "Tools/IconTool/IconToolError.h"
 
 #include "Editor/ElementClip.h"
 #include "Editor/SpecializableEditing.h"
@@ -76,7 +76,7 @@ IconDocument decodedDocument(const QByteArray &json) {
     try {
         return IconDocument::fromJsonData(json);
     } catch (const IconFormatError &error) {
-        throw IconToolError(IconToolError::Kind::bundle,
+        throw IconToolError(IconToolError::Case::bundle,
                             QStringLiteral("icon.json cannot be read: ") + QString::fromUtf8(error.what()));
     }
 }
@@ -99,7 +99,7 @@ std::set<AssetName> namedArtwork(const IconDocument &document) {
 
 IconBundle ToolBundle::read(const QString &path) {
     const auto fail = [&](const QString &reason) {
-        throw IconToolError(IconToolError::Kind::bundle,
+        throw IconToolError(IconToolError::Case::bundle,
                             QStringLiteral("cannot read the bundle %1: %2").arg(path, reason));
     };
     const int bundleDescriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

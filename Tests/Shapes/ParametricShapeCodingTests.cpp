@@ -127,69 +127,69 @@ TEST(ShapeJSON, ErrorsCarryTheReadersTexts) {
     struct Case {
         const char *name;
         const char *json;
-        DecodingError::Kind kind;
+        DecodingError::Case kind;
         const char *description; // exact when not null
     };
     const Case cases[] = {
         {"two case names",
          R"({"kind":{"rectangle":{"cornerRadius":1,"continuous":false},"ellipse":{}},)"
          R"("size":[1,1],"stroke":{"cap":"round","join":"round","width":1}})",
-         DecodingError::Kind::typeMismatch, "Invalid number of keys found, expected one."},
+         DecodingError::Case::typeMismatch, "Invalid number of keys found, expected one."},
         {"no case name", R"({"kind":{},"size":[1,1],"stroke":{"cap":"round","join":"round","width":1}})",
-         DecodingError::Kind::typeMismatch, "Invalid number of keys found, expected one."},
+         DecodingError::Case::typeMismatch, "Invalid number of keys found, expected one."},
         {"only unknown keys", R"({"kind":{"star":{}},"size":[1,1],"stroke":{"cap":"round","join":"round","width":1}})",
-         DecodingError::Kind::typeMismatch, "Invalid number of keys found, expected one."},
+         DecodingError::Case::typeMismatch, "Invalid number of keys found, expected one."},
         {"kind missing", R"({"size":[1,1],"stroke":{"cap":"round","join":"round","width":1}})",
-         DecodingError::Kind::keyNotFound, nullptr},
+         DecodingError::Case::keyNotFound, nullptr},
         {"size missing", R"({"kind":{"ring":{}},"stroke":{"cap":"round","join":"round","width":1}})",
-         DecodingError::Kind::keyNotFound, nullptr},
-        {"stroke missing", R"({"kind":{"ring":{}},"size":[1,1]})", DecodingError::Kind::keyNotFound, nullptr},
+         DecodingError::Case::keyNotFound, nullptr},
+        {"stroke missing", R"({"kind":{"ring":{}},"size":[1,1]})", DecodingError::Case::keyNotFound, nullptr},
         {"size too short", R"({"kind":{"ring":{}},"size":[1],"stroke":{"cap":"round","join":"round","width":1}})",
-         DecodingError::Kind::valueNotFound, nullptr},
+         DecodingError::Case::valueNotFound, nullptr},
         {"size as object",
          R"({"kind":{"ring":{}},"size":{"width":1,"height":1},"stroke":{"cap":"round","join":"round","width":1}})",
-         DecodingError::Kind::typeMismatch, nullptr},
+         DecodingError::Case::typeMismatch, nullptr},
         {"width as string", R"({"kind":{"ring":{}},"size":[1,1],"stroke":{"cap":"round","join":"round","width":"1"}})",
-         DecodingError::Kind::typeMismatch, nullptr},
+         DecodingError::Case::typeMismatch, nullptr},
         {"unknown cap", R"({"kind":{"ring":{}},"size":[1,1],"stroke":{"cap":"Round","join":"round","width":1}})",
-         DecodingError::Kind::dataCorrupted, nullptr},
+         DecodingError::Case::dataCorrupted, nullptr},
         {"unknown join", R"({"kind":{"ring":{}},"size":[1,1],"stroke":{"cap":"round","join":"arc","width":1}})",
-         DecodingError::Kind::dataCorrupted, nullptr},
+         DecodingError::Case::dataCorrupted, nullptr},
         {"ellipse payload not an object",
          R"({"kind":{"ellipse":[]},"size":[1,1],"stroke":{"cap":"round","join":"round","width":1}})",
-         DecodingError::Kind::typeMismatch, nullptr},
+         DecodingError::Case::typeMismatch, nullptr},
         {"rectangle field missing",
          R"({"kind":{"rectangle":{"cornerRadius":3}},"size":[1,1],"stroke":{"cap":"round","join":"round","width":1}})",
-         DecodingError::Kind::keyNotFound, nullptr},
+         DecodingError::Case::keyNotFound, nullptr},
         {"line end not a pair",
          R"({"kind":{"line":{"from":[0,0],"to":5}},"size":[1,1],"stroke":{"cap":"round","join":"round","width":1}})",
-         DecodingError::Kind::typeMismatch, nullptr},
+         DecodingError::Case::typeMismatch, nullptr},
         {"chart value not a number",
          R"({"kind":{"chart":{"values":[1,"2"]}},"size":[1,1],"stroke":{"cap":"round","join":"round","width":1}})",
-         DecodingError::Kind::typeMismatch, nullptr},
+         DecodingError::Case::typeMismatch, nullptr},
         {"path point without position",
          R"({"kind":{"path":{"points":[{}],"closed":false,"stroked":true}},"size":[1,1],)"
          R"("stroke":{"cap":"round","join":"round","width":1}})",
-         DecodingError::Kind::keyNotFound, nullptr},
+         DecodingError::Case::keyNotFound, nullptr},
         {"unknown stroke position",
          R"({"kind":{"ring":{}},"size":[1,1],"stroke":{"cap":"round","join":"round","width":1},)"
          R"("paints":{"strokePosition":"middle"}})",
-         DecodingError::Kind::dataCorrupted, nullptr},
+         DecodingError::Case::dataCorrupted, nullptr},
         {"stroke position missing",
          R"({"kind":{"ring":{}},"size":[1,1],"stroke":{"cap":"round","join":"round","width":1},"paints":{}})",
-         DecodingError::Kind::keyNotFound, nullptr},
+         DecodingError::Case::keyNotFound, nullptr},
         {"unreadable fill",
          R"({"kind":{"ring":{}},"size":[1,1],"stroke":{"cap":"round","join":"round","width":1},)"
          R"("paints":{"fill":"None","strokePosition":"center"}})",
-         DecodingError::Kind::dataCorrupted, "Unknown fill None"},
+         DecodingError::Case::dataCorrupted, "Unknown fill None"},
         {"effects number as string",
          R"({"kind":{"ring":{}},"size":[1,1],"stroke":{"cap":"round","join":"round","width":1},)"
          R"("effects":{"layerBlur":"4"}})",
-         DecodingError::Kind::typeMismatch, nullptr},
+         DecodingError::Case::typeMismatch, nullptr},
         {"profile not an array",
          R"({"kind":{"ring":{}},"size":[1,1],"stroke":{"cap":"round","join":"round","width":1,"profile":{}}})",
-         DecodingError::Kind::typeMismatch, nullptr},
-        {"shape not an object", R"([1,2])", DecodingError::Kind::typeMismatch, nullptr},
+         DecodingError::Case::typeMismatch, nullptr},
+        {"shape not an object", R"([1,2])", DecodingError::Case::typeMismatch, nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -197,9 +197,9 @@ TEST(ShapeJSON, ErrorsCarryTheReadersTexts) {
             Shape::fromJSON(json(c.json));
             ADD_FAILURE() << "read without an error";
         } catch (const DecodingError &error) {
-            EXPECT_EQ(error.kind(), c.kind) << error.description().toStdString();
+            EXPECT_EQ(error.errorCase(), c.kind) << error.text().toStdString();
             if (c.description) {
-                EXPECT_EQ(error.description(), QString::fromUtf8(c.description));
+                EXPECT_EQ(error.text(), QString::fromUtf8(c.description));
             }
         }
     }

@@ -11,11 +11,12 @@ inline void PrintTo(const QString &text, std::ostream *out) {
     *out << '"' << text.toStdString() << '"';
 }
 
+// Long bytes (a whole "icon.json", an image) print their start and their size.
 inline void PrintTo(const QByteArray &bytes, std::ostream *out) {
-    if (bytes.size() > 200)
-        *out << bytes.size() << " bytes";
-    else
-        *out << '"' << bytes.toStdString() << '"';
+    constexpr qsizetype shown = 2000;
+    *out << '"' << bytes.left(shown).toStdString() << '"';
+    if (bytes.size() > shown)
+        *out << "... (" << bytes.size() << " bytes)";
 }
 
 inline void PrintTo(const QStringList &list, std::ostream *out) {

@@ -1,5 +1,5 @@
 // Runs the built stand-in renderer as the rendering engine does: as a child process with an argument list.
-#include "PixelExpectation.h"
+#include "Support/PixelExpectation.h"
 #include "Support/TestPaths.h"
 
 #include <QColorSpace>

@@ -1,11 +1,11 @@
 // The stand-in icon renderer: prints its version, or renders one rendition of an icon bundle flat into a PNG.
 // Every failure ends the run with a non-zero status and one line on standard error.
-#include "AtomicFileWriter.h"
-#include "FlatIconRenderer.h"
 #include "IconToolBuild.h"
-#include "IconToolCommand.h"
-#include "IconToolError.h"
-#include "ToolBundle.h"
+#include "Tools/IconTool/AtomicFileWriter.h"
+#include "Tools/IconTool/FlatIconRenderer.h"
+#include "Tools/IconTool/IconToolCommand.h"
+#include "Tools/IconTool/IconToolError.h"
+#include "Tools/IconTool/ToolBundle.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -29,7 +29,7 @@ QByteArray pngBytes(const QImage &image) {
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
     if (!writer.write(image))
-        throw IconToolError(IconToolError::Kind::output,
+        throw IconToolError(IconToolError::Case::output,
                             QStringLiteral("cannot encode the PNG: ") + writer.errorString());
     return bytes;
 }
@@ -39,8 +39,8 @@ void exportImage(const IconToolCommand &command) {
     AtomicFileWriter::write(command.outputFile, pngBytes(image));
 }
 
-int statusFor(IconToolError::Kind kind) {
-    return kind == IconToolError::Kind::usage ? 2 : 1;
+int statusFor(IconToolError::Case which) {
+    return which == IconToolError::Case::usage ? 2 : 1;
 }
 
 } // namespace
@@ -59,7 +59,7 @@ int main(int argc, char **argv) {
         return 0;
     } catch (const IconToolError &error) {
         std::fprintf(stderr, "ictool: %s\n", error.what());
-        return statusFor(error.kind());
+        return statusFor(error.errorCase());
     } catch (const std::bad_alloc &) {
         std::fputs("ictool: out of memory\n", stderr);
     } catch (const std::exception &error) {

@@ -1,4 +1,4 @@
-#include "FillPainter.h"
+#include "Editor/FillPainter.h"
 
 #include "Editor/GradientEditing.h"
 #include "Platform/PlatformColor.h"

@@ -1,7 +1,7 @@
-#include "IconToolCommand.h"
+#include "Tools/IconTool/IconToolCommand.h"
 
-#include "IconToolError.h"
 #include "Platform/NumberText.h"
+#include "Tools/IconTool/IconToolError.h"
 
 #include <QHash>
 
@@ -12,7 +12,7 @@ namespace vorla {
 namespace {
 
 [[noreturn]] void refuse(const QString &text) {
-    throw IconToolError(IconToolError::Kind::usage, text);
+    throw IconToolError(IconToolError::Case::usage, text);
 }
 
 int wholeNumber(const QString &option, const QString &text, int maximum) {

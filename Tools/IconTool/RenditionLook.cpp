@@ -1,6 +1,6 @@
-#include "RenditionLook.h"
+#include "Tools/IconTool/RenditionLook.h"
 
-#include "FillPainter.h"
+#include "Editor/FillPainter.h"
 
 #include <QColor>
 #include <QLinearGradient>
@@ -62,23 +62,23 @@ double luminance(double red, double green, double blue) {
 } // namespace
 
 RenditionLook::RenditionLook(const Rendition &rendition, const Tint &tint)
-    : appearance_(rendition.appearance()), hue_(tint.hue), strength_(tint.strength) {
+    : m_appearance(rendition.appearance()), m_hue(tint.hue), m_strength(tint.strength) {
     switch (rendition.value()) {
     case Rendition::default_:
     case Rendition::dark:
-        tone_ = Tone::ownColours;
+        m_tone = Tone::ownColours;
         break;
     case Rendition::clearLight:
-        tone_ = Tone::clearLight;
+        m_tone = Tone::clearLight;
         break;
     case Rendition::clearDark:
-        tone_ = Tone::clearDark;
+        m_tone = Tone::clearDark;
         break;
     case Rendition::tintedLight:
-        tone_ = Tone::tintedLight;
+        m_tone = Tone::tintedLight;
         break;
     case Rendition::tintedDark:
-        tone_ = Tone::tintedDark;
+        m_tone = Tone::tintedDark;
         break;
     }
 }
@@ -87,13 +87,13 @@ void RenditionLook::paintBackground(QImage &image, const QRectF &iconRect,
                                     const std::optional<Fill> &background) const {
     QPainter painter(&image);
     painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
-    if (tone_ == Tone::ownColours) {
+    if (m_tone == Tone::ownColours) {
         if (background)
             FillPainter::paint(painter, *background, iconRect);
         return;
     }
-    const QColor tint = QColor::fromHsvF(float(hue_), 1, 1);
-    const auto [top, bottom] = ownBackground(tone_, {tint.redF(), tint.greenF(), tint.blueF()}, strength_);
+    const QColor tint = QColor::fromHsvF(float(m_hue), 1, 1);
+    const auto [top, bottom] = ownBackground(m_tone, {tint.redF(), tint.greenF(), tint.blueF()}, m_strength);
     QLinearGradient gradient(iconRect.topLeft(), iconRect.bottomLeft());
     gradient.setColorAt(0, qColor(top));
     gradient.setColorAt(1, qColor(bottom));
@@ -101,10 +101,10 @@ void RenditionLook::paintBackground(QImage &image, const QRectF &iconRect,
 }
 
 void RenditionLook::toneArtwork(QImage &image) const {
-    if (tone_ == Tone::ownColours)
+    if (m_tone == Tone::ownColours)
         return;
-    const QColor tintColour = QColor::fromHsvF(float(hue_), 1, 1);
-    const Rgb tinted = mix(grey(1), {tintColour.redF(), tintColour.greenF(), tintColour.blueF()}, strength_);
+    const QColor tintColour = QColor::fromHsvF(float(m_hue), 1, 1);
+    const Rgb tinted = mix(grey(1), {tintColour.redF(), tintColour.greenF(), tintColour.blueF()}, m_strength);
     for (int y = 0; y < image.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
@@ -116,7 +116,7 @@ void RenditionLook::toneArtwork(QImage &image) const {
                 luminance(qRed(line[x]) / 255.0 / a, qGreen(line[x]) / 255.0 / a, qBlue(line[x]) / 255.0 / a);
             double opacity = a;
             Rgb colour{};
-            switch (tone_) {
+            switch (m_tone) {
             case Tone::clearLight:
                 opacity = a * (minimumToneOpacity + (1 - minimumToneOpacity) * level);
                 colour = grey(1);

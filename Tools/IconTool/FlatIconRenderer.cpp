@@ -1,13 +1,13 @@
-#include "FlatIconRenderer.h"
+#include "Tools/IconTool/FlatIconRenderer.h"
 
-#include "FillPainter.h"
-#include "IconToolCommand.h"
-#include "IconToolError.h"
-#include "RenditionLook.h"
+#include "Tools/IconTool/IconToolCommand.h"
+#include "Tools/IconTool/IconToolError.h"
+#include "Tools/IconTool/RenditionLook.h"
 
 #include "Editor/ArtworkSizes.h"
 #include "Editor/CanvasLayout.h"
 #include "Editor/EditorDocument.h"
+#include "Editor/FillPainter.h"
 #include "IconFormat/IconCanvas.h"
 #include "Platform/Raster.h"
 #include "SVG/PlainColor.h"
@@ -95,7 +95,7 @@ QImage transparentImage(QSize size) {
         image = QImage(size, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         throw IconToolError(
-            IconToolError::Kind::render,
+            IconToolError::Case::render,
             QStringLiteral("cannot make an image of %1 x %2 pixels").arg(size.width()).arg(size.height()));
     image.fill(Qt::transparent);
     image.setColorSpace(QColorSpace::SRgb);
@@ -140,20 +140,20 @@ QPointF drawingOrigin(const QRectF &frame, const QRect &region) {
 class Renderer {
 public:
     Renderer(const EditorDocument &document, const CanvasLayout &layout, QSize size)
-        : document_(document), layout_(layout) {
+        : m_document(document), m_layout(layout) {
         const double side = std::min(size.width(), size.height());
-        iconRect_ = QRectF((size.width() - side) / 2, (size.height() - side) / 2, side, side);
-        pixelsPerPoint_ = side / IconCanvas::side;
+        m_iconRect = QRectF((size.width() - side) / 2, (size.height() - side) / 2, side, side);
+        m_pixelsPerPoint = side / IconCanvas::side;
         const auto &colorSpace = document.bundle().document.untaggedSVGColorSpace;
-        plainColorsAreDisplayP3_ = colorSpace && colorSpace->kind() == ColorSpace::Kind::displayP3;
+        m_plainColorsAreDisplayP3 = colorSpace && colorSpace->kind() == ColorSpace::Kind::displayP3;
     }
 
-    const QRectF &iconRect() const { return iconRect_; }
+    const QRectF &iconRect() const { return m_iconRect; }
 
     // The layout lists the front group first and, within a group, its front layer first: both are drawn in
     // reverse.
     void drawGroups(QImage &image) const {
-        const QList<CanvasLayout::Item> &items = layout_.items();
+        const QList<CanvasLayout::Item> &items = m_layout.items();
         for (qsizetype end = items.size(); end > 0;) {
             qsizetype begin = end - 1;
             while (begin > 0 && items[begin - 1].group == items[end - 1].group)
@@ -168,10 +168,10 @@ private:
 
     // The group's items, front first.
     void drawGroup(QImage &image, ItemRun items) const {
-        const std::optional<IconGroup> group = document_.group(items.front().group);
+        const std::optional<IconGroup> group = m_document.group(items.front().group);
         if (!group)
             return;
-        const Appearance &appearance = layout_.appearance();
+        const Appearance &appearance = m_layout.appearance();
         const double opacity = resolved(group->opacity, appearance).value_or(1);
         // Not-a-number fails this too.
         if (!(opacity > 0))
@@ -220,13 +220,13 @@ private:
         // A zero-sized frame is artwork without a size, or a frame the layout found beyond the canvas's reach.
         if (item.isHidden || !item.asset || item.frame.width() == 0 || item.frame.height() == 0)
             return std::nullopt;
-        const auto &assets = document_.bundle().assets;
+        const auto &assets = m_document.bundle().assets;
         const auto bytes = assets.find(*item.asset);
-        const std::optional<IconLayer> layer = document_.layer(item.id);
+        const std::optional<IconLayer> layer = m_document.layer(item.id);
         if (bytes == assets.end() || !layer)
             return std::nullopt;
-        const QRectF pixels(iconRect_.topLeft() + item.frame.topLeft() * pixelsPerPoint_,
-                            item.frame.size() * pixelsPerPoint_);
+        const QRectF pixels(m_iconRect.topLeft() + item.frame.topLeft() * m_pixelsPerPoint,
+                            item.frame.size() * m_pixelsPerPoint);
         const QRect region = pixels.normalized().toAlignedRect() & bounds;
         if (region.isEmpty())
             return std::nullopt;
@@ -237,18 +237,18 @@ private:
                             pixels.height() < 0,
                             item.fill,
                             item.opacity,
-                            resolved(layer->blendMode, layout_.appearance()).value_or(BlendMode::Kind::normal)};
+                            resolved(layer->blendMode, m_layout.appearance()).value_or(BlendMode::Kind::normal)};
     }
 
     QByteArray artwork(const QByteArray &bytes) const {
-        return plainColorsAreDisplayP3_ ? svgReadingPlainColorsAsDisplayP3(bytes) : bytes;
+        return m_plainColorsAreDisplayP3 ? svgReadingPlainColorsAsDisplayP3(bytes) : bytes;
     }
 
-    const EditorDocument &document_;
-    const CanvasLayout &layout_;
-    QRectF iconRect_;
-    double pixelsPerPoint_ = 1;
-    bool plainColorsAreDisplayP3_ = false;
+    const EditorDocument &m_document;
+    const CanvasLayout &m_layout;
+    QRectF m_iconRect;
+    double m_pixelsPerPoint = 1;
+    bool m_plainColorsAreDisplayP3 = false;
 };
 
 // Everything outside the rounded square becomes transparent, with smooth edges.

@@ -1,6 +1,6 @@
-#include "AtomicFileWriter.h"
+#include "Tools/IconTool/AtomicFileWriter.h"
 
-#include "IconToolError.h"
+#include "Tools/IconTool/IconToolError.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -27,7 +27,7 @@ void removePendingAndDie(int signal) {
 }
 
 [[noreturn]] void fail(const QString &path, const QString &reason) {
-    throw IconToolError(IconToolError::Kind::output, QStringLiteral("cannot write %1: %2").arg(path, reason));
+    throw IconToolError(IconToolError::Case::output, QStringLiteral("cannot write %1: %2").arg(path, reason));
 }
 
 QString systemError() {
