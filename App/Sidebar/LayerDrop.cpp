@@ -1,6 +1,7 @@
 #include "App/Sidebar/LayerDrop.h"
 
 #include "Editor/EditorDocument.h"
+#include "Editor/Operations/Arrangement.h"
 
 namespace vorla {
 
@@ -18,7 +19,7 @@ std::optional<LayerDrop> droppingGroups(const EditorDocument &document, const QL
     if (!parent) {
         if (childIndex < 0)
             return std::nullopt;
-        return dropOf(document.moveGroupsCommand(groups, childIndex), std::nullopt, childIndex);
+        return dropOf(moveGroupsCommand(document, groups, childIndex), std::nullopt, childIndex);
     }
     const GroupID *group = parent->groupID();
     if (!group)
@@ -27,7 +28,7 @@ std::optional<LayerDrop> droppingGroups(const EditorDocument &document, const QL
     if (index < 0)
         return std::nullopt;
     // Onto a group row or among its layers: before that group.
-    return dropOf(document.moveGroupsCommand(groups, index), std::nullopt, index);
+    return dropOf(moveGroupsCommand(document, groups, index), std::nullopt, index);
 }
 
 std::optional<LayerDrop> droppingLayers(const EditorDocument &document, const QList<LayerID> &layers,
@@ -36,12 +37,12 @@ std::optional<LayerDrop> droppingLayers(const EditorDocument &document, const QL
     if (!parent) {
         if (childIndex < 0)
             return std::nullopt;
-        return dropOf(document.moveLayersCommand(layers, LayerDestination::newGroup(childIndex)), std::nullopt,
+        return dropOf(moveLayersCommand(document, layers, LayerDestination::newGroup(childIndex)), std::nullopt,
                       childIndex);
     }
     if (const GroupID *group = parent->groupID()) {
         const qsizetype index = childIndex < 0 ? 0 : childIndex;
-        return dropOf(document.moveLayersCommand(layers, LayerDestination::group(*group, index)), *group, index);
+        return dropOf(moveLayersCommand(document, layers, LayerDestination::group(*group, index)), *group, index);
     }
     if (const LayerID *layer = parent->layerID()) {
         const std::optional<GroupID> group = document.groupContaining(*layer);
@@ -51,7 +52,7 @@ std::optional<LayerDrop> droppingLayers(const EditorDocument &document, const QL
         if (at < 0)
             return std::nullopt;
         const qsizetype index = lowerHalf ? at + 1 : at;
-        return dropOf(document.moveLayersCommand(layers, LayerDestination::group(*group, index)), *group, index);
+        return dropOf(moveLayersCommand(document, layers, LayerDestination::group(*group, index)), *group, index);
     }
     return std::nullopt;
 }

@@ -2,6 +2,9 @@
 
 #include "App/Sidebar/LayerOutlineModel.h"
 #include "App/Sidebar/LayerOutlineView.h"
+#include "Editor/Operations/Arrangement.h"
+#include "Editor/Operations/Grouping.h"
+#include "Editor/Operations/Transform.h"
 
 #include <QAction>
 #include <QItemSelectionModel>
@@ -322,16 +325,16 @@ void LayerOutlineCoordinator::renameFinished(const ElementID &element, const QSt
 void LayerOutlineCoordinator::updateMenu() {
     const QList<ElementID> elements = targets(Sender::menu);
     for (const auto &[item, arrangement] : std::as_const(m_arrangeItems))
-        item->setEnabled(m_document && m_document->arrangeCommand(elements, arrangement).has_value());
-    m_groupItem->setEnabled(m_document && m_document->canGroup(elements));
-    const bool canTransform =
-        m_document && m_document->canTransform(elements, Appearance(Appearance::Kind::light));
+        item->setEnabled(m_document && arrangeCommand(*m_document, elements, arrangement).has_value());
+    m_groupItem->setEnabled(m_document && canGroup(*m_document, elements));
+    const bool movable =
+        m_document && canTransform(*m_document, elements, Appearance(Appearance::Kind::light));
     for (QAction *item : m_menu->actions()) {
         if (!item->menu())
             continue;
         for (QAction *sub : item->menu()->actions())
             if (const std::optional<AlignShortcut> shortcut = AlignShortcut::of(*sub))
-                sub->setEnabled(canTransform && (shortcut->align() || elements.size() > 2));
+                sub->setEnabled(movable && (shortcut->align() || elements.size() > 2));
     }
 }
 

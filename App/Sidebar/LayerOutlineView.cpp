@@ -80,6 +80,11 @@ bool LayerOutlineView::event(QEvent *event) {
 }
 
 void LayerOutlineView::keyPressEvent(QKeyEvent *event) {
+    // Keys the name field lets through (Return on its way to commit, the arrows) are not the outline's.
+    if (state() == EditingState) {
+        event->ignore();
+        return;
+    }
     if (!m_coordinator) {
         QTreeView::keyPressEvent(event);
         return;
@@ -193,6 +198,11 @@ void LayerOutlineView::mousePressEvent(QMouseEvent *event) {
     if (index.isValid() && model()->hasChildren(index) && event->button() == Qt::LeftButton &&
         LayerCellDelegate::disclosureRect(visualRect(index)).contains(point)) {
         setExpanded(index, !isExpanded(index));
+        event->accept();
+        return;
+    }
+    // The References header is never selected: a click on it leaves the selection alone.
+    if (LayerOutlineModel *outline = outlineModel(); outline && outline->isHeader(index)) {
         event->accept();
         return;
     }

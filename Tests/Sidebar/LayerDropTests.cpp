@@ -3,6 +3,9 @@
 #include "SidebarFixtures.h"
 
 #include "Editor/EditorDocument.h"
+#include "Editor/Operations/Arrangement.h"
+#include "Editor/Operations/Deletion.h"
+#include "Editor/Operations/Renaming.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +106,7 @@ TEST(LayerDrop, ResolvesEachPositionToTheCommandThatRealGoesThere) {
 TEST(LayerDrop, ADraggedElementThatVanishedGivesNoDrop) {
     EditorDocument document = threeGroups();
     const QList<ElementID> dragged = {named(document, "l0")};
-    document.apply(*document.deleteCommand(dragged));
+    document.apply(*deleteCommand(document, dragged));
     EXPECT_FALSE(LayerDrop::resolve(document, dragged, named(document, "G1"), -1, false, false).has_value());
     EXPECT_FALSE(LayerDrop::resolve(document, dragged, std::nullopt, 0, false, false).has_value());
 }

@@ -4,6 +4,9 @@
 #include "SidebarFixtures.h"
 
 #include "Editor/EditorDocument.h"
+#include "Editor/Operations/Arrangement.h"
+#include "Editor/Operations/Deletion.h"
+#include "Editor/Operations/Renaming.h"
 
 #include <QAbstractItemModelTester>
 #include <QMimeData>
@@ -72,36 +75,36 @@ TEST(LayerOutlineModel, AnUpdateSignalsOnlyWhatChangedAndKeepsTheModelConsistent
         {"an equal update changes nothing", [](const EditorDocument &) { return std::nullopt; }, "",
          "Front[a b] Hidden[c] Empty[] Varies[d] References[One Two]"},
         {"a rename refreshes that row only",
-         [](const EditorDocument &d) { return d.renameCommand(named(d, "c"), "see"); }, "data see",
+         [](const EditorDocument &d) { return renameCommand(d, named(d, "c"), "see"); }, "data see",
          "Front[a b] Hidden[see] Empty[] Varies[d] References[One Two]"},
         {"a deleted layer is one removal",
-         [](const EditorDocument &d) { return d.deleteCommand(named(d, "b")); }, "remove Front 1-1",
+         [](const EditorDocument &d) { return deleteCommand(d, named(d, "b")); }, "remove Front 1-1",
          "Front[a] Hidden[c] Empty[] Varies[d] References[One Two]"},
         {"a layer moved between groups is one removal and one insertion",
          [](const EditorDocument &d) {
-             return d.moveLayersCommand({*named(d, "a").layerID()},
+             return moveLayersCommand(d, {*named(d, "a").layerID()},
                                         LayerDestination::group(*named(d, "Varies").groupID(), 1));
          },
          "remove Front 0-0,insert Varies 1-1", "Front[b] Hidden[c] Empty[] Varies[d a] References[One Two]"},
         {"layers reordered inside a group", [](const EditorDocument &d) {
-             return d.arrangeCommand(named(d, "b"), Arrangement::front);
+             return arrangeCommand(d, named(d, "b"), Arrangement::front);
          },
          "remove Front 0-0,insert Front 1-1", "Front[b a] Hidden[c] Empty[] Varies[d] References[One Two]"},
         {"reordered groups reset the model",
-         [](const EditorDocument &d) { return d.moveGroupsCommand({*named(d, "Varies").groupID()}, 0); }, "reset",
+         [](const EditorDocument &d) { return moveGroupsCommand(d, {*named(d, "Varies").groupID()}, 0); }, "reset",
          "Varies[d] Front[a b] Hidden[c] Empty[] References[One Two]"},
         {"a deleted group with its layers is one removal",
-         [](const EditorDocument &d) { return d.deleteCommand(named(d, "Hidden")); }, "remove top 1-1",
+         [](const EditorDocument &d) { return deleteCommand(d, named(d, "Hidden")); }, "remove top 1-1",
          "Front[a b] Empty[] Varies[d] References[One Two]"},
         {"a new group holding a layer from a hidden group, which no longer dims it", [](const EditorDocument &d) {
-             return d.moveLayersCommand({*named(d, "c").layerID()}, LayerDestination::newGroup(0));
+             return moveLayersCommand(d, {*named(d, "c").layerID()}, LayerDestination::newGroup(0));
          },
          "remove Hidden 0-0,insert top 0-0,data c", "Group[c] Front[a b] Hidden[] Empty[] Varies[d] References[One Two]"},
         {"removing every reference removes the header",
-         [](const EditorDocument &d) { return d.deleteCommand(namedList(d, {"One", "Two"})); }, "remove top 4-4",
+         [](const EditorDocument &d) { return deleteCommand(d, namedList(d, {"One", "Two"})); }, "remove top 4-4",
          "Front[a b] Hidden[c] Empty[] Varies[d]"},
         {"a deleted reference is one removal under the header",
-         [](const EditorDocument &d) { return d.deleteCommand(named(d, "Two")); }, "remove References 1-1",
+         [](const EditorDocument &d) { return deleteCommand(d, named(d, "Two")); }, "remove References 1-1",
          "Front[a b] Hidden[c] Empty[] Varies[d] References[One]"},
     };
     for (const UpdateCase &c : cases) {
@@ -128,7 +131,7 @@ TEST(LayerOutlineModel, AnElementKeepsItsRowObjectWhileItStaysInTheTree) {
     model.show(LayerTree(document, {}, light));
     const ElementID a = named(document, "a");
     const void *before = model.indexOf(a).internalPointer();
-    document.apply(*document.moveLayersCommand({*a.layerID()}, LayerDestination::group(*named(document, "Empty").groupID(), 0)));
+    document.apply(*moveLayersCommand(document, {*a.layerID()}, LayerDestination::group(*named(document, "Empty").groupID(), 0)));
     model.show(LayerTree(document, {}, light));
     EXPECT_EQ(model.indexOf(a).internalPointer(), before);
     EXPECT_EQ(model.element(model.indexOf(a)), a);
@@ -140,7 +143,7 @@ TEST(LayerOutlineModel, ReferencesComingBackShowTheHeaderAgain) {
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     const EditorDocument withReferences = fourGroups();
     EditorDocument without = withReferences;
-    without.apply(*without.deleteCommand(namedList(without, {"One", "Two"})));
+    without.apply(*deleteCommand(without, namedList(without, {"One", "Two"})));
     model.show(LayerTree(without, {}, light));
     EXPECT_FALSE(model.headerIndex().isValid());
     SignalLog log(model);

@@ -3,6 +3,9 @@
 #include "SidebarFixtures.h"
 
 #include "Editor/EditorDocument.h"
+#include "Editor/Operations/Arrangement.h"
+#include "Editor/Operations/Deletion.h"
+#include "Editor/Operations/Renaming.h"
 #include "Shapes/ParametricShape.h"
 
 #include <gtest/gtest.h>
@@ -120,7 +123,7 @@ TEST(LayerTree, ShapeLayersShowTheSymbolOfTheirKind) {
 TEST(LayerTree, ARenameChangesOnlyThatRowsName) {
     EditorDocument document = fourGroups();
     const LayerTree before(document, {}, Appearance(Appearance::Kind::light));
-    document.apply(*document.renameCommand(named(document, "c"), "see"));
+    document.apply(*renameCommand(document, named(document, "c"), "see"));
     const LayerTree after(document, {}, Appearance(Appearance::Kind::light));
     EXPECT_NE(before, after);
     LayerTree renamedBack = after;
