@@ -2,7 +2,7 @@
 #include "App/Canvas/DocumentCanvas.h"
 #include "App/Shell/DocumentEditing.h"
 #include "App/Shell/IconFileDocument.h"
-#include "FakeCanvasClock.h"
+#include "FakeTimers.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,8 @@ EditorDocument oneLayer() {
 // Until the document window composes the canvas, the minimal window's canvas follows every edit.
 TEST(DocumentCanvas, ShowsTheDocumentAndFollowsItsEdits) {
     IconFileDocument document(oneLayer());
-    auto *canvas = new CanvasWidget(nullptr, std::make_shared<test::FakeCanvasClock>());
+    test::FakeTimers timers;
+    auto *canvas = new CanvasWidget(nullptr, timers.factory());
     const std::unique_ptr<CanvasWidget> owner(canvas);
     new DocumentCanvas(&document, nullptr, canvas);
     ASSERT_TRUE(canvas->document());
