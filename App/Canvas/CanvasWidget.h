@@ -8,6 +8,7 @@
 #include "App/Canvas/ReferenceRaster.h"
 #include "App/Shell/SingleShotTimer.h"
 #include "Editor/CanvasLayout.h"
+#include "IconFormat/IconCanvas.h"
 #include "Editor/EditorDocument.h"
 #include "Editor/PointSelection.h"
 #include "Editor/WidthPointSelection.h"
@@ -80,7 +81,7 @@ public:
         int glassRequests = 0;
     };
 
-    static constexpr double canvasSide = 1024;
+    static constexpr double canvasSide = IconCanvas::side;
     static constexpr double cornerRadius = 266;
 
     // Makes the single-shot timers of the canvas's delayed steps: the glass pacing after edits, the sharp pass
