@@ -3,6 +3,7 @@
 #include "App/Canvas/ArtworkOutline.h"
 #include "App/Canvas/CanvasSignposter.h"
 #include "Editor/IconGrid.h"
+#include "Editor/Operations/Transform.h"
 #include "Platform/Path.h"
 #include "Shapes/ParametricShape.h"
 
@@ -275,7 +276,7 @@ void CanvasWidget::updateSelectionOutline() {
                 for (const ElementID &element : m_selection.elements)
                     if (const auto own = m_canvasLayout->frame(element))
                         m_selectionPath.addRect(integral(*own));
-            if (m_document && m_document->canTransform(m_selection.elements, m_rendition.appearance()))
+            if (m_document && canTransform(*m_document, m_selection.elements, m_rendition.appearance()))
                 for (const QPointF corner : {outline.topLeft(), outline.topRight(), outline.bottomLeft(),
                                              outline.bottomRight()})
                     m_handlesPath.addRoundedRect(

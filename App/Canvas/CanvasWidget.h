@@ -6,6 +6,7 @@
 #include "App/Canvas/GlassPipeline.h"
 #include "App/Canvas/ReferenceRaster.h"
 #include "Editor/CanvasLayout.h"
+#include "IconFormat/IconCanvas.h"
 #include "Editor/EditorDocument.h"
 #include "Editor/Selection.h"
 #include "Editor/Viewport.h"
@@ -74,7 +75,7 @@ public:
         int glassRequests = 0;
     };
 
-    static constexpr double canvasSide = 1024;
+    static constexpr double canvasSide = IconCanvas::side;
     static constexpr double cornerRadius = 266;
 
     // `rasters` runs the artwork, outline and reference rasterizations (a shared pool by default).

@@ -5,6 +5,8 @@
 #include "Support/TestPaths.h"
 
 #include "Editor/EditorCommand.h"
+#include "Editor/Operations/Visibility.h"
+#include "Editor/Operations/Deletion.h"
 
 #include <QApplication>
 #include <QSplitter>
@@ -56,7 +58,7 @@ EditorDocument applied(EditorDocument document, const EditorCommand &command) {
 }
 
 EditorDocument withLayerHidden(const EditorDocument &document, const QString &name) {
-    return applied(document, *document.toggleVisibility(layerNamed(document, name), Appearance(Appearance::Kind::light)));
+    return applied(document, *toggleVisibility(document, layerNamed(document, name), Appearance(Appearance::Kind::light)));
 }
 
 EditorDocument withBackdrop(const EditorDocument &document) {
@@ -157,7 +159,7 @@ TEST_F(CanvasWidgetTest, ModelPaintsTheFrontLayerLastAndDropsLayersThatLeft) {
     EXPECT_EQ(canvas->itemOrder(), QList<LayerID>({back, under, top}));
     EXPECT_TRUE(canvas->itemLayer(under)->isHidden);
 
-    show(applied(document, *document.deleteCommand(ElementID(under))));
+    show(applied(document, *deleteCommand(document, ElementID(under))));
     EXPECT_EQ(canvas->itemOrder(), QList<LayerID>({back, top}));
     EXPECT_EQ(canvas->itemLayer(under), nullptr);
 }

@@ -2,6 +2,7 @@
 #include "App/Canvas/DocumentCanvas.h"
 #include "App/Shell/DocumentEditing.h"
 #include "App/Shell/IconFileDocument.h"
+#include "Editor/Operations/Deletion.h"
 #include "FakeCanvasClock.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ TEST(DocumentCanvas, ShowsTheDocumentAndFollowsItsEdits) {
     EXPECT_TRUE(*canvas->document() == document.editor());
 
     const LayerID layer = document.editor().layerIDs()[0][0];
-    document.editing().perform(document.editor().deleteCommand(ElementID(layer)), QStringLiteral("Delete"));
+    document.editing().perform(deleteCommand(document.editor(), ElementID(layer)), QStringLiteral("Delete"));
     EXPECT_TRUE(*canvas->document() == document.editor());
     EXPECT_EQ(canvas->itemLayer(layer), nullptr);
 }
