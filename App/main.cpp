@@ -1,7 +1,6 @@
+#include "App/Previews/WallpaperLibrary.h"
 #include "App/Shell/VorlaApp.h"
-#ifdef VORLA_HOSTS_CANVAS
-#include "App/Canvas/DocumentCanvas.h"
-#endif
+#include "App/Window/DocumentWindow.h"
 
 #include <QApplication>
 
@@ -11,10 +10,19 @@ int main(int argc, char **argv) {
     QApplication::setApplicationName(QStringLiteral("Vorla"));
     QApplication::setApplicationVersion(QStringLiteral(VORLA_VERSION));
 
-#ifdef VORLA_HOSTS_CANVAS
-    vorla::DocumentCanvas::install();
-#endif
-    const std::unique_ptr<vorla::VorlaApp> app = vorla::VorlaApp::standard();
+    vorla::WallpaperLibrary wallpapers;
+    const std::unique_ptr<vorla::VorlaApp> app =
+        vorla::VorlaApp::standard([&wallpapers](vorla::IconFileDocument *document, vorla::VorlaApp &app) {
+            vorla::DocumentWindow::Surroundings surroundings;
+            surroundings.controller = &app.documents();
+            surroundings.services = &app.services();
+            surroundings.wallpapers = &wallpapers;
+            auto *window = new vorla::DocumentWindow(document, std::move(surroundings));
+            window->show();
+            return window;
+        });
+    // The built-in wallpapers live beside the renderer tool: the library loads once the search has ended.
+    app->services().setWallpaperLoader([&wallpapers](const std::optional<QString> &ictool) { wallpapers.load(ictool); });
     QStringList paths = QApplication::arguments();
     paths.removeFirst();
     app->start(paths);
