@@ -6,6 +6,8 @@
 #include "App/Inspector/InspectorSectionView.h"
 #include "App/Inspector/SymbolButton.h"
 
+#include "Editor/Operations/Effects.h"
+
 #include <QMenu>
 
 #include <cmath>
@@ -64,19 +66,19 @@ QWidget *EffectsSection::makeView() {
     };
     m_blur = numberRow(QStringLiteral("Layer Blur"), QStringLiteral("drop.halffull"), blurFormat, QString(),
                        send(QStringLiteral("Change Layer Blur"), [this](const EditorDocument &document, double value) {
-                           return document.setLayerBlurCommand(m_ids, value);
+                           return setLayerBlurCommand(document, m_ids, value);
                        }));
     m_blur.row->setToolTip(QStringLiteral("Blurs the shape by this many points. Blurred artwork goes without glass."));
     m_spread = numberRow(QStringLiteral("Spread"), QStringLiteral("circle.dashed"), spreadFormat, QStringLiteral("S"),
                          send(QStringLiteral("Change Blur Spread"), [this](const EditorDocument &document, double value) {
-                             return document.setBlurSpreadCommand(m_ids, std::round(value));
+                             return setBlurSpreadCommand(document, m_ids, std::round(value));
                          }));
     m_spread.row->setToolTip(QStringLiteral(
         "Grows the shape by this many points before it's blurred, as a shadow's spread: a glow with a bright core."));
     m_intensity = numberRow(QStringLiteral("Intensity"), QStringLiteral("sun.max"), intensityFormat, QString(),
                             send(QStringLiteral("Change Blur Intensity"),
                                  [this](const EditorDocument &document, double value) {
-                                     return document.setBlurIntensityCommand(m_ids, std::round(value));
+                                     return setBlurIntensityCommand(document, m_ids, std::round(value));
                                  }));
     m_intensity.row->setToolTip(QStringLiteral("How heavy the blur is: its haze drawn this many times over. A few make "
                                                "a glow; many flatten it into a disk."));
@@ -108,7 +110,7 @@ void EffectsSection::update(const InspectorContext &context) {
     for (const LayerID &id : m_ids) {
         if (const auto shape = document.shape(id))
             shapes.append(*shape);
-        anyGlow = anyGlow || document.glowColor(id).has_value();
+        anyGlow = anyGlow || glowColor(document, id).has_value();
     }
     const bool unblurred = !layerBlur(*last).has_value();
     m_addBlur->setEnabled(unblurred);
@@ -142,12 +144,12 @@ void EffectsSection::addLayerBlur() {
         if (!shape || !layerBlur(*shape))
             unblurred.append(id);
     }
-    inspector().perform(document.setLayerBlurCommand(unblurred, EditorDocument::defaultLayerBlur),
+    inspector().perform(setLayerBlurCommand(document, unblurred, defaultLayerBlur),
                         QStringLiteral("Add Layer Blur"), false);
 }
 
 void EffectsSection::removeLayerBlur() {
-    inspector().perform(inspector().document().setLayerBlurCommand(m_ids, std::nullopt),
+    inspector().perform(setLayerBlurCommand(inspector().document(), m_ids, std::nullopt),
                         QStringLiteral("Remove Layer Blur"), false);
 }
 

@@ -5,6 +5,8 @@
 #include "App/Inspector/InspectorSectionView.h"
 #include "App/Inspector/PopUpControl.h"
 
+#include "Editor/Operations/PointEditing.h"
+
 #include <algorithm>
 
 namespace vorla {
@@ -82,14 +84,14 @@ bool PointSection::shows(const InspectorContext &context) {
         return false;
     const PointSelection &points = *context.pointSelection();
     return points.layer == *single->layerID() && !points.indices.isEmpty() &&
-           context.document().points(points.layer, context.appearance()).has_value();
+           vorla::points(context.document(), points.layer, context.appearance()).has_value();
 }
 
 void PointSection::update(const InspectorContext &context) {
     if (!context.pointSelection())
         return;
     const PointSelection &selection = *context.pointSelection();
-    const auto path = context.document().points(selection.layer, context.appearance());
+    const auto path = points(context.document(), selection.layer, context.appearance());
     if (!path)
         return;
     m_layer = selection.layer;
@@ -122,7 +124,7 @@ void PointSection::update(const InspectorContext &context) {
         radii.append(path->points[index].cornerRadius);
         shownStyles.insert(int(path->points[index].style()));
     }
-    const double scale = context.document().pointScale(selection.layer, context.appearance()).value_or(1);
+    const double scale = pointScale(context.document(), selection.layer, context.appearance()).value_or(1);
     const double largest = radii.isEmpty() ? 0 : *std::max_element(radii.begin(), radii.end());
     m_radius.field->show(largest / scale, differ(radii));
     m_radius.field->setEnabled(true);
@@ -148,13 +150,13 @@ void PointSection::change(const QString &name, bool live, const Body &body) {
     const Appearance appearance = inspector().appearance();
     if (!m_layer)
         return;
-    const auto path = document.points(*m_layer, appearance);
+    const auto path = points(document, *m_layer, appearance);
     if (!path)
         return;
     PointPath edited = *path;
-    body(edited, existing(m_indices, path->points.size()), document.pointScale(*m_layer, appearance).value_or(1));
+    body(edited, existing(m_indices, path->points.size()), pointScale(document, *m_layer, appearance).value_or(1));
     // An edit that moves no point would still turn a rectangle or an arc into a pen path: none then.
-    const auto command = edited == *path ? std::nullopt : document.pointsCommand(*m_layer, edited, appearance);
+    const auto command = edited == *path ? std::nullopt : pointsCommand(document, *m_layer, edited, appearance);
     inspector().perform(command, name, live);
 }
 

@@ -7,6 +7,9 @@
 #include "App/InspectorSections/EffectsSection.h"
 #include "App/InspectorSections/PointSection.h"
 #include "App/Shell/IconFileDocument.h"
+#include "Editor/Operations/Effects.h"
+#include "Editor/Operations/Insertion.h"
+#include "Editor/Operations/PointEditing.h"
 #include "Shell/ShellFixtures.h"
 
 #include <QAction>
@@ -25,7 +28,7 @@ class ShapeSectionsTest : public testing::Test {
 protected:
     ShapeSectionsTest() {
         for (auto preset : {ParametricShape::Preset::rectangle, ParametricShape::Preset::ellipse}) {
-            const auto inserted = file.editor().insertShapeCommand(preset, Selection());
+            const auto inserted = insertShapeCommand(file.editor(), preset, Selection());
             file.editing().perform(inserted.command, QStringLiteral("Insert"));
             shapes.append(inserted.layer);
         }
@@ -45,7 +48,7 @@ protected:
     PointSection &pointSection() const { return static_cast<PointSection &>(*inspector.sections()[0]); }
     EffectsSection &effectsSection() const { return static_cast<EffectsSection &>(*inspector.sections()[1]); }
     QString lastUndoName() { return file.undoStack()->text(file.undoStack()->count() - 1); }
-    PointPath path(const LayerID &layer) const { return *file.editor().points(layer, light); }
+    PointPath path(const LayerID &layer) const { return *points(file.editor(), layer, light); }
 
     test::ManualTimer::State idle;
     IconFileDocument file{test::twoGroups(), std::nullopt, std::make_unique<test::ManualTimer>(idle)};
@@ -76,7 +79,7 @@ TEST_F(ShapeSectionsTest, OnePointShowsItsPositionAndMovesWithoutASuffix) {
     pointSection().xField()->set(before.x() + 10, false);
     EXPECT_EQ(lastUndoName(), QStringLiteral("Move Point"));
     update({layer}, PointSelection{layer, {0}}, dark);
-    const QPointF after = file.editor().points(layer, dark)->points[0].position;
+    const QPointF after = points(file.editor(), layer, dark)->points[0].position;
     EXPECT_DOUBLE_EQ(after.x(), before.x() + 10);
     EXPECT_DOUBLE_EQ(after.y(), before.y());
 }
@@ -89,7 +92,7 @@ TEST_F(ShapeSectionsTest, SeveralPointsHideThePositionAndShareTheRadius) {
     pointSection().radiusRow().field->set(6, false);
     EXPECT_EQ(lastUndoName(), QStringLiteral("Change Corner Radius"));
     const PointPath edited = path(layer);
-    const double scale = file.editor().pointScale(layer, light).value_or(1);
+    const double scale = pointScale(file.editor(), layer, light).value_or(1);
     for (qsizetype index : {0, 1, 2})
         EXPECT_DOUBLE_EQ(edited.points[index].cornerRadius, 6 * scale);
     pointSection().radiusRow().field->set(-4, false);
@@ -134,7 +137,7 @@ TEST_F(ShapeSectionsTest, EffectsOfferABlurUntilTheLastShapeHasOne) {
     update(shapes);
     EXPECT_FALSE(effectsSection().addBlurItem()->isEnabled());
     EXPECT_FALSE(effectsSection().sectionView()->box()->isHidden());
-    EXPECT_EQ(effectsSection().blurRow().field->value(), EditorDocument::defaultLayerBlur);
+    EXPECT_EQ(effectsSection().blurRow().field->value(), defaultLayerBlur);
 }
 
 TEST_F(ShapeSectionsTest, SpreadAndIntensityAreRoundedAndABlurOfOneShapeShowsMixed) {

@@ -8,6 +8,7 @@
 #include "Editor/CanvasLayout.h"
 #include "Editor/EditorDocument.h"
 #include "Editor/FillPainter.h"
+#include "IconFormat/IconCanvas.h"
 #include "Platform/Raster.h"
 #include "SVG/PlainColor.h"
 
@@ -142,7 +143,7 @@ public:
         : m_document(document), m_layout(layout) {
         const double side = std::min(size.width(), size.height());
         m_iconRect = QRectF((size.width() - side) / 2, (size.height() - side) / 2, side, side);
-        m_pixelsPerPoint = side / CanvasLayout::canvasSize;
+        m_pixelsPerPoint = side / IconCanvas::side;
         const auto &colorSpace = document.bundle().document.untaggedSVGColorSpace;
         m_plainColorsAreDisplayP3 = colorSpace && colorSpace->kind() == ColorSpace::Kind::displayP3;
     }

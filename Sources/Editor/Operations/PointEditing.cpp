@@ -1,6 +1,9 @@
-#include "Editor/EditorDocument.h"
+#include "Editor/Operations/PointEditing.h"
+#include "IconFormat/IconCanvas.h"
 
 #include "Editor/GeometryRounding.h"
+#include "Editor/Operations/OwnArtwork.h"
+#include "Editor/Operations/Transform.h"
 
 #include <QTransform>
 
@@ -9,8 +12,6 @@
 namespace vorla {
 
 namespace {
-
-constexpr double canvasCentre = 512;
 
 // A shape layer as drawn: the shape and the mapping from its units (its box from (0, 0) to its size) to canvas
 // points, which puts the box centre on the layer's centre at the combined scale of group and layer.
@@ -29,15 +30,15 @@ std::optional<Placement> shapePlacement(const EditorDocument &document, const La
     const std::optional<IconGroup> group = document.group(document.groupIDs()[index->group]);
     if (!group)
         return std::nullopt;
-    const std::optional<Position> gp = EditorDocument::position(group->position, group->unknown, appearance);
-    const std::optional<Position> lp = EditorDocument::position(layer->position, layer->unknown, appearance);
+    const std::optional<Position> gp = position(group->position, group->unknown, appearance);
+    const std::optional<Position> lp = position(layer->position, layer->unknown, appearance);
     if (!gp || !lp)
         return std::nullopt;
     const double scale = gp->scale * lp->scale;
     if (!(scale > 0) || !std::isfinite(scale))
         return std::nullopt;
-    const QPointF centre(canvasCentre + gp->translation.x + gp->scale * lp->translation.x,
-                         canvasCentre + gp->translation.y + gp->scale * lp->translation.y);
+    const QPointF centre(IconCanvas::centre + gp->translation.x + gp->scale * lp->translation.x,
+                         IconCanvas::centre + gp->translation.y + gp->scale * lp->translation.y);
     const QTransform transform = QTransform::fromTranslate(-shape->size.width() / 2, -shape->size.height() / 2) *
                                  QTransform::fromScale(scale, scale) *
                                  QTransform::fromTranslate(centre.x(), centre.y());
@@ -81,37 +82,37 @@ Specializable<Position> shifted(const std::optional<Specializable<Position>> &po
 
 } // namespace
 
-bool EditorDocument::canEditPoints(const LayerID &id, const Appearance &appearance) const {
-    return shape(id) && canTransform(ElementID(id), appearance);
+bool canEditPoints(const EditorDocument &document, const LayerID &id, const Appearance &appearance) {
+    return document.shape(id) && canTransform(document, ElementID(id), appearance);
 }
 
-std::optional<PointPath> EditorDocument::points(const LayerID &id, const Appearance &appearance) const {
-    const std::optional<Placement> placement = shapePlacement(*this, id, appearance);
+std::optional<PointPath> points(const EditorDocument &document, const LayerID &id, const Appearance &appearance) {
+    const std::optional<Placement> placement = shapePlacement(document, id, appearance);
     if (!placement)
         return std::nullopt;
     return placement->shape.pointPath().applying(placement->transform, radiusScale(placement->transform));
 }
 
-std::optional<Path> EditorDocument::strokeCenterLine(const LayerID &id, const Appearance &appearance) const {
-    const std::optional<Placement> placement = shapePlacement(*this, id, appearance);
+std::optional<Path> strokeCenterLine(const EditorDocument &document, const LayerID &id, const Appearance &appearance) {
+    const std::optional<Placement> placement = shapePlacement(document, id, appearance);
     if (!placement)
         return std::nullopt;
     return placement->shape.path().transformed(placement->transform);
 }
 
-std::optional<double> EditorDocument::pointScale(const LayerID &id, const Appearance &appearance) const {
-    const std::optional<Placement> placement = shapePlacement(*this, id, appearance);
+std::optional<double> pointScale(const EditorDocument &document, const LayerID &id, const Appearance &appearance) {
+    const std::optional<Placement> placement = shapePlacement(document, id, appearance);
     if (!placement)
         return std::nullopt;
     return radiusScale(placement->transform);
 }
 
-std::optional<EditorCommand> EditorDocument::pointsCommand(const LayerID &id, const PointPath &path,
-                                                           const Appearance &appearance) const {
-    if (!canEditPoints(id, appearance) || path.points.size() < path.minimumCount() || !isFinite(path))
+std::optional<EditorCommand> pointsCommand(const EditorDocument &document, const LayerID &id, const PointPath &path,
+                                           const Appearance &appearance) {
+    if (!canEditPoints(document, id, appearance) || path.points.size() < path.minimumCount() || !isFinite(path))
         return std::nullopt;
-    const std::optional<Placement> placement = shapePlacement(*this, id, appearance);
-    const std::optional<IconLayer> original = layer(id);
+    const std::optional<Placement> placement = shapePlacement(document, id, appearance);
+    const std::optional<IconLayer> original = document.layer(id);
     const AssetName *name = original && original->imageName ? original->imageName->plainValue() : nullptr;
     if (!placement || !name)
         return std::nullopt;
@@ -132,7 +133,7 @@ std::optional<EditorCommand> EditorDocument::pointsCommand(const LayerID &id, co
     moved.position = shifted(original->position, shift);
     std::vector<EditorCommand> steps;
     if (edited != current)
-        steps.push_back(ownArtworkCommand(edited.svg(), *name, moved));
+        steps.push_back(ownArtworkCommand(document, edited.svg(), *name, moved));
     steps.push_back(EditorCommand::setLayer(id, moved));
     return EditorCommand::batch(std::move(steps));
 }

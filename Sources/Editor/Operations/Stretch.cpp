@@ -1,6 +1,9 @@
-#include "Editor/EditorDocument.h"
+#include "Editor/Operations/Stretch.h"
+#include "IconFormat/IconCanvas.h"
 
 #include "Editor/GeometryRounding.h"
+#include "Editor/Operations/OwnArtwork.h"
+#include "Editor/Operations/Transform.h"
 #include "Editor/SpecializableEditing.h"
 #include "SVG/Stretchability.h"
 
@@ -9,8 +12,6 @@
 namespace vorla {
 
 namespace {
-
-constexpr double canvasCentre = 512;
 
 const Position identity{1, Translation{0, 0}};
 
@@ -53,28 +54,28 @@ std::optional<Stretched> stretchedArtwork(const QByteArray &bytes, const IconLay
 
 } // namespace
 
-bool EditorDocument::canStretch(const LayerID &id, const Appearance &appearance) const {
-    const std::optional<IconLayer> found = layer(id);
+bool canStretch(const EditorDocument &document, const LayerID &id, const Appearance &appearance) {
+    const std::optional<IconLayer> found = document.layer(id);
     const AssetName *name = found && found->imageName ? found->imageName->plainValue() : nullptr;
-    return name && (m_shapeAssets.contains(*name) || m_stretchableAssets.contains(*name)) &&
-           canTransform(ElementID(id), appearance);
+    return name && (document.shapeAssets().contains(*name) || document.stretchableAssets().contains(*name)) &&
+           canTransform(document, ElementID(id), appearance);
 }
 
-std::optional<EditorCommand> EditorDocument::stretchCommand(const LayerID &id, const QRectF &rectangle, QPointF anchor,
-                                                            const Appearance &appearance) const {
+std::optional<EditorCommand> stretchCommand(const EditorDocument &document, const LayerID &id, const QRectF &rectangle,
+                                            QPointF anchor, const Appearance &appearance) {
     if (!isFinite(rectangle) || !(rectangle.width() >= 1) || !(rectangle.height() >= 1) || !std::isfinite(anchor.x()) ||
-        !std::isfinite(anchor.y()) || !canStretch(id, appearance))
+        !std::isfinite(anchor.y()) || !canStretch(document, id, appearance))
         return std::nullopt;
-    const std::optional<LayerIndex> at = index(id);
-    const std::optional<IconLayer> original = layer(id);
+    const std::optional<EditorDocument::LayerIndex> at = document.index(id);
+    const std::optional<IconLayer> original = document.layer(id);
     if (!at || !original)
         return std::nullopt;
-    const IconGroup &group = m_bundle.document.groups[at->group];
+    const IconGroup &group = document.bundle().document.groups[at->group];
     const std::optional<Position> gp = position(group.position, group.unknown, appearance);
     const std::optional<Position> lp = position(original->position, original->unknown, appearance);
     const AssetName *name = original->imageName ? original->imageName->plainValue() : nullptr;
-    const auto asset = name ? m_bundle.assets.find(*name) : m_bundle.assets.end();
-    if (!gp || !lp || asset == m_bundle.assets.end())
+    const auto asset = name ? document.bundle().assets.find(*name) : document.bundle().assets.end();
+    if (!gp || !lp || asset == document.bundle().assets.end())
         return std::nullopt;
     const double g = gp->scale;
     const double l = lp->scale;
@@ -82,7 +83,7 @@ std::optional<EditorCommand> EditorDocument::stretchCommand(const LayerID &id, c
         return std::nullopt;
 
     std::optional<Stretched> stretched;
-    if (const auto shape = m_shapeAssets.find(*name); shape != m_shapeAssets.end())
+    if (const auto shape = document.shapeAssets().find(*name); shape != document.shapeAssets().end())
         stretched = stretchedShape(shape->second, rectangle, g, l);
     else
         stretched = stretchedArtwork(asset->second, *original, *lp, rectangle, g, appearance);
@@ -94,8 +95,8 @@ std::optional<EditorCommand> EditorDocument::stretchCommand(const LayerID &id, c
                          rectangle.y() + anchor.y() * (rectangle.height() - stretched->drawn.height()));
     const QPointF centre = corner + QPointF(stretched->drawn.width() / 2, stretched->drawn.height() / 2);
     const Position placed{stretched->layerScale,
-                          Translation{roundedTranslation((centre.x() - canvasCentre - gp->translation.x) / g),
-                                      roundedTranslation((centre.y() - canvasCentre - gp->translation.y) / g)}};
+                          Translation{roundedTranslation((centre.x() - IconCanvas::centre - gp->translation.x) / g),
+                                      roundedTranslation((centre.y() - IconCanvas::centre - gp->translation.y) / g)}};
     const Specializable<Position> newPosition = setting(original->position, placed, appearance, identity);
     const bool bytesChanged = stretched->bytes != asset->second;
     if (!bytesChanged && original->position == newPosition)
@@ -105,7 +106,7 @@ std::optional<EditorCommand> EditorDocument::stretchCommand(const LayerID &id, c
     changed.position = newPosition;
     std::vector<EditorCommand> steps;
     if (bytesChanged)
-        steps.push_back(ownArtworkCommand(stretched->bytes, *name, changed));
+        steps.push_back(ownArtworkCommand(document, stretched->bytes, *name, changed));
     steps.push_back(EditorCommand::setLayer(id, changed));
     return EditorCommand::batch(std::move(steps));
 }

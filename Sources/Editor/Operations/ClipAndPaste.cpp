@@ -1,8 +1,14 @@
+#include "Editor/Operations/ClipAndPaste.h"
+
 #include "Editor/AssetNameIndex.h"
-#include "Editor/EditorDocument.h"
+#include "Editor/Operations/Arrangement.h"
+#include "Editor/Operations/Insertion.h"
+#include "Editor/Operations/ScratchBatch.h"
 #include "Editor/Selection.h"
+#include "Editor/SpecializableEditing.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace vorla {
 
@@ -48,15 +54,55 @@ std::optional<LayerTarget> selectedLayerTarget(const EditorDocument &document, c
 
 } // namespace
 
-std::optional<EditorDocument::PastedElements> EditorDocument::pasteCommand(const ElementClip &clip,
-                                                                           const Selection &selection) const {
+std::optional<ElementClip> clip(const EditorDocument &document, const QList<ElementID> &elements) {
+    const QSet<ElementID> selected(elements.begin(), elements.end());
+    ElementClip clip;
+    const auto copyAssets = [&](const IconLayer &layer) {
+        if (!layer.imageName)
+            return;
+        for (const AssetName &name : allValues(*layer.imageName)) {
+            if (const auto asset = document.bundle().assets.find(name); asset != document.bundle().assets.end())
+                clip.assets.insert_or_assign(name.rawValue, asset->second);
+        }
+    };
+    const QList<IconGroup> &groups = document.bundle().document.groups;
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        ElementClip::Part part{groups[g], selected.contains(ElementID(document.groupIDs()[g]))};
+        if (!part.isWhole) {
+            part.group.layers.clear();
+            for (qsizetype l = 0; l < document.layerIDs()[g].size(); ++l) {
+                if (selected.contains(ElementID(document.layerIDs()[g][l])))
+                    part.group.layers.append(groups[g].layers[l]);
+            }
+            if (part.group.layers.isEmpty())
+                continue;
+        }
+        for (const IconLayer &layer : part.group.layers)
+            copyAssets(layer);
+        clip.parts.append(std::move(part));
+    }
+    if (document.canEditReferences()) {
+        for (const ReferenceID &id : document.referenceIDs()) {
+            if (!selected.contains(ElementID(id)))
+                continue;
+            if (const std::optional<QByteArray> image = document.referenceImage(id))
+                clip.references.append(ElementClip::CopiedReference{*document.reference(id), *image});
+        }
+    }
+    if (clip.isEmpty())
+        return std::nullopt;
+    return clip;
+}
+
+std::optional<PastedElements> pasteCommand(const EditorDocument &document, const ElementClip &clip,
+                                           const Selection &selection) {
     if (!clip.hasSafeFileNames())
         return std::nullopt;
-    EditorDocument scratch = *this;
-    std::vector<EditorCommand> steps;
+    ScratchBatch batch(document);
+    const EditorDocument &scratch = batch.document();
     QList<ElementID> pasted;
 
-    AssetNameIndex names(m_bundle.assets);
+    AssetNameIndex names(document.bundle().assets);
     QHash<QString, AssetName> renames;
     for (const auto &[name, data] : clip.assets) {
         AssetName target(name);
@@ -68,36 +114,32 @@ std::optional<EditorDocument::PastedElements> EditorDocument::pasteCommand(const
             const AssetNameIndex::SplitName split = AssetNameIndex::split(name);
             target = names.unique(split.base, split.extension);
         }
-        const EditorCommand step = EditorCommand::setAsset(target, data);
-        if (!scratch.tryApply(step))
+        if (!batch.add(EditorCommand::setAsset(target, data)))
             return std::nullopt;
-        steps.push_back(step);
         names.insert(target);
         renames.insert(name, target);
     }
 
-    const std::optional<GroupID> selected = selectedGroup(selection);
-    qsizetype groupIndex = selected ? m_groupIDs.indexOf(*selected) : 0;
-    std::optional<LayerTarget> layerTarget = selectedLayerTarget(*this, selection);
+    const std::optional<GroupID> selected = selectedGroup(document, selection);
+    qsizetype groupIndex = selected ? document.groupIDs().indexOf(*selected) : 0;
+    std::optional<LayerTarget> layerTarget = selectedLayerTarget(document, selection);
 
     for (ElementClip::Part part : clip.parts) {
         for (IconLayer &layer : part.group.layers)
             renameImages(layer, renames);
         if (!part.isWhole) {
             if (!layerTarget) {
-                if (const std::optional<GroupID> full = scratch.frontmostGroupWhenFull())
+                if (const std::optional<GroupID> full = frontmostGroupWhenFull(scratch))
                     layerTarget = LayerTarget{*full, 0};
             }
             const std::optional<IconGroup> target = layerTarget ? scratch.group(layerTarget->group) : std::nullopt;
             if (target) {
                 for (const IconLayer &layer : part.group.layers) {
                     const LayerID id = LayerID::fresh();
-                    const EditorCommand step =
-                        EditorCommand::insertLayer(id, keepingPlace(layer, part.group, *target).value_or(layer),
-                                                   layerTarget->group, layerTarget->index);
-                    if (!scratch.tryApply(step))
+                    if (!batch.add(EditorCommand::insertLayer(id,
+                                                              keepingPlace(layer, part.group, *target).value_or(layer),
+                                                              layerTarget->group, layerTarget->index)))
                         continue;
-                    steps.push_back(step);
                     pasted.append(id);
                     ++layerTarget->index;
                 }
@@ -111,10 +153,8 @@ std::optional<EditorDocument::PastedElements> EditorDocument::pasteCommand(const
         layerIDs.reserve(part.group.layers.size());
         for (qsizetype i = 0; i < part.group.layers.size(); ++i)
             layerIDs.append(LayerID::fresh());
-        const EditorCommand step = EditorCommand::insertGroup(id, part.group, layerIDs, groupIndex);
-        if (!scratch.tryApply(step))
+        if (!batch.add(EditorCommand::insertGroup(id, part.group, layerIDs, groupIndex)))
             continue;
-        steps.push_back(step);
         pasted.append(id);
         ++groupIndex;
     }
@@ -127,10 +167,8 @@ std::optional<EditorDocument::PastedElements> EditorDocument::pasteCommand(const
             if (!scratch.canStoreReferenceImage(copied.image, reference.image))
                 reference.image = scratch.uniqueReferenceImageName(AssetNameIndex::split(reference.image).extension);
             const ReferenceID id = ReferenceID::fresh();
-            const EditorCommand step = EditorCommand::insertReference(id, reference, copied.image, referenceIndex);
-            if (!scratch.tryApply(step))
+            if (!batch.add(EditorCommand::insertReference(id, reference, copied.image, referenceIndex)))
                 continue;
-            steps.push_back(step);
             pasted.append(id);
             ++referenceIndex;
         }
@@ -138,7 +176,21 @@ std::optional<EditorDocument::PastedElements> EditorDocument::pasteCommand(const
 
     if (pasted.isEmpty())
         return std::nullopt;
-    return PastedElements{EditorCommand::batch(std::move(steps)), pasted};
+    return PastedElements{std::move(batch).batch(), pasted};
+}
+
+NewLayer pasteCommand(const EditorDocument &document, const PastedArtwork &artwork, const Selection &selection) {
+    const bool isSvg = artwork.kind == PastedArtwork::Kind::svg;
+    const AssetName name = isSvg ? uniqueAssetName(document, QStringLiteral("SVG Image"), QStringLiteral("svg"))
+                                 : uniqueAssetName(document, QStringLiteral("Image"), QStringLiteral("png"));
+    IconLayer layer;
+    layer.name = AssetNameIndex::split(name.rawValue).base;
+    layer.imageName = Specializable<AssetName>::plain(name);
+    layer.position = Specializable<Position>::plain(Position{1, {0, 0}});
+    const LayerID id = LayerID::fresh();
+    return NewLayer{EditorCommand::batch(
+                        {EditorCommand::setAsset(name, artwork.data), newLayerCommand(document, id, layer, selection)}),
+                    id};
 }
 
 } // namespace vorla

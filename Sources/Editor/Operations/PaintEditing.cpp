@@ -1,6 +1,8 @@
-#include "Editor/EditorDocument.h"
+#include "Editor/Operations/PaintEditing.h"
 
 #include "Editor/GradientEditing.h"
+#include "Editor/Operations/OwnArtwork.h"
+#include "Editor/Operations/ScratchBatch.h"
 
 namespace vorla {
 
@@ -34,13 +36,13 @@ bool isSharedEntry(const Specialization<Fill> &entry) {
 
 } // namespace
 
-std::optional<ParametricShape::Paints> EditorDocument::paints(const LayerID &id) const {
-    const std::optional<ParametricShape> found = shape(id);
+std::optional<ParametricShape::Paints> paints(const EditorDocument &document, const LayerID &id) {
+    const std::optional<ParametricShape> found = document.shape(id);
     if (!found)
         return std::nullopt;
     if (found->paints)
         return found->paints;
-    const std::optional<IconLayer> owner = layer(id);
+    const std::optional<IconLayer> owner = document.layer(id);
     std::optional<Fill> light;
     if (owner && owner->fill)
         light = owner->fill->value(Appearance(Appearance::Kind::light));
@@ -50,7 +52,7 @@ std::optional<ParametricShape::Paints> EditorDocument::paints(const LayerID &id)
     return ParametricShape::Paints{paint, std::nullopt, ParametricShape::StrokePosition::center};
 }
 
-std::optional<Specializable<Fill>> EditorDocument::withoutSharedValue(const std::optional<Specializable<Fill>> &fill) {
+std::optional<Specializable<Fill>> withoutSharedValue(const std::optional<Specializable<Fill>> &fill) {
     if (!fill || fill->isPlain())
         return std::nullopt;
     const QList<Specialization<Fill>> &entries = *fill->specializations();
@@ -81,10 +83,10 @@ std::optional<Specializable<Fill>> EditorDocument::withoutSharedValue(const std:
     return Specializable<Fill>::specialized(kept);
 }
 
-std::optional<EditorCommand> EditorDocument::setPaintsCommand(const ParametricShape::Paints &paints,
-                                                              const LayerID &id) const {
-    const std::optional<ParametricShape> current = shape(id);
-    const std::optional<IconLayer> original = layer(id);
+std::optional<EditorCommand> setPaintsCommand(const EditorDocument &document, const ParametricShape::Paints &paints,
+                                              const LayerID &id) {
+    const std::optional<ParametricShape> current = document.shape(id);
+    const std::optional<IconLayer> original = document.layer(id);
     const AssetName *name = original && original->imageName ? original->imageName->plainValue() : nullptr;
     if (!current || !name)
         return std::nullopt;
@@ -98,28 +100,23 @@ std::optional<EditorCommand> EditorDocument::setPaintsCommand(const ParametricSh
         return std::nullopt;
     std::vector<EditorCommand> steps;
     if (painted != *current)
-        steps.push_back(ownArtworkCommand(painted.svg(), *name, changed));
+        steps.push_back(ownArtworkCommand(document, painted.svg(), *name, changed));
     if (changed != *original)
         steps.push_back(EditorCommand::setLayer(id, changed));
     return EditorCommand::batch(std::move(steps));
 }
 
-std::optional<EditorCommand> EditorDocument::setPaintsCommand(
-    const QList<LayerID> &layers,
-    const std::function<ParametricShape::Paints(const ParametricShape::Paints &, const ParametricShape &)> &change)
-    const {
-    EditorDocument scratch = *this;
-    std::vector<EditorCommand> steps;
+std::optional<EditorCommand> setPaintsCommand(
+    const EditorDocument &document, const QList<LayerID> &layers,
+    const std::function<ParametricShape::Paints(const ParametricShape::Paints &, const ParametricShape &)> &change) {
+    ScratchBatch batch(document);
     for (const LayerID &id : layers) {
-        const std::optional<ParametricShape::Paints> current = scratch.paints(id);
-        const std::optional<ParametricShape> shape = scratch.shape(id);
-        if (!current || !shape)
-            continue;
-        std::optional<EditorCommand> step = scratch.setPaintsCommand(change(*current, *shape), id);
-        if (step && scratch.tryApply(*step))
-            steps.push_back(std::move(*step));
+        const std::optional<ParametricShape::Paints> current = paints(batch.document(), id);
+        const std::optional<ParametricShape> shape = batch.document().shape(id);
+        if (current && shape)
+            batch.add(setPaintsCommand(batch.document(), change(*current, *shape), id));
     }
-    return EditorCommand::batchOrNone(std::move(steps));
+    return std::move(batch).batchOrNone();
 }
 
 } // namespace vorla

@@ -1,4 +1,6 @@
-#include "Editor/EditorDocument.h"
+#include "Editor/Operations/Transform.h"
+#include "IconFormat/IconCanvas.h"
+
 #include "Editor/GeometryRounding.h"
 #include "Editor/SpecializableEditing.h"
 
@@ -7,8 +9,6 @@
 namespace vorla {
 
 namespace {
-
-constexpr double canvasCentre = 512;
 
 const Position identityPosition{1, {0, 0}};
 
@@ -22,8 +22,8 @@ bool isUsableScale(double scale) {
 
 } // namespace
 
-std::optional<Position> EditorDocument::position(const std::optional<Specializable<Position>> &property,
-                                                 const JSONValue::Object &unknown, const Appearance &appearance) {
+std::optional<Position> position(const std::optional<Specializable<Position>> &property,
+                                 const JSONValue::Object &unknown, const Appearance &appearance) {
     if (keepsRawPosition(unknown))
         return std::nullopt;
     if (!property)
@@ -31,8 +31,8 @@ std::optional<Position> EditorDocument::position(const std::optional<Specializab
     return property->value(appearance).value_or(identityPosition);
 }
 
-std::optional<Position> EditorDocument::editablePosition(const std::optional<Specializable<Position>> &property,
-                                                         const JSONValue::Object &unknown) {
+std::optional<Position> editablePosition(const std::optional<Specializable<Position>> &property,
+                                         const JSONValue::Object &unknown) {
     if (keepsRawPosition(unknown))
         return std::nullopt;
     if (!property)
@@ -42,52 +42,51 @@ std::optional<Position> EditorDocument::editablePosition(const std::optional<Spe
     return std::nullopt;
 }
 
-std::optional<EditorCommand> EditorDocument::transformCommand(const ElementID &element,
-                                                              const CanvasTransform &transform,
-                                                              const Appearance &appearance) const {
+std::optional<EditorCommand> transformCommand(const EditorDocument &document, const ElementID &element,
+                                              const CanvasTransform &transform, const Appearance &appearance) {
     const double s = transform.scale;
     if (!isUsableScale(s))
         return std::nullopt;
     if (const GroupID *id = element.groupID()) {
-        std::optional<IconGroup> group = this->group(*id);
+        std::optional<IconGroup> group = document.group(*id);
         if (!group)
             return std::nullopt;
         const std::optional<Position> p = position(group->position, group->unknown, appearance);
         if (!p)
             return std::nullopt;
         const QPointF centre =
-            transform.apply(QPointF(canvasCentre + p->translation.x, canvasCentre + p->translation.y));
+            transform.apply(QPointF(IconCanvas::centre + p->translation.x, IconCanvas::centre + p->translation.y));
         const std::optional<Position> moved =
-            roundedPosition(s * p->scale, centre.x() - canvasCentre, centre.y() - canvasCentre);
+            roundedPosition(s * p->scale, centre.x() - IconCanvas::centre, centre.y() - IconCanvas::centre);
         if (!moved)
             return std::nullopt;
         group->position = setting(group->position, *moved, appearance, identityPosition);
         return EditorCommand::setGroupProperties(*id, *group);
     }
     if (const LayerID *id = element.layerID()) {
-        const std::optional<LayerIndex> at = index(*id);
+        const std::optional<EditorDocument::LayerIndex> at = document.index(*id);
         if (!at)
             return std::nullopt;
-        const IconGroup &group = m_bundle.document.groups[at->group];
+        const IconGroup &group = document.bundle().document.groups[at->group];
         IconLayer layer = group.layers[at->layer];
         const std::optional<Position> gp = position(group.position, group.unknown, appearance);
         const std::optional<Position> lp = position(layer.position, layer.unknown, appearance);
         if (!gp || !lp || gp->scale == 0)
             return std::nullopt;
         const QPointF centre =
-            transform.apply(QPointF(canvasCentre + gp->translation.x + gp->scale * lp->translation.x,
-                                    canvasCentre + gp->translation.y + gp->scale * lp->translation.y));
+            transform.apply(QPointF(IconCanvas::centre + gp->translation.x + gp->scale * lp->translation.x,
+                                    IconCanvas::centre + gp->translation.y + gp->scale * lp->translation.y));
         const std::optional<Position> moved =
-            roundedPosition(s * lp->scale, (centre.x() - canvasCentre - gp->translation.x) / gp->scale,
-                            (centre.y() - canvasCentre - gp->translation.y) / gp->scale);
+            roundedPosition(s * lp->scale, (centre.x() - IconCanvas::centre - gp->translation.x) / gp->scale,
+                            (centre.y() - IconCanvas::centre - gp->translation.y) / gp->scale);
         if (!moved)
             return std::nullopt;
         layer.position = setting(layer.position, *moved, appearance, identityPosition);
         return EditorCommand::setLayer(*id, layer);
     }
     const ReferenceID &id = *element.referenceID();
-    std::optional<Reference> reference = this->reference(id);
-    if (!canEditReferences() || !reference || reference->isLocked)
+    std::optional<Reference> reference = document.reference(id);
+    if (!document.canEditReferences() || !reference || reference->isLocked)
         return std::nullopt;
     const QRectF frame = transform.apply(reference->frame).normalized();
     reference->frame = QRectF(roundedTranslation(frame.x()), roundedTranslation(frame.y()),
@@ -98,17 +97,16 @@ std::optional<EditorCommand> EditorDocument::transformCommand(const ElementID &e
     return EditorCommand::setReference(id, *reference);
 }
 
-std::optional<EditorCommand> EditorDocument::transformCommand(const QList<ElementID> &elements,
-                                                              const CanvasTransform &transform,
-                                                              const Appearance &appearance) const {
+std::optional<EditorCommand> transformCommand(const EditorDocument &document, const QList<ElementID> &elements,
+                                              const CanvasTransform &transform, const Appearance &appearance) {
     if (elements.size() == 1)
-        return transformCommand(elements.front(), transform, appearance);
+        return transformCommand(document, elements.front(), transform, appearance);
     if (elements.isEmpty())
         return std::nullopt;
     std::vector<EditorCommand> commands;
     commands.reserve(elements.size());
     for (const ElementID &element : elements) {
-        std::optional<EditorCommand> command = transformCommand(element, transform, appearance);
+        std::optional<EditorCommand> command = transformCommand(document, element, transform, appearance);
         if (!command)
             return std::nullopt;
         commands.push_back(std::move(*command));
@@ -116,13 +114,14 @@ std::optional<EditorCommand> EditorDocument::transformCommand(const QList<Elemen
     return EditorCommand::batch(std::move(commands));
 }
 
-bool EditorDocument::canTransform(const ElementID &element, const Appearance &appearance) const {
-    return transformCommand(element, CanvasTransform(), appearance).has_value();
+bool canTransform(const EditorDocument &document, const ElementID &element, const Appearance &appearance) {
+    return transformCommand(document, element, CanvasTransform(), appearance).has_value();
 }
 
-bool EditorDocument::canTransform(const QList<ElementID> &elements, const Appearance &appearance) const {
-    return !elements.isEmpty() &&
-           std::ranges::all_of(elements, [&](const ElementID &element) { return canTransform(element, appearance); });
+bool canTransform(const EditorDocument &document, const QList<ElementID> &elements, const Appearance &appearance) {
+    return !elements.isEmpty() && std::ranges::all_of(elements, [&](const ElementID &element) {
+        return canTransform(document, element, appearance);
+    });
 }
 
 } // namespace vorla

@@ -1,16 +1,16 @@
-#include "Editor/EditorDocument.h"
+#include "Editor/Operations/Gradients.h"
 
 #include "Editor/PropertyState.h"
 #include "Editor/SpecializableEditing.h"
 
 namespace vorla {
 
-std::optional<EditorCommand> EditorDocument::changingGradients(
-    const QList<LayerID> &layers, const Appearance &appearance,
-    const std::function<Fill(const LayerID &, const QList<IconColor> &, const GradientOrientation &)> &change) const {
+std::optional<EditorCommand> changingGradients(
+    const EditorDocument &document, const QList<LayerID> &layers, const Appearance &appearance,
+    const std::function<Fill(const LayerID &, const QList<IconColor> &, const GradientOrientation &)> &change) {
     std::vector<EditorCommand> steps;
     for (const LayerID &id : layers) {
-        std::optional<IconLayer> changed = layer(id);
+        std::optional<IconLayer> changed = document.layer(id);
         if (!changed || !changed->fill)
             continue;
         const std::optional<std::optional<Fill>> shown = fillState(*changed, appearance).value();

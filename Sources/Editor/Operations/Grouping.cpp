@@ -1,4 +1,7 @@
-#include "Editor/EditorDocument.h"
+#include "Editor/Operations/Grouping.h"
+
+#include "Editor/Operations/Arrangement.h"
+#include "Editor/Operations/Transform.h"
 #include "Editor/Selection.h"
 
 #include <QSet>
@@ -39,7 +42,7 @@ std::optional<Gathering> gathering(const EditorDocument &document, const QList<E
 
     // Layers from other groups are compensated for their group's placement, which needs plain positions.
     const auto editable = [](const auto &element) {
-        return EditorDocument::editablePosition(element.position, element.unknown).has_value();
+        return editablePosition(element.position, element.unknown).has_value();
     };
     const IconGroup front = *document.group(gathered.front);
     for (const GroupID &source : gathered.sources) {
@@ -57,12 +60,12 @@ std::optional<Gathering> gathering(const EditorDocument &document, const QList<E
 
 } // namespace
 
-std::optional<EditorDocument::NewGroup> EditorDocument::groupCommand(const QList<ElementID> &elements) const {
-    const std::optional<Gathering> gathered = gathering(*this, elements);
+std::optional<NewGroup> groupCommand(const EditorDocument &document, const QList<ElementID> &elements) {
+    const std::optional<Gathering> gathered = gathering(document, elements);
     if (!gathered)
         return std::nullopt;
-    const qsizetype frontIndex = m_groupIDs.indexOf(gathered->front);
-    IconGroup group = m_bundle.document.groups[frontIndex];
+    const qsizetype frontIndex = document.groupIDs().indexOf(gathered->front);
+    IconGroup group = document.bundle().document.groups[frontIndex];
     group.name.reset();
     group.layers.clear();
     group.hidden.reset();
@@ -72,24 +75,24 @@ std::optional<EditorDocument::NewGroup> EditorDocument::groupCommand(const QList
     const QSet<LayerID> collected(gathered->layers.begin(), gathered->layers.end());
     for (qsizetype j = 0; j < gathered->layers.size(); ++j) {
         const LayerID &layer = gathered->layers[j];
-        const std::optional<LayerIndex> at = index(layer);
+        const std::optional<EditorDocument::LayerIndex> at = document.index(layer);
         if (!at)
             return std::nullopt;
-        const IconGroup &source = m_bundle.document.groups[at->group];
+        const IconGroup &source = document.bundle().document.groups[at->group];
         steps.push_back(EditorCommand::moveLayer(layer, id, j));
         if (std::optional<IconLayer> placed = keepingPlace(source.layers[at->layer], source, group))
             steps.push_back(EditorCommand::setLayer(layer, std::move(*placed)));
     }
     for (const GroupID &source : gathered->sources) {
-        const QList<LayerID> layers = layerIDs(source);
+        const QList<LayerID> layers = document.layerIDs(source);
         if (std::ranges::all_of(layers, [&](const LayerID &layer) { return collected.contains(layer); }))
             steps.push_back(EditorCommand::removeGroup(source));
     }
     return NewGroup{EditorCommand::batch(std::move(steps)), id};
 }
 
-bool EditorDocument::canGroup(const QList<ElementID> &elements) const {
-    return gathering(*this, elements).has_value();
+bool canGroup(const EditorDocument &document, const QList<ElementID> &elements) {
+    return gathering(document, elements).has_value();
 }
 
 } // namespace vorla

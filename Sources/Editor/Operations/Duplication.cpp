@@ -1,5 +1,7 @@
-#include "Editor/EditorDocument.h"
+#include "Editor/Operations/Duplication.h"
 
+#include "Editor/Operations/ScratchBatch.h"
+#include "Editor/Operations/Transform.h"
 #include <algorithm>
 
 namespace vorla {
@@ -44,31 +46,24 @@ std::optional<Copy> copyCommand(const EditorDocument &document, const ElementID 
 
 } // namespace
 
-std::optional<EditorDocument::Copies> EditorDocument::duplicateCommand(const QList<ElementID> &elements, QPointF offset,
-                                                                       const Appearance &appearance) const {
-    EditorDocument scratch = *this;
-    std::vector<EditorCommand> steps;
+std::optional<Copies> duplicateCommand(const EditorDocument &document, const QList<ElementID> &elements, QPointF offset,
+                                       const Appearance &appearance) {
+    ScratchBatch batch(document);
     QList<ElementID> copies;
     for (const ElementID &element : elements) {
-        std::optional<Copy> copy = copyCommand(scratch, element);
-        if (!copy || !scratch.tryApply(copy->step))
-            continue;
-        steps.push_back(std::move(copy->step));
-        copies.append(copy->copy);
+        if (std::optional<Copy> copy = copyCommand(batch.document(), element); copy && batch.add(copy->step))
+            copies.append(copy->copy);
     }
     if (copies.isEmpty())
         return std::nullopt;
-    if (offset.x() != 0 || offset.y() != 0) {
-        if (std::optional<EditorCommand> move =
-                scratch.transformCommand(copies, CanvasTransform::move(offset), appearance))
-            steps.push_back(std::move(*move));
-    }
-    return Copies{EditorCommand::batch(std::move(steps)), copies};
+    if (offset.x() != 0 || offset.y() != 0)
+        batch.add(transformCommand(batch.document(), copies, CanvasTransform::move(offset), appearance));
+    return Copies{std::move(batch).batch(), copies};
 }
 
-bool EditorDocument::canDuplicate(const QList<ElementID> &elements) const {
+bool canDuplicate(const EditorDocument &document, const QList<ElementID> &elements) {
     return std::ranges::any_of(elements, [&](const ElementID &element) {
-        return contains(element) && (element.isGroupOrLayer() || canEditReferences());
+        return document.contains(element) && (element.isGroupOrLayer() || document.canEditReferences());
     });
 }
 

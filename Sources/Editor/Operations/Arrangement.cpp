@@ -1,5 +1,8 @@
-#include "Editor/EditorDocument.h"
+#include "Editor/Operations/Arrangement.h"
+
 #include "Editor/GeometryRounding.h"
+#include "Editor/Operations/ScratchBatch.h"
+#include "Editor/Operations/Transform.h"
 
 #include <QSet>
 
@@ -78,32 +81,33 @@ QList<OrderMove<ID>> reordered(const QList<ID> &items, const std::function<bool(
 
 } // namespace
 
-std::optional<EditorCommand> EditorDocument::arrangeCommand(const QList<ElementID> &elements,
-                                                            Arrangement arrangement) const {
+std::optional<EditorCommand> arrangeCommand(const EditorDocument &document, const QList<ElementID> &elements,
+                                            Arrangement arrangement) {
     const QSet<ElementID> selected(elements.begin(), elements.end());
     std::vector<EditorCommand> steps;
     const std::function<bool(const GroupID &)> groupSelected = [&](const GroupID &id) {
         return selected.contains(ElementID(id));
     };
-    for (const OrderMove<GroupID> &move : reordered(m_groupIDs, groupSelected, arrangement))
+    for (const OrderMove<GroupID> &move : reordered(document.groupIDs(), groupSelected, arrangement))
         steps.push_back(EditorCommand::moveGroup(move.id, move.position));
     const std::function<bool(const LayerID &)> layerSelected = [&](const LayerID &id) {
         return selected.contains(ElementID(id));
     };
-    for (qsizetype g = 0; g < m_groupIDs.size(); ++g) {
-        for (const OrderMove<LayerID> &move : reordered(m_layerIDs[g], layerSelected, arrangement))
-            steps.push_back(EditorCommand::moveLayer(move.id, m_groupIDs[g], move.position));
+    for (qsizetype g = 0; g < document.groupIDs().size(); ++g) {
+        for (const OrderMove<LayerID> &move : reordered(document.layerIDs()[g], layerSelected, arrangement))
+            steps.push_back(EditorCommand::moveLayer(move.id, document.groupIDs()[g], move.position));
     }
     return EditorCommand::batchOrNone(std::move(steps));
 }
 
-std::optional<EditorCommand> EditorDocument::arrangeCommand(const ElementID &element, Arrangement arrangement) const {
-    return arrangeCommand(QList<ElementID>{element}, arrangement);
+std::optional<EditorCommand> arrangeCommand(const EditorDocument &document, const ElementID &element,
+                                            Arrangement arrangement) {
+    return arrangeCommand(document, QList<ElementID>{element}, arrangement);
 }
 
-std::optional<EditorCommand> EditorDocument::moveGroupCommand(const GroupID &id, qsizetype before) const {
-    const qsizetype i = m_groupIDs.indexOf(id);
-    if (i < 0 || before < 0 || before > m_groupIDs.size())
+std::optional<EditorCommand> moveGroupCommand(const EditorDocument &document, const GroupID &id, qsizetype before) {
+    const qsizetype i = document.groupIDs().indexOf(id);
+    if (i < 0 || before < 0 || before > document.groupIDs().size())
         return std::nullopt;
     const qsizetype target = i < before ? before - 1 : before;
     if (target == i)
@@ -111,40 +115,41 @@ std::optional<EditorCommand> EditorDocument::moveGroupCommand(const GroupID &id,
     return EditorCommand::moveGroup(id, target);
 }
 
-std::optional<EditorCommand> EditorDocument::moveGroupsCommand(const QList<GroupID> &ids, qsizetype before) const {
+std::optional<EditorCommand> moveGroupsCommand(const EditorDocument &document, const QList<GroupID> &ids,
+                                               qsizetype before) {
     const QSet<GroupID> listed(ids.begin(), ids.end());
-    if (before < 0 || before > m_groupIDs.size() ||
-        std::ranges::none_of(m_groupIDs, [&](const GroupID &id) { return listed.contains(id); }))
+    if (before < 0 || before > document.groupIDs().size() ||
+        std::ranges::none_of(document.groupIDs(), [&](const GroupID &id) { return listed.contains(id); }))
         return std::nullopt;
     QList<GroupID> moving, staying;
     qsizetype anchor = -1;
-    for (qsizetype i = 0; i < m_groupIDs.size(); ++i) {
-        if (listed.contains(m_groupIDs[i])) {
-            moving.append(m_groupIDs[i]);
+    for (qsizetype i = 0; i < document.groupIDs().size(); ++i) {
+        if (listed.contains(document.groupIDs()[i])) {
+            moving.append(document.groupIDs()[i]);
         } else {
             if (anchor < 0 && i >= before)
                 anchor = staying.size();
-            staying.append(m_groupIDs[i]);
+            staying.append(document.groupIDs()[i]);
         }
     }
     if (anchor < 0)
         anchor = staying.size();
     const QList<GroupID> desired = staying.first(anchor) + moving + staying.sliced(anchor);
     std::vector<EditorCommand> steps;
-    for (const OrderMove<GroupID> &move : moves(m_groupIDs, desired))
+    for (const OrderMove<GroupID> &move : moves(document.groupIDs(), desired))
         steps.push_back(EditorCommand::moveGroup(move.id, move.position));
     return EditorCommand::batchOrNone(std::move(steps));
 }
 
-std::optional<EditorCommand> EditorDocument::moveLayerCommand(const LayerID &id,
-                                                              const LayerDestination &destination) const {
-    const std::optional<LayerIndex> at = index(id);
+std::optional<EditorCommand> moveLayerCommand(const EditorDocument &document, const LayerID &id,
+                                              const LayerDestination &destination) {
+    const std::optional<EditorDocument::LayerIndex> at = document.index(id);
     if (!at)
         return std::nullopt;
-    const IconGroup &source = m_bundle.document.groups[at->group];
+    const IconGroup &source = document.bundle().document.groups[at->group];
     const IconLayer &layer = source.layers[at->layer];
     if (const LayerDestination::NewGroup *newGroup = destination.asNewGroup()) {
-        if (newGroup->index < 0 || newGroup->index > m_groupIDs.size())
+        if (newGroup->index < 0 || newGroup->index > document.groupIDs().size())
             return std::nullopt;
         const GroupID fresh = GroupID::fresh();
         std::vector<EditorCommand> steps{EditorCommand::insertGroup(fresh, IconGroup(), {}, newGroup->index),
@@ -154,12 +159,12 @@ std::optional<EditorCommand> EditorDocument::moveLayerCommand(const LayerID &id,
         return EditorCommand::batch(std::move(steps));
     }
     const LayerDestination::Group &into = *destination.asGroup();
-    const qsizetype target = m_groupIDs.indexOf(into.id);
-    if (target < 0 || into.index < 0 || into.index > m_layerIDs[target].size())
+    const qsizetype target = document.groupIDs().indexOf(into.id);
+    if (target < 0 || into.index < 0 || into.index > document.layerIDs()[target].size())
         return std::nullopt;
     if (target != at->group) {
         std::vector<EditorCommand> steps{EditorCommand::moveLayer(id, into.id, into.index)};
-        if (std::optional<IconLayer> placed = keepingPlace(layer, source, m_bundle.document.groups[target]))
+        if (std::optional<IconLayer> placed = keepingPlace(layer, source, document.bundle().document.groups[target]))
             steps.push_back(EditorCommand::setLayer(id, std::move(*placed)));
         return EditorCommand::batch(std::move(steps));
     }
@@ -169,11 +174,11 @@ std::optional<EditorCommand> EditorDocument::moveLayerCommand(const LayerID &id,
     return EditorCommand::moveLayer(id, into.id, position);
 }
 
-std::optional<EditorCommand> EditorDocument::moveLayersCommand(const QList<LayerID> &ids,
-                                                               const LayerDestination &destination) const {
+std::optional<EditorCommand> moveLayersCommand(const EditorDocument &document, const QList<LayerID> &ids,
+                                               const LayerDestination &destination) {
     const QSet<LayerID> listed(ids.begin(), ids.end());
     QList<LayerID> moving;
-    for (const QList<LayerID> &layers : m_layerIDs) {
+    for (const QList<LayerID> &layers : document.layerIDs()) {
         for (const LayerID &id : layers) {
             if (listed.contains(id))
                 moving.append(id);
@@ -182,25 +187,19 @@ std::optional<EditorCommand> EditorDocument::moveLayersCommand(const QList<Layer
     if (moving.isEmpty())
         return std::nullopt;
 
-    EditorDocument scratch = *this;
-    std::vector<EditorCommand> steps;
-    const auto step = [&](const std::optional<EditorCommand> &command) {
-        if (!command || !scratch.tryApply(*command))
-            return false;
-        steps.push_back(*command);
-        return true;
-    };
+    ScratchBatch batch(document);
+    const EditorDocument &scratch = batch.document();
 
     GroupID target;
     QList<LayerID> desired;
     if (destination.asNewGroup()) {
-        if (!step(scratch.moveLayerCommand(moving.front(), destination)))
+        if (!batch.add(moveLayerCommand(scratch, moving.front(), destination)))
             return std::nullopt;
         target = *scratch.groupContaining(moving.front());
         desired = moving;
     } else {
         const LayerDestination::Group &into = *destination.asGroup();
-        const QList<LayerID> current = layerIDs(into.id);
+        const QList<LayerID> current = document.layerIDs(into.id);
         if (into.index < 0 || into.index > current.size())
             return std::nullopt;
         QList<LayerID> staying;
@@ -222,18 +221,17 @@ std::optional<EditorCommand> EditorDocument::moveLayersCommand(const QList<Layer
         if (scratch.layerIDs(target).contains(id))
             continue;
         const LayerDestination back = LayerDestination::group(target, scratch.layerIDs(target).size());
-        if (!step(scratch.moveLayerCommand(id, back)))
+        if (!batch.add(moveLayerCommand(scratch, id, back)))
             return std::nullopt;
     }
     for (const OrderMove<LayerID> &move : moves(scratch.layerIDs(target), desired)) {
-        if (!step(EditorCommand::moveLayer(move.id, target, move.position)))
+        if (!batch.add(EditorCommand::moveLayer(move.id, target, move.position)))
             return std::nullopt;
     }
-    return EditorCommand::batchOrNone(std::move(steps));
+    return std::move(batch).batchOrNone();
 }
 
-std::optional<IconLayer> EditorDocument::keepingPlace(const IconLayer &layer, const IconGroup &from,
-                                                      const IconGroup &to) {
+std::optional<IconLayer> keepingPlace(const IconLayer &layer, const IconGroup &from, const IconGroup &to) {
     const std::optional<Position> f = editablePosition(from.position, from.unknown);
     const std::optional<Position> t = editablePosition(to.position, to.unknown);
     const std::optional<Position> l = editablePosition(layer.position, layer.unknown);

@@ -1,6 +1,9 @@
+#include "Editor/Operations/Alignment.h"
+#include "IconFormat/IconCanvas.h"
+
 #include "Editor/CanvasLayout.h"
-#include "Editor/EditorDocument.h"
 #include "Editor/GeometryRounding.h"
+#include "Editor/Operations/Transform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,7 +73,7 @@ std::optional<EditorCommand> moveCommand(const EditorDocument &document, const Q
         if (std::abs(move.by.x()) <= noMove && std::abs(move.by.y()) <= noMove)
             continue;
         std::optional<EditorCommand> command =
-            document.transformCommand(move.element, CanvasTransform::move(move.by), appearance);
+            transformCommand(document, move.element, CanvasTransform::move(move.by), appearance);
         if (!command)
             return std::nullopt;
         commands.push_back(std::move(*command));
@@ -80,13 +83,12 @@ std::optional<EditorCommand> moveCommand(const EditorDocument &document, const Q
 
 } // namespace
 
-std::optional<EditorCommand> EditorDocument::alignCommand(const QList<ElementID> &elements, Align align,
-                                                          const CanvasLayout &layout, bool onPixelGrid) const {
+std::optional<EditorCommand> alignCommand(const EditorDocument &document, const QList<ElementID> &elements, Align align,
+                                          const CanvasLayout &layout, bool onPixelGrid) {
     const QList<Framed> items = framed(elements, layout);
     if (items.isEmpty())
         return std::nullopt;
-    const QRectF reference =
-        items.size() == 1 ? QRectF(0, 0, CanvasLayout::canvasSize, CanvasLayout::canvasSize) : united(items);
+    const QRectF reference = items.size() == 1 ? QRectF(0, 0, IconCanvas::side, IconCanvas::side) : united(items);
     double target = line(reference, align);
     const bool isEdge = align != Align::center && align != Align::middle;
     if (onPixelGrid && isEdge) {
@@ -94,7 +96,8 @@ std::optional<EditorCommand> EditorDocument::alignCommand(const QList<ElementID>
         const QPointF probe = align.isHorizontal() ? QPointF(1, 0) : QPointF(0, 1);
         const bool allMovable = std::ranges::all_of(items, [&](const Framed &item) {
             return std::abs(line(item.frame, align) - target) >= noMove ||
-                   transformCommand(item.element, CanvasTransform::move(probe), layout.appearance()).has_value();
+                   transformCommand(document, item.element, CanvasTransform::move(probe), layout.appearance())
+                       .has_value();
         });
         if (allMovable)
             target = roundedToHalf(target);
@@ -108,11 +111,11 @@ std::optional<EditorCommand> EditorDocument::alignCommand(const QList<ElementID>
         }
         moves.append(Move{item.element, align.isHorizontal() ? QPointF(distance, 0) : QPointF(0, distance)});
     }
-    return moveCommand(*this, moves, layout.appearance());
+    return moveCommand(document, moves, layout.appearance());
 }
 
-std::optional<EditorCommand> EditorDocument::distributeCommand(const QList<ElementID> &elements, Distribute distribute,
-                                                               const CanvasLayout &layout, bool onPixelGrid) const {
+std::optional<EditorCommand> distributeCommand(const EditorDocument &document, const QList<ElementID> &elements,
+                                               Distribute distribute, const CanvasLayout &layout, bool onPixelGrid) {
     const bool horizontally = distribute == Distribute::horizontally;
     const auto minimum = [&](const QRectF &frame) { return horizontally ? frame.left() : frame.top(); };
     const auto length = [&](const QRectF &frame) { return horizontally ? frame.width() : frame.height(); };
@@ -136,7 +139,7 @@ std::optional<EditorCommand> EditorDocument::distributeCommand(const QList<Eleme
         moves.append(Move{items[i].element, horizontally ? QPointF(distance, 0) : QPointF(0, distance)});
         position += gap + length(items[i].frame);
     }
-    return moveCommand(*this, moves, layout.appearance());
+    return moveCommand(document, moves, layout.appearance());
 }
 
 } // namespace vorla

@@ -1,6 +1,10 @@
-#include "Editor/EditorDocument.h"
+#include "Editor/Operations/Effects.h"
 
 #include "Editor/AssetNameIndex.h"
+#include "Editor/Operations/Insertion.h"
+#include "Editor/Operations/PaintEditing.h"
+#include "Editor/Operations/ScratchBatch.h"
+#include "Editor/Operations/ShapeEditing.h"
 
 #include <cmath>
 
@@ -22,23 +26,23 @@ struct Glow {
 // A blurred copy of the layer's shape in its glow colour, as a new layer directly behind it.
 std::optional<Glow> glowCommand(const EditorDocument &document, const LayerID &id) {
     const std::optional<ParametricShape> shape = document.shape(id);
-    const std::optional<IconColor> color = document.glowColor(id);
-    const std::optional<ParametricShape::Paints> paints = document.paints(id);
+    const std::optional<IconColor> color = glowColor(document, id);
+    const std::optional<ParametricShape::Paints> shown = paints(document, id);
     const std::optional<IconLayer> layer = document.layer(id);
     const std::optional<EditorDocument::LayerIndex> index = document.index(id);
     const AssetName *image = layer && layer->imageName ? layer->imageName->plainValue() : nullptr;
-    if (!shape || !color || !paints || !image || !index)
+    if (!shape || !color || !shown || !image || !index)
         return std::nullopt;
 
     ParametricShape glow = *shape;
-    glow.paints = ParametricShape::Paints{paints->fill ? std::optional(Fill::solid(*color)) : std::nullopt,
-                                          paints->stroke ? std::optional(Fill::solid(*color)) : std::nullopt,
-                                          paints->strokePosition};
-    glow.effects = ParametricShape::Effects{EditorDocument::glowBlur, EditorDocument::glowIntensity,
-                                            shape->effects ? shape->effects->spread : std::nullopt};
+    glow.paints = ParametricShape::Paints{shown->fill ? std::optional(Fill::solid(*color)) : std::nullopt,
+                                          shown->stroke ? std::optional(Fill::solid(*color)) : std::nullopt,
+                                          shown->strokePosition};
+    glow.effects =
+        ParametricShape::Effects{glowBlur, glowIntensity, shape->effects ? shape->effects->spread : std::nullopt};
 
-    const AssetName asset = document.uniqueAssetName(
-        AssetNameIndex::split(image->rawValue).base + QStringLiteral(" Glow"), QStringLiteral("svg"));
+    const AssetName asset = uniqueAssetName(
+        document, AssetNameIndex::split(image->rawValue).base + QStringLiteral(" Glow"), QStringLiteral("svg"));
     IconLayer glowLayer = *layer;
     glowLayer.name = document.displayName(id) + QStringLiteral(" Glow");
     glowLayer.imageName = Specializable<AssetName>::plain(asset);
@@ -46,7 +50,7 @@ std::optional<Glow> glowCommand(const EditorDocument &document, const LayerID &i
     // The copy paints in its own colour; a shape that took its colour from the layer fill would otherwise be
     // tinted by that fill's shared value.
     if (!shape->paints)
-        glowLayer.fill = EditorDocument::withoutSharedValue(layer->fill);
+        glowLayer.fill = withoutSharedValue(layer->fill);
 
     const LayerID glowID = LayerID::fresh();
     return Glow{EditorCommand::batch({EditorCommand::setAsset(asset, glow.svg()),
@@ -67,57 +71,53 @@ QList<LayerID> blurredShapeLayers(const EditorDocument &document, const QList<La
 
 } // namespace
 
-std::optional<EditorCommand> EditorDocument::setLayerBlurCommand(const QList<LayerID> &layers,
-                                                                 std::optional<double> blur) const {
+std::optional<EditorCommand> setLayerBlurCommand(const EditorDocument &document, const QList<LayerID> &layers,
+                                                 std::optional<double> blur) {
     if (blur && !std::isfinite(*blur))
         return std::nullopt;
-    EditorDocument scratch = *this;
-    std::vector<EditorCommand> steps;
-    const auto keep = [&](std::optional<EditorCommand> step) {
-        if (step && scratch.tryApply(*step))
-            steps.push_back(std::move(*step));
-    };
+    ScratchBatch batch(document);
     for (const LayerID &id : layers) {
-        const std::optional<ParametricShape> current = scratch.shape(id);
+        const std::optional<ParametricShape> current = batch.document().shape(id);
         if (!current)
             continue;
         ParametricShape blurred = *current;
         blurred.setLayerBlur(blur);
-        keep(scratch.setShapeCommand(blurred, id));
+        batch.add(setShapeCommand(batch.document(), blurred, id));
         // A new blur shows only when the layer is drawn flat.
         if (blur && !current->layerBlur()) {
-            std::optional<IconLayer> layer = scratch.layer(id);
+            std::optional<IconLayer> layer = batch.document().layer(id);
             const Specializable<bool> flat = Specializable<bool>::plain(false);
             if (layer && layer->glass != flat) {
                 layer->glass = flat;
-                keep(EditorCommand::setLayer(id, *layer));
+                batch.add(EditorCommand::setLayer(id, *layer));
             }
         }
     }
-    return EditorCommand::batchOrNone(std::move(steps));
+    return std::move(batch).batchOrNone();
 }
 
-std::optional<EditorCommand> EditorDocument::setBlurSpreadCommand(const QList<LayerID> &layers, double spread) const {
+std::optional<EditorCommand> setBlurSpreadCommand(const EditorDocument &document, const QList<LayerID> &layers,
+                                                  double spread) {
     if (!std::isfinite(spread))
         return std::nullopt;
-    return setShapesCommand(blurredShapeLayers(*this, layers), [spread](ParametricShape shape) {
+    return setShapesCommand(document, blurredShapeLayers(document, layers), [spread](ParametricShape shape) {
         shape.setBlurSpread(spread > 0 ? spread : 0);
         return shape;
     });
 }
 
-std::optional<EditorCommand> EditorDocument::setBlurIntensityCommand(const QList<LayerID> &layers,
-                                                                     double intensity) const {
+std::optional<EditorCommand> setBlurIntensityCommand(const EditorDocument &document, const QList<LayerID> &layers,
+                                                     double intensity) {
     if (!std::isfinite(intensity))
         return std::nullopt;
-    return setShapesCommand(blurredShapeLayers(*this, layers), [intensity](ParametricShape shape) {
+    return setShapesCommand(document, blurredShapeLayers(document, layers), [intensity](ParametricShape shape) {
         shape.setBlurIntensity(intensity);
         return shape;
     });
 }
 
-std::optional<IconColor> EditorDocument::glowColor(const LayerID &id) const {
-    const std::optional<ParametricShape::Paints> shown = paints(id);
+std::optional<IconColor> glowColor(const EditorDocument &document, const LayerID &id) {
+    const std::optional<ParametricShape::Paints> shown = paints(document, id);
     if (!shown)
         return std::nullopt;
     if (const std::optional<IconColor> fill = firstColor(shown->fill))
@@ -125,20 +125,16 @@ std::optional<IconColor> EditorDocument::glowColor(const LayerID &id) const {
     return firstColor(shown->stroke);
 }
 
-std::optional<EditorDocument::NewGlows> EditorDocument::addGlowCommand(const QList<LayerID> &layers) const {
-    EditorDocument scratch = *this;
-    std::vector<EditorCommand> steps;
+std::optional<NewGlows> addGlowCommand(const EditorDocument &document, const QList<LayerID> &layers) {
+    ScratchBatch batch(document);
     QList<LayerID> glows;
     for (const LayerID &id : layers) {
-        std::optional<Glow> glow = glowCommand(scratch, id);
-        if (glow && scratch.tryApply(glow->command)) {
-            steps.push_back(std::move(glow->command));
+        if (std::optional<Glow> glow = glowCommand(batch.document(), id); glow && batch.add(glow->command))
             glows.append(glow->layer);
-        }
     }
-    if (steps.empty())
+    if (batch.isEmpty())
         return std::nullopt;
-    return NewGlows{EditorCommand::batch(std::move(steps)), glows};
+    return NewGlows{std::move(batch).batch(), glows};
 }
 
 } // namespace vorla

@@ -1,6 +1,7 @@
-#include "Editor/EditorDocument.h"
+#include "Editor/Operations/OwnArtwork.h"
 
 #include "Editor/AssetNameIndex.h"
+#include "Editor/Operations/Insertion.h"
 
 namespace vorla {
 
@@ -17,15 +18,16 @@ bool uses(const IconLayer &layer, const AssetName &name) {
 
 } // namespace
 
-EditorCommand EditorDocument::ownArtworkCommand(const QByteArray &bytes, const AssetName &replacing,
-                                                IconLayer &layer) const {
+EditorCommand ownArtworkCommand(const EditorDocument &document, const QByteArray &bytes, const AssetName &replacing,
+                                IconLayer &layer) {
     qsizetype users = 0;
-    for (const IconGroup &group : m_bundle.document.groups)
+    for (const IconGroup &group : document.bundle().document.groups)
         users += std::ranges::count_if(group.layers, [&](const IconLayer &each) { return uses(each, replacing); });
     if (users < 2)
         return EditorCommand::setAsset(replacing, bytes);
     // Every caller writes SVG, whatever the shared asset was.
-    const AssetName fresh = uniqueAssetName(AssetNameIndex::split(replacing.rawValue).base, QStringLiteral("svg"));
+    const AssetName fresh =
+        uniqueAssetName(document, AssetNameIndex::split(replacing.rawValue).base, QStringLiteral("svg"));
     layer.imageName = Specializable<AssetName>::plain(fresh);
     return EditorCommand::setAsset(fresh, bytes);
 }
