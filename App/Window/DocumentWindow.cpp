@@ -21,6 +21,8 @@
 #include "App/Shell/WindowCommands.h"
 #include "App/Shell/WindowMenus.h"
 #include "App/Window/DocumentTitle.h"
+#include "Editor/Operations/Insertion.h"
+#include "IconFormat/IconCanvas.h"
 #include "App/Window/GroupLimitNote.h"
 #include "App/Window/MessageBanner.h"
 #include "App/Window/SoloBadge.h"
@@ -162,10 +164,7 @@ void DocumentWindow::buildPanes() {
     m_canvas->setArtworkSizes(&m_state->artworkSizes());
     m_canvas->onSelect = [this](const Selection &selection) { m_state->setSelection(selection); };
     m_canvas->onViewportChange = [this](const Viewport &viewport) { m_canvasController->viewportChanged(viewport); };
-    m_canvas->onEndPreview = [this] {
-        if (m_state->isPreviewing())
-            togglePreview();
-    };
+    installCanvasActions();
     m_canvas->onGlassBusy = [this] { m_thumbnails->canvasGlassBusy(); };
     m_canvas->onGlassSettled = [this](const IconBundle &bundle) {
         // The solo view's glass is not the document's look.
@@ -298,8 +297,7 @@ void DocumentWindow::installCommands() {
     commands.group = [this] { m_actions.group(m_state->selection().elements); };
     commands.duplicate = [this] { m_actions.duplicate(); };
     commands.insertShape = [this](ParametricShape::Preset preset) {
-        m_actions.drawShape(preset, QPointF(CanvasLayout::canvasSize / 2, CanvasLayout::canvasSize / 2),
-                            std::nullopt);
+        m_actions.drawShape(preset, QPointF(IconCanvas::centre, IconCanvas::centre), std::nullopt);
     };
     commands.toggleSolo = [this] {
         if (m_state->isSoloing())
@@ -315,6 +313,50 @@ void DocumentWindow::installCommands() {
     commands.setWindow(this);
     if (m_document)
         commands.watch(m_document->undoStack());
+}
+
+void DocumentWindow::installCanvasActions() {
+    CanvasActions &actions = m_canvas->actions;
+    WindowActions *window = &m_actions;
+    WindowState *state = m_state.get();
+    actions.transform = [window](const QList<ElementID> &elements, const CanvasTransform &transform) {
+        window->transform(elements, transform);
+    };
+    actions.stretch = [window](const LayerID &layer, const QRectF &rectangle, QPointF anchor) {
+        return window->stretch(layer, rectangle, anchor);
+    };
+    actions.remove = [window, state] { window->remove(state->selection().elements); };
+    actions.duplicate = [window] { window->duplicate(); };
+    actions.duplicateInPlace = [window](const QList<ElementID> &elements) { return window->duplicateForDrag(elements); };
+    actions.finishDuplicateDrag = [window](const QList<ElementID> &originals,
+                                           const std::optional<CanvasTransform> &transform) {
+        window->finishDuplicateDrag(originals, transform);
+    };
+    actions.arrange = [window](const QList<ElementID> &elements, Arrangement arrangement) {
+        window->arrange(elements, arrangement);
+    };
+    actions.align = [window](const QList<ElementID> &elements, Align align) { window->align(elements, align); };
+    actions.distribute = [window](const QList<ElementID> &elements, Distribute distribute) {
+        window->distribute(elements, distribute);
+    };
+    actions.group = [window, state] { window->group(state->selection().elements); };
+    actions.drawShape = [window](ParametricShape::Preset preset, QPointF from, const std::optional<QPointF> &to) {
+        window->drawShape(preset, from, to);
+    };
+    actions.drawPath = [window](const PointPath &path) { window->drawPath(path); };
+    actions.editPoints = [window](const LayerID &layer, const PointPath &path) { return window->editPoints(layer, path); };
+    actions.setStrokeProfile = [window](const LayerID &layer, const std::optional<WidthProfile> &profile) {
+        return window->setStrokeProfile(layer, profile);
+    };
+    actions.endPreview = [this] {
+        if (m_state->isPreviewing())
+            togglePreview();
+    };
+    actions.copy = [window, state] { window->copy(state->selection().elements); };
+    actions.cut = [window, state] { window->cut(state->selection().elements); };
+    actions.setGradient = [window](const LayerID &layer, GradientTarget target, const GradientOrientation &orientation) {
+        window->setGradient(layer, target, orientation);
+    };
 }
 
 std::shared_ptr<GlassRenderer> DocumentWindow::glassRenderer() {
@@ -338,7 +380,7 @@ void DocumentWindow::syncCanvas() {
     if (settings) {
         m_canvas->snaps = settings->snaps();
         m_canvas->snapsToPixels = settings->snapsToPixels();
-        m_canvas->drawingGridSpacing = settings->drawingGridSpacing();
+        m_canvas->setDrawingGridSpacing(settings->drawingGridSpacing());
     }
     m_canvas->update(m_state->canvasDocument(), m_state->selection(), glassRenderer(), m_state->rendition(),
                      m_state->tint());
@@ -397,7 +439,7 @@ void DocumentWindow::sync() {
         }
         outline->expandAll();
     }
-    m_groupLimitNote->setShown(shown.shownGroupCount());
+    m_groupLimitNote->setShown(shownGroupCount(shown));
 
     const QList<ElementID> soloed = state.soloed();
     m_soloBadge->setVisible(!soloed.isEmpty() && !previewing);

@@ -100,6 +100,7 @@ private:
     void buildPanes();
     void buildToolbar();
     void installCommands();
+    void installCanvasActions();
     void syncCanvas();
     void syncBackdrop();
     void syncThumbnails();

@@ -2,6 +2,7 @@
 
 #include "App/Shell/Symbols.h"
 #include "Editor/EditorDocument.h"
+#include "Editor/Operations/Insertion.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,12 +27,12 @@ GroupLimitNote::GroupLimitNote(QWidget *parent) : QWidget(parent), m_icon(new QL
 
 QString GroupLimitNote::text(qsizetype shown) {
     return QString::number(shown) + tr(" groups are showing. Xcode accepts at most ") +
-           QString::number(EditorDocument::maximumVisibleGroups) +
+           QString::number(maximumVisibleGroups) +
            tr(": hide one, or move its layers into another group.");
 }
 
 void GroupLimitNote::setShown(qsizetype shown) {
-    const bool visible = shown > EditorDocument::maximumVisibleGroups;
+    const bool visible = shown > maximumVisibleGroups;
     if (visible)
         m_text->setText(text(shown));
     setVisible(visible);

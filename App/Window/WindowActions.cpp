@@ -5,6 +5,20 @@
 #include "App/Shell/ElementClipboard.h"
 #include "App/Shell/UndoWords.h"
 #include "App/Window/WindowState.h"
+#include "Editor/Operations/Alignment.h"
+#include "Editor/Operations/Arrangement.h"
+#include "Editor/Operations/ClipAndPaste.h"
+#include "Editor/Operations/Deletion.h"
+#include "Editor/Operations/Duplication.h"
+#include "Editor/Operations/Grouping.h"
+#include "Editor/Operations/Insertion.h"
+#include "Editor/Operations/PaintEditing.h"
+#include "Editor/Operations/PointEditing.h"
+#include "Editor/Operations/Renaming.h"
+#include "Editor/Operations/ShapeEditing.h"
+#include "Editor/Operations/Stretch.h"
+#include "Editor/Operations/Transform.h"
+#include "Editor/Operations/Visibility.h"
 #include "Editor/PointAlignment.h"
 #include "Editor/PropertyState.h"
 
@@ -46,7 +60,7 @@ void WindowActions::select(const QList<ElementID> &elements) {
 void WindowActions::toggleVisibility(const ElementID &element) {
     const EditorDocument &shown = m_state.editor();
     const Appearance appearance = m_state.appearance();
-    const std::optional<EditorCommand> command = shown.toggleVisibility(element, appearance);
+    const std::optional<EditorCommand> command = vorla::toggleVisibility(shown, element, appearance);
     if (!command)
         return;
     const QString verb = shown.isHidden(element, appearance) ? tr("Show ") : tr("Hide ");
@@ -56,7 +70,7 @@ void WindowActions::toggleVisibility(const ElementID &element) {
 void WindowActions::setVisibility(const QList<ElementID> &elements) {
     const EditorDocument &shown = m_state.editor();
     const Appearance appearance = m_state.appearance();
-    const std::optional<EditorCommand> command = shown.visibilityCommand(elements, appearance);
+    const std::optional<EditorCommand> command = visibilityCommand(shown, elements, appearance);
     if (!command)
         return;
     const bool hides = std::any_of(elements.begin(), elements.end(),
@@ -67,11 +81,11 @@ void WindowActions::setVisibility(const QList<ElementID> &elements) {
 
 void WindowActions::rename(const ElementID &element, const QString &name) {
     // A refused rename still commits a pending live edit.
-    perform(m_state.editor().renameCommand(element, name), tr("Rename ") + UndoWords::kind({element}));
+    perform(renameCommand(m_state.editor(), element, name), tr("Rename ") + UndoWords::kind({element}));
 }
 
 void WindowActions::remove(const QList<ElementID> &elements) {
-    const std::optional<EditorCommand> command = m_state.editor().deleteCommand(elements);
+    const std::optional<EditorCommand> command = deleteCommand(m_state.editor(), elements);
     if (!command)
         return;
     perform(command, tr("Delete ") + UndoWords::kind(elements));
@@ -79,13 +93,13 @@ void WindowActions::remove(const QList<ElementID> &elements) {
 }
 
 void WindowActions::copy(const QList<ElementID> &elements) {
-    const std::optional<ElementClip> clip = m_state.editor().clip(elements);
+    const std::optional<ElementClip> clip = vorla::clip(m_state.editor(), elements);
     if (clip && m_state.services())
         m_state.services()->clipboard()->write(*clip);
 }
 
 void WindowActions::cut(const QList<ElementID> &elements) {
-    const std::optional<EditorCommand> command = m_state.editor().deleteCommand(elements);
+    const std::optional<EditorCommand> command = deleteCommand(m_state.editor(), elements);
     if (!command)
         return;
     copy(elements);
@@ -105,20 +119,20 @@ void WindowActions::arrange(const QList<ElementID> &elements, Arrangement arrang
                                                    {Arrangement::backward, "Send Backward"},
                                                    {Arrangement::front, "Bring to Front"},
                                                    {Arrangement::back, "Send to Back"}};
-    perform(m_state.editor().arrangeCommand(elements, arrangement), tr(names.value(int(arrangement))));
+    perform(arrangeCommand(m_state.editor(), elements, arrangement), tr(names.value(int(arrangement))));
     select(elements);
 }
 
 void WindowActions::editPoints(const PointSelection &points, const QString &name,
                                const std::function<std::optional<PointPath>(const PointPath &)> &change) {
     const EditorDocument &shown = m_state.editor();
-    const std::optional<PointPath> path = shown.points(points.layer, m_state.appearance());
+    const std::optional<PointPath> path = vorla::points(shown, points.layer, m_state.appearance());
     if (!path)
         return;
     const std::optional<PointPath> changed = change(*path);
     if (!changed)
         return;
-    perform(shown.pointsCommand(points.layer, *changed, m_state.appearance()), name);
+    perform(pointsCommand(shown, points.layer, *changed, m_state.appearance()), name);
 }
 
 void WindowActions::lineUp(const QList<ElementID> &elements, const QString &pointsName, const QString &verb,
@@ -140,7 +154,7 @@ void WindowActions::align(const QList<ElementID> &elements, Align align) {
         elements, tr("Align Points"), tr("Align "),
         [&](const PointPath &path, const QSet<qsizetype> &indices) { return aligning(path, indices, align); },
         [&](const CanvasLayout &layout, bool onPixelGrid) {
-            return m_state.editor().alignCommand(elements, align, layout, onPixelGrid);
+            return alignCommand(m_state.editor(), elements, align, layout, onPixelGrid);
         });
 }
 
@@ -149,13 +163,13 @@ void WindowActions::distribute(const QList<ElementID> &elements, Distribute dist
         elements, tr("Distribute Points"), tr("Distribute "),
         [&](const PointPath &path, const QSet<qsizetype> &indices) { return distributing(path, indices, distribute); },
         [&](const CanvasLayout &layout, bool onPixelGrid) {
-            return m_state.editor().distributeCommand(elements, distribute, layout, onPixelGrid);
+            return distributeCommand(m_state.editor(), elements, distribute, layout, onPixelGrid);
         });
 }
 
 void WindowActions::group(const QList<ElementID> &elements) {
     const Signposter::Interval signpost = interval("Group");
-    const std::optional<EditorDocument::NewGroup> group = m_state.editor().groupCommand(elements);
+    const std::optional<NewGroup> group = groupCommand(m_state.editor(), elements);
     if (!group)
         return;
     perform(group->command, tr("Group"));
@@ -186,13 +200,13 @@ void WindowActions::toggleLock(const ReferenceID &id) {
 void WindowActions::transform(const QList<ElementID> &elements, const CanvasTransform &transform) {
     const Appearance appearance = m_state.appearance();
     const QString verb = transform.scale == 1 ? tr("Move ") : tr("Scale ");
-    perform(m_state.editor().transformCommand(elements, transform, appearance),
+    perform(transformCommand(m_state.editor(), elements, transform, appearance),
             verb + UndoWords::kind(elements) + UndoWords::suffix(appearance, elements));
 }
 
 bool WindowActions::stretch(const LayerID &layer, const QRectF &rectangle, QPointF anchor) {
     const Appearance appearance = m_state.appearance();
-    const std::optional<EditorCommand> command = m_state.editor().stretchCommand(layer, rectangle, anchor, appearance);
+    const std::optional<EditorCommand> command = stretchCommand(m_state.editor(), layer, rectangle, anchor, appearance);
     if (!command)
         return false;
     const EditorDocument before = m_state.editor();
@@ -203,7 +217,7 @@ bool WindowActions::stretch(const LayerID &layer, const QRectF &rectangle, QPoin
 bool WindowActions::editPoints(const LayerID &layer, const PointPath &path) {
     const Signposter::Interval signpost = interval("Edit points");
     const Appearance appearance = m_state.appearance();
-    const std::optional<EditorCommand> command = m_state.editor().pointsCommand(layer, path, appearance);
+    const std::optional<EditorCommand> command = pointsCommand(m_state.editor(), layer, path, appearance);
     if (!command)
         return false;
     const EditorDocument before = m_state.editor();
@@ -218,7 +232,7 @@ bool WindowActions::setStrokeProfile(const LayerID &layer,
     if (!shape)
         return false;
     shape->stroke.profile = profile;
-    const std::optional<EditorCommand> command = shown.setShapeCommand(*shape, layer);
+    const std::optional<EditorCommand> command = setShapeCommand(shown, *shape, layer);
     if (!command)
         return false;
     const EditorDocument before = m_state.editor();
@@ -243,8 +257,8 @@ void WindowActions::duplicate() {
 
 std::optional<QList<ElementID>> WindowActions::duplicate(QList<ElementID> elements, QPointF offset) {
     const Signposter::Interval signpost = interval("Duplicate");
-    const std::optional<EditorDocument::Copies> copies =
-        m_state.editor().duplicateCommand(elements, offset, m_state.appearance());
+    const std::optional<Copies> copies =
+        duplicateCommand(m_state.editor(), elements, offset, m_state.appearance());
     if (!copies)
         return std::nullopt;
     perform(copies->command, tr("Duplicate"));
@@ -255,8 +269,8 @@ std::optional<QList<ElementID>> WindowActions::duplicate(QList<ElementID> elemen
 }
 
 std::optional<QList<ElementID>> WindowActions::duplicateForDrag(const QList<ElementID> &elements) {
-    const std::optional<EditorDocument::Copies> copies =
-        m_state.editor().duplicateCommand(elements, QPointF(), m_state.appearance());
+    const std::optional<Copies> copies =
+        duplicateCommand(m_state.editor(), elements, QPointF(), m_state.appearance());
     if (!copies)
         return std::nullopt;
     std::optional<EditorCommand> inverse = m_state.editing().applyWithoutUndo(copies->command);
@@ -281,8 +295,8 @@ void WindowActions::finishDuplicateDrag(const QList<ElementID> &originals,
 void WindowActions::insertShape(const ParametricShape &shape, const QString &name, QPointF center,
                                 const QString &undoName) {
     const Signposter::Interval signpost = interval("Insert shape");
-    const EditorDocument::NewLayer inserted =
-        m_state.editor().insertShapeCommand(shape, name, center, m_state.selection());
+    const NewLayer inserted =
+        insertShapeCommand(m_state.editor(), shape, name, center, m_state.selection());
     perform(inserted.command, undoName);
     m_state.setSelection(Selection(ElementID::layer(inserted.layer)));
     showOnCanvas();
@@ -313,11 +327,11 @@ void WindowActions::drawPath(const PointPath &path) {
 void WindowActions::setGradient(const LayerID &layer, GradientTarget target, const GradientOrientation &orientation) {
     const EditorDocument &shown = m_state.editor();
     if (target != GradientTarget::layerFill) {
-        if (std::optional<ParametricShape::Paints> paints = shown.paints(layer)) {
+        if (std::optional<ParametricShape::Paints> paints = vorla::paints(shown, layer)) {
             std::optional<Fill> &paint = target == GradientTarget::shapeFill ? paints->fill : paints->stroke;
             paint = movedGradient(paint, orientation);
             // A shape's paints are the same in every appearance.
-            perform(shown.setPaintsCommand(*paints, layer), tr("Move Gradient"));
+            perform(setPaintsCommand(shown, *paints, layer), tr("Move Gradient"));
             return;
         }
     }

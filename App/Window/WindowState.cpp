@@ -4,6 +4,11 @@
 #include "App/Shell/AppServices.h"
 #include "App/Shell/IconFileDocument.h"
 #include "App/Shell/Settings.h"
+#include "Editor/Operations/Arrangement.h"
+#include "Editor/Operations/Duplication.h"
+#include "Editor/Operations/Grouping.h"
+#include "Editor/Operations/PaintEditing.h"
+#include "Editor/Operations/Transform.h"
 #include "Editor/PropertyState.h"
 
 #include <QFileInfo>
@@ -133,7 +138,7 @@ bool WindowState::canEditGradient() const {
     if (const std::optional<IconLayer> layer = shown.layer(*single->layerID());
         layer && isLinearGradient(fillState(*layer, appearance()).value().value_or(std::nullopt)))
         return true;
-    const std::optional<ParametricShape::Paints> paints = shown.paints(*single->layerID());
+    const std::optional<ParametricShape::Paints> paints = vorla::paints(shown, *single->layerID());
     return paints && (isLinearGradient(paints->fill) || isLinearGradient(paints->stroke));
 }
 
@@ -149,9 +154,9 @@ WindowCommands::State WindowState::commandState() const {
     const EditorDocument &shown = editor();
     const QList<ElementID> &elements = m_selection.elements;
     for (const Arrangement &arrangement : Arrangement::allCases())
-        if (shown.arrangeCommand(elements, arrangement))
+        if (arrangeCommand(shown, elements, arrangement))
             state.arrangements.insert(arrangement);
-    const bool canTransform = shown.canTransform(elements, appearance());
+    const bool canTransform = vorla::canTransform(shown, elements, appearance());
     if (const std::optional<PointSelection> points = pointSelection()) {
         state.canAlign = points->indices.size() >= 2;
         state.canDistribute = points->indices.size() >= 3;
@@ -159,8 +164,8 @@ WindowCommands::State WindowState::commandState() const {
         state.canAlign = canTransform;
         state.canDistribute = m_selection.count() >= 3 && canTransform;
     }
-    state.canGroup = shown.canGroup(elements);
-    state.canDuplicate = shown.canDuplicate(elements);
+    state.canGroup = canGroup(shown, elements);
+    state.canDuplicate = canDuplicate(shown, elements);
     state.isSoloing = m_isSoloing;
     state.canSolo = m_isSoloing || std::any_of(elements.begin(), elements.end(),
                                                [](const ElementID &element) { return element.isGroupOrLayer(); });

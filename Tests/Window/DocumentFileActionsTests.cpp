@@ -5,6 +5,11 @@
 #include "App/Window/WindowState.h"
 #include "Shell/FakeDocumentDialogs.h"
 #include "Support/TestPaths.h"
+#include "Editor/Operations/Deletion.h"
+#include "Editor/Operations/Insertion.h"
+#include "Editor/Operations/PaintEditing.h"
+#include "Editor/Operations/Renaming.h"
+#include "Editor/Operations/Transform.h"
 #include "WindowFixtures.h"
 
 #include <QDirIterator>
@@ -163,7 +168,7 @@ TEST(DocumentFileActions, TrashingSavesPendingEditsFirstAndCancelKeepsEverything
     qputenv("XDG_DATA_HOME", data.path().toUtf8());
     Fixture fixture;
     const EditorDocument &editor = fixture.document->editor();
-    fixture.document->editing().perform(editor.renameCommand(ElementID::group(editor.groupIDs()[0]), "Edited"),
+    fixture.document->editing().perform(renameCommand(editor, ElementID::group(editor.groupIDs()[0]), "Edited"),
                                         QStringLiteral("Rename Group"));
 
     fixture.actions->trash();

@@ -8,6 +8,11 @@
 #include "App/Window/MessageBanner.h"
 #include "Shell/FakeDocumentDialogs.h"
 #include "Support/TestPaths.h"
+#include "Editor/Operations/Deletion.h"
+#include "Editor/Operations/Insertion.h"
+#include "Editor/Operations/PaintEditing.h"
+#include "Editor/Operations/Renaming.h"
+#include "Editor/Operations/Transform.h"
 #include "WindowFixtures.h"
 
 #include <QApplication>

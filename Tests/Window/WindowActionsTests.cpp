@@ -1,5 +1,10 @@
 #include "App/Window/WindowActions.h"
 #include "App/Window/WindowState.h"
+#include "Editor/Operations/Deletion.h"
+#include "Editor/Operations/Insertion.h"
+#include "Editor/Operations/PaintEditing.h"
+#include "Editor/Operations/Renaming.h"
+#include "Editor/Operations/Transform.h"
 #include "WindowFixtures.h"
 
 #include <gtest/gtest.h>
@@ -78,7 +83,7 @@ TEST(WindowActions, AligningElementsTakesTheSuffixAndAligningPointsDoesNot) {
     window.state->setRendition(Rendition::dark);
     const ElementID a = layerAt(window.editor(), 0, 0), c = layerAt(window.editor(), 0, 2);
     window.document.editing().applyWithoutUndo(
-        *window.editor().transformCommand(a, CanvasTransform::move(QPointF(50, 0)), Rendition(Rendition::dark).appearance()));
+        *transformCommand(window.editor(), a, CanvasTransform::move(QPointF(50, 0)), Rendition(Rendition::dark).appearance()));
     window.actions.align({a, c}, Align::left);
     EXPECT_EQ(window.undo().undoText(), "Align Layers in Dark");
     EXPECT_EQ(window.state->layout().frame(a)->left(), window.state->layout().frame(c)->left());
@@ -193,7 +198,7 @@ TEST(WindowActions, PenPathsAreFilledWhenClosedAndStrokedWhenOpen) {
         const std::optional<ElementID> layer = window.state->selection().single();
         ASSERT_TRUE(layer && layer->layerID());
         EXPECT_EQ(window.editor().displayName(*layer), "Path");
-        const std::optional<ParametricShape::Paints> paints = window.editor().paints(*layer->layerID());
+        const std::optional<ParametricShape::Paints> paints = vorla::paints(window.editor(), *layer->layerID());
         ASSERT_TRUE(paints);
         EXPECT_EQ(paints->fill.has_value(), closed);
         EXPECT_EQ(paints->stroke.has_value(), !closed);

@@ -1,4 +1,9 @@
 #include "App/Window/WindowState.h"
+#include "Editor/Operations/Deletion.h"
+#include "Editor/Operations/Insertion.h"
+#include "Editor/Operations/PaintEditing.h"
+#include "Editor/Operations/Renaming.h"
+#include "Editor/Operations/Transform.h"
 #include "WindowFixtures.h"
 
 #include <gtest/gtest.h>
@@ -85,7 +90,7 @@ TEST(WindowState, AnEmptySelectionEndsSoloingAndEditsPruneTheSelection) {
     window.state->setSoloing(true);
     EXPECT_EQ(window.state->soloed(), (QList<ElementID>{layer, group}));
 
-    window.document.editing().perform(window.editor().deleteCommand(layer), QStringLiteral("Delete"));
+    window.document.editing().perform(deleteCommand(window.editor(), layer), QStringLiteral("Delete"));
     EXPECT_EQ(window.state->selection().elements, QList<ElementID>{group});
     EXPECT_TRUE(window.state->isSoloing());
     window.state->setSelection(Selection());
