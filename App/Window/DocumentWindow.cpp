@@ -7,7 +7,7 @@
 #include "App/Inspector/PickerColor.h"
 #include "App/Previews/AppearanceBar.h"
 #include "App/Previews/BackdropPopover.h"
-#include "App/Previews/NameLabel.h"
+#include "App/Shell/NameLabel.h"
 #include "App/Previews/AppearanceThumbnails.h"
 #include "App/Previews/WallpaperControl.h"
 #include "App/Previews/WallpaperLibrary.h"

@@ -4,7 +4,7 @@
 #include "App/Shell/IconFileDocument.h"
 #include "App/Shell/Settings.h"
 #include "Editor/EditorFixtures.h"
-#include "Previews/FakeTimer.h"
+#include "Support/FakeTimer.h"
 
 #include <QDir>
 
