@@ -26,6 +26,10 @@ void syncCanvas(CanvasWidget &canvas, const CanvasInputs &inputs) {
         if (controller && controller->onGlassBusy)
             controller->onGlassBusy();
     };
+    canvas.onHover = [controller](const std::optional<ElementID> &element) {
+        if (controller && controller->onHover)
+            controller->onHover(element);
+    };
     canvas.update(inputs.document, inputs.selection, inputs.renderer, inputs.rendition, inputs.tint);
     canvas.setOutlined(inputs.outlined);
     canvas.setShowsGrid(inputs.showsGrid);
