@@ -1,5 +1,7 @@
 #include "App/Sidebar/LayerOutlineModel.h"
 
+#include "App/Sidebar/LayerCell.h"
+
 #include <QMimeData>
 #include <QSet>
 
@@ -346,6 +348,14 @@ bool LayerOutlineModel::hasChildren(const QModelIndex &parent) const {
 }
 
 QVariant LayerOutlineModel::data(const QModelIndex &index, int role) const {
+    if (role == Qt::AccessibleDescriptionRole) {
+        // What the row's eye and lock buttons would do, for readers that cannot see them.
+        const LayerTree::Row *found = row(index);
+        if (!found)
+            return {};
+        const LayerCell cell(*found, false, false);
+        return cell.hasLock ? cell.eyeDescription + QStringLiteral(", ") + cell.lockDescription : cell.eyeDescription;
+    }
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     if (isHeader(index))
