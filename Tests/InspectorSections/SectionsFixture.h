@@ -28,13 +28,17 @@ protected:
         file =
             std::make_unique<IconFileDocument>(std::move(document), std::nullopt, std::make_unique<ManualTimer>(idle));
         inspector =
-            std::make_unique<InspectorController>(file->editor(), nullptr, nullptr, &InspectorSectionList::make);
+            std::make_unique<InspectorController>(
+            file->editor(), nullptr, nullptr,
+            [](InspectorController &controller) { return InspectorSectionList::make(controller, nullptr); });
     }
 
     InspectorContext context(const QList<ElementID> &elements, const Appearance &appearance = light) const {
         Selection selection;
         selection.elements = elements;
-        return InspectorContext(file->editor(), selection, appearance, {}, {}, {}, {});
+        const ArtworkSizes known = sizes;
+        return InspectorContext(file->editor(), selection, appearance, {}, {}, {},
+                                [known](const IconBundle &) { return known; });
     }
     void select(const QList<ElementID> &elements, const Appearance &appearance = light) {
         inspector->update(context(elements, appearance), file->editing());
@@ -70,6 +74,8 @@ protected:
     int undoCount() const { return file->undoStack()->count(); }
     QString lastUndoName() const { return file->undoStack()->text(file->undoStack()->count() - 1); }
 
+    // The artwork's natural sizes, as the window measures them.
+    ArtworkSizes sizes;
     ManualTimer::State idle;
     std::unique_ptr<IconFileDocument> file;
     std::unique_ptr<InspectorController> inspector;
