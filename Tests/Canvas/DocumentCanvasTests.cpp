@@ -3,7 +3,7 @@
 #include "App/Shell/DocumentEditing.h"
 #include "App/Shell/IconFileDocument.h"
 #include "Editor/Operations/Deletion.h"
-#include "FakeCanvasClock.h"
+#include "FakeTimers.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,8 @@ EditorDocument oneLayer() {
 // Until the document window composes the canvas, the minimal window's canvas follows every edit.
 TEST(DocumentCanvas, ShowsTheDocumentAndFollowsItsEdits) {
     IconFileDocument document(oneLayer());
-    auto *canvas = new CanvasWidget(nullptr, std::make_shared<test::FakeCanvasClock>());
+    test::FakeTimers timers;
+    auto *canvas = new CanvasWidget(nullptr, timers.factory());
     const std::unique_ptr<CanvasWidget> owner(canvas);
     new DocumentCanvas(&document, nullptr, canvas);
     ASSERT_TRUE(canvas->document());

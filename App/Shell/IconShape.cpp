@@ -1,4 +1,4 @@
-#include "App/Previews/IconShape.h"
+#include "App/Shell/IconShape.h"
 
 #include "Platform/Path.h"
 #include "Shapes/ParametricShape.h"

@@ -1,4 +1,4 @@
-#include "App/Previews/NameLabel.h"
+#include "App/Shell/NameLabel.h"
 
 #include "App/Shell/GlassSurface.h"
 #include "App/Shell/Theme.h"
@@ -17,6 +17,10 @@ constexpr int verticalPadding = 4;
 
 NameLabel::NameLabel(QWidget *parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The callout size.
+    QFont callout = font();
+    callout.setPixelSize(12);
+    setFont(callout);
     hide();
 }
 
