@@ -3,6 +3,7 @@
 #include "Rendering/SystemProcessRunner.h"
 
 #include <QFutureWatcher>
+#include <QGuiApplication>
 #include <QStandardPaths>
 #include <QtConcurrent>
 
@@ -17,7 +18,8 @@ AppServices::Environment AppServices::systemEnvironment() {
 }
 
 AppServices::AppServices(Environment environment, std::unique_ptr<Settings> settings, QObject *parent)
-    : QObject(parent), m_environment(std::move(environment)), m_settings(std::move(settings)) {
+    : QObject(parent), m_environment(std::move(environment)), m_settings(std::move(settings)),
+      m_clipboard(new ElementClipboard(QGuiApplication::clipboard(), this)) {
     auto *watcher = new QFutureWatcher<std::optional<QString>>(this);
     connect(watcher, &QFutureWatcher<std::optional<QString>>::finished, this, [this, watcher] {
         watcher->deleteLater();

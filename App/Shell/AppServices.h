@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/Shell/ElementClipboard.h"
 #include "App/Shell/Settings.h"
 #include "Rendering/AppleTools.h"
 #include "Rendering/IconRenderer.h"
@@ -44,6 +45,8 @@ public:
     ~AppServices() override;
 
     Settings *settings() const { return m_settings.get(); }
+    // The application's one clipboard of copied elements.
+    ElementClipboard *clipboard() const { return m_clipboard; }
 
     // The library of wallpapers lives above the shell: it hands its loading in. Set after the search has
     // finished, the loader is called at once with the outcome.
@@ -70,6 +73,7 @@ private:
 
     Environment m_environment;
     std::unique_ptr<Settings> m_settings;
+    ElementClipboard *m_clipboard;
     WallpaperLoader m_wallpaperLoader;
     std::shared_ptr<IconRenderer> m_renderer;
     std::optional<QString> m_ictool;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/Shell/DocumentEditing.h"
 #include "App/Shell/LiveEditSession.h"
 #include "Editor/EditorCommand.h"
 #include "Editor/EditorDocument.h"
@@ -13,7 +14,6 @@
 
 namespace vorla {
 
-class DocumentEditing;
 
 // One open document: its current editor document, where it lives on disk (none until first saved), its undo
 // history and its live-edit session. Every edit replaces the editor document through DocumentEditing.

@@ -26,7 +26,30 @@ QPixmap tinted(const QByteArray &svg, int side, const QColor &color) {
 
 } // namespace
 
-bool Symbols::contains(const QString &name) { return !name.isEmpty() && QFile::exists(resourcePath(name)); }
+bool Symbols::contains(const QString &name) {
+    return !name.isEmpty() && !name.contains(u'/') && QFile::exists(resourcePath(name));
+}
+
+QString Symbols::nameOf(const ParametricShape &shape) {
+    using Kind = ParametricShape::Kind;
+    const Kind::Value &kind = shape.kind.value();
+    if (std::holds_alternative<Kind::Rectangle>(kind))
+        return QStringLiteral("rectangle");
+    if (std::holds_alternative<Kind::Line>(kind))
+        return QStringLiteral("line.diagonal");
+    if (const auto *chart = std::get_if<Kind::Chart>(&kind))
+        return chart->values.size() < 3 ? QStringLiteral("line.diagonal") : QStringLiteral("chart.xyaxis.line");
+    if (std::holds_alternative<Kind::Arc>(kind))
+        return QStringLiteral("circle.dashed");
+    if (const auto *path = std::get_if<Kind::Path>(&kind))
+        return path->closed ? QStringLiteral("pentagon")
+                            : QStringLiteral("point.bottomleft.forward.to.point.topright.scurvepath");
+    if (std::holds_alternative<Kind::Ellipse>(kind))
+        return QStringLiteral("circle");
+    if (std::holds_alternative<Kind::Capsule>(kind))
+        return QStringLiteral("capsule");
+    return QStringLiteral("circle.circle");
+}
 
 QIcon Symbols::icon(const QString &name, const QPalette &palette) {
     if (!contains(name))

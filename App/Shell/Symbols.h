@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Shapes/ParametricShape.h"
+
 #include <QIcon>
 #include <QPalette>
 #include <QString>
@@ -13,6 +15,8 @@ public:
     static QIcon icon(const QString &name, const QPalette &palette);
     // Whether a glyph exists for the name.
     static bool contains(const QString &name);
+    // The symbol that stands for a shape's kind.
+    static QString nameOf(const ParametricShape &shape);
 };
 
 } // namespace vorla

@@ -1,0 +1,39 @@
+#include "App/Canvas/CanvasController.h"
+
+#include "App/Canvas/CanvasWidget.h"
+
+#include <cmath>
+
+namespace vorla {
+
+CanvasController::CanvasController(QObject *parent) : QObject(parent) {}
+
+int CanvasController::percentOf(double scale) {
+    return int(std::round(scale * 100));
+}
+
+void CanvasController::setWallpaper(QWidget *wallpaper, std::function<void(const QRectF &)> follow) {
+    m_wallpaper = wallpaper;
+    m_followIcon = std::move(follow);
+}
+
+void CanvasController::viewportChanged(const Viewport &viewport) {
+    m_scale = viewport.scale;
+    const int percent = percentOf(viewport.scale);
+    if (percent != m_percent) {
+        m_percent = percent;
+        emit percentChanged(percent);
+    }
+    wallpaperFollowsIcon();
+}
+
+void CanvasController::wallpaperFollowsIcon() {
+    if (!view || !m_wallpaper || !m_followIcon)
+        return;
+    const QRectF icon = view->viewport().viewRect(QRectF(0, 0, CanvasWidget::canvasSide, CanvasWidget::canvasSide));
+    const QWidget *window = view->window();
+    const QPointF offset = window == view ? QPointF() : QPointF(view->mapTo(window, QPoint(0, 0)));
+    m_followIcon(icon.translated(offset));
+}
+
+} // namespace vorla

@@ -1,0 +1,843 @@
+#include "App/Canvas/CanvasWidget.h"
+
+#include "App/Canvas/ArtworkOutline.h"
+#include "App/Canvas/CanvasSignposter.h"
+#include "Editor/IconGrid.h"
+#include "Platform/Path.h"
+#include "Shapes/ParametricShape.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QThreadPool>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vorla {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int backgroundPixels = 256;
+
+QThreadPool *sharedRasterPool() {
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool(QCoreApplication::instance());
+        p->setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+        return p;
+    }();
+    return pool;
+}
+
+bool sameFrame(const QRectF &a, const QRectF &b) {
+    return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() && a.height() == b.height();
+}
+
+// What each layer's drawing is: its frame, or nothing while hidden. Order, fills and opacity do not count.
+bool sameDrawing(const CanvasLayout &a, const CanvasLayout &b) {
+    if (a.items().size() != b.items().size())
+        return false;
+    QHash<LayerID, std::optional<QRectF>> drawing;
+    for (const CanvasLayout::Item &item : a.items())
+        drawing.insert(item.id, item.isHidden ? std::nullopt : std::optional(item.frame));
+    for (const CanvasLayout::Item &item : b.items()) {
+        const auto found = drawing.constFind(item.id);
+        if (found == drawing.constEnd())
+            return false;
+        const std::optional<QRectF> frame = item.isHidden ? std::nullopt : std::optional(item.frame);
+        if (found->has_value() != frame.has_value() || (frame && !sameFrame(**found, *frame)))
+            return false;
+    }
+    return true;
+}
+
+// Runs `work` on the pool and `apply` with its result on the GUI thread, while the widget exists.
+template <typename Result, typename Work, typename Apply>
+void runInBackground(QThreadPool *pool, QWidget *widget, int priority, Work work, Apply apply) {
+    pool->start(
+        [guard = QPointer<QWidget>(widget), work = std::move(work), apply = std::move(apply)]() mutable {
+            Result result = work();
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [guard, apply = std::move(apply), result = std::move(result)]() mutable {
+                    if (guard)
+                        apply(std::move(result));
+                },
+                Qt::QueuedConnection);
+        },
+        priority);
+}
+
+} // namespace
+
+CanvasWidget::CanvasWidget(QWidget *parent, std::shared_ptr<CanvasClock> clock, QThreadPool *rasters)
+    : QWidget(parent), m_clock(std::move(clock)), m_rasterPool(rasters ? rasters : sharedRasterPool()) {
+    m_timeline.created = m_clock->now();
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    updateColors();
+}
+
+CanvasWidget::~CanvasWidget() {
+    m_settleTask.reset();
+    m_editGlassTask.reset();
+    m_refitTask.reset();
+    if (m_glass) {
+        m_glass->cancel();
+        m_glass->endLive();
+    }
+    // Late rasterizations find their tokens gone and the widget's guard null.
+    m_rasterTasks.clear();
+    m_outlineTasks.clear();
+    m_referenceTasks.clear();
+}
+
+const CanvasWidget::ItemLayer *CanvasWidget::itemLayer(const LayerID &id) const {
+    const auto found = m_itemLayers.constFind(id);
+    return found == m_itemLayers.constEnd() ? nullptr : &*found;
+}
+
+const CanvasWidget::ReferenceLayer *CanvasWidget::referenceLayer(const ReferenceID &id) const {
+    const auto found = m_referenceLayers.constFind(id);
+    return found == m_referenceLayers.constEnd() ? nullptr : &*found;
+}
+
+// ---- Document sync
+
+void CanvasWidget::update(const EditorDocument &document, const Selection &selection,
+                          const std::shared_ptr<GlassRenderer> &renderer, Rendition rendition, Tint tint) {
+    if (!m_glass && renderer) {
+        m_timeline.rendererReady = m_clock->now();
+        const QPointer<CanvasWidget> self(this);
+        m_glass = std::make_unique<GlassPipeline>(renderer, [self](const QImage &image, const GlassContent &content) {
+            return self && self->showGlass(image, content);
+        });
+        m_glass->onSettled = [self](const GlassContent &content) {
+            if (self && self->onGlassSettled)
+                self->onGlassSettled(content.bundle);
+        };
+        m_glass->onBusy = [self] {
+            if (self && self->onGlassBusy)
+                self->onGlassBusy();
+        };
+        if (m_document && *m_document == document)
+            requestGlass(false);
+    }
+
+    const bool tintOnly = rendition == m_rendition && rendition.isTinted() &&
+                          (tint.hue != m_tint.hue || tint.strength != m_tint.strength);
+    const bool renditionChanged = rendition != m_rendition || tintOnly;
+    const bool sameAppearance = rendition.appearance() == m_rendition.appearance();
+    if (renditionChanged) {
+        m_rendition = rendition;
+        m_tint = tint;
+        m_timeline.appearanceChanged = m_clock->now();
+    }
+
+    if (m_document && *m_document == document) {
+        if (!sameAppearance)
+            relayout();
+    } else if (m_document && document.differsOnlyInBackdrop(*m_document)) {
+        m_document = document;
+        if (!sameAppearance)
+            relayout();
+    } else {
+        const bool wasEmpty = !m_document;
+        const std::optional<CanvasLayout> before = m_canvasLayout;
+        m_document = document;
+        relayout();
+        const bool drawingChanged = before && !sameDrawing(*before, *m_canvasLayout);
+        if (drawingChanged) {
+            // The flat artwork replaces a glass image that no longer matches the geometry.
+            m_glassIsCurrent = false;
+            revealGlass();
+        }
+        if (wasEmpty)
+            requestGlass(false);
+        else
+            requestGlassAfterEdit(!drawingChanged);
+    }
+
+    if (!sameAppearance || !(selection == m_selection)) {
+        m_selection = selection;
+        updateSelectionOutline();
+    }
+
+    if (renditionChanged) {
+        if (tintOnly)
+            followLive();
+        else
+            requestGlassAfterEdit(true);
+    }
+}
+
+void CanvasWidget::relayout() {
+    const ArtworkSizes &sizes = m_artworkSizes->sizes(m_document->bundle());
+    m_canvasLayout.emplace(*m_document, sizes, m_rendition.appearance());
+    m_timeline.lastLayout = m_clock->now();
+    ++m_timeline.layouts;
+    apply(*m_canvasLayout);
+}
+
+void CanvasWidget::apply(const CanvasLayout &layout) {
+    applyBackground(layout.background());
+
+    QList<LayerID> order;
+    QSet<LayerID> present;
+    for (auto item = layout.items().crbegin(); item != layout.items().crend(); ++item) {
+        ItemLayer &layer = m_itemLayers[item->id];
+        layer.frame = item->frame.normalized();
+        layer.opacity = m_isOutlined ? 1 : item->opacity;
+        layer.isHidden = item->isHidden;
+        order.append(item->id);
+        present.insert(item->id);
+        if (m_timeline.firstLayout)
+            updateRaster(*item);
+    }
+    for (const LayerID &id : std::as_const(m_itemOrder))
+        if (!present.contains(id))
+            dropLayer(id);
+    m_itemOrder = order;
+    applyReferences(layout.references());
+    updateSelectionOutline();
+    QWidget::update();
+}
+
+void CanvasWidget::applyReferences(const QList<CanvasLayout::ReferenceItem> &references) {
+    QList<ReferenceID> order;
+    QSet<ReferenceID> present;
+    for (auto item = references.crbegin(); item != references.crend(); ++item) {
+        ReferenceLayer &layer = m_referenceLayers[item->id];
+        layer.frame = item->frame.normalized();
+        layer.opacity = item->opacity;
+        layer.isHidden = item->isHidden;
+        order.append(item->id);
+        present.insert(item->id);
+        if (m_timeline.firstLayout)
+            updateReferenceRaster(item->id);
+    }
+    for (const ReferenceID &id : std::as_const(m_referenceOrder))
+        if (!present.contains(id))
+            dropReference(id);
+    m_referenceOrder = order;
+}
+
+void CanvasWidget::dropLayer(const LayerID &id) {
+    m_itemLayers.remove(id);
+    m_rasters.remove(id);
+    m_outlines.remove(id);
+    m_rasterTasks.remove(id);
+    m_outlineTasks.remove(id);
+}
+
+void CanvasWidget::dropReference(const ReferenceID &id) {
+    m_referenceLayers.remove(id);
+    m_referenceRasters.remove(id);
+    m_referenceTasks.remove(id);
+}
+
+void CanvasWidget::applyBackground(const std::optional<Fill> &fill) {
+    if (m_drawnBackground && *m_drawnBackground == fill && !m_backgroundImage.isNull())
+        return;
+    m_drawnBackground = fill;
+    if (!fill) {
+        m_backgroundImage = QImage();
+        return;
+    }
+    QImage image(backgroundPixels, backgroundPixels, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return;
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    ArtworkRaster::draw(*fill, QRectF(0, 0, backgroundPixels, backgroundPixels), painter);
+    painter.end();
+    m_backgroundImage = image;
+}
+
+void CanvasWidget::updateSelectionOutline() {
+    m_selectionPath = QPainterPath();
+    m_handlesPath = QPainterPath();
+    const auto integral = [this](const QRectF &canvasRect) {
+        return QRectF(m_viewport.viewRect(canvasRect.normalized()).toAlignedRect());
+    };
+    if (m_selection.isIcon) {
+        m_selectionPath.addRect(integral(QRectF(0, 0, canvasSide, canvasSide)));
+    } else if (m_canvasLayout) {
+        if (const auto frame = m_canvasLayout->frame(m_selection.elements)) {
+            const QRectF outline = integral(*frame);
+            m_selectionPath.addRect(outline);
+            if (m_selection.count() > 1)
+                for (const ElementID &element : m_selection.elements)
+                    if (const auto own = m_canvasLayout->frame(element))
+                        m_selectionPath.addRect(integral(*own));
+            if (m_document && m_document->canTransform(m_selection.elements, m_rendition.appearance()))
+                for (const QPointF corner : {outline.topLeft(), outline.topRight(), outline.bottomLeft(),
+                                             outline.bottomRight()})
+                    m_handlesPath.addRoundedRect(
+                        QRectF(std::round(corner.x() - 4), std::round(corner.y() - 4), 8, 8), 1.5, 1.5);
+        }
+    }
+    QWidget::update();
+}
+
+void CanvasWidget::updateColors() {
+    const QPalette &colors = palette();
+    m_outlineColor = colors.color(QPalette::WindowText);
+    m_textBackground = colors.color(QPalette::Base);
+    m_accent = colors.color(QPalette::Highlight);
+    m_underPage = QColor::fromRgbF(0.15f, 0.15f, 0.15f);
+    if (m_isOutlined)
+        for (const LayerID &id : std::as_const(m_itemOrder))
+            showArtwork(id);
+    QWidget::update();
+}
+
+// ---- Modes
+
+void CanvasWidget::setOutlined(bool outlined) {
+    if (outlined == m_isOutlined)
+        return;
+    m_isOutlined = outlined;
+    m_backgroundHidden = outlined;
+    updateColors();
+    revealGlass();
+    if (m_canvasLayout) {
+        for (const CanvasLayout::Item &item : m_canvasLayout->items()) {
+            if (ItemLayer *layer = &m_itemLayers[item.id])
+                layer->opacity = outlined ? 1 : item.opacity;
+            showArtwork(item.id);
+        }
+    }
+    if (!outlined)
+        m_outlineTasks.clear();
+    QWidget::update();
+}
+
+void CanvasWidget::setShowsGrid(bool shows) {
+    if (shows == m_showsGrid)
+        return;
+    m_showsGrid = shows;
+    QWidget::update();
+}
+
+void CanvasWidget::setShowsWallpaper(bool shows) {
+    if (shows == m_showsWallpaper)
+        return;
+    m_showsWallpaper = shows;
+    updateColors();
+}
+
+void CanvasWidget::setPreviewing(bool previewing) {
+    if (previewing == m_isPreviewing)
+        return;
+    m_isPreviewing = previewing;
+    if (previewing) {
+        if (m_fitsView) {
+            m_fitsView = false;
+            m_refitAt = RefitAt{size(), m_viewport};
+        }
+        setFocus(Qt::OtherFocusReason);
+    } else if (m_refitAt) {
+        const QPointer<CanvasWidget> self(this);
+        m_refitTask = m_clock->after(600ms, [self] {
+            if (self && !self->m_isPreviewing && self->m_refitAt) {
+                self->m_refitAt.reset();
+                self->m_fitsView = true;
+                self->layoutCanvas();
+            }
+        });
+    }
+    updateSelectionOutline();
+}
+
+// ---- Rasters
+
+double CanvasWidget::backingScale() const {
+    const QWidget *top = window();
+    return top && top->windowHandle() ? devicePixelRatioF() : 2.0;
+}
+
+double CanvasWidget::rasterPixelsPerPoint(const LayerID &id) const {
+    const double ppp = m_viewport.scale * backingScale();
+    if (m_document)
+        if (const auto shape = m_document->shape(id))
+            if (const double blur = shape->layerBlur().value_or(0); blur > 0)
+                return std::min(ppp, std::max(8 / blur, 0.05));
+    return ppp;
+}
+
+void CanvasWidget::updateRaster(const CanvasLayout::Item &item) {
+    std::optional<ArtworkRaster::Key> key;
+    if (m_document) {
+        const auto &space = m_document->bundle().document.untaggedSVGColorSpace;
+        const bool plainColorsAreDisplayP3 = space && space->rawValue() == QStringLiteral("display-p3");
+        key = ArtworkRaster::key(item, m_document->bundle().assets, plainColorsAreDisplayP3,
+                                 rasterPixelsPerPoint(item.id));
+    }
+    if (!key) {
+        m_rasters.remove(item.id);
+        showArtwork(item.id);
+        return;
+    }
+    if (const auto stored = m_rasters.constFind(item.id); stored != m_rasters.constEnd() && stored->key == *key) {
+        showArtwork(item.id);
+        return;
+    }
+    if (const auto running = m_rasterTasks.constFind(item.id);
+        running != m_rasterTasks.constEnd() && running->key == *key)
+        return;
+
+    RasterTask task;
+    task.token = std::make_shared<int>();
+    task.key = *key;
+    m_rasterTasks.insert(item.id, task);
+    const int priority = item.isHidden ? 0 : 1;
+    const QSizeF canvasSize = item.frame.normalized().size();
+    const LayerID id = item.id;
+    const std::weak_ptr<int> token = task.token;
+    runInBackground<std::optional<ArtworkRaster>>(
+        m_rasterPool, this, priority,
+        [key = *key, canvasSize, token]() -> std::optional<ArtworkRaster> {
+            if (token.expired())
+                return std::nullopt;
+            auto interval = CanvasSignposter::shared().beginInterval(QStringLiteral("Rasterize artwork"));
+            return ArtworkRaster::make(key, canvasSize);
+        },
+        [this, id, token, key = *key](std::optional<ArtworkRaster> raster) {
+            const auto running = m_rasterTasks.constFind(id);
+            if (!raster || running == m_rasterTasks.constEnd() || running->token != token.lock())
+                return;
+            m_rasterTasks.remove(id);
+            m_rasters.insert(id, RasterEntry{key, std::move(*raster)});
+            showArtwork(id);
+            if (!m_timeline.artworkDrawn && visibleArtworkIsDrawn()) {
+                m_timeline.artworkDrawn = m_clock->now();
+                CanvasSignposter::event(QStringLiteral("Artwork drawn"));
+            }
+        });
+}
+
+bool CanvasWidget::visibleArtworkIsDrawn() const {
+    if (!m_canvasLayout)
+        return false;
+    return std::ranges::all_of(m_canvasLayout->items(), [this](const CanvasLayout::Item &item) {
+        return item.isHidden || !item.asset || item.frame.isEmpty() || m_rasters.contains(item.id);
+    });
+}
+
+void CanvasWidget::refreshRasters() {
+    if (!m_timeline.firstLayout || !m_canvasLayout)
+        return;
+    for (const CanvasLayout::Item &item : m_canvasLayout->items())
+        updateRaster(item);
+    for (const CanvasLayout::ReferenceItem &item : m_canvasLayout->references())
+        updateReferenceRaster(item.id);
+}
+
+void CanvasWidget::showArtwork(const LayerID &id) {
+    const auto layer = m_itemLayers.find(id);
+    if (layer == m_itemLayers.end())
+        return;
+    const auto entry = m_rasters.constFind(id);
+    const bool hasEntry = entry != m_rasters.constEnd();
+    QWidget::update();
+    if (!m_isOutlined) {
+        layer->contents = hasEntry ? entry->raster.image : QImage();
+        layer->background.reset();
+        layer->mask = QImage();
+        return;
+    }
+    layer->contents = QImage();
+    layer->background = m_outlineColor;
+    if (!hasEntry) {
+        layer->mask = QImage();
+        return;
+    }
+    if (const auto outline = m_outlines.constFind(id); outline != m_outlines.constEnd() && outline->key == entry->key) {
+        layer->mask = outline->image;
+        return;
+    }
+    const auto other = m_outlines.constFind(id);
+    layer->mask = other != m_outlines.constEnd() ? other->image : QImage();
+    const auto running = m_outlineTasks.constFind(id);
+    if (layer->isHidden || (running != m_outlineTasks.constEnd() && running->key == entry->key))
+        return;
+    OutlineTask task;
+    task.token = std::make_shared<int>();
+    task.key = entry->key;
+    m_outlineTasks.insert(id, task);
+    const std::weak_ptr<int> token = task.token;
+    runInBackground<QImage>(
+        m_rasterPool, this, 1,
+        [image = entry->raster.image, token]() -> QImage {
+            if (token.expired())
+                return {};
+            auto interval = CanvasSignposter::shared().beginInterval(QStringLiteral("Outline"));
+            return ArtworkOutline::make(image);
+        },
+        [this, id, token, key = entry->key](QImage outline) {
+            const auto running = m_outlineTasks.constFind(id);
+            if (outline.isNull() || running == m_outlineTasks.constEnd() || running->token != token.lock())
+                return;
+            m_outlineTasks.remove(id);
+            m_outlines.insert(id, OutlineEntry{key, outline});
+            showArtwork(id);
+        });
+}
+
+void CanvasWidget::updateReferenceRaster(const ReferenceID &id) {
+    if (!m_document)
+        return;
+    const auto reference = m_document->reference(id);
+    const auto bytes = m_document->referenceImage(id);
+    if (!reference || !bytes)
+        return;
+    const auto key = ReferenceRaster::key(*reference, m_viewport.scale * backingScale());
+    const auto layer = m_referenceLayers.find(id);
+    if (!key || layer == m_referenceLayers.end())
+        return;
+    const auto stored = m_referenceRasters.constFind(id);
+    if (stored != m_referenceRasters.constEnd() && stored->key == *key) {
+        layer->contents = stored->image;
+        QWidget::update();
+        return;
+    }
+    layer->contents = stored != m_referenceRasters.constEnd() ? stored->image : QImage();
+    if (const auto running = m_referenceTasks.constFind(id);
+        running != m_referenceTasks.constEnd() && running->key == *key)
+        return;
+    ReferenceTask task;
+    task.token = std::make_shared<int>();
+    task.key = *key;
+    m_referenceTasks.insert(id, task);
+    const std::weak_ptr<int> token = task.token;
+    runInBackground<QImage>(
+        m_rasterPool, this, 1,
+        [key = *key, bytes = *bytes, token]() -> QImage {
+            if (token.expired())
+                return {};
+            auto interval = CanvasSignposter::shared().beginInterval(QStringLiteral("Reference"));
+            return ReferenceRaster::make(key, bytes);
+        },
+        [this, id, token, key = *key](QImage image) {
+            const auto running = m_referenceTasks.constFind(id);
+            if (image.isNull() || running == m_referenceTasks.constEnd() || running->token != token.lock())
+                return;
+            m_referenceTasks.remove(id);
+            m_referenceRasters.insert(id, ReferenceEntry{key, image});
+            if (const auto layer = m_referenceLayers.find(id); layer != m_referenceLayers.end())
+                layer->contents = image;
+            QWidget::update();
+        });
+}
+
+// ---- Glass
+
+std::optional<GlassContent> CanvasWidget::currentContent() const {
+    if (!m_document)
+        return std::nullopt;
+    return GlassContent{m_document->bundle(), m_rendition, m_tint};
+}
+
+int CanvasWidget::glassPixels() const {
+    const double pixels = m_viewport.scale * canvasSide * backingScale();
+    return std::max(64, int(std::ceil(std::min(pixels, 1e6) / 64)) * 64);
+}
+
+void CanvasWidget::requestGlass(bool afterEdit) {
+    if (!m_document || !m_glass || !m_timeline.firstLayout)
+        return;
+    ++m_timeline.glassRequests;
+    m_glass->request(*currentContent(), glassPixels(), afterEdit);
+}
+
+void CanvasWidget::requestGlassAfterEdit(bool followsLive) {
+    const CanvasClock::TimePoint now = m_clock->now();
+    m_editGlassTask.reset();
+    if (!m_lastEdit || now - *m_lastEdit >= 100ms) {
+        requestGlass(true);
+    } else if (followsLive) {
+        followLive();
+    } else {
+        if (m_glass)
+            m_glass->cancel();
+        const QPointer<CanvasWidget> self(this);
+        m_editGlassTask = m_clock->after(100ms, [self] {
+            if (self)
+                self->requestGlass(true);
+        });
+    }
+    m_lastEdit = now;
+}
+
+void CanvasWidget::followLive() {
+    if (!m_document || !m_glass || !m_timeline.firstLayout)
+        return;
+    ++m_timeline.glassRequests;
+    m_glass->requestLive(*currentContent(), glassPixels());
+    const QPointer<CanvasWidget> self(this);
+    m_editGlassTask = m_clock->after(150ms, [self] {
+        if (self)
+            self->requestGlass(true);
+    });
+}
+
+void CanvasWidget::scheduleSharpGlass() {
+    const QPointer<CanvasWidget> self(this);
+    m_settleTask = m_clock->after(150ms, [self] {
+        if (!self)
+            return;
+        self->requestGlass(false);
+        self->refreshRasters();
+    });
+}
+
+bool CanvasWidget::showGlass(const QImage &image, const GlassContent &content) {
+    if (isTransformingArtwork())
+        return false;
+    m_glassImage = image;
+    m_glassIsCurrent = true;
+    revealGlass();
+    m_timeline.glassShown.append({m_clock->now(), image.width(), currentContent() == content, content.rendition});
+    return true;
+}
+
+void CanvasWidget::revealGlass() {
+    m_glassVisible = !m_isOutlined && !isTransformingArtwork() && m_glassIsCurrent && !m_glassImage.isNull();
+    QWidget::update();
+}
+
+// ---- Viewport
+
+void CanvasWidget::zoomToFit() {
+    setUserViewport(Viewport::fitting(QSizeF(size()), 0), true);
+}
+
+void CanvasWidget::zoomToScale(double scale) {
+    setUserViewport(Viewport::centered(QSizeF(size()), 0, scale), false);
+}
+
+void CanvasWidget::zoomBy(double factor) {
+    Viewport viewport = m_viewport;
+    viewport.zoomBy(factor, QPointF(width() / 2.0, height() / 2.0));
+    setUserViewport(viewport, false);
+}
+
+void CanvasWidget::holdFit() {
+    if (m_heldFit)
+        return;
+    m_heldFit = m_fitsView;
+    m_fitsView = false;
+}
+
+void CanvasWidget::releaseFit() {
+    if (!m_heldFit)
+        return;
+    m_fitsView = *m_heldFit;
+    m_heldFit.reset();
+}
+
+void CanvasWidget::setUserViewport(const Viewport &viewport, bool fits) {
+    m_viewport = viewport;
+    m_fitsView = fits;
+    m_refitAt.reset();
+    m_heldFit.reset();
+    applyViewport();
+}
+
+double CanvasWidget::leftEdge() const {
+    const QWidget *top = window();
+    return top == this ? 0.0 : double(mapTo(top, QPoint(0, 0)).x());
+}
+
+void CanvasWidget::layoutCanvas() {
+    const double left = leftEdge();
+    const bool empty = width() <= 0 || height() <= 0;
+    if (!m_isPreviewing && m_refitAt && m_refitAt->size == size()) {
+        m_fitsView = true;
+        m_viewport = m_refitAt->viewport;
+        m_refitAt.reset();
+    } else if (m_fitsView) {
+        m_viewport = Viewport::fitting(QSizeF(size()), 0);
+    } else if (m_laidOutLeft && *m_laidOutLeft != left) {
+        m_viewport.origin.rx() += *m_laidOutLeft - left;
+    }
+    if (!empty)
+        m_laidOutLeft = left;
+    if (!m_timeline.firstLayout && !empty) {
+        m_timeline.firstLayout = m_clock->now();
+        refreshRasters();
+        requestGlass(false);
+    }
+    applyViewport();
+    if (m_timeline.glassShown.isEmpty())
+        requestGlass(false);
+}
+
+void CanvasWidget::applyViewport() {
+    updateSelectionOutline();
+    if (onViewportChange)
+        onViewportChange(m_viewport);
+    scheduleSharpGlass();
+}
+
+void CanvasWidget::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    layoutCanvas();
+}
+
+void CanvasWidget::moveEvent(QMoveEvent *event) {
+    QWidget::moveEvent(event);
+    layoutCanvas();
+}
+
+void CanvasWidget::wheelEvent(QWheelEvent *event) {
+    const bool precise = !event->pixelDelta().isNull();
+    const double k = precise ? 1 : 10;
+    const QPointF delta = precise ? QPointF(event->pixelDelta()) : QPointF(event->angleDelta()) / 120.0;
+    Viewport viewport = m_viewport;
+    if (event->modifiers() & Qt::ControlModifier)
+        viewport.zoomBy(std::exp(k * delta.y() * 0.01), event->position());
+    else
+        viewport.pan(delta * k);
+    if (!std::isfinite(viewport.origin.x()) || !std::isfinite(viewport.origin.y()))
+        return;
+    setUserViewport(viewport, false);
+    event->accept();
+}
+
+bool CanvasWidget::event(QEvent *event) {
+    if (event->type() == QEvent::NativeGesture) {
+        const auto *gesture = static_cast<QNativeGestureEvent *>(event);
+        if (gesture->gestureType() == Qt::ZoomNativeGesture) {
+            Viewport viewport = m_viewport;
+            viewport.zoomTo(m_viewport.scale * (1 + gesture->value()), gesture->position());
+            setUserViewport(viewport, false);
+            return true;
+        }
+    }
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
+        watchAncestors();
+    return QWidget::event(event);
+}
+
+// The left edge in the window also moves when an ancestor moves (a splitter pane beside the canvas grows),
+// which sends the canvas itself no event.
+void CanvasWidget::watchAncestors() {
+    for (const QPointer<QWidget> &ancestor : std::as_const(m_watchedAncestors))
+        if (ancestor)
+            ancestor->removeEventFilter(this);
+    m_watchedAncestors.clear();
+    for (QWidget *ancestor = parentWidget(); ancestor && !ancestor->isWindow(); ancestor = ancestor->parentWidget()) {
+        ancestor->installEventFilter(this);
+        m_watchedAncestors.append(ancestor);
+    }
+}
+
+bool CanvasWidget::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::Move)
+        layoutCanvas();
+    return QWidget::eventFilter(watched, event);
+}
+
+void CanvasWidget::changeEvent(QEvent *event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+        updateColors();
+}
+
+// ---- Painting
+
+QTransform CanvasWidget::canvasTransform() const {
+    return QTransform(m_viewport.scale, 0, 0, m_viewport.scale, m_viewport.origin.x(), m_viewport.origin.y());
+}
+
+QPainterPath CanvasWidget::iconShape() const {
+    Path shape;
+    ParametricShape::addContinuousRoundedRect(QRectF(0, 0, canvasSide, canvasSide), cornerRadius, shape);
+    return shape.toQPainterPath();
+}
+
+void CanvasWidget::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    if (!m_showsWallpaper)
+        painter.fillRect(rect(), m_underPage);
+    if (!m_document)
+        return;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setTransform(canvasTransform());
+    const QRectF canvas(0, 0, canvasSide, canvasSide);
+
+    if (!m_glassVisible) {
+        painter.save();
+        static const QPainterPath shape = iconShape();
+        painter.setClipPath(shape);
+        if (m_isOutlined)
+            painter.fillRect(canvas, m_textBackground);
+        if (!m_backgroundHidden && !m_backgroundImage.isNull())
+            painter.drawImage(canvas, m_backgroundImage);
+        for (const LayerID &id : std::as_const(m_itemOrder)) {
+            const ItemLayer &layer = m_itemLayers[id];
+            if (layer.isHidden || layer.frame.isEmpty())
+                continue;
+            painter.setOpacity(layer.opacity);
+            if (layer.background && !layer.mask.isNull()) {
+                QImage tinted(layer.mask.size(), QImage::Format_ARGB32_Premultiplied);
+                tinted.fill(*layer.background);
+                QPainter masking(&tinted);
+                masking.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+                masking.drawImage(0, 0, layer.mask);
+                masking.end();
+                painter.drawImage(layer.frame, tinted);
+            } else if (!layer.contents.isNull()) {
+                painter.drawImage(layer.frame, layer.contents);
+            }
+        }
+        painter.restore();
+    } else {
+        painter.drawImage(canvas, m_glassImage);
+    }
+
+    if (!m_isPreviewing) {
+        for (const ReferenceID &id : std::as_const(m_referenceOrder)) {
+            const ReferenceLayer &layer = m_referenceLayers[id];
+            if (layer.isHidden || layer.contents.isNull())
+                continue;
+            painter.setOpacity(layer.opacity);
+            painter.drawImage(layer.frame, layer.contents);
+        }
+    }
+    painter.setOpacity(1);
+    painter.resetTransform();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+
+    if (m_showsGrid) {
+        painter.save();
+        painter.setCompositionMode(QPainter::CompositionMode_Difference);
+        painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.45f), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.drawPath(IconGrid::path(canvasTransform()).toQPainterPath());
+        painter.restore();
+    }
+    if (!m_isPreviewing) {
+        painter.setPen(QPen(m_accent, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(m_selectionPath);
+        painter.setRenderHint(QPainter::Antialiasing);
+        // The handles' shadow: black at 0.25, a little below (Qt is y-down).
+        painter.setPen(QPen(QColor::fromRgbF(0, 0, 0, 0.25f), 2));
+        painter.drawPath(m_handlesPath.translated(0, 0.5));
+        painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.8f), 1));
+        painter.setBrush(m_accent);
+        painter.drawPath(m_handlesPath);
+    }
+}
+
+} // namespace vorla

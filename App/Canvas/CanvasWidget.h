@@ -1,0 +1,275 @@
+#pragma once
+
+#include "App/Canvas/ArtworkRaster.h"
+#include "App/Canvas/ArtworkSizeCache.h"
+#include "App/Canvas/CanvasClock.h"
+#include "App/Canvas/GlassPipeline.h"
+#include "App/Canvas/ReferenceRaster.h"
+#include "Editor/CanvasLayout.h"
+#include "Editor/EditorDocument.h"
+#include "Editor/Selection.h"
+#include "Editor/Viewport.h"
+#include "Rendering/Rendition.h"
+#include "Rendering/Tint.h"
+
+#include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QPainterPath>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QThreadPool;
+
+namespace vorla {
+
+// The canvas: the 1024-point icon at a zoom and pan, each layer's flat artwork (or one glass image of the
+// whole icon while that is current), the reference pictures and the overlays. It never edits the document:
+// it shows the document it is given and reports what the user does through its callbacks.
+//
+// A retained model of plain values is painted back to front: the background and the item layers clipped to
+// the icon's rounded square, the glass image, the references, then the grid and the overlays in view points.
+// Rasters, outlines and glass images are made off the GUI thread; a result is applied only while its task is
+// still the wanted one and the widget exists.
+class CanvasWidget : public QWidget {
+public:
+    // What one layer shows: its raster, or in outline mode the outline colour through the outline mask.
+    struct ItemLayer {
+        QRectF frame;
+        double opacity = 1;
+        bool isHidden = false;
+        QImage contents;
+        std::optional<QColor> background;
+        QImage mask;
+    };
+    struct ReferenceLayer {
+        QRectF frame;
+        double opacity = 1;
+        bool isHidden = false;
+        QImage contents;
+    };
+    // Instants of the canvas's life, for instrumentation and for two decisions: no glass before the first
+    // layout, and glass asked for at every layout until an image has been shown.
+    struct Timeline {
+        struct GlassShown {
+            CanvasClock::TimePoint at;
+            int pixels = 0;
+            bool isCurrent = false;
+            Rendition rendition = Rendition::default_;
+        };
+        CanvasClock::TimePoint created;
+        std::optional<CanvasClock::TimePoint> firstLayout;
+        std::optional<CanvasClock::TimePoint> rendererReady;
+        std::optional<CanvasClock::TimePoint> artworkDrawn;
+        QList<GlassShown> glassShown;
+        std::optional<CanvasClock::TimePoint> appearanceChanged;
+        std::optional<CanvasClock::TimePoint> lastLayout;
+        // How often the layout was rebuilt, and how often glass was asked of the pipeline.
+        int layouts = 0;
+        int glassRequests = 0;
+    };
+
+    static constexpr double canvasSide = 1024;
+    static constexpr double cornerRadius = 266;
+
+    // `rasters` runs the artwork, outline and reference rasterizations (a shared pool by default).
+    explicit CanvasWidget(QWidget *parent = nullptr, std::shared_ptr<CanvasClock> clock = CanvasClock::system(),
+                          QThreadPool *rasters = nullptr);
+    ~CanvasWidget() override;
+
+    using QWidget::update;
+    // Shows the document with the selection in the rendition. The first renderer given makes the glass
+    // pipeline; later ones are ignored.
+    void update(const EditorDocument &document, const Selection &selection,
+                const std::shared_ptr<GlassRenderer> &renderer, Rendition rendition, Tint tint);
+
+    void setOutlined(bool outlined);
+    void setShowsGrid(bool shows);
+    void setPreviewing(bool previewing);
+    void setShowsWallpaper(bool shows);
+    void setArtworkSizes(ArtworkSizeCache *sizes) { m_artworkSizes = sizes; }
+
+    bool isOutlined() const { return m_isOutlined; }
+    bool showsGrid() const { return m_showsGrid; }
+    bool isPreviewing() const { return m_isPreviewing; }
+    bool showsWallpaper() const { return m_showsWallpaper; }
+    bool snaps = true;
+    bool snapsToPixels = true;
+    double drawingGridSpacing = 32;
+
+    // Viewport.
+    const Viewport &viewport() const { return m_viewport; }
+    bool fitsView() const { return m_fitsView; }
+    void zoomToFit();
+    void zoomToScale(double scale);
+    void zoomBy(double factor);
+    // The window's held fit while it slides a side panel: the fit is kept aside and given back at the end.
+    void holdFit();
+    void releaseFit();
+
+    // The model, as painted.
+    const QList<LayerID> &itemOrder() const { return m_itemOrder; }
+    const ItemLayer *itemLayer(const LayerID &id) const;
+    const QList<ReferenceID> &referenceOrder() const { return m_referenceOrder; }
+    const ReferenceLayer *referenceLayer(const ReferenceID &id) const;
+    const QImage &backgroundImage() const { return m_backgroundImage; }
+    bool isGlassVisible() const { return m_glassVisible; }
+    bool glassIsCurrent() const { return m_glassIsCurrent; }
+    // The selection, hover, marquee, guide, point, gradient, drawing and reference overlays.
+    bool overlaysHidden() const { return m_isPreviewing; }
+    const Timeline &timeline() const { return m_timeline; }
+    const std::optional<EditorDocument> &document() const { return m_document; }
+    const std::optional<CanvasLayout> &canvasLayout() const { return m_canvasLayout; }
+    const Selection &selection() const { return m_selection; }
+    Rendition rendition() const { return m_rendition; }
+    // The pixel size a sharp glass image needs at the current zoom.
+    int glassPixels() const;
+    // True while a gesture changes the artwork's geometry on screen; the glass is then not shown.
+    bool isTransformingArtwork() const { return false; }
+
+    // Callbacks; each does nothing until set.
+    std::function<void(const Selection &)> onSelect;
+    std::function<void(const Viewport &)> onViewportChange;
+    std::function<void(const IconBundle &)> onGlassSettled;
+    std::function<void()> onGlassBusy;
+    std::function<void()> onEndPreview;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    struct RasterEntry {
+        ArtworkRaster::Key key;
+        ArtworkRaster raster;
+    };
+    // A task in flight; its result applies only while the entry still holds this very token.
+    struct Task {
+        std::shared_ptr<int> token;
+    };
+    struct RasterTask : Task {
+        ArtworkRaster::Key key;
+    };
+    struct OutlineEntry {
+        ArtworkRaster::Key key;
+        QImage image;
+    };
+    struct OutlineTask : Task {
+        ArtworkRaster::Key key;
+    };
+    struct ReferenceEntry {
+        ReferenceRaster::Key key;
+        QImage image;
+    };
+    struct ReferenceTask : Task {
+        ReferenceRaster::Key key;
+    };
+    struct RefitAt {
+        QSize size;
+        Viewport viewport;
+    };
+
+    // Document sync.
+    void relayout();
+    void apply(const CanvasLayout &layout);
+    void applyReferences(const QList<CanvasLayout::ReferenceItem> &references);
+    void applyBackground(const std::optional<Fill> &fill);
+    void updateSelectionOutline();
+    void updateColors();
+
+    // Rasters.
+    double backingScale() const;
+    double rasterPixelsPerPoint(const LayerID &id) const;
+    void updateRaster(const CanvasLayout::Item &item);
+    void updateReferenceRaster(const ReferenceID &id);
+    void refreshRasters();
+    void showArtwork(const LayerID &id);
+    bool visibleArtworkIsDrawn() const;
+    void dropLayer(const LayerID &id);
+    void dropReference(const ReferenceID &id);
+
+    // Glass.
+    std::optional<GlassContent> currentContent() const;
+    void requestGlass(bool afterEdit);
+    void requestGlassAfterEdit(bool followsLive);
+    void followLive();
+    void scheduleSharpGlass();
+    bool showGlass(const QImage &image, const GlassContent &content);
+    void revealGlass();
+
+    // Viewport.
+    void layoutCanvas();
+    double leftEdge() const;
+    void setUserViewport(const Viewport &viewport, bool fits);
+    void applyViewport();
+    void watchAncestors();
+
+    QTransform canvasTransform() const;
+    QPainterPath iconShape() const;
+
+    std::shared_ptr<CanvasClock> m_clock;
+    QThreadPool *m_rasterPool;
+    ArtworkSizeCache m_ownArtworkSizes;
+    ArtworkSizeCache *m_artworkSizes = &m_ownArtworkSizes;
+
+    std::optional<EditorDocument> m_document;
+    std::optional<CanvasLayout> m_canvasLayout;
+    Selection m_selection;
+    Rendition m_rendition = Rendition::default_;
+    Tint m_tint = Tint::standard();
+    bool m_showsWallpaper = false;
+
+    QHash<LayerID, ItemLayer> m_itemLayers;
+    QList<LayerID> m_itemOrder;
+    QHash<ReferenceID, ReferenceLayer> m_referenceLayers;
+    QList<ReferenceID> m_referenceOrder;
+    QImage m_backgroundImage;
+    bool m_backgroundHidden = false;
+    std::optional<std::optional<Fill>> m_drawnBackground;
+    QImage m_glassImage;
+    bool m_glassVisible = false;
+    bool m_isOutlined = false;
+    bool m_showsGrid = false;
+    bool m_isPreviewing = false;
+    QPainterPath m_selectionPath;
+    QPainterPath m_handlesPath;
+    Timeline m_timeline;
+
+    QColor m_outlineColor;
+    QColor m_textBackground;
+    QColor m_accent;
+    QColor m_underPage;
+
+    Viewport m_viewport{1, {}};
+    bool m_fitsView = true;
+    std::optional<double> m_laidOutLeft;
+    std::optional<RefitAt> m_refitAt;
+    std::optional<bool> m_heldFit;
+
+    QHash<LayerID, RasterEntry> m_rasters;
+    QHash<LayerID, RasterTask> m_rasterTasks;
+    QHash<LayerID, OutlineEntry> m_outlines;
+    QHash<LayerID, OutlineTask> m_outlineTasks;
+    QHash<ReferenceID, ReferenceEntry> m_referenceRasters;
+    QHash<ReferenceID, ReferenceTask> m_referenceTasks;
+
+    std::unique_ptr<GlassPipeline> m_glass;
+    bool m_glassIsCurrent = false;
+    std::unique_ptr<CanvasClock::Pending> m_settleTask;
+    std::unique_ptr<CanvasClock::Pending> m_editGlassTask;
+    std::unique_ptr<CanvasClock::Pending> m_refitTask;
+    std::optional<CanvasClock::TimePoint> m_lastEdit;
+    QList<QPointer<QWidget>> m_watchedAncestors;
+};
+
+} // namespace vorla

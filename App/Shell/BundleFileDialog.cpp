@@ -1,0 +1,74 @@
+#include "App/Shell/BundleFileDialog.h"
+
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace vorla {
+
+BundleFileDialog::BundleFileDialog(QWidget *parent, Purpose purpose, const QString &proposedName)
+    : QFileDialog(parent), m_purpose(purpose) {
+    setOption(QFileDialog::DontUseNativeDialog);
+    setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    switch (purpose) {
+    case Purpose::open:
+        setWindowTitle(tr("Open"));
+        setFileMode(QFileDialog::Directory);
+        setAcceptMode(QFileDialog::AcceptOpen);
+        break;
+    case Purpose::save:
+        setWindowTitle(tr("Save As"));
+        setFileMode(QFileDialog::AnyFile);
+        setAcceptMode(QFileDialog::AcceptSave);
+        selectFile(proposedName);
+        break;
+    case Purpose::chooseFolder:
+        setWindowTitle(tr("Move To"));
+        setFileMode(QFileDialog::Directory);
+        setOption(QFileDialog::ShowDirsOnly);
+        setAcceptMode(QFileDialog::AcceptOpen);
+        break;
+    }
+}
+
+QString BundleFileDialog::bundleFolder(const QString &path) {
+    const QFileInfo info(path);
+    if (info.fileName() == QLatin1String("icon.json") && info.absolutePath().endsWith(QLatin1String(".icon")))
+        return info.absolutePath();
+    return info.absoluteFilePath();
+}
+
+void BundleFileDialog::accept() {
+    const QStringList selected = selectedFiles();
+    if (selected.size() != 1)
+        return QFileDialog::accept();
+    const QString path = selected.first();
+    switch (m_purpose) {
+    case Purpose::open:
+        if (QFileInfo(path).isFile()) {
+            m_chosen = bundleFolder(path);
+            return QDialog::accept();
+        }
+        break;
+    case Purpose::save: {
+        QString target = path;
+        if (!target.endsWith(QLatin1String(".icon")))
+            target += QLatin1String(".icon");
+        if (QFileInfo::exists(target)) {
+            const auto answer = QMessageBox::question(
+                this, tr("Replace"),
+                tr("“%1” already exists. Do you want to replace it?").arg(QFileInfo(target).fileName()),
+                QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel);
+            if (answer != QMessageBox::Yes)
+                return;
+        }
+        m_chosen = target;
+        return QDialog::accept();
+    }
+    case Purpose::chooseFolder:
+        break;
+    }
+    m_chosen = path;
+    QFileDialog::accept();
+}
+
+} // namespace vorla

@@ -1,0 +1,283 @@
+#include "App/Shell/DocumentController.h"
+
+#include "App/Shell/AppServices.h"
+#include "App/Shell/BundleFileDialog.h"
+#include "Editor/EditorError.h"
+#include "IconFormat/IconFormatError.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <stdio.h>
+
+namespace vorla {
+
+namespace {
+
+QString quoted(const QString &name) { return QStringLiteral("“") + name + QStringLiteral("”"); }
+
+QString openFailure(const QString &name) { return QObject::tr("The document %1 could not be opened.").arg(quoted(name)); }
+QString saveFailure(const QString &name) { return QObject::tr("The document %1 could not be saved.").arg(quoted(name)); }
+QString moveFailure(const QString &name) { return QObject::tr("The document %1 could not be moved.").arg(quoted(name)); }
+
+QString saveFailureDetails(const std::exception &error) {
+    if (const auto *format = dynamic_cast<const IconFormatError *>(&error)) {
+        if (format->errorCase() == IconFormatError::Case::unencodableDocument)
+            return QObject::tr("Its “icon.json” file could not be written: %1").arg(format->text());
+        return format->text();
+    }
+    if (dynamic_cast<const EditorError *>(&error))
+        return QObject::tr("Its reference images could not be written.");
+    return QString::fromUtf8(error.what());
+}
+
+// Renames without ever replacing what is at the target. Gives errno on failure.
+int renameWithoutReplacing(const QString &from, const QString &to) {
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    return errno;
+}
+
+} // namespace
+
+DocumentController::DocumentController(AppServices *services, std::unique_ptr<DocumentDialogs> dialogs,
+                                       QObject *parent)
+    : QObject(parent), m_services(services), m_dialogs(std::move(dialogs)) {}
+
+DocumentController::~DocumentController() = default;
+
+QWidget *DocumentController::windowOf(const IconFileDocument *document) const { return m_windows.value(document); }
+
+QWidget *DocumentController::alertParent(const IconFileDocument *document) const {
+    QWidget *window = windowOf(document);
+    return window ? window->window() : nullptr;
+}
+
+QString DocumentController::openFailureDetails(const IconFormatError &error) {
+    switch (error.errorCase()) {
+    case IconFormatError::Case::notABundle:
+        return tr("It is not a folder.");
+    case IconFormatError::Case::missingDocument:
+        return tr("It has no “icon.json” file.");
+    default:
+        return error.text();
+    }
+}
+
+IconFileDocument *DocumentController::adopt(EditorDocument editor, std::optional<QString> path) {
+    auto *document = new IconFileDocument(std::move(editor), std::move(path), this);
+    m_documents.append(document);
+    if (m_windowFactory) {
+        QWidget *window = m_windowFactory(document);
+        m_windows.insert(document, window);
+        // The document outlives its window's last use of it.
+        connect(window, &QObject::destroyed, document, [this, document] {
+            forget(document);
+            document->deleteLater();
+        });
+    }
+    emit documentOpened(document);
+    return document;
+}
+
+IconFileDocument *DocumentController::newDocument() {
+    return adopt(IconFileDocument::untitledEditor(), std::nullopt);
+}
+
+IconFileDocument *DocumentController::findOpen(const QString &path) const {
+    const QString wanted = QFileInfo(path).canonicalFilePath();
+    if (wanted.isEmpty())
+        return nullptr;
+    for (IconFileDocument *document : m_documents)
+        if (document->path() && QFileInfo(*document->path()).canonicalFilePath() == wanted)
+            return document;
+    return nullptr;
+}
+
+IconFileDocument *DocumentController::openDocument(const QString &path, QWidget *alertParent) {
+    const QString folder = BundleFileDialog::bundleFolder(path);
+    const QString name = QFileInfo(folder).fileName();
+    if (IconFileDocument *open = findOpen(folder)) {
+        if (QWidget *window = windowOf(open)) {
+            window->show();
+            window->raise();
+            window->activateWindow();
+        }
+        return open;
+    }
+    const QFileInfo info(folder);
+    if (!info.exists()) {
+        m_dialogs->showAlert(alertParent, openFailure(name), tr("It does not exist."));
+        return nullptr;
+    }
+    if (info.isDir() && !name.endsWith(QLatin1String(".icon"))) {
+        m_dialogs->showAlert(alertParent, openFailure(name), tr("Its name does not end in “.icon”."));
+        return nullptr;
+    }
+    try {
+        return adopt(IconFileDocument::read(folder), info.absoluteFilePath());
+    } catch (const IconFormatError &error) {
+        m_dialogs->showAlert(alertParent, openFailure(name), openFailureDetails(error));
+    }
+    return nullptr;
+}
+
+void DocumentController::open(QWidget *parent) {
+    if (const std::optional<QString> path = m_dialogs->chooseBundleToOpen(parent))
+        openDocument(*path, parent);
+}
+
+void DocumentController::openAtStart(const QStringList &paths) {
+    bool opened = false;
+    for (const QString &path : paths)
+        opened = openDocument(path) || opened;
+    if (!opened)
+        newDocument();
+}
+
+bool DocumentController::writeTo(IconFileDocument *document, const QString &path) {
+    try {
+        IconFileDocument::write(document->editor(), path);
+        return true;
+    } catch (const std::exception &error) {
+        const QString name = document->path() ? document->displayName() : QFileInfo(path).completeBaseName();
+        m_dialogs->showAlert(alertParent(document), saveFailure(name), saveFailureDetails(error));
+        return false;
+    }
+}
+
+bool DocumentController::save(IconFileDocument *document) {
+    document->editing().finishLiveEdit();
+    if (!document->path())
+        return saveAs(document);
+    if (!writeTo(document, *document->path()))
+        return false;
+    document->markSaved();
+    return true;
+}
+
+bool DocumentController::saveAs(IconFileDocument *document) {
+    document->editing().finishLiveEdit();
+    std::optional<QString> path =
+        m_dialogs->chooseSaveLocation(alertParent(document), document->displayName() + QStringLiteral(".icon"));
+    if (!path)
+        return false;
+    if (!path->endsWith(QLatin1String(".icon")))
+        path->append(QLatin1String(".icon"));
+    const QString target = QFileInfo(*path).absoluteFilePath();
+    if (!writeTo(document, target))
+        return false;
+    document->setPath(target);
+    document->markSaved();
+    return true;
+}
+
+IconFileDocument *DocumentController::duplicate(IconFileDocument *document) {
+    document->editing().finishLiveEdit();
+    IconFileDocument *copy = adopt(document->editor(), std::nullopt);
+    if (m_services)
+        m_services->renamingOnOpen().insert(copy);
+    return copy;
+}
+
+bool DocumentController::moveTo(IconFileDocument *document) {
+    document->editing().finishLiveEdit();
+    if (!document->path())
+        return saveAs(document);
+    const std::optional<QString> folder = m_dialogs->chooseFolder(alertParent(document));
+    if (!folder)
+        return false;
+    const QString source = *document->path();
+    const QString name = QFileInfo(source).fileName();
+    const QString target = QDir(*folder).absoluteFilePath(name);
+    if (QFileInfo(target).absoluteFilePath() == QFileInfo(source).absoluteFilePath())
+        return true;
+    const int error = renameWithoutReplacing(source, target);
+    if (error == EXDEV) {
+        // Another file system: write the saved state there first, and remove the old folder only then.
+        try {
+            if (QFileInfo::exists(target))
+                throw IconFormatError::fileSystem(tr("An item named %1 already exists there.").arg(quoted(name)));
+            EditorDocument saved = IconFileDocument::read(source);
+            IconFileDocument::write(saved, target);
+        } catch (const std::exception &failure) {
+            m_dialogs->showAlert(alertParent(document), moveFailure(document->displayName()),
+                                 saveFailureDetails(failure));
+            return false;
+        }
+        QDir(source).removeRecursively();
+    } else if (error != 0) {
+        const QString details = error == EEXIST || error == ENOTEMPTY
+                                    ? tr("An item named %1 already exists there.").arg(quoted(name))
+                                    : QString::fromLocal8Bit(strerror(error));
+        m_dialogs->showAlert(alertParent(document), moveFailure(document->displayName()), details);
+        return false;
+    }
+    document->setPath(target);
+    return true;
+}
+
+bool DocumentController::revert(IconFileDocument *document) {
+    if (!document->path())
+        return false;
+    try {
+        EditorDocument saved = IconFileDocument::read(*document->path());
+        // The pending live edit belongs to the version being thrown away.
+        document->liveEdit()->end();
+        document->setEditor(std::move(saved));
+        document->undoStack()->clear();
+        document->markSaved();
+        return true;
+    } catch (const IconFormatError &error) {
+        m_dialogs->showAlert(alertParent(document), openFailure(document->displayName()), openFailureDetails(error));
+        return false;
+    }
+}
+
+bool DocumentController::windowWillClose(IconFileDocument *document) {
+    document->editing().finishLiveEdit();
+    if (document->isModified()) {
+        switch (m_dialogs->askToSaveChanges(alertParent(document), document->displayName())) {
+        case DocumentDialogs::SaveChoice::save:
+            if (!save(document))
+                return false;
+            break;
+        case DocumentDialogs::SaveChoice::dontSave:
+            break;
+        case DocumentDialogs::SaveChoice::cancel:
+            return false;
+        }
+    }
+    forget(document);
+    return true;
+}
+
+bool DocumentController::close(IconFileDocument *document) {
+    if (QWidget *window = windowOf(document))
+        return window->close();
+    if (!windowWillClose(document))
+        return false;
+    document->deleteLater();
+    return true;
+}
+
+bool DocumentController::closeAll() {
+    const QList<IconFileDocument *> documents = m_documents;
+    for (IconFileDocument *document : documents)
+        if (m_documents.contains(document) && !close(document))
+            return false;
+    return true;
+}
+
+void DocumentController::forget(IconFileDocument *document) {
+    if (!m_documents.removeOne(document))
+        return;
+    m_windows.remove(document);
+    emit documentClosed(document);
+}
+
+} // namespace vorla

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "App/Shell/DocumentDialogs.h"
+#include "App/Shell/IconFileDocument.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace vorla {
+
+class AppServices;
+class IconFormatError;
+
+// Opens, saves, moves and closes documents, one window each. It owns the documents; the windows are made by
+// the factory it is given and report their closing through close(). Nothing is saved without being asked:
+// closing or quitting with changes asks whether to save them.
+class DocumentController : public QObject {
+    Q_OBJECT
+public:
+    // Builds and shows the window of a document that has just opened.
+    using WindowFactory = std::function<QWidget *(IconFileDocument *document)>;
+
+    DocumentController(AppServices *services, std::unique_ptr<DocumentDialogs> dialogs, QObject *parent = nullptr);
+    ~DocumentController() override;
+
+    void setWindowFactory(WindowFactory factory) { m_windowFactory = std::move(factory); }
+    AppServices *services() const { return m_services; }
+    DocumentDialogs &dialogs() { return *m_dialogs; }
+
+    const QList<IconFileDocument *> &documents() const { return m_documents; }
+    QWidget *windowOf(const IconFileDocument *document) const;
+
+    // The untitled icon in a new window.
+    IconFileDocument *newDocument();
+    // The bundle at the path (a ".icon" folder, or the "icon.json" inside one) in a new window, or the window
+    // that already shows it, raised. On failure an alert over `alertParent` and none.
+    IconFileDocument *openDocument(const QString &path, QWidget *alertParent = nullptr);
+    // Asks for a bundle and opens it.
+    void open(QWidget *parent);
+    // Opens each path of the command line; an untitled window when none opened.
+    void openAtStart(const QStringList &paths);
+
+    // Each gives true when it did what was asked; a failure shows an alert and leaves the document, its edits
+    // and its undo history as they were.
+    bool save(IconFileDocument *document);
+    bool saveAs(IconFileDocument *document);
+    IconFileDocument *duplicate(IconFileDocument *document);
+    bool moveTo(IconFileDocument *document);
+    bool revert(IconFileDocument *document);
+    // Asks whether to save a changed document; false when the user cancelled. Closes its window.
+    bool close(IconFileDocument *document);
+    // Closes every document; false, with the rest left open, when the user cancelled.
+    bool closeAll();
+
+    // Whether the window may close now: asks about unsaved changes, and forgets the document when it may.
+    bool windowWillClose(IconFileDocument *document);
+
+    // "The document “<name>” could not be opened." and the error's explanation.
+    static QString openFailureDetails(const IconFormatError &error);
+
+signals:
+    void documentOpened(vorla::IconFileDocument *document);
+    void documentClosed(vorla::IconFileDocument *document);
+
+private:
+    IconFileDocument *adopt(EditorDocument editor, std::optional<QString> path);
+    IconFileDocument *findOpen(const QString &path) const;
+    bool writeTo(IconFileDocument *document, const QString &path);
+    void forget(IconFileDocument *document);
+    QWidget *alertParent(const IconFileDocument *document) const;
+
+    AppServices *m_services;
+    std::unique_ptr<DocumentDialogs> m_dialogs;
+    WindowFactory m_windowFactory;
+    QList<IconFileDocument *> m_documents;
+    QHash<const IconFileDocument *, QPointer<QWidget>> m_windows;
+};
+
+} // namespace vorla

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace vorla {
+
+// The questions the document controller asks the user, behind an interface so that tests answer them.
+// `parent` is the document's window, or none before any window exists.
+class DocumentDialogs {
+public:
+    enum class SaveChoice { save, dontSave, cancel };
+
+    virtual ~DocumentDialogs() = default;
+
+    // A ".icon" folder, or an "icon.json" inside one; none when cancelled.
+    virtual std::optional<QString> chooseBundleToOpen(QWidget *parent) = 0;
+    // Where to save, proposing `proposedName`; an existing bundle there is to be replaced. None when cancelled.
+    virtual std::optional<QString> chooseSaveLocation(QWidget *parent, const QString &proposedName) = 0;
+    // The folder to move a document into; none when cancelled.
+    virtual std::optional<QString> chooseFolder(QWidget *parent) = 0;
+    // "Do you want to save the changes to “<name>”?"
+    virtual SaveChoice askToSaveChanges(QWidget *parent, const QString &documentName) = 0;
+    // Tells of a failure without waiting for the user.
+    virtual void showAlert(QWidget *parent, const QString &message, const QString &details) = 0;
+};
+
+} // namespace vorla

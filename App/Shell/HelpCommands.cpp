@@ -1,0 +1,52 @@
+#include "App/Shell/HelpCommands.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSysInfo>
+#include <QUrlQuery>
+
+namespace vorla {
+
+const QString HelpCommands::websiteAddress = QStringLiteral("https://vorla.drumwettle.com/");
+const QString HelpCommands::feedbackAddress = QStringLiteral("vorla-feedback@drumwettle.com");
+
+std::optional<QUrl> HelpCommands::feedbackMail(const QString &version, const QString &systemName) {
+    QUrl mail;
+    mail.setScheme(QStringLiteral("mailto"));
+    mail.setPath(feedbackAddress);
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("subject"), QStringLiteral("Vorla feedback"));
+    query.addQueryItem(QStringLiteral("body"), QStringLiteral("\n\n--\nVorla ") +
+                                                   (version.isEmpty() ? QStringLiteral("unknown") : version) +
+                                                   QStringLiteral("\n") + systemName);
+    mail.setQuery(query);
+    if (!mail.isValid())
+        return std::nullopt;
+    return mail;
+}
+
+void HelpCommands::addTo(QMenu *menu, QWidget *parent) {
+    QObject::connect(menu->addAction(QObject::tr("Vorla Website")), &QAction::triggered, [] {
+        const QUrl website(websiteAddress);
+        if (website.isValid())
+            QDesktopServices::openUrl(website);
+    });
+    QObject::connect(menu->addAction(QObject::tr("Send Feedback…")), &QAction::triggered, [] {
+        if (const std::optional<QUrl> mail =
+                feedbackMail(QCoreApplication::applicationVersion(), QSysInfo::prettyProductName()))
+            QDesktopServices::openUrl(*mail);
+    });
+    menu->addSeparator();
+    QAction *about = menu->addAction(QObject::tr("About Vorla"));
+    about->setMenuRole(QAction::AboutRole);
+    QObject::connect(about, &QAction::triggered, parent, [parent] {
+        const QString version = QCoreApplication::applicationVersion();
+        QMessageBox::about(parent, QObject::tr("About Vorla"),
+                           QObject::tr("<b>Vorla</b><p>Version %1</p><p>An editor for layered app icons.</p>")
+                               .arg(version.isEmpty() ? QObject::tr("unknown") : version));
+    });
+}
+
+} // namespace vorla

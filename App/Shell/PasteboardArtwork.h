@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Editor/PastedArtwork.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <variant>
+
+class QMimeData;
+
+namespace vorla {
+
+// SVG or PNG artwork that another application put on the clipboard, for Paste.
+class PasteboardArtwork {
+public:
+    struct Found {
+        PastedArtwork::Kind kind;
+        QByteArray bytes;
+    };
+
+    struct Failure {
+        enum class Case { unreadable, nothingToPaste };
+        Case which = Case::nothingToPaste;
+        // Of the artwork that could not be used.
+        PastedArtwork::Kind kind = PastedArtwork::Kind::svg;
+        friend bool operator==(const Failure &, const Failure &) = default;
+    };
+
+    // SVG data first, then plain text that reads as SVG, then PNG data; none when there is none of them.
+    // GUI thread: it reads the clipboard.
+    static std::optional<Found> read(const QMimeData *mime);
+    // Measures the artwork and checks that it draws. Blocking: worker threads only.
+    static std::variant<PastedArtwork, Failure> decode(PastedArtwork::Kind kind, const QByteArray &bytes);
+    // What the window tells the user for a failure.
+    static QString message(const Failure &failure);
+
+    // Whether text is SVG: its first 512 characters, trimmed, begin with "<svg", or with "<?xml" and hold
+    // "<svg" somewhere.
+    static bool isSVGText(const QString &text);
+};
+
+} // namespace vorla

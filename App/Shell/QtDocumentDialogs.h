@@ -1,0 +1,18 @@
+#pragma once
+
+#include "App/Shell/DocumentDialogs.h"
+
+namespace vorla {
+
+// The document questions as Qt's own dialogs: window-modal over the document's window, application-modal
+// before any window exists.
+class QtDocumentDialogs final : public DocumentDialogs {
+public:
+    std::optional<QString> chooseBundleToOpen(QWidget *parent) override;
+    std::optional<QString> chooseSaveLocation(QWidget *parent, const QString &proposedName) override;
+    std::optional<QString> chooseFolder(QWidget *parent) override;
+    SaveChoice askToSaveChanges(QWidget *parent, const QString &documentName) override;
+    void showAlert(QWidget *parent, const QString &message, const QString &details) override;
+};
+
+} // namespace vorla

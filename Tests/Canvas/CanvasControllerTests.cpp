@@ -1,0 +1,60 @@
+#include "App/Canvas/CanvasController.h"
+#include "App/Canvas/CanvasWidget.h"
+#include "FakeCanvasClock.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace vorla {
+namespace {
+
+TEST(CanvasController, PercentRoundsHalvesAwayFromZeroAndSignalsOnlyChanges) {
+    const struct {
+        double scale;
+        int percent;
+    } cases[] = {{0.125, 13}, {0.995, 100}, {0.02, 2}, {64, 6400}, {1.005, 100}, {0.4164, 42}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.scale);
+        EXPECT_EQ(CanvasController::percentOf(c.scale), c.percent);
+    }
+
+    CanvasController controller;
+    QSignalSpy spy(&controller, &CanvasController::percentChanged);
+    controller.viewportChanged(Viewport(1, {}));
+    EXPECT_EQ(spy.count(), 0);
+    controller.viewportChanged(Viewport(0.125, {}));
+    controller.viewportChanged(Viewport(0.1251, {}));
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(controller.percent(), 13);
+    EXPECT_EQ(controller.scale(), 0.1251);
+}
+
+TEST(CanvasController, WallpaperFollowsTheIconOnlyWhileBothViewsExist) {
+    CanvasController controller;
+    QList<QRectF> frames;
+    auto wallpaper = std::make_unique<QWidget>();
+    controller.setWallpaper(wallpaper.get(), [&](const QRectF &frame) { frames.append(frame); });
+    controller.wallpaperFollowsIcon();
+    EXPECT_TRUE(frames.isEmpty());
+
+    auto canvas = std::make_unique<CanvasWidget>(nullptr, std::make_shared<test::FakeCanvasClock>());
+    controller.view = canvas.get();
+    canvas->resize(400, 400);
+    canvas->zoomToScale(0.25);
+    controller.wallpaperFollowsIcon();
+    ASSERT_FALSE(frames.isEmpty());
+    EXPECT_EQ(frames.last(), QRectF(72, 72, 256, 256));
+
+    frames.clear();
+    canvas.reset();
+    controller.wallpaperFollowsIcon();
+    canvas = std::make_unique<CanvasWidget>(nullptr, std::make_shared<test::FakeCanvasClock>());
+    controller.view = canvas.get();
+    wallpaper.reset();
+    controller.wallpaperFollowsIcon();
+    EXPECT_TRUE(frames.isEmpty());
+}
+
+} // namespace
+} // namespace vorla

@@ -1,0 +1,349 @@
+#include "App/Canvas/CanvasWidget.h"
+#include "FakeCanvasClock.h"
+#include "FakeGlassRenderer.h"
+#include "ImageBytes.h"
+#include "Support/TestPaths.h"
+
+#include "Editor/EditorCommand.h"
+
+#include <QApplication>
+#include <QSplitter>
+#include <QTest>
+#include <QThreadPool>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace vorla {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Front group: layers "top" (a 200-point square) and "under" (100 points); back group: "back" (300 points).
+const QByteArray threeLayersJson = R"({
+  "fill": {"solid": "srgb:0.00000,0.50000,0.00000,1.00000"},
+  "groups": [
+    {"layers": [{"name": "top", "image-name": "s200.svg"}, {"name": "under", "image-name": "s100.svg"}]},
+    {"layers": [{"name": "back", "image-name": "s300.svg"}]}
+  ]
+})";
+
+QByteArray square(int side) {
+    return test::svgBytes(side, side, QStringLiteral("<rect width=\"%1\" height=\"%1\" fill=\"red\"/>").arg(side));
+}
+
+EditorDocument threeLayers(const QByteArray &json = threeLayersJson) {
+    return EditorDocument(IconBundle(IconDocument::fromJsonData(json),
+                                     {{"s200.svg", square(200)}, {"s100.svg", square(100)}, {"s300.svg", square(300)}},
+                                     {}));
+}
+
+LayerID layerNamed(const EditorDocument &document, const QString &name) {
+    const auto &groups = document.bundle().document.groups;
+    for (qsizetype g = 0; g < groups.size(); ++g)
+        for (qsizetype l = 0; l < groups[g].layers.size(); ++l)
+            if (groups[g].layers[l].name == name)
+                return document.layerIDs()[g][l];
+    ADD_FAILURE() << "no layer " << name.toStdString();
+    return {};
+}
+
+EditorDocument applied(EditorDocument document, const EditorCommand &command) {
+    document.apply(command);
+    return document;
+}
+
+EditorDocument withLayerHidden(const EditorDocument &document, const QString &name) {
+    return applied(document, *document.toggleVisibility(layerNamed(document, name), Appearance(Appearance::Kind::light)));
+}
+
+EditorDocument withBackdrop(const EditorDocument &document) {
+    return applied(document, EditorCommand::setCanvasBackdrop(CanvasBackdrop{std::nullopt, true, std::nullopt}));
+}
+
+class CanvasWidgetTest : public testing::Test {
+protected:
+    CanvasWidgetTest() : clock(std::make_shared<test::FakeCanvasClock>()), renderer(std::make_shared<test::FakeGlassRenderer>()) {
+        pool.setMaxThreadCount(2);
+        canvas = std::make_unique<CanvasWidget>(nullptr, clock, &pool);
+        canvas->resize(800, 600);
+        canvas->show();
+    }
+    ~CanvasWidgetTest() override {
+        canvas.reset();
+        settle();
+    }
+
+    void show(const EditorDocument &document, Rendition rendition = Rendition::default_,
+              Tint tint = Tint::standard(), const Selection &selection = {}) {
+        canvas->update(document, selection, renderer, rendition, tint);
+    }
+    // Lets every rasterization finish and its result arrive.
+    void settle() {
+        pool.waitForDone();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+
+    std::shared_ptr<test::FakeCanvasClock> clock;
+    std::shared_ptr<test::FakeGlassRenderer> renderer;
+    QThreadPool pool;
+    std::unique_ptr<CanvasWidget> canvas;
+};
+
+TEST_F(CanvasWidgetTest, UpdateRelayoutsAndAsksForGlassOnlyWhenItMust) {
+    const EditorDocument document = threeLayers();
+    const struct {
+        const char *name;
+        EditorDocument next;
+        Rendition from;
+        Rendition to;
+        int layouts;
+        int glassRequests;
+    } cases[] = {
+        {"same document and appearance", document, Rendition::default_, Rendition::default_, 0, 0},
+        {"same document, dark", document, Rendition::default_, Rendition::dark, 1, 1},
+        {"backdrop only", withBackdrop(document), Rendition::default_, Rendition::default_, 0, 0},
+        {"backdrop only, dark", withBackdrop(document), Rendition::default_, Rendition::dark, 1, 1},
+        {"a layer hidden", withLayerHidden(document, "under"), Rendition::default_, Rendition::default_, 1, 1},
+        {"a layer hidden, dark", withLayerHidden(document, "under"), Rendition::default_, Rendition::dark, 1, 2},
+        {"clear light to tinted dark: same appearance", document, Rendition::clearLight, Rendition::tintedDark, 0, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CanvasWidget fresh(nullptr, clock, &pool);
+        fresh.resize(400, 300);
+        fresh.show();
+        fresh.update(document, {}, renderer, c.from, Tint::standard());
+        const CanvasWidget::Timeline before = fresh.timeline();
+        fresh.update(c.next, {}, renderer, c.to, Tint::standard());
+        EXPECT_EQ(fresh.timeline().layouts - before.layouts, c.layouts);
+        EXPECT_EQ(fresh.timeline().glassRequests - before.glassRequests, c.glassRequests);
+        EXPECT_TRUE(*fresh.document() == c.next);
+        clock->advance(1s);
+    }
+}
+
+TEST_F(CanvasWidgetTest, TintCountsOnlyForTintedRenditions) {
+    const EditorDocument document = threeLayers();
+    show(document, Rendition::default_);
+    const int requests = canvas->timeline().glassRequests;
+    show(document, Rendition::default_, Tint(0.1, 0.9));
+    EXPECT_EQ(canvas->timeline().glassRequests, requests);
+    EXPECT_FALSE(canvas->timeline().appearanceChanged);
+
+    show(document, Rendition::tintedLight);
+    renderer->renders.clear();
+    show(document, Rendition::tintedLight, Tint(0.2, 0.9));
+    // Live following: one render at the live size.
+    ASSERT_EQ(renderer->renders.size(), 1);
+    EXPECT_EQ(renderer->renders[0].content.tint, Tint(0.2, 0.9));
+    EXPECT_EQ(renderer->renders[0].pixels, GlassPipeline::livePixels(canvas->glassPixels()));
+}
+
+TEST_F(CanvasWidgetTest, ModelPaintsTheFrontLayerLastAndDropsLayersThatLeft) {
+    const EditorDocument document = threeLayers();
+    show(document);
+    const LayerID top = layerNamed(document, "top");
+    const LayerID under = layerNamed(document, "under");
+    const LayerID back = layerNamed(document, "back");
+    EXPECT_EQ(canvas->itemOrder(), QList<LayerID>({back, under, top}));
+    EXPECT_EQ(canvas->itemLayer(top)->frame, QRectF(412, 412, 200, 200));
+
+    // A hidden layer keeps its place in the stack.
+    show(withLayerHidden(document, "under"));
+    EXPECT_EQ(canvas->itemOrder(), QList<LayerID>({back, under, top}));
+    EXPECT_TRUE(canvas->itemLayer(under)->isHidden);
+
+    show(applied(document, *document.deleteCommand(ElementID(under))));
+    EXPECT_EQ(canvas->itemOrder(), QList<LayerID>({back, top}));
+    EXPECT_EQ(canvas->itemLayer(under), nullptr);
+}
+
+TEST_F(CanvasWidgetTest, RastersArriveInTheBackgroundAndOutlineModeShowsMasks) {
+    const EditorDocument document = threeLayers();
+    show(document);
+    settle();
+    const LayerID top = layerNamed(document, "top");
+    const CanvasWidget::ItemLayer *layer = canvas->itemLayer(top);
+    ASSERT_FALSE(layer->contents.isNull());
+    EXPECT_TRUE(canvas->timeline().artworkDrawn);
+    EXPECT_EQ(canvas->backgroundImage().size(), QSize(256, 256));
+
+    canvas->setOutlined(true);
+    settle();
+    EXPECT_TRUE(layer->contents.isNull());
+    EXPECT_FALSE(layer->mask.isNull());
+    EXPECT_EQ(layer->opacity, 1);
+    canvas->setOutlined(false);
+    EXPECT_FALSE(layer->contents.isNull());
+    EXPECT_TRUE(layer->mask.isNull());
+}
+
+TEST_F(CanvasWidgetTest, AnEditThatMovesALayerShowsFlatArtworkUntilItsImageArrivesAndUndoBringsTheGlassBack) {
+    const EditorDocument document = threeLayers();
+    show(document);
+    for (qsizetype i = 0; i < renderer->renders.size(); ++i)
+        renderer->finish(i);
+    ASSERT_TRUE(canvas->isGlassVisible());
+
+    clock->advance(1s);
+    show(withLayerHidden(document, "top"));
+    EXPECT_FALSE(canvas->isGlassVisible());
+    EXPECT_FALSE(canvas->glassIsCurrent());
+
+    clock->advance(1s);
+    show(document);
+    EXPECT_TRUE(canvas->isGlassVisible());
+}
+
+TEST_F(CanvasWidgetTest, AColourEditKeepsTheGlassUp) {
+    const EditorDocument document = threeLayers();
+    show(document);
+    for (qsizetype i = 0; i < renderer->renders.size(); ++i)
+        renderer->finish(i);
+    clock->advance(1s);
+    show(applied(document, EditorCommand::setBackground(
+                               Specializable<Fill>::plain(Fill::solid(IconColor::fromParsing("srgb:1,0,0,1"))))));
+    EXPECT_TRUE(canvas->isGlassVisible());
+}
+
+TEST_F(CanvasWidgetTest, QuickEditsWaitForAPauseBeforeTheGlassRenders) {
+    const EditorDocument document = threeLayers();
+    show(document);
+    clock->advance(1s);
+    show(withLayerHidden(document, "top"));
+    const qsizetype rendersAfterFirstEdit = renderer->renders.size();
+    clock->advance(50ms);
+    show(withLayerHidden(document, "under"));
+    EXPECT_EQ(renderer->renders.size(), rendersAfterFirstEdit);
+    clock->advance(99ms);
+    EXPECT_EQ(renderer->renders.size(), rendersAfterFirstEdit);
+    clock->advance(1ms);
+    EXPECT_GT(renderer->renders.size(), rendersAfterFirstEdit);
+}
+
+TEST_F(CanvasWidgetTest, GlassPixelsFollowTheZoomWithBackingTwoWithoutAWindow) {
+    CanvasWidget unshown(nullptr, clock, &pool);
+    unshown.resize(1000, 1000);
+    const struct {
+        double scale;
+        int pixels;
+    } cases[] = {{0.5, 1024}, {0.3, 640}, {1, 2048}, {2, 4096}, {0.02, 64}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.scale);
+        unshown.zoomToScale(c.scale);
+        EXPECT_EQ(unshown.glassPixels(), c.pixels);
+    }
+}
+
+TEST_F(CanvasWidgetTest, FitsUntilTheFirstZoomAndKeepsTheIconInPlaceAsTheLeftEdgeMoves) {
+    QSplitter splitter;
+    auto *side = new QWidget;
+    auto *hosted = new CanvasWidget(nullptr, clock, &pool);
+    splitter.addWidget(side);
+    splitter.addWidget(hosted);
+    splitter.resize(1200, 800);
+    splitter.setSizes({200, 1000});
+    splitter.show();
+    hosted->update(threeLayers(), {}, renderer, Rendition::default_, Tint::standard());
+    EXPECT_TRUE(hosted->fitsView());
+    EXPECT_EQ(hosted->viewport(), Viewport::fitting(QSizeF(hosted->size()), 0));
+
+    splitter.resize(1000, 600);
+    EXPECT_EQ(hosted->viewport(), Viewport::fitting(QSizeF(hosted->size()), 0));
+
+    hosted->zoomBy(2);
+    EXPECT_FALSE(hosted->fitsView());
+    const QPointF iconInWindow = QPointF(hosted->mapTo(&splitter, QPoint(0, 0))) + hosted->viewport().origin;
+    splitter.setSizes({350, 650});
+    ASSERT_NE(hosted->x(), 200);
+    EXPECT_EQ(QPointF(hosted->mapTo(&splitter, QPoint(0, 0))) + hosted->viewport().origin, iconInWindow);
+
+    hosted->zoomToFit();
+    EXPECT_TRUE(hosted->fitsView());
+}
+
+TEST_F(CanvasWidgetTest, WheelPansAndControlWheelZoomsAboutThePointer) {
+    canvas->zoomToScale(1);
+    const Viewport start = canvas->viewport();
+    const auto wheel = [&](QPoint pixels, QPoint angle, Qt::KeyboardModifiers modifiers) {
+        QWheelEvent event(QPointF(300, 200), canvas->mapToGlobal(QPointF(300, 200)), pixels, angle, Qt::NoButton,
+                          modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(canvas.get(), &event);
+    };
+    wheel({}, {0, 120}, Qt::NoModifier);
+    EXPECT_EQ(canvas->viewport().origin, start.origin + QPointF(0, 10));
+    wheel({4, -6}, {}, Qt::NoModifier);
+    EXPECT_EQ(canvas->viewport().origin, start.origin + QPointF(4, 4));
+    EXPECT_FALSE(canvas->fitsView());
+
+    const Viewport before = canvas->viewport();
+    const QPointF underPointer = before.canvasPoint({300, 200});
+    wheel({0, 10}, {}, Qt::ControlModifier);
+    EXPECT_NEAR(canvas->viewport().scale, std::exp(0.1), 1e-12);
+    EXPECT_NEAR(canvas->viewport().canvasPoint({300, 200}).x(), underPointer.x(), 1e-9);
+    // A wheel notch is one line, ten points: e^0.1 as well.
+    wheel({}, {0, 120}, Qt::ControlModifier);
+    EXPECT_NEAR(canvas->viewport().scale, std::exp(0.2), 1e-9);
+
+    for (int i = 0; i < 1000; ++i)
+        wheel({}, {0, 1200}, Qt::ControlModifier);
+    EXPECT_EQ(canvas->viewport().scale, Viewport::maximumScale);
+    for (int i = 0; i < 1000; ++i)
+        wheel({}, {0, -1200}, Qt::ControlModifier);
+    EXPECT_EQ(canvas->viewport().scale, Viewport::minimumScale);
+}
+
+TEST_F(CanvasWidgetTest, PreviewHidesTheOverlaysAndRefitsAfterLeaving) {
+    show(threeLayers());
+    const Viewport fitted = canvas->viewport();
+    canvas->setPreviewing(true);
+    EXPECT_TRUE(canvas->overlaysHidden());
+    EXPECT_FALSE(canvas->fitsView());
+    canvas->resize(900, 700);
+    EXPECT_EQ(canvas->viewport().scale, fitted.scale);
+    canvas->setPreviewing(false);
+    // Back at the size of before: exactly the viewport of before.
+    canvas->resize(800, 600);
+    EXPECT_TRUE(canvas->fitsView());
+    EXPECT_EQ(canvas->viewport(), fitted);
+
+    canvas->setPreviewing(true);
+    canvas->resize(1000, 700);
+    canvas->setPreviewing(false);
+    clock->advance(600ms);
+    EXPECT_TRUE(canvas->fitsView());
+    EXPECT_EQ(canvas->viewport(), Viewport::fitting(QSizeF(1000, 700), 0));
+}
+
+TEST_F(CanvasWidgetTest, EmptyViewAsksForNothing) {
+    CanvasWidget empty(nullptr, clock, &pool);
+    empty.resize(0, 0);
+    empty.show();
+    empty.update(threeLayers(), {}, renderer, Rendition::default_, Tint::standard());
+    settle();
+    EXPECT_FALSE(empty.timeline().firstLayout);
+    EXPECT_TRUE(renderer->renders.isEmpty());
+    EXPECT_TRUE(empty.itemLayer(layerNamed(*empty.document(), "top"))->contents.isNull());
+}
+
+TEST_F(CanvasWidgetTest, RealBundleDrawsItsBackgroundInsideTheRoundedCornerOnly) {
+    const EditorDocument document(IconBundle::fromContentsOf(test::realIconsPath(QStringLiteral("bookplayer"))));
+    canvas->resize(600, 600);
+    canvas->update(document, {}, nullptr, Rendition::default_, Tint::standard());
+    settle();
+    const QImage shot = canvas->grab().toImage();
+    const QRectF icon = canvas->viewport().viewRect(QRectF(0, 0, 1024, 1024));
+    const QColor underPage = QColor::fromRgbF(0.15f, 0.15f, 0.15f);
+    // Just inside the corner's curve along the diagonal is outside the rounded square.
+    const QPoint corner = (icon.topLeft() + QPointF(4, 4)).toPoint();
+    EXPECT_EQ(shot.pixel(corner), underPage.rgb());
+    EXPECT_EQ(shot.pixel((icon.topLeft() + QPointF(-3, icon.height() / 2)).toPoint()), underPage.rgb());
+    EXPECT_NE(shot.pixel((icon.topLeft() + QPointF(3, icon.height() / 2)).toPoint()), underPage.rgb());
+}
+
+} // namespace
+} // namespace vorla

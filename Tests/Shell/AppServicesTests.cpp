@@ -1,0 +1,110 @@
+#include "App/Shell/AppServices.h"
+
+#include <QMutex>
+#include <QThreadPool>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace vorla;
+
+namespace {
+
+const QString installedTool = QStringLiteral("/Applications/Icon Composer.app/Contents/Executables/ictool");
+
+class FakeFileSystem final : public ToolFileSystem {
+public:
+    explicit FakeFileSystem(bool installed) : m_installed(installed) {}
+    QString homeDirectory() const override { return QStringLiteral("/home/nobody"); }
+    bool isExecutableFile(const QString &path) const override { return m_installed && path == installedTool; }
+    QString applicationDirectory() const override { return QStringLiteral("/nowhere/bin"); }
+
+private:
+    bool m_installed;
+};
+
+// Answers the version query and fails every other run; remembers what it ran.
+class FakeRunner final : public ProcessRunner {
+public:
+    ProcessResult run(const QString &executable, const QStringList &arguments, std::stop_token) override {
+        const QMutexLocker lock(&m_mutex);
+        m_runs.append(executable + u' ' + arguments.join(u' '));
+        if (arguments == QStringList{QStringLiteral("--version")})
+            return {0, R"({"short-bundle-version" : "1.0", "bundle-version" : "7"})", {}};
+        return {1, {}, {}};
+    }
+    QStringList runs() {
+        const QMutexLocker lock(&m_mutex);
+        return m_runs;
+    }
+
+private:
+    QMutex m_mutex;
+    QStringList m_runs;
+};
+
+struct Outcome {
+    QStringList events;
+    std::shared_ptr<FakeRunner> rendererRunner = std::make_shared<FakeRunner>();
+};
+
+// Starts the services, records every signal and the wallpaper loader's call in order, and returns once the
+// search has finished.
+void runStart(bool installed, Outcome &outcome, std::unique_ptr<AppServices> &services) {
+    services = std::make_unique<AppServices>(
+        AppServices::Environment{std::make_shared<FakeFileSystem>(installed), std::make_shared<FakeRunner>(),
+                                 outcome.rendererRunner, QStringLiteral("/tmp")},
+        std::make_unique<Settings>(Settings::Storage::memory));
+    AppServices *raw = services.get();
+    services->setWallpaperLoader([&outcome, raw](const std::optional<QString> &ictool) {
+        outcome.events.append(QStringLiteral("wallpapers ") + ictool.value_or(QStringLiteral("none")) +
+                              (raw->renderer() ? QStringLiteral(" after the renderer") : QString()));
+    });
+    QObject::connect(raw, &AppServices::ictoolChanged, [&outcome, raw] {
+        outcome.events.append(QStringLiteral("ictool") + (raw->renderer() ? " after the renderer" : ""));
+    });
+    QObject::connect(raw, &AppServices::rendererChanged, [&outcome] { outcome.events.append("renderer"); });
+    QObject::connect(raw, &AppServices::ictoolMissingChanged, [&outcome] { outcome.events.append("missing"); });
+    QObject::connect(raw, &AppServices::locatingFinished, [&outcome] { outcome.events.append("finished"); });
+    EXPECT_TRUE(raw->isLocating());
+    QSignalSpy finished(raw, &AppServices::locatingFinished);
+    ASSERT_TRUE(finished.wait());
+}
+
+TEST(AppServices, WithTheToolInstalledTheWallpapersComeFirstThenTheToolThenTheRenderer) {
+    Outcome outcome;
+    std::unique_ptr<AppServices> services;
+    runStart(true, outcome, services);
+    EXPECT_EQ(outcome.events, (QStringList{"wallpapers " + installedTool, "ictool", "renderer", "finished"}));
+    EXPECT_EQ(services->ictool(), installedTool);
+    ASSERT_TRUE(services->renderer());
+    EXPECT_EQ(services->renderer()->ictool(), installedTool);
+    EXPECT_FALSE(services->isIctoolMissing());
+    EXPECT_FALSE(services->isLocating());
+    // The warm-up asks the tool's version once, through the renderer's own runner.
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_EQ(outcome.rendererRunner->runs(), QStringList{installedTool + " --version"});
+}
+
+TEST(AppServices, WithoutTheToolTheWallpapersLoadWithNoneAndTheToolIsMissingForTheRun) {
+    Outcome outcome;
+    std::unique_ptr<AppServices> services;
+    runStart(false, outcome, services);
+    EXPECT_EQ(outcome.events, (QStringList{"wallpapers none", "missing", "finished"}));
+    EXPECT_TRUE(services->isIctoolMissing());
+    EXPECT_EQ(services->ictool(), std::nullopt);
+    EXPECT_EQ(services->renderer(), nullptr);
+    EXPECT_TRUE(outcome.rendererRunner->runs().isEmpty());
+}
+
+TEST(AppServices, ALoaderSetAfterTheSearchIsCalledAtOnceWithItsOutcome) {
+    Outcome outcome;
+    std::unique_ptr<AppServices> services;
+    runStart(false, outcome, services);
+    std::optional<std::optional<QString>> late;
+    services->setWallpaperLoader([&late](const std::optional<QString> &ictool) { late = ictool; });
+    ASSERT_TRUE(late);
+    EXPECT_EQ(*late, std::nullopt);
+}
+
+} // namespace

@@ -1,0 +1,293 @@
+#include "App/Shell/DocumentController.h"
+#include "App/Shell/DocumentEditing.h"
+#include "FakeDocumentDialogs.h"
+#include "ShellFixtures.h"
+#include "Support/TestPaths.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace vorla;
+using namespace vorla::test;
+
+namespace {
+
+// Every regular file under the folder by relative path, with its bytes.
+std::map<QString, QByteArray> filesUnder(const QString &folder) {
+    std::map<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        files[QDir(folder).relativeFilePath(path)] = file.readAll();
+    }
+    return files;
+}
+
+void copyFolder(const QString &from, const QString &to) {
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(path));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::copy(path, target);
+    }
+}
+
+QStringList realIconNames() {
+    return QDir(realIconsPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+class Controller : public testing::Test {
+protected:
+    Controller() : m_controller(nullptr, std::make_unique<FakeDocumentDialogs>(m_script)) {}
+
+    // A copy of a real bundle as "<name>.icon" in the temporary folder.
+    QString copyOfRealIcon(const QString &name) {
+        const QString copy = m_folder.filePath(name + QStringLiteral(".icon"));
+        copyFolder(realIconsPath(name), copy);
+        return copy;
+    }
+
+    EditorCommand renameFirstLayer(const EditorDocument &document) {
+        const LayerID id = document.layerIDs()[0][0];
+        return EditorCommand::setLayer(id, renamed(*document.layer(id), "Renamed"));
+    }
+
+    QTemporaryDir m_folder;
+    FakeDocumentDialogs::Script m_script;
+    DocumentController m_controller;
+};
+
+TEST_F(Controller, EveryRealBundleOpenedAndSavedUnchangedIsWrittenBackByteForByte) {
+    ASSERT_FALSE(realIconNames().isEmpty());
+    for (const QString &name : realIconNames()) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = copyOfRealIcon(name);
+        const std::map<QString, QByteArray> before = filesUnder(path);
+        IconFileDocument *document = m_controller.openDocument(path);
+        ASSERT_TRUE(document);
+        EXPECT_TRUE(m_controller.save(document));
+        EXPECT_EQ(filesUnder(path), before);
+        EXPECT_TRUE(m_controller.close(document));
+    }
+    EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+}
+
+TEST_F(Controller, ARenamedLayerIsSavedAndEveryOtherFileStaysAsItWas) {
+    const QString path = copyOfRealIcon(QStringLiteral("emblem"));
+    const std::map<QString, QByteArray> before = filesUnder(path);
+    IconFileDocument *document = m_controller.openDocument(path);
+    ASSERT_TRUE(document);
+    document->editing().perform(renameFirstLayer(document->editor()), "Rename Layer");
+    EXPECT_TRUE(document->isModified());
+    ASSERT_TRUE(m_controller.save(document));
+    EXPECT_FALSE(document->isModified());
+
+    std::map<QString, QByteArray> after = filesUnder(path);
+    EXPECT_TRUE(after["icon.json"].contains("\"Renamed\""));
+    after.erase("icon.json");
+    std::map<QString, QByteArray> expected = before;
+    expected.erase("icon.json");
+    EXPECT_EQ(after, expected);
+    EXPECT_EQ(IconFileDocument::read(path).bundle().document, document->editor().bundle().document);
+}
+
+TEST_F(Controller, ANewDocumentSavesItsJsonWithDisplayP3AsTheUntaggedSpaceAndNoAssets) {
+    IconFileDocument *document = m_controller.newDocument();
+    EXPECT_EQ(document->displayName(), "Untitled");
+    m_script.saveLocations = {m_folder.filePath("Fresh")};
+    ASSERT_TRUE(m_controller.save(document));
+    EXPECT_EQ(m_script.proposedNames, QStringList{"Untitled.icon"});
+    const QString path = m_folder.filePath("Fresh.icon");
+    EXPECT_EQ(document->path(), path);
+    EXPECT_EQ(document->displayName(), "Fresh");
+    const std::map<QString, QByteArray> files = filesUnder(path);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_TRUE(files.at("icon.json").contains(R"("color-space-for-untagged-svg-colors" : "display-p3")"))
+        << files.at("icon.json").toStdString();
+}
+
+TEST_F(Controller, BadFoldersGiveTheOpenAlertAndOpenNothing) {
+    const QString plainFile = m_folder.filePath("plain.icon");
+    QFile(plainFile).open(QIODevice::WriteOnly);
+    QDir().mkpath(m_folder.filePath("Empty.icon"));
+    const QString broken = m_folder.filePath("Broken.icon");
+    QDir().mkpath(broken);
+    QFile brokenJson(broken + "/icon.json");
+    brokenJson.open(QIODevice::WriteOnly);
+    brokenJson.write("{\"groups\": [");
+    brokenJson.close();
+    const QString deep = m_folder.filePath("Deep.icon");
+    QDir().mkpath(deep);
+    QFile deepJson(deep + "/icon.json");
+    deepJson.open(QIODevice::WriteOnly);
+    deepJson.write(QByteArray(100000, '[') + QByteArray(100000, ']'));
+    deepJson.close();
+    const QString fifo = m_folder.filePath("Fifo.icon");
+    QDir().mkpath(fifo);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo + "/icon.json").constData(), 0600), 0);
+    QDir().mkpath(m_folder.filePath("Folder"));
+    QFile::copy(realIconsPath("emblem/icon.json"), m_folder.filePath("Folder/icon.json"));
+
+    const struct {
+        QString path;
+        QString alert;
+    } cases[] = {
+        {plainFile, "The document “plain.icon” could not be opened. | It is not a folder."},
+        {m_folder.filePath("Empty.icon"), "The document “Empty.icon” could not be opened. | It has no “icon.json” file."},
+        {m_folder.filePath("Missing.icon"), "The document “Missing.icon” could not be opened. | It does not exist."},
+        {m_folder.filePath("Folder"), "The document “Folder” could not be opened. | Its name does not end in “.icon”."},
+        {broken, ""},
+        {deep, ""},
+        {fifo, ""},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.path.toStdString());
+        m_script.alerts.clear();
+        EXPECT_EQ(m_controller.openDocument(row.path), nullptr);
+        ASSERT_EQ(m_script.alerts.size(), 1);
+        if (!row.alert.isEmpty())
+            EXPECT_EQ(m_script.alerts.first().toStdString(), row.alert.toStdString());
+        else
+            EXPECT_TRUE(m_script.alerts.first().startsWith("The document “" + QFileInfo(row.path).fileName() +
+                                                           "” could not be opened. | "));
+        EXPECT_TRUE(m_controller.documents().isEmpty());
+    }
+}
+
+TEST_F(Controller, OpeningABundleAlreadyOpenGivesItsDocumentAgain) {
+    const QString path = copyOfRealIcon(QStringLiteral("loop"));
+    IconFileDocument *document = m_controller.openDocument(path);
+    ASSERT_TRUE(document);
+    EXPECT_EQ(m_controller.openDocument(path + "/icon.json"), document);
+    EXPECT_EQ(m_controller.openDocument(path + "/"), document);
+    EXPECT_EQ(m_controller.documents().size(), 1);
+}
+
+TEST_F(Controller, TheCommandLineOpensAnUntitledWindowWhenNothingOpened) {
+    m_controller.openAtStart({m_folder.filePath("nothing.icon")});
+    ASSERT_EQ(m_controller.documents().size(), 1);
+    EXPECT_FALSE(m_controller.documents().first()->path());
+    EXPECT_EQ(m_script.alerts.size(), 1);
+}
+
+TEST_F(Controller, AFailedSaveKeepsTheDocumentItsEditsAndItsUndoHistory) {
+    IconFileDocument *document = m_controller.newDocument();
+    document->editing().perform(EditorCommand::setBackground(std::nullopt), "Clear");
+    document->editing().perform(EditorCommand::insertGroup(GroupID::fresh(), IconGroup{}, {}, 0), "Add Group");
+    const EditorDocument edited = document->editor();
+    QFile blocker(m_folder.filePath("file"));
+    blocker.open(QIODevice::WriteOnly);
+    blocker.close();
+    m_script.saveLocations = {m_folder.filePath("file/Inside.icon")};
+    EXPECT_FALSE(m_controller.save(document));
+    ASSERT_EQ(m_script.alerts.size(), 1);
+    EXPECT_TRUE(m_script.alerts.first().startsWith("The document “Inside” could not be saved."));
+    EXPECT_EQ(document->editor(), edited);
+    EXPECT_TRUE(document->isModified());
+    EXPECT_EQ(document->undoStack()->count(), document->undoStack()->index());
+    EXPECT_GE(document->undoStack()->count(), 1);
+    EXPECT_FALSE(document->path());
+}
+
+TEST_F(Controller, SavingCommitsAPendingLiveEditFirst) {
+    const QString path = copyOfRealIcon(QStringLiteral("emblem"));
+    IconFileDocument *document = m_controller.openDocument(path);
+    document->editing().performLive(renameFirstLayer(document->editor()), "Rename Layer");
+    ASSERT_TRUE(m_controller.save(document));
+    EXPECT_FALSE(document->liveEdit()->isLive());
+    EXPECT_EQ(document->undoStack()->undoText(), "Rename Layer");
+    EXPECT_FALSE(document->isModified());
+    EXPECT_EQ(IconFileDocument::read(path).bundle().document, document->editor().bundle().document);
+}
+
+TEST_F(Controller, RevertReadsTheFileAgainAndDropsTheHistoryAndThePendingLiveEdit) {
+    const QString path = copyOfRealIcon(QStringLiteral("emblem"));
+    IconFileDocument *document = m_controller.openDocument(path);
+    const EditorDocument saved = document->editor();
+    document->editing().perform(renameFirstLayer(document->editor()), "Rename Layer");
+    document->editing().performLive(EditorCommand::moveGroup(document->editor().groupIDs().last(), 0), "Move");
+    ASSERT_TRUE(m_controller.revert(document));
+    EXPECT_EQ(document->editor().bundle(), saved.bundle());
+    EXPECT_EQ(document->undoStack()->count(), 0);
+    EXPECT_FALSE(document->isModified());
+    EXPECT_FALSE(document->liveEdit()->isLive());
+    // Nothing left to commit later.
+    document->editing().finishLiveEdit();
+    EXPECT_EQ(document->undoStack()->count(), 0);
+    EXPECT_EQ(document->editor().bundle(), saved.bundle());
+}
+
+TEST_F(Controller, MoveToMovesTheBundleAndNeverReplacesOne) {
+    const QString path = copyOfRealIcon(QStringLiteral("loop"));
+    const std::map<QString, QByteArray> files = filesUnder(path);
+    IconFileDocument *document = m_controller.openDocument(path);
+    QDir().mkpath(m_folder.filePath("Elsewhere"));
+    m_script.folders = {m_folder.filePath("Elsewhere")};
+    ASSERT_TRUE(m_controller.moveTo(document));
+    const QString moved = m_folder.filePath("Elsewhere/loop.icon");
+    EXPECT_EQ(document->path(), moved);
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(filesUnder(moved), files);
+
+    // A bundle of the same name is already there: both stay as they are.
+    const QString other = copyOfRealIcon(QStringLiteral("loop"));
+    IconFileDocument *second = m_controller.openDocument(other);
+    m_script.folders = {m_folder.filePath("Elsewhere")};
+    EXPECT_FALSE(m_controller.moveTo(second));
+    EXPECT_EQ(second->path(), other);
+    EXPECT_EQ(filesUnder(other), files);
+    EXPECT_EQ(filesUnder(moved), files);
+    ASSERT_EQ(m_script.alerts.size(), 1);
+    EXPECT_EQ(m_script.alerts.first(),
+              "The document “loop” could not be moved. | An item named “loop.icon” already exists there.");
+}
+
+TEST_F(Controller, ClosingAChangedDocumentAsksAndCancelKeepsItOpen) {
+    const struct {
+        DocumentDialogs::SaveChoice choice;
+        bool closes;
+        bool saved;
+    } cases[] = {
+        {DocumentDialogs::SaveChoice::cancel, false, false},
+        {DocumentDialogs::SaveChoice::dontSave, true, false},
+        {DocumentDialogs::SaveChoice::save, true, true},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(int(row.choice));
+        const QString path = copyOfRealIcon(QStringLiteral("emblem"));
+        const QByteArray json = filesUnder(path).at("icon.json");
+        IconFileDocument *document = m_controller.openDocument(path);
+        document->editing().perform(renameFirstLayer(document->editor()), "Rename Layer");
+        m_script.questions.clear();
+        m_script.saveChoices = {row.choice};
+        EXPECT_EQ(m_controller.closeAll(), row.closes);
+        EXPECT_EQ(m_script.questions, QStringList{"emblem"});
+        EXPECT_EQ(m_controller.documents().size(), row.closes ? 0 : 1);
+        EXPECT_EQ(filesUnder(path).at("icon.json") != json, row.saved);
+        if (!row.closes) {
+            m_controller.documents().first()->markSaved();
+            m_controller.closeAll();
+        }
+    }
+}
+
+TEST_F(Controller, DuplicateOpensAnUntitledCopyWithThePendingLiveEditCommitted) {
+    const QString path = copyOfRealIcon(QStringLiteral("emblem"));
+    IconFileDocument *document = m_controller.openDocument(path);
+    document->editing().performLive(renameFirstLayer(document->editor()), "Rename Layer");
+    IconFileDocument *copy = m_controller.duplicate(document);
+    EXPECT_FALSE(copy->path());
+    EXPECT_EQ(copy->editor().bundle(), document->editor().bundle());
+    EXPECT_EQ(document->undoStack()->count(), 1);
+    EXPECT_EQ(copy->undoStack()->count(), 0);
+}
+
+} // namespace

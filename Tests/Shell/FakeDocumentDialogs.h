@@ -1,0 +1,48 @@
+#pragma once
+
+#include "App/Shell/DocumentDialogs.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace vorla::test {
+
+// Answers the document questions from what the test put in; records every alert and question.
+class FakeDocumentDialogs final : public DocumentDialogs {
+public:
+    struct Script {
+        QList<std::optional<QString>> openChoices;
+        QList<std::optional<QString>> saveLocations;
+        QList<std::optional<QString>> folders;
+        QList<SaveChoice> saveChoices;
+        QStringList alerts;    // "message | details"
+        QStringList questions; // the names asked about
+        QStringList proposedNames;
+    };
+
+    explicit FakeDocumentDialogs(Script &script) : m_script(script) {}
+
+    std::optional<QString> chooseBundleToOpen(QWidget *) override { return take(m_script.openChoices); }
+    std::optional<QString> chooseSaveLocation(QWidget *, const QString &proposedName) override {
+        m_script.proposedNames.append(proposedName);
+        return take(m_script.saveLocations);
+    }
+    std::optional<QString> chooseFolder(QWidget *) override { return take(m_script.folders); }
+    SaveChoice askToSaveChanges(QWidget *, const QString &documentName) override {
+        m_script.questions.append(documentName);
+        return m_script.saveChoices.isEmpty() ? SaveChoice::cancel : m_script.saveChoices.takeFirst();
+    }
+    void showAlert(QWidget *, const QString &message, const QString &details) override {
+        m_script.alerts.append(message + QStringLiteral(" | ") + details);
+    }
+
+private:
+    static std::optional<QString> take(QList<std::optional<QString>> &answers) {
+        return answers.isEmpty() ? std::nullopt : answers.takeFirst();
+    }
+
+    Script &m_script;
+};
+
+} // namespace vorla::test

@@ -1,0 +1,171 @@
+#include "App/Shell/PasteboardArtwork.h"
+#include "App/Shell/ReferenceImport.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QMimeData>
+
+#include <gtest/gtest.h>
+
+using namespace vorla;
+
+namespace {
+
+const QByteArray svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10"><rect width="20" height="10"/></svg>)";
+
+QByteArray imageBytes(const char *format) {
+    QImage image(6, 4, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+TEST(PasteboardArtwork, TheSVGTextTestLooksAtTheFirst512CharactersOnly) {
+    const QString comment = "<!--" + QString(600, u'x') + "-->";
+    const struct {
+        const char *title;
+        QString text;
+        bool isSVG;
+    } cases[] = {
+        {"an svg element", "<svg width=\"1\"/>", true},
+        {"blank lines, then a declaration", "\n\n  <?xml version=\"1.0\"?>\n<svg/>", true},
+        {"the element past 512 characters", "<?xml version=\"1.0\"?>" + comment + "<svg/>", false},
+        {"upper case", "<SVG/>", false},
+        {"a declaration without svg", "<?xml version=\"1.0\"?><html/>", false},
+        {"plain words", "hello <svg", false},
+        {"nothing", "", false},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.title);
+        EXPECT_EQ(PasteboardArtwork::isSVGText(row.text), row.isSVG);
+    }
+}
+
+TEST(PasteboardArtwork, SVGDataWinsThenSVGTextThenPNG) {
+    const QByteArray png = imageBytes("PNG");
+    const QString longText = "<?xml version=\"1.0\"?><!--" + QString(600, u'x') + "--><svg/>";
+    const struct {
+        const char *title;
+        std::function<void(QMimeData &)> fill;
+        std::optional<PastedArtwork::Kind> kind;
+        QByteArray bytes;
+    } cases[] = {
+        {"svg and png",
+         [&](QMimeData &mime) {
+             mime.setData("image/svg+xml", svg);
+             mime.setData("image/png", png);
+         },
+         PastedArtwork::Kind::svg, svg},
+        {"svg text and png",
+         [&](QMimeData &mime) {
+             mime.setText(QString::fromUtf8(svg));
+             mime.setData("image/png", png);
+         },
+         PastedArtwork::Kind::svg, svg},
+        {"long text and png",
+         [&](QMimeData &mime) {
+             mime.setText(longText);
+             mime.setData("image/png", png);
+         },
+         PastedArtwork::Kind::png, png},
+        {"text only", [](QMimeData &mime) { mime.setText("just words"); }, std::nullopt, {}},
+        {"nothing", [](QMimeData &) {}, std::nullopt, {}},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.title);
+        QMimeData mime;
+        row.fill(mime);
+        const std::optional<PasteboardArtwork::Found> found = PasteboardArtwork::read(&mime);
+        ASSERT_EQ(found.has_value(), row.kind.has_value());
+        if (found) {
+            EXPECT_EQ(found->kind, *row.kind);
+            EXPECT_EQ(found->bytes, row.bytes);
+        }
+    }
+    EXPECT_EQ(PasteboardArtwork::read(nullptr), std::nullopt);
+}
+
+TEST(PasteboardArtwork, DecodingMeasuresAndDrawsOrSaysWhatFailed) {
+    using Failure = PasteboardArtwork::Failure;
+    const auto decoded = PasteboardArtwork::decode(PastedArtwork::Kind::svg, svg);
+    ASSERT_TRUE(std::holds_alternative<PastedArtwork>(decoded));
+    EXPECT_EQ(std::get<PastedArtwork>(decoded).size, QSizeF(20, 10));
+
+    const struct {
+        PastedArtwork::Kind kind;
+        QByteArray bytes;
+        QString message;
+    } failures[] = {
+        {PastedArtwork::Kind::svg, R"(<svg xmlns="http://www.w3.org/2000/svg"/>)",
+         "This SVG can't be drawn. It needs a width and height."},
+        {PastedArtwork::Kind::png, imageBytes("PNG").left(40), "This image can't be read."},
+        {PastedArtwork::Kind::png, "not a picture", "This image can't be read."},
+    };
+    for (const auto &row : failures) {
+        SCOPED_TRACE(row.message.toStdString());
+        const auto result = PasteboardArtwork::decode(row.kind, row.bytes);
+        ASSERT_TRUE(std::holds_alternative<Failure>(result));
+        EXPECT_EQ(std::get<Failure>(result), (Failure{Failure::Case::unreadable, row.kind}));
+        EXPECT_EQ(PasteboardArtwork::message(std::get<Failure>(result)), row.message);
+    }
+    EXPECT_EQ(PasteboardArtwork::message({Failure::Case::nothingToPaste, PastedArtwork::Kind::svg}),
+              "The clipboard has no SVG or PNG to paste.");
+}
+
+TEST(ReferenceImport, TheFirstPictureTypeOnTheClipboardWins) {
+    const struct {
+        const char *title;
+        QStringList types;
+        QString extension;
+    } cases[] = {
+        {"pdf and tiff", {"application/pdf", "image/tiff"}, "pdf"},
+        {"tiff only", {"image/tiff"}, "tiff"},
+        {"everything", {"image/tiff", "image/heic", "image/jpeg", "application/pdf", "image/png", "image/svg+xml"}, "svg"},
+        {"jpeg and heic", {"image/heic", "image/jpeg"}, "jpg"},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.title);
+        QMimeData mime;
+        for (const QString &type : row.types)
+            mime.setData(type, type.toUtf8());
+        const std::optional<ReferenceImport> found = ReferenceImport::read(&mime);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->fileExtension, row.extension);
+        EXPECT_EQ(found->name, "Reference");
+    }
+    QMimeData text;
+    text.setText(QString::fromUtf8(svg));
+    EXPECT_EQ(ReferenceImport::read(&text), (ReferenceImport{svg, "svg", "Reference"}));
+    QMimeData words;
+    words.setText("words");
+    EXPECT_EQ(ReferenceImport::read(&words), std::nullopt);
+}
+
+TEST(ReferenceImport, ATIFFIsStoredAsAPNGAndEverythingElseAsItIs) {
+    const auto measure = [](const QByteArray &bytes) -> std::optional<QSizeF> {
+        const QImage image = QImage::fromData(bytes);
+        if (image.isNull())
+            return std::nullopt;
+        return QSizeF(image.size());
+    };
+    const QByteArray tiff = imageBytes("TIFF");
+    ASSERT_FALSE(tiff.isEmpty());
+    const auto stored = ReferenceImport{tiff, "tiff", "Reference"}.stored(measure);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->first.fileExtension, "png");
+    EXPECT_TRUE(stored->first.data.startsWith("\x89PNG"));
+    EXPECT_EQ(stored->second, QSizeF(6, 4));
+
+    const QByteArray jpeg = imageBytes("JPEG");
+    const auto kept = ReferenceImport{jpeg, "jpg", "Photo"}.stored(measure);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->first, (ReferenceImport{jpeg, "jpg", "Photo"}));
+
+    EXPECT_EQ((ReferenceImport{"broken", "tiff", "Reference"}.stored(measure)), std::nullopt);
+    EXPECT_EQ((ReferenceImport{"broken", "png", "Reference"}.stored(measure)), std::nullopt);
+}
+
+} // namespace

@@ -1,0 +1,260 @@
+#include "App/Shell/CanvasCommandTarget.h"
+#include "App/Shell/DocumentController.h"
+#include "App/Shell/Settings.h"
+#include "App/Shell/WindowCommands.h"
+#include "App/Shell/WindowMenus.h"
+#include "FakeDocumentDialogs.h"
+
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <gtest/gtest.h>
+
+using namespace vorla;
+using namespace vorla::test;
+
+namespace {
+
+class FakeCanvas final : public CanvasCommandTarget {
+public:
+    void zoomBy(double factor) override { calls << QStringLiteral("zoomBy %1").arg(factor); }
+    void zoomToScale(double scale) override { calls << QStringLiteral("zoomToScale %1").arg(scale); }
+    void zoomToFit() override { calls << "zoomToFit"; }
+    void editGradient() override { calls << "editGradient"; }
+    void editPoints() override { calls << "editPoints"; }
+    void toggleWidthEditing() override { calls << "toggleWidthEditing"; }
+    QWidget *view() override { return widget; }
+    QStringList calls;
+    QWidget *widget = nullptr;
+};
+
+// A window with its menus, over an untitled document, with or without a canvas.
+class Menus : public testing::Test {
+protected:
+    Menus()
+        : m_settings(Settings::Storage::memory), m_documents(nullptr, std::make_unique<FakeDocumentDialogs>(m_script)) {
+        m_document = m_documents.newDocument();
+        m_menus = new WindowMenus(&m_window, {&m_commands, &m_settings, &m_documents, m_document,
+                                              [this] { return m_hasCanvas ? &m_canvas : nullptr; }});
+    }
+
+    QAction *item(const char *menu, const char *title) const {
+        QAction *action = m_menus->item(QString::fromUtf8(menu), QString::fromUtf8(title));
+        EXPECT_TRUE(action) << menu << " ▸ " << title;
+        return action;
+    }
+    QStringList titles(const char *menu) const {
+        QStringList titles;
+        for (QAction *top : m_window.menuBar()->actions())
+            if (top->text() == QString::fromUtf8(menu))
+                for (QAction *action : top->menu()->actions())
+                    titles << (action->isSeparator() ? QStringLiteral("—") : action->text());
+        return titles;
+    }
+
+    FakeDocumentDialogs::Script m_script;
+    Settings m_settings;
+    DocumentController m_documents;
+    IconFileDocument *m_document;
+    WindowCommands m_commands;
+    QMainWindow m_window;
+    FakeCanvas m_canvas;
+    bool m_hasCanvas = true;
+    WindowMenus *m_menus;
+};
+
+TEST_F(Menus, TheMenusHoldTheirItemsInOrder) {
+    QStringList menus;
+    for (QAction *top : m_window.menuBar()->actions())
+        menus << top->text();
+    EXPECT_EQ(menus, (QStringList{"File", "Edit", "View", "Insert", "Arrange", "Help"}));
+    EXPECT_EQ(titles("File"), (QStringList{"New", "Open…", "—", "Close", "Save", "Duplicate", "Save As…", "Rename…",
+                                           "Move To…", "Revert to Saved", "—", "Export…", "Add Reference Image…", "—",
+                                           "Quit"}));
+    EXPECT_EQ(titles("Edit"), (QStringList{"Undo", "Redo", "—", "Cut", "Copy", "Paste", "Delete", "Select All", "—",
+                                           "Pick Color", "Paste as Reference", "Duplicate", "Edit Gradient",
+                                           "Edit Points", "Variable Width"}));
+    EXPECT_EQ(titles("View"), (QStringList{"Zoom In", "Zoom Out", "Actual Size", "Zoom to Fit", "Home Screen Size",
+                                           "—", "Preview", "—", "Solo Selection", "Outline Mode", "Show Grid",
+                                           "Snapping", "Snap to Pixel Grid", "Drawing Grid"}));
+    EXPECT_EQ(titles("Insert"), (QStringList{"Rectangle", "Ellipse", "—", "Line", "Arc", "—", "Pen"}));
+    EXPECT_EQ(titles("Arrange"), (QStringList{"Group Selection", "—", "Bring Forward", "Send Backward",
+                                              "Bring to Front", "Send to Back", "—", "Align Objects",
+                                              "Distribute Objects"}));
+    EXPECT_EQ(titles("Help"), (QStringList{"Vorla Website", "Send Feedback…", "—", "About Vorla"}));
+}
+
+TEST_F(Menus, EveryKeyIsSetExplicitlyAndNoneIsUsedTwice) {
+    const struct {
+        const char *menu;
+        const char *title;
+        QList<QKeySequence> keys;
+    } cases[] = {
+        {"File", "New", {QKeySequence("Ctrl+N")}},
+        {"File", "Open…", {QKeySequence("Ctrl+O")}},
+        {"File", "Close", {QKeySequence("Ctrl+W")}},
+        {"File", "Save", {QKeySequence("Ctrl+S")}},
+        {"File", "Duplicate", {QKeySequence("Ctrl+Alt+Shift+S")}},
+        {"File", "Save As…", {QKeySequence("Ctrl+Shift+S")}},
+        {"File", "Move To…", {}},
+        {"File", "Export…", {QKeySequence("Ctrl+Shift+E")}},
+        {"File", "Quit", {QKeySequence("Ctrl+Q")}},
+        {"Edit", "Undo", {QKeySequence("Ctrl+Z")}},
+        {"Edit", "Redo", {QKeySequence("Ctrl+Shift+Z")}},
+        {"Edit", "Delete", {}},
+        {"Edit", "Pick Color", {QKeySequence("Meta+C")}},
+        {"Edit", "Paste as Reference", {QKeySequence("Ctrl+Alt+V")}},
+        {"Edit", "Duplicate", {QKeySequence("Ctrl+D")}},
+        {"View", "Zoom In", {QKeySequence("Ctrl++"), QKeySequence("Ctrl+=")}},
+        {"View", "Zoom Out", {QKeySequence("Ctrl+-")}},
+        {"View", "Actual Size", {QKeySequence("Ctrl+0")}},
+        {"View", "Zoom to Fit", {QKeySequence("Ctrl+9")}},
+        {"View", "Home Screen Size", {QKeySequence("Ctrl+8")}},
+        {"View", "Preview", {QKeySequence("Ctrl+.")}},
+        {"View", "Outline Mode", {QKeySequence("Ctrl+Y")}},
+        {"View", "Show Grid", {QKeySequence("Ctrl+'")}},
+        {"View", "Snap to Pixel Grid", {QKeySequence("Ctrl+Shift+'"), QKeySequence("Ctrl+\"")}},
+        {"Arrange", "Group Selection", {QKeySequence("Ctrl+G")}},
+        {"Arrange", "Bring Forward", {QKeySequence("Ctrl+]")}},
+        {"Arrange", "Send Backward", {QKeySequence("Ctrl+[")}},
+        {"Arrange", "Bring to Front", {QKeySequence("Ctrl+Alt+]")}},
+        {"Arrange", "Send to Back", {QKeySequence("Ctrl+Alt+[")}},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(std::string(row.menu) + " ▸ " + row.title);
+        QAction *action = item(row.menu, row.title);
+        ASSERT_TRUE(action);
+        EXPECT_EQ(action->shortcuts(), row.keys);
+    }
+    QSet<QKeySequence> seen;
+    for (QAction *action : m_window.findChildren<QAction *>())
+        for (const QKeySequence &keys : action->shortcuts()) {
+            EXPECT_FALSE(seen.contains(keys)) << keys.toString().toStdString() << " on two items";
+            seen.insert(keys);
+        }
+}
+
+TEST_F(Menus, ItemsFollowTheWindowsState) {
+    QAction *moveTo = item("File", "Move To…");
+    QAction *exportItem = item("File", "Export…");
+    QAction *forward = item("Arrange", "Bring Forward");
+    QAction *back = item("Arrange", "Send to Back");
+    QAction *alignLeft = item("Arrange", "Left");
+    QAction *preview = item("View", "Preview");
+    QAction *solo = item("View", "Solo Selection");
+    for (QAction *action : {moveTo, exportItem, forward, back, item("Arrange", "Group Selection"),
+                            item("Edit", "Duplicate"), item("Edit", "Edit Gradient"), solo})
+        EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+
+    WindowCommands::State state;
+    state.hasFile = true;
+    state.canExport = true;
+    state.arrangements = {Arrangement::backward, Arrangement::back};
+    state.canAlign = true;
+    state.isPreviewing = true;
+    state.isSoloing = true;
+    state.canSolo = true;
+    m_commands.setState(state);
+    EXPECT_TRUE(moveTo->isEnabled());
+    EXPECT_TRUE(item("File", "Revert to Saved")->isEnabled());
+    EXPECT_TRUE(exportItem->isEnabled());
+    EXPECT_FALSE(forward->isEnabled());
+    EXPECT_TRUE(back->isEnabled());
+    EXPECT_TRUE(item("Arrange", "Align Objects")->isEnabled());
+    EXPECT_TRUE(alignLeft->isEnabled());
+    EXPECT_EQ(preview->text(), "Exit Preview");
+    EXPECT_TRUE(solo->isChecked());
+    EXPECT_FALSE(item("Arrange", "Distribute Objects")->isEnabled());
+}
+
+TEST_F(Menus, ItemsCallTheirWindowSlotsOnce) {
+    QStringList calls;
+    m_commands.arrange = [&](Arrangement arrangement) { calls << QStringLiteral("arrange %1").arg(int(arrangement)); };
+    m_commands.align = [&](Align line) { calls << QStringLiteral("align %1").arg(int(line)); };
+    m_commands.distribute = [&](Distribute axis) { calls << QStringLiteral("distribute %1").arg(int(axis)); };
+    m_commands.insertShape = [&](ParametricShape::Preset preset) { calls << "insert " + preset.rawValue(); };
+    m_commands.armPen = [&] { calls << "pen"; };
+    m_commands.toggleSolo = [&] { calls << "solo"; };
+    m_commands.group = [&] { calls << "group"; };
+    WindowCommands::State state;
+    state.arrangements = {Arrangement::front};
+    state.canAlign = state.canDistribute = state.canSolo = state.canGroup = true;
+    m_commands.setState(state);
+
+    item("Arrange", "Bring to Front")->trigger();
+    item("Arrange", "Bottom")->trigger();
+    item("Arrange", "Vertically")->trigger();
+    item("Arrange", "Group Selection")->trigger();
+    item("Insert", "Ellipse")->trigger();
+    item("Insert", "Pen")->trigger();
+    item("View", "Solo Selection")->trigger();
+    EXPECT_EQ(calls, (QStringList{"arrange 2", "align 5", "distribute 1", "group",
+                                  "insert " + ParametricShape::Preset(ParametricShape::Preset::ellipse).rawValue(),
+                                  "pen", "solo"}));
+}
+
+TEST_F(Menus, CanvasItemsReachTheCanvasAndAreDisabledWithoutOne) {
+    item("View", "Zoom In")->trigger();
+    item("View", "Zoom Out")->trigger();
+    item("View", "Actual Size")->trigger();
+    item("View", "Zoom to Fit")->trigger();
+    item("Edit", "Edit Points")->trigger();
+    item("Edit", "Variable Width")->trigger();
+    EXPECT_EQ(m_canvas.calls,
+              (QStringList{"zoomBy 2", "zoomBy 0.5", "zoomToScale 1", "zoomToFit", "editPoints", "toggleWidthEditing"}));
+    // No view, so no screen to measure: the home-screen zoom does nothing.
+    item("View", "Home Screen Size")->trigger();
+    EXPECT_EQ(m_canvas.calls.size(), 6);
+
+    FakeDocumentDialogs::Script script;
+    Settings settings(Settings::Storage::memory);
+    QMainWindow window;
+    WindowCommands commands;
+    const WindowMenus withoutCanvas(&window, {&commands, &settings, &m_documents, m_document});
+    for (const char *title : {"Zoom In", "Home Screen Size"})
+        EXPECT_FALSE(withoutCanvas.item("View", title)->isEnabled()) << title;
+    EXPECT_FALSE(withoutCanvas.item("Edit", "Edit Points")->isEnabled());
+}
+
+TEST_F(Menus, TheHomeScreenScaleShowsTheCanvasAtItsPhysicalSize) {
+    // 1024 points over 9.9391 mm on a screen of 5.0066 points per millimetre: 49.76 points, a scale of 0.0486.
+    EXPECT_NEAR(WindowMenus::homeScreenScale(1512.0 / 302), 0.0485952, 1e-7);
+}
+
+TEST_F(Menus, GridAndSnappingItemsWorkOnTheSharedSettings) {
+    QAction *grid = item("View", "Show Grid");
+    QAction *snapping = item("View", "Snapping");
+    EXPECT_FALSE(grid->isChecked());
+    EXPECT_TRUE(snapping->isChecked());
+    EXPECT_TRUE(item("View", "32 pt")->isChecked());
+    grid->trigger();
+    EXPECT_TRUE(m_settings.showsGrid());
+    EXPECT_TRUE(grid->isChecked());
+    m_settings.setSnaps(false);
+    EXPECT_FALSE(snapping->isChecked());
+    item("View", "8 pt")->trigger();
+    EXPECT_EQ(m_settings.drawingGridSpacing(), 8);
+    m_settings.setDrawingGridSpacing(64);
+    EXPECT_TRUE(item("View", "64 pt")->isChecked());
+    EXPECT_FALSE(item("View", "8 pt")->isChecked());
+}
+
+TEST_F(Menus, UndoAndRedoReadTheWindowsTitles) {
+    QAction *undo = item("Edit", "Undo");
+    EXPECT_FALSE(undo->isEnabled());
+    m_commands.watch(m_document->undoStack());
+    m_document->editing().perform(EditorCommand::insertGroup(GroupID::fresh(), IconGroup{}, {}, 0), "Add Group");
+    EXPECT_EQ(undo->text(), "Undo Add Group");
+    EXPECT_TRUE(undo->isEnabled());
+    undo->trigger();
+    EXPECT_EQ(undo->text(), "Undo");
+    EXPECT_EQ(item("Edit", "Redo Add Group")->isEnabled(), true);
+}
+
+TEST_F(Menus, InsertItemsShowTheirShapesSymbols) {
+    for (const char *title : {"Rectangle", "Ellipse", "Line", "Arc", "Pen"})
+        EXPECT_FALSE(item("Insert", title)->icon().isNull()) << title;
+}
+
+} // namespace
