@@ -1,21 +1,30 @@
-// Opening and saving a large bundle (200 layers, 100 MB of artwork), each beside reading the same bytes from
-// disk: opening should stay within 1.5 times the plain read. Copying a bundle and comparing it with its copy
-// must not depend on the size of the artwork, whose bytes are shared rather than copied.
+// Opening a large bundle as the editor opens it (the bundle read from disk, its EditorDocument built and its
+// artwork measured) on generated bundles of 100, 200 and 400 layers of real PNG artwork, 500 KB each, beside
+// reading the same bytes from disk: opening should stay within 1.5 times the plain read. Saving is measured beside
+// writing the bytes. Copying a bundle and comparing it with its copy must not depend on the size of the artwork,
+// whose bytes are shared rather than copied.
+#include "Editor/ArtworkSizes.h"
+#include "Editor/EditorDocument.h"
 #include "IconFormat/IconBundle.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QBuffer>
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+
+#include <map>
 
 namespace {
 
 using namespace vorla;
 
-constexpr int groupCount = 4;
 constexpr int layersPerGroup = 50;
-constexpr qsizetype assetSize = 100 * 1024 * 1024 / (groupCount * layersPerGroup);
+constexpr int pictureSide = 362; // noise of this side makes a PNG of about 500 KB
+constexpr int distinctPictures = 8;
 
 IconLayer generatedLayer(int index) {
     IconLayer layer;
@@ -23,39 +32,66 @@ IconLayer generatedLayer(int index) {
     layer.imageName = Specializable<AssetName>::plain(AssetName(QStringLiteral("artwork %1.png").arg(index)));
     layer.opacity = Specializable<double>::specialized({{std::nullopt, 0.9, {}}, {Appearance::Kind::dark, 0.6, {}}});
     layer.fill = Specializable<Fill>::plain(
-        Fill::automaticGradient(IconColor::fromSpace(ColorSpace::Kind::displayP3, {index / 200.0, 0.5, 0.25, 1})));
+        Fill::automaticGradient(IconColor::fromSpace(ColorSpace::Kind::displayP3, {index / 400.0, 0.5, 0.25, 1})));
     layer.glass = Specializable<bool>::plain(index % 2 == 0);
     layer.position = Specializable<Position>::plain(Position{1.25, {index * 1.5, -index * 0.75}});
     return layer;
 }
 
-IconBundle generatedBundle() {
+// Noise, which PNG cannot compress, so that the files are as large as real artwork of that size.
+QByteArray generatedPng(int seed) {
+    QImage image(pictureSide, pictureSide, QImage::Format_ARGB32);
+    QRandomGenerator random(quint32(seed + 1));
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<quint32 *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = random.generate();
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG", 0);
+    return png;
+}
+
+IconBundle generatedBundle(int layerCount) {
+    static const QList<QByteArray> pictures = [] {
+        QList<QByteArray> made;
+        for (int i = 0; i < distinctPictures; ++i)
+            made.append(generatedPng(i));
+        return made;
+    }();
     IconBundle bundle(IconDocument::untitled(), {}, {});
-    for (int g = 0; g < groupCount; ++g) {
+    for (int g = 0; g * layersPerGroup < layerCount; ++g) {
         IconGroup group;
         group.name = QStringLiteral("Group %1").arg(g);
         group.shadow = Specializable<Shadow>::plain(Shadow{ShadowKind::Kind::neutral, 0.5});
         group.translucency = Specializable<Translucency>::plain(Translucency{true, 0.4});
-        for (int l = 0; l < layersPerGroup; ++l) {
+        for (int l = 0; l < layersPerGroup && g * layersPerGroup + l < layerCount; ++l) {
             const int index = g * layersPerGroup + l;
             group.layers.append(generatedLayer(index));
-            QByteArray artwork(assetSize, Qt::Uninitialized);
-            for (qsizetype i = 0; i < artwork.size(); ++i)
-                artwork[i] = char((i * 31 + index) & 0xFF);
-            bundle.assets.emplace(*group.layers.last().imageName->plainValue(), artwork);
+            bundle.assets.emplace(*group.layers.last().imageName->plainValue(), pictures[index % distinctPictures]);
         }
         bundle.document.groups.append(group);
     }
     return bundle;
 }
 
-// One bundle on disk for the whole run.
+// One bundle on disk per layer count for the whole run.
 struct Fixture {
     QTemporaryDir scratch;
-    QString path = scratch.filePath(QStringLiteral("Large.icon"));
-    IconBundle bundle = generatedBundle();
+    std::map<int, IconBundle> bundles;
 
-    Fixture() { bundle.write(path); }
+    QString path(int layerCount) const { return scratch.filePath(QStringLiteral("Large %1.icon").arg(layerCount)); }
+
+    const IconBundle &bundle(int layerCount) {
+        auto found = bundles.find(layerCount);
+        if (found == bundles.end()) {
+            found = bundles.emplace(layerCount, generatedBundle(layerCount)).first;
+            found->second.write(path(layerCount));
+        }
+        return found->second;
+    }
 };
 
 Fixture &fixture() {
@@ -71,37 +107,64 @@ qint64 totalBytes(const IconBundle &bundle) {
 }
 
 void ReadBytesFromDisk(benchmark::State &state) {
-    const QString path = fixture().path;
-    qint64 bytes = 0;
+    const int layers = int(state.range(0));
+    const qint64 bytes = totalBytes(fixture().bundle(layers));
+    const QString path = fixture().path(layers);
     for (auto _ : state) {
         // Held together, as an open bundle holds them, not each dropped before the next is read.
         QList<QByteArray> contents;
-        bytes = 0;
         QDirIterator files(path, QDir::Files, QDirIterator::Subdirectories);
         while (files.hasNext()) {
             QFile file(files.next());
             file.open(QIODevice::ReadOnly);
             contents.append(file.readAll());
-            bytes += contents.last().size();
         }
         benchmark::DoNotOptimize(contents.constData());
     }
     state.SetBytesProcessed(state.iterations() * bytes);
 }
-BENCHMARK(ReadBytesFromDisk)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadBytesFromDisk)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
 
 void OpenBundle(benchmark::State &state) {
-    const QString path = fixture().path;
+    const int layers = int(state.range(0));
+    const qint64 bytes = totalBytes(fixture().bundle(layers));
+    const QString path = fixture().path(layers);
     for (auto _ : state) {
         const IconBundle bundle = IconBundle::fromContentsOf(path);
         benchmark::DoNotOptimize(bundle.assets.size());
     }
-    state.SetBytesProcessed(state.iterations() * totalBytes(fixture().bundle));
+    state.SetBytesProcessed(state.iterations() * bytes);
 }
-BENCHMARK(OpenBundle)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenBundle)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
+
+// What a user waits for between choosing a bundle and editing it.
+void OpenIntoEditor(benchmark::State &state) {
+    const int layers = int(state.range(0));
+    const qint64 bytes = totalBytes(fixture().bundle(layers));
+    const QString path = fixture().path(layers);
+    for (auto _ : state) {
+        const EditorDocument document(IconBundle::fromContentsOf(path));
+        const ArtworkSizes sizes = artworkSizes(document.bundle());
+        benchmark::DoNotOptimize(sizes.size());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(OpenIntoEditor)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
+
+// Measuring again after an edit that changed no artwork: nothing is measured anew.
+void ArtworkSizesAfterAnEdit(benchmark::State &state) {
+    const IconBundle &bundle = fixture().bundle(int(state.range(0)));
+    const ArtworkSizeRun previous{bundle.assets, artworkSizes(bundle)};
+    IconBundle edited = bundle;
+    edited.document.groups.first().name = QStringLiteral("Renamed");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(artworkSizes(edited, previous));
+}
+BENCHMARK(ArtworkSizesAfterAnEdit)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 void SaveBundle(benchmark::State &state) {
-    const IconBundle bundle = IconBundle::fromContentsOf(fixture().path);
+    fixture().bundle(200);
+    const IconBundle bundle = IconBundle::fromContentsOf(fixture().path(200));
     const QString destination = fixture().scratch.filePath(QStringLiteral("Saved.icon"));
     for (auto _ : state)
         bundle.write(destination);
@@ -110,7 +173,7 @@ void SaveBundle(benchmark::State &state) {
 BENCHMARK(SaveBundle)->Unit(benchmark::kMillisecond);
 
 void WriteBytesToDisk(benchmark::State &state) {
-    const IconBundle &bundle = fixture().bundle;
+    const IconBundle &bundle = fixture().bundle(200);
     const QString destination = fixture().scratch.filePath(QStringLiteral("Plain"));
     QDir().mkpath(destination);
     for (auto _ : state) {
@@ -125,14 +188,14 @@ void WriteBytesToDisk(benchmark::State &state) {
 BENCHMARK(WriteBytesToDisk)->Unit(benchmark::kMillisecond);
 
 void EncodeDocument(benchmark::State &state) {
-    const IconDocument &document = fixture().bundle.document;
+    const IconDocument &document = fixture().bundle(200).document;
     for (auto _ : state)
         benchmark::DoNotOptimize(document.jsonData());
 }
 BENCHMARK(EncodeDocument)->Unit(benchmark::kMicrosecond);
 
 void ParseDocument(benchmark::State &state) {
-    const QByteArray json = fixture().bundle.document.jsonData();
+    const QByteArray json = fixture().bundle(200).document.jsonData();
     for (auto _ : state)
         benchmark::DoNotOptimize(IconDocument::fromJsonData(json));
     state.SetBytesProcessed(state.iterations() * json.size());
@@ -140,7 +203,7 @@ void ParseDocument(benchmark::State &state) {
 BENCHMARK(ParseDocument)->Unit(benchmark::kMicrosecond);
 
 void CopyBundle(benchmark::State &state) {
-    const IconBundle &bundle = fixture().bundle;
+    const IconBundle &bundle = fixture().bundle(200);
     for (auto _ : state) {
         IconBundle copy = bundle;
         benchmark::DoNotOptimize(copy.assets.size());
@@ -149,7 +212,7 @@ void CopyBundle(benchmark::State &state) {
 BENCHMARK(CopyBundle)->Unit(benchmark::kMicrosecond);
 
 void CompareBundleWithItsCopy(benchmark::State &state) {
-    const IconBundle &bundle = fixture().bundle;
+    const IconBundle &bundle = fixture().bundle(200);
     IconBundle copy = bundle;
     copy.document.groups.detach(); // equal groups that are no longer the same list
     for (auto _ : state)
@@ -158,7 +221,7 @@ void CompareBundleWithItsCopy(benchmark::State &state) {
 BENCHMARK(CompareBundleWithItsCopy)->Unit(benchmark::kMicrosecond);
 
 void CompareDocumentsReadSeparately(benchmark::State &state) {
-    const QByteArray json = fixture().bundle.document.jsonData();
+    const QByteArray json = fixture().bundle(200).document.jsonData();
     const IconDocument first = IconDocument::fromJsonData(json);
     const IconDocument second = IconDocument::fromJsonData(json);
     for (auto _ : state)

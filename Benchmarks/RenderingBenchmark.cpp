@@ -2,16 +2,21 @@
 // next to one that runs the tool (target: a hit 100 times faster than a miss); an export of the default choices
 // (22 files from 20 renders) runs three renders at a time and should take at most half as long as the same
 // renders one after another. Runs the stand-in renderer built beside this program; without it, it says so.
+// Every preview after an edit first computes the cache key of the bundle: on a bundle of 200 layers and 100 MB of
+// artwork, the key after a one-layer edit should cost at most 0.05 times the bundle's first key.
 #include "IconFormat/IconBundle.h"
 #include "IconFormat/IconDocument.h"
 #include "Rendering/AppleTools.h"
 #include "Rendering/IconExporter.h"
+#include "Rendering/AssetDigests.h"
 #include "Rendering/IconRenderer.h"
+#include "Rendering/RenderCache.h"
 #include "Rendering/ScratchDirectory.h"
 #include "Rendering/SystemProcessRunner.h"
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -118,6 +123,58 @@ void renderDefaultChoicesOneAfterAnother(benchmark::State &state) {
     state.counters["renders"] = double(defaultChoices.renders().size());
 }
 BENCHMARK(renderDefaultChoicesOneAfterAnother)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 200 layers, each with its own 500 KB of artwork.
+const IconBundle &largeBundle() {
+    static const IconBundle bundle = [] {
+        IconDocument document = IconDocument::untitled();
+        std::map<AssetName, QByteArray> assets;
+        QRandomGenerator random(7);
+        for (int g = 0; g < 4; ++g) {
+            IconGroup group;
+            for (int l = 0; l < 50; ++l) {
+                const AssetName name(QStringLiteral("artwork %1-%2.png").arg(g).arg(l));
+                IconLayer layer;
+                layer.name = name.rawValue;
+                layer.imageName = Specializable<AssetName>::plain(name);
+                group.layers.append(layer);
+                QByteArray bytes(500 * 1024, Qt::Uninitialized);
+                random.fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+                assets.emplace(name, bytes);
+            }
+            document.groups.append(group);
+        }
+        return IconBundle(document, assets, {});
+    }();
+    return bundle;
+}
+
+const QString toolVersion = QStringLiteral("26.0 (17A5241e)");
+
+void renderKeyOfANewBundle(benchmark::State &state) {
+    const IconBundle &bundle = largeBundle();
+    for (auto _ : state) {
+        AssetDigests assetDigests;
+        benchmark::DoNotOptimize(RenderCache::Key::digestOf(bundle, toolVersion, assetDigests));
+    }
+}
+BENCHMARK(renderKeyOfANewBundle)->Unit(benchmark::kMillisecond);
+
+// Each round changes one layer's artwork, as an edit of a shape does: new bytes in a buffer of their own.
+void renderKeyAfterAOneLayerEdit(benchmark::State &state) {
+    const IconBundle &bundle = largeBundle();
+    AssetDigests assetDigests;
+    RenderCache::Key::digestOf(bundle, toolVersion, assetDigests);
+    char round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        IconBundle edited = bundle;
+        edited.assets.begin()->second[0] = ++round;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(RenderCache::Key::digestOf(edited, toolVersion, assetDigests));
+    }
+}
+BENCHMARK(renderKeyAfterAOneLayerEdit)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,6 +1,10 @@
+// Outlining hand-drawn strokes of 100, 500, 1,000 and 10,000 pen points, with and without a width profile: the
+// cost per point (items per second) should stay within a factor of 2 across those lengths, and the constant width
+// outline of 10,000 points within 2 times Qt's own stroker on the same centre line.
 #include "Platform/Path.h"
 #include "Shapes/ParametricShape.h"
 #include "Shapes/PointPath.h"
+#include "Shapes/StrokeOutline.h"
 #include "Shapes/WidthProfile.h"
 
 #include <QGuiApplication>
@@ -43,23 +47,24 @@ void outlineWithProfile(benchmark::State &state) {
     const Path centreLine = penPath(int(state.range(0)));
     const std::optional<WidthProfile> profile = WidthProfile::Preset(WidthProfile::Preset::eye).profile();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ParametricShape::strokeOutline(centreLine, strokeWidth, profile,
+        benchmark::DoNotOptimize(strokeOutline(centreLine, strokeWidth, profile,
                                                                 ParametricShape::Stroke::Cap::round,
                                                                 ParametricShape::Stroke::Join::round, tolerance));
     }
-    state.SetComplexityN(state.range(0));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(outlineWithProfile)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(outlineWithProfile)->Arg(100)->Arg(500)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void outlineAtConstantWidth(benchmark::State &state) {
     const Path centreLine = penPath(int(state.range(0)));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ParametricShape::strokeOutline(centreLine, strokeWidth, std::nullopt,
+        benchmark::DoNotOptimize(strokeOutline(centreLine, strokeWidth, std::nullopt,
                                                                 ParametricShape::Stroke::Cap::round,
                                                                 ParametricShape::Stroke::Join::round, tolerance));
     }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(outlineAtConstantWidth)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(outlineAtConstantWidth)->Arg(100)->Arg(500)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The same centre line through Qt's own stroker, for comparison.
 void qtStrokerAtConstantWidth(benchmark::State &state) {
@@ -71,6 +76,7 @@ void qtStrokerAtConstantWidth(benchmark::State &state) {
     stroker.setCurveThreshold(tolerance);
     for (auto _ : state)
         benchmark::DoNotOptimize(stroker.createStroke(centreLine));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(qtStrokerAtConstantWidth)->Arg(10000)->Unit(benchmark::kMillisecond);
 

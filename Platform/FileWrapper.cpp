@@ -68,18 +68,24 @@ QString childPath(const QString &folder, const QString &name) {
     return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
 }
 
-QByteArray readContents(int descriptor, const QString &path) {
-    QByteArray bytes;
-    char buffer[64 * 1024];
+// Reads into one buffer of the size the file has, so each byte is copied once; a file that grows meanwhile is read
+// on to its end, one that shrinks ends where its data does.
+QByteArray readContents(int descriptor, qint64 expectedSize, const QString &path) {
+    QByteArray bytes(qsizetype(std::max<qint64>(expectedSize, 0)) + 1, Qt::Uninitialized);
+    qsizetype filled = 0;
     for (;;) {
-        const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
+        if (filled == bytes.size())
+            bytes.resize(bytes.size() + std::max<qsizetype>(bytes.size() / 2, 64 * 1024));
+        const ssize_t count = ::read(descriptor, bytes.data() + filled, size_t(bytes.size() - filled));
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)
             throw readError(path, systemText(errno));
-        if (count == 0)
+        if (count == 0) {
+            bytes.truncate(filled);
             return bytes;
-        bytes.append(buffer, count);
+        }
+        filled += count;
     }
 }
 
@@ -97,7 +103,7 @@ std::optional<FileWrapper> readRegularFile(int folder, const char *name, const Q
         throw readError(path, systemText(errno));
     if (!S_ISREG(status.st_mode))
         return std::nullopt;
-    return FileWrapper::regularFile(readContents(file.get(), path));
+    return FileWrapper::regularFile(readContents(file.get(), status.st_size, path));
 }
 
 FileWrapper readDirectory(int descriptor, const QString &path, int depth) {

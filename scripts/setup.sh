@@ -5,7 +5,9 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-image-formats-plugins
+    libqt6svg6 # the SVG image and icon plugins that Qt loads at run time
     librsvg2-dev libcairo2-dev libheif-dev
+    libpolyclipping-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth locales
 )

@@ -37,4 +37,9 @@ QColor CanvasColor::shownColor() const {
                             float(shownComponent(m_blue)), 1.0f);
 }
 
+PlatformColor CanvasColor::platformColor() const {
+    return *PlatformColor::make(PlatformColor::Space::sRGB,
+                                {shownComponent(m_red), shownComponent(m_green), shownComponent(m_blue), 1.0});
+}
+
 } // namespace vorla

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/PlatformColor.h"
+
 #include <QColor>
 #include <QHashFunctions>
 #include <QString>
@@ -28,6 +30,8 @@ public:
 
     // The colour as drawn: opaque sRGB, each component clamped to 0...1 and a non-finite one taken as 0.
     QColor shownColor() const;
+    // The same drawn colour, exactly: a plain sRGB colour of the clamped components with opacity 1.
+    PlatformColor platformColor() const;
 
     friend bool operator==(const CanvasColor &a, const CanvasColor &b) { return a.rawValue() == b.rawValue(); }
 

@@ -1,5 +1,6 @@
 #include "App/Previews/WallpaperLibrary.h"
 
+#include "App/Shell/QueuedResult.h"
 #include "Platform/Raster.h"
 
 #include <QCollator>
@@ -139,16 +140,17 @@ void WallpaperLibrary::load(const std::optional<QString> &ictool) {
     }
     const quint64 generation = ++m_loadGeneration;
     m_isLoading = true;
-    QtConcurrent::run(QThreadPool::globalInstance(), scan, m_builtInFolder, m_customFolder, m_decoder, QLocale())
-        .then(this, [this, generation](const QList<Item> &items) {
-            m_items = items;
-            emit itemsChanged();
-            if (generation != m_loadGeneration)
-                return;
-            m_isLoading = false;
-            for (const std::function<void()> &action : std::exchange(m_afterLoading, {}))
-                action();
-        });
+    const QFuture<QList<Item>> scanned =
+        QtConcurrent::run(QThreadPool::globalInstance(), scan, m_builtInFolder, m_customFolder, m_decoder, QLocale());
+    QueuedResult::deliver(this, scanned, [this, generation](const QList<Item> &items) {
+        m_items = items;
+        emit itemsChanged();
+        if (generation != m_loadGeneration)
+            return;
+        m_isLoading = false;
+        for (const std::function<void()> &action : std::exchange(m_afterLoading, {}))
+            action();
+    });
 }
 
 std::optional<QString> WallpaperLibrary::url(const Wallpaper &wallpaper) const {
@@ -181,9 +183,10 @@ QFuture<QImage> WallpaperLibrary::image(const Wallpaper &wallpaper) {
     if (!m_isReady || !path)
         return QtFuture::makeReadyFuture(QImage());
     const auto decode = std::make_shared<Decode>();
-    QtConcurrent::run(&decodingPool(), [decoder = m_decoder, path = *path] {
+    const QFuture<QImage> decoded = QtConcurrent::run(&decodingPool(), [decoder = m_decoder, path = *path] {
         return WallpaperLibrary::decode(decoder, path, backdropPixels, 1.0, backdropPixels);
-    }).then(this, [decode](const QImage &image) {
+    });
+    QueuedResult::deliver(this, decoded, [decode](const QImage &image) {
         decode->result = image;
         for (QPromise<QImage> &promise : decode->waiting) {
             promise.addResult(image);
@@ -231,29 +234,34 @@ QFuture<std::optional<Wallpaper>> WallpaperLibrary::add(const QString &path) {
 
 void WallpaperLibrary::startCopy(const QString &path,
                                  const std::shared_ptr<QPromise<std::optional<Wallpaper>>> &promise) {
-    QtConcurrent::run(&decodingPool(), copied, path, m_customFolder, m_decoder)
-        .then(this, [this, promise](const std::optional<Item> &item) {
-            if (item) {
-                m_items.append(*item);
-                emit itemsChanged();
-            }
-            promise->addResult(item ? std::optional(item->wallpaper) : std::nullopt);
-            promise->finish();
-        });
+    QueuedResult::deliver(this, QtConcurrent::run(&decodingPool(), copied, path, m_customFolder, m_decoder),
+                          [this, promise](const std::optional<Item> &item) {
+                              if (item) {
+                                  m_items.append(*item);
+                                  emit itemsChanged();
+                              }
+                              promise->addResult(item ? std::optional(item->wallpaper) : std::nullopt);
+                              promise->finish();
+                          });
 }
 
 QFuture<bool> WallpaperLibrary::remove(const Wallpaper &wallpaper) {
     const std::optional<QString> path = url(wallpaper);
     if (!wallpaper.isCustom() || !path)
         return QtFuture::makeReadyFuture(false);
-    return QtConcurrent::run(&decodingPool(), deleted, *path).then(this, [this, wallpaper](bool gone) {
-        if (!gone)
-            return false;
-        m_shown.removeIf([&](const auto &entry) { return entry.first == wallpaper; });
-        if (m_items.removeIf([&](const Item &item) { return item.wallpaper == wallpaper; }) > 0)
-            emit itemsChanged();
-        return true;
-    });
+    const auto promise = std::make_shared<QPromise<bool>>();
+    promise->start();
+    QueuedResult::deliver(this, QtConcurrent::run(&decodingPool(), deleted, *path),
+                          [this, wallpaper, promise](bool gone) {
+                              if (gone) {
+                                  m_shown.removeIf([&](const auto &entry) { return entry.first == wallpaper; });
+                                  if (m_items.removeIf([&](const Item &item) { return item.wallpaper == wallpaper; }))
+                                      emit itemsChanged();
+                              }
+                              promise->addResult(gone);
+                              promise->finish();
+                          });
+    return promise->future();
 }
 
 } // namespace vorla

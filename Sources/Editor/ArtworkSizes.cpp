@@ -26,6 +26,12 @@ std::optional<QSizeF> rasterPixelSize(const QByteArray &data) {
     return QSizeF(size);
 }
 
+// Bytes held in one shared buffer are the same bytes, found without a pass over them; an edit never changes a
+// shared buffer, it makes a new one.
+bool sameBytes(const QByteArray &a, const QByteArray &b) {
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
 } // namespace
 
 std::optional<QSizeF> artworkIntrinsicSize(const QByteArray &data) {
@@ -50,7 +56,7 @@ ArtworkSizes artworkSizes(const IconBundle &bundle, const ArtworkSizeRun &previo
     ArtworkSizes sizes;
     for (const auto &[name, data] : bundle.assets) {
         const auto seen = previous.assets.find(name);
-        if (seen != previous.assets.end() && seen->second == data) {
+        if (seen != previous.assets.end() && sameBytes(seen->second, data)) {
             const auto known = previous.sizes.constFind(name);
             if (known != previous.sizes.cend())
                 sizes.insert(name, *known);

@@ -113,8 +113,8 @@ QByteArray IconRenderer::digest(const IconBundle &bundle, const QString &toolVer
         if (std::optional<QByteArray> known = remembered())
             return *known;
     }
-    // Hashing every asset byte takes a while; other renders need not wait for it.
-    QByteArray computed = RenderCache::Key::digestOf(bundle, toolVersion);
+    // Hashing the assets not seen before takes a while; other renders need not wait for it.
+    QByteArray computed = RenderCache::Key::digestOf(bundle, toolVersion, m_assetDigests);
     const std::lock_guard lock(m_mutex);
     if (std::optional<QByteArray> known = remembered())
         return *known;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IconFormat/IconBundle.h"
+#include "Rendering/AssetDigests.h"
 #include "Rendering/ProcessRunner.h"
 #include "Rendering/RenderCache.h"
 #include "Rendering/RenderRequest.h"
@@ -80,6 +81,7 @@ private:
     RenderCache m_cache;
     std::shared_ptr<VersionQuery> m_toolVersion;
     std::vector<std::pair<IconBundle, QByteArray>> m_recentDigests;
+    AssetDigests m_assetDigests;
     // Last, so that it is stopped and joined before the state it writes goes away. Its own thread rather
     // than the shared pool: renders queued in the pool may all be waiting for this very answer.
     std::jthread m_versionThread;

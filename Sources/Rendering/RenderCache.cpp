@@ -1,6 +1,7 @@
 #include "Rendering/RenderCache.h"
 
 #include "IconFormat/IconBundle.h"
+#include "Rendering/AssetDigests.h"
 
 #include <QCryptographicHash>
 #include <QtEndian>
@@ -20,7 +21,8 @@ QList<uint> orderKey(const QString &name) {
 
 } // namespace
 
-QByteArray RenderCache::Key::digestOf(const IconBundle &bundle, const QString &toolVersion) {
+QByteArray RenderCache::Key::digestOf(const IconBundle &bundle, const QString &toolVersion,
+                                      AssetDigests &assetDigests) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(toolVersion.toUtf8());
     hash.addData(bundle.documentJSON());
@@ -40,8 +42,9 @@ QByteArray RenderCache::Key::digestOf(const IconBundle &bundle, const QString &t
         char count[8];
         qToLittleEndian<qint64>(entry.bytes->size(), count);
         hash.addData(QByteArrayView(count, sizeof count));
-        hash.addData(*entry.bytes);
+        hash.addData(assetDigests.digest(*entry.bytes));
     }
+    assetDigests.finishRound();
     return hash.result();
 }
 

@@ -11,6 +11,7 @@
 
 namespace vorla {
 
+class AssetDigests;
 class IconBundle;
 
 // Rendered images by bundle content and request, least recently used evicted first.
@@ -27,9 +28,9 @@ public:
 
         // SHA-256 over the tool version (UTF-8), the bundle's "icon.json" as it would be saved, then for each
         // asset in Unicode order of its name: the name (UTF-8), its byte count as 8 bytes little-endian, and
-        // its bytes. Other files of the bundle are left out. Throws IconFormatError when "icon.json" cannot
-        // be encoded.
-        static QByteArray digestOf(const IconBundle &bundle, const QString &toolVersion);
+        // the SHA-256 of its bytes, taken from `assetDigests` where they know it. Other files of the bundle are
+        // left out. Throws IconFormatError when "icon.json" cannot be encoded.
+        static QByteArray digestOf(const IconBundle &bundle, const QString &toolVersion, AssetDigests &assetDigests);
 
         friend bool operator==(const Key &, const Key &) = default;
     };

@@ -5,29 +5,16 @@
 
 #include <QHash>
 #include <QList>
-#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <vector>
 
 namespace vorla {
 
 namespace {
-
-// Group 1 is the property and its separator, group 2 the colour. Not anchored at a word start, so
-// "background-color:" and "data-fill=" match through their ends.
-const QRegularExpression &plainColorPattern() {
-    static const QRegularExpression pattern = [] {
-        QRegularExpression compiled(
-            QStringLiteral(R"(((?:fill|stroke|stop-color|flood-color|lighting-color|color)\s*(?:=\s*["']|:)\s*))"
-                           R"((#[0-9a-fA-F]{3,8}(?![0-9a-fA-F])|rgba?\([^)]*\)))"));
-        compiled.optimize();
-        return compiled;
-    }();
-    return pattern;
-}
 
 std::optional<PlainColor> hexColor(QStringView digits) {
     if (digits.size() != 3 && digits.size() != 6)
@@ -97,15 +84,154 @@ std::optional<PlainColor> functionalColor(QStringView text) {
     return PlainColor{components[0], components[1], components[2]};
 }
 
-// The UTF-8 length of a stretch of text that came from valid UTF-8 (so surrogates come in pairs).
-qsizetype utf8Length(QStringView text) {
-    qsizetype length = 0;
-    for (const QChar character : text) {
-        const char16_t unit = character.unicode();
-        length += unit < 0x80 ? 1 : unit < 0x800 || QChar::isSurrogate(unit) ? 2 : 3;
+// Whether the bytes are UTF-8 as Qt's decoder takes them. Plain ASCII is found by a fast pass; from the first
+// other byte on, pieces cut before a lead byte are decoded into a small buffer, so that the decoder's rules (for
+// overlong forms, surrogates and truncated sequences) decide without a text of the whole file.
+bool isUtf8(QByteArrayView bytes) {
+    qsizetype position = 0;
+    while (position < bytes.size() && static_cast<unsigned char>(bytes[position]) < 0x80)
+        ++position;
+    constexpr qsizetype pieceSize = 16 * 1024;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    std::vector<QChar> decoded(std::size_t(decoder.requiredSpace(pieceSize)));
+    while (position < bytes.size()) {
+        qsizetype end = std::min(bytes.size(), position + pieceSize);
+        // Back to a byte that starts a character, unless the piece holds nothing but continuation bytes.
+        for (qsizetype cut = end; end < bytes.size() && cut > position + 1; --cut) {
+            if ((static_cast<unsigned char>(bytes[cut]) & 0xC0) != 0x80) {
+                end = cut;
+                break;
+            }
+        }
+        decoder.appendToBuffer(decoded.data(), bytes.sliced(position, end - position));
+        if (decoder.hasError())
+            return false;
+        position = end;
     }
-    return length;
+    return true;
 }
+
+// White space as the paint pattern knows it: ASCII only.
+bool isBlank(char byte) {
+    return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\v' || byte == '\f' || byte == '\r';
+}
+
+bool isHexDigit(char byte) {
+    return std::isxdigit(static_cast<unsigned char>(byte)) != 0;
+}
+
+// A colour of one paint property: the text [colourBegin, colourEnd), after the property name starting at `begin`.
+struct PaintColour {
+    qsizetype begin;
+    qsizetype colourBegin;
+    qsizetype colourEnd;
+};
+
+// Finds in UTF-8 bytes, left to right without overlaps, exactly what this pattern would find in their text:
+//   (fill|stroke|stop-color|flood-color|lighting-color|color)\s*(=\s*["']|:)\s*(#[0-9a-fA-F]{3,8}(?![0-9a-fA-F])|rgba?\([^)]*\))
+// with \s the six ASCII blanks. Every character the pattern names is ASCII, and UTF-8 never uses ASCII bytes
+// inside other characters, so bytes and characters agree. A colour can only start with "#" or "rgb", neither of
+// which a property name or separator holds, so matches come in the order of their colours: each colour is read
+// forwards, then its property and separator backwards, and counts when its property starts after the last match.
+class PaintColourScanner {
+public:
+    explicit PaintColourScanner(QByteArrayView bytes) : m_bytes(bytes) {}
+
+    std::optional<PaintColour> next() {
+        while (true) {
+            const qsizetype start = nextColourStart();
+            if (start < 0)
+                return std::nullopt;
+            m_searchFrom = start + 1;
+            const qsizetype end = colourEnd(start);
+            if (end < 0)
+                continue;
+            const qsizetype begin = propertyBegin(start);
+            if (begin < m_matchedUpTo)
+                continue;
+            m_matchedUpTo = end;
+            m_searchFrom = end;
+            return PaintColour{begin, start, end};
+        }
+    }
+
+private:
+    // The next "#" or "rgb" at or after the search position, or -1.
+    qsizetype nextColourStart() {
+        m_hash.moveTo(m_searchFrom, [this](qsizetype from) { return m_bytes.indexOf('#', from); });
+        m_rgb.moveTo(m_searchFrom, [this](qsizetype from) { return m_bytes.indexOf(QByteArrayView("rgb"), from); });
+        if (m_hash.position < 0)
+            return m_rgb.position;
+        if (m_rgb.position < 0)
+            return m_hash.position;
+        return std::min(m_hash.position, m_rgb.position);
+    }
+
+    // The end of a colour starting here, or -1.
+    qsizetype colourEnd(qsizetype start) const {
+        if (m_bytes[start] == '#') {
+            qsizetype end = start + 1;
+            while (end < m_bytes.size() && isHexDigit(m_bytes[end]))
+                ++end;
+            const qsizetype digits = end - start - 1;
+            return digits >= 3 && digits <= 8 ? end : -1;
+        }
+        qsizetype open = start + 3;
+        if (open < m_bytes.size() && m_bytes[open] == 'a')
+            ++open;
+        if (open >= m_bytes.size() || m_bytes[open] != '(')
+            return -1;
+        const qsizetype close = m_bytes.indexOf(')', open + 1);
+        return close < 0 ? -1 : close + 1;
+    }
+
+    // Where the property name before a colour starting here begins, or -1.
+    qsizetype propertyBegin(qsizetype colour) const {
+        qsizetype position = skipBlanksBackwards(colour);
+        if (position == 0)
+            return -1;
+        const char separator = m_bytes[position - 1];
+        if (separator == '"' || separator == '\'') {
+            position = skipBlanksBackwards(position - 1);
+            if (position == 0 || m_bytes[position - 1] != '=')
+                return -1;
+        } else if (separator != ':') {
+            return -1;
+        }
+        const QByteArrayView before = m_bytes.first(skipBlanksBackwards(position - 1));
+        // The shortest name ending here starts last; longer ones ending in "color" start earlier.
+        for (const QByteArrayView name : {QByteArrayView("fill"), QByteArrayView("stroke"), QByteArrayView("color")}) {
+            if (before.endsWith(name))
+                return before.size() - name.size();
+        }
+        return -1;
+    }
+
+    qsizetype skipBlanksBackwards(qsizetype position) const {
+        while (position > 0 && isBlank(m_bytes[position - 1]))
+            --position;
+        return position;
+    }
+
+    // The next place of one kind of colour start; searched again only once the scan has passed it.
+    struct Occurrence {
+        qsizetype position = 0;
+        bool searched = false;
+
+        template <class Search> void moveTo(qsizetype from, Search search) {
+            if (position >= 0 && (!searched || position < from)) {
+                position = search(from);
+                searched = true;
+            }
+        }
+    };
+
+    QByteArrayView m_bytes;
+    qsizetype m_searchFrom = 0;
+    qsizetype m_matchedUpTo = 0;
+    Occurrence m_hash;
+    Occurrence m_rgb;
+};
 
 } // namespace
 
@@ -121,62 +247,34 @@ QString PlainColor::displayP3() const {
 }
 
 QByteArray svgReadingPlainColorsAsDisplayP3(const QByteArray &data) {
-    const QRegularExpression pattern = plainColorPattern();
-    if (!pattern.isValid())
-        return data;
-    // Keeps a byte order mark as a character, so that byte positions of the text and of the data agree.
-    QStringDecoder decoder(QStringDecoder::Utf8,
-                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    const QString text = decoder.decode(data);
-    if (decoder.hasError())
+    const QByteArrayView bytes(data);
+    PaintColourScanner scanner(bytes);
+    std::optional<PaintColour> found = scanner.next();
+    if (!found || !isUtf8(bytes))
         return data;
 
-    // Replaced colours by their place in the text; the output is built from slices of the input bytes.
-    struct Replacement {
-        qsizetype begin;
-        qsizetype end;
-        QByteArray colour;
-    };
-    QList<Replacement> replacements;
+    QByteArray result;
     // Artwork repeats a handful of colours many times over; each distinct text is read once.
-    QHash<QStringView, QByteArray> replacementOf;
-    qsizetype matchCount = 0;
-    QRegularExpressionMatchIterator matches = pattern.globalMatch(
-        text, 0, QRegularExpression::NormalMatch, QRegularExpression::DontCheckSubjectStringMatchOption);
-    while (matches.hasNext()) {
-        const QRegularExpressionMatch match = matches.next();
-        ++matchCount;
-        const QStringView colourText = match.capturedView(2);
+    QHash<QByteArrayView, QByteArray> replacementOf;
+    qsizetype copiedUpTo = 0;
+    for (; found; found = scanner.next()) {
+        const QByteArrayView colourText = bytes.sliced(found->colourBegin, found->colourEnd - found->colourBegin);
         auto known = replacementOf.find(colourText);
         if (known == replacementOf.end()) {
-            const auto colour = PlainColor::fromText(colourText);
+            const auto colour = PlainColor::fromText(QString::fromUtf8(colourText));
             known = replacementOf.insert(colourText, colour ? colour->displayP3().toLatin1() : QByteArray());
         }
-        if (!known->isEmpty())
-            replacements.append({match.capturedStart(2), match.capturedEnd(2), *known});
+        if (known->isEmpty())
+            continue;
+        if (result.isNull())
+            result.reserve(data.size() + data.size() / 8);
+        result += bytes.sliced(copiedUpTo, found->colourBegin - copiedUpTo);
+        result += *known;
+        copiedUpTo = found->colourEnd;
     }
-    if (replacements.isEmpty())
+    if (result.isNull())
         return data;
-
-    // Every character beyond ASCII takes more bytes than UTF-16 units, so equal lengths mean plain ASCII, where
-    // positions in the text are positions in the bytes.
-    const bool isAscii = text.size() == data.size();
-    const auto byteLength = [&text, isAscii](qsizetype begin, qsizetype end) {
-        return isAscii ? end - begin : utf8Length(QStringView(text).sliced(begin, end - begin));
-    };
-    const QByteArrayView bytes(data);
-    QByteArray result;
-    result.reserve(data.size() + 32 * matchCount);
-    qsizetype textPosition = 0;
-    qsizetype bytePosition = 0;
-    for (const Replacement &replacement : replacements) {
-        const qsizetype keptBytes = byteLength(textPosition, replacement.begin);
-        result += bytes.sliced(bytePosition, keptBytes);
-        result += replacement.colour;
-        bytePosition += keptBytes + byteLength(replacement.begin, replacement.end);
-        textPosition = replacement.end;
-    }
-    result += bytes.sliced(bytePosition);
+    result += bytes.sliced(copiedUpTo);
     return result;
 }
 

@@ -48,6 +48,31 @@ qsizetype declaredEntityReferences(QByteArrayView bytes, qsizetype begin, qsizet
     return count;
 }
 
+// XML starts with "<" or white space, either in UTF-8, after its byte order mark, or in a UTF-16 or UTF-32 form (a
+// byte order mark, or a first byte 0 or "<"): anything else, every PNG and JPEG among it, cannot hold an svg and
+// is not handed to the parser, which would decode its first piece before failing.
+bool mayBeXml(QByteArrayView data) {
+    if (data.isEmpty())
+        return false;
+    switch (static_cast<unsigned char>(data.front())) {
+    case '<':
+    case ' ':
+    case '\t':
+    case '\r':
+    case '\n':
+    case 0x00:
+        return true;
+    case 0xEF:
+        return data.startsWith("\xEF\xBB\xBF");
+    case 0xFE:
+        return data.startsWith("\xFE\xFF");
+    case 0xFF:
+        return data.startsWith("\xFF\xFE");
+    default:
+        return false;
+    }
+}
+
 bool isSvgElementName(QStringView name) {
     return name == u"svg" || name.endsWith(u":svg");
 }
@@ -71,6 +96,8 @@ std::optional<double> lengthAttribute(const QHash<QString, QString> &attributes,
 } // namespace
 
 std::optional<QHash<QString, QString>> svgRootAttributes(const QByteArray &data) {
+    if (!mayBeXml(data))
+        return std::nullopt;
     QXmlStreamReader reader;
     // Element names come as written; an undeclared prefix must not be an error before the root is seen.
     reader.setNamespaceProcessing(false);

@@ -2,82 +2,280 @@
 
 #include "Shapes/Polyline.h"
 
-#include <QPainterPath>
+#include <clipper.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace vorla::FilledArea {
 
 namespace {
 
-QPainterPath clippable(const Path &path) {
-    QPainterPath result;
-    result.setFillRule(Qt::WindingFill);
-    for (const Polyline &line : Polyline::flattening(path, Polyline::strokeTolerance)) {
-        result.moveTo(line.points.front());
-        for (qsizetype i = 1; i < line.points.size(); ++i)
-            result.lineTo(line.points[i]);
-        result.closeSubpath();
+using Contours = ClipperLib::Paths;
+
+// The clipper works on integer coordinates. Points are scaled by a power of two that keeps every coordinate
+// within the range its fast 64-bit arithmetic covers, and no finer than a millionth of a point.
+class Grid {
+public:
+    // `margin` is how far beyond its points a result may reach.
+    explicit Grid(std::initializer_list<const QList<Polyline> *> lines, double margin = 0) {
+        double largest = 0;
+        for (const QList<Polyline> *subpaths : lines) {
+            for (const Polyline &line : *subpaths) {
+                for (const QPointF point : line.points) {
+                    if (std::isfinite(point.x()) && std::isfinite(point.y()))
+                        largest = std::max({largest, std::abs(point.x()), std::abs(point.y())});
+                }
+            }
+        }
+        largest += margin;
+        int exponent = 20;
+        if (largest > 0)
+            exponent = std::min(exponent, int(std::floor(std::log2(double(ClipperLib::loRange) / largest))));
+        m_scale = std::ldexp(1.0, exponent);
     }
+
+    // Points that are no numbers are left out, as a path drawing them would leave them out.
+    Contours contours(const QList<Polyline> &lines) const {
+        Contours result;
+        result.reserve(lines.size());
+        for (const Polyline &line : lines) {
+            ClipperLib::Path contour;
+            contour.reserve(line.points.size());
+            for (const QPointF point : line.points) {
+                if (std::isfinite(point.x()) && std::isfinite(point.y()))
+                    contour.emplace_back(ClipperLib::cInt(std::llround(point.x() * m_scale)),
+                                         ClipperLib::cInt(std::llround(point.y() * m_scale)));
+            }
+            if (contour.size() >= 3)
+                result.push_back(std::move(contour));
+        }
+        return result;
+    }
+
+    // The clipper turns outer contours one way and holes the other, so the non-zero rule fills them as meant.
+    Path path(const Contours &contours) const {
+        Path result;
+        for (const ClipperLib::Path &contour : contours) {
+            if (contour.size() < 3)
+                continue;
+            result.moveTo(point(contour.front()));
+            for (std::size_t k = 1; k < contour.size(); ++k)
+                result.lineTo(point(contour[k]));
+            result.closeSubpath();
+        }
+        return result;
+    }
+
+    double scale() const { return m_scale; }
+
+private:
+    QPointF point(const ClipperLib::IntPoint &point) const { return {point.X / m_scale, point.Y / m_scale}; }
+
+    double m_scale = 1;
+};
+
+// Whether the edges of the contours cross at most `budget` times, judged by spreading them over a grid of about one
+// cell per edge and counting each pair of edges that pass through a common cell: two edges that cross share the
+// cell of their crossing. With a reach, each edge stands for everything within that distance of it, as the edges
+// of an area grown by the reach do. Stops past the budget, so it costs time linear in the edges and the budget.
+class CrossingCount {
+public:
+    CrossingCount(const Contours &contours, double reach) : m_contours(contours), m_reach(reach) {
+        double right = -std::numeric_limits<double>::infinity();
+        double bottom = -std::numeric_limits<double>::infinity();
+        for (const ClipperLib::Path &contour : contours) {
+            m_edges += qint64(contour.size());
+            for (const ClipperLib::IntPoint &point : contour) {
+                m_left = std::min(m_left, double(point.X) - reach);
+                m_top = std::min(m_top, double(point.Y) - reach);
+                right = std::max(right, double(point.X) + reach);
+                bottom = std::max(bottom, double(point.Y) + reach);
+            }
+        }
+        // Square cells, about as many as there are edges, and none smaller than the reach.
+        const double width = std::max(right - m_left, 0.0);
+        const double height = std::max(bottom - m_top, 0.0);
+        const double edges = double(std::max<qint64>(m_edges, 1));
+        m_cellSide = std::max({std::sqrt(width * height / edges), std::max(width, height) / edges, reach, 1.0});
+        m_columns = int(std::floor(width / m_cellSide)) + 1;
+        m_rows = int(std::floor(height / m_cellSide)) + 1;
+    }
+
+    bool isWithin(qint64 budget) {
+        if (m_edges == 0)
+            return true;
+        m_cells.assign(std::size_t(m_columns) * std::size_t(m_rows), 0);
+        m_pairs = 0;
+        // Long edges pass through many cells; visiting more than this many is as bad as too many pairs.
+        m_visitsLeft = 16 * m_edges + budget;
+        for (const ClipperLib::Path &contour : m_contours) {
+            for (std::size_t k = 0; k < contour.size(); ++k) {
+                const ClipperLib::IntPoint &from = contour[k];
+                const ClipperLib::IntPoint &to = contour[(k + 1) % contour.size()];
+                if (!(m_reach > 0 ? addReach(from, to, budget) : addEdge(from, to, budget)))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    double column(double x) const { return (x - m_left) / m_cellSide; }
+    double row(double y) const { return (y - m_top) / m_cellSide; }
+    int cellColumn(double x) const { return std::clamp(int(std::floor(column(x))), 0, m_columns - 1); }
+    int cellRow(double y) const { return std::clamp(int(std::floor(row(y))), 0, m_rows - 1); }
+
+    bool visit(int cellColumn, int cellRow, qint64 budget) {
+        if (--m_visitsLeft < 0)
+            return false;
+        unsigned &count = m_cells[std::size_t(cellRow) * std::size_t(m_columns) + std::size_t(cellColumn)];
+        m_pairs += count++;
+        return m_pairs <= budget;
+    }
+
+    // Walks the cells the edge passes through, from the start's cell to the end's.
+    bool addEdge(const ClipperLib::IntPoint &from, const ClipperLib::IntPoint &to, qint64 budget) {
+        const double x = column(double(from.X));
+        const double y = row(double(from.Y));
+        const double dx = column(double(to.X)) - x;
+        const double dy = row(double(to.Y)) - y;
+        int c = cellColumn(double(from.X));
+        int r = cellRow(double(from.Y));
+        const int lastColumn = cellColumn(double(to.X));
+        const int lastRow = cellRow(double(to.Y));
+        const int stepX = lastColumn > c ? 1 : -1;
+        const int stepY = lastRow > r ? 1 : -1;
+        constexpr double never = std::numeric_limits<double>::infinity();
+        double nextX = dx != 0 ? ((stepX > 0 ? c + 1 : c) - x) / dx : never;
+        double nextY = dy != 0 ? ((stepY > 0 ? r + 1 : r) - y) / dy : never;
+        const double deltaX = dx != 0 ? std::abs(1 / dx) : never;
+        const double deltaY = dy != 0 ? std::abs(1 / dy) : never;
+        for (int steps = std::abs(lastColumn - c) + std::abs(lastRow - r); steps >= 0; --steps) {
+            if (!visit(c, r, budget))
+                return false;
+            if (c != lastColumn && (r == lastRow || nextX < nextY)) {
+                c += stepX;
+                nextX += deltaX;
+            } else if (r != lastRow) {
+                r += stepY;
+                nextY += deltaY;
+            }
+        }
+        return true;
+    }
+
+    // Every cell of the edge's box grown by the reach.
+    bool addReach(const ClipperLib::IntPoint &from, const ClipperLib::IntPoint &to, qint64 budget) {
+        const int firstColumn = cellColumn(double(std::min(from.X, to.X)) - m_reach);
+        const int lastColumn = cellColumn(double(std::max(from.X, to.X)) + m_reach);
+        const int firstRow = cellRow(double(std::min(from.Y, to.Y)) - m_reach);
+        const int lastRow = cellRow(double(std::max(from.Y, to.Y)) + m_reach);
+        for (int r = firstRow; r <= lastRow; ++r) {
+            for (int c = firstColumn; c <= lastColumn; ++c) {
+                if (!visit(c, r, budget))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    const Contours &m_contours;
+    double m_reach;
+    qint64 m_edges = 0;
+    double m_left = std::numeric_limits<double>::infinity();
+    double m_top = std::numeric_limits<double>::infinity();
+    double m_cellSide = 1;
+    int m_columns = 1;
+    int m_rows = 1;
+    std::vector<unsigned> m_cells;
+    qint64 m_pairs = 0;
+    qint64 m_visitsLeft = 0;
+};
+
+bool isAffordable(const Contours &contours, double reach = 0) {
+    return CrossingCount(contours, reach).isWithin(crossingBudget);
+}
+
+bool isAffordable(const Contours &a, const Contours &b) {
+    Contours both = a;
+    both.insert(both.end(), b.begin(), b.end());
+    return isAffordable(both);
+}
+
+// A plain union rather than the library's simplification, which also splits contours where they touch at a point,
+// at a cost that grows with the square of the contours: touching contours fill the same either way.
+Contours united(const Contours &contours) {
+    ClipperLib::Clipper clipper;
+    clipper.AddPaths(contours, ClipperLib::ptSubject, true);
+    Contours result;
+    clipper.Execute(ClipperLib::ctUnion, result, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
     return result;
 }
 
-double edgeLength(const QPolygonF &contour, qsizetype k) {
-    const QPointF step = contour[k + 1] - contour[k];
-    return std::sqrt(step.x() * step.x() + step.y() * step.y());
+QList<Polyline> flattened(const Path &path) {
+    return Polyline::flattening(path, Polyline::strokeTolerance);
 }
 
-// The clipper's contours are meant under the even-odd rule and may run either way round. A contour inside an
-// odd number of others bounds a hole, so it must run against those with even depths.
-Path withWindingContours(const QPainterPath &evenOdd) {
-    const QList<QPolygonF> contours = evenOdd.toSubpathPolygons();
-    Path result;
-    for (qsizetype i = 0; i < contours.size(); ++i) {
-        const QPolygonF &contour = contours[i];
-        if (contour.size() < 3)
-            continue;
-        // The middle of the longest edge: a vertex may touch a neighbouring contour.
-        qsizetype longest = 0;
-        for (qsizetype k = 1; k + 1 < contour.size(); ++k) {
-            if (edgeLength(contour, k) > edgeLength(contour, longest))
-                longest = k;
-        }
-        const QPointF probe = (contour[longest] + contour[longest + 1]) / 2;
-        int depth = 0;
-        for (qsizetype j = 0; j < contours.size(); ++j)
-            depth += j != i && contours[j].containsPoint(probe, Qt::OddEvenFill) ? 1 : 0;
-        double twiceArea = 0;
-        for (qsizetype k = 0; k < contour.size(); ++k) {
-            const QPointF a = contour[k];
-            const QPointF b = contour[(k + 1) % contour.size()];
-            twiceArea += a.x() * b.y() - a.y() * b.x();
-        }
-        const bool forward = (twiceArea > 0) == (depth % 2 == 0);
-        const qsizetype last = contour.size() - 1;
-        result.moveTo(forward ? contour.front() : contour.back());
-        for (qsizetype k = 1; k <= last; ++k)
-            result.lineTo(forward ? contour[k] : contour[last - k]);
-        result.closeSubpath();
-    }
-    return result;
+std::optional<Path> combined(const Path &a, const Path &b, ClipperLib::ClipType operation) {
+    const QList<Polyline> subjectLines = flattened(a);
+    const QList<Polyline> clipLines = flattened(b);
+    const Grid grid({&subjectLines, &clipLines});
+    const Contours subject = grid.contours(subjectLines);
+    const Contours clip = grid.contours(clipLines);
+    if (!isAffordable(subject, clip))
+        return std::nullopt;
+    ClipperLib::Clipper clipper;
+    clipper.AddPaths(subject, ClipperLib::ptSubject, true);
+    clipper.AddPaths(clip, ClipperLib::ptClip, true);
+    Contours result;
+    clipper.Execute(operation, result, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    return grid.path(result);
 }
 
 } // namespace
 
-Path united(const Path &a, const Path &b) {
-    return withWindingContours(clippable(a).united(clippable(b)));
+std::optional<Path> united(const Path &a, const Path &b) {
+    return combined(a, b, ClipperLib::ctUnion);
 }
 
-Path intersected(const Path &a, const Path &b) {
-    return withWindingContours(clippable(a).intersected(clippable(b)));
+std::optional<Path> intersected(const Path &a, const Path &b) {
+    return combined(a, b, ClipperLib::ctIntersection);
 }
 
-Path subtracted(const Path &a, const Path &b) {
-    return withWindingContours(clippable(a).subtracted(clippable(b)));
+std::optional<Path> subtracted(const Path &a, const Path &b) {
+    return combined(a, b, ClipperLib::ctDifference);
 }
 
-Path normalized(const Path &path) {
-    return withWindingContours(clippable(path).simplified());
+std::optional<Path> normalized(const Path &path) {
+    const QList<Polyline> lines = flattened(path);
+    const Grid grid({&lines});
+    const Contours contours = grid.contours(lines);
+    if (!isAffordable(contours))
+        return std::nullopt;
+    return grid.path(united(contours));
+}
+
+std::optional<Path> grown(const Path &path, double distance) {
+    if (!(distance > 0) || !std::isfinite(distance))
+        return normalized(path);
+    const QList<Polyline> lines = flattened(path);
+    const Grid grid({&lines}, distance);
+    const Contours contours = grid.contours(lines);
+    if (!isAffordable(contours))
+        return std::nullopt;
+    const Contours area = united(contours);
+    // The grown edges cross wherever the area's edges come within twice the distance of each other.
+    if (!isAffordable(area, distance * grid.scale()))
+        return std::nullopt;
+    ClipperLib::ClipperOffset offset;
+    offset.ArcTolerance = Polyline::strokeTolerance * grid.scale();
+    offset.AddPaths(area, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
+    Contours result;
+    offset.Execute(result, distance * grid.scale());
+    return grid.path(result);
 }
 
 } // namespace vorla::FilledArea

@@ -2,16 +2,31 @@
 
 #include "Platform/Path.h"
 
+#include <QtGlobal>
+
+#include <optional>
+
 namespace vorla::FilledArea {
 
-// Boolean operations on the areas paths fill under the non-zero rule, through Qt's path clipper. Curves are
-// flattened first as finely as strokes are outlined (the clipper alone would flatten small curves coarsely);
-// results are closed polygons that neither overlap nor cross, turned so that the non-zero rule fills them.
+// Boolean operations on the areas paths fill under the non-zero rule, through the polygon clipping library. Curves
+// are flattened first as finely as strokes are outlined; results are closed polygons that neither overlap nor cross,
+// turned so that the non-zero rule fills them, on a grid no coarser than a thousandth of a point for areas within a
+// million points of the origin.
+//
+// The clipper's time grows with the points and with the crossings between edges, and edges folded over and over
+// (a wide stroke along a long, tight path) can cross each other millions of times. So every operation first counts
+// the pairs of edges that come close enough to cross, and gives no result past `crossingBudget` of them: at that
+// budget an operation takes a few tenths of a second at most, whatever its input.
 
-Path united(const Path &a, const Path &b);
-Path intersected(const Path &a, const Path &b);
-Path subtracted(const Path &a, const Path &b);
+constexpr qint64 crossingBudget = 400000;
+
+std::optional<Path> united(const Path &a, const Path &b);
+std::optional<Path> intersected(const Path &a, const Path &b);
+std::optional<Path> subtracted(const Path &a, const Path &b);
 // The same area as contours that neither overlap nor cross themselves.
-Path normalized(const Path &path);
+std::optional<Path> normalized(const Path &path);
+// The area grown by `distance` on every side, with round corners; the normalized area for a distance that is not
+// a positive number.
+std::optional<Path> grown(const Path &path, double distance);
 
 } // namespace vorla::FilledArea

@@ -238,7 +238,7 @@ std::optional<ParametricShape::StrokePosition> ParametricShape::StrokePosition::
 }
 
 QString ParametricShape::StrokePosition::rawValue() const {
-    switch (value_) {
+    switch (m_value) {
     case inside:
         return QStringLiteral("inside");
     case center:
@@ -263,7 +263,7 @@ std::optional<ParametricShape::Stroke::Cap> ParametricShape::Stroke::Cap::fromRa
 }
 
 QString ParametricShape::Stroke::Cap::rawValue() const {
-    switch (value_) {
+    switch (m_value) {
     case butt:
         return QStringLiteral("butt");
     case round:
@@ -276,7 +276,7 @@ QString ParametricShape::Stroke::Cap::rawValue() const {
 }
 
 Qt::PenCapStyle ParametricShape::Stroke::Cap::penCapStyle() const {
-    switch (value_) {
+    switch (m_value) {
     case butt:
         return Qt::FlatCap;
     case round:
@@ -301,7 +301,7 @@ std::optional<ParametricShape::Stroke::Join> ParametricShape::Stroke::Join::from
 }
 
 QString ParametricShape::Stroke::Join::rawValue() const {
-    switch (value_) {
+    switch (m_value) {
     case miter:
         return QStringLiteral("miter");
     case round:
@@ -314,7 +314,7 @@ QString ParametricShape::Stroke::Join::rawValue() const {
 }
 
 Qt::PenJoinStyle ParametricShape::Stroke::Join::penJoinStyle() const {
-    switch (value_) {
+    switch (m_value) {
     case miter:
         return Qt::MiterJoin;
     case round:

@@ -38,15 +38,15 @@ struct ParametricShape {
     public:
         enum Value { inside, center, outside };
 
-        constexpr StrokePosition(Value value) : value_(value) {}
-        constexpr operator Value() const { return value_; }
+        constexpr StrokePosition(Value value) : m_value(value) {}
+        constexpr operator Value() const { return m_value; }
 
         static QList<StrokePosition> allCases();
         static std::optional<StrokePosition> fromRawValue(QStringView text);
         QString rawValue() const;
 
     private:
-        Value value_;
+        Value m_value;
     };
 
     // The fill of the interior and the paint of the stroke; none draws nothing.
@@ -87,8 +87,8 @@ struct ParametricShape {
         public:
             enum Value { butt, round, square };
 
-            constexpr Cap(Value value) : value_(value) {}
-            constexpr operator Value() const { return value_; }
+            constexpr Cap(Value value) : m_value(value) {}
+            constexpr operator Value() const { return m_value; }
 
             static QList<Cap> allCases();
             static std::optional<Cap> fromRawValue(QStringView text);
@@ -96,15 +96,15 @@ struct ParametricShape {
             Qt::PenCapStyle penCapStyle() const;
 
         private:
-            Value value_;
+            Value m_value;
         };
 
         class Join {
         public:
             enum Value { miter, round, bevel };
 
-            constexpr Join(Value value) : value_(value) {}
-            constexpr operator Value() const { return value_; }
+            constexpr Join(Value value) : m_value(value) {}
+            constexpr operator Value() const { return m_value; }
 
             static QList<Join> allCases();
             static std::optional<Join> fromRawValue(QStringView text);
@@ -112,7 +112,7 @@ struct ParametricShape {
             Qt::PenJoinStyle penJoinStyle() const;
 
         private:
-            Value value_;
+            Value m_value;
         };
 
         double width = 24;
@@ -170,20 +170,20 @@ struct ParametricShape {
         enum Case { rectangle, ellipse, capsule, line, chart, arc, ring, path };
         using Value = std::variant<Rectangle, Ellipse, Capsule, Line, Chart, Arc, Ring, Path>;
 
-        Kind(Rectangle value) : value_(value) {}
-        Kind(Ellipse value) : value_(value) {}
-        Kind(Capsule value) : value_(value) {}
-        Kind(Line value) : value_(value) {}
-        Kind(Chart value) : value_(std::move(value)) {}
-        Kind(Arc value) : value_(value) {}
-        Kind(Ring value) : value_(value) {}
-        Kind(Path value) : value_(std::move(value)) {}
+        Kind(Rectangle value) : m_value(value) {}
+        Kind(Ellipse value) : m_value(value) {}
+        Kind(Capsule value) : m_value(value) {}
+        Kind(Line value) : m_value(value) {}
+        Kind(Chart value) : m_value(std::move(value)) {}
+        Kind(Arc value) : m_value(value) {}
+        Kind(Ring value) : m_value(value) {}
+        Kind(Path value) : m_value(std::move(value)) {}
 
-        Case kindCase() const { return static_cast<Case>(value_.index()); }
-        const Value &value() const { return value_; }
+        Case kindCase() const { return static_cast<Case>(m_value.index()); }
+        const Value &value() const { return m_value; }
         // The payload when the kind is that case, else null.
-        template <class T> const T *as() const { return std::get_if<T>(&value_); }
-        template <class T> T *as() { return std::get_if<T>(&value_); }
+        template <class T> const T *as() const { return std::get_if<T>(&m_value); }
+        template <class T> T *as() { return std::get_if<T>(&m_value); }
 
         // The case names used as JSON keys, in case order.
         static QString caseName(Case kindCase);
@@ -196,7 +196,7 @@ struct ParametricShape {
         bool operator==(const Kind &) const = default;
 
     private:
-        Value value_;
+        Value m_value;
     };
 
     // The starting shapes of the drawing tools.
@@ -204,8 +204,8 @@ struct ParametricShape {
     public:
         enum Value { rectangle, ellipse, line, arc };
 
-        constexpr Preset(Value value) : value_(value) {}
-        constexpr operator Value() const { return value_; }
+        constexpr Preset(Value value) : m_value(value) {}
+        constexpr operator Value() const { return m_value; }
 
         static QList<Preset> allCases();
         static std::optional<Preset> fromRawValue(QStringView text);
@@ -219,7 +219,7 @@ struct ParametricShape {
         Drawn drawn(QPointF from, QPointF to) const;
 
     private:
-        Value value_;
+        Value m_value;
     };
 
     Kind kind = Kind::Rectangle{};
@@ -272,8 +272,6 @@ struct ParametricShape {
 
     // The outline of the shape in its box (the centre line of its stroke).
     Path path() const;
-    // SVG path data of a path, numbers at 3 decimals, no separators between commands.
-    static QString pathData(const Path &path);
     bool isStroked() const;
     // How far the drawn stroke reaches beyond the box on each side, in points.
     double strokeOverhang() const;
@@ -289,32 +287,19 @@ struct ParametricShape {
     // circular as the radius approaches half the shorter side. Runs clockwise from the top edge.
     static void addContinuousRoundedRect(const QRectF &rect, double radius, Path &path);
 
+    // The outline of this shape's stroke (StrokeOutline.h) along a path (default: `path()`) at a width (default: the
+    // stroke's).
+    Path strokeOutline(const std::optional<Path> &along = std::nullopt,
+                       std::optional<double> width = std::nullopt) const;
+    // SVG path data of the stroke's outline along `path()`, numbers by appendNumber (PathData.h).
+    QString strokeOutlineData(double width) const;
+
     // ---- Presets and drawn shapes (ParametricShapePresets.cpp)
 
     struct Fitted;
     // A pen path in canvas points as a shape in a box of its own, and the canvas point of the box's top-left.
     static Fitted fitting(const PointPath &path, const Stroke &stroke, bool stroked,
                           const std::optional<Paints> &paints);
-
-    // ---- Stroke outline (ParametricShapeStrokeOutline.cpp)
-
-    // The filled outline of a stroke along a centre line: under the non-zero rule its area is the stroke. A width
-    // profile runs once over all subpaths together; miters beyond the limit 4 are bevelled; round joins and caps
-    // are cubics. Empty for a centre line without length and for a width that is not a positive number.
-    // Costs time linear in the flattened points; only a folded outline of at most 2000 centre-line points is
-    // normalized into contours that do not overlap, since that boolean union costs far more.
-    static Path strokeOutline(const Path &centreLine, double width, const std::optional<WidthProfile> &profile,
-                              Stroke::Cap cap, Stroke::Join join, double tolerance);
-    // The outline of this shape's stroke along a path (default: `path()`) at a width (default: the stroke's).
-    Path strokeOutline(const std::optional<Path> &along = std::nullopt,
-                       std::optional<double> width = std::nullopt) const;
-    // SVG path data of the stroke's outline along `path()`, numbers by appendNumber.
-    QString strokeOutlineData(double width) const;
-    // SVG path data of an outline: no separator between commands, numbers by appendNumber.
-    static QString outlineData(const Path &outline);
-    // At most three decimals, halves away from zero, no trailing zeros, never "-0"; "0" for numbers that are not
-    // finite or reach 1e12.
-    static void appendNumber(double x, QString &text);
 
     // ---- Painted and blurred drawing (ParametricShapeDrawing.cpp)
 

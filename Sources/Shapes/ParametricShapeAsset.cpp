@@ -7,6 +7,7 @@
 #include "IconFormat/ObjectReader.h"
 #include "Platform/Path.h"
 #include "SVG/SVGNumber.h"
+#include "Shapes/PathData.h"
 
 #include <QCryptographicHash>
 

@@ -77,7 +77,7 @@ JSONValue encodeCase(const ParametricShape::Kind::Value &value) {
 
 JSONValue ParametricShape::Kind::toJSON() const {
     ObjectWriter writer;
-    writer.encode(encodeCase(value_), caseName(kindCase()));
+    writer.encode(encodeCase(m_value), caseName(kindCase()));
     return writer.result();
 }
 

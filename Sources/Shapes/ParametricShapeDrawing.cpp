@@ -6,10 +6,9 @@
 #include "Platform/PlatformColor.h"
 #include "SVG/SVGNumber.h"
 #include "Shapes/FilledArea.h"
+#include "Shapes/PathData.h"
 #include "Shapes/Polyline.h"
-
-#include <QPainterPath>
-#include <QPainterPathStroker>
+#include "Shapes/StrokeOutline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,21 +79,17 @@ bool isOpaque(const Fill &fill) {
     });
 }
 
-// The area grown by `spread` on every side, with round corners.
-// Above this many elements an area is drawn without its spread: the union with its rounded outline takes Qt's
-// clipper minutes on large folded areas, and a shape must never stall opening or editing a document.
-constexpr qsizetype largestSpreadArea = 2000;
-
+// An area whose spread would cost the clipper more than its budget is drawn without it.
 Path spreading(const Path &area, double spread) {
-    if (area.elements().size() > largestSpreadArea)
-        return area;
-    QPainterPathStroker stroker;
-    stroker.setWidth(2 * spread);
-    stroker.setCapStyle(Qt::RoundCap);
-    stroker.setJoinStyle(Qt::RoundJoin);
-    stroker.setMiterLimit(4);
-    stroker.setCurveThreshold(Polyline::strokeTolerance);
-    return FilledArea::united(Path::fromQPainterPath(stroker.createStroke(area.toQPainterPath())), area);
+    return FilledArea::grown(area, spread).value_or(area);
+}
+
+// Both areas as one path: their union where they wind the same way, the quiet stand-in for a union past the
+// clipper's budget.
+Path bothAreas(const Path &a, const Path &b) {
+    Path both = a;
+    both.addPath(b);
+    return both;
 }
 
 bool hasBlur(const std::optional<ParametricShape::Effects> &effects) {
@@ -116,7 +111,7 @@ AreasDrawing blurredAreasDrawing(const ParametricShape &shape, const QRectF &box
             drawing.gradients += *paint.gradient;
         const Path drawn = spread > 0 ? spreading(area.area, spread) : area.area;
         drawing.body +=
-            QStringLiteral("<path d=\"") + ParametricShape::pathData(drawn) + QStringLiteral("\" ") + paint.attributes;
+            QStringLiteral("<path d=\"") + pathData(drawn) + QStringLiteral("\" ") + paint.attributes;
         if (filter)
             drawing.body += QStringLiteral(" filter=\"url(#") + *filter + QStringLiteral(")\"");
         drawing.body += QStringLiteral("/>");
@@ -232,26 +227,29 @@ QList<ParametricShape::BlurredArea> ParametricShape::blurredAreas(const Paints &
     const double width = position == StrokePosition::center ? stroke.width : 2 * stroke.width;
     // Our own outliner also for uniform strokes: it bevels sharp miters where they must be bevelled.
     const Path strokeArea =
-        strokeOutline(shapePath, width, stroke.profile, stroke.cap, stroke.join, Polyline::strokeTolerance);
+        vorla::strokeOutline(shapePath, width, stroke.profile, stroke.cap, stroke.join, Polyline::strokeTolerance);
     const auto strokeOnItsSide = [&] {
         switch (position) {
         case StrokePosition::inside:
-            return FilledArea::intersected(strokeArea, shapePath);
+            return FilledArea::intersected(strokeArea, shapePath).value_or(strokeArea);
         case StrokePosition::center:
             return strokeArea;
         case StrokePosition::outside:
-            return FilledArea::subtracted(strokeArea, shapePath);
+            return FilledArea::subtracted(strokeArea, shapePath).value_or(strokeArea);
         }
         Q_UNREACHABLE();
     };
     if (!fill)
         return {{strokeOnItsSide(), strokePaint, QStringLiteral("stroke")}};
-    const Path covered = position == StrokePosition::inside ? shapePath : FilledArea::united(shapePath, strokeArea);
+    const Path covered = position == StrokePosition::inside
+                             ? shapePath
+                             : FilledArea::united(shapePath, strokeArea).value_or(bothAreas(shapePath, strokeArea));
     if (*fill == strokePaint)
         return {{covered, *fill, QStringLiteral("fill")}};
     if (isOpaque(*fill) && isOpaque(strokePaint)) {
         const Path fillArea =
-            position == StrokePosition::outside ? shapePath : FilledArea::subtracted(shapePath, strokeArea);
+            position == StrokePosition::outside ? shapePath
+                                                : FilledArea::subtracted(shapePath, strokeArea).value_or(shapePath);
         return {{covered, strokePaint, QStringLiteral("stroke")}, {fillArea, *fill, QStringLiteral("fill")}};
     }
     return {{shapePath, *fill, QStringLiteral("fill")}, {strokeOnItsSide(), strokePaint, QStringLiteral("stroke")}};

@@ -2,7 +2,10 @@
 
 #include "Platform/Path.h"
 #include "SVG/SVGNumber.h"
+#include "Shapes/PathData.h"
 #include "Shapes/PointPath.h"
+#include "Shapes/Polyline.h"
+#include "Shapes/StrokeOutline.h"
 
 #include <QTransform>
 
@@ -185,42 +188,6 @@ Path ParametricShape::path() const {
     return result;
 }
 
-QString ParametricShape::pathData(const Path &path) {
-    QString data;
-    const auto append = [&data](QChar command, std::span<const QPointF> points) {
-        data += command;
-        bool first = true;
-        for (QPointF point : points) {
-            if (!first)
-                data += QLatin1Char(' ');
-            first = false;
-            data += svgNumber(point.x(), 3);
-            data += QLatin1Char(' ');
-            data += svgNumber(point.y(), 3);
-        }
-    };
-    for (const Path::Element &element : path.elements()) {
-        switch (element.type()) {
-        case Path::ElementType::move:
-            append(QLatin1Char('M'), element.points());
-            break;
-        case Path::ElementType::line:
-            append(QLatin1Char('L'), element.points());
-            break;
-        case Path::ElementType::quadCurve:
-            append(QLatin1Char('Q'), element.points());
-            break;
-        case Path::ElementType::cubicCurve:
-            append(QLatin1Char('C'), element.points());
-            break;
-        case Path::ElementType::close:
-            data += QLatin1Char('Z');
-            break;
-        }
-    }
-    return data;
-}
-
 bool ParametricShape::isStroked() const {
     if (paints)
         return paints->stroke.has_value();
@@ -384,6 +351,15 @@ PointPath ParametricShape::corners(const QRectF &rect, double radius) {
     for (QPointF corner : {rect.topLeft(), rect.topRight(), rect.bottomRight(), rect.bottomLeft()})
         points.append(PathPoint(corner, std::nullopt, std::nullopt, PathPoint::Mirroring::none, cornerRadius));
     return PointPath(points, true);
+}
+
+Path ParametricShape::strokeOutline(const std::optional<Path> &along, std::optional<double> width) const {
+    return vorla::strokeOutline(along.value_or(path()), width.value_or(stroke.width), stroke.profile, stroke.cap, stroke.join,
+                         Polyline::strokeTolerance);
+}
+
+QString ParametricShape::strokeOutlineData(double width) const {
+    return outlineData(strokeOutline(std::nullopt, width));
 }
 
 } // namespace vorla

@@ -68,7 +68,7 @@ std::optional<ParametricShape::Preset> ParametricShape::Preset::fromRawValue(QSt
 }
 
 QString ParametricShape::Preset::rawValue() const {
-    switch (value_) {
+    switch (m_value) {
     case rectangle:
         return QStringLiteral("rectangle");
     case ellipse:
@@ -83,7 +83,7 @@ QString ParametricShape::Preset::rawValue() const {
 }
 
 QString ParametricShape::Preset::title() const {
-    switch (value_) {
+    switch (m_value) {
     case rectangle:
         return QStringLiteral("Rectangle");
     case ellipse:
@@ -99,7 +99,7 @@ QString ParametricShape::Preset::title() const {
 
 ParametricShape ParametricShape::Preset::shape() const {
     const QSizeF size(presetSide, presetSide);
-    switch (value_) {
+    switch (m_value) {
     case rectangle:
         return {Kind::Rectangle{presetCornerRadius, true}, size, roundStroke(24), whiteFill(), std::nullopt};
     case ellipse:
@@ -115,7 +115,7 @@ ParametricShape ParametricShape::Preset::shape() const {
 }
 
 ParametricShape::Preset::Drawn ParametricShape::Preset::drawn(QPointF from, QPointF to) const {
-    if (value_ == line) {
+    if (m_value == line) {
         const PointPath pen({PathPoint(from), PathPoint(to)}, false);
         const QRectF box = fittingBox(pen);
         const ParametricShape preset = shape();

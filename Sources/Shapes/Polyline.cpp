@@ -3,6 +3,7 @@
 #include "Platform/Path.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace vorla {
@@ -34,15 +35,16 @@ int pieceCount(double wanted, double limit) {
 }
 
 // Total absolute turning of the control polygon: how far the curve's direction can swing.
-double turning(std::initializer_list<QPointF> points) {
-    QList<QPointF> steps;
-    for (auto p = points.begin(); p + 1 != points.end(); ++p) {
-        const QPointF step = *(p + 1) - *p;
+double turning(const std::array<QPointF, 4> &points) {
+    std::array<QPointF, 3> steps;
+    std::size_t count = 0;
+    for (std::size_t p = 0; p + 1 < points.size(); ++p) {
+        const QPointF step = points[p + 1] - points[p];
         if (length(step) > 1e-9)
-            steps.append(step);
+            steps[count++] = step;
     }
     double total = 0;
-    for (qsizetype i = 0; i + 1 < steps.size(); ++i)
+    for (std::size_t i = 0; i + 1 < count; ++i)
         total += std::abs(std::atan2(cross(steps[i], steps[i + 1]), QPointF::dotProduct(steps[i], steps[i + 1])));
     return total;
 }
@@ -54,12 +56,12 @@ QPointF bezier(QPointF p0, QPointF p1, QPointF p2, QPointF p3, double t) {
 
 class Flattener {
 public:
-    explicit Flattener(double tolerance) : tolerance_(tolerance) {}
+    explicit Flattener(double tolerance) : m_tolerance(tolerance) {}
 
     void moveTo(QPointF p) {
         finish(false);
-        points_.append(p);
-        corners_.append(true);
+        m_points.append(p);
+        m_corners.append(true);
     }
 
     void lineTo(QPointF p) { add(p, true); }
@@ -74,7 +76,7 @@ public:
         const QPointF a = start - 2 * c1 + c2;
         const QPointF b = c1 - 2 * c2 + end;
         const double bend = std::max(length(a), length(b));
-        const double forFlatness = std::sqrt(bend * 0.75 / tolerance_);
+        const double forFlatness = std::sqrt(bend * 0.75 / m_tolerance);
         const double forTurning = turning({start, c1, c2, end}) / turnPerPiece;
         const int count = pieceCount(std::ceil(std::max(forFlatness, forTurning)), maximumPieces);
         for (int i = 1; i <= count; ++i)
@@ -82,49 +84,49 @@ public:
     }
 
     void close() {
-        if (points_.isEmpty())
+        if (m_points.isEmpty())
             return;
-        add(points_.front(), true);
-        finish(points_.size() > 3);
+        add(m_points.front(), true);
+        finish(m_points.size() > 3);
     }
 
     QList<Polyline> finished() {
         finish(false);
-        return std::move(lines_);
+        return std::move(m_lines);
     }
 
 private:
-    QPointF lastPoint() const { return points_.isEmpty() ? QPointF() : points_.back(); }
+    QPointF lastPoint() const { return m_points.isEmpty() ? QPointF() : m_points.back(); }
 
     void add(QPointF p, bool corner) {
-        if (points_.isEmpty())
+        if (m_points.isEmpty())
             return;
-        const QPointF last = points_.back();
+        const QPointF last = m_points.back();
         if (std::abs(p.x() - last.x()) <= mergeDistance && std::abs(p.y() - last.y()) <= mergeDistance) {
-            corners_.back() = corners_.back() || corner;
+            m_corners.back() = m_corners.back() || corner;
             return;
         }
-        points_.append(p);
-        corners_.append(corner);
+        m_points.append(p);
+        m_corners.append(corner);
     }
 
     void finish(bool closed) {
-        if (points_.size() > 1) {
+        if (m_points.size() > 1) {
             Polyline line;
-            line.points = std::move(points_);
-            line.isCorner = std::move(corners_);
+            line.points = std::move(m_points);
+            line.isCorner = std::move(m_corners);
             line.isClosed = closed;
             line.measure();
-            lines_.append(std::move(line));
+            m_lines.append(std::move(line));
         }
-        points_.clear();
-        corners_.clear();
+        m_points.clear();
+        m_corners.clear();
     }
 
-    double tolerance_;
-    QList<QPointF> points_;
-    QList<bool> corners_;
-    QList<Polyline> lines_;
+    double m_tolerance;
+    QList<QPointF> m_points;
+    QList<bool> m_corners;
+    QList<Polyline> m_lines;
 };
 
 } // namespace

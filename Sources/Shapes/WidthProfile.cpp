@@ -48,7 +48,7 @@ std::optional<WidthProfile::Preset> WidthProfile::Preset::from(const std::option
 }
 
 QString WidthProfile::Preset::rawValue() const {
-    switch (value_) {
+    switch (m_value) {
     case uniform:
         return QStringLiteral("uniform");
     case wedge:
@@ -67,7 +67,7 @@ QString WidthProfile::Preset::rawValue() const {
 }
 
 QString WidthProfile::Preset::title() const {
-    switch (value_) {
+    switch (m_value) {
     case uniform:
         return QStringLiteral("Uniform");
     case wedge:
@@ -86,7 +86,7 @@ QString WidthProfile::Preset::title() const {
 }
 
 std::optional<WidthProfile> WidthProfile::Preset::profile() const {
-    switch (value_) {
+    switch (m_value) {
     case uniform:
         return std::nullopt;
     case wedge:
@@ -106,69 +106,69 @@ std::optional<WidthProfile> WidthProfile::Preset::profile() const {
 
 WidthProfile::Interpolator::Interpolator(const QList<Stop> &stops) {
     const qsizetype count = stops.size();
-    positions_.reserve(count);
-    widths_.reserve(count);
+    m_positions.reserve(count);
+    m_widths.reserve(count);
     for (const Stop &stop : stops) {
-        positions_.append(stop.position);
-        widths_.append(stop.width);
+        m_positions.append(stop.position);
+        m_widths.append(stop.width);
     }
-    ascending_ = std::is_sorted(positions_.cbegin(), positions_.cend());
+    m_ascending = std::is_sorted(m_positions.cbegin(), m_positions.cend());
     if (count == 0)
         return;
     if (count == 1) {
-        tangents_ = {0.0};
+        m_tangents = {0.0};
         return;
     }
     QList<double> slopes(count - 1);
     for (qsizetype k = 1; k < count; ++k) {
-        const double run = positions_[k] - positions_[k - 1];
-        slopes[k - 1] = run > samePosition ? (widths_[k] - widths_[k - 1]) / run : 0.0;
+        const double run = m_positions[k] - m_positions[k - 1];
+        slopes[k - 1] = run > samePosition ? (m_widths[k] - m_widths[k - 1]) / run : 0.0;
     }
-    tangents_.resize(count);
-    tangents_[0] = slopes.front();
-    tangents_[count - 1] = slopes.back();
+    m_tangents.resize(count);
+    m_tangents[0] = slopes.front();
+    m_tangents[count - 1] = slopes.back();
     for (qsizetype k = 1; k + 1 < count; ++k) {
         const double before = slopes[k - 1];
         const double after = slopes[k];
         // A zero tangent at extremes and flat sides keeps each interval between its two stop widths.
-        tangents_[k] = before * after <= 0 ? 0.0 : 2.0 / (1.0 / before + 1.0 / after);
+        m_tangents[k] = before * after <= 0 ? 0.0 : 2.0 / (1.0 / before + 1.0 / after);
     }
 }
 
 qsizetype WidthProfile::Interpolator::intervalBefore(double position) const {
-    const qsizetype last = positions_.size() - 2;
-    if (ascending_) {
+    const qsizetype last = m_positions.size() - 2;
+    if (m_ascending) {
         // For ascending positions the first stop beyond the position is found by bisection.
-        const auto beyond = std::upper_bound(positions_.cbegin() + 1, positions_.cend() - 1, position);
-        return std::min<qsizetype>(beyond - positions_.cbegin() - 1, last);
+        const auto beyond = std::upper_bound(m_positions.cbegin() + 1, m_positions.cend() - 1, position);
+        return std::min<qsizetype>(beyond - m_positions.cbegin() - 1, last);
     }
     for (qsizetype i = 0; i < last; ++i) {
-        if (position < positions_[i + 1])
+        if (position < m_positions[i + 1])
             return i;
     }
     return last;
 }
 
 double WidthProfile::Interpolator::width(double position) const {
-    const qsizetype count = positions_.size();
+    const qsizetype count = m_positions.size();
     if (count == 0)
         return 1;
     // One stop has no interval to search, even for a position that is no number.
     if (count == 1)
-        return widths_.front();
-    if (position <= positions_.front())
-        return widths_.front();
-    if (position >= positions_.back())
-        return widths_.back();
+        return m_widths.front();
+    if (position <= m_positions.front())
+        return m_widths.front();
+    if (position >= m_positions.back())
+        return m_widths.back();
     const qsizetype i = intervalBefore(position);
-    const double h = positions_[i + 1] - positions_[i];
+    const double h = m_positions[i + 1] - m_positions[i];
     if (h <= samePosition)
-        return widths_[i + 1];
-    const double u = (position - positions_[i]) / h;
+        return m_widths[i + 1];
+    const double u = (position - m_positions[i]) / h;
     const double u2 = u * u;
     const double u3 = u2 * u;
-    const double value = (2 * u3 - 3 * u2 + 1) * widths_[i] + h * (u3 - 2 * u2 + u) * tangents_[i] +
-                         (3 * u2 - 2 * u3) * widths_[i + 1] + h * (u3 - u2) * tangents_[i + 1];
+    const double value = (2 * u3 - 3 * u2 + 1) * m_widths[i] + h * (u3 - 2 * u2 + u) * m_tangents[i] +
+                         (3 * u2 - 2 * u3) * m_widths[i + 1] + h * (u3 - u2) * m_tangents[i + 1];
     return value <= 0 ? 0.0 : value;
 }
 

@@ -33,8 +33,8 @@ struct WidthProfile {
     public:
         enum Value { uniform, wedge, taper, quarterTaper, eye, mirroredTaper };
 
-        constexpr Preset(Value value) : value_(value) {}
-        constexpr operator Value() const { return value_; }
+        constexpr Preset(Value value) : m_value(value) {}
+        constexpr operator Value() const { return m_value; }
 
         static QList<Preset> allCases();
         static std::optional<Preset> fromRawValue(QStringView text);
@@ -46,7 +46,7 @@ struct WidthProfile {
         std::optional<WidthProfile> profile() const;
 
     private:
-        Value value_;
+        Value m_value;
     };
 
     // Monotone cubic interpolation between the stops (no overshoot between two stops), built once and
@@ -60,10 +60,10 @@ struct WidthProfile {
     private:
         qsizetype intervalBefore(double position) const;
 
-        QList<double> positions_;
-        QList<double> widths_;
-        QList<double> tangents_;
-        bool ascending_ = true;
+        QList<double> m_positions;
+        QList<double> m_widths;
+        QList<double> m_tangents;
+        bool m_ascending = true;
     };
 
     QList<Stop> stops;

@@ -1,8 +1,12 @@
-#include "IconFormat/IconBundle.h"
 #include "Rendering/RenderCache.h"
+
+#include "IconFormat/IconBundle.h"
+#include "Rendering/AssetDigests.h"
 
 #include "CaseNames.h"
 #include "QtPrinters.h"
+
+#include <QCryptographicHash>
 
 #include <gtest/gtest.h>
 
@@ -104,22 +108,27 @@ IconBundle bundleRead(const std::map<QString, QByteArray> &assets,
     return IconBundle::fromFileWrapper(FileWrapper::directory(root));
 }
 
+QByteArray digestOf(const IconBundle &bundle, const QString &toolVersion) {
+    AssetDigests assetDigests;
+    return RenderCache::Key::digestOf(bundle, toolVersion, assetDigests);
+}
+
 TEST(RenderCacheDigestTest, HashesVersionDocumentAndAssetsInUnicodeOrder) {
     // Worked out independently: SHA-256 of "26.0 (123)", "{}", then per asset in code point order the UTF-8
-    // name, the length as 8 bytes little-endian and the bytes. UTF-16 order would put the name beyond the
-    // first plane before U+FB01.
+    // name, the length as 8 bytes little-endian and the SHA-256 of the bytes. UTF-16 order would put the name
+    // beyond the first plane before U+FB01.
     const IconBundle bundle = bundleRead({{"z.png", "zz"},
                                           {QStringLiteral("\u00e9.svg"), "<svg/>"},
                                           {QStringLiteral("\ufb01.svg"), ""},
                                           {QString::fromUcs4(U"\U0001d49c.svg"), "AAA"},
                                           {"A.svg", "aaa"}});
-    EXPECT_EQ(RenderCache::Key::digestOf(bundle, "26.0 (123)").toHex(),
-              "538e75a0b8e81db7cb90dfb1f0c11dd5ea85e52263aab8a2b82f4040e996e0a1");
+    EXPECT_EQ(digestOf(bundle, "26.0 (123)").toHex(),
+              "923fd8fa143397d82fa66cffcec4f319249a7559e33a473bfc3d20b28df5926a");
 }
 
 TEST(RenderCacheDigestTest, ChangesWithContentButNotWithOtherFiles) {
     const IconBundle base = bundleRead({{"a.png", "first"}, {"b.png", "second"}}, {{"notes.txt", "x"}});
-    const QByteArray digest = RenderCache::Key::digestOf(base, "1 (1)");
+    const QByteArray digest = digestOf(base, "1 (1)");
     struct Case {
         const char *name;
         IconBundle bundle;
@@ -139,8 +148,47 @@ TEST(RenderCacheDigestTest, ChangesWithContentButNotWithOtherFiles) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(RenderCache::Key::digestOf(c.bundle, c.version) == digest, c.same);
+        EXPECT_EQ(digestOf(c.bundle, c.version) == digest, c.same);
     }
+}
+
+// After an edit only the changed asset is hashed again; bytes equal to remembered ones but held elsewhere are
+// hashed too, and give the same digest.
+TEST(RenderCacheDigestTest, RemembersAssetDigestsAcrossEdits) {
+    AssetDigests assetDigests;
+    const IconBundle first = bundleRead({{"a.png", "first"}, {"b.png", "second"}, {"c.png", "third"}});
+    const QByteArray firstDigest = RenderCache::Key::digestOf(first, "1", assetDigests);
+    EXPECT_EQ(assetDigests.hashCount(), 3);
+
+    IconBundle edited = first;
+    edited.assets.at(AssetName("b.png")) = QByteArray("changed");
+    const QByteArray editedDigest = RenderCache::Key::digestOf(edited, "1", assetDigests);
+    EXPECT_EQ(assetDigests.hashCount(), 4) << "only the changed asset";
+    EXPECT_EQ(editedDigest, digestOf(edited, "1"));
+    EXPECT_NE(editedDigest, firstDigest);
+
+    EXPECT_EQ(RenderCache::Key::digestOf(first, "1", assetDigests), firstDigest);
+    EXPECT_EQ(assetDigests.hashCount(), 4) << "the first bundle's bytes are still remembered";
+    const IconBundle readAgain = bundleRead({{"a.png", "first"}, {"b.png", "second"}, {"c.png", "third"}});
+    EXPECT_EQ(RenderCache::Key::digestOf(readAgain, "1", assetDigests), firstDigest);
+    EXPECT_EQ(assetDigests.hashCount(), 7) << "equal bytes read anew are hashed anew";
+}
+
+// A digest is forgotten once it went unused for some rounds, and so are the bytes it keeps from being freed.
+TEST(RenderCacheDigestTest, ForgetsDigestsNoLongerAskedFor) {
+    AssetDigests assetDigests;
+    const QByteArray kept = QByteArray("kept").repeated(3);
+    const QByteArray dropped = QByteArray("dropped").repeated(3);
+    assetDigests.digest(dropped);
+    for (qint64 round = 0; round <= AssetDigests::keptRounds; ++round) {
+        assetDigests.digest(kept);
+        assetDigests.finishRound();
+    }
+    EXPECT_EQ(assetDigests.hashCount(), 2);
+    assetDigests.digest(kept);
+    EXPECT_EQ(assetDigests.hashCount(), 2);
+    EXPECT_EQ(assetDigests.digest(dropped), QCryptographicHash::hash(dropped, QCryptographicHash::Sha256));
+    EXPECT_EQ(assetDigests.hashCount(), 3);
 }
 
 } // namespace

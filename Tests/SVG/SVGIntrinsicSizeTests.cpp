@@ -17,6 +17,11 @@ std::string describe(const std::optional<QSizeF> &size) {
     return std::to_string(size->width()) + " x " + std::to_string(size->height());
 }
 
+// The text as UTF-16 in the machine's byte order.
+QByteArray utf16(const QString &text) {
+    return QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+}
+
 QByteArray rootAfterComment(qsizetype commentLength) {
     return "<!--" + QByteArray(commentLength, 'c') + "-->" + R"~(<svg width="7" height="9"/>)~";
 }
@@ -51,6 +56,9 @@ TEST(SVGIntrinsicSize, ReadsLengthsThenViewBox) {
          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"5\" height=\"6\"/>",
          QSizeF(5, 6)},
         {"byte order mark", "\xEF\xBB\xBF<svg width=\"5\" height=\"6\"/>", QSizeF(5, 6)},
+        {"UTF-16 with a byte order mark", utf16(QStringLiteral("\uFEFF<svg width=\"5\" height=\"6\"/>")), QSizeF(5, 6)},
+        {"UTF-16 without one", utf16(QStringLiteral("<svg width=\"5\" height=\"6\"/>")), QSizeF(5, 6)},
+        {"white space before the root", "\r\n\t <svg width=\"5\" height=\"6\"/>", QSizeF(5, 6)},
         {"prefixed root", R"~(<svg:svg xmlns:svg="http://www.w3.org/2000/svg" width="5" height="6"/>)~", QSizeF(5, 6)},
         {"undeclared prefix", R"~(<svg:svg width="5" height="6"/>)~", QSizeF(5, 6)},
         {"upper-case root", R"~(<SVG width="5" height="6"/>)~", std::nullopt},
@@ -72,6 +80,7 @@ TEST(SVGIntrinsicSize, ReadsLengthsThenViewBox) {
         {"root after a long comment", rootAfterComment(100000), QSizeF(7, 9)},
         {"root tag across a feed boundary", rootAfterComment(16 * 1024 - 12), QSizeF(7, 9)},
         {"PNG signature", QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), std::nullopt},
+        {"JPEG signature", "\xFF\xD8\xFF\xE0", std::nullopt},
         {"text", "width=5 height=6", std::nullopt},
         {"empty", "", std::nullopt},
     };

@@ -2,6 +2,7 @@
 
 #include "GeometryMatchers.h"
 #include "Platform/Path.h"
+#include "Shapes/PathData.h"
 #include "Shapes/PointPath.h"
 
 #include <gtest/gtest.h>
@@ -352,14 +353,14 @@ TEST(ShapeGeometry, PathDataWritesEveryElementAtThreeDecimals) {
     triangle.lineTo(QPointF(10, 0));
     triangle.lineTo(QPointF(10, 5));
     triangle.closeSubpath();
-    EXPECT_EQ(Shape::pathData(triangle), QStringLiteral("M0 0L10 0L10 5Z"));
+    EXPECT_EQ(pathData(triangle), QStringLiteral("M0 0L10 0L10 5Z"));
 
     Path curves;
     curves.moveTo(QPointF(-0.0001, 1.23456));
     curves.quadTo(QPointF(2, 3), QPointF(4, 5));
     curves.cubicTo(QPointF(1.0006, -2.5), QPointF(7, 8), QPointF(9, 10));
-    EXPECT_EQ(Shape::pathData(curves), QStringLiteral("M0 1.235Q2 3 4 5C1.001 -2.5 7 8 9 10"));
-    EXPECT_EQ(Shape::pathData(Path()), QString());
+    EXPECT_EQ(pathData(curves), QStringLiteral("M0 1.235Q2 3 4 5C1.001 -2.5 7 8 9 10"));
+    EXPECT_EQ(pathData(Path()), QString());
 }
 
 TEST(ShapeGeometry, PointPathsOfCornersRingsAndOutlines) {

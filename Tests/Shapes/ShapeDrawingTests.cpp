@@ -1,6 +1,10 @@
 #include "Shapes/ParametricShape.h"
 
+#include "IconFormat/JSONParser.h"
+#include "Support/TestPaths.h"
 #include "TextMatching.h"
+
+#include <QFile>
 
 #include <QPainterPath>
 #include <QRegularExpression>
@@ -320,15 +324,29 @@ TEST(ShapeBlur, SpreadGrowsEveryAreaWithRoundCorners) {
 }
 
 // Regression: a thin, very tall ring with a wide stroke folds its stroke area into thousands of points, and
-// uniting that with its spread outline never finished. Such an area is drawn as it is.
-TEST(ShapeBlur, HugeFoldedAreaIsDrawnWithoutItsSpread) {
+// uniting that with its spread outline once never finished.
+TEST(ShapeBlur, HugeFoldedAreaIsDrawnWithItsSpread) {
     const Shape ring = blurred(shape(Shape::Kind::Ring{}, {26, 100000}, std::nullopt, 309.6), 25.6, std::nullopt, 28.6);
     Shape unspread = ring;
     unspread.setBlurSpread(0);
     const QRectF box(-200, -200, 426, 100400);
     const QString drawing = ring.blurredDrawing(25.6, box);
-    EXPECT_FALSE(drawing.contains(QStringLiteral("d=\"\""))) << "the area is still drawn";
-    EXPECT_EQ(drawing, unspread.blurredDrawing(25.6, box));
+    EXPECT_FALSE(drawing.contains(QStringLiteral("d=\"\""))) << "the area is drawn";
+    EXPECT_NE(drawing, unspread.blurredDrawing(25.6, box));
+}
+
+// Recipes that once took seconds to draw each: drawn within the clipper's budget, and read back as the same shape.
+TEST(ShapeBlur, HostileRecipesAreDrawnAndKept) {
+    for (const char *name : {"shape-blur-outside-stroke-500.json", "shape-profiled-ring-outside-1000.json",
+                             "shape-ring-stroke-10000.json"}) {
+        SCOPED_TRACE(name);
+        QFile file(test::hostilePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const Shape recipe = Shape::fromJSON(JSONParser::parse(file.readAll())).sanitized();
+        const QByteArray svg = recipe.svg();
+        EXPECT_TRUE(svg.contains("<path d=\"M"));
+        EXPECT_EQ(Shape::fromSvg(svg), recipe);
+    }
 }
 
 TEST(ShapeBlur, BlurredDrawingText) {

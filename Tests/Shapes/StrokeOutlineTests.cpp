@@ -1,6 +1,7 @@
-#include "Shapes/ParametricShape.h"
+#include "Shapes/StrokeOutline.h"
 
 #include "Platform/Path.h"
+#include "Shapes/PathData.h"
 #include "Shapes/WidthProfile.h"
 #include "TextMatching.h"
 
@@ -36,8 +37,8 @@ Path polyline(std::initializer_list<QPointF> points, bool closed = false) {
 
 QString outlineText(const Path &centreLine, double width, Cap cap, Join join,
                     const std::optional<WidthProfile> &profile = std::nullopt) {
-    return ParametricShape::outlineData(
-        ParametricShape::strokeOutline(centreLine, width, profile, cap, join, tolerance));
+    return outlineData(
+        strokeOutline(centreLine, width, profile, cap, join, tolerance));
 }
 
 // The contours of a path as point lists (end points of every element).
@@ -106,7 +107,7 @@ TEST(OutlineNumberText, RoundsToThousandths) {
     };
     for (const auto &c : cases) {
         QString text = QStringLiteral("x");
-        ParametricShape::appendNumber(c.value, text);
+        appendNumber(c.value, text);
         EXPECT_TRUE(test::sameText(text, QStringLiteral("x") + QString::fromLatin1(c.text))) << "value " << c.value;
     }
 }
@@ -119,8 +120,8 @@ TEST(OutlineNumberText, WritesEveryElementKind) {
     path.quadTo({-1, 0.25}, {0, 0});
     path.closeSubpath();
     EXPECT_TRUE(
-        test::sameText(ParametricShape::outlineData(path), QStringLiteral("M1 2L3 4.5C5 6 7 8 9 10Q-1 0.25 0 0Z")));
-    EXPECT_TRUE(ParametricShape::outlineData(Path()).isEmpty());
+        test::sameText(outlineData(path), QStringLiteral("M1 2L3 4.5C5 6 7 8 9 10Q-1 0.25 0 0Z")));
+    EXPECT_TRUE(outlineData(Path()).isEmpty());
 }
 
 TEST(StrokeOutline, OfAShapesOwnStroke) {
@@ -129,9 +130,9 @@ TEST(StrokeOutline, OfAShapesOwnStroke) {
     shape.size = {100, 10};
     shape.stroke = {4, Cap::butt, Join::miter, std::nullopt};
     EXPECT_TRUE(
-        test::sameText(ParametricShape::outlineData(shape.strokeOutline()), QStringLiteral("M0 7L100 7L100 3L0 3Z")));
+        test::sameText(outlineData(shape.strokeOutline()), QStringLiteral("M0 7L100 7L100 3L0 3Z")));
     EXPECT_TRUE(test::sameText(shape.strokeOutlineData(2), QStringLiteral("M0 6L100 6L100 4L0 4Z")));
-    EXPECT_TRUE(test::sameText(ParametricShape::outlineData(shape.strokeOutline(polyline({{0, 0}, {0, 10}}))),
+    EXPECT_TRUE(test::sameText(outlineData(shape.strokeOutline(polyline({{0, 0}, {0, 10}}))),
                                QStringLiteral("M-2 0L-2 10L2 10L2 0Z")));
     shape.stroke.profile = WidthProfile({{0, 1}, {1, 0.5}});
     shape.stroke.cap = Cap::square;
@@ -173,7 +174,7 @@ TEST(StrokeOutline, ExactOutlines) {
 }
 
 TEST(StrokeOutline, RoundJoinsAreQuarterArcsAtSquareCorners) {
-    const Path outline = ParametricShape::strokeOutline(polyline({{0, 0}, {100, 0}, {100, 100}, {0, 100}}, true), 10,
+    const Path outline = strokeOutline(polyline({{0, 0}, {100, 0}, {100, 100}, {0, 100}}, true), 10,
                                                         std::nullopt, Cap::butt, Join::round, tolerance);
     int cubics = 0;
     for (const Path::Element &element : outline.elements()) {
@@ -203,13 +204,13 @@ TEST(StrokeOutline, MiterLimitBevelsSharpTurns) {
         const QPointF out(std::cos(turn), std::sin(turn));
         const Path centreLine = polyline({-100 * in, {0, 0}, 100 * out});
         const Path outline =
-            ParametricShape::strokeOutline(centreLine, 10, std::nullopt, Cap::butt, Join::miter, tolerance);
+            strokeOutline(centreLine, 10, std::nullopt, Cap::butt, Join::miter, tolerance);
         // The miter point lies on the outer bisector, 5 / cos(turn / 2) from the corner.
         const QPointF bisector = -(QPointF(-in.y(), in.x()) + QPointF(-out.y(), out.x()));
         const QPointF miter = bisector / std::hypot(bisector.x(), bisector.y()) * (5 / std::cos(turn / 2));
         EXPECT_EQ(passesNear(outline, miter), c.mitred);
         const Path bevelled =
-            ParametricShape::strokeOutline(centreLine, 10, std::nullopt, Cap::butt, Join::bevel, tolerance);
+            strokeOutline(centreLine, 10, std::nullopt, Cap::butt, Join::bevel, tolerance);
         EXPECT_FALSE(passesNear(bevelled, miter));
     }
 }
@@ -221,7 +222,7 @@ TEST(StrokeOutline, CrossingsOnOneOffsetEdgeNeverRunBackwards) {
     const QPointF second(50 + leg, leg);
     const Path centreLine = polyline({{0, 0}, {50, 0}, second, second + QPointF(0, 60)});
     const Path outline =
-        ParametricShape::strokeOutline(centreLine, 20, std::nullopt, Cap::butt, Join::miter, tolerance);
+        strokeOutline(centreLine, 20, std::nullopt, Cap::butt, Join::miter, tolerance);
     EXPECT_TRUE(passesNear(outline, second));
     EXPECT_FALSE(passesNear(outline, {50, 0})) << "the first corner is cut at its crossing";
 }
@@ -231,7 +232,7 @@ TEST(StrokeOutline, SmallClosedCurvesAreFilledInside) {
     Path circle;
     circle.addEllipse(QRectF(144, 144, 12, 12));
     for (Join join : {Join::miter, Join::round, Join::bevel}) {
-        const Path outline = ParametricShape::strokeOutline(circle, 16, std::nullopt, Cap::butt, join, tolerance);
+        const Path outline = strokeOutline(circle, 16, std::nullopt, Cap::butt, join, tolerance);
         const QImage image = rasterized(outline, Qt::WindingFill);
         for (const QPointF p : {QPointF(150, 150), QPointF(151.5, 150), QPointF(150, 148.5), QPointF(161, 150)})
             EXPECT_TRUE(filledAt(image, int(p.x() + 10), int(p.y() + 10))) << p.x() << ", " << p.y();
@@ -259,9 +260,9 @@ TEST(StrokeOutline, NothingToOutline) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const Path outline =
-            ParametricShape::strokeOutline(c.centreLine, c.width, std::nullopt, Cap::round, Join::round, tolerance);
+            strokeOutline(c.centreLine, c.width, std::nullopt, Cap::round, Join::round, tolerance);
         EXPECT_TRUE(outline.isEmpty());
-        EXPECT_TRUE(ParametricShape::outlineData(outline).isEmpty());
+        EXPECT_TRUE(outlineData(outline).isEmpty());
     }
 }
 
@@ -287,7 +288,7 @@ TEST(StrokeOutline, ProfileRunsOnceOverAllSubpaths) {
     twoSubpaths.moveTo({0, 50});
     twoSubpaths.lineTo({300, 50});
     const WidthProfile taper = *Preset(Preset::taper).profile();
-    const Path outline = ParametricShape::strokeOutline(twoSubpaths, 20, taper, Cap::butt, Join::miter, tolerance);
+    const Path outline = strokeOutline(twoSubpaths, 20, taper, Cap::butt, Join::miter, tolerance);
     const QList<QList<QPointF>> parts = contours(outline);
     ASSERT_EQ(parts.size(), 2);
     EXPECT_NEAR(parts[0].front().y(), 10 * taper.width(0), 1e-9);
@@ -314,7 +315,7 @@ TEST(StrokeOutline, SubdividesOnlyForVaryingProfiles) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const Path outline = ParametricShape::strokeOutline(line, 10, c.profile, Cap::butt, Join::miter, tolerance);
+        const Path outline = strokeOutline(line, 10, c.profile, Cap::butt, Join::miter, tolerance);
         const QList<QList<QPointF>> parts = contours(outline);
         ASSERT_EQ(parts.size(), 1);
         EXPECT_EQ(parts[0].size(), 2 * c.pointsPerSide);
@@ -355,7 +356,7 @@ TEST(StrokeOutline, FoldedOutlinesAreNormalizedWhenSmall) {
         SCOPED_TRACE(c.name);
         const Path centreLine = tightHooks(c.repeats, c.closed);
         const Path outline =
-            ParametricShape::strokeOutline(centreLine, 24, std::nullopt, Cap::butt, Join::round, tolerance);
+            strokeOutline(centreLine, 24, std::nullopt, Cap::butt, Join::round, tolerance);
         // Without overlapping or self-crossing contours both fill rules fill the same pixels.
         const QSize size(40 * c.repeats + 60, 260);
         const QPointF origin(-30, -40);
@@ -581,7 +582,7 @@ TEST(StrokeOutlineOracle, CoversTheStrokeAndNothingFarFromIt) {
     for (int round = 0; round < 80; ++round) {
         const RandomStroke stroke = randomStroke(random);
         SCOPED_TRACE(testing::Message() << "case " << round << ": " << stroke.description);
-        const Path outline = ParametricShape::strokeOutline(stroke.centreLine, stroke.width, stroke.profile, stroke.cap,
+        const Path outline = strokeOutline(stroke.centreLine, stroke.width, stroke.profile, stroke.cap,
                                                             stroke.join, tolerance);
         const QImage image = rasterized(outline, Qt::WindingFill);
         const HalfWidths halfWidths = halfWidthsOf(stroke);

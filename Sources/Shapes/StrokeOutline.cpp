@@ -1,11 +1,10 @@
-#include "Shapes/ParametricShape.h"
+#include "Shapes/StrokeOutline.h"
 
 #include "Platform/Path.h"
 #include "Shapes/FilledArea.h"
 #include "Shapes/Polyline.h"
 #include "Shapes/WidthProfile.h"
 
-#include <charconv>
 #include <cmath>
 #include <numbers>
 #include <variant>
@@ -25,7 +24,7 @@ constexpr double straightOn = 1e-5;
 constexpr double smoothBend = 0.17453292519943295;
 constexpr double miterLimit = 4;
 constexpr int subdivisionsPerProfile = 128;
-// Above this many centre-line points a folded outline is kept as built: normalizing costs too much.
+// Above this many centre-line points a folded outline is kept as built.
 constexpr qsizetype largestNormalized = 2000;
 
 double length(QPointF v) {
@@ -61,11 +60,28 @@ struct Arc {
 // A piece of one offset side: a corner point, or a circular arc around a join or cap.
 using Piece = std::variant<QPointF, Arc>;
 
+// The pieces of one side kept for writing later, compactly: the points in order, and each arc with the number of
+// points before it.
+class RecordedSide {
+public:
+    explicit RecordedSide(qsizetype expectedPoints) { m_points.reserve(expectedPoints); }
+
+    void append(QPointF point) { m_points.append(point); }
+    void append(const Arc &arc) { m_arcs.append({m_points.size(), arc}); }
+
+    const QList<QPointF> &points() const { return m_points; }
+    const QList<std::pair<qsizetype, Arc>> &arcs() const { return m_arcs; }
+
+private:
+    QList<QPointF> m_points;
+    QList<std::pair<qsizetype, Arc>> m_arcs;
+};
+
 // Writes runs of pieces into a path. A run that starts a new subpath starts with a move, any other with a
 // line; each arc is reached with a line to its start and drawn as one cubic per quarter turn or less.
 class PieceWriter {
 public:
-    PieceWriter(Path &path, bool startingNew) : path_(path), moves_(startingNew) {}
+    PieceWriter(Path &path, bool startingNew) : m_path(path), m_moves(startingNew) {}
 
     void append(QPointF point) { reach(point); }
 
@@ -77,7 +93,7 @@ public:
         for (int j = 0; j < count; ++j) {
             const double a0 = arc.start + j * step;
             const double a1 = a0 + step;
-            path_.cubicTo(arc.at(a0) + k * QPointF(-std::sin(a0), std::cos(a0)),
+            m_path.cubicTo(arc.at(a0) + k * QPointF(-std::sin(a0), std::cos(a0)),
                           arc.at(a1) + k * QPointF(std::sin(a1), -std::cos(a1)), arc.at(a1));
         }
     }
@@ -92,26 +108,31 @@ public:
     }
 
     // The pieces last to first, each arc run the other way.
-    void appendReversed(const QList<Piece> &pieces) {
-        for (auto piece = pieces.crbegin(); piece != pieces.crend(); ++piece) {
-            if (const Arc *arc = std::get_if<Arc>(&*piece))
-                append(Arc{arc->center, arc->radius, arc->start + arc->sweep, -arc->sweep});
-            else
-                append(std::get<QPointF>(*piece));
+    void appendReversed(const RecordedSide &side) {
+        const QList<QPointF> &points = side.points();
+        const QList<std::pair<qsizetype, Arc>> &arcs = side.arcs();
+        qsizetype arc = arcs.size() - 1;
+        for (qsizetype point = points.size(); point >= 0; --point) {
+            for (; arc >= 0 && arcs[arc].first == point; --arc) {
+                const Arc &forwards = arcs[arc].second;
+                append(Arc{forwards.center, forwards.radius, forwards.start + forwards.sweep, -forwards.sweep});
+            }
+            if (point > 0)
+                append(points[point - 1]);
         }
     }
 
 private:
     void reach(QPointF point) {
-        if (moves_)
-            path_.moveTo(point);
+        if (m_moves)
+            m_path.moveTo(point);
         else
-            path_.lineTo(point);
-        moves_ = false;
+            m_path.lineTo(point);
+        m_moves = false;
     }
 
-    Path &path_;
-    bool moves_;
+    Path &m_path;
+    bool m_moves;
 };
 
 // The outline of one polyline with a half width per point: both sides offset, joined at the vertices
@@ -120,29 +141,30 @@ private:
 class Outliner {
 public:
     Outliner(const Polyline &line, QList<double> halfWidths, Cap cap, Join join)
-        : line_(line), halfWidths_(std::move(halfWidths)), cap_(cap), join_(join) {
+        : m_line(line), m_halfWidths(std::move(halfWidths)), m_cap(cap), m_join(join) {
         // Both sides share each edge's direction and each vertex's turn.
-        const QList<QPointF> &p = line_.points;
+        const QList<QPointF> &p = m_line.points;
         const qsizetype n = p.size();
-        directions_.resize(n - 1);
+        m_directions.resize(n - 1);
         for (qsizetype k = 0; k + 1 < n; ++k)
-            directions_[k] = direction(p[k], p[k + 1]);
-        turns_.resize(n);
+            m_directions[k] = direction(p[k], p[k + 1]);
+        m_turnAngles.resize(n);
         for (qsizetype k = 1; k + 1 < n; ++k)
-            turns_[k] = Turn(directions_[k - 1], directions_[k]);
-        if (line_.isClosed)
-            turns_[0] = Turn(direction(p[n - 2], p[0]), directions_[0]);
+            m_turnAngles[k] = Turn(m_directions[k - 1], m_directions[k]).angle;
+        if (m_line.isClosed) {
+            m_closingDirection = direction(p[n - 2], p[0]);
+            m_turnAngles[0] = Turn(m_closingDirection, m_directions[0]).angle;
+        }
     }
 
     // Appends the outline to the path; true when a side folded over itself.
     bool addTo(Path &path) const {
         bool folds = false;
-        QList<Piece> right;
-        right.reserve(2 * line_.points.size() + 8);
+        RecordedSide right(m_line.points.size() + 8);
         side(-1, folds, right);
         PieceWriter left(path, true);
         side(+1, folds, left);
-        if (line_.isClosed) {
+        if (m_line.isClosed) {
             path.closeSubpath();
             PieceWriter(path, true).appendReversed(right);
         } else {
@@ -155,16 +177,22 @@ public:
     }
 
 private:
+    // The turn at a vertex from the direction coming in to the one going out. The angle costs an arc tangent, so
+    // it is worked out once per vertex and kept; the rest is cheap enough to work out for each side.
     struct Turn {
-        Turn() = default;
-        Turn(QPointF in, QPointF out)
-            : in(in), out(out), cross(vorla::cross(in, out)), angle(std::atan2(cross, dot(in, out))) {}
+        Turn(QPointF in, QPointF out) : Turn(in, out, std::atan2(vorla::cross(in, out), dot(in, out))) {}
+        Turn(QPointF in, QPointF out, double angle) : in(in), out(out), cross(vorla::cross(in, out)), angle(angle) {}
 
         QPointF in;
         QPointF out;
-        double cross = 0;
-        double angle = 0; // signed
+        double cross;
+        double angle; // signed
     };
+
+    Turn turnAt(qsizetype index) const {
+        const QPointF in = index == 0 ? m_closingDirection : m_directions[index - 1];
+        return Turn(in, m_directions[index], m_turnAngles[index]);
+    }
 
     struct Vertex {
         qsizetype index;
@@ -179,25 +207,25 @@ private:
     };
 
     QList<Piece> endCap() const {
-        const double h = halfWidths_.back();
-        if (!(h > noWidth) || cap_ == Cap::butt)
+        const double h = m_halfWidths.back();
+        if (!(h > noWidth) || m_cap == Cap::butt)
             return {};
-        const QPointF end = line_.points.back();
-        const QPointF d = directions_.back();
+        const QPointF end = m_line.points.back();
+        const QPointF d = m_directions.back();
         const QPointF nrm = normal(d);
-        if (cap_ == Cap::round)
+        if (m_cap == Cap::round)
             return {Arc{end, h, angle(nrm), -pi}};
         return {end + (d + nrm) * h, end + (d - nrm) * h};
     }
 
     QList<Piece> startCap() const {
-        const double h = halfWidths_.front();
-        if (!(h > noWidth) || cap_ == Cap::butt)
+        const double h = m_halfWidths.front();
+        if (!(h > noWidth) || m_cap == Cap::butt)
             return {};
-        const QPointF start = line_.points.front();
-        const QPointF d = directions_.front();
+        const QPointF start = m_line.points.front();
+        const QPointF d = m_directions.front();
         const QPointF nrm = normal(d);
-        if (cap_ == Cap::round)
+        if (m_cap == Cap::round)
             return {Arc{start, h, angle(-nrm), -pi}};
         return {start + (-d - nrm) * h, start + (-d + nrm) * h};
     }
@@ -206,27 +234,27 @@ private:
     // it lies on both; otherwise they run through the centre point, which keeps the filled area right
     // but makes the side fold back on itself.
     template <class Pieces> void side(double s, bool &folds, Pieces &pieces) const {
-        const QList<QPointF> &p = line_.points;
-        const QList<double> &h = halfWidths_;
+        const QList<QPointF> &p = m_line.points;
+        const QList<double> &h = m_halfWidths;
         const qsizetype n = p.size();
         double lowerBound = 0;
-        if (line_.isClosed) {
+        if (m_line.isClosed) {
             join({0, p[n - 2], p[1], h[n - 2], h[n - 1], h[0], h[1], std::min(h[0], h[n - 1]), false}, s, lowerBound,
                  folds, pieces);
         } else {
-            pieces.append(p[0] + s * h[0] * normal(directions_.front()));
+            pieces.append(p[0] + s * h[0] * normal(m_directions.front()));
         }
         for (qsizetype k = 1; k + 1 < n; ++k)
             join({k, p[k - 1], p[k + 1], h[k - 1], h[k], h[k], h[k + 1], h[k], true}, s, lowerBound, folds, pieces);
-        if (!line_.isClosed)
-            pieces.append(p[n - 1] + s * h[n - 1] * normal(directions_.back()));
+        if (!m_line.isClosed)
+            pieces.append(p[n - 1] + s * h[n - 1] * normal(m_directions.back()));
     }
 
     template <class Pieces>
     void join(const Vertex &v, double s, double &lowerBound, bool &folds, Pieces &pieces) const {
-        const QPointF at = line_.points[v.index];
-        const bool isCorner = line_.isCorner[v.index];
-        const Turn &turn = turns_[v.index];
+        const QPointF at = m_line.points[v.index];
+        const bool isCorner = m_line.isCorner[v.index];
+        const Turn turn = turnAt(v.index);
         const QPointF nIn = normal(turn.in);
         const QPointF nOut = normal(turn.out);
         const double T = std::abs(turn.angle);
@@ -277,10 +305,10 @@ private:
             return;
         }
         pieces.append(endIn);
-        if (isCorner && join_ == Join::miter) {
+        if (isCorner && m_join == Join::miter) {
             if (1 / std::sin((pi - T) / 2) <= miterLimit && v.joint > noWidth && hasBisector)
                 pieces.append(miter);
-        } else if (!isCorner || join_ == Join::round) {
+        } else if (!isCorner || m_join == Join::round) {
             if (v.joint > noWidth)
                 pieces.append(Arc{at, v.joint, angle(s * nIn), turn.angle});
         }
@@ -288,12 +316,13 @@ private:
         lowerBound = 0;
     }
 
-    const Polyline &line_;
-    QList<double> halfWidths_;
-    Cap cap_;
-    Join join_;
-    QList<QPointF> directions_;
-    QList<Turn> turns_;
+    const Polyline &m_line;
+    QList<double> m_halfWidths;
+    Cap m_cap;
+    Join m_join;
+    QList<QPointF> m_directions;
+    QList<double> m_turnAngles;
+    QPointF m_closingDirection;
 };
 
 bool varies(const std::optional<WidthProfile> &profile) {
@@ -308,8 +337,8 @@ bool varies(const std::optional<WidthProfile> &profile) {
 
 } // namespace
 
-Path ParametricShape::strokeOutline(const Path &path, double width, const std::optional<WidthProfile> &profile, Cap cap,
-                                    Join join, double tolerance) {
+Path strokeOutline(const Path &path, double width, const std::optional<WidthProfile> &profile, Cap cap, Join join,
+                   double tolerance) {
     Path result;
     QList<Polyline> lines = Polyline::flattening(path, tolerance);
     double total = 0;
@@ -337,73 +366,8 @@ Path ParametricShape::strokeOutline(const Path &path, double width, const std::o
         pointCount += line.points.size();
     }
     if (folds && pointCount <= largestNormalized)
-        return FilledArea::normalized(result);
+        return FilledArea::normalized(result).value_or(result);
     return result;
-}
-
-Path ParametricShape::strokeOutline(const std::optional<Path> &along, std::optional<double> width) const {
-    return strokeOutline(along.value_or(path()), width.value_or(stroke.width), stroke.profile, stroke.cap, stroke.join,
-                         Polyline::strokeTolerance);
-}
-
-QString ParametricShape::strokeOutlineData(double width) const {
-    return outlineData(strokeOutline(std::nullopt, width));
-}
-
-QString ParametricShape::outlineData(const Path &outline) {
-    QString data;
-    for (const Path::Element &element : outline.elements()) {
-        switch (element.type()) {
-        case Path::ElementType::move:
-            data += u'M';
-            break;
-        case Path::ElementType::line:
-            data += u'L';
-            break;
-        case Path::ElementType::quadCurve:
-            data += u'Q';
-            break;
-        case Path::ElementType::cubicCurve:
-            data += u'C';
-            break;
-        case Path::ElementType::close:
-            data += u'Z';
-            break;
-        }
-        bool first = true;
-        for (QPointF point : element.points()) {
-            if (!first)
-                data += u' ';
-            first = false;
-            appendNumber(point.x(), data);
-            data += u' ';
-            appendNumber(point.y(), data);
-        }
-    }
-    return data;
-}
-
-void ParametricShape::appendNumber(double x, QString &text) {
-    if (!std::isfinite(x) || std::abs(x) >= 1e12) {
-        text += u'0';
-        return;
-    }
-    auto thousandths = static_cast<long long>(std::round(x * 1000));
-    if (thousandths < 0) {
-        text += u'-';
-        thousandths = -thousandths;
-    }
-    char digits[24];
-    const auto whole = std::to_chars(digits, digits + sizeof digits, thousandths / 1000);
-    text += QLatin1StringView(digits, whole.ptr - digits);
-    int fraction = int(thousandths % 1000);
-    if (fraction == 0)
-        return;
-    char decimals[4] = {'.', char('0' + fraction / 100), char('0' + fraction / 10 % 10), char('0' + fraction % 10)};
-    int used = 4;
-    while (decimals[used - 1] == '0')
-        --used;
-    text += QLatin1StringView(decimals, used);
 }
 
 } // namespace vorla

@@ -1,0 +1,94 @@
+#include "App/Inspector/CommitField.h"
+
+#include "App/Inspector/Delays.h"
+#include "App/Inspector/InspectorStyle.h"
+
+#include <QKeyEvent>
+#include <QPointer>
+
+namespace vorla {
+
+CommitField::CommitField(const QString &placeholder, Qt::Alignment alignment, QWidget *parent) : QLineEdit(parent) {
+    setFrame(false);
+    setAttribute(Qt::WA_MacShowFocusRect, false);
+    setFont(InspectorStyle::font());
+    setAlignment(alignment);
+    setPlaceholderText(placeholder);
+    setAccessibleName(placeholder);
+    QPalette clear = palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    setPalette(clear);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    connect(this, &QLineEdit::textEdited, this, [this] { m_typed = true; });
+}
+
+void CommitField::showText(const QString &text) {
+    m_shown = text;
+    if (!m_typed)
+        showShown();
+}
+
+void CommitField::showShown() {
+    if (text() != m_shown)
+        setText(m_shown);
+}
+
+void CommitField::abandonTyping() {
+    m_typed = false;
+    showShown();
+    if (hasFocus())
+        clearFocus();
+}
+
+void CommitField::focus() {
+    if (window())
+        setFocus(Qt::TabFocusReason);
+}
+
+void CommitField::commit() {
+    if (!m_typed)
+        return;
+    m_typed = false;
+    if (text() == m_shown)
+        return;
+    onCommit(text());
+    Delays::after(150, this, [self = QPointer<CommitField>(this)] {
+        if (self && !self->m_typed && !self->hasFocus())
+            self->showShown();
+    });
+}
+
+bool CommitField::event(QEvent *event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            InspectorField::focusNextField(this, key->key() == Qt::Key_Tab);
+            return true;
+        }
+    }
+    return QLineEdit::event(event);
+}
+
+void CommitField::keyPressEvent(QKeyEvent *event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        commit();
+        clearFocus();
+        onEscape();
+        return;
+    case Qt::Key_Escape:
+        abandonTyping();
+        onEscape();
+        return;
+    default:
+        QLineEdit::keyPressEvent(event);
+    }
+}
+
+void CommitField::focusOutEvent(QFocusEvent *event) {
+    QLineEdit::focusOutEvent(event);
+    commit();
+}
+
+} // namespace vorla

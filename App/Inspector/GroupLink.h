@@ -1,0 +1,36 @@
+#pragma once
+
+#include "App/Inspector/RowTarget.h"
+
+#include <QWidget>
+
+#include <functional>
+
+namespace vorla {
+
+// The link from a layer to its group: the group's name right-aligned before a chevron. Clicks reach it through
+// its row, which calls onClick.
+class GroupLink : public QWidget, public RowTarget {
+    Q_OBJECT
+public:
+    explicit GroupLink(QWidget *parent = nullptr);
+
+    std::function<void()> onClick = [] {};
+
+    const QString &name() const { return m_name; }
+    void setName(const QString &name);
+
+    bool isRowTarget() const override { return m_rowTarget; }
+    void setRowTarget(bool target) override;
+
+    QSize sizeHint() const override { return {0, 24}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_name;
+    bool m_rowTarget = false;
+};
+
+} // namespace vorla

@@ -1,0 +1,28 @@
+#include "App/Inspector/InspectorPanel.h"
+
+#include <QVBoxLayout>
+
+namespace vorla {
+
+InspectorPanel::InspectorPanel(QWidget *parent) : QScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto *document = new QWidget;
+    m_stack = new QVBoxLayout(document);
+    m_stack->setContentsMargins(10, 8, 10, 20);
+    m_stack->setSpacing(18);
+    m_stack->addStretch(1);
+    setWidget(document);
+    viewport()->setAutoFillBackground(false);
+    document->setAutoFillBackground(false);
+}
+
+int InspectorPanel::arrangedCount() const { return m_stack->count() - 1; }
+
+void InspectorPanel::insertSection(QWidget *view, int index) {
+    m_stack->insertWidget(std::min(index, arrangedCount()), view);
+}
+
+} // namespace vorla

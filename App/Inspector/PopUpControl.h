@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QComboBox>
+#include <QIcon>
+
+#include <functional>
+#include <optional>
+
+namespace vorla {
+
+// The inspector's borderless pop-up. Its last item, "Mixed", is hidden and disabled: the program selects it
+// when the selected elements disagree, and the user can never pick it. Only the user's choices are reported;
+// the wheel is ignored, so scrolling the inspector over a pop-up never edits the document.
+class PopUpControl : public QComboBox {
+    Q_OBJECT
+public:
+    explicit PopUpControl(const QString &title, QWidget *parent = nullptr);
+
+    // Called with the index the user picked.
+    std::function<void(int)> onSelect = [](int) {};
+
+    // Replaces the choices unless the titles and images (compared by their cache keys) are the same.
+    void setChoices(const QStringList &titles, const QList<QIcon> &images = {});
+    // Selects the choice without reporting it; none or an index out of range selects "Mixed".
+    void select(std::optional<int> index);
+
+    const QStringList &titles() const { return m_titles; }
+
+protected:
+    void wheelEvent(QWheelEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QStringList m_titles;
+    QList<qint64> m_imageKeys;
+};
+
+} // namespace vorla

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "App/Inspector/OverrideMarker.h"
+#include "App/Inspector/ScrubbingView.h"
+#include "Editor/AppearanceOverrides.h"
+#include "IconFormat/Appearance.h"
+
+#include <QString>
+
+namespace vorla {
+
+// A row's label: its symbol in an 18-point column, then the title; dragging it scrubs the row's value. The
+// override marker is made on first use and sits as a badge on the symbol's upper-right corner.
+class RowLabelView : public ScrubbingView {
+    Q_OBJECT
+public:
+    RowLabelView(const QString &title, const QString &symbol, QWidget *parent = nullptr);
+
+    const QString &title() const { return m_title; }
+    // Made on first use; shown only once showOverrides() has added it.
+    OverrideMarker *marker();
+    bool hasMarker() const { return m_marker != nullptr && m_marker->parentWidget() == this; }
+
+    // Shows the marker while the edited appearance has its own value or others differ; a label that never
+    // needed one gets none.
+    void showOverrides(const AppearanceOverrides &overrides, const Appearance &edited, std::function<void()> reset);
+
+    QSize sizeHint() const override;
+
+protected:
+    void enabledChanged() override { update(); }
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void placeMarker();
+
+    QString m_title;
+    QString m_symbol;
+    OverrideMarker *m_marker = nullptr;
+};
+
+} // namespace vorla

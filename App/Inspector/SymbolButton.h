@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QMenu>
+#include <QPointer>
+#include <QSize>
+
+#include <functional>
+
+namespace vorla {
+
+// The inspector's borderless symbol button (add, remove, flip, swap): a click runs its handler, or pops up its
+// click menu 2 points under the button when it has one. It never takes the keyboard focus.
+class SymbolButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    SymbolButton(const QString &symbol, const QString &title, QSize size, std::function<void()> action = [] {},
+                 QWidget *parent = nullptr);
+
+    void setSymbol(const QString &symbol);
+    void setClickMenu(QMenu *menu) { m_clickMenu = menu; }
+    QMenu *clickMenu() const { return m_clickMenu; }
+
+    QSize sizeHint() const override { return m_size; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void clicked();
+
+    std::function<void()> m_handler;
+    QPointer<QMenu> m_clickMenu;
+    QString m_symbol;
+    QSize m_size;
+};
+
+} // namespace vorla

@@ -1,0 +1,169 @@
+#include "App/Previews/AppearanceThumbnails.h"
+
+#include "App/Shell/QueuedResult.h"
+#include "Platform/Signposter.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+namespace vorla {
+namespace {
+
+const Signposter &canvasSignposter() {
+    static const Signposter instance(QStringLiteral("com.drumwettle.Vorla"), QStringLiteral("Canvas"));
+    return instance;
+}
+
+QFuture<std::optional<QImage>> renderOnPool(const IconBundle &bundle, const RenderRequest &request,
+                                            const std::shared_ptr<IconRenderer> &renderer, std::stop_token stop) {
+    return QtConcurrent::run(QThreadPool::globalInstance(),
+                             [bundle, request, renderer, stop] { return renderImage(bundle, request, *renderer, stop); });
+}
+
+} // namespace
+
+// One render pass: keeps up to three renders in flight, in list order, and hands each image to the store while
+// the pass is wanted. It holds the store weakly and outlives it if need be: results come back through the
+// application object, so a pass whose store is gone still finishes its renders, storing nothing.
+class AppearanceThumbnails::Pass : public std::enable_shared_from_this<Pass> {
+public:
+    Pass(QPointer<AppearanceThumbnails> store, Launcher launcher, RequestSet set,
+         std::shared_ptr<IconRenderer> renderer)
+        : m_store(std::move(store)), m_launcher(std::move(launcher)), m_set(std::move(set)),
+          m_renderer(std::move(renderer)), m_interval(canvasSignposter().beginInterval(QStringLiteral("Thumbnails"))) {}
+
+    const RequestSet &set() const { return m_set; }
+
+    void begin() {
+        for (int i = 0; i < maximumRendersInFlight; ++i)
+            launchNext();
+        if (m_inFlight == 0)
+            end();
+    }
+
+    void cancel() {
+        m_cancelled = true;
+        m_stop.request_stop();
+        m_interval.end();
+    }
+
+private:
+    void launchNext() {
+        if (m_next >= m_set.requests.size())
+            return;
+        const RenderRequest request = m_set.requests[m_next++];
+        ++m_inFlight;
+        QueuedResult::deliver(QCoreApplication::instance(), m_launcher(m_set.bundle, request, m_renderer, m_stop.get_token()),
+                              [self = shared_from_this(), rendition = request.rendition()](
+                                  const std::optional<QImage> &image) { self->receive(rendition, image); });
+    }
+
+    void receive(Rendition rendition, const std::optional<QImage> &image) {
+        --m_inFlight;
+        if (m_cancelled)
+            return;
+        if (image && m_store)
+            m_store->store(rendition, *image);
+        launchNext();
+        if (m_inFlight == 0)
+            end();
+    }
+
+    void end() {
+        m_interval.end();
+        if (!m_cancelled && m_store)
+            m_store->finish(this);
+    }
+
+    QPointer<AppearanceThumbnails> m_store;
+    Launcher m_launcher;
+    RequestSet m_set;
+    std::shared_ptr<IconRenderer> m_renderer;
+    std::stop_source m_stop;
+    Signposter::Interval m_interval;
+    qsizetype m_next = 0;
+    int m_inFlight = 0;
+    bool m_cancelled = false;
+};
+
+AppearanceThumbnails::AppearanceThumbnails(QObject *parent)
+    : AppearanceThumbnails(renderOnPool, SingleShotTimer::make(), parent) {}
+
+AppearanceThumbnails::AppearanceThumbnails(Launcher launcher, std::unique_ptr<SingleShotTimer> fallback,
+                                           QObject *parent)
+    : QObject(parent), m_launcher(std::move(launcher)), m_fallback(std::move(fallback)) {}
+
+AppearanceThumbnails::~AppearanceThumbnails() = default;
+
+QList<RenderRequest> AppearanceThumbnails::requests(int pixels, const Tint &tint) {
+    QList<RenderRequest> list;
+    for (const Rendition rendition : Rendition::allCases())
+        list.append(RenderRequest(rendition, pixels, 1, tint));
+    return list;
+}
+
+void AppearanceThumbnails::show(const IconBundle &bundle, int pixels, const Tint &tint,
+                                std::shared_ptr<IconRenderer> renderer) {
+    RequestSet set{requests(pixels, tint), bundle};
+    if (m_wanted == set)
+        return;
+    m_renderer = std::move(renderer);
+    m_wanted = std::move(set);
+    // A cancelled pass stays as the task until another replaces it: a busy canvas then waits again.
+    if (m_task)
+        m_task->cancel();
+    m_fallback->stop();
+    if (m_rendered == m_wanted)
+        return;
+    if (m_settledCanvas == bundle)
+        start();
+    else
+        waitForCanvas();
+}
+
+void AppearanceThumbnails::canvasGlassSettled(const IconBundle &bundle) {
+    m_settledCanvas = bundle;
+    if (m_fallback->isActive() && m_wanted && m_wanted->bundle == bundle)
+        start();
+}
+
+void AppearanceThumbnails::canvasGlassBusy() {
+    m_settledCanvas.reset();
+    if (!m_task)
+        return;
+    m_task->cancel();
+    m_task.reset();
+    waitForCanvas();
+}
+
+void AppearanceThumbnails::waitForCanvas() {
+    m_fallback->start(canvasWait, [this] { start(); });
+}
+
+void AppearanceThumbnails::start() {
+    m_fallback->stop();
+    if (!m_wanted || !m_renderer)
+        return;
+    if (m_task)
+        m_task->cancel();
+    m_task = std::make_shared<Pass>(QPointer(this), m_launcher, *m_wanted, m_renderer);
+    m_task->begin();
+}
+
+void AppearanceThumbnails::store(Rendition rendition, const QImage &image) {
+    const auto existing = m_images.constFind(rendition);
+    if (existing != m_images.constEnd() && *existing == image)
+        return;
+    m_images.insert(rendition, image);
+    emit imagesChanged();
+}
+
+void AppearanceThumbnails::finish(const Pass *pass) {
+    m_rendered = pass->set();
+    if (m_task.get() == pass)
+        m_task.reset();
+}
+
+} // namespace vorla

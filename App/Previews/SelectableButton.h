@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QAbstractButton>
+
+namespace vorla {
+
+// A painted button whose selection is set from outside (a click only reports itself) and that tells when the
+// pointer enters and leaves it, so that its owner can keep one hover among siblings. It acts on a release inside
+// it, as buttons do, and takes no keyboard focus.
+class SelectableButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit SelectableButton(QWidget *parent = nullptr);
+
+signals:
+    void hoverChanged(bool inside);
+
+protected:
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void nextCheckState() override {}
+};
+
+} // namespace vorla

@@ -1,0 +1,55 @@
+#include "App/Previews/TintSlider.h"
+
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QSlider>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vorla {
+
+TintSlider::TintSlider(QWidget *parent) : QWidget(parent), m_slider(new QSlider(Qt::Horizontal, this)) {
+    m_slider->setRange(0, steps);
+    m_slider->setFocusPolicy(Qt::NoFocus);
+    m_slider->setToolTip(QStringLiteral("Tint Color"));
+    setToolTip(QStringLiteral("Tint Color"));
+    setAccessibleName(QStringLiteral("Tint Color"));
+    connect(m_slider, &QSlider::valueChanged, this, [this](int value) {
+        m_hue = double(value) / steps;
+        update();
+        emit hueChanged(m_hue);
+    });
+    setHue(m_hue);
+    setFixedSize(sizeHint());
+}
+
+void TintSlider::setHue(double hue) {
+    m_hue = std::isfinite(hue) ? std::clamp(hue, 0.0, 1.0) : 0.0;
+    const QSignalBlocker blocker(m_slider);
+    m_slider->setValue(int(std::lround(m_hue * steps)));
+    update();
+}
+
+QColor TintSlider::swatchColor(double hue) {
+    return QColor::fromHsvF(float(std::clamp(hue, 0.0, 1.0)), 0.65f, 0.9f);
+}
+
+QSize TintSlider::sizeHint() const {
+    return QSize(sliderWidth + spacing + swatchSide, std::max(m_slider->sizeHint().height(), swatchSide));
+}
+
+void TintSlider::resizeEvent(QResizeEvent *) {
+    const int sliderHeight = m_slider->sizeHint().height();
+    m_slider->setGeometry(0, (height() - sliderHeight) / 2, sliderWidth, sliderHeight);
+}
+
+void TintSlider::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(swatchColor(m_hue));
+    painter.drawEllipse(QRectF(sliderWidth + spacing, (height() - swatchSide) / 2.0, swatchSide, swatchSide));
+}
+
+} // namespace vorla

@@ -1,0 +1,336 @@
+#include "App/Inspector/ColorButton.h"
+#include "App/Inspector/ColorPickerPopover.h"
+#include "App/Inspector/FieldText.h"
+#include "App/Inspector/GradientPickerPopover.h"
+#include "App/Inspector/GradientStopBar.h"
+#include "App/Inspector/HexField.h"
+#include "App/Inspector/InlineColorPicker.h"
+#include "App/Inspector/SymbolButton.h"
+#include "App/Inspector/ValueField.h"
+#include "App/Shell/ScreenSampler.h"
+#include "App/Shell/Settings.h"
+#include "ManualDelays.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace vorla;
+
+namespace {
+
+// A sampler that answers when the test says so.
+class FakeSampler : public ScreenSampler {
+public:
+    bool isAvailable() const override { return available; }
+    void pick(QObject *, Answer answer) override { pending = std::move(answer); }
+
+    bool available = true;
+    Answer pending;
+};
+
+} // namespace
+
+TEST(ColorButton, ShowsHexAndOpacityOrMixed) {
+    ColorButton button(QStringLiteral("Fill"));
+    button.show(PickerColor{1, 0.5, 0, 0.5});
+    EXPECT_EQ(button.hexText(), QStringLiteral("FF8000"));
+    EXPECT_EQ(button.opacityText(), QStringLiteral("50%"));
+    EXPECT_EQ(button.accessibleDescription(), QStringLiteral("#FF8000, 50 percent opacity"));
+    EXPECT_EQ(button.accessibleName(), QStringLiteral("Fill color"));
+    button.show(std::nullopt);
+    EXPECT_EQ(button.hexText(), QStringLiteral("Mixed"));
+    EXPECT_EQ(button.opacityText(), QString());
+    EXPECT_EQ(button.accessibleDescription(), QStringLiteral("Mixed"));
+    ColorButton fresh(QStringLiteral("Fill"));
+    fresh.show(std::nullopt);
+    EXPECT_EQ(fresh.hexText(), QStringLiteral("Mixed"));
+}
+
+namespace {
+
+class PopoverTest : public testing::Test {
+protected:
+    void SetUp() override {
+        window.resize(400, 300);
+        first->setGeometry(250, 20, 142, 22);
+        second->setGeometry(250, 60, 142, 22);
+        window.move(400, 100);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        popover.onClose = [this] { ++closes; };
+    }
+
+    test::ManualDelays delays;
+    Settings settings{Settings::Storage::memory};
+    QWidget window;
+    ColorButton *first = new ColorButton(QStringLiteral("Start"), &window);
+    ColorButton *second = new ColorButton(QStringLiteral("End"), &window);
+    ColorPickerPopover popover{&settings, nullptr};
+    int closes = 0;
+    std::vector<PickerColor> picked;
+};
+
+} // namespace
+
+TEST_F(PopoverTest, PicksReachTheSetterUntilItClosesOnceOnly) {
+    popover.toggle(first, PickerColor{1, 0, 0, 1}, [this](const PickerColor &color) { picked.push_back(color); });
+    ASSERT_TRUE(popover.isShown());
+    EXPECT_TRUE(first->isPicking());
+    EXPECT_EQ(popover.picker()->color(), (PickerColor{1, 0, 0, 1}));
+    popover.picker()->hexField()->write(PickerColor{0, 1, 0, 1});
+    EXPECT_EQ(picked, (std::vector<PickerColor>{{0, 1, 0, 1}}));
+    popover.toggle(first, PickerColor{0, 1, 0, 1}, [](const PickerColor &) {});
+    EXPECT_FALSE(popover.isShown());
+    EXPECT_FALSE(first->isPicking());
+    EXPECT_EQ(closes, 1);
+    popover.picker()->hexField()->write(PickerColor{0, 0, 1, 1});
+    EXPECT_EQ(picked.size(), 1u);
+}
+
+TEST_F(PopoverTest, AnotherButtonTakesThePopoverOver) {
+    popover.toggle(first, PickerColor{1, 0, 0, 1}, [](const PickerColor &) {});
+    popover.toggle(second, PickerColor{0, 0, 1, 1}, [](const PickerColor &) {});
+    EXPECT_TRUE(popover.isShown());
+    EXPECT_FALSE(first->isPicking());
+    EXPECT_TRUE(second->isPicking());
+    EXPECT_EQ(popover.anchor(), second);
+    EXPECT_EQ(closes, 0);
+    popover.close();
+    popover.close();
+    EXPECT_EQ(closes, 1);
+}
+
+TEST_F(PopoverTest, ThePopoverSitsLeftOfItsButton) {
+    popover.toggle(first, PickerColor{1, 0, 0, 1}, [](const PickerColor &) {});
+    const QRect frame = popover.popup()->geometry();
+    EXPECT_LE(frame.right(), first->mapToGlobal(QPoint(0, 0)).x());
+}
+
+namespace {
+
+class GradientPopoverTest : public testing::Test {
+protected:
+    void SetUp() override {
+        window.resize(400, 300);
+        stopA->setGeometry(250, 20, 40, 22);
+        stopB->setGeometry(300, 20, 40, 22);
+        canvas->setGeometry(0, 100, 200, 200);
+        elsewhere->setGeometry(250, 200, 100, 40);
+        window.move(400, 100);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        popover.anchors = {{0, stopA}, {1, stopB}};
+        popover.canvas = canvas;
+        popover.onClose = [this] { ++closes; };
+        GradientPickerPopover::Content content;
+        content.colors = {{1, 0, 0, 1}, {0, 0, 1, 1}};
+        content.selected = 0;
+        popover.update(content);
+    }
+
+    void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
+
+    test::ManualDelays delays;
+    QWidget window;
+    QWidget *stopA = new QWidget(&window);
+    QWidget *stopB = new QWidget(&window);
+    QWidget *canvas = new QWidget(&window);
+    QWidget *elsewhere = new QWidget(&window);
+    GradientPickerPopover popover{nullptr, nullptr};
+    int closes = 0;
+};
+
+} // namespace
+
+TEST_F(GradientPopoverTest, StaysOpenForTheCanvasAndItsStopsAndClosesElsewhere) {
+    popover.show(0);
+    ASSERT_TRUE(popover.isOpen());
+    click(canvas);
+    click(stopB);
+    EXPECT_TRUE(popover.isOpen());
+    popover.show(1);
+    EXPECT_EQ(popover.shown(), 1);
+    EXPECT_EQ(closes, 0);
+    click(elsewhere);
+    EXPECT_FALSE(popover.isOpen());
+    EXPECT_EQ(closes, 1);
+}
+
+TEST_F(GradientPopoverTest, EscapeInsideClosesAndIsSwallowed) {
+    popover.show(0);
+    ASSERT_NE(popover.picker(), nullptr);
+    QTest::keyClick(popover.picker()->hexField()->textField(), Qt::Key_Escape);
+    EXPECT_FALSE(popover.isOpen());
+    EXPECT_EQ(closes, 1);
+}
+
+TEST_F(GradientPopoverTest, ClosesTheOwnerAsksForAreQuiet) {
+    popover.show(0);
+    popover.show(std::nullopt);
+    EXPECT_FALSE(popover.isOpen());
+    popover.show(0);
+    delete stopB;
+    popover.show(1);
+    EXPECT_FALSE(popover.isOpen());
+    popover.show(0);
+    popover.release();
+    EXPECT_FALSE(popover.isOpen());
+    GradientPickerPopover::Content content;
+    content.colors = {{1, 1, 1, 1}};
+    popover.update(content);
+    EXPECT_FALSE(popover.isOpen());
+    EXPECT_EQ(closes, 0);
+}
+
+TEST_F(GradientPopoverTest, ANewPickerForEverySelectedStopAndNoneForABadIndex) {
+    popover.show(0);
+    const InlineColorPicker *first = popover.picker();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(popover.stopBar()->knobs().size(), 2);
+    EXPECT_EQ(popover.stopBar()->knobs()[1]->accessibleName(), QStringLiteral("End"));
+    GradientPickerPopover::Content content;
+    content.colors = {{1, 0, 0, 1}, {0, 0, 1, 1}};
+    content.selected = 1;
+    popover.update(content);
+    EXPECT_NE(popover.picker(), nullptr);
+    EXPECT_EQ(popover.picker()->color(), (PickerColor{0, 0, 1, 1}));
+    content.selected = 5;
+    popover.update(content);
+    EXPECT_EQ(popover.picker(), nullptr);
+}
+
+namespace {
+
+class PickerTest : public testing::Test {
+protected:
+    PickerTest() {
+        picker.onChange = [this](const PickerColor &color) { written.push_back(color); };
+    }
+
+    test::ManualDelays delays;
+    Settings settings{Settings::Storage::memory};
+    FakeSampler sampler;
+    InlineColorPicker picker{&settings, &sampler, true};
+    std::vector<PickerColor> written;
+};
+
+} // namespace
+
+TEST_F(PickerTest, TheHueSurvivesAGreyAndMovingItOverGreyWritesNothing) {
+    picker.setColor({0.5, 0.5, 0.5, 1});
+    picker.setHSB({0.6, picker.hsb().saturation, picker.hsb().brightness});
+    EXPECT_TRUE(written.empty());
+    EXPECT_EQ(picker.hsb().hue, 0.6);
+    picker.setHSB({0.6, 1, 1});
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written.back(), PickerColor::fromHSB({0.6, 1, 1}, 1));
+}
+
+TEST_F(PickerTest, SaturationZeroAndBackKeepsTheBlue) {
+    picker.setMode(InlineColorPicker::Mode::hsb);
+    picker.setColor({0, 0, 1, 1});
+    ValueField *saturation = picker.valueFields()[1];
+    saturation->set(0);
+    EXPECT_EQ(written.back(), (PickerColor{1, 1, 1, 1}));
+    saturation->set(100);
+    EXPECT_EQ(written.back(), (PickerColor{0, 0, 1, 1}));
+}
+
+TEST_F(PickerTest, OpeningOnRedShowsItsValuesInBothModes) {
+    picker.setColor({1, 0, 0, 1});
+    picker.setMode(InlineColorPicker::Mode::hsb);
+    QStringList shown;
+    for (ValueField *field : picker.valueFields())
+        shown.append(field->textField()->text());
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("0"), QStringLiteral("100"), QStringLiteral("100")}));
+    EXPECT_EQ(picker.hexField()->textField()->text(), QStringLiteral("FF0000"));
+}
+
+TEST_F(PickerTest, TheModeIsSharedLiveByEveryPicker) {
+    InlineColorPicker other(&settings, nullptr, false);
+    picker.setMode(InlineColorPicker::Mode::hsb);
+    EXPECT_EQ(other.mode(), InlineColorPicker::Mode::hsb);
+    EXPECT_EQ(other.valueFields().front()->textField()->placeholderText(), QStringLiteral("H"));
+    EXPECT_EQ(other.opacityField(), nullptr);
+    EXPECT_EQ(other.opacityBar(), nullptr);
+}
+
+TEST_F(PickerTest, CopyHexPutsTheHashAndSixDigitsOnTheClipboard) {
+    picker.setColor({1, 128.0 / 255, 0, 1});
+    picker.copyHex();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("#FF8000"));
+}
+
+TEST_F(PickerTest, TheSamplerKeepsTheOpacityAndACancelWritesNothing) {
+    picker.setColor({0, 0, 0, 0.5});
+    picker.sampleScreen();
+    ASSERT_TRUE(sampler.pending);
+    sampler.pending(std::nullopt);
+    EXPECT_TRUE(written.empty());
+    picker.sampleScreen();
+    sampler.pending(PlatformColor::make(PlatformColor::Space::sRGB, {1, 1, 1, 1}));
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written.back().opacity, 0.5);
+    EXPECT_TRUE(written.back().isClose({1, 1, 1, 0.5}));
+}
+
+TEST_F(PickerTest, WithoutASamplerTheEyedropperIsOff) {
+    sampler.available = false;
+    InlineColorPicker unavailable(&settings, &sampler, true);
+    EXPECT_FALSE(unavailable.samplerButton()->isEnabled());
+    EXPECT_EQ(unavailable.samplerButton()->toolTip(), QString::fromLatin1(ScreenSampler::unavailableText));
+}
+
+TEST_F(PickerTest, ValueFieldsReadWholeNumbersOnlyAndClamp) {
+    ValueField *red = picker.valueFields()[0];
+    struct Case {
+        const char *typed;
+        std::optional<double> red;
+    } cases[] = {{"300", 1.0}, {"-5", 0.0}, {"+7", 7.0 / 255}, {"7a", {}}, {" 7", {}}, {"99999999999999999999", {}},
+                 {"٣", {}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        picker.setColor({0.5, 0, 0, 1});
+        written.clear();
+        red->textField()->setText(QString::fromUtf8(c.typed));
+        emit red->textField()->textEdited(red->textField()->text());
+        if (c.red) {
+            ASSERT_EQ(written.size(), 1u);
+            EXPECT_DOUBLE_EQ(written.back().red, *c.red);
+        } else {
+            EXPECT_TRUE(written.empty());
+        }
+    }
+}
+
+TEST_F(PickerTest, HexTypingWritesOnlyAnotherEightBitColour) {
+    picker.setColor({1, 0.5, 0, 1});
+    QLineEdit *hex = picker.hexField()->textField();
+    for (const char *typed : {"F8", "FF8000"}) {
+        hex->setText(QString::fromLatin1(typed));
+        emit hex->textEdited(hex->text());
+    }
+    EXPECT_TRUE(written.empty());
+    hex->setText(QStringLiteral("F80"));
+    emit hex->textEdited(hex->text());
+    EXPECT_EQ(written.back(), (PickerColor{1, 136.0 / 255, 0, 1}));
+    hex->setText(QStringLiteral("FF0000\n"));
+    emit hex->textEdited(hex->text());
+    EXPECT_EQ(written.size(), 1u);
+}
+
+TEST_F(PickerTest, DraggingTheOpacityBarGivesWholePercents) {
+    picker.setColor({1, 0, 0, 1});
+    QWidget *bar = picker.opacityBar();
+    const QPointF at(bar->width() * 0.334, 7);
+    QMouseEvent press(QEvent::MouseButtonPress, at, at, bar->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(bar, &press);
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written.back().opacity, 0.33);
+}

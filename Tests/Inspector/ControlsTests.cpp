@@ -1,0 +1,225 @@
+#include "App/Inspector/CommitField.h"
+#include "App/Inspector/InspectorRow.h"
+#include "App/Inspector/NumberFieldView.h"
+#include "App/Inspector/PopUpControl.h"
+#include "App/Inspector/RowLabelView.h"
+#include "App/Inspector/SwitchControl.h"
+#include "ManualDelays.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QListView>
+#include <QScrollArea>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+using namespace vorla;
+
+TEST(PopUpControl, ReportsOnlyTheUsersChoicesAndNeverMixed) {
+    PopUpControl popUp(QStringLiteral("Blend Mode"));
+    std::vector<int> chosen;
+    popUp.onSelect = [&](int index) { chosen.push_back(index); };
+    popUp.setChoices({QStringLiteral("Normal"), QStringLiteral("Multiply")});
+    EXPECT_EQ(popUp.count(), 3);
+    EXPECT_EQ(popUp.currentText(), QStringLiteral("Mixed"));
+    popUp.select(1);
+    EXPECT_EQ(popUp.currentIndex(), 1);
+    for (const std::optional<int> index : {std::optional<int>(), std::optional<int>(5), std::optional<int>(-1)}) {
+        popUp.select(index);
+        EXPECT_EQ(popUp.currentText(), QStringLiteral("Mixed"));
+    }
+    EXPECT_TRUE(chosen.empty());
+    emit popUp.activated(0);
+    emit popUp.activated(2);
+    EXPECT_EQ(chosen, (std::vector<int>{0}));
+    EXPECT_TRUE(qobject_cast<QListView *>(popUp.view())->isRowHidden(2));
+}
+
+TEST(PopUpControl, KeepsItsMenuWhenTheChoicesAreTheSame) {
+    PopUpControl popUp(QStringLiteral("Cap"));
+    QPixmap pixmap(8, 8);
+    pixmap.fill(Qt::red);
+    const QIcon icon(pixmap);
+    popUp.setChoices({QStringLiteral("Butt"), QStringLiteral("Round")}, {icon});
+    popUp.select(1);
+    popUp.setChoices({QStringLiteral("Butt"), QStringLiteral("Round")}, {icon});
+    EXPECT_EQ(popUp.currentIndex(), 1);
+    popUp.setChoices({QStringLiteral("Butt"), QStringLiteral("Round")}, {QIcon(pixmap)});
+    EXPECT_EQ(popUp.currentText(), QStringLiteral("Mixed"));
+}
+
+TEST(PopUpControl, LetsTheWheelScrollTheInspector) {
+    PopUpControl popUp(QStringLiteral("Blend Mode"));
+    popUp.setChoices({QStringLiteral("Normal"), QStringLiteral("Multiply")});
+    popUp.select(0);
+    QWheelEvent wheel({5, 5}, {5, 5}, {}, {0, -120}, Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&popUp, &wheel);
+    EXPECT_FALSE(wheel.isAccepted());
+    EXPECT_EQ(popUp.currentIndex(), 0);
+}
+
+namespace {
+
+// A commit field in a shown window, with its commits and escapes counted.
+class CommitFieldTest : public testing::Test {
+protected:
+    void SetUp() override {
+        field.onCommit = [this](const QString &text) { commits.append(text); };
+        field.onEscape = [this] { ++escapes; };
+        field.showText(QStringLiteral("Glass"));
+        field.show();
+        field.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&field));
+        field.setFocus();
+    }
+
+    test::ManualDelays delays;
+    CommitField field{QStringLiteral("Name"), Qt::AlignRight};
+    QStringList commits;
+    int escapes = 0;
+};
+
+} // namespace
+
+TEST_F(CommitFieldTest, ReturnWithoutTypingCommitsNothingButGivesTheKeysBack) {
+    QTest::keyClick(&field, Qt::Key_Return);
+    EXPECT_TRUE(commits.isEmpty());
+    EXPECT_EQ(escapes, 1);
+}
+
+TEST_F(CommitFieldTest, ARejectedCommitShowsTheModelsTextAgainLater) {
+    field.selectAll();
+    QTest::keyClicks(&field, QStringLiteral("Shine"));
+    QTest::keyClick(&field, Qt::Key_Return);
+    EXPECT_EQ(commits, QStringList{QStringLiteral("Shine")});
+    EXPECT_EQ(field.text(), QStringLiteral("Shine"));
+    delays.advance(150);
+    EXPECT_EQ(field.text(), QStringLiteral("Glass"));
+}
+
+TEST_F(CommitFieldTest, AnAcceptedCommitStays) {
+    field.selectAll();
+    QTest::keyClicks(&field, QStringLiteral("Shine"));
+    QTest::keyClick(&field, Qt::Key_Return);
+    field.showText(QStringLiteral("Shine"));
+    delays.advance(150);
+    EXPECT_EQ(field.text(), QStringLiteral("Shine"));
+}
+
+TEST_F(CommitFieldTest, TypingAgainWithinTheWaitKeepsTheNewTyping) {
+    field.selectAll();
+    QTest::keyClicks(&field, QStringLiteral("Shine"));
+    QTest::keyClick(&field, Qt::Key_Return);
+    field.setFocus();
+    QTest::keyClicks(&field, QStringLiteral("s"));
+    delays.advance(150);
+    EXPECT_EQ(field.text(), QStringLiteral("Shines"));
+}
+
+TEST_F(CommitFieldTest, EscapeAbandonsTheTyping) {
+    field.selectAll();
+    QTest::keyClicks(&field, QStringLiteral("Shine"));
+    QTest::keyClick(&field, Qt::Key_Escape);
+    EXPECT_EQ(field.text(), QStringLiteral("Glass"));
+    EXPECT_TRUE(commits.isEmpty());
+    EXPECT_EQ(escapes, 1);
+    EXPECT_FALSE(field.hasFocus());
+}
+
+namespace {
+
+NumberFieldView *numberField(const QString &title) {
+    return new NumberFieldView(NumberFormat{}, QString(), QString(), title);
+}
+
+} // namespace
+
+TEST(InspectorField, TabWalksTopToBottomThenLeftToRightAndWraps) {
+    QScrollArea area;
+    auto *document = new QWidget;
+    auto *layout = new QVBoxLayout(document);
+    auto *x = numberField(QStringLiteral("X"));
+    auto *y = numberField(QStringLiteral("Y"));
+    auto *hidden = numberField(QStringLiteral("Hidden"));
+    auto *disabled = numberField(QStringLiteral("Disabled"));
+    auto *name = new CommitField(QStringLiteral("Name"), Qt::AlignRight);
+    auto *last = numberField(QStringLiteral("Last"));
+    layout->addWidget(new InspectorRow(new RowLabelView(QStringLiteral("Position"), QString()), {x, y}, false));
+    layout->addWidget(name);
+    layout->addWidget(hidden);
+    layout->addWidget(new InspectorRow(new RowLabelView(QStringLiteral("Off"), QString()), {disabled}, false));
+    layout->addWidget(last);
+    hidden->hide();
+    disabled->setEnabled(false);
+    area.setWidget(document);
+    area.setWidgetResizable(true);
+    area.resize(300, 400);
+    area.show();
+    area.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+
+    auto focused = [&]() -> QWidget * {
+        for (QWidget *field : {static_cast<QWidget *>(x), static_cast<QWidget *>(y), static_cast<QWidget *>(name),
+                               static_cast<QWidget *>(last)}) {
+            if (field->hasFocus() || field->isAncestorOf(QApplication::focusWidget()))
+                return field;
+        }
+        return nullptr;
+    };
+    x->focus();
+    const QList<QWidget *> forward = {y, name, last, x};
+    for (QWidget *expected : forward) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(focused(), expected);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(focused(), last);
+}
+
+TEST(InspectorRow, AClickOnTheRowReachesTheControlUnderItElseTheNumberField) {
+    auto *toggle = new SwitchControl(QStringLiteral("Glass"));
+    auto *field = numberField(QStringLiteral("Opacity"));
+    bool switched = false;
+    toggle->onChange = [&](bool on) { switched = on; };
+    InspectorRow row(new RowLabelView(QStringLiteral("Opacity"), QString()), {toggle, field}, false);
+    row.resize(250, 44);
+    row.layoutControls();
+    EXPECT_EQ(row.target(std::nullopt), field);
+    EXPECT_EQ(row.target(toggle->geometry().center().x()), toggle);
+    EXPECT_EQ(row.target(5), field);
+    InspectorRow::activate(row.target(toggle->geometry().center().x()));
+    EXPECT_TRUE(switched);
+    EXPECT_TRUE(toggle->isChecked());
+    field->setEnabled(false);
+    EXPECT_EQ(row.target(std::nullopt), toggle);
+}
+
+TEST(InspectorRow, TheUnreadableNoteHidesTheControlsAndTakesNoClicks) {
+    auto *popUp = new PopUpControl(QStringLiteral("Blend Mode"));
+    auto *extra = new SwitchControl(QStringLiteral("Extra"));
+    InspectorRow row(new RowLabelView(QStringLiteral("Blend"), QString()), {popUp, extra}, false);
+    row.resize(250, 44);
+    extra->hide();
+    row.showUnreadable(true);
+    EXPECT_TRUE(popUp->isHidden());
+    EXPECT_EQ(row.target(std::nullopt), nullptr);
+    ASSERT_NE(row.unreadableLabel(), nullptr);
+    EXPECT_EQ(row.unreadableLabel()->text(), QStringLiteral("Kept as is (unrecognized)"));
+    row.showUnreadable(false);
+    EXPECT_FALSE(popUp->isHidden());
+    EXPECT_FALSE(extra->isHidden());
+}
+
+TEST(InspectorRow, HeightFollowsTheTallestPieceAndContentRowsHaveNoTarget) {
+    InspectorRow empty(nullptr, {}, false);
+    EXPECT_EQ(empty.sizeHint().height(), 38);
+    InspectorRow withField(new RowLabelView(QStringLiteral("X"), QString()), {numberField(QStringLiteral("X"))}, false);
+    EXPECT_EQ(withField.sizeHint().height(), 44);
+    InspectorRow content(new QWidget);
+    EXPECT_EQ(content.target(5), nullptr);
+    InspectorRow unlabelled(nullptr, {numberField(QStringLiteral("X"))}, false);
+    EXPECT_EQ(unlabelled.target(std::nullopt), nullptr);
+}

@@ -1,0 +1,187 @@
+#include "App/Inspector/FieldText.h"
+#include "App/Inspector/NumberFieldView.h"
+#include "App/Inspector/ScrubbingView.h"
+#include "ManualDelays.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace vorla;
+
+namespace {
+
+const NumberFormat opacity{100, QStringLiteral("%"), 0, 1, 1};
+
+struct Sent {
+    double value;
+    bool live;
+    friend bool operator==(const Sent &, const Sent &) = default;
+};
+
+// A shown opacity field that records what it sends.
+class NumberFieldTest : public testing::Test {
+protected:
+    void SetUp() override {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        field.set = [this](double value, bool live) { sent.push_back({value, live}); };
+        field.onEscape = [this] { ++escapes; };
+        field.resize(72, 24);
+        field.show();
+        field.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&field));
+    }
+
+    void focusAndType(const QString &text) {
+        field.focus();
+        QApplication::processEvents();
+        field.textField()->selectAll();
+        QTest::keyClicks(field.textField(), text);
+    }
+
+    QString text() const { return field.textField()->text(); }
+
+    test::ManualDelays delays;
+    NumberFieldView field{opacity, QString(), QStringLiteral("O"), QStringLiteral("Opacity")};
+    std::vector<Sent> sent;
+    int escapes = 0;
+};
+
+} // namespace
+
+TEST_F(NumberFieldTest, ShowsTheScaledValueWithoutForcedZeros) {
+    field.show(0.456, false);
+    EXPECT_EQ(text(), QStringLiteral("45.6"));
+    field.show(0.5, false);
+    EXPECT_EQ(text(), QStringLiteral("50"));
+    field.show(0.5, true);
+    EXPECT_EQ(text(), QString());
+    EXPECT_EQ(field.textField()->placeholderText(), QStringLiteral("Mixed"));
+}
+
+TEST_F(NumberFieldTest, ReturnSendsTheClampedValueOnce) {
+    field.show(0.456, false);
+    focusAndType(QStringLiteral("150"));
+    QTest::keyClick(field.textField(), Qt::Key_Return);
+    EXPECT_EQ(sent, (std::vector<Sent>{{1.0, false}}));
+    EXPECT_TRUE(field.isEditing());
+    EXPECT_EQ(field.textField()->selectedText(), text());
+}
+
+TEST_F(NumberFieldTest, UnreadableTextShowsTheValueAgainAndSendsNothing) {
+    for (const QString &typed : {QStringLiteral("abc"), QStringLiteral("1e999"), QStringLiteral("nan")}) {
+        SCOPED_TRACE(typed.toStdString());
+        field.show(0.456, false);
+        focusAndType(typed);
+        QTest::keyClick(field.textField(), Qt::Key_Return);
+        EXPECT_EQ(text(), QStringLiteral("45.6"));
+    }
+    EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(NumberFieldTest, ACommitEqualToTheValueSendsNothingUnlessMixed) {
+    field.show(0.5, false);
+    focusAndType(QStringLiteral("50"));
+    QTest::keyClick(field.textField(), Qt::Key_Return);
+    EXPECT_TRUE(sent.empty());
+    field.show(0.5, true);
+    focusAndType(QStringLiteral("50"));
+    QTest::keyClick(field.textField(), Qt::Key_Return);
+    EXPECT_EQ(sent, (std::vector<Sent>{{0.5, false}}));
+}
+
+TEST_F(NumberFieldTest, ArrowsStepLiveAndAccumulateBeforeTheModelAnswers) {
+    field.show(0.5, false);
+    field.focus();
+    QTest::keyClick(field.textField(), Qt::Key_Up);
+    QTest::keyClick(field.textField(), Qt::Key_Up);
+    QTest::keyClick(field.textField(), Qt::Key_Up, Qt::ShiftModifier);
+    QTest::keyClick(field.textField(), Qt::Key_Down);
+    ASSERT_EQ(sent.size(), 4u);
+    EXPECT_DOUBLE_EQ(sent[0].value, 0.51);
+    EXPECT_DOUBLE_EQ(sent[1].value, 0.52);
+    EXPECT_DOUBLE_EQ(sent[2].value, 0.62);
+    EXPECT_DOUBLE_EQ(sent[3].value, 0.61);
+    EXPECT_TRUE(sent[0].live && sent[3].live);
+    EXPECT_EQ(text(), QStringLiteral("61"));
+}
+
+TEST_F(NumberFieldTest, AnUnansweredSendSnapsBackAfter150Milliseconds) {
+    field.show(0.5, false);
+    field.focus();
+    QTest::keyClick(field.textField(), Qt::Key_Up);
+    EXPECT_EQ(text(), QStringLiteral("51"));
+    delays.advance(149);
+    EXPECT_EQ(text(), QStringLiteral("51"));
+    delays.advance(1);
+    EXPECT_EQ(text(), QStringLiteral("50"));
+}
+
+TEST_F(NumberFieldTest, AnAnsweredSendStays) {
+    field.show(0.5, false);
+    field.focus();
+    QTest::keyClick(field.textField(), Qt::Key_Up);
+    field.show(0.51, false);
+    delays.advance(200);
+    EXPECT_EQ(text(), QStringLiteral("51"));
+}
+
+TEST_F(NumberFieldTest, TypedTextSurvivesAModelUpdateUntilEscape) {
+    field.show(0.5, false);
+    focusAndType(QStringLiteral("7"));
+    field.show(0.25, false);
+    EXPECT_EQ(text(), QStringLiteral("7"));
+    QTest::keyClick(field.textField(), Qt::Key_Escape);
+    EXPECT_EQ(text(), QStringLiteral("25"));
+    EXPECT_EQ(escapes, 1);
+    EXPECT_FALSE(field.isEditing());
+    EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(NumberFieldTest, AClickSelectsTheWholeTextRatherThanPlacingACaret) {
+    field.show(0.456, false);
+    QTest::mouseClick(&field, Qt::LeftButton, {}, QPoint(50, 12));
+    QApplication::processEvents();
+    EXPECT_TRUE(field.isEditing());
+    EXPECT_EQ(field.textField()->selectedText(), QStringLiteral("45.6"));
+}
+
+TEST_F(NumberFieldTest, ADisabledFieldCannotBeFocusedOrStepped) {
+    field.show(0.5, false);
+    field.setEnabled(false);
+    field.focus();
+    QTest::mouseClick(&field, Qt::LeftButton, {}, QPoint(50, 12));
+    EXPECT_FALSE(field.isEditing());
+    EXPECT_FALSE(field.canFocus());
+    EXPECT_FALSE(field.accessory()->canScrub());
+}
+
+TEST_F(NumberFieldTest, DiscardingTypingDropsItWithoutSending) {
+    field.show(0.5, false);
+    focusAndType(QStringLiteral("9"));
+    field.discardTyping();
+    EXPECT_EQ(text(), QStringLiteral("50"));
+    EXPECT_FALSE(field.isEditing());
+    EXPECT_TRUE(sent.empty());
+}
+
+TEST(NumberFieldLocale, WritesAndReadsInACommaDecimalLocale) {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    NumberFieldView field(opacity, QString(), QString(), QStringLiteral("Opacity"));
+    std::vector<Sent> sent;
+    field.set = [&](double value, bool live) { sent.push_back({value, live}); };
+    field.show(0.456, false);
+    EXPECT_EQ(field.textField()->text(), QStringLiteral("45,6"));
+    field.show();
+    field.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&field));
+    field.focus();
+    field.textField()->selectAll();
+    QTest::keyClicks(field.textField(), QStringLiteral("12,5"));
+    QTest::keyClick(field.textField(), Qt::Key_Return);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_DOUBLE_EQ(sent[0].value, 0.125);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}

@@ -1,0 +1,110 @@
+#include "App/Inspector/GradientStopBar.h"
+#include "App/Inspector/InspectorBox.h"
+#include "App/Inspector/OverrideMarker.h"
+#include "App/Inspector/RefractionPadView.h"
+
+#include <QLocale>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+using namespace vorla;
+
+namespace {
+
+const Appearance light{Appearance::Kind::light};
+const Appearance dark{Appearance::Kind::dark};
+const Appearance tinted{Appearance::Kind::tinted};
+
+} // namespace
+
+TEST(OverrideMarker, ExplainsWhichAppearancesHaveValuesOfTheirOwn) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    struct Case {
+        AppearanceOverrides overrides;
+        Appearance edited;
+        const char *text;
+        const char *reset;
+    } cases[] = {
+        {{true, {}, false}, dark, "Dark has its own value", "Remove Dark's Value"},
+        {{true, {tinted}, false}, dark, "Dark has its own value; so does Clear & Tinted", "Remove Dark's Value"},
+        {{true, {dark}, true}, light, "Default has its own value; so does Dark", "Use Default"},
+        {{true, {dark}, false}, light, "Default has its own value; so does Dark", "Use Shared"},
+        {{false, {dark}, true}, light, "Differs in Dark", "Use Default"},
+        {{false, {dark, tinted}, true}, light, "Differs in Dark and Clear & Tinted", "Use Default"},
+        {{true, {}, false}, Appearance(QStringLiteral("sepia")), "sepia has its own value", "Remove sepia's Value"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(OverrideMarker::text(c.overrides, c.edited), QString::fromUtf8(c.text));
+        EXPECT_EQ(OverrideMarker::resetTitle(c.overrides, c.edited), QString::fromUtf8(c.reset));
+    }
+}
+
+TEST(OverrideMarker, MenuOffersTheResetOnlyForAnOwnValueWithAResetAction) {
+    struct Case {
+        const char *name;
+        AppearanceOverrides overrides;
+        bool hasReset;
+        qsizetype items;
+    } cases[] = {
+        {"own value with reset", {true, {}, false}, true, 2},
+        {"own value without reset", {true, {}, false}, false, 1},
+        {"only elsewhere", {false, {dark}, true}, true, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        OverrideMarker marker;
+        int resets = 0;
+        marker.showValues(c.overrides, dark, c.hasReset ? std::function<void()>([&] { ++resets; }) : nullptr);
+        std::unique_ptr<QMenu> menu(marker.makeMenu());
+        ASSERT_EQ(menu->actions().size(), c.items);
+        EXPECT_FALSE(menu->actions().front()->isEnabled());
+        EXPECT_EQ(marker.toolTip(), marker.text());
+        if (c.items == 2) {
+            menu->actions()[1]->trigger();
+            EXPECT_EQ(resets, 1);
+        }
+    }
+}
+
+TEST(InspectorBox, SeparatorSitsOnADevicePixelHalfAPointAboveTheRow) {
+    struct Case {
+        double y, scale, top;
+    } cases[] = {
+        {37.3, 2, 37.0}, {38, 2, 37.5}, {38, 1, 38}, {37.3, 1, 37}, {38, 1.5, 37.333333333333336}, {44, 1.5, 43.333333333333336},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.y << " at " << c.scale);
+        EXPECT_DOUBLE_EQ(InspectorBox::separatorTop(c.y, c.scale), c.top);
+    }
+}
+
+TEST(RefractionPad, MapsPointsToStrengthAndDepth) {
+    const QSizeF pad(220, 104);
+    struct Case {
+        QPointF point;
+        double strength, depth;
+    } cases[] = {
+        {{110, 10}, 0, 1},       {{10, 94}, -1, 0},     {{210, 52}, 1, 0.5},  {{112, 52}, 0, 0.5},
+        {{113.1, 52}, 0.03, 0.5}, {{-50, 200}, -1, 0},  {{400, -40}, 1, 1},   {{60, 30}, -0.5, 0.76},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.point.x() << "," << c.point.y());
+        const auto [strength, depth] = RefractionPadView::valuesAt(c.point, pad);
+        EXPECT_DOUBLE_EQ(strength, c.strength);
+        EXPECT_DOUBLE_EQ(depth, c.depth);
+    }
+    const auto [narrowStrength, narrowDepth] = RefractionPadView::valuesAt({15, 15}, {12, 12});
+    EXPECT_DOUBLE_EQ(narrowStrength, 1);
+    EXPECT_DOUBLE_EQ(narrowDepth, 0);
+    EXPECT_EQ(RefractionPadView::knobCentre(0, 1, pad), QPointF(110, 10));
+    EXPECT_EQ(RefractionPadView::knobCentre(-1, 0, pad), QPointF(10, 94));
+}
+
+TEST(GradientStopBar, NamesItsKnobsStartStopsAndEnd) {
+    EXPECT_EQ(GradientStopBar::knobName(0, 2), QStringLiteral("Start"));
+    EXPECT_EQ(GradientStopBar::knobName(1, 2), QStringLiteral("End"));
+    EXPECT_EQ(GradientStopBar::knobName(1, 3), QStringLiteral("Stop 2"));
+    EXPECT_EQ(GradientStopBar::knobName(2, 4), QStringLiteral("Stop 3"));
+}

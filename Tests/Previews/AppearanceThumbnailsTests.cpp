@@ -1,0 +1,289 @@
+#include "App/Previews/AppearanceThumbnails.h"
+
+#include "FakeTimer.h"
+
+#include <QCoreApplication>
+#include <QPromise>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace vorla {
+namespace {
+
+using test::FakeTimer;
+
+// Renders that finish only when the test finishes them, each remembering what it was asked for.
+class FakeRenders {
+public:
+    struct Render {
+        IconBundle bundle;
+        RenderRequest request;
+        std::stop_token stop;
+        std::shared_ptr<QPromise<std::optional<QImage>>> promise;
+    };
+
+    AppearanceThumbnails::Launcher launcher() {
+        return [this](const IconBundle &bundle, const RenderRequest &request, const std::shared_ptr<IconRenderer> &,
+                      std::stop_token stop) {
+            auto promise = std::make_shared<QPromise<std::optional<QImage>>>();
+            promise->start();
+            m_renders.push_back({bundle, request, stop, promise});
+            return promise->future();
+        };
+    }
+
+    std::vector<Render> &all() { return m_renders; }
+    // Renditions of the renders started so far, in start order.
+    QList<Rendition> started() const {
+        QList<Rendition> list;
+        for (const Render &render : m_renders)
+            list.append(render.request.rendition());
+        return list;
+    }
+    int running() const {
+        return int(std::count_if(m_renders.begin(), m_renders.end(),
+                                 [](const Render &r) { return !r.promise->future().isFinished(); }));
+    }
+
+    // Finishes render `index` with an image, or with none, and lets the GUI thread take the result.
+    void finish(std::size_t index, std::optional<QImage> image) {
+        m_renders.at(index).promise->addResult(image);
+        m_renders.at(index).promise->finish();
+        QCoreApplication::sendPostedEvents();
+    }
+    // Finishes every running render in start order, each with a one-pixel image of its own colour.
+    void finishAll(QRgb colour = qRgb(0, 128, 0)) {
+        for (std::size_t i = 0; i < m_renders.size(); ++i) {
+            if (!m_renders[i].promise->future().isFinished())
+                finish(i, pixel(colour));
+        }
+    }
+
+    static QImage pixel(QRgb colour) {
+        QImage image(1, 1, QImage::Format_ARGB32);
+        image.fill(colour);
+        return image;
+    }
+
+private:
+    std::vector<Render> m_renders;
+};
+
+IconBundle bundleNamed(const char *name) {
+    return IconBundle(IconDocument::blank(), {}, {{QStringLiteral("note.txt"), QByteArray(name)}});
+}
+
+const QList<Rendition> allInOrder = {Rendition::default_,  Rendition::dark,        Rendition::clearLight,
+                                     Rendition::clearDark, Rendition::tintedLight, Rendition::tintedDark};
+
+class AppearanceThumbnailsTest : public testing::Test {
+protected:
+    AppearanceThumbnailsTest() {
+        auto timer = std::make_unique<FakeTimer>();
+        m_timer = timer->state();
+        m_store = std::make_unique<AppearanceThumbnails>(m_renders.launcher(), std::move(timer));
+    }
+
+    void show(const IconBundle &bundle, double hue = 0.75) { m_store->show(bundle, 56, Tint(hue, 0.5), m_renderer); }
+    void elapse() { FakeTimer::elapse(*m_timer); }
+
+    FakeRenders m_renders;
+    std::shared_ptr<FakeTimer::State> m_timer;
+    std::shared_ptr<IconRenderer> m_renderer =
+        std::make_shared<IconRenderer>(QStringLiteral("/nonexistent/ictool"), nullptr, QString(), 1, 1);
+    std::unique_ptr<AppearanceThumbnails> m_store;
+    const IconBundle m_a = bundleNamed("a");
+    const IconBundle m_b = bundleNamed("b");
+};
+
+TEST_F(AppearanceThumbnailsTest, RequestsAreSixInRenditionOrderWithTheTintOnlyOnTheTintedTwo) {
+    const QList<RenderRequest> requests = AppearanceThumbnails::requests(56, Tint(0.3, 0.5));
+    ASSERT_EQ(requests.size(), 6);
+    for (qsizetype i = 0; i < requests.size(); ++i) {
+        SCOPED_TRACE(requests[i].rendition().title().toStdString());
+        EXPECT_EQ(requests[i].rendition(), allInOrder[i]);
+        EXPECT_EQ(requests[i].size(), 56);
+        EXPECT_EQ(requests[i].scale(), 1);
+        EXPECT_EQ(requests[i].tint().has_value(), requests[i].rendition().isTinted());
+    }
+}
+
+TEST_F(AppearanceThumbnailsTest, AFirstRequestWaitsForTheCanvasOrOneSecond) {
+    show(m_a);
+    EXPECT_TRUE(m_store->isWaiting());
+    EXPECT_EQ(m_timer->interval, std::chrono::milliseconds(1000));
+    EXPECT_TRUE(m_renders.started().isEmpty());
+    elapse();
+    EXPECT_EQ(m_renders.started(), allInOrder.mid(0, 3));
+}
+
+TEST_F(AppearanceThumbnailsTest, TheSettledCanvasStartsTheWaitingPassAtOnce) {
+    show(m_a);
+    m_store->canvasGlassSettled(m_a);
+    EXPECT_FALSE(m_store->isWaiting());
+    EXPECT_EQ(m_renders.started().size(), 3);
+}
+
+TEST_F(AppearanceThumbnailsTest, ASettleOnAnotherBundleOnlyRecordsIt) {
+    show(m_a);
+    m_store->canvasGlassSettled(m_b);
+    EXPECT_TRUE(m_store->isWaiting());
+    EXPECT_TRUE(m_renders.started().isEmpty());
+    // Already settled on what is asked next: no wait at all.
+    show(m_b);
+    EXPECT_FALSE(m_store->isWaiting());
+    EXPECT_EQ(m_renders.started().size(), 3);
+    EXPECT_EQ(m_renders.all().front().bundle, m_b);
+}
+
+TEST_F(AppearanceThumbnailsTest, ASettleWithNoWaitPendingStartsNothing) {
+    show(m_a);
+    elapse();
+    m_store->canvasGlassSettled(m_a);
+    EXPECT_EQ(m_renders.started().size(), 3);
+    m_renders.finishAll();
+    EXPECT_EQ(m_renders.started().size(), 6);
+    m_store->canvasGlassSettled(m_a);
+    EXPECT_EQ(m_renders.started().size(), 6);
+}
+
+TEST_F(AppearanceThumbnailsTest, AtMostThreeRendersRunAndTheyStartInListOrder) {
+    show(m_a);
+    elapse();
+    EXPECT_EQ(m_renders.running(), 3);
+    // The second finishes first: the fourth starts in its place.
+    m_renders.finish(1, FakeRenders::pixel(qRgb(1, 1, 1)));
+    EXPECT_EQ(m_renders.running(), 3);
+    EXPECT_EQ(m_renders.started(), allInOrder.mid(0, 4));
+    m_renders.finish(0, FakeRenders::pixel(qRgb(0, 0, 0)));
+    m_renders.finish(3, std::nullopt);
+    EXPECT_EQ(m_renders.started(), allInOrder);
+    EXPECT_EQ(m_renders.running(), 3);
+    m_renders.finishAll();
+    EXPECT_FALSE(m_store->isRendering());
+    EXPECT_EQ(m_store->images().size(), 5) << "the failed clear dark render stored nothing";
+    EXPECT_EQ(m_store->images().value(Rendition::dark).pixel(0, 0), qRgb(1, 1, 1));
+    EXPECT_FALSE(m_store->images().contains(Rendition::clearDark));
+}
+
+TEST_F(AppearanceThumbnailsTest, AFailedRenderKeepsTheOldImageAndThePassStillCounts) {
+    show(m_a);
+    elapse();
+    m_renders.finishAll(qRgb(10, 10, 10));
+    show(m_a, 0.25);
+    elapse();
+    for (std::size_t i = 6; i < 12; ++i) {
+        m_renders.finish(i, std::nullopt);
+    }
+    EXPECT_EQ(m_store->images().size(), 6);
+    EXPECT_EQ(m_store->images().value(Rendition::tintedDark).pixel(0, 0), qRgb(10, 10, 10));
+    EXPECT_FALSE(m_store->isRendering());
+    // The failed set was recorded as rendered: asking for it again starts nothing.
+    show(m_a);
+    show(m_a, 0.25);
+    EXPECT_FALSE(m_store->isWaiting());
+    EXPECT_EQ(m_renders.all().size(), 12u);
+}
+
+TEST_F(AppearanceThumbnailsTest, AnUnchangedRequestChangesNothingAndTheRenderedOneStartsNothing) {
+    show(m_a);
+    elapse();
+    m_renders.finishAll();
+    QSignalSpy changes(m_store.get(), &AppearanceThumbnails::imagesChanged);
+    show(m_a);
+    EXPECT_FALSE(m_store->isWaiting());
+    // Undo right after an edit: back to the completed set, no pass.
+    show(m_b);
+    EXPECT_TRUE(m_store->isWaiting());
+    show(m_a);
+    EXPECT_FALSE(m_store->isWaiting());
+    EXPECT_FALSE(m_store->isRendering());
+    EXPECT_EQ(m_renders.all().size(), 6u);
+    EXPECT_EQ(changes.count(), 0);
+}
+
+TEST_F(AppearanceThumbnailsTest, TheSameImagesAgainNotifyNoOne) {
+    show(m_a);
+    elapse();
+    m_renders.finishAll();
+    show(m_b);
+    elapse();
+    QSignalSpy changes(m_store.get(), &AppearanceThumbnails::imagesChanged);
+    m_renders.finishAll();
+    EXPECT_EQ(changes.count(), 0);
+}
+
+TEST_F(AppearanceThumbnailsTest, ChangingTheHueRendersAllSixAgain) {
+    show(m_a);
+    elapse();
+    m_renders.finishAll();
+    show(m_a, 0.1);
+    elapse();
+    m_renders.finishAll();
+    ASSERT_EQ(m_renders.all().size(), 12u);
+    EXPECT_EQ(m_renders.started().mid(6), allInOrder);
+    EXPECT_EQ(m_renders.all()[10].request.tint(), Tint(0.1, 0.5));
+}
+
+TEST_F(AppearanceThumbnailsTest, ABusyCanvasCancelsThePassKeepsItsImagesAndWaitsAgain) {
+    show(m_a);
+    m_store->canvasGlassSettled(m_a);
+    m_renders.finish(0, FakeRenders::pixel(qRgb(5, 5, 5)));
+    m_store->canvasGlassBusy();
+    EXPECT_TRUE(m_renders.all()[1].stop.stop_requested()) << "a cancelled pass ends its tool runs";
+    EXPECT_TRUE(m_renders.all()[3].stop.stop_requested());
+    EXPECT_FALSE(m_store->isRendering());
+    EXPECT_TRUE(m_store->isWaiting());
+    // Results that arrive after the cancel are dropped and start nothing.
+    m_renders.finishAll(qRgb(9, 9, 9));
+    EXPECT_EQ(m_store->images().keys(), QList<Rendition>({Rendition::default_}));
+    EXPECT_EQ(m_renders.all().size(), 4u);
+    // The next settle on the wanted bundle starts a full new pass.
+    m_store->canvasGlassSettled(m_a);
+    EXPECT_EQ(m_renders.started().mid(4), allInOrder.mid(0, 3));
+}
+
+TEST_F(AppearanceThumbnailsTest, ABusyCanvasLeavesAPendingWaitAlone) {
+    show(m_a);
+    const int starts = m_timer->starts;
+    m_store->canvasGlassBusy();
+    EXPECT_TRUE(m_store->isWaiting());
+    EXPECT_EQ(m_timer->starts, starts) << "the wait was not restarted";
+}
+
+TEST_F(AppearanceThumbnailsTest, APassCancelledByANewRequestStaysUntilABusyCanvasRearmsTheWait) {
+    show(m_a);
+    m_store->canvasGlassSettled(m_a);
+    show(m_b);
+    EXPECT_TRUE(m_renders.all()[0].stop.stop_requested());
+    EXPECT_TRUE(m_store->isRendering()) << "the cancelled pass stays until another replaces it";
+    EXPECT_TRUE(m_store->isWaiting());
+    const int starts = m_timer->starts;
+    m_store->canvasGlassBusy();
+    EXPECT_FALSE(m_store->isRendering());
+    EXPECT_EQ(m_timer->starts, starts + 1);
+    elapse();
+    ASSERT_EQ(m_renders.all().size(), 6u);
+    EXPECT_EQ(m_renders.all()[3].bundle, m_b);
+}
+
+TEST_F(AppearanceThumbnailsTest, NoRendererNoRenders) {
+    m_store->show(m_a, 56, Tint::standard(), nullptr);
+    elapse();
+    EXPECT_TRUE(m_renders.all().empty());
+    EXPECT_FALSE(m_store->isRendering());
+}
+
+TEST_F(AppearanceThumbnailsTest, APassWhoseStoreIsGoneFinishesAndStoresNothing) {
+    show(m_a);
+    elapse();
+    m_store.reset();
+    m_renders.finishAll();
+    EXPECT_EQ(m_renders.all().size(), 6u);
+}
+
+} // namespace
+} // namespace vorla
