@@ -1,4 +1,7 @@
 #include "App/Shell/VorlaApp.h"
+#ifdef VORLA_HOSTS_CANVAS
+#include "App/Canvas/DocumentCanvas.h"
+#endif
 
 #include <QApplication>
 
@@ -8,6 +11,9 @@ int main(int argc, char **argv) {
     QApplication::setApplicationName(QStringLiteral("Vorla"));
     QApplication::setApplicationVersion(QStringLiteral(VORLA_VERSION));
 
+#ifdef VORLA_HOSTS_CANVAS
+    vorla::DocumentCanvas::install();
+#endif
     const std::unique_ptr<vorla::VorlaApp> app = vorla::VorlaApp::standard();
     QStringList paths = QApplication::arguments();
     paths.removeFirst();

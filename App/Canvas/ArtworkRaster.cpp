@@ -3,7 +3,7 @@
 #include "App/Canvas/GaussianBlur.h"
 #include "App/Canvas/RasterSize.h"
 #include "Platform/IconTool/FillPainter.h"
-#include "Platform/Raster.h"
+#include "Platform/SafeRaster.h"
 #include "SVG/PlainColor.h"
 #include "Shapes/ParametricShape.h"
 
@@ -69,7 +69,7 @@ std::optional<ArtworkRaster> ArtworkRaster::make(const Key &key, QSizeF canvasSi
         if (shape && shape->layerBlur().value_or(0) > 0) {
             drawBlurred(*shape, key.plainColorsAreDisplayP3, painter, pixels);
         } else {
-            const QImage artwork = Raster::image(readable(key.data, key.plainColorsAreDisplayP3), pixels);
+            const QImage artwork = SafeRaster::image(readable(key.data, key.plainColorsAreDisplayP3), pixels);
             if (artwork.isNull())
                 return std::nullopt;
             painter.drawImage(QPoint(0, 0), artwork);
@@ -103,7 +103,7 @@ void ArtworkRaster::drawBlurred(const ParametricShape &shape, bool plainColorsAr
     const auto blur = shape.layerBlur();
     if (!source || !blur)
         return;
-    const QImage unblurred = Raster::image(readable(*source, plainColorsAreDisplayP3), pixels);
+    const QImage unblurred = SafeRaster::image(readable(*source, plainColorsAreDisplayP3), pixels);
     const double drawnWidth = shape.drawnSize().width();
     if (unblurred.isNull() || !(drawnWidth > 0))
         return;

@@ -27,10 +27,30 @@ void CanvasController::viewportChanged(const Viewport &viewport) {
     wallpaperFollowsIcon();
 }
 
+void CanvasController::zoomBy(double factor) {
+    if (canvas)
+        canvas->zoomBy(factor);
+}
+
+void CanvasController::zoomToScale(double scale) {
+    if (canvas)
+        canvas->zoomToScale(scale);
+}
+
+void CanvasController::zoomToFit() {
+    if (canvas)
+        canvas->zoomToFit();
+}
+
+QWidget *CanvasController::view() {
+    return canvas;
+}
+
 void CanvasController::wallpaperFollowsIcon() {
-    if (!view || !m_wallpaper || !m_followIcon)
+    if (!canvas || !m_wallpaper || !m_followIcon)
         return;
-    const QRectF icon = view->viewport().viewRect(QRectF(0, 0, CanvasWidget::canvasSide, CanvasWidget::canvasSide));
+    const QWidget *view = canvas;
+    const QRectF icon = canvas->viewport().viewRect(QRectF(0, 0, CanvasWidget::canvasSide, CanvasWidget::canvasSide));
     const QWidget *window = view->window();
     const QPointF offset = window == view ? QPointF() : QPointF(view->mapTo(window, QPoint(0, 0)));
     m_followIcon(icon.translated(offset));

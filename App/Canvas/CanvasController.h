@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/Shell/CanvasCommandTarget.h"
 #include "Editor/Viewport.h"
 #include "IconFormat/IconBundle.h"
 #include "Editor/ElementID.h"
@@ -19,7 +20,7 @@ class CanvasWidget;
 // The window's handle on its canvas: the zoom percent the zoom menu shows, the glass and hover notices the
 // window and the sidebar subscribe to, and weak references to the canvas and the wallpaper behind it. One
 // per document window; it outlives the canvas widget, whose operations it then skips.
-class CanvasController : public QObject {
+class CanvasController : public QObject, public CanvasCommandTarget {
     Q_OBJECT
 public:
     explicit CanvasController(QObject *parent = nullptr);
@@ -27,7 +28,7 @@ public:
     int percent() const { return m_percent; }
     double scale() const { return m_scale; }
 
-    QPointer<CanvasWidget> view;
+    QPointer<CanvasWidget> canvas;
 
     // The wallpaper view behind the canvas, and how it follows the icon's frame (in window coordinates).
     void setWallpaper(QWidget *wallpaper, std::function<void(const QRectF &)> follow);
@@ -35,6 +36,16 @@ public:
     std::function<void(const IconBundle &)> onGlassSettled;
     std::function<void()> onGlassBusy;
     std::function<void(const std::optional<ElementID> &)> onHover;
+
+    // The menus' zoom reaches the canvas while it exists.
+    void zoomBy(double factor) override;
+    void zoomToScale(double scale) override;
+    void zoomToFit() override;
+    // The on-canvas gradient, point and width tools do not exist yet: the menu items find nothing to edit.
+    void editGradient() override {}
+    void editPoints() override {}
+    void toggleWidthEditing() override {}
+    QWidget *view() override;
 
     // Called by the canvas after every change of its viewport.
     void viewportChanged(const Viewport &viewport);

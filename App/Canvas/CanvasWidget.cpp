@@ -753,6 +753,31 @@ void CanvasWidget::changeEvent(QEvent *event) {
 
 // ---- Painting
 
+void CanvasWidget::paintArtwork(QPainter &painter) const {
+    const QRectF canvas(0, 0, canvasSide, canvasSide);
+    if (m_isOutlined)
+        painter.fillRect(canvas, m_textBackground);
+    if (!m_backgroundHidden && !m_backgroundImage.isNull())
+        painter.drawImage(canvas, m_backgroundImage);
+    for (const LayerID &id : m_itemOrder) {
+        const ItemLayer &layer = *m_itemLayers.constFind(id);
+        if (layer.isHidden || layer.frame.isEmpty())
+            continue;
+        painter.setOpacity(layer.opacity);
+        if (layer.background && !layer.mask.isNull()) {
+            QImage tinted(layer.mask.size(), QImage::Format_ARGB32_Premultiplied);
+            tinted.fill(*layer.background);
+            QPainter masking(&tinted);
+            masking.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            masking.drawImage(0, 0, layer.mask);
+            masking.end();
+            painter.drawImage(layer.frame, tinted);
+        } else if (!layer.contents.isNull()) {
+            painter.drawImage(layer.frame, layer.contents);
+        }
+    }
+}
+
 QTransform CanvasWidget::canvasTransform() const {
     return QTransform(m_viewport.scale, 0, 0, m_viewport.scale, m_viewport.origin.x(), m_viewport.origin.y());
 }
@@ -778,27 +803,7 @@ void CanvasWidget::paintEvent(QPaintEvent *) {
         painter.save();
         static const QPainterPath shape = iconShape();
         painter.setClipPath(shape);
-        if (m_isOutlined)
-            painter.fillRect(canvas, m_textBackground);
-        if (!m_backgroundHidden && !m_backgroundImage.isNull())
-            painter.drawImage(canvas, m_backgroundImage);
-        for (const LayerID &id : std::as_const(m_itemOrder)) {
-            const ItemLayer &layer = m_itemLayers[id];
-            if (layer.isHidden || layer.frame.isEmpty())
-                continue;
-            painter.setOpacity(layer.opacity);
-            if (layer.background && !layer.mask.isNull()) {
-                QImage tinted(layer.mask.size(), QImage::Format_ARGB32_Premultiplied);
-                tinted.fill(*layer.background);
-                QPainter masking(&tinted);
-                masking.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-                masking.drawImage(0, 0, layer.mask);
-                masking.end();
-                painter.drawImage(layer.frame, tinted);
-            } else if (!layer.contents.isNull()) {
-                painter.drawImage(layer.frame, layer.contents);
-            }
-        }
+        paintArtwork(painter);
         painter.restore();
     } else {
         painter.drawImage(canvas, m_glassImage);

@@ -214,6 +214,8 @@ private:
     void applyViewport();
     void watchAncestors();
 
+    // The background and the item layers, back to front, in canvas points.
+    void paintArtwork(QPainter &painter) const;
     QTransform canvasTransform() const;
     QPainterPath iconShape() const;
 

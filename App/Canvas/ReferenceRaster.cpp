@@ -2,6 +2,7 @@
 
 #include "App/Canvas/RasterSize.h"
 #include "Platform/Raster.h"
+#include "Platform/SafeRaster.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +18,7 @@ std::optional<ReferenceRaster::Key> ReferenceRaster::key(const Reference &refere
 }
 
 QImage ReferenceRaster::make(const Key &key, const QByteArray &bytes) {
-    return Raster::image(bytes, QSize(key.pixelWidth, key.pixelHeight));
+    return SafeRaster::image(bytes, QSize(key.pixelWidth, key.pixelHeight));
 }
 
 std::optional<QSizeF> ReferenceRaster::naturalSize(const QByteArray &bytes) {

@@ -24,6 +24,11 @@ namespace {
 
 constexpr int elementRole = Qt::UserRole;
 
+SimpleDocumentWindow::CanvasBuilder &canvasBuilder() {
+    static SimpleDocumentWindow::CanvasBuilder builder;
+    return builder;
+}
+
 } // namespace
 
 SimpleDocumentWindow::SimpleDocumentWindow(IconFileDocument *document, DocumentController *controller,
@@ -46,7 +51,13 @@ SimpleDocumentWindow::SimpleDocumentWindow(IconFileDocument *document, DocumentC
 
     auto *preview = new QWidget;
     auto *previewLayout = new QVBoxLayout(preview);
+    if (canvasBuilder())
+        m_canvas = canvasBuilder()(document, services);
     previewLayout->addWidget(m_render, 1);
+    if (m_canvas.widget) {
+        m_render->hide();
+        previewLayout->addWidget(m_canvas.widget, 1);
+    }
     previewLayout->addWidget(m_note);
     auto *splitter = new QSplitter;
     splitter->addWidget(m_elements);
@@ -59,7 +70,8 @@ SimpleDocumentWindow::SimpleDocumentWindow(IconFileDocument *document, DocumentC
     m_commands->duplicateFile = [this] { m_controller->duplicate(m_document); };
     m_commands->watch(document->undoStack());
     updateCommandState();
-    m_menus = new WindowMenus(this, {m_commands, services->settings(), controller, document});
+    m_menus = new WindowMenus(this, {m_commands, services->settings(), controller, document,
+                                     [this] { return m_canvas.commands; }});
     showElements();
     updateTitle();
 
@@ -140,9 +152,13 @@ void SimpleDocumentWindow::updateTitle() {
     setWindowModified(m_document->isModified());
 }
 
+void SimpleDocumentWindow::setCanvasBuilder(CanvasBuilder builder) {
+    canvasBuilder() = std::move(builder);
+}
+
 void SimpleDocumentWindow::render() {
     std::shared_ptr<IconRenderer> renderer = m_services ? m_services->renderer() : nullptr;
-    if (!renderer)
+    if (!renderer || m_canvas.widget)
         return;
     m_renderStop.request_stop();
     m_renderStop = std::stop_source();

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <functional>
 #include <optional>
 #include <stop_token>
 
@@ -15,6 +16,7 @@ class QTreeWidgetItem;
 namespace vorla {
 
 class AppServices;
+class CanvasCommandTarget;
 class DocumentController;
 class IconFileDocument;
 class WindowCommands;
@@ -26,6 +28,15 @@ class SimpleDocumentWindow : public QMainWindow {
     Q_OBJECT
 public:
     static constexpr int renderSide = 512;
+
+    // A canvas shown in place of the flat render, with what the menus ask of it. The shell cannot make one
+    // itself: the program installs a builder when it links the canvas.
+    struct HostedCanvas {
+        QWidget *widget = nullptr;
+        CanvasCommandTarget *commands = nullptr;
+    };
+    using CanvasBuilder = std::function<HostedCanvas(IconFileDocument *document, AppServices *services)>;
+    static void setCanvasBuilder(CanvasBuilder builder);
 
     SimpleDocumentWindow(IconFileDocument *document, DocumentController *controller, AppServices *services);
     ~SimpleDocumentWindow() override;
@@ -53,6 +64,7 @@ private:
     QLabel *m_note;
     WindowCommands *m_commands;
     WindowMenus *m_menus;
+    HostedCanvas m_canvas;
     QFutureWatcher<std::optional<QImage>> m_renderWatcher;
     std::stop_source m_renderStop;
 };

@@ -3,6 +3,9 @@
 #include "ImageBytes.h"
 #include "Platform/PixelExpectation.h"
 #include "Shapes/ParametricShape.h"
+#include "Support/TestPaths.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -168,6 +171,29 @@ TEST(ArtworkRaster, GradientsRunTopToBottomUnlessOrientedOtherwise) {
 TEST(ArtworkRaster, UndrawableBytesGiveNoRaster) {
     for (const QByteArray &bytes : {QByteArray("not an image"), pngBytes({8, 8}, Qt::red).left(30), QByteArray()}) {
         EXPECT_FALSE(ArtworkRaster::make(pngKey(bytes, std::nullopt, {8, 8}), {8, 8}));
+    }
+}
+
+// Artwork that aborts or crashes the SVG library costs at most its own raster, never the application, and the
+// next artwork still draws.
+TEST(ArtworkRaster, HostileArtworkCostsOnlyItsOwnRaster) {
+    const ArtworkRaster::Key ordinary{AssetName("ok.svg"), test::svgBytes(10, 10, "<rect width='10' height='10'/>"),
+                                      std::nullopt, false, 10, 10};
+    for (const char *name : {"librsvg-text-panic.svg", "cairo-segv-circle.svg"}) {
+        SCOPED_TRACE(name);
+        QFile file(test::realIconsPath(QStringLiteral("../hostile/") + QLatin1String(name)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray svg = file.readAll();
+        for (const QSize pixels : {QSize(3, 700), QSize(128, 128)}) {
+            const auto raster = ArtworkRaster::make({AssetName(name), svg, std::nullopt, false, pixels.width(),
+                                                     pixels.height()}, QSizeF(pixels));
+            if (raster) {
+                EXPECT_EQ(raster->image.size(), pixels);
+            }
+        }
+        const auto next = ArtworkRaster::make(ordinary, {10, 10});
+        ASSERT_TRUE(next);
+        EXPECT_EQ(next->image.pixelColor(5, 5).alpha(), 255);
     }
 }
 

@@ -39,7 +39,7 @@ TEST(CanvasController, WallpaperFollowsTheIconOnlyWhileBothViewsExist) {
     EXPECT_TRUE(frames.isEmpty());
 
     auto canvas = std::make_unique<CanvasWidget>(nullptr, std::make_shared<test::FakeCanvasClock>());
-    controller.view = canvas.get();
+    controller.canvas = canvas.get();
     canvas->resize(400, 400);
     canvas->zoomToScale(0.25);
     controller.wallpaperFollowsIcon();
@@ -50,7 +50,7 @@ TEST(CanvasController, WallpaperFollowsTheIconOnlyWhileBothViewsExist) {
     canvas.reset();
     controller.wallpaperFollowsIcon();
     canvas = std::make_unique<CanvasWidget>(nullptr, std::make_shared<test::FakeCanvasClock>());
-    controller.view = canvas.get();
+    controller.canvas = canvas.get();
     wallpaper.reset();
     controller.wallpaperFollowsIcon();
     EXPECT_TRUE(frames.isEmpty());

@@ -1,0 +1,104 @@
+// What the user waits for on the canvas: one painted frame of the fitted canvas with every raster ready (200
+// layers should cost at most about 2.5 times 100 layers), and an update with the document the canvas already
+// shows, which must cost a small fraction of one that lays the document out again (with 100 MB of assets, it
+// must never read the bytes).
+#include "App/Canvas/CanvasWidget.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QPainter>
+#include <QStringList>
+#include <QThreadPool>
+
+namespace {
+
+using namespace vorla;
+
+QByteArray png(QColor colour, qsizetype padding) {
+    QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    // Bytes after the end chunk are never read, yet they are part of the asset and of every comparison.
+    bytes.append(QByteArray(padding, '\0'));
+    return bytes;
+}
+
+// Layers in groups of ten, each its own artwork at its own place.
+EditorDocument documentOfLayers(int layerCount, qsizetype assetPadding) {
+    QStringList groups;
+    std::map<AssetName, QByteArray> assets;
+    for (int first = 0; first < layerCount; first += 10) {
+        QStringList layers;
+        for (int index = first; index < std::min(first + 10, layerCount); ++index) {
+            const QString name = QStringLiteral("art%1.png").arg(index);
+            assets.emplace(AssetName(name), png(QColor::fromHsv(index * 7 % 360, 200, 220, 180), assetPadding));
+            layers.append(QStringLiteral(R"({"image-name": "%1", "position": {"scale": 4,
+                "translation-in-points": [%2, %3]}})")
+                              .arg(name)
+                              .arg(index % 20 * 20 - 200)
+                              .arg(index / 20 * 40 - 200));
+        }
+        groups.append(QStringLiteral(R"({"layers": [%1]})").arg(layers.join(u',')));
+    }
+    const QByteArray json = QStringLiteral(R"({"groups": [%1]})").arg(groups.join(u',')).toUtf8();
+    return EditorDocument(IconBundle(IconDocument::fromJsonData(json), assets, {}));
+}
+
+void paintFittedFrame(benchmark::State &state) {
+    QThreadPool pool;
+    CanvasWidget canvas(nullptr, CanvasClock::system(), &pool);
+    canvas.resize(1200, 800);
+    canvas.show();
+    canvas.update(documentOfLayers(int(state.range(0)), 0), {}, nullptr, Rendition::default_, Tint::standard());
+    pool.waitForDone();
+    QCoreApplication::processEvents();
+    QImage frame(canvas.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&frame);
+        canvas.render(&painter);
+    }
+}
+BENCHMARK(paintFittedFrame)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// 100 layers of 1 MB each.
+const EditorDocument &largeDocument() {
+    static const EditorDocument document = documentOfLayers(100, 1024 * 1024);
+    return document;
+}
+
+void updateWithTheSameDocument(benchmark::State &state) {
+    CanvasWidget canvas(nullptr, CanvasClock::system());
+    canvas.update(largeDocument(), {}, nullptr, Rendition::default_, Tint::standard());
+    for (auto _ : state) {
+        const EditorDocument again = largeDocument();
+        canvas.update(again, {}, nullptr, Rendition::default_, Tint::standard());
+    }
+}
+BENCHMARK(updateWithTheSameDocument)->Unit(benchmark::kMicrosecond);
+
+void updateThatRelayouts(benchmark::State &state) {
+    CanvasWidget canvas(nullptr, CanvasClock::system());
+    bool dark = false;
+    for (auto _ : state) {
+        dark = !dark;
+        canvas.update(largeDocument(), {}, nullptr, dark ? Rendition::dark : Rendition::default_, Tint::standard());
+    }
+}
+BENCHMARK(updateThatRelayouts)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
