@@ -2,6 +2,7 @@
 // the JSON back and building the paste. With 100 MB of artwork the cost should be that of base64 over the bytes;
 // with many groups it shows how the paste grows with the number of elements.
 #include "Editor/EditorDocument.h"
+#include "Editor/Operations/ClipAndPaste.h"
 #include "Editor/Selection.h"
 #include "IconFormat/IconBundle.h"
 #include "IconFormat/IconDocument.h"
@@ -38,23 +39,23 @@ QList<ElementID> allGroups(const EditorDocument &document) {
 void copyArtwork(benchmark::State &state) {
     const EditorDocument source = document(int(state.range(0)), true);
     for (auto _ : state)
-        benchmark::DoNotOptimize(source.clip(allGroups(source))->jsonData());
+        benchmark::DoNotOptimize(clip(source, allGroups(source))->jsonData());
 }
 
 void pasteArtwork(benchmark::State &state) {
     const EditorDocument source = document(int(state.range(0)), true);
-    const QByteArray json = source.clip(allGroups(source))->jsonData();
+    const QByteArray json = clip(source, allGroups(source))->jsonData();
     const EditorDocument target = document(0, false);
     for (auto _ : state)
-        benchmark::DoNotOptimize(target.pasteCommand(ElementClip::fromJsonData(json), Selection()));
+        benchmark::DoNotOptimize(pasteCommand(target, ElementClip::fromJsonData(json), Selection()));
 }
 
 void pasteManyGroups(benchmark::State &state) {
     const EditorDocument source = document(int(state.range(0)), false);
-    const ElementClip clip = *source.clip(allGroups(source));
+    const ElementClip clip = *vorla::clip(source, allGroups(source));
     const EditorDocument target = document(4, false);
     for (auto _ : state)
-        benchmark::DoNotOptimize(target.pasteCommand(clip, Selection()));
+        benchmark::DoNotOptimize(pasteCommand(target, clip, Selection()));
     state.SetComplexityN(state.range(0));
 }
 

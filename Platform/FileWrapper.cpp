@@ -25,8 +25,6 @@ struct FileWrapper::Node {
     Children children;
 };
 
-FileWrapperError::FileWrapperError(QString text) : text_(std::move(text)), utf8_(text_.toUtf8()) {}
-
 namespace {
 
 // Deeper folders than this are refused rather than risk running out of descriptors or stack.

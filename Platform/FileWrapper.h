@@ -1,10 +1,11 @@
 #pragma once
 
+#include "Platform/Error.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
 
-#include <exception>
 #include <map>
 #include <memory>
 
@@ -12,16 +13,9 @@ namespace vorla {
 
 // Why reading or writing a file tree failed, in words for the user; names the file involved and
 // carries the system's own description of the failure.
-class FileWrapperError : public std::exception {
+class FileWrapperError : public Error {
 public:
-    explicit FileWrapperError(QString text);
-
-    const QString &text() const { return text_; }
-    const char *what() const noexcept override { return utf8_.constData(); }
-
-private:
-    QString text_;
-    QByteArray utf8_;
+    explicit FileWrapperError(QString text) : Error(std::move(text)) {}
 };
 
 // An in-memory tree of folders and regular files, held whole so that it stays valid whatever

@@ -56,27 +56,27 @@ void addUnitRoots(qreal a, qreal b, qreal c, std::array<qreal, 2> &roots, int &c
 class Extent {
 public:
     void include(QPointF point) {
-        if (!any_) {
-            left_ = right_ = point.x();
-            top_ = bottom_ = point.y();
-            any_ = true;
+        if (!m_any) {
+            m_left = m_right = point.x();
+            m_top = m_bottom = point.y();
+            m_any = true;
             return;
         }
-        left_ = std::min(left_, point.x());
-        right_ = std::max(right_, point.x());
-        top_ = std::min(top_, point.y());
-        bottom_ = std::max(bottom_, point.y());
+        m_left = std::min(m_left, point.x());
+        m_right = std::max(m_right, point.x());
+        m_top = std::min(m_top, point.y());
+        m_bottom = std::max(m_bottom, point.y());
     }
 
     std::optional<QRectF> rect() const {
-        if (!any_)
+        if (!m_any)
             return std::nullopt;
-        return QRectF(QPointF(left_, top_), QPointF(right_, bottom_));
+        return QRectF(QPointF(m_left, m_top), QPointF(m_right, m_bottom));
     }
 
 private:
-    bool any_ = false;
-    qreal left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
+    bool m_any = false;
+    qreal m_left = 0, m_top = 0, m_right = 0, m_bottom = 0;
 };
 
 QPointF cubicPoint(QPointF p0, QPointF p1, QPointF p2, QPointF p3, qreal t) {
@@ -116,8 +116,8 @@ void includeQuadExtrema(Extent &extent, QPointF p0, QPointF p1, QPointF p2) {
 
 } // namespace
 
-Path::Element::Element(ElementType type, std::span<const QPointF> points) : type_(type), points_{} {
-    std::copy_n(points.begin(), std::min(points.size(), pointCount(type)), points_.begin());
+Path::Element::Element(ElementType type, std::span<const QPointF> points) : m_type(type), m_points{} {
+    std::copy_n(points.begin(), std::min(points.size(), pointCount(type)), m_points.begin());
 }
 
 std::size_t Path::Element::pointCount(ElementType type) {
@@ -136,29 +136,29 @@ std::size_t Path::Element::pointCount(ElementType type) {
 }
 
 bool operator==(const Path::Element &a, const Path::Element &b) {
-    return a.type_ == b.type_ && std::equal(a.points_.begin(), a.points_.end(), b.points_.begin(), exactlyEqual);
+    return a.m_type == b.m_type && std::equal(a.m_points.begin(), a.m_points.end(), b.m_points.begin(), exactlyEqual);
 }
 
 void Path::append(ElementType type, std::initializer_list<QPointF> points) {
-    elements_.append(Element(type, points));
+    m_elements.append(Element(type, points));
     if (type != ElementType::close)
-        current_ = *(points.end() - 1);
+        m_current = *(points.end() - 1);
 }
 
 bool Path::beginDrawing() {
-    if (!current_)
+    if (!m_current)
         return false;
-    if (closed_) {
-        append(ElementType::move, {subpathStart_});
-        closed_ = false;
+    if (m_closed) {
+        append(ElementType::move, {m_subpathStart});
+        m_closed = false;
     }
     return true;
 }
 
 void Path::moveTo(QPointF point) {
     append(ElementType::move, {point});
-    subpathStart_ = point;
-    closed_ = false;
+    m_subpathStart = point;
+    m_closed = false;
 }
 
 void Path::lineTo(QPointF end) {
@@ -177,11 +177,11 @@ void Path::cubicTo(QPointF control1, QPointF control2, QPointF end) {
 }
 
 void Path::closeSubpath() {
-    if (!current_ || closed_)
+    if (!m_current || m_closed)
         return;
     append(ElementType::close, {});
-    current_ = subpathStart_;
-    closed_ = true;
+    m_current = m_subpathStart;
+    m_closed = true;
 }
 
 void Path::addRect(const QRectF &rect) {
@@ -204,7 +204,7 @@ void Path::addRoundedRect(const QRectF &rect, qreal cornerWidth, qreal cornerHei
     const qreal left = r.left(), top = r.top(), right = r.right(), bottom = r.bottom();
     // Sides of zero length (corners meeting in the middle) are left out.
     const auto side = [this](QPointF end) {
-        if (!exactlyEqual(*current_, end))
+        if (!exactlyEqual(*m_current, end))
             lineTo(end);
     };
     moveTo({left + rx, top});
@@ -233,10 +233,10 @@ void Path::addEllipse(const QRectF &rect) {
 }
 
 void Path::addArc(QPointF tangent1End, QPointF tangent2End, qreal radius) {
-    if (!current_)
+    if (!m_current)
         return;
     const QPointF corner = tangent1End;
-    const QPointF toStart = *current_ - corner;
+    const QPointF toStart = *m_current - corner;
     const QPointF toEnd = tangent2End - corner;
     const qreal startLength = length(toStart), endLength = length(toEnd);
     if (!(radius > 0) || !std::isfinite(radius) || startLength == 0 || endLength == 0) {
@@ -258,7 +258,7 @@ void Path::addArc(QPointF tangent1End, QPointF tangent2End, qreal radius) {
     const QPointF centre = corner + bisector * (radius / std::sin(angle / 2));
 
     const qreal tolerance = 1e-9 * std::max<qreal>(1, length(enter));
-    if (length(*current_ - enter) > tolerance)
+    if (length(*m_current - enter) > tolerance)
         lineTo(enter);
 
     // Sweep from the enter point to the exit point the short way round the centre.
@@ -276,7 +276,7 @@ void Path::addArc(QPointF tangent1End, QPointF tangent2End, qreal radius) {
 }
 
 void Path::addPath(const Path &other) {
-    for (const Element &element : other.elements_) {
+    for (const Element &element : other.m_elements) {
         const std::span<const QPointF> p = element.points();
         switch (element.type()) {
         case ElementType::move:
@@ -301,7 +301,7 @@ void Path::addPath(const Path &other) {
 std::optional<QRectF> Path::boundingRect() const {
     Extent extent;
     QPointF current;
-    for (const Element &element : elements_) {
+    for (const Element &element : m_elements) {
         const std::span<const QPointF> p = element.points();
         switch (element.type()) {
         case ElementType::move:
@@ -324,22 +324,22 @@ std::optional<QRectF> Path::boundingRect() const {
 
 Path Path::transformed(const QTransform &transform) const {
     Path result = *this;
-    for (Element &element : result.elements_) {
+    for (Element &element : result.m_elements) {
         std::array<QPointF, 3> mapped;
         std::transform(element.points().begin(), element.points().end(), mapped.begin(),
                        [&](QPointF point) { return transform.map(point); });
         element = Element(element.type(), std::span<const QPointF>(mapped.data(), element.points().size()));
     }
-    if (result.current_)
-        result.current_ = transform.map(*result.current_);
-    result.subpathStart_ = transform.map(result.subpathStart_);
+    if (result.m_current)
+        result.m_current = transform.map(*result.m_current);
+    result.m_subpathStart = transform.map(result.m_subpathStart);
     return result;
 }
 
 QPainterPath Path::toQPainterPath() const {
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);
-    for (const Element &element : elements_) {
+    for (const Element &element : m_elements) {
         const std::span<const QPointF> p = element.points();
         switch (element.type()) {
         case ElementType::move:
@@ -364,13 +364,13 @@ QPainterPath Path::toQPainterPath() const {
 
 Path Path::fromQPainterPath(const QPainterPath &source) {
     Path path;
-    qsizetype subpathBegin = 0; // index in path.elements_ of the current subpath's move
+    qsizetype subpathBegin = 0; // index in path.m_elements of the current subpath's move
     const auto finishSubpath = [&] {
-        if (path.elements_.size() - subpathBegin < 2 || path.current_ != path.subpathStart_)
+        if (path.m_elements.size() - subpathBegin < 2 || path.m_current != path.m_subpathStart)
             return;
-        if (path.elements_.back().type() == ElementType::line)
-            path.elements_.removeLast();
-        path.current_ = path.elements_.back().points().back();
+        if (path.m_elements.back().type() == ElementType::line)
+            path.m_elements.removeLast();
+        path.m_current = path.m_elements.back().points().back();
         path.closeSubpath();
     };
     for (int i = 0; i < source.elementCount(); ++i) {
@@ -378,7 +378,7 @@ Path Path::fromQPainterPath(const QPainterPath &source) {
         switch (element.type) {
         case QPainterPath::MoveToElement:
             finishSubpath();
-            subpathBegin = path.elements_.size();
+            subpathBegin = path.m_elements.size();
             path.moveTo(element);
             break;
         case QPainterPath::LineToElement:

@@ -34,8 +34,8 @@ public:
         Element(ElementType type, std::initializer_list<QPointF> points)
             : Element(type, std::span<const QPointF>(points.begin(), points.size())) {}
 
-        ElementType type() const { return type_; }
-        std::span<const QPointF> points() const { return {points_.data(), pointCount(type_)}; }
+        ElementType type() const { return m_type; }
+        std::span<const QPointF> points() const { return {m_points.data(), pointCount(m_type)}; }
 
         static std::size_t pointCount(ElementType type);
 
@@ -43,8 +43,8 @@ public:
         friend bool operator==(const Element &a, const Element &b);
 
     private:
-        ElementType type_;
-        std::array<QPointF, 3> points_;
+        ElementType m_type;
+        std::array<QPointF, 3> m_points;
     };
 
     void moveTo(QPointF point);
@@ -72,10 +72,10 @@ public:
     // Appends every element of the other path.
     void addPath(const Path &other);
 
-    bool isEmpty() const { return elements_.isEmpty(); }
-    const QList<Element> &elements() const { return elements_; }
+    bool isEmpty() const { return m_elements.isEmpty(); }
+    const QList<Element> &elements() const { return m_elements; }
     // The end of the last element; the start of the subpath after a close; none when empty.
-    std::optional<QPointF> currentPoint() const { return current_; }
+    std::optional<QPointF> currentPoint() const { return m_current; }
 
     // The smallest rectangle holding every move point and every point of the lines and curves;
     // control points count only where the curve reaches them. None for an empty path.
@@ -90,16 +90,16 @@ public:
     // (the one closeSubpath() adds) dropped.
     static Path fromQPainterPath(const QPainterPath &path);
 
-    friend bool operator==(const Path &a, const Path &b) { return a.elements_ == b.elements_; }
+    friend bool operator==(const Path &a, const Path &b) { return a.m_elements == b.m_elements; }
 
 private:
     void append(ElementType type, std::initializer_list<QPointF> points);
     bool beginDrawing();
 
-    QList<Element> elements_;
-    std::optional<QPointF> current_;
-    QPointF subpathStart_;
-    bool closed_ = false;
+    QList<Element> m_elements;
+    std::optional<QPointF> m_current;
+    QPointF m_subpathStart;
+    bool m_closed = false;
 };
 
 } // namespace vorla

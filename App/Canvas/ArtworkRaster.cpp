@@ -2,7 +2,7 @@
 
 #include "App/Canvas/GaussianBlur.h"
 #include "App/Canvas/RasterSize.h"
-#include "Platform/IconTool/FillPainter.h"
+#include "Editor/FillPainter.h"
 #include "Platform/SafeRaster.h"
 #include "SVG/PlainColor.h"
 #include "Shapes/ParametricShape.h"

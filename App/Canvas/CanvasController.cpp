@@ -27,6 +27,27 @@ void CanvasController::viewportChanged(const Viewport &viewport) {
     wallpaperFollowsIcon();
 }
 
+void CanvasController::setPointSelection(const std::optional<PointSelection> &selection) {
+    if (selection == m_pointSelection)
+        return;
+    m_pointSelection = selection;
+    emit pointSelectionChanged();
+}
+
+void CanvasController::setWidthPoint(const std::optional<WidthPointSelection> &point) {
+    if (point == m_widthPoint)
+        return;
+    m_widthPoint = point;
+    emit widthPointChanged();
+}
+
+void CanvasController::pickGradientEnd(const std::optional<GradientEndFocus> &focus) {
+    if (focus == m_gradientEnd)
+        return;
+    m_gradientEnd = focus;
+    emit gradientEndChanged();
+}
+
 void CanvasController::zoomBy(double factor) {
     if (canvas)
         canvas->zoomBy(factor);

@@ -4,6 +4,9 @@
 #include "Editor/Viewport.h"
 #include "IconFormat/IconBundle.h"
 #include "Editor/ElementID.h"
+#include "Editor/GradientEndFocus.h"
+#include "Editor/PointSelection.h"
+#include "Editor/WidthPointSelection.h"
 
 #include <QObject>
 #include <QPointer>
@@ -47,6 +50,16 @@ public:
     void toggleWidthEditing() override {}
     QWidget *view() override;
 
+    // The canvas's focus, which the inspector reads: the path points, the width stop and the gradient end
+    // selected on the canvas. Each setter signals only when the value changes.
+    const std::optional<PointSelection> &pointSelection() const { return m_pointSelection; }
+    const std::optional<WidthPointSelection> &widthPoint() const { return m_widthPoint; }
+    const std::optional<GradientEndFocus> &gradientEnd() const { return m_gradientEnd; }
+    void setPointSelection(const std::optional<PointSelection> &selection);
+    void setWidthPoint(const std::optional<WidthPointSelection> &point);
+    // Focuses a gradient end (the inspector's gradient rows and the canvas call it); none clears the focus.
+    void pickGradientEnd(const std::optional<GradientEndFocus> &focus);
+
     // Called by the canvas after every change of its viewport.
     void viewportChanged(const Viewport &viewport);
     // Frames the wallpaper around the icon square as the canvas shows it; nothing without both views.
@@ -57,9 +70,15 @@ public:
 
 signals:
     void percentChanged(int percent);
+    void pointSelectionChanged();
+    void widthPointChanged();
+    void gradientEndChanged();
 
 private:
     int m_percent = 100;
+    std::optional<PointSelection> m_pointSelection;
+    std::optional<WidthPointSelection> m_widthPoint;
+    std::optional<GradientEndFocus> m_gradientEnd;
     double m_scale = 1;
     QPointer<QWidget> m_wallpaper;
     std::function<void(const QRectF &)> m_followIcon;

@@ -3,6 +3,7 @@
 #include "App/Canvas/ArtworkOutline.h"
 #include "App/Canvas/CanvasSignposter.h"
 #include "Editor/IconGrid.h"
+#include "Editor/Operations/Transform.h"
 #include "Platform/Path.h"
 #include "Shapes/ParametricShape.h"
 
@@ -74,9 +75,10 @@ void runInBackground(QThreadPool *pool, QWidget *widget, int priority, Work work
 
 } // namespace
 
-CanvasWidget::CanvasWidget(QWidget *parent, std::shared_ptr<CanvasClock> clock, QThreadPool *rasters)
-    : QWidget(parent), m_clock(std::move(clock)), m_rasterPool(rasters ? rasters : sharedRasterPool()) {
-    m_timeline.created = m_clock->now();
+CanvasWidget::CanvasWidget(QWidget *parent, Timers timers, QThreadPool *rasters)
+    : QWidget(parent), m_rasterPool(rasters ? rasters : sharedRasterPool()), m_settleTask(timers()),
+      m_editGlassTask(timers()), m_refitTask(timers()), m_editPacing(timers()) {
+    m_timeline.created = std::chrono::steady_clock::now();
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
@@ -84,9 +86,9 @@ CanvasWidget::CanvasWidget(QWidget *parent, std::shared_ptr<CanvasClock> clock, 
 }
 
 CanvasWidget::~CanvasWidget() {
-    m_settleTask.reset();
-    m_editGlassTask.reset();
-    m_refitTask.reset();
+    m_settleTask->stop();
+    m_editGlassTask->stop();
+    m_refitTask->stop();
     if (m_glass) {
         m_glass->cancel();
         m_glass->endLive();
@@ -112,7 +114,7 @@ const CanvasWidget::ReferenceLayer *CanvasWidget::referenceLayer(const Reference
 void CanvasWidget::update(const EditorDocument &document, const Selection &selection,
                           const std::shared_ptr<GlassRenderer> &renderer, Rendition rendition, Tint tint) {
     if (!m_glass && renderer) {
-        m_timeline.rendererReady = m_clock->now();
+        m_timeline.rendererReady = std::chrono::steady_clock::now();
         const QPointer<CanvasWidget> self(this);
         m_glass = std::make_unique<GlassPipeline>(renderer, [self](const QImage &image, const GlassContent &content) {
             return self && self->showGlass(image, content);
@@ -136,34 +138,23 @@ void CanvasWidget::update(const EditorDocument &document, const Selection &selec
     if (renditionChanged) {
         m_rendition = rendition;
         m_tint = tint;
-        m_timeline.appearanceChanged = m_clock->now();
+        m_timeline.appearanceChanged = std::chrono::steady_clock::now();
     }
 
     if (m_document && *m_document == document) {
         if (!sameAppearance)
-            relayout();
+            relayout(false);
     } else if (m_document && document.differsOnlyInBackdrop(*m_document)) {
         m_document = document;
         if (!sameAppearance)
-            relayout();
+            relayout(false);
     } else {
-        const bool wasEmpty = !m_document;
-        const std::optional<CanvasLayout> before = m_canvasLayout;
         m_document = document;
-        relayout();
-        const bool drawingChanged = before && !sameDrawing(*before, *m_canvasLayout);
-        if (drawingChanged) {
-            // The flat artwork replaces a glass image that no longer matches the geometry.
-            m_glassIsCurrent = false;
-            revealGlass();
-        }
-        if (wasEmpty)
-            requestGlass(false);
-        else
-            requestGlassAfterEdit(!drawingChanged);
+        relayout(true);
     }
 
-    if (!sameAppearance || !(selection == m_selection)) {
+    // A marquee keeps the selection it is building.
+    if (!(m_drag && m_drag->is<CanvasDrag::Marquee>()) && (!sameAppearance || !(selection == m_selection))) {
         m_selection = selection;
         updateSelectionOutline();
     }
@@ -176,12 +167,45 @@ void CanvasWidget::update(const EditorDocument &document, const Selection &selec
     }
 }
 
-void CanvasWidget::relayout() {
+// Lays the stored document out for the stored rendition; `documentChanged` also settles the glass.
+void CanvasWidget::relayout(bool documentChanged) {
+    const bool wasEmpty = !m_canvasLayout;
     const ArtworkSizes &sizes = m_artworkSizes->sizes(m_document->bundle());
-    m_canvasLayout.emplace(*m_document, sizes, m_rendition.appearance());
-    m_timeline.lastLayout = m_clock->now();
+    std::optional<CanvasLayout> before = std::exchange(m_canvasLayout, CanvasLayout(*m_document, sizes, m_rendition.appearance()));
+    const bool drawingChanged = before && !sameDrawing(*before, *m_canvasLayout);
+    m_timeline.lastLayout = std::chrono::steady_clock::now();
     ++m_timeline.layouts;
+
+    // A move, scale or stretch was made for the old document; a nudge lives on over it.
+    if (m_drag && (m_drag->is<CanvasDrag::Moving>() || m_drag->is<CanvasDrag::Scaling>() ||
+                   m_drag->is<CanvasDrag::Stretching>()))
+        m_drag.reset();
+    if (!m_drag && m_duplicateDragOriginals) {
+        // The copies went in for a drag that is gone: the window takes them out again, after this update.
+        const QList<ElementID> originals = *std::exchange(m_duplicateDragOriginals, std::nullopt);
+        QMetaObject::invokeMethod(
+            this,
+            [this, originals] {
+                if (actions.finishDuplicateDrag)
+                    actions.finishDuplicateDrag(originals, std::nullopt);
+            },
+            Qt::QueuedConnection);
+    }
     apply(*m_canvasLayout);
+    if (const auto *nudge = m_drag ? m_drag->as<CanvasDrag::Nudging>() : nullptr)
+        preview(nudge->elements, nudge->transform);
+
+    if (!documentChanged)
+        return;
+    if (drawingChanged) {
+        // The flat artwork replaces a glass image that no longer matches the geometry.
+        m_glassIsCurrent = false;
+        revealGlass();
+    }
+    if (wasEmpty)
+        requestGlass(false);
+    else
+        requestGlassAfterEdit(!drawingChanged);
 }
 
 void CanvasWidget::apply(const CanvasLayout &layout) {
@@ -275,7 +299,7 @@ void CanvasWidget::updateSelectionOutline() {
                 for (const ElementID &element : m_selection.elements)
                     if (const auto own = m_canvasLayout->frame(element))
                         m_selectionPath.addRect(integral(*own));
-            if (m_document && m_document->canTransform(m_selection.elements, m_rendition.appearance()))
+            if (m_document && canTransform(*m_document, m_selection.elements, m_rendition.appearance()))
                 for (const QPointF corner : {outline.topLeft(), outline.topRight(), outline.bottomLeft(),
                                              outline.bottomRight()})
                     m_handlesPath.addRoundedRect(
@@ -295,6 +319,57 @@ void CanvasWidget::updateColors() {
         for (const LayerID &id : std::as_const(m_itemOrder))
             showArtwork(id);
     QWidget::update();
+}
+
+void CanvasWidget::preview(const QList<ElementID> &ids, const CanvasTransform &transform) {
+    if (!m_canvasLayout)
+        return;
+    for (const ElementID &id : ids) {
+        for (const CanvasLayout::Item &item : m_canvasLayout->itemsOf(id))
+            if (const auto layer = m_itemLayers.find(item.id); layer != m_itemLayers.end())
+                layer->frame = transform.apply(item.frame).normalized();
+        if (const ReferenceID *reference = id.referenceID())
+            for (const CanvasLayout::ReferenceItem &item : m_canvasLayout->references())
+                if (item.id == *reference)
+                    if (const auto layer = m_referenceLayers.find(item.id); layer != m_referenceLayers.end())
+                        layer->frame = transform.apply(item.frame).normalized();
+    }
+    updateSelectionOutline();
+}
+
+void CanvasWidget::cancelDrag() {
+    if (m_duplicateDragOriginals) {
+        const QList<ElementID> originals = *std::exchange(m_duplicateDragOriginals, std::nullopt);
+        if (actions.finishDuplicateDrag)
+            actions.finishDuplicateDrag(originals, std::nullopt);
+    }
+    m_drag.reset();
+    if (m_canvasLayout)
+        apply(*m_canvasLayout);
+    revealGlass();
+    requestGlass(false);
+}
+
+void CanvasWidget::showFlatArtwork() {
+    m_glassVisible = false;
+    QWidget::update();
+}
+
+bool CanvasWidget::isTransformingArtwork() const {
+    if (!m_drag)
+        return false;
+    const auto movesArtwork = [](const QList<ElementID> &elements) {
+        return std::ranges::any_of(elements, [](const ElementID &id) { return id.isGroupOrLayer(); });
+    };
+    if (m_drag->is<CanvasDrag::Stretching>())
+        return true;
+    if (const auto *moving = m_drag->as<CanvasDrag::Moving>())
+        return movesArtwork(moving->elements);
+    if (const auto *scaling = m_drag->as<CanvasDrag::Scaling>())
+        return movesArtwork(scaling->elements);
+    if (const auto *nudging = m_drag->as<CanvasDrag::Nudging>())
+        return movesArtwork(nudging->elements);
+    return false;
 }
 
 // ---- Modes
@@ -325,6 +400,13 @@ void CanvasWidget::setShowsGrid(bool shows) {
     QWidget::update();
 }
 
+void CanvasWidget::setDrawingGridSpacing(double spacing) {
+    if (spacing == m_drawingGridSpacing)
+        return;
+    m_drawingGridSpacing = spacing;
+    QWidget::update();
+}
+
 void CanvasWidget::setShowsWallpaper(bool shows) {
     if (shows == m_showsWallpaper)
         return;
@@ -343,12 +425,11 @@ void CanvasWidget::setPreviewing(bool previewing) {
         }
         setFocus(Qt::OtherFocusReason);
     } else if (m_refitAt) {
-        const QPointer<CanvasWidget> self(this);
-        m_refitTask = m_clock->after(600ms, [self] {
-            if (self && !self->m_isPreviewing && self->m_refitAt) {
-                self->m_refitAt.reset();
-                self->m_fitsView = true;
-                self->layoutCanvas();
+        m_refitTask->start(600ms, [this] {
+            if (!m_isPreviewing && m_refitAt) {
+                m_refitAt.reset();
+                m_fitsView = true;
+                layoutCanvas();
             }
         });
     }
@@ -416,7 +497,7 @@ void CanvasWidget::updateRaster(const CanvasLayout::Item &item) {
             m_rasters.insert(id, RasterEntry{key, std::move(*raster)});
             showArtwork(id);
             if (!m_timeline.artworkDrawn && visibleArtworkIsDrawn()) {
-                m_timeline.artworkDrawn = m_clock->now();
+                m_timeline.artworkDrawn = std::chrono::steady_clock::now();
                 CanvasSignposter::event(QStringLiteral("Artwork drawn"));
             }
         });
@@ -557,22 +638,17 @@ void CanvasWidget::requestGlass(bool afterEdit) {
 }
 
 void CanvasWidget::requestGlassAfterEdit(bool followsLive) {
-    const CanvasClock::TimePoint now = m_clock->now();
-    m_editGlassTask.reset();
-    if (!m_lastEdit || now - *m_lastEdit >= 100ms) {
+    m_editGlassTask->stop();
+    if (!m_editPacing->isActive()) {
         requestGlass(true);
     } else if (followsLive) {
         followLive();
     } else {
         if (m_glass)
             m_glass->cancel();
-        const QPointer<CanvasWidget> self(this);
-        m_editGlassTask = m_clock->after(100ms, [self] {
-            if (self)
-                self->requestGlass(true);
-        });
+        m_editGlassTask->start(100ms, [this] { requestGlass(true); });
     }
-    m_lastEdit = now;
+    m_editPacing->start(100ms, [] {});
 }
 
 void CanvasWidget::followLive() {
@@ -580,20 +656,13 @@ void CanvasWidget::followLive() {
         return;
     ++m_timeline.glassRequests;
     m_glass->requestLive(*currentContent(), glassPixels());
-    const QPointer<CanvasWidget> self(this);
-    m_editGlassTask = m_clock->after(150ms, [self] {
-        if (self)
-            self->requestGlass(true);
-    });
+    m_editGlassTask->start(150ms, [this] { requestGlass(true); });
 }
 
 void CanvasWidget::scheduleSharpGlass() {
-    const QPointer<CanvasWidget> self(this);
-    m_settleTask = m_clock->after(150ms, [self] {
-        if (!self)
-            return;
-        self->requestGlass(false);
-        self->refreshRasters();
+    m_settleTask->start(150ms, [this] {
+        requestGlass(false);
+        refreshRasters();
     });
 }
 
@@ -603,7 +672,7 @@ bool CanvasWidget::showGlass(const QImage &image, const GlassContent &content) {
     m_glassImage = image;
     m_glassIsCurrent = true;
     revealGlass();
-    m_timeline.glassShown.append({m_clock->now(), image.width(), currentContent() == content, content.rendition});
+    m_timeline.glassShown.append({std::chrono::steady_clock::now(), image.width(), currentContent() == content, content.rendition});
     return true;
 }
 
@@ -670,7 +739,7 @@ void CanvasWidget::layoutCanvas() {
     if (!empty)
         m_laidOutLeft = left;
     if (!m_timeline.firstLayout && !empty) {
-        m_timeline.firstLayout = m_clock->now();
+        m_timeline.firstLayout = std::chrono::steady_clock::now();
         refreshRasters();
         requestGlass(false);
     }

@@ -2,11 +2,16 @@
 
 #include "App/Canvas/ArtworkRaster.h"
 #include "App/Canvas/ArtworkSizeCache.h"
-#include "App/Canvas/CanvasClock.h"
+#include "App/Canvas/CanvasActions.h"
+#include "App/Canvas/CanvasDrag.h"
 #include "App/Canvas/GlassPipeline.h"
 #include "App/Canvas/ReferenceRaster.h"
+#include "App/Shell/SingleShotTimer.h"
 #include "Editor/CanvasLayout.h"
+#include "IconFormat/IconCanvas.h"
 #include "Editor/EditorDocument.h"
+#include "Editor/PointSelection.h"
+#include "Editor/WidthPointSelection.h"
 #include "Editor/Selection.h"
 #include "Editor/Viewport.h"
 #include "Rendering/Rendition.h"
@@ -20,6 +25,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -55,30 +61,35 @@ public:
     };
     // Instants of the canvas's life, for instrumentation and for two decisions: no glass before the first
     // layout, and glass asked for at every layout until an image has been shown.
+    using TimePoint = std::chrono::steady_clock::time_point;
     struct Timeline {
         struct GlassShown {
-            CanvasClock::TimePoint at;
+            TimePoint at;
             int pixels = 0;
             bool isCurrent = false;
             Rendition rendition = Rendition::default_;
         };
-        CanvasClock::TimePoint created;
-        std::optional<CanvasClock::TimePoint> firstLayout;
-        std::optional<CanvasClock::TimePoint> rendererReady;
-        std::optional<CanvasClock::TimePoint> artworkDrawn;
+        TimePoint created;
+        std::optional<TimePoint> firstLayout;
+        std::optional<TimePoint> rendererReady;
+        std::optional<TimePoint> artworkDrawn;
         QList<GlassShown> glassShown;
-        std::optional<CanvasClock::TimePoint> appearanceChanged;
-        std::optional<CanvasClock::TimePoint> lastLayout;
+        std::optional<TimePoint> appearanceChanged;
+        std::optional<TimePoint> lastLayout;
         // How often the layout was rebuilt, and how often glass was asked of the pipeline.
         int layouts = 0;
         int glassRequests = 0;
     };
 
-    static constexpr double canvasSide = 1024;
+    static constexpr double canvasSide = IconCanvas::side;
     static constexpr double cornerRadius = 266;
 
+    // Makes the single-shot timers of the canvas's delayed steps: the glass pacing after edits, the sharp pass
+    // after zooming, the refit after preview.
+    using Timers = std::function<std::unique_ptr<SingleShotTimer>()>;
+
     // `rasters` runs the artwork, outline and reference rasterizations (a shared pool by default).
-    explicit CanvasWidget(QWidget *parent = nullptr, std::shared_ptr<CanvasClock> clock = CanvasClock::system(),
+    explicit CanvasWidget(QWidget *parent = nullptr, Timers timers = &SingleShotTimer::make,
                           QThreadPool *rasters = nullptr);
     ~CanvasWidget() override;
 
@@ -100,7 +111,8 @@ public:
     bool showsWallpaper() const { return m_showsWallpaper; }
     bool snaps = true;
     bool snapsToPixels = true;
-    double drawingGridSpacing = 32;
+    double drawingGridSpacing() const { return m_drawingGridSpacing; }
+    void setDrawingGridSpacing(double spacing);
 
     // Viewport.
     const Viewport &viewport() const { return m_viewport; }
@@ -130,14 +142,17 @@ public:
     // The pixel size a sharp glass image needs at the current zoom.
     int glassPixels() const;
     // True while a gesture changes the artwork's geometry on screen; the glass is then not shown.
-    bool isTransformingArtwork() const { return false; }
+    bool isTransformingArtwork() const;
+    // The gesture in progress.
+    const std::optional<CanvasDrag> &drag() const { return m_drag; }
 
+    // The window's editing actions, called when gestures end; each does nothing until set.
+    CanvasActions actions;
     // Callbacks; each does nothing until set.
     std::function<void(const Selection &)> onSelect;
     std::function<void(const Viewport &)> onViewportChange;
     std::function<void(const IconBundle &)> onGlassSettled;
     std::function<void()> onGlassBusy;
-    std::function<void()> onEndPreview;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -180,12 +195,18 @@ private:
     };
 
     // Document sync.
-    void relayout();
+    void relayout(bool documentChanged);
     void apply(const CanvasLayout &layout);
     void applyReferences(const QList<CanvasLayout::ReferenceItem> &references);
     void applyBackground(const std::optional<Fill> &fill);
     void updateSelectionOutline();
     void updateColors();
+    // Shows elements' layers moved by the transform; the document and the layout stay as they are.
+    void preview(const QList<ElementID> &ids, const CanvasTransform &transform);
+    // Drops the gesture in progress and shows the document's layout and glass again.
+    void cancelDrag();
+    // Shows the flat artwork in place of the glass while a gesture moves it.
+    void showFlatArtwork();
 
     // Rasters.
     double backingScale() const;
@@ -219,7 +240,6 @@ private:
     QTransform canvasTransform() const;
     QPainterPath iconShape() const;
 
-    std::shared_ptr<CanvasClock> m_clock;
     QThreadPool *m_rasterPool;
     ArtworkSizeCache m_ownArtworkSizes;
     ArtworkSizeCache *m_artworkSizes = &m_ownArtworkSizes;
@@ -267,11 +287,17 @@ private:
 
     std::unique_ptr<GlassPipeline> m_glass;
     bool m_glassIsCurrent = false;
-    std::unique_ptr<CanvasClock::Pending> m_settleTask;
-    std::unique_ptr<CanvasClock::Pending> m_editGlassTask;
-    std::unique_ptr<CanvasClock::Pending> m_refitTask;
-    std::optional<CanvasClock::TimePoint> m_lastEdit;
+    std::unique_ptr<SingleShotTimer> m_settleTask;
+    std::unique_ptr<SingleShotTimer> m_editGlassTask;
+    std::unique_ptr<SingleShotTimer> m_refitTask;
+    // Runs for 0.1 s after each edit: an edit while it runs follows another quickly.
+    std::unique_ptr<SingleShotTimer> m_editPacing;
     QList<QPointer<QWidget>> m_watchedAncestors;
+
+    std::optional<CanvasDrag> m_drag;
+    // The originals of an Alt-drag copy while it runs.
+    std::optional<QList<ElementID>> m_duplicateDragOriginals;
+    double m_drawingGridSpacing = 32;
 };
 
 } // namespace vorla

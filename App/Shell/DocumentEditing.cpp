@@ -28,10 +28,10 @@ const EditorDocument &DocumentEditing::shownDocument() const {
     return document();
 }
 
-void DocumentEditing::perform(const std::optional<EditorCommand> &command, const QString &name) const {
+void DocumentEditing::perform(std::optional<EditorCommand> command, const QString &name) const {
     finishLiveEdit();
     if (command)
-        commit(*command, name);
+        commit(std::move(*command), name);
 }
 
 void DocumentEditing::performLive(const std::optional<EditorCommand> &command, const QString &name) const {
@@ -62,7 +62,7 @@ std::optional<EditorCommand> DocumentEditing::applyWithoutUndo(const EditorComma
     return inverse;
 }
 
-void DocumentEditing::commit(const EditorCommand &command, const QString &name) const {
+void DocumentEditing::commit(EditorCommand command, const QString &name) const {
     if (!m_document)
         return;
     std::optional<EditorCommand> inverse = m_document->apply(command);
@@ -72,7 +72,7 @@ void DocumentEditing::commit(const EditorCommand &command, const QString &name) 
         m_document->noteChangeWithoutUndo();
         return;
     }
-    m_undoStack->push(new EditorUndoCommand(m_document, command, std::move(*inverse), name));
+    m_undoStack->push(new EditorUndoCommand(m_document, std::move(command), std::move(*inverse), name));
 }
 
 } // namespace vorla

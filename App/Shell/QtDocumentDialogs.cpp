@@ -56,7 +56,12 @@ void QtDocumentDialogs::showAlert(QWidget *parent, const QString &message, const
     box->setInformativeText(details);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
-    box->open();
+    if (parent) {
+        box->open();
+        return;
+    }
+    // Without a window (a bad path at start), the untitled window that follows would cover it: open it after.
+    QMetaObject::invokeMethod(box, [box] { box->open(); }, Qt::QueuedConnection);
 }
 
 } // namespace vorla

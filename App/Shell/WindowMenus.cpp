@@ -8,6 +8,7 @@
 #include "App/Shell/ScreenSize.h"
 #include "App/Shell/Settings.h"
 #include "App/Shell/Symbols.h"
+#include "App/Shell/Theme.h"
 #include "App/Shell/WindowCommands.h"
 
 #include <QAbstractSpinBox>
@@ -434,18 +435,25 @@ void WindowMenus::buildView() {
 void WindowMenus::buildInsert() {
     QMenu *insert = m_window->menuBar()->addMenu(tr("Insert"));
     WindowCommands *commands = m_context.commands;
-    const QPalette palette = m_window->palette();
+    QList<std::pair<QAction *, QString>> symbols;
     for (const ParametricShape::Preset preset : ParametricShape::Preset::allCases()) {
         if (preset == ParametricShape::Preset::line)
             insert->addSeparator();
         QAction *action = addItem(insert, preset.title());
-        action->setIcon(Symbols::icon(Symbols::nameOf(preset.shape()), palette));
+        symbols.append({action, Symbols::nameOf(preset.shape())});
         connect(action, &QAction::triggered, this, [commands, preset] { commands->insertShape(preset); });
     }
     insert->addSeparator();
     QAction *pen = addItem(insert, tr("Pen"));
-    pen->setIcon(Symbols::icon(QStringLiteral("pencil.tip"), palette));
+    symbols.append({pen, QStringLiteral("pencil.tip")});
     connect(pen, &QAction::triggered, this, [commands] { commands->armPen(); });
+    // The glyphs take the text colour, so a new palette draws them again.
+    auto tint = [window = m_window, symbols] {
+        for (const auto &[action, name] : symbols)
+            action->setIcon(Symbols::icon(name, window ? window->palette() : QPalette()));
+    };
+    tint();
+    connect(Theme::instance(), &Theme::changed, this, tint);
 }
 
 void WindowMenus::buildArrange() {

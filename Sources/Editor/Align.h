@@ -10,17 +10,17 @@ class Align {
 public:
     enum Value { left, center, right, top, middle, bottom };
 
-    constexpr Align(Value value) : value_(value) {}
-    constexpr operator Value() const { return value_; }
+    constexpr Align(Value value) : m_value(value) {}
+    constexpr operator Value() const { return m_value; }
 
     // In menu order.
     static QList<Align> allCases() { return {left, center, right, top, middle, bottom}; }
 
     // Whether the line is a constant x (the elements move along x).
-    constexpr bool isHorizontal() const { return value_ == left || value_ == center || value_ == right; }
+    constexpr bool isHorizontal() const { return m_value == left || m_value == center || m_value == right; }
 
 private:
-    Value value_;
+    Value m_value;
 };
 
 // Even spacing of selected elements along one axis.
@@ -28,13 +28,13 @@ class Distribute {
 public:
     enum Value { horizontally, vertically };
 
-    constexpr Distribute(Value value) : value_(value) {}
-    constexpr operator Value() const { return value_; }
+    constexpr Distribute(Value value) : m_value(value) {}
+    constexpr operator Value() const { return m_value; }
 
     static QList<Distribute> allCases() { return {horizontally, vertically}; }
 
 private:
-    Value value_;
+    Value m_value;
 };
 
 inline size_t qHash(Align align, size_t seed = 0) noexcept {

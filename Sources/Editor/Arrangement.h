@@ -15,14 +15,14 @@ public:
         back,     // all the way to the back, keeping their order
     };
 
-    constexpr Arrangement(Value value) : value_(value) {}
-    constexpr operator Value() const { return value_; }
+    constexpr Arrangement(Value value) : m_value(value) {}
+    constexpr operator Value() const { return m_value; }
 
     // In menu order.
     static QList<Arrangement> allCases() { return {forward, backward, front, back}; }
 
 private:
-    Value value_;
+    Value m_value;
 };
 
 inline size_t qHash(Arrangement arrangement, size_t seed = 0) noexcept {

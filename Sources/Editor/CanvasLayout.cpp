@@ -1,4 +1,5 @@
 #include "Editor/CanvasLayout.h"
+#include "IconFormat/IconCanvas.h"
 
 #include "Editor/EditorDocument.h"
 #include "IconFormat/IconColor.h"
@@ -75,7 +76,7 @@ CanvasLayout::CanvasLayout(const EditorDocument &document, const ArtworkSizes &a
         const std::optional<Position> groupPosition = resolved(group.position, appearance);
         const double groupScale = groupPosition ? groupPosition->scale : 1;
         const QPointF centre =
-            QPointF(canvasSize / 2, canvasSize / 2) +
+            QPointF(IconCanvas::centre, IconCanvas::centre) +
             (groupPosition ? QPointF(groupPosition->translation.x, groupPosition->translation.y) : QPointF());
         const bool groupHidden = resolved(group.hidden, appearance).value_or(false);
         const double groupOpacity = resolved(group.opacity, appearance).value_or(1);

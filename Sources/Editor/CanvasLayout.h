@@ -27,8 +27,6 @@ class EditorDocument;
 // normalised, so a negative scale gives a negative width.
 class CanvasLayout {
 public:
-    static constexpr double canvasSize = 1024;
-
     struct Item {
         LayerID id;
         GroupID group;

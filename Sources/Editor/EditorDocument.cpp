@@ -12,8 +12,6 @@ namespace vorla {
 
 namespace {
 
-constexpr double canvasSide = 1024;
-
 bool isInsertPosition(qsizetype at, qsizetype count) {
     return at >= 0 && at <= count;
 }
@@ -170,6 +168,19 @@ EditorDocument::LayerIndex EditorDocument::layerIndex(const LayerID &id) const {
     return *at;
 }
 
+std::optional<ParametricShape> EditorDocument::shape(const LayerID &id) const {
+    const std::optional<IconLayer> found = layer(id);
+    if (!found || !found->imageName)
+        return std::nullopt;
+    const AssetName *name = found->imageName->plainValue();
+    if (!name)
+        return std::nullopt;
+    const auto shape = m_shapeAssets.find(*name);
+    if (shape == m_shapeAssets.end())
+        return std::nullopt;
+    return shape->second;
+}
+
 // ---- Reference images
 
 bool EditorDocument::canStoreReferenceImage(const QByteArray &data, const QString &name) const {
@@ -199,21 +210,6 @@ QString EditorDocument::uniqueReferenceImageName(const QString &extension) const
     for (int n = 2; taken.contains(candidate.toLower()); ++n)
         candidate = QStringLiteral("Reference %1.").arg(n) + extension;
     return candidate;
-}
-
-std::optional<EditorDocument::NewReference> EditorDocument::addReferenceCommand(const QString &name,
-                                                                                const QByteArray &image,
-                                                                                const QString &fileExtension,
-                                                                                QSizeF size) const {
-    if (!canEditReferences())
-        return std::nullopt;
-    // An infinite size could never be saved: the sidecar's JSON has no text for it.
-    if (!(size.width() > 0 && size.height() > 0 && std::isfinite(size.width()) && std::isfinite(size.height())))
-        return std::nullopt;
-    const QPointF origin(std::round((canvasSide - size.width()) * 0.5), std::round((canvasSide - size.height()) * 0.5));
-    const Reference reference{name, uniqueReferenceImageName(fileExtension), QRectF(origin, size), 0.5, false, false};
-    const ReferenceID id = ReferenceID::fresh();
-    return NewReference{EditorCommand::insertReference(id, reference, image, 0), id};
 }
 
 // ---- Applying commands

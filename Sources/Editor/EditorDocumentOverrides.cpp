@@ -5,12 +5,13 @@ namespace vorla {
 
 namespace {
 
-template <typename T>
-void insertOverridden(QSet<Appearance> &appearances, const std::optional<Specializable<T>> &property) {
-    if (property) {
-        for (const Appearance &appearance : overriddenAppearances(*property))
-            appearances.insert(appearance);
-    }
+template <typename Owner> void insertOverridden(QSet<Appearance> &appearances, const Owner &owner) {
+    forEachProperty(owner, [&](const auto &, const auto &property) {
+        if (property) {
+            for (const Appearance &appearance : overriddenAppearances(*property))
+                appearances.insert(appearance);
+        }
+    });
 }
 
 } // namespace
@@ -18,30 +19,13 @@ void insertOverridden(QSet<Appearance> &appearances, const std::optional<Special
 QSet<Appearance> EditorDocument::overriddenAppearances(const std::optional<ElementID> &element) const {
     QSet<Appearance> appearances;
     if (!element) {
-        insertOverridden(appearances, bundle().document.fill);
+        insertOverridden(appearances, bundle().document);
     } else if (const GroupID *groupID = element->groupID()) {
-        if (const std::optional<IconGroup> group = this->group(*groupID)) {
-            insertOverridden(appearances, group->hidden);
-            insertOverridden(appearances, group->opacity);
-            insertOverridden(appearances, group->blendMode);
-            insertOverridden(appearances, group->position);
-            insertOverridden(appearances, group->shadow);
-            insertOverridden(appearances, group->translucency);
-            insertOverridden(appearances, group->blurMaterial);
-            insertOverridden(appearances, group->refractivity);
-            insertOverridden(appearances, group->specular);
-            insertOverridden(appearances, group->lighting);
-        }
+        if (const std::optional<IconGroup> group = this->group(*groupID))
+            insertOverridden(appearances, *group);
     } else if (const LayerID *layerID = element->layerID()) {
-        if (const std::optional<IconLayer> layer = this->layer(*layerID)) {
-            insertOverridden(appearances, layer->imageName);
-            insertOverridden(appearances, layer->hidden);
-            insertOverridden(appearances, layer->opacity);
-            insertOverridden(appearances, layer->blendMode);
-            insertOverridden(appearances, layer->fill);
-            insertOverridden(appearances, layer->glass);
-            insertOverridden(appearances, layer->position);
-        }
+        if (const std::optional<IconLayer> layer = this->layer(*layerID))
+            insertOverridden(appearances, *layer);
     }
     return appearances;
 }

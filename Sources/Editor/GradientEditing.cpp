@@ -48,7 +48,7 @@ std::optional<QuickDirection> QuickDirection::fromRawValue(QStringView text) {
 }
 
 QString QuickDirection::rawValue() const {
-    switch (value_) {
+    switch (m_value) {
     case down:
         return QStringLiteral("down");
     case right:
@@ -62,7 +62,7 @@ QString QuickDirection::rawValue() const {
 }
 
 GradientOrientation QuickDirection::orientation() const {
-    switch (value_) {
+    switch (m_value) {
     case down:
         break;
     case right:

@@ -23,8 +23,8 @@ class QuickDirection {
 public:
     enum Value { down, right, diagonalDown, diagonalUp };
 
-    constexpr QuickDirection(Value value) : value_(value) {}
-    constexpr operator Value() const { return value_; }
+    constexpr QuickDirection(Value value) : m_value(value) {}
+    constexpr operator Value() const { return m_value; }
 
     static QList<QuickDirection> allCases();
     // Exact texts only.
@@ -33,7 +33,7 @@ public:
     GradientOrientation orientation() const;
 
 private:
-    Value value_;
+    Value m_value;
 };
 
 // The end of a gradient that a drag moves.

@@ -1,4 +1,5 @@
 #include "Editor/IconGrid.h"
+#include "IconFormat/IconCanvas.h"
 
 #include "Platform/Path.h"
 
@@ -9,17 +10,12 @@
 
 namespace vorla {
 
-namespace {
-
-constexpr double canvasSide = 1024;
-constexpr double centre = canvasSide / 2;
-
-} // namespace
+namespace {} // namespace
 
 const QList<double> &IconGrid::lines() {
     static const QList<double> values = [] {
         QList<double> result;
-        for (int index = 0; index * spacing <= canvasSide; ++index)
+        for (int index = 0; index * spacing <= IconCanvas::side; ++index)
             result.append(index * spacing);
         return result;
     }();
@@ -30,7 +26,7 @@ const QList<double> &IconGrid::snapPositions() {
     static const QList<double> values = [] {
         QList<double> result;
         for (double radius : circleRadii)
-            result << centre - radius << centre + radius;
+            result << IconCanvas::centre - radius << IconCanvas::centre + radius;
         result.append(lines());
         std::ranges::sort(result);
         return result;
@@ -45,13 +41,13 @@ Path IconGrid::path(const QTransform &transform) {
         grid.lineTo(to);
     };
     for (double value : lines()) {
-        segment({value, 0}, {value, canvasSide});
-        segment({0, value}, {canvasSide, value});
+        segment({value, 0}, {value, IconCanvas::side});
+        segment({0, value}, {IconCanvas::side, value});
     }
-    segment({0, 0}, {canvasSide, canvasSide});
-    segment({canvasSide, 0}, {0, canvasSide});
+    segment({0, 0}, {IconCanvas::side, IconCanvas::side});
+    segment({IconCanvas::side, 0}, {0, IconCanvas::side});
     for (double radius : circleRadii)
-        grid.addEllipse(QRectF(centre - radius, centre - radius, 2 * radius, 2 * radius));
+        grid.addEllipse(QRectF(IconCanvas::centre - radius, IconCanvas::centre - radius, 2 * radius, 2 * radius));
     return grid.transformed(transform);
 }
 

@@ -64,18 +64,15 @@ private:
     std::optional<Shown> m_shown;
 };
 
-// The states of the properties the inspector edits, each with its key and default (IconDefaults).
-PropertyState<double> opacityState(const IconGroup &group, const Appearance &appearance);
-PropertyState<BlendMode> blendModeState(const IconGroup &group, const Appearance &appearance);
-PropertyState<Shadow> shadowState(const IconGroup &group, const Appearance &appearance);
-PropertyState<Translucency> translucencyState(const IconGroup &group, const Appearance &appearance);
-PropertyState<Specular> specularState(const IconGroup &group, const Appearance &appearance);
-PropertyState<Lighting> lightingState(const IconGroup &group, const Appearance &appearance);
-PropertyState<Refractivity> refractivityState(const IconGroup &group, const Appearance &appearance);
-PropertyState<BlurMaterial> blurMaterialState(const IconGroup &group, const Appearance &appearance);
-PropertyState<double> opacityState(const IconLayer &layer, const Appearance &appearance);
-PropertyState<BlendMode> blendModeState(const IconLayer &layer, const Appearance &appearance);
-PropertyState<bool> glassState(const IconLayer &layer, const Appearance &appearance);
+// The state of a property the inspector edits (`propertyState(group, &IconGroup::shadow, dark)`), with the key
+// and the fallback of the owner's field table; only properties with a fallback have one.
+template <typename Owner, typename T>
+PropertyState<T> propertyState(const Owner &owner, std::optional<Specializable<T>> Owner::*member,
+                               const Appearance &appearance) {
+    const PropertyField<Owner, T> &field = propertyFieldOf(member);
+    return PropertyState<T>(owner.*member, field.key, owner.unknown, field.fallback.value(), appearance);
+}
+
 PropertyState<std::optional<Fill>> fillState(const IconLayer &layer, const Appearance &appearance);
 // The icon's background.
 PropertyState<std::optional<Fill>> fillState(const IconDocument &document, const Appearance &appearance);

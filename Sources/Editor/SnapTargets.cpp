@@ -1,4 +1,5 @@
 #include "Editor/SnapTargets.h"
+#include "IconFormat/IconCanvas.h"
 
 #include "Editor/CanvasLayout.h"
 #include "Editor/IconGrid.h"
@@ -45,17 +46,15 @@ void appendGuides(SnapGuide::Axis axis, const QList<double> &lines, SnapGuide::E
         guides.append(SnapGuide{axis, position, extent});
 }
 
-constexpr double canvasSide = 1024;
-
 } // namespace
 
 SnapTargets::SnapTargets(const CanvasLayout &layout, const QList<ElementID> &excluding, bool grid) {
-    QList<double> base{0, canvasSide / 2, canvasSide};
+    QList<double> base{0, IconCanvas::side / 2, IconCanvas::side};
     if (grid)
         base.append(IconGrid::snapPositions());
     for (double position : base) {
-        xs.append(Target{position, {0, canvasSide}});
-        ys.append(Target{position, {0, canvasSide}});
+        xs.append(Target{position, {0, IconCanvas::side}});
+        ys.append(Target{position, {0, IconCanvas::side}});
     }
     QSet<LayerID> dragged;
     for (const ElementID &element : excluding) {

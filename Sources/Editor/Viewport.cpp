@@ -1,15 +1,12 @@
 #include "Editor/Viewport.h"
+#include "IconFormat/IconCanvas.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace vorla {
 
-namespace {
-
-constexpr double canvasSide = 1024;
-
-} // namespace
+namespace {} // namespace
 
 Viewport::Viewport(double scale, QPointF origin) : scale(clampedScale(scale)), origin(origin) {}
 
@@ -21,13 +18,13 @@ double Viewport::clampedScale(double scale) {
 
 Viewport Viewport::centered(QSizeF viewSize, double topInset, double scale) {
     const double clamped = clampedScale(scale);
-    return Viewport(clamped, {(viewSize.width() - canvasSide * clamped) * 0.5,
-                              topInset + (viewSize.height() - topInset - canvasSide * clamped) * 0.5});
+    return Viewport(clamped, {(viewSize.width() - IconCanvas::side * clamped) * 0.5,
+                              topInset + (viewSize.height() - topInset - IconCanvas::side * clamped) * 0.5});
 }
 
 Viewport Viewport::fitting(QSizeF viewSize, double topInset) {
     const double available = viewSize.height() - topInset;
-    return centered(viewSize, topInset, std::min(viewSize.width(), available) * fitFraction / canvasSide);
+    return centered(viewSize, topInset, std::min(viewSize.width(), available) * fitFraction / IconCanvas::side);
 }
 
 void Viewport::zoomBy(double factor, QPointF around) {

@@ -1,48 +1,35 @@
 #pragma once
 
 #include "IconFormat/JSONValue.h"
+#include "Platform/Error.h"
 
-#include <QByteArray>
 #include <QString>
-
-#include <exception>
 
 namespace vorla {
 
 // Why a JSON value could not be read as a model value. Object readers raise it and lenient reads swallow it;
 // only the document level turns it into an IconFormatError.
-class DecodingError : public std::exception {
+class DecodingError : public Error {
 public:
-    enum class Kind { typeMismatch, keyNotFound, valueNotFound, dataCorrupted };
+    enum class Case { typeMismatch, keyNotFound, valueNotFound, dataCorrupted };
 
-    DecodingError(Kind kind, const QString &description);
+    DecodingError(Case which, const QString &text) : Error(text), m_case(which) {}
 
     // A value of the wrong JSON kind; null gives valueNotFound.
     static DecodingError typeMismatch(const QString &expected, const JSONValue &found);
     static DecodingError keyNotFound(const QString &key);
-    static DecodingError dataCorrupted(const QString &description);
+    static DecodingError dataCorrupted(const QString &text);
 
-    Kind kind() const { return m_kind; }
-    const QString &description() const { return m_description; }
-    const char *what() const noexcept override { return m_utf8.constData(); }
+    Case errorCase() const { return m_case; }
 
 private:
-    Kind m_kind;
-    QString m_description;
-    QByteArray m_utf8;
+    Case m_case;
 };
 
 // Why a value could not be written as JSON text.
-class EncodingError : public std::exception {
+class EncodingError : public Error {
 public:
-    explicit EncodingError(const QString &description);
-
-    const QString &description() const { return m_description; }
-    const char *what() const noexcept override { return m_utf8.constData(); }
-
-private:
-    QString m_description;
-    QByteArray m_utf8;
+    explicit EncodingError(const QString &text) : Error(text) {}
 };
 
 } // namespace vorla

@@ -30,26 +30,11 @@ IconDocument IconDocument::untitled() {
 }
 
 IconDocument IconDocument::fromJSON(const JSONValue &value) {
-    ObjectReader reader(value);
-    IconDocument document;
-    document.fill = reader.decodeSpecializable<Fill>(QStringLiteral("fill"));
-    document.groups = reader.decodeStrict<QList<IconGroup>>(QStringLiteral("groups")).value_or(QList<IconGroup>());
-    document.features = reader.decode<QList<QString>>(QStringLiteral("features"));
-    document.supportedPlatforms = reader.decode<JSONValue>(QStringLiteral("supported-platforms"));
-    document.untaggedSVGColorSpace = reader.decode<ColorSpace>(QStringLiteral("color-space-for-untagged-svg-colors"));
-    document.unknown = reader.unknownKeys();
-    return document;
+    return readModelFields<IconDocument>(value);
 }
 
 JSONValue IconDocument::toJSON() const {
-    ObjectWriter writer;
-    writer.encodeSpecializable(fill, QStringLiteral("fill"));
-    writer.encode(groups, QStringLiteral("groups"));
-    writer.encode(features, QStringLiteral("features"));
-    writer.encode(supportedPlatforms, QStringLiteral("supported-platforms"));
-    writer.encode(untaggedSVGColorSpace, QStringLiteral("color-space-for-untagged-svg-colors"));
-    writer.finish(unknown);
-    return writer.result();
+    return writeModelFields(*this);
 }
 
 IconDocument IconDocument::fromJsonData(const QByteArray &bytes) {
@@ -57,7 +42,7 @@ IconDocument IconDocument::fromJsonData(const QByteArray &bytes) {
     try {
         return fromJSON(JSONParser::parse(bytes));
     } catch (const DecodingError &error) {
-        throw IconFormatError::malformedDocument(error.description());
+        throw IconFormatError::malformedDocument(error.text());
     }
 }
 
@@ -66,7 +51,7 @@ QByteArray IconDocument::jsonData() const {
     try {
         return JSONWriter::write(toJSON());
     } catch (const EncodingError &error) {
-        throw IconFormatError::unencodableDocument(error.description());
+        throw IconFormatError::unencodableDocument(error.text());
     }
 }
 
@@ -76,9 +61,7 @@ const Signposter &IconDocument::signposter() {
 }
 
 size_t qHash(const IconDocument &document, size_t seed) noexcept {
-    seed = qHashMulti(seed, document.fill, document.groups, document.features.has_value(),
-                      document.features.value_or(QList<QString>()), document.supportedPlatforms);
-    return qHashMulti(seed, document.untaggedSVGColorSpace, document.unknown);
+    return hashModelFields(document, seed);
 }
 
 } // namespace vorla

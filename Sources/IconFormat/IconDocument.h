@@ -4,6 +4,7 @@
 #include "IconFormat/Fill.h"
 #include "IconFormat/IconGroup.h"
 #include "IconFormat/JSONValue.h"
+#include "IconFormat/ModelFields.h"
 #include "IconFormat/Specializable.h"
 
 #include <QByteArray>
@@ -50,6 +51,19 @@ struct IconDocument {
     static const Signposter &signposter();
 
     friend bool operator==(const IconDocument &, const IconDocument &) = default;
+};
+
+template <> struct ModelFields<IconDocument> {
+    static const auto &all() {
+        static const std::tuple table{
+            propertyField(QStringLiteral("fill"), &IconDocument::fill),
+            childrenField(QStringLiteral("groups"), &IconDocument::groups),
+            optionalField(QStringLiteral("features"), &IconDocument::features),
+            optionalField(QStringLiteral("supported-platforms"), &IconDocument::supportedPlatforms),
+            optionalField(QStringLiteral("color-space-for-untagged-svg-colors"), &IconDocument::untaggedSVGColorSpace),
+        };
+        return table;
+    }
 };
 
 size_t qHash(const IconDocument &document, size_t seed = 0) noexcept;

@@ -1,15 +1,14 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
+#include "Platform/Error.h"
 
-#include <exception>
+#include <QString>
 
 namespace vorla {
 
-// The error of the icon format module. Four cases carry a text describing the failure; the texts are for
-// logs and tests, not user-facing wording.
-class IconFormatError : public std::exception {
+// The error of the icon format module. Four cases carry a text describing the failure, which is their
+// `text()`; the two without one have a fixed sentence. `what()` names the case and its text.
+class IconFormatError : public Error {
 public:
     enum class Case { malformedColor, missingDocument, malformedDocument, unencodableDocument, notABundle, fileSystem };
 
@@ -23,17 +22,13 @@ public:
     static IconFormatError fileSystem(const QString &text) { return {Case::fileSystem, text}; }
 
     Case errorCase() const { return m_case; }
-    const QString &text() const { return m_text; }
-    const char *what() const noexcept override { return m_what.constData(); }
 
     friend bool operator==(const IconFormatError &a, const IconFormatError &b) {
-        return a.m_case == b.m_case && a.m_text == b.m_text;
+        return a.m_case == b.m_case && a.text() == b.text();
     }
 
 private:
     Case m_case;
-    QString m_text;
-    QByteArray m_what;
 };
 
 size_t qHash(const IconFormatError &error, size_t seed = 0) noexcept;

@@ -2,9 +2,11 @@
 
 #include "IconFormat/BlendMode.h"
 #include "IconFormat/BlurMaterial.h"
+#include "IconFormat/IconDefaults.h"
 #include "IconFormat/IconLayer.h"
 #include "IconFormat/JSONValue.h"
 #include "IconFormat/Lighting.h"
+#include "IconFormat/ModelFields.h"
 #include "IconFormat/Position.h"
 #include "IconFormat/Refractivity.h"
 #include "IconFormat/Shadow.h"
@@ -42,6 +44,26 @@ struct IconGroup {
     JSONValue toJSON() const;
 
     friend bool operator==(const IconGroup &, const IconGroup &) = default;
+};
+
+template <> struct ModelFields<IconGroup> {
+    static const auto &all() {
+        static const std::tuple table{
+            optionalField(QStringLiteral("name"), &IconGroup::name),
+            childrenField(QStringLiteral("layers"), &IconGroup::layers),
+            propertyField(QStringLiteral("hidden"), &IconGroup::hidden),
+            propertyField(QStringLiteral("opacity"), &IconGroup::opacity, IconDefaults::opacity),
+            propertyField(QStringLiteral("blend-mode"), &IconGroup::blendMode, IconDefaults::blendMode),
+            propertyField(QStringLiteral("position"), &IconGroup::position),
+            propertyField(QStringLiteral("shadow"), &IconGroup::shadow, IconDefaults::shadow),
+            propertyField(QStringLiteral("translucency"), &IconGroup::translucency, IconDefaults::translucency),
+            propertyField(QStringLiteral("blur-material"), &IconGroup::blurMaterial, IconDefaults::blurMaterial),
+            propertyField(QStringLiteral("refractivity"), &IconGroup::refractivity, IconDefaults::refractivity),
+            propertyField(QStringLiteral("specular"), &IconGroup::specular, IconDefaults::specular),
+            propertyField(QStringLiteral("lighting"), &IconGroup::lighting, IconDefaults::lighting),
+        };
+        return table;
+    }
 };
 
 size_t qHash(const IconGroup &group, size_t seed = 0) noexcept;

@@ -3,7 +3,9 @@
 #include "IconFormat/AssetName.h"
 #include "IconFormat/BlendMode.h"
 #include "IconFormat/Fill.h"
+#include "IconFormat/IconDefaults.h"
 #include "IconFormat/JSONValue.h"
+#include "IconFormat/ModelFields.h"
 #include "IconFormat/Position.h"
 #include "IconFormat/Specializable.h"
 
@@ -32,6 +34,22 @@ struct IconLayer {
     JSONValue toJSON() const;
 
     friend bool operator==(const IconLayer &, const IconLayer &) = default;
+};
+
+template <> struct ModelFields<IconLayer> {
+    static const auto &all() {
+        static const std::tuple table{
+            optionalField(QStringLiteral("name"), &IconLayer::name),
+            propertyField(QStringLiteral("image-name"), &IconLayer::imageName),
+            propertyField(QStringLiteral("hidden"), &IconLayer::hidden),
+            propertyField(QStringLiteral("opacity"), &IconLayer::opacity, IconDefaults::opacity),
+            propertyField(QStringLiteral("blend-mode"), &IconLayer::blendMode, IconDefaults::blendMode),
+            propertyField(QStringLiteral("fill"), &IconLayer::fill),
+            propertyField(QStringLiteral("glass"), &IconLayer::glass, IconDefaults::layerGlass),
+            propertyField(QStringLiteral("position"), &IconLayer::position),
+        };
+        return table;
+    }
 };
 
 size_t qHash(const IconLayer &layer, size_t seed = 0) noexcept;

@@ -11,7 +11,7 @@ Translation Translation::fromJSON(const JSONValue &value) {
         throw DecodingError::typeMismatch(QStringLiteral("Array"), value);
     auto number = [array](qsizetype index) {
         if (index >= array->size())
-            throw DecodingError(DecodingError::Kind::valueNotFound,
+            throw DecodingError(DecodingError::Case::valueNotFound,
                                 QStringLiteral("Unkeyed container is at end: expected two numbers."));
         return JSONCoding<double>::decode(array->at(index));
     };

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <exception>
+#include "Platform/Error.h"
 
 namespace vorla {
 
 // Thrown when the background work that asked for a result was cancelled; kept apart from RenderingError so
 // that callers can drop it silently.
-class CancellationError : public std::exception {
+class CancellationError : public Error {
 public:
-    const char *what() const noexcept override { return "cancelled"; }
+    CancellationError() : Error(QStringLiteral("The work was cancelled."), "cancelled") {}
 };
 
 } // namespace vorla

@@ -1,21 +1,20 @@
 #pragma once
 
+#include "Platform/Error.h"
 #include "Rendering/ProcessResult.h"
 
 #include <QString>
 #include <QStringList>
 
-#include <stdexcept>
 #include <stop_token>
 
 namespace vorla {
 
 // The child could not be started at all (missing file, not executable, no permission).
-class ProcessLaunchError : public std::runtime_error {
+class ProcessLaunchError : public Error {
 public:
-    ProcessLaunchError(int errorNumber, const QString &message);
+    ProcessLaunchError(int errorNumber, const QString &text) : Error(text), m_errorNumber(errorNumber) {}
     int errorNumber() const { return m_errorNumber; }
-    QString message() const { return QString::fromUtf8(what()); }
 
 private:
     int m_errorNumber;

@@ -2,25 +2,9 @@
 
 namespace vorla {
 
-RenderingError::RenderingError(Case which, Tool tool, qint32 status, const QString &text,
+RenderingError::RenderingError(Case which, Tool tool, qint32 status, const QString &text, QByteArray what,
                                std::optional<IconFormatError> bundle)
-    : m_case(which), m_tool(tool), m_status(status), m_text(text), m_bundleError(std::move(bundle)) {
-    switch (m_case) {
-    case Case::toolNotFound:
-        m_what = "tool not found: " + rawValue(m_tool).toUtf8();
-        break;
-    case Case::toolFailed:
-        m_what =
-            rawValue(m_tool).toUtf8() + " failed with status " + QByteArray::number(m_status) + ": " + m_text.toUtf8();
-        break;
-    case Case::bundle:
-        m_what = QByteArray("cannot write the bundle for the tool: ") + m_bundleError->what();
-        break;
-    case Case::fileSystem:
-        m_what = m_text.toUtf8();
-        break;
-    }
-}
+    : Error(text, std::move(what)), m_case(which), m_tool(tool), m_status(status), m_bundleError(std::move(bundle)) {}
 
 QString RenderingError::rawValue(Tool tool) {
     return tool == Tool::ictool ? QStringLiteral("ictool") : QStringLiteral("actool");
@@ -35,19 +19,25 @@ std::optional<RenderingError::Tool> RenderingError::toolFromRawValue(QStringView
 }
 
 RenderingError RenderingError::toolNotFound(Tool tool) {
-    return RenderingError(Case::toolNotFound, tool, 0, {}, std::nullopt);
+    return RenderingError(Case::toolNotFound, tool, 0,
+                          QStringLiteral("The tool \"%1\" was not found.").arg(rawValue(tool)),
+                          "tool not found: " + rawValue(tool).toUtf8(), std::nullopt);
 }
 
 RenderingError RenderingError::toolFailed(Tool tool, qint32 status, const QString &output) {
-    return RenderingError(Case::toolFailed, tool, status, output, std::nullopt);
+    return RenderingError(Case::toolFailed, tool, status, output,
+                          rawValue(tool).toUtf8() + " failed with status " + QByteArray::number(status) + ": " +
+                              output.toUtf8(),
+                          std::nullopt);
 }
 
 RenderingError RenderingError::bundle(const IconFormatError &error) {
-    return RenderingError(Case::bundle, Tool::ictool, 0, {}, error);
+    return RenderingError(Case::bundle, Tool::ictool, 0, error.text(),
+                          QByteArray("cannot write the bundle for the tool: ") + error.what(), error);
 }
 
 RenderingError RenderingError::fileSystem(const QString &text) {
-    return RenderingError(Case::fileSystem, Tool::ictool, 0, text, std::nullopt);
+    return RenderingError(Case::fileSystem, Tool::ictool, 0, text, text.toUtf8(), std::nullopt);
 }
 
 } // namespace vorla

@@ -1,19 +1,20 @@
 #pragma once
 
 #include "IconFormat/IconFormatError.h"
+#include "Platform/Error.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
 
-#include <exception>
 #include <optional>
 
 namespace vorla {
 
-// The rendering engine's one error. It carries no user-facing wording: the callers that show it word it.
-// Two errors are equal when their case and that case's values are.
-class RenderingError : public std::exception {
+// The rendering engine's one error. Its text is what the case carries (the tool's output, the file system's
+// description, the bundle error's text) or, for a missing tool, a sentence naming it; the callers that show it
+// word the rest. Two errors are equal when their case and that case's values are.
+class RenderingError : public Error {
 public:
     enum class Case {
         // No executable renderer was found.
@@ -43,27 +44,22 @@ public:
     Tool tool() const { return m_tool; }
     // For toolFailed.
     qint32 status() const { return m_status; }
-    // The tool's combined output for toolFailed, the description for fileSystem.
-    const QString &text() const { return m_text; }
     // For bundle.
     const std::optional<IconFormatError> &bundleError() const { return m_bundleError; }
 
-    const char *what() const noexcept override { return m_what.constData(); }
-
     friend bool operator==(const RenderingError &a, const RenderingError &b) {
-        return a.m_case == b.m_case && a.m_tool == b.m_tool && a.m_status == b.m_status && a.m_text == b.m_text &&
+        return a.m_case == b.m_case && a.m_tool == b.m_tool && a.m_status == b.m_status && a.text() == b.text() &&
                a.m_bundleError == b.m_bundleError;
     }
 
 private:
-    RenderingError(Case which, Tool tool, qint32 status, const QString &text, std::optional<IconFormatError> bundle);
+    RenderingError(Case which, Tool tool, qint32 status, const QString &text, QByteArray what,
+                   std::optional<IconFormatError> bundle);
 
     Case m_case;
     Tool m_tool;
     qint32 m_status;
-    QString m_text;
     std::optional<IconFormatError> m_bundleError;
-    QByteArray m_what;
 };
 
 } // namespace vorla

@@ -15,7 +15,7 @@ template <> struct JSONCoding<QPointF> {
         if (!array)
             throw DecodingError::typeMismatch(QStringLiteral("Array"), value);
         if (array->size() < 2)
-            throw DecodingError(DecodingError::Kind::valueNotFound, QStringLiteral("Unkeyed container is at end."));
+            throw DecodingError(DecodingError::Case::valueNotFound, QStringLiteral("Unkeyed container is at end."));
         return {JSONCoding<double>::decode(array->at(0)), JSONCoding<double>::decode(array->at(1))};
     }
     static JSONValue encode(QPointF point) {

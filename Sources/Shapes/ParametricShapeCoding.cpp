@@ -98,7 +98,7 @@ ParametricShape::Kind ParametricShape::Kind::fromJSON(const JSONValue &json) {
         payload = &member->second;
     }
     if (count != 1)
-        throw DecodingError(DecodingError::Kind::typeMismatch,
+        throw DecodingError(DecodingError::Case::typeMismatch,
                             QStringLiteral("Invalid number of keys found, expected one."));
     return decodeCase(*found, *payload);
 }

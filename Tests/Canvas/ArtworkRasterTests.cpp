@@ -1,7 +1,7 @@
 #include "App/Canvas/ArtworkRaster.h"
 #include "App/Canvas/RasterSize.h"
 #include "ImageBytes.h"
-#include "Platform/PixelExpectation.h"
+#include "Support/PixelExpectation.h"
 #include "Shapes/ParametricShape.h"
 #include "Support/TestPaths.h"
 

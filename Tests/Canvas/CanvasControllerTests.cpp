@@ -1,6 +1,6 @@
 #include "App/Canvas/CanvasController.h"
 #include "App/Canvas/CanvasWidget.h"
-#include "FakeCanvasClock.h"
+#include "FakeTimers.h"
 
 #include <QSignalSpy>
 
@@ -30,7 +30,36 @@ TEST(CanvasController, PercentRoundsHalvesAwayFromZeroAndSignalsOnlyChanges) {
     EXPECT_EQ(controller.scale(), 0.1251);
 }
 
+TEST(CanvasController, FocusValuesSignalOnlyWhenTheyChange) {
+    CanvasController controller;
+    QSignalSpy points(&controller, &CanvasController::pointSelectionChanged);
+    QSignalSpy widths(&controller, &CanvasController::widthPointChanged);
+    QSignalSpy ends(&controller, &CanvasController::gradientEndChanged);
+    const LayerID layer = LayerID::fresh();
+
+    controller.setPointSelection(std::nullopt);
+    controller.setPointSelection(PointSelection{layer, {1, 2}});
+    controller.setPointSelection(PointSelection{layer, {2, 1}});
+    controller.setPointSelection(PointSelection{layer, {1, 2, 3}});
+    controller.setPointSelection(std::nullopt);
+    EXPECT_EQ(points.count(), 3);
+
+    controller.setWidthPoint(WidthPointSelection{layer, 0});
+    controller.setWidthPoint(WidthPointSelection{layer, 0});
+    controller.setWidthPoint(WidthPointSelection{layer, 1});
+    EXPECT_EQ(widths.count(), 2);
+
+    controller.pickGradientEnd(GradientEndFocus{layer, GradientEnd::stop, GradientTarget::shapeFill});
+    controller.pickGradientEnd(GradientEndFocus{layer, GradientEnd::stop, GradientTarget::shapeFill});
+    controller.pickGradientEnd(GradientEndFocus{layer, GradientEnd::stop, GradientTarget::shapeStroke});
+    controller.pickGradientEnd(std::nullopt);
+    controller.pickGradientEnd(std::nullopt);
+    EXPECT_EQ(ends.count(), 3);
+    EXPECT_FALSE(controller.gradientEnd());
+}
+
 TEST(CanvasController, WallpaperFollowsTheIconOnlyWhileBothViewsExist) {
+    test::FakeTimers timers;
     CanvasController controller;
     QList<QRectF> frames;
     auto wallpaper = std::make_unique<QWidget>();
@@ -38,7 +67,7 @@ TEST(CanvasController, WallpaperFollowsTheIconOnlyWhileBothViewsExist) {
     controller.wallpaperFollowsIcon();
     EXPECT_TRUE(frames.isEmpty());
 
-    auto canvas = std::make_unique<CanvasWidget>(nullptr, std::make_shared<test::FakeCanvasClock>());
+    auto canvas = std::make_unique<CanvasWidget>(nullptr, timers.factory());
     controller.canvas = canvas.get();
     canvas->resize(400, 400);
     canvas->zoomToScale(0.25);
@@ -49,7 +78,7 @@ TEST(CanvasController, WallpaperFollowsTheIconOnlyWhileBothViewsExist) {
     frames.clear();
     canvas.reset();
     controller.wallpaperFollowsIcon();
-    canvas = std::make_unique<CanvasWidget>(nullptr, std::make_shared<test::FakeCanvasClock>());
+    canvas = std::make_unique<CanvasWidget>(nullptr, timers.factory());
     controller.canvas = canvas.get();
     wallpaper.reset();
     controller.wallpaperFollowsIcon();

@@ -1,10 +1,12 @@
 #include "App/Canvas/CanvasWidget.h"
-#include "FakeCanvasClock.h"
+#include "FakeTimers.h"
 #include "FakeGlassRenderer.h"
 #include "ImageBytes.h"
 #include "Support/TestPaths.h"
 
 #include "Editor/EditorCommand.h"
+#include "Editor/Operations/Visibility.h"
+#include "Editor/Operations/Deletion.h"
 
 #include <QApplication>
 #include <QSplitter>
@@ -56,7 +58,7 @@ EditorDocument applied(EditorDocument document, const EditorCommand &command) {
 }
 
 EditorDocument withLayerHidden(const EditorDocument &document, const QString &name) {
-    return applied(document, *document.toggleVisibility(layerNamed(document, name), Appearance(Appearance::Kind::light)));
+    return applied(document, *toggleVisibility(document, layerNamed(document, name), Appearance(Appearance::Kind::light)));
 }
 
 EditorDocument withBackdrop(const EditorDocument &document) {
@@ -65,9 +67,9 @@ EditorDocument withBackdrop(const EditorDocument &document) {
 
 class CanvasWidgetTest : public testing::Test {
 protected:
-    CanvasWidgetTest() : clock(std::make_shared<test::FakeCanvasClock>()), renderer(std::make_shared<test::FakeGlassRenderer>()) {
+    CanvasWidgetTest() : renderer(std::make_shared<test::FakeGlassRenderer>()) {
         pool.setMaxThreadCount(2);
-        canvas = std::make_unique<CanvasWidget>(nullptr, clock, &pool);
+        canvas = std::make_unique<CanvasWidget>(nullptr, timers.factory(), &pool);
         canvas->resize(800, 600);
         canvas->show();
     }
@@ -87,7 +89,7 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    std::shared_ptr<test::FakeCanvasClock> clock;
+    test::FakeTimers timers;
     std::shared_ptr<test::FakeGlassRenderer> renderer;
     QThreadPool pool;
     std::unique_ptr<CanvasWidget> canvas;
@@ -113,7 +115,7 @@ TEST_F(CanvasWidgetTest, UpdateRelayoutsAndAsksForGlassOnlyWhenItMust) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        CanvasWidget fresh(nullptr, clock, &pool);
+        CanvasWidget fresh(nullptr, timers.factory(), &pool);
         fresh.resize(400, 300);
         fresh.show();
         fresh.update(document, {}, renderer, c.from, Tint::standard());
@@ -122,7 +124,7 @@ TEST_F(CanvasWidgetTest, UpdateRelayoutsAndAsksForGlassOnlyWhenItMust) {
         EXPECT_EQ(fresh.timeline().layouts - before.layouts, c.layouts);
         EXPECT_EQ(fresh.timeline().glassRequests - before.glassRequests, c.glassRequests);
         EXPECT_TRUE(*fresh.document() == c.next);
-        clock->advance(1s);
+        timers.advance(1s);
     }
 }
 
@@ -157,7 +159,7 @@ TEST_F(CanvasWidgetTest, ModelPaintsTheFrontLayerLastAndDropsLayersThatLeft) {
     EXPECT_EQ(canvas->itemOrder(), QList<LayerID>({back, under, top}));
     EXPECT_TRUE(canvas->itemLayer(under)->isHidden);
 
-    show(applied(document, *document.deleteCommand(ElementID(under))));
+    show(applied(document, *deleteCommand(document, ElementID(under))));
     EXPECT_EQ(canvas->itemOrder(), QList<LayerID>({back, top}));
     EXPECT_EQ(canvas->itemLayer(under), nullptr);
 }
@@ -189,12 +191,12 @@ TEST_F(CanvasWidgetTest, AnEditThatMovesALayerShowsFlatArtworkUntilItsImageArriv
         renderer->finish(i);
     ASSERT_TRUE(canvas->isGlassVisible());
 
-    clock->advance(1s);
+    timers.advance(1s);
     show(withLayerHidden(document, "top"));
     EXPECT_FALSE(canvas->isGlassVisible());
     EXPECT_FALSE(canvas->glassIsCurrent());
 
-    clock->advance(1s);
+    timers.advance(1s);
     show(document);
     EXPECT_TRUE(canvas->isGlassVisible());
 }
@@ -204,7 +206,7 @@ TEST_F(CanvasWidgetTest, AColourEditKeepsTheGlassUp) {
     show(document);
     for (qsizetype i = 0; i < renderer->renders.size(); ++i)
         renderer->finish(i);
-    clock->advance(1s);
+    timers.advance(1s);
     show(applied(document, EditorCommand::setBackground(
                                Specializable<Fill>::plain(Fill::solid(IconColor::fromParsing("srgb:1,0,0,1"))))));
     EXPECT_TRUE(canvas->isGlassVisible());
@@ -213,20 +215,20 @@ TEST_F(CanvasWidgetTest, AColourEditKeepsTheGlassUp) {
 TEST_F(CanvasWidgetTest, QuickEditsWaitForAPauseBeforeTheGlassRenders) {
     const EditorDocument document = threeLayers();
     show(document);
-    clock->advance(1s);
+    timers.advance(1s);
     show(withLayerHidden(document, "top"));
     const qsizetype rendersAfterFirstEdit = renderer->renders.size();
-    clock->advance(50ms);
+    timers.advance(50ms);
     show(withLayerHidden(document, "under"));
     EXPECT_EQ(renderer->renders.size(), rendersAfterFirstEdit);
-    clock->advance(99ms);
+    timers.advance(99ms);
     EXPECT_EQ(renderer->renders.size(), rendersAfterFirstEdit);
-    clock->advance(1ms);
+    timers.advance(1ms);
     EXPECT_GT(renderer->renders.size(), rendersAfterFirstEdit);
 }
 
 TEST_F(CanvasWidgetTest, GlassPixelsFollowTheZoomWithBackingTwoWithoutAWindow) {
-    CanvasWidget unshown(nullptr, clock, &pool);
+    CanvasWidget unshown(nullptr, timers.factory(), &pool);
     unshown.resize(1000, 1000);
     const struct {
         double scale;
@@ -242,7 +244,7 @@ TEST_F(CanvasWidgetTest, GlassPixelsFollowTheZoomWithBackingTwoWithoutAWindow) {
 TEST_F(CanvasWidgetTest, FitsUntilTheFirstZoomAndKeepsTheIconInPlaceAsTheLeftEdgeMoves) {
     QSplitter splitter;
     auto *side = new QWidget;
-    auto *hosted = new CanvasWidget(nullptr, clock, &pool);
+    auto *hosted = new CanvasWidget(nullptr, timers.factory(), &pool);
     splitter.addWidget(side);
     splitter.addWidget(hosted);
     splitter.resize(1200, 800);
@@ -314,13 +316,13 @@ TEST_F(CanvasWidgetTest, PreviewHidesTheOverlaysAndRefitsAfterLeaving) {
     canvas->setPreviewing(true);
     canvas->resize(1000, 700);
     canvas->setPreviewing(false);
-    clock->advance(600ms);
+    timers.advance(600ms);
     EXPECT_TRUE(canvas->fitsView());
     EXPECT_EQ(canvas->viewport(), Viewport::fitting(QSizeF(1000, 700), 0));
 }
 
 TEST_F(CanvasWidgetTest, EmptyViewAsksForNothing) {
-    CanvasWidget empty(nullptr, clock, &pool);
+    CanvasWidget empty(nullptr, timers.factory(), &pool);
     empty.resize(0, 0);
     empty.show();
     empty.update(threeLayers(), {}, renderer, Rendition::default_, Tint::standard());

@@ -1,6 +1,8 @@
 #include "StructuralTesting.h"
 
 #include "Editor/CanvasLayout.h"
+#include "Editor/Operations/Alignment.h"
+#include "Editor/Operations/Transform.h"
 
 using namespace vorla;
 using namespace vorla::test;
@@ -149,7 +151,7 @@ TEST(Align, LinesElementsUpOnTheirUnionOrTheCanvas) {
         QStringList shown = c.elements;
         shown.removeIf([](const QString &name) { return name == u"empty" || name == u"Nothing"; });
         EXPECT_EQ(
-            alignedPlaces(document, shown, document.alignCommand(ids, c.align, layoutOf(document), c.onPixelGrid)),
+            alignedPlaces(document, shown, alignCommand(document, ids, c.align, layoutOf(document), c.onPixelGrid)),
             c.expected);
     }
 }
@@ -157,9 +159,9 @@ TEST(Align, LinesElementsUpOnTheirUnionOrTheCanvas) {
 TEST(Align, MovesAreOneBatchOfTransforms) {
     const EditorDocument document = pictures({{"A", {0, 0, 100, 50}}});
     const ElementID a = document.referenceIDs()[0];
-    const std::optional<EditorCommand> command = document.alignCommand({a}, Align::right, layoutOf(document), false);
+    const std::optional<EditorCommand> command = alignCommand(document, {a}, Align::right, layoutOf(document), false);
     ASSERT_TRUE(command);
-    EXPECT_EQ(*command, EditorCommand::batch({*document.transformCommand(a, CanvasTransform::move({924, 0}), light)}));
+    EXPECT_EQ(*command, EditorCommand::batch({*transformCommand(document, a, CanvasTransform::move({924, 0}), light)}));
 }
 
 TEST(Distribute, SpacesThreeOrMoreEvenly) {
@@ -223,7 +225,8 @@ TEST(Distribute, SpacesThreeOrMoreEvenly) {
         for (const Picture &picture : c.references)
             names.append(QString::fromUtf8(picture.name));
         EXPECT_EQ(alignedPlaces(document, names,
-                                document.distributeCommand(
+                                distributeCommand(
+                                    document,
                                     QList<ElementID>(document.referenceIDs().begin(), document.referenceIDs().end()),
                                     c.distribute, layoutOf(document), c.onPixelGrid)),
                   c.expected);

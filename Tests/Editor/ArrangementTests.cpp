@@ -1,3 +1,4 @@
+#include "Editor/Operations/Arrangement.h"
 #include "StructuralTesting.h"
 
 using namespace vorla;
@@ -56,7 +57,7 @@ TEST(Arrangement, RestacksSelectedGroupsAndLayersEachInTheirOwnList) {
     const EditorDocument document = fourGroupDocument();
     for (const auto &c : cases) {
         SCOPED_TRACE((c.selected.join(u',') + QStringLiteral(" -> ") + c.expected).toStdString());
-        EXPECT_EQ(result(document, document.arrangeCommand(elementsNamed(document, c.selected), c.arrangement)),
+        EXPECT_EQ(result(document, arrangeCommand(document, elementsNamed(document, c.selected), c.arrangement)),
                   c.expected);
     }
 }
@@ -65,16 +66,16 @@ TEST(Arrangement, StepsAreTheMovesBetweenTheTwoOrders) {
     const EditorDocument document = fourGroupDocument();
     const GroupID a = groupNamed(document, "A"), b = groupNamed(document, "B"), c = groupNamed(document, "C"),
                   d = groupNamed(document, "D");
-    EXPECT_EQ(document.arrangeCommand(elementsNamed(document, {"B", "C"}), Arrangement::forward),
+    EXPECT_EQ(arrangeCommand(document, elementsNamed(document, {"B", "C"}), Arrangement::forward),
               EditorCommand::batch({EditorCommand::moveGroup(b, 0), EditorCommand::moveGroup(c, 1)}));
-    EXPECT_EQ(document.arrangeCommand(elementsNamed(document, {"B", "D"}), Arrangement::backward),
+    EXPECT_EQ(arrangeCommand(document, elementsNamed(document, {"B", "D"}), Arrangement::backward),
               EditorCommand::batch({EditorCommand::moveGroup(c, 1)}));
-    EXPECT_EQ(document.arrangeCommand(elementsNamed(document, {"B", "D"}), Arrangement::front),
+    EXPECT_EQ(arrangeCommand(document, elementsNamed(document, {"B", "D"}), Arrangement::front),
               EditorCommand::batch({EditorCommand::moveGroup(b, 0), EditorCommand::moveGroup(d, 1)}));
-    EXPECT_EQ(document.arrangeCommand(ElementID(a), Arrangement::back),
-              document.arrangeCommand(QList<ElementID>{a}, Arrangement::back));
+    EXPECT_EQ(arrangeCommand(document, ElementID(a), Arrangement::back),
+              arrangeCommand(document, QList<ElementID>{a}, Arrangement::back));
     const LayerID b2 = layerNamed(document, "b2");
-    EXPECT_EQ(document.arrangeCommand(ElementID(b2), Arrangement::forward),
+    EXPECT_EQ(arrangeCommand(document, ElementID(b2), Arrangement::forward),
               EditorCommand::batch({EditorCommand::moveLayer(b2, b, 0)}));
 }
 
@@ -96,13 +97,13 @@ TEST(Arrangement, MovingGroupsBeforeAnIndex) {
     for (const auto &c : single) {
         SCOPED_TRACE((c.groups.join(u',') + QStringLiteral(" before %1").arg(c.before)).toStdString());
         const std::optional<EditorCommand> command =
-            document.moveGroupCommand(groupNamed(document, c.groups.front()), c.before);
+            moveGroupCommand(document, groupNamed(document, c.groups.front()), c.before);
         EXPECT_EQ(result(document, command), c.expected);
         if (command) {
             EXPECT_EQ(command->kind(), EditorCommand::Kind::moveGroup);
         }
     }
-    EXPECT_FALSE(document.moveGroupCommand(GroupID::fresh(), 0));
+    EXPECT_FALSE(moveGroupCommand(document, GroupID::fresh(), 0));
 
     const struct {
         QStringList groups;
@@ -125,7 +126,7 @@ TEST(Arrangement, MovingGroupsBeforeAnIndex) {
         for (const QString &name : c.groups)
             ids.append(groupNamed(document, name));
         ids.append(GroupID::fresh());
-        EXPECT_EQ(result(document, document.moveGroupsCommand(ids, c.before)), c.expected);
+        EXPECT_EQ(result(document, moveGroupsCommand(document, ids, c.before)), c.expected);
     }
 }
 
@@ -153,28 +154,28 @@ TEST(Arrangement, MovingOneLayer) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.expected.toStdString());
-        EXPECT_EQ(result(document, document.moveLayerCommand(layerNamed(document, c.layer), c.destination)),
+        EXPECT_EQ(result(document, moveLayerCommand(document, layerNamed(document, c.layer), c.destination)),
                   c.expected);
     }
-    EXPECT_FALSE(document.moveLayerCommand(LayerID::fresh(), LayerDestination::newGroup(0)));
+    EXPECT_FALSE(moveLayerCommand(document, LayerID::fresh(), LayerDestination::newGroup(0)));
 
     const LayerID a1 = layerNamed(document, "a1");
-    EXPECT_EQ(document.moveLayerCommand(a1, LayerDestination::group(a, 2)), EditorCommand::moveLayer(a1, a, 1));
-    EXPECT_EQ(document.moveLayerCommand(a1, LayerDestination::group(c, 0)),
+    EXPECT_EQ(moveLayerCommand(document, a1, LayerDestination::group(a, 2)), EditorCommand::moveLayer(a1, a, 1));
+    EXPECT_EQ(moveLayerCommand(document, a1, LayerDestination::group(c, 0)),
               EditorCommand::batch({EditorCommand::moveLayer(a1, c, 0)}));
 }
 
 TEST(Arrangement, MovedLayersKeepTheirPlaceOnTheCanvas) {
     const EditorDocument document = fourGroupDocument();
     const LayerID b1 = layerNamed(document, "b1");
-    const std::optional<EditorCommand> command = document.moveLayerCommand(b1, LayerDestination::newGroup(4));
+    const std::optional<EditorCommand> command = moveLayerCommand(document, b1, LayerDestination::newGroup(4));
     ASSERT_TRUE(command);
     const EditorDocument after = applied(document, *command);
     EXPECT_EQ(placementText(after.layer(b1)->position), QStringLiteral("(2, 120, 20)"));
     EXPECT_EQ(placementText(after.group(after.groupIDs().back())->position), QStringLiteral("-"));
 
     const std::optional<EditorCommand> intoD =
-        document.moveLayerCommand(b1, LayerDestination::group(groupNamed(document, "D"), 0));
+        moveLayerCommand(document, b1, LayerDestination::group(groupNamed(document, "D"), 0));
     ASSERT_TRUE(intoD);
     EXPECT_EQ(placementText(applied(document, *intoD).layer(b1)->position), QStringLiteral("(0.666667, 40, 6.6667)"));
 }
@@ -215,7 +216,7 @@ TEST(Arrangement, KeepingPlaceCompensatesTheGroupPositions) {
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.layer) + " from " + c.from + " to " + c.to);
         const IconLayer original = layer(c.layer);
-        const std::optional<IconLayer> kept = EditorDocument::keepingPlace(original, group(c.from), group(c.to));
+        const std::optional<IconLayer> kept = keepingPlace(original, group(c.from), group(c.to));
         EXPECT_EQ(kept.has_value(), !c.expected.isEmpty());
         if (!kept)
             continue;
@@ -253,14 +254,14 @@ TEST(Arrangement, MovingSeveralLayers) {
         QList<LayerID> ids;
         for (const QString &name : c.layers)
             ids.append(layerNamed(document, name));
-        EXPECT_EQ(result(document, document.moveLayersCommand(ids, c.destination)), c.expected);
+        EXPECT_EQ(result(document, moveLayersCommand(document, ids, c.destination)), c.expected);
     }
 }
 
 TEST(Arrangement, SeveralLayersIntoANewGroupAreTwoMovesEachKeepingItsPlace) {
     const EditorDocument document = fourGroupDocument();
     const LayerID b1 = layerNamed(document, "b1"), d1 = layerNamed(document, "d1");
-    const std::optional<EditorCommand> command = document.moveLayersCommand({d1, b1}, LayerDestination::newGroup(0));
+    const std::optional<EditorCommand> command = moveLayersCommand(document, {d1, b1}, LayerDestination::newGroup(0));
     ASSERT_TRUE(command);
     const auto *batch = command->as<EditorCommand::Batch>();
     ASSERT_TRUE(batch);

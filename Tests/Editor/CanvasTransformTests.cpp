@@ -1,3 +1,4 @@
+#include "Editor/Operations/Transform.h"
 #include "StructuralTesting.h"
 
 #include <limits>
@@ -104,7 +105,7 @@ TEST(CanvasTransform, WritesThePlacementForTheAppearanceRounded) {
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.element) + " -> " + c.expected.toStdString());
         const std::optional<EditorCommand> command =
-            document.transformCommand(elementNamed(document, c.element), c.transform, c.appearance);
+            transformCommand(document, elementNamed(document, c.element), c.transform, c.appearance);
         EXPECT_EQ(command.has_value(), !c.expected.isEmpty());
         if (!command)
             continue;
@@ -119,19 +120,19 @@ TEST(CanvasTransform, ListsTransformEveryElementOrNone) {
     const ElementID reference = document.referenceIDs()[0];
     const CanvasTransform move = CanvasTransform::move({1, 1});
 
-    EXPECT_FALSE(document.transformCommand(QList<ElementID>{}, move, light));
-    EXPECT_EQ(document.transformCommand(QList<ElementID>{b}, move, light), document.transformCommand(b, move, light));
+    EXPECT_FALSE(transformCommand(document, QList<ElementID>{}, move, light));
+    EXPECT_EQ(transformCommand(document, QList<ElementID>{b}, move, light), transformCommand(document, b, move, light));
 
     const std::optional<EditorCommand> batch =
-        document.transformCommand(QList<ElementID>{g, b, reference}, move, light);
+        transformCommand(document, QList<ElementID>{g, b, reference}, move, light);
     ASSERT_TRUE(batch);
-    EXPECT_EQ(*batch, EditorCommand::batch({*document.transformCommand(g, move, light),
-                                            *document.transformCommand(b, move, light),
-                                            *document.transformCommand(reference, move, light)}));
+    EXPECT_EQ(*batch, EditorCommand::batch({*transformCommand(document, g, move, light),
+                                            *transformCommand(document, b, move, light),
+                                            *transformCommand(document, reference, move, light)}));
     expectCommandLaw(document, *batch);
 
-    EXPECT_FALSE(document.transformCommand(QList<ElementID>{g, z}, move, light));
-    EXPECT_FALSE(document.transformCommand(QList<ElementID>{g, b}, CanvasTransform{0, {}, {}}, light));
+    EXPECT_FALSE(transformCommand(document, QList<ElementID>{g, z}, move, light));
+    EXPECT_FALSE(transformCommand(document, QList<ElementID>{g, b}, CanvasTransform{0, {}, {}}, light));
 }
 
 TEST(CanvasTransform, CanTransformWhatTheIdentityTransformWrites) {
@@ -147,13 +148,13 @@ TEST(CanvasTransform, CanTransformWhatTheIdentityTransformWrites) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.element);
         const ElementID id = elementNamed(document, c.element);
-        EXPECT_EQ(document.canTransform(id, dark), c.can);
-        EXPECT_EQ(document.canTransform(QList<ElementID>{groupNamed(document, "G"), id}, light), c.can);
+        EXPECT_EQ(canTransform(document, id, dark), c.can);
+        EXPECT_EQ(canTransform(document, QList<ElementID>{groupNamed(document, "G"), id}, light), c.can);
     }
-    EXPECT_FALSE(document.canTransform(QList<ElementID>{}, light));
-    EXPECT_FALSE(document.canTransform(ElementID(GroupID::fresh()), light));
-    EXPECT_FALSE(document.canTransform(ElementID(LayerID::fresh()), light));
-    EXPECT_FALSE(document.canTransform(ElementID(ReferenceID::fresh()), light));
+    EXPECT_FALSE(canTransform(document, QList<ElementID>{}, light));
+    EXPECT_FALSE(canTransform(document, ElementID(GroupID::fresh()), light));
+    EXPECT_FALSE(canTransform(document, ElementID(LayerID::fresh()), light));
+    EXPECT_FALSE(canTransform(document, ElementID(ReferenceID::fresh()), light));
 }
 
 TEST(CanvasTransform, PositionsForAnAppearanceAndEditablePositions) {
@@ -161,17 +162,17 @@ TEST(CanvasTransform, PositionsForAnAppearanceAndEditablePositions) {
     const auto layerOf = [&](const char *name) { return *document.layer(layerNamed(document, name)); };
     const IconLayer d = layerOf("d"), k = layerOf("k"), p = layerOf("p"), a = layerOf("a");
     const Position identity{1, {0, 0}};
-    EXPECT_EQ(EditorDocument::position(d.position, d.unknown, dark), (Position{1, {10, 0}}));
-    EXPECT_EQ(EditorDocument::position(d.position, d.unknown, light), identity);
-    EXPECT_EQ(EditorDocument::position(a.position, a.unknown, dark), identity);
-    EXPECT_FALSE(EditorDocument::position(k.position, k.unknown, light));
+    EXPECT_EQ(position(d.position, d.unknown, dark), (Position{1, {10, 0}}));
+    EXPECT_EQ(position(d.position, d.unknown, light), identity);
+    EXPECT_EQ(position(a.position, a.unknown, dark), identity);
+    EXPECT_FALSE(position(k.position, k.unknown, light));
     const auto darkOnly = Specializable<Position>::specialized({{dark, Position{2, {0, 0}}, {}}});
-    EXPECT_EQ(EditorDocument::position(darkOnly, {}, light), identity);
+    EXPECT_EQ(position(darkOnly, {}, light), identity);
 
-    EXPECT_FALSE(EditorDocument::editablePosition(d.position, d.unknown));
-    EXPECT_FALSE(EditorDocument::editablePosition(k.position, k.unknown));
-    EXPECT_EQ(EditorDocument::editablePosition(p.position, p.unknown), (Position{1.5, {-2, 6}}));
-    EXPECT_EQ(EditorDocument::editablePosition(a.position, a.unknown), identity);
+    EXPECT_FALSE(editablePosition(d.position, d.unknown));
+    EXPECT_FALSE(editablePosition(k.position, k.unknown));
+    EXPECT_EQ(editablePosition(p.position, p.unknown), (Position{1.5, {-2, 6}}));
+    EXPECT_EQ(editablePosition(a.position, a.unknown), identity);
     const IconGroup raw = *document.group(groupNamed(document, "Raw"));
-    EXPECT_FALSE(EditorDocument::editablePosition(raw.position, raw.unknown));
+    EXPECT_FALSE(editablePosition(raw.position, raw.unknown));
 }

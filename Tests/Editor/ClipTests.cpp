@@ -1,3 +1,4 @@
+#include "Editor/Operations/ClipAndPaste.h"
 #include "StructuralTesting.h"
 
 using namespace vorla;
@@ -64,14 +65,14 @@ TEST(Clip, CopiesGroupsLayersArtworkAndPictures) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const std::optional<ElementClip> clip = document.clip(c.elements);
+        const std::optional<ElementClip> clip = vorla::clip(document, c.elements);
         EXPECT_EQ(clip ? contents(*clip) : QString(), c.expected);
     }
 }
 
 TEST(Clip, ALooseLayerCarriesItsGroupsPropertiesAndTheBytes) {
     const EditorDocument document = clipDocument();
-    const std::optional<ElementClip> clip = document.clip({layerNamed(document, "a")});
+    const std::optional<ElementClip> clip = vorla::clip(document, {layerNamed(document, "a")});
     ASSERT_TRUE(clip);
     ASSERT_EQ(clip->parts.size(), 1);
     IconGroup expected = *document.group(groupNamed(document, "Front"));
@@ -81,7 +82,7 @@ TEST(Clip, ALooseLayerCarriesItsGroupsPropertiesAndTheBytes) {
     EXPECT_TRUE(clip->singleArtwork());
 
     const std::optional<ElementClip> withReference =
-        document.clip({layerNamed(document, "a"), document.referenceIDs()[1]});
+        vorla::clip(document, {layerNamed(document, "a"), document.referenceIDs()[1]});
     ASSERT_TRUE(withReference);
     EXPECT_EQ(withReference->references.front().image, QByteArray("shared"));
     EXPECT_EQ(withReference->references.front().reference, *document.reference(document.referenceIDs()[1]));

@@ -1,3 +1,4 @@
+#include "Editor/Operations/Duplication.h"
 #include "StructuralTesting.h"
 
 using namespace vorla;
@@ -48,7 +49,7 @@ TEST(Duplicate, CopiesStandDirectlyInFrontOfWhatTheyCopy) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const std::optional<EditorDocument::Copies> copies = document.duplicateCommand(c.elements, {}, light);
+        const std::optional<Copies> copies = duplicateCommand(document, c.elements, {}, light);
         ASSERT_TRUE(copies);
         EXPECT_EQ(copies->copies.size(), c.copies);
         expectCommandLaw(document, copies->command);
@@ -64,8 +65,8 @@ TEST(Duplicate, CopiesAreTheElementsWithFreshIdentities) {
     const EditorDocument document = twoGroupDocument();
     const LayerID a = layerNamed(document, "a"), b = layerNamed(document, "b");
     const GroupID back = groupNamed(document, "Back");
-    const std::optional<EditorDocument::Copies> copies =
-        document.duplicateCommand({a, b, back, document.referenceIDs()[0]}, {}, light);
+    const std::optional<Copies> copies =
+        duplicateCommand(document, {a, b, back, document.referenceIDs()[0]}, {}, light);
     ASSERT_TRUE(copies);
     ASSERT_EQ(copies->copies.size(), 4);
     const EditorDocument after = applied(document, copies->command);
@@ -90,7 +91,7 @@ TEST(Duplicate, AnOffsetMovesAllCopiesOrNone) {
     const LayerID a = layerNamed(document, "a"), c = layerNamed(document, "c");
     const ReferenceID locked = document.referenceIDs()[2];
 
-    const std::optional<EditorDocument::Copies> one = document.duplicateCommand({a}, QPointF(20, 20), light);
+    const std::optional<Copies> one = duplicateCommand(document, {a}, QPointF(20, 20), light);
     ASSERT_TRUE(one);
     const auto &oneSteps = one->command.as<EditorCommand::Batch>()->commands;
     ASSERT_EQ(oneSteps.size(), 2u);
@@ -100,7 +101,7 @@ TEST(Duplicate, AnOffsetMovesAllCopiesOrNone) {
     EXPECT_EQ(placementText(moved.layer(*one->copies[0].layerID())->position), QStringLiteral("(1, 20, 20)"));
     EXPECT_EQ(placementText(moved.layer(a)->position), QStringLiteral("-"));
 
-    const std::optional<EditorDocument::Copies> two = document.duplicateCommand({a, c}, QPointF(20, 20), light);
+    const std::optional<Copies> two = duplicateCommand(document, {a, c}, QPointF(20, 20), light);
     ASSERT_TRUE(two);
     const auto &twoSteps = two->command.as<EditorCommand::Batch>()->commands;
     ASSERT_EQ(twoSteps.size(), 3u);
@@ -108,13 +109,12 @@ TEST(Duplicate, AnOffsetMovesAllCopiesOrNone) {
     const EditorDocument movedTwo = applied(document, two->command);
     EXPECT_EQ(placementText(movedTwo.layer(*two->copies[1].layerID())->position), QStringLiteral("(1, 10, 10)"));
 
-    const std::optional<EditorDocument::Copies> withLocked =
-        document.duplicateCommand({a, locked}, QPointF(20, 20), light);
+    const std::optional<Copies> withLocked = duplicateCommand(document, {a, locked}, QPointF(20, 20), light);
     ASSERT_TRUE(withLocked);
     EXPECT_EQ(withLocked->command.as<EditorCommand::Batch>()->commands.size(), 2u);
     EXPECT_TRUE(applied(document, withLocked->command).reference(*withLocked->copies[1].referenceID())->isLocked);
 
-    const std::optional<EditorDocument::Copies> still = document.duplicateCommand({a, c}, QPointF(), light);
+    const std::optional<Copies> still = duplicateCommand(document, {a, c}, QPointF(), light);
     ASSERT_TRUE(still);
     EXPECT_EQ(still->command.as<EditorCommand::Batch>()->commands.size(), 2u);
 }
@@ -130,10 +130,10 @@ TEST(Duplicate, NothingToCopyGivesNone) {
     const QList<ElementID> unknown{ElementID(GroupID::fresh()), ElementID(LayerID::fresh()),
                                    ElementID(ReferenceID::fresh())};
     for (const QList<ElementID> &elements : {QList<ElementID>{}, unknown}) {
-        EXPECT_FALSE(document.duplicateCommand(elements, {}, light));
-        EXPECT_FALSE(document.canDuplicate(elements));
+        EXPECT_FALSE(duplicateCommand(document, elements, {}, light));
+        EXPECT_FALSE(canDuplicate(document, elements));
     }
-    EXPECT_TRUE(document.canDuplicate({unknown[0], reference}));
-    EXPECT_TRUE(readOnly.canDuplicate({readOnly.groupIDs()[0]}));
+    EXPECT_TRUE(canDuplicate(document, {unknown[0], reference}));
+    EXPECT_TRUE(canDuplicate(readOnly, {readOnly.groupIDs()[0]}));
     EXPECT_FALSE(readOnly.canEditReferences());
 }

@@ -2,6 +2,7 @@
 
 #include "Editor/EditorError.h"
 
+#include "Editor/Operations/References.h"
 #include "IconFormat/JSONWriter.h"
 
 #include <QCryptographicHash>
@@ -199,7 +200,7 @@ TEST(EditorDocument, AddReferenceCommandCentresTheImage) {
     const EditorDocument document = photoDocument();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.size.width());
-        const auto added = document.addReferenceCommand("Sketch", "bytes", "png", c.size);
+        const auto added = addReferenceCommand(document, "Sketch", "bytes", "png", c.size);
         ASSERT_EQ(added.has_value(), c.origin.has_value());
         if (!added)
             continue;
@@ -210,7 +211,7 @@ TEST(EditorDocument, AddReferenceCommandCentresTheImage) {
                   (Reference{"Sketch", "Reference 2.png", QRectF(*c.origin, c.size), 0.5, false, false}));
         EXPECT_EQ(changed.referenceImage(added->reference), QByteArray("bytes"));
     }
-    EXPECT_FALSE(threeGroupsReadOnlySidecar().addReferenceCommand("Sketch", "bytes", "png", {10, 10}));
+    EXPECT_FALSE(addReferenceCommand(threeGroupsReadOnlySidecar(), "Sketch", "bytes", "png", {10, 10}));
 }
 
 TEST(EditorDocument, SavingPutsTheSidecarBack) {

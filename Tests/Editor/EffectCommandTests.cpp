@@ -1,4 +1,6 @@
 #include "ContentEditingFixtures.h"
+#include "Editor/Operations/Effects.h"
+#include "Editor/Operations/PaintEditing.h"
 
 #include <gtest/gtest.h>
 
@@ -56,25 +58,25 @@ protected:
 
 TEST_F(EffectCommands, NoShapeLayersGiveNone) {
     const QList<LayerID> none{art, LayerID::fresh()};
-    EXPECT_FALSE(document.setLayerBlurCommand(none, 4));
-    EXPECT_FALSE(document.setLayerBlurCommand(none, std::nullopt));
-    EXPECT_FALSE(document.setBlurSpreadCommand(none, 4));
-    EXPECT_FALSE(document.setBlurIntensityCommand(none, 4));
-    EXPECT_FALSE(document.addGlowCommand(none));
-    EXPECT_FALSE(document.glowColor(art));
+    EXPECT_FALSE(setLayerBlurCommand(document, none, 4));
+    EXPECT_FALSE(setLayerBlurCommand(document, none, std::nullopt));
+    EXPECT_FALSE(setBlurSpreadCommand(document, none, 4));
+    EXPECT_FALSE(setBlurIntensityCommand(document, none, 4));
+    EXPECT_FALSE(addGlowCommand(document, none));
+    EXPECT_FALSE(glowColor(document, art));
 }
 
 TEST_F(EffectCommands, RemovingTheBlurRemovesIntensityAndSpreadToo) {
-    const std::optional<EditorCommand> command = document.setLayerBlurCommand({blurredLayer}, std::nullopt);
+    const std::optional<EditorCommand> command = setLayerBlurCommand(document, {blurredLayer}, std::nullopt);
     ASSERT_TRUE(command);
     const EditorDocument edited = expectCommandLaw(document, *command);
     EXPECT_EQ(edited.shape(blurredLayer)->effects, std::nullopt);
     EXPECT_EQ(edited.layer(blurredLayer)->glass, document.layer(blurredLayer)->glass);
-    EXPECT_FALSE(document.setLayerBlurCommand({badge}, std::nullopt)) << "no blur to remove";
+    EXPECT_FALSE(setLayerBlurCommand(document, {badge}, std::nullopt)) << "no blur to remove";
 }
 
 TEST_F(EffectCommands, AddingABlurTurnsGlassOffChangingOneKeepsIt) {
-    const std::optional<EditorCommand> added = document.setLayerBlurCommand({lone}, EditorDocument::defaultLayerBlur);
+    const std::optional<EditorCommand> added = setLayerBlurCommand(document, {lone}, defaultLayerBlur);
     ASSERT_TRUE(added);
     ParametricShape expected = star;
     expected.effects = Effects{4, std::nullopt, std::nullopt};
@@ -86,12 +88,12 @@ TEST_F(EffectCommands, AddingABlurTurnsGlassOffChangingOneKeepsIt) {
     EXPECT_EQ(edited.shape(lone), std::optional(expected));
 
     // Already drawn flat: only the shape step.
-    const std::optional<EditorCommand> alreadyFlat = document.setLayerBlurCommand({unnamedStar}, 4);
+    const std::optional<EditorCommand> alreadyFlat = setLayerBlurCommand(document, {unnamedStar}, 4);
     ASSERT_TRUE(alreadyFlat);
     EXPECT_EQ(alreadyFlat->as<EditorCommand::Batch>()->commands.size(), 1u);
     EXPECT_EQ(alreadyFlat->as<EditorCommand::Batch>()->commands[0].kind(), EditorCommand::Kind::setAsset);
 
-    const std::optional<EditorCommand> changed = document.setLayerBlurCommand({blurredLayer}, 8);
+    const std::optional<EditorCommand> changed = setLayerBlurCommand(document, {blurredLayer}, 8);
     ASSERT_TRUE(changed);
     const EditorDocument rechanged = expectCommandLaw(document, *changed);
     EXPECT_EQ(rechanged.shape(blurredLayer)->effects, (std::optional(Effects{8, 3, 10})));
@@ -100,16 +102,16 @@ TEST_F(EffectCommands, AddingABlurTurnsGlassOffChangingOneKeepsIt) {
 }
 
 TEST_F(EffectCommands, SameBlurOnAGlasslessLayerGivesNone) {
-    EXPECT_FALSE(document.setLayerBlurCommand({blurredLayer}, 6));
+    EXPECT_FALSE(setLayerBlurCommand(document, {blurredLayer}, 6));
 }
 
 TEST_F(EffectCommands, ValuesThatAreNotFiniteAreRefused) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double infinity = std::numeric_limits<double>::infinity();
-    EXPECT_FALSE(document.setLayerBlurCommand({badge}, nan));
-    EXPECT_FALSE(document.setLayerBlurCommand({badge}, infinity));
-    EXPECT_FALSE(document.setBlurSpreadCommand({blurredLayer}, nan));
-    EXPECT_FALSE(document.setBlurIntensityCommand({blurredLayer}, -infinity));
+    EXPECT_FALSE(setLayerBlurCommand(document, {badge}, nan));
+    EXPECT_FALSE(setLayerBlurCommand(document, {badge}, infinity));
+    EXPECT_FALSE(setBlurSpreadCommand(document, {blurredLayer}, nan));
+    EXPECT_FALSE(setBlurIntensityCommand(document, {blurredLayer}, -infinity));
 }
 
 TEST_F(EffectCommands, SpreadAndIntensityOnlyWhereThereIsABlur) {
@@ -128,29 +130,29 @@ TEST_F(EffectCommands, SpreadAndIntensityOnlyWhereThereIsABlur) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QList<LayerID> layers{badge, blurredLayer, art};
-        const std::optional<EditorCommand> command = c.spread ? document.setBlurSpreadCommand(layers, c.value)
-                                                              : document.setBlurIntensityCommand(layers, c.value);
+        const std::optional<EditorCommand> command = c.spread ? setBlurSpreadCommand(document, layers, c.value)
+                                                              : setBlurIntensityCommand(document, layers, c.value);
         ASSERT_TRUE(command);
         EXPECT_EQ(command->as<EditorCommand::Batch>()->commands.size(), 1u);
         const EditorDocument edited = expectCommandLaw(document, *command);
         EXPECT_EQ(edited.shape(blurredLayer)->effects, std::optional(c.expected));
         EXPECT_EQ(edited.shape(badge), std::optional(star));
     }
-    EXPECT_FALSE(document.setBlurSpreadCommand({badge}, 5));
-    EXPECT_FALSE(document.setBlurIntensityCommand({blurredLayer}, 3));
+    EXPECT_FALSE(setBlurSpreadCommand(document, {badge}, 5));
+    EXPECT_FALSE(setBlurIntensityCommand(document, {blurredLayer}, 3));
 }
 
 TEST_F(EffectCommands, GlowColourIsTheFillsFirstColourElseTheStrokes) {
-    EXPECT_EQ(document.glowColor(badge), std::optional(red));
-    EXPECT_EQ(document.glowColor(layer(0, 3)), std::optional(red));
-    EXPECT_EQ(document.glowColor(layer(0, 5)), std::optional(blue));
+    EXPECT_EQ(glowColor(document, badge), std::optional(red));
+    EXPECT_EQ(glowColor(document, layer(0, 3)), std::optional(red));
+    EXPECT_EQ(glowColor(document, layer(0, 5)), std::optional(blue));
     // A shape without paints glows in its light layer fill.
-    EXPECT_EQ(document.glowColor(layer(1, 1)), std::optional(blue));
+    EXPECT_EQ(glowColor(document, layer(1, 1)), std::optional(blue));
 }
 
 TEST_F(EffectCommands, GlowsGoBehindTheirLayersUnderFreeGlowNames) {
     const QList<LayerID> sources{badge, unnamedStar, layer(1, 0), art};
-    const std::optional<EditorDocument::NewGlows> glows = document.addGlowCommand(sources);
+    const std::optional<NewGlows> glows = addGlowCommand(document, sources);
     ASSERT_TRUE(glows);
     ASSERT_EQ(glows->glows.size(), 3);
     const EditorDocument edited = expectCommandLaw(document, glows->command);
@@ -172,14 +174,14 @@ TEST_F(EffectCommands, GlowsGoBehindTheirLayersUnderFreeGlowNames) {
         const EditorDocument::LayerIndex source = *edited.index(expected[i].source);
         EXPECT_EQ(edited.index(glow), (EditorDocument::LayerIndex{source.group, source.layer + 1}));
         ParametricShape glowShape = star;
-        glowShape.effects = Effects{EditorDocument::glowBlur, EditorDocument::glowIntensity, std::nullopt};
+        glowShape.effects = Effects{glowBlur, glowIntensity, std::nullopt};
         EXPECT_EQ(edited.shape(glow), std::optional(glowShape.sanitized()));
     }
     EXPECT_EQ(edited.bundle().assets.at("Star Glow.svg"), edited.bundle().assets.at("Star Glow 2.svg"));
 }
 
 TEST_F(EffectCommands, GlowKeepsSpreadPaintsInOneColourAndTheLayersOtherProperties) {
-    const std::optional<EditorDocument::NewGlows> strokeGlow = document.addGlowCommand({layer(0, 3), blurredLayer});
+    const std::optional<NewGlows> strokeGlow = addGlowCommand(document, {layer(0, 3), blurredLayer});
     ASSERT_TRUE(strokeGlow);
     const EditorDocument edited = expectCommandLaw(document, strokeGlow->command);
     EXPECT_EQ(edited.shape(strokeGlow->glows[0])->paints, std::optional(stroked(Fill::solid(red))));
@@ -188,13 +190,13 @@ TEST_F(EffectCommands, GlowKeepsSpreadPaintsInOneColourAndTheLayersOtherProperti
     // A shape taking its colour from the layer fill: the glow paints in that colour and its layer drops the
     // shared fill value, keeping what dark and tinted show; opacity and the rest stay.
     const LayerID fromFill = layer(1, 1);
-    const std::optional<EditorDocument::NewGlows> fillGlow = document.addGlowCommand({fromFill});
+    const std::optional<NewGlows> fillGlow = addGlowCommand(document, {fromFill});
     ASSERT_TRUE(fillGlow);
     const EditorDocument glowing = expectCommandLaw(document, fillGlow->command);
     const IconLayer glowLayer = *glowing.layer(fillGlow->glows[0]);
     EXPECT_EQ(glowing.shape(fillGlow->glows[0])->paints, std::optional(filled(Fill::solid(blue))));
     EXPECT_EQ(glowLayer.name, std::optional(QStringLiteral("Plain Glow")));
-    EXPECT_EQ(glowLayer.fill, EditorDocument::withoutSharedValue(document.layer(fromFill)->fill));
+    EXPECT_EQ(glowLayer.fill, withoutSharedValue(document.layer(fromFill)->fill));
     EXPECT_EQ(glowLayer.opacity, document.layer(fromFill)->opacity);
     EXPECT_EQ(glowLayer.imageName, Specializable<AssetName>::plain("Plain Glow.svg"));
 }

@@ -1,4 +1,5 @@
 #include "ContentEditingFixtures.h"
+#include "Editor/Operations/PaintEditing.h"
 
 #include <QStringList>
 
@@ -56,15 +57,14 @@ TEST(WithoutSharedValue, RemovesDefaultAndLightKeepingWhatOthersShowed) {
         SCOPED_TRACE(c.name);
         const std::optional<Specializable<Fill>> expected =
             c.expected ? std::optional(entries(*c.expected)) : std::nullopt;
-        EXPECT_EQ(EditorDocument::withoutSharedValue(entries(c.fill)), expected);
+        EXPECT_EQ(withoutSharedValue(entries(c.fill)), expected);
     }
 }
 
 TEST(WithoutSharedValue, PlainOrAbsentFillGoesWhole) {
-    EXPECT_EQ(EditorDocument::withoutSharedValue(std::nullopt), std::nullopt);
-    EXPECT_EQ(EditorDocument::withoutSharedValue(Specializable<Fill>::plain(Fill::solid(IconColor::white()))),
-              std::nullopt);
-    EXPECT_EQ(EditorDocument::withoutSharedValue(Specializable<Fill>::specialized({})), std::nullopt);
+    EXPECT_EQ(withoutSharedValue(std::nullopt), std::nullopt);
+    EXPECT_EQ(withoutSharedValue(Specializable<Fill>::plain(Fill::solid(IconColor::white()))), std::nullopt);
+    EXPECT_EQ(withoutSharedValue(Specializable<Fill>::specialized({})), std::nullopt);
 }
 
 } // namespace

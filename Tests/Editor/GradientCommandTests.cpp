@@ -1,6 +1,7 @@
 #include "ContentEditingFixtures.h"
 
 #include "Editor/GradientEditing.h"
+#include "Editor/Operations/Gradients.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ TEST(ChangingGradients, ChangesOnlyReadableLinearGradientsOfTheAppearance) {
     };
     const QList<LayerID> all = document.layerIDs()[0] + QList<LayerID>{LayerID::fresh()};
 
-    const std::optional<EditorCommand> inLight = document.changingGradients(all, light, swap);
+    const std::optional<EditorCommand> inLight = changingGradients(document, all, light, swap);
     ASSERT_TRUE(inLight);
     EXPECT_EQ(seen, QList<LayerID>{layerAt(document, 1)});
     EXPECT_EQ(orientations, QList<GradientOrientation>{GradientOrientation::standard()});
@@ -48,7 +49,7 @@ TEST(ChangingGradients, ChangesOnlyReadableLinearGradientsOfTheAppearance) {
 
     seen.clear();
     orientations.clear();
-    const std::optional<EditorCommand> inDark = document.changingGradients(all, dark, swap);
+    const std::optional<EditorCommand> inDark = changingGradients(document, all, dark, swap);
     ASSERT_TRUE(inDark);
     EXPECT_EQ(seen, (QList<LayerID>{layerAt(document, 1), layerAt(document, 2)}));
     EXPECT_EQ(orientations[1], (GradientOrientation{{0, 0}, {1, 1}}));
@@ -66,23 +67,23 @@ TEST(ChangingGradients, NoneWithoutLinearGradients) {
         return Fill::linearGradient(colors, o);
     };
     const QList<LayerID> others{layerAt(document, 0), layerAt(document, 3), layerAt(document, 4)};
-    EXPECT_FALSE(document.changingGradients(others, light, unchanged));
-    EXPECT_FALSE(document.changingGradients(others, dark, unchanged));
-    EXPECT_FALSE(document.changingGradients({}, light, unchanged));
+    EXPECT_FALSE(changingGradients(document, others, light, unchanged));
+    EXPECT_FALSE(changingGradients(document, others, dark, unchanged));
+    EXPECT_FALSE(changingGradients(document, {}, light, unchanged));
 }
 
 TEST(ChangingGradients, WritesEvenAnUnchangedGradientAndUnsetsAPlainNoFill) {
     const EditorDocument document = test::documentFrom(gradientsJson);
     const LayerID linear = layerAt(document, 1);
-    const std::optional<EditorCommand> same = document.changingGradients(
-        {linear}, light, [](const LayerID &, const QList<IconColor> &colors, const GradientOrientation &) {
+    const std::optional<EditorCommand> same = changingGradients(
+        document, {linear}, light, [](const LayerID &, const QList<IconColor> &colors, const GradientOrientation &) {
             return Fill::linearGradient(colors);
         });
     ASSERT_TRUE(same);
     EXPECT_EQ(*same, EditorCommand::batch({EditorCommand::setLayer(linear, *document.layer(linear))}));
 
-    const std::optional<EditorCommand> cleared = document.changingGradients(
-        {linear}, light,
+    const std::optional<EditorCommand> cleared = changingGradients(
+        document, {linear}, light,
         [](const LayerID &, const QList<IconColor> &, const GradientOrientation &) { return Fill::noFill(); });
     ASSERT_TRUE(cleared);
     const EditorDocument edited = test::expectCommandLaw(document, *cleared);

@@ -1,3 +1,4 @@
+#include "Editor/Operations/Grouping.h"
 #include "StructuralTesting.h"
 
 using namespace vorla;
@@ -53,8 +54,8 @@ TEST(Group, GathersLayersIntoANewGroupInPlaceOfTheFrontOne) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.selected.join(u',').toStdString());
         const QList<ElementID> ids = elementsNamed(document, c.selected);
-        const std::optional<EditorDocument::NewGroup> grouped = document.groupCommand(ids);
-        EXPECT_EQ(document.canGroup(ids), grouped.has_value());
+        const std::optional<NewGroup> grouped = groupCommand(document, ids);
+        EXPECT_EQ(canGroup(document, ids), grouped.has_value());
         if (!grouped) {
             EXPECT_EQ(QStringLiteral("none"), c.expected);
             continue;
@@ -67,7 +68,7 @@ TEST(Group, GathersLayersIntoANewGroupInPlaceOfTheFrontOne) {
 
 TEST(Group, TheNewGroupStartsFromTheFrontGroupVisibleAndUnnamed) {
     const EditorDocument document = gatherable();
-    const std::optional<EditorDocument::NewGroup> grouped = document.groupCommand(elementsNamed(document, {"b"}));
+    const std::optional<NewGroup> grouped = groupCommand(document, elementsNamed(document, {"b"}));
     ASSERT_TRUE(grouped);
     IconGroup expected = *document.group(groupNamed(document, "Front"));
     expected.name.reset();
@@ -84,14 +85,14 @@ TEST(Group, TheNewGroupStartsFromTheFrontGroupVisibleAndUnnamed) {
 
 TEST(Group, LayersFromOtherGroupsKeepTheirPlace) {
     const EditorDocument document = gatherable();
-    const std::optional<EditorDocument::NewGroup> fromBack = document.groupCommand(elementsNamed(document, {"x", "a"}));
+    const std::optional<NewGroup> fromBack = groupCommand(document, elementsNamed(document, {"x", "a"}));
     ASSERT_TRUE(fromBack);
     const EditorDocument after = applied(document, fromBack->command);
     EXPECT_EQ(placementText(after.layer(layerNamed(document, "x"))->position), QStringLiteral("(2, 120, 0)"));
     EXPECT_EQ(placementText(after.layer(layerNamed(document, "a"))->position), QStringLiteral("-"));
 
     // No compensation into a group of scale 0: the layer moves as it is.
-    const std::optional<EditorDocument::NewGroup> intoZero = document.groupCommand(elementsNamed(document, {"z", "m"}));
+    const std::optional<NewGroup> intoZero = groupCommand(document, elementsNamed(document, {"z", "m"}));
     ASSERT_TRUE(intoZero);
     const auto &steps = intoZero->command.as<EditorCommand::Batch>()->commands;
     EXPECT_EQ(std::ranges::count_if(

@@ -1,8 +1,10 @@
 #include "ContentEditingFixtures.h"
 
 #include "Editor/CanvasLayout.h"
+#include "Editor/Operations/Insertion.h"
 #include "Editor/Selection.h"
 #include "Shapes/GeometryMatchers.h"
+#include "Shapes/PointPath.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +25,8 @@ QRectF frameOf(const EditorDocument &document, const LayerID &id) {
 
 TEST(InsertShape, IntoAnEmptyDocumentStartsAFrontGroup) {
     const EditorDocument document = test::documentFrom(R"({"groups": []})");
-    const EditorDocument::NewLayer inserted =
-        document.insertShapeCommand(triangle, QStringLiteral("Path"), {100.123456, 900}, Selection());
+    const NewLayer inserted =
+        insertShapeCommand(document, triangle, QStringLiteral("Path"), {100.123456, 900}, Selection());
     const auto &steps = inserted.command.as<EditorCommand::Batch>()->commands;
     ASSERT_EQ(steps.size(), 2u);
     EXPECT_EQ(steps[0], EditorCommand::setAsset("Path.svg", triangle.svg()));
@@ -46,8 +48,7 @@ TEST(InsertShape, IntoASelectedGroupShowsAtThePointAtItsOwnSize) {
     const EditorDocument document = test::documentFrom(
         R"({"groups": [{"layers": [], "position": {"scale": 2, "translation-in-points": [100, 0]}}]})");
     const Selection selection({ElementID(document.groupIDs()[0])}, document);
-    const EditorDocument::NewLayer inserted =
-        document.insertShapeCommand(triangle, QStringLiteral("Path"), {300, 400}, selection);
+    const NewLayer inserted = insertShapeCommand(document, triangle, QStringLiteral("Path"), {300, 400}, selection);
     const EditorCommand::InsertLayer *step =
         inserted.command.as<EditorCommand::Batch>()->commands[1].as<EditorCommand::InsertLayer>();
     ASSERT_TRUE(step);
@@ -61,10 +62,9 @@ TEST(InsertShape, IntoASelectedGroupShowsAtThePointAtItsOwnSize) {
 
 TEST(InsertShape, PresetsTakeTheNextFreeAssetNameAndTheirTitle) {
     EditorDocument document = test::documentFrom(R"({"groups": []})");
-    const EditorDocument::NewLayer first = document.insertShapeCommand(ParametricShape::Preset::rectangle, Selection());
+    const NewLayer first = insertShapeCommand(document, ParametricShape::Preset::rectangle, Selection());
     document = expectCommandLaw(document, first.command);
-    const EditorDocument::NewLayer second =
-        document.insertShapeCommand(ParametricShape::Preset::rectangle, Selection());
+    const NewLayer second = insertShapeCommand(document, ParametricShape::Preset::rectangle, Selection());
     document = expectCommandLaw(document, second.command);
     EXPECT_EQ(document.layer(first.layer)->imageName, Specializable<AssetName>::plain("Rectangle.svg"));
     EXPECT_EQ(document.layer(second.layer)->imageName, Specializable<AssetName>::plain("Rectangle 2.svg"));
@@ -81,7 +81,7 @@ TEST(InsertShape, PresetsTakeTheNextFreeAssetNameAndTheirTitle) {
     for (const Case &c :
          {Case{ParametricShape::Preset::ellipse, "Ellipse.svg"}, Case{ParametricShape::Preset::line, "Line.svg"},
           Case{ParametricShape::Preset::arc, "Arc.svg"}}) {
-        const EditorDocument::NewLayer inserted = document.insertShapeCommand(c.preset, Selection());
+        const NewLayer inserted = insertShapeCommand(document, c.preset, Selection());
         EXPECT_EQ(inserted.command.as<EditorCommand::Batch>()->commands[0],
                   EditorCommand::setAsset(c.asset, c.preset.shape().svg()));
     }

@@ -1,3 +1,4 @@
+#include "Editor/Operations/Insertion.h"
 #include "StructuralTesting.h"
 
 using namespace vorla;
@@ -50,8 +51,8 @@ TEST(InsertionTarget, ShownGroupsAndTheFrontmostGroupWhenFull) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.groups.join(u',').toStdString());
         const EditorDocument document = documentFrom(groupsJson(c.groups).constData());
-        EXPECT_EQ(document.shownGroupCount(), c.shown);
-        const std::optional<GroupID> full = document.frontmostGroupWhenFull();
+        EXPECT_EQ(shownGroupCount(document), c.shown);
+        const std::optional<GroupID> full = frontmostGroupWhenFull(document);
         EXPECT_EQ(full.has_value(), c.frontmostWhenFull >= 0);
         if (full && c.frontmostWhenFull >= 0) {
             EXPECT_EQ(*full, document.groupIDs()[c.frontmostWhenFull]);
@@ -62,7 +63,7 @@ TEST(InsertionTarget, ShownGroupsAndTheFrontmostGroupWhenFull) {
 TEST(InsertionTarget, FreeAssetNamesLookOnlyAtAssets) {
     const EditorDocument document = documentWithReferences(R"({"groups": [{"layers": [{"image-name": "Image.png"}]}]})",
                                                            {{"SVG Image.svg", "x"}, {"svg image 2.SVG", "y"}});
-    EXPECT_EQ(document.uniqueAssetName("SVG Image", "svg").rawValue, QStringLiteral("SVG Image 3.svg"));
-    EXPECT_EQ(document.uniqueAssetName("Image", "png").rawValue, QStringLiteral("Image.png"));
-    EXPECT_EQ(document.uniqueAssetName("one", "png").rawValue, QStringLiteral("one.png"));
+    EXPECT_EQ(uniqueAssetName(document, "SVG Image", "svg").rawValue, QStringLiteral("SVG Image 3.svg"));
+    EXPECT_EQ(uniqueAssetName(document, "Image", "png").rawValue, QStringLiteral("Image.png"));
+    EXPECT_EQ(uniqueAssetName(document, "one", "png").rawValue, QStringLiteral("one.png"));
 }

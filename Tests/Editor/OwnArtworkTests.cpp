@@ -1,4 +1,5 @@
 #include "ContentEditingFixtures.h"
+#include "Editor/Operations/OwnArtwork.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,7 @@ TEST(OwnArtwork, RewritesInPlaceUnlessAnotherLayerUsesTheAsset) {
         const EditorDocument document = test::documentFrom(c.json, c.assets);
         const IconLayer original = document.bundle().document.groups[0].layers[0];
         IconLayer layer = original;
-        const EditorCommand command = document.ownArtworkCommand(newBytes, AssetName(c.replacing), layer);
+        const EditorCommand command = ownArtworkCommand(document, newBytes, AssetName(c.replacing), layer);
         EXPECT_EQ(command, EditorCommand::setAsset(AssetName(c.written), newBytes));
         IconLayer expected = original;
         if (QLatin1String(c.written) != QLatin1String(c.replacing))

@@ -1,6 +1,7 @@
 #include "ContentEditingFixtures.h"
 
 #include "Editor/GradientEditing.h"
+#include "Editor/Operations/PaintEditing.h"
 
 #include <gtest/gtest.h>
 
@@ -64,9 +65,9 @@ TEST_F(PaintCommands, PaintsOfAShapeWithoutItsOwnComeFromTheLightLayerFill) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(document.paints(layer(c.layer)), c.expected);
+        EXPECT_EQ(paints(document, layer(c.layer)), c.expected);
     }
-    EXPECT_EQ(document.paints(LayerID::fresh()), std::nullopt);
+    EXPECT_EQ(paints(document, LayerID::fresh()), std::nullopt);
 }
 
 TEST_F(PaintCommands, FirstOwnPaintsDropTheSharedLayerFill) {
@@ -75,15 +76,15 @@ TEST_F(PaintCommands, FirstOwnPaintsDropTheSharedLayerFill) {
     painted.paints = bluePaints;
     IconLayer withoutFill = *document.layer(layer(5));
     withoutFill.fill.reset();
-    const std::optional<EditorCommand> command = document.setPaintsCommand(bluePaints, layer(5));
+    const std::optional<EditorCommand> command = setPaintsCommand(document, bluePaints, layer(5));
     ASSERT_TRUE(command);
     EXPECT_EQ(*command, EditorCommand::batch({EditorCommand::setAsset("Solo1.svg", painted.sanitized().svg()),
                                               EditorCommand::setLayer(layer(5), withoutFill)}));
     const EditorDocument edited = expectCommandLaw(document, *command);
-    EXPECT_EQ(edited.paints(layer(5)), std::optional(bluePaints));
+    EXPECT_EQ(paints(edited, layer(5)), std::optional(bluePaints));
 
     // Default red, light blue: dark and tinted go on showing red.
-    const std::optional<EditorCommand> specialized = document.setPaintsCommand(bluePaints, layer(6));
+    const std::optional<EditorCommand> specialized = setPaintsCommand(document, bluePaints, layer(6));
     ASSERT_TRUE(specialized);
     const EditorDocument keptDark = expectCommandLaw(document, *specialized);
     EXPECT_EQ(keptDark.layer(layer(6))->fill,
@@ -92,21 +93,21 @@ TEST_F(PaintCommands, FirstOwnPaintsDropTheSharedLayerFill) {
 }
 
 TEST_F(PaintCommands, NoneForTheCurrentPaintsOrNoShape) {
-    EXPECT_FALSE(document.setPaintsCommand(filled(Fill::solid(red)), layer(4)));
-    EXPECT_FALSE(document.setPaintsCommand(filled(Fill::solid(blue)), layer(9)));
-    EXPECT_FALSE(document.setPaintsCommand(filled(Fill::solid(blue)), LayerID::fresh()));
+    EXPECT_FALSE(setPaintsCommand(document, filled(Fill::solid(red)), layer(4)));
+    EXPECT_FALSE(setPaintsCommand(document, filled(Fill::solid(blue)), layer(9)));
+    EXPECT_FALSE(setPaintsCommand(document, filled(Fill::solid(blue)), LayerID::fresh()));
 }
 
 TEST_F(PaintCommands, SharedAssetIsCopied) {
     const Paints bluePaints = filled(Fill::solid(blue));
-    const std::optional<EditorCommand> command = document.setPaintsCommand(bluePaints, layer(7));
+    const std::optional<EditorCommand> command = setPaintsCommand(document, bluePaints, layer(7));
     ASSERT_TRUE(command);
     const auto &steps = command->as<EditorCommand::Batch>()->commands;
     ASSERT_EQ(steps.size(), 2u);
     EXPECT_EQ(steps[0].as<EditorCommand::SetAsset>()->name, AssetName("Shared 2.svg"));
     const EditorDocument edited = expectCommandLaw(document, *command);
-    EXPECT_EQ(edited.paints(layer(7)), std::optional(bluePaints));
-    EXPECT_EQ(edited.paints(layer(8)), std::optional(filled(Fill::solid(red))));
+    EXPECT_EQ(paints(edited, layer(7)), std::optional(bluePaints));
+    EXPECT_EQ(paints(edited, layer(8)), std::optional(filled(Fill::solid(red))));
 }
 
 TEST_F(PaintCommands, ManyLayersEachGetTheirChangedPaints) {
@@ -117,17 +118,17 @@ TEST_F(PaintCommands, ManyLayersEachGetTheirChangedPaints) {
         return changed;
     };
     const std::optional<EditorCommand> command =
-        document.setPaintsCommand({layer(7), layer(9), layer(8), layer(4)}, toBlue);
+        setPaintsCommand(document, {layer(7), layer(9), layer(8), layer(4)}, toBlue);
     ASSERT_TRUE(command);
     EXPECT_EQ(command->as<EditorCommand::Batch>()->commands.size(), 3u);
     const EditorDocument edited = expectCommandLaw(document, *command);
     for (int index : {7, 8, 4})
-        EXPECT_EQ(edited.paints(layer(index)), std::optional(filled(Fill::solid(blue)))) << index;
+        EXPECT_EQ(paints(edited, layer(index)), std::optional(filled(Fill::solid(blue)))) << index;
     EXPECT_EQ(edited.layer(layer(7))->imageName, Specializable<AssetName>::plain("Shared 2.svg"));
     EXPECT_EQ(edited.layer(layer(8))->imageName, Specializable<AssetName>::plain("Shared.svg"));
 
     EXPECT_FALSE(
-        document.setPaintsCommand({layer(4)}, [](const Paints &paints, const ParametricShape &) { return paints; }));
+        setPaintsCommand(document, {layer(4)}, [](const Paints &paints, const ParametricShape &) { return paints; }));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "StructuralTesting.h"
 
+#include "Editor/Operations/ClipAndPaste.h"
+#include "Editor/Operations/Insertion.h"
 #include "Editor/Selection.h"
 
 using namespace vorla;
@@ -77,7 +79,7 @@ TEST(PasteArtwork, NewArtworkGoesToTheSelectedGroupOrStartsOne) {
     const EditorDocument document = pasteTarget();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.selected.join(u',').toStdString());
-        const EditorDocument::NewLayer pasted = document.pasteCommand(*artwork, selecting(document, c.selected));
+        const NewLayer pasted = pasteCommand(document, *artwork, selecting(document, c.selected));
         const EditorDocument after = expectCommandLaw(document, pasted.command);
         EXPECT_EQ(stacking(after), c.expected);
         EXPECT_EQ(placementText(after.layer(pasted.layer)->position), c.position);
@@ -90,8 +92,8 @@ TEST(PasteArtwork, NamesFollowTheKindAndTheFreeNumber) {
     const EditorDocument document = pasteTarget({{"SVG Image.svg", "1"}, {"svg image 2.SVG", "2"}, {"Image.png", "3"}});
     const PastedArtwork asSvg{PastedArtwork::Kind::svg, svg, QSizeF(40, 20)};
     const PastedArtwork asPng{PastedArtwork::Kind::png, "png", QSizeF(4, 4)};
-    const EditorDocument::NewLayer svgPaste = document.pasteCommand(asSvg, Selection());
-    const EditorDocument::NewLayer pngPaste = document.pasteCommand(asPng, Selection());
+    const NewLayer svgPaste = pasteCommand(document, asSvg, Selection());
+    const NewLayer pngPaste = pasteCommand(document, asPng, Selection());
     const auto first = [](const EditorCommand &command) { return command.as<EditorCommand::Batch>()->commands[0]; };
     EXPECT_EQ(first(svgPaste.command), EditorCommand::setAsset(AssetName("SVG Image 3.svg"), svg));
     EXPECT_EQ(first(pngPaste.command), EditorCommand::setAsset(AssetName("Image 2.png"), QByteArray("png")));
@@ -99,7 +101,7 @@ TEST(PasteArtwork, NamesFollowTheKindAndTheFreeNumber) {
     EXPECT_EQ(applied(document, pngPaste.command).layer(pngPaste.layer)->name, QStringLiteral("Image 2"));
 
     const EditorDocument empty = documentFrom(R"({"groups": []})");
-    const EditorDocument::NewLayer intoEmpty = empty.pasteCommand(asSvg, Selection());
+    const NewLayer intoEmpty = pasteCommand(empty, asSvg, Selection());
     const auto &steps = intoEmpty.command.as<EditorCommand::Batch>()->commands;
     ASSERT_EQ(steps.size(), 2u);
     const auto *inserted = steps[1].as<EditorCommand::InsertGroup>();
@@ -148,12 +150,12 @@ TEST(PasteArtwork, WithTheGroupLimitReachedArtworkJoinsAShownGroup) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.json);
         const EditorDocument document = documentFrom(c.json);
-        const EditorDocument::NewLayer pasted = document.pasteCommand(artwork, Selection());
+        const NewLayer pasted = pasteCommand(document, artwork, Selection());
         EXPECT_EQ(stacking(expectCommandLaw(document, pasted.command)), c.expected);
     }
     const EditorDocument hiddenSelected = documentFrom(R"({"groups": [{"name": "A"}, {"name": "H", "hidden": true}]})");
     EXPECT_EQ(stacking(applied(hiddenSelected,
-                               hiddenSelected.pasteCommand(artwork, selecting(hiddenSelected, {"H"})).command)),
+                               pasteCommand(hiddenSelected, artwork, selecting(hiddenSelected, {"H"})).command)),
               QStringLiteral("A[] H[SVG Image]"));
 }
 
@@ -167,13 +169,13 @@ TEST(PasteArtwork, TheSelectedGroupIsTheFrontmostSelectedOrHoldingASelection) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.selected.join(u',').toStdString());
-        const std::optional<GroupID> selected = document.selectedGroup(selecting(document, c.selected));
+        const std::optional<GroupID> selected = selectedGroup(document, selecting(document, c.selected));
         EXPECT_EQ(selected.has_value(), *c.group != 0);
         if (selected && *c.group) {
             EXPECT_EQ(*selected, groupNamed(document, c.group));
         }
     }
-    EXPECT_FALSE(document.selectedGroup(Selection::icon()));
+    EXPECT_FALSE(selectedGroup(document, Selection::icon()));
 }
 
 TEST(PasteElements, GroupsAndLayersGoWhereTheSelectionPoints) {
@@ -202,8 +204,7 @@ TEST(PasteElements, GroupsAndLayersGoWhereTheSelectionPoints) {
     const EditorDocument document = pasteTarget();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const std::optional<EditorDocument::PastedElements> pasted =
-            document.pasteCommand(c.clip, selecting(document, c.selected));
+        const std::optional<PastedElements> pasted = pasteCommand(document, c.clip, selecting(document, c.selected));
         ASSERT_TRUE(pasted);
         EXPECT_EQ(pasted->pasted.size(), c.pasted);
         const EditorDocument after = expectCommandLaw(document, pasted->command);
@@ -218,8 +219,7 @@ TEST(PasteElements, LooseLayersKeepTheirPlaceInTheirNewGroup) {
     const EditorDocument document = pasteTarget();
     ElementClip clip;
     clip.parts = {part("S", {artworkLayer("x", "Logo.svg", {1, {10, 4}})}, false, Position{1, {100, 0}})};
-    const std::optional<EditorDocument::PastedElements> pasted =
-        document.pasteCommand(clip, selecting(document, {"G1"}));
+    const std::optional<PastedElements> pasted = pasteCommand(document, clip, selecting(document, {"G1"}));
     ASSERT_TRUE(pasted);
     const EditorDocument after = applied(document, pasted->command);
     EXPECT_EQ(placementText(after.layer(*pasted->pasted[0].layerID())->position), QStringLiteral("(0.5, 5, 2)"));
@@ -230,7 +230,7 @@ TEST(PasteElements, LooseLayersKeepTheirPlaceInTheirNewGroup) {
             {"name": "D", "position": {"scale": 2, "translation-in-points": [100, 0]}}]})");
     ElementClip loose;
     loose.parts = {part("S", {artworkLayer("x", "Logo.svg")}, false)};
-    const std::optional<EditorDocument::PastedElements> intoFirst = fourth.pasteCommand(loose, Selection());
+    const std::optional<PastedElements> intoFirst = pasteCommand(fourth, loose, Selection());
     ASSERT_TRUE(intoFirst);
     EXPECT_EQ(stacking(expectCommandLaw(fourth, intoFirst->command)), QStringLiteral("A[x] B[] C[] D[]"));
 }
@@ -269,7 +269,7 @@ TEST(PasteElements, AssetsAreReusedOrAddedUnderFreeNames) {
              {Appearance(Appearance::Kind::tinted), AssetName("elsewhere.svg"), {}}});
         clip.parts = {part("S", {layer}, false)};
         clip.assets = c.clipAssets;
-        const std::optional<EditorDocument::PastedElements> pasted = document.pasteCommand(clip, Selection());
+        const std::optional<PastedElements> pasted = pasteCommand(document, clip, Selection());
         ASSERT_TRUE(pasted);
         const EditorDocument after = expectCommandLaw(document, pasted->command);
         EXPECT_EQ(assetNames(after), c.assetsAfter);
@@ -288,7 +288,7 @@ TEST(PasteElements, ReferencesGoFirstAndShareOrRenameTheirPictures) {
     const Reference other{"Other", "one.png", QRectF(1, 2, 3, 4), 1, false, false};
     const Reference twin{"Twin", "new.png", QRectF(1, 2, 3, 4), 1, false, true};
     clip.references = {{same, "one"}, {other, "different"}, {twin, "new"}, {twin, "new"}};
-    const std::optional<EditorDocument::PastedElements> pasted = document.pasteCommand(clip, Selection());
+    const std::optional<PastedElements> pasted = pasteCommand(document, clip, Selection());
     ASSERT_TRUE(pasted);
     EXPECT_EQ(pasted->pasted.size(), 4);
     const EditorDocument after = expectCommandLaw(document, pasted->command);
@@ -308,12 +308,12 @@ TEST(PasteElements, NothingOfARefusedOrEmptyClipIsPasted) {
 
     ElementClip onlyReference;
     onlyReference.references = {{Reference{"R", "r.png", QRectF(0, 0, 1, 1), 1, false, false}, "r"}};
-    EXPECT_FALSE(readOnly.pasteCommand(onlyReference, Selection()));
-    EXPECT_TRUE(document.pasteCommand(onlyReference, Selection()));
+    EXPECT_FALSE(pasteCommand(readOnly, onlyReference, Selection()));
+    EXPECT_TRUE(pasteCommand(document, onlyReference, Selection()));
 
     ElementClip strayAsset;
     strayAsset.assets = {{QStringLiteral("a.svg"), "a"}};
-    EXPECT_FALSE(document.pasteCommand(strayAsset, Selection()));
+    EXPECT_FALSE(pasteCommand(document, strayAsset, Selection()));
 
     const ElementClip safe = [] {
         ElementClip clip;
@@ -322,7 +322,7 @@ TEST(PasteElements, NothingOfARefusedOrEmptyClipIsPasted) {
         clip.references = {{Reference{"R", "r.png", QRectF(0, 0, 1, 1), 1, false, false}, "r"}};
         return clip;
     }();
-    ASSERT_TRUE(document.pasteCommand(safe, Selection()));
+    ASSERT_TRUE(pasteCommand(document, safe, Selection()));
     ElementClip hiddenAsset = safe;
     hiddenAsset.assets.emplace(QStringLiteral(".hidden.svg"), "h");
     ElementClip escapingReference = safe;
@@ -332,7 +332,7 @@ TEST(PasteElements, NothingOfARefusedOrEmptyClipIsPasted) {
     ElementClip lineBreak = safe;
     lineBreak.assets = {{QString::fromUtf16(u"a\u2028.svg"), "a"}};
     for (const ElementClip &clip : {hiddenAsset, escapingReference, escapingLayer, lineBreak})
-        EXPECT_FALSE(document.pasteCommand(clip, Selection()));
+        EXPECT_FALSE(pasteCommand(document, clip, Selection()));
 }
 
 TEST(PasteElements, AHugeClipPastesWhole) {
@@ -342,8 +342,8 @@ TEST(PasteElements, AHugeClipPastesWhole) {
         clip.parts.append(part("P", {artworkLayer("x", "Logo.svg")}, true));
     for (int i = 0; i < 2000; ++i)
         clip.assets.emplace(QStringLiteral("a%1.svg").arg(i), QByteArray::number(i));
-    const std::optional<EditorDocument::PastedElements> pasted =
-        document.pasteCommand(ElementClip::fromJsonData(clip.jsonData()), Selection());
+    const std::optional<PastedElements> pasted =
+        pasteCommand(document, ElementClip::fromJsonData(clip.jsonData()), Selection());
     ASSERT_TRUE(pasted);
     EXPECT_EQ(pasted->pasted.size(), 20000);
     const EditorDocument after = applied(document, pasted->command);

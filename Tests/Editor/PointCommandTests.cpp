@@ -1,5 +1,6 @@
 #include "ContentEditingFixtures.h"
 
+#include "Editor/Operations/PointEditing.h"
 #include "Shapes/GeometryMatchers.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +64,7 @@ protected:
 
     // The layer's canvas points all moved by the vector.
     PointPath moved(const LayerID &id, QPointF by, const Appearance &appearance) const {
-        PointPath path = *document.points(id, appearance);
+        PointPath path = *points(document, id, appearance);
         QSet<qsizetype> all;
         for (qsizetype i = 0; i < path.points.size(); ++i)
             all.insert(i);
@@ -86,47 +87,47 @@ QList<QPointF> positions(const PointPath &path) {
 }
 
 TEST_F(PointCommands, PointsInCanvasPointsAroundTheLayerCentre) {
-    const std::optional<PointPath> corners = document.points(layer(0, 0), light);
+    const std::optional<PointPath> corners = points(document, layer(0, 0), light);
     ASSERT_TRUE(corners);
     EXPECT_EQ(positions(*corners), (QList<QPointF>{{412, 462}, {612, 462}, {612, 562}, {412, 562}}));
-    EXPECT_EQ(document.pointScale(layer(0, 0), light), std::optional(1.0));
+    EXPECT_EQ(pointScale(document, layer(0, 0), light), std::optional(1.0));
 
-    const std::optional<PointPath> doubled = document.points(layer(1, 0), light);
+    const std::optional<PointPath> doubled = points(document, layer(1, 0), light);
     ASSERT_TRUE(doubled);
     EXPECT_EQ(positions(*doubled), (QList<QPointF>{{312, 412}, {712, 412}, {712, 612}, {312, 612}}));
     for (const PathPoint &point : doubled->points)
         EXPECT_EQ(point.cornerRadius, 20);
-    EXPECT_EQ(document.pointScale(layer(1, 0), light), std::optional(2.0));
+    EXPECT_EQ(pointScale(document, layer(1, 0), light), std::optional(2.0));
 
-    const std::optional<Path> outline = document.strokeCenterLine(layer(1, 0), light);
+    const std::optional<Path> outline = strokeCenterLine(document, layer(1, 0), light);
     ASSERT_TRUE(outline && outline->boundingRect());
     EXPECT_TRUE(test::within(*outline->boundingRect(), QRectF(312, 412, 400, 200), 1e-9));
 }
 
 TEST_F(PointCommands, ThePlacementFollowsTheAppearance) {
     // Dark: scale 0.5 at (2, 0): the 100 × 80 triangle drawn 50 × 40 about (514, 512).
-    const std::optional<PointPath> inDark = document.points(layer(0, 3), dark);
+    const std::optional<PointPath> inDark = points(document, layer(0, 3), dark);
     ASSERT_TRUE(inDark);
     EXPECT_EQ(positions(*inDark), (QList<QPointF>{{489, 492}, {539, 492}, {514, 532}}));
-    EXPECT_EQ(document.pointScale(layer(0, 3), dark), std::optional(0.5));
-    EXPECT_EQ(document.pointScale(layer(0, 3), light), std::optional(1.0));
+    EXPECT_EQ(pointScale(document, layer(0, 3), dark), std::optional(0.5));
+    EXPECT_EQ(pointScale(document, layer(0, 3), light), std::optional(1.0));
 }
 
 TEST_F(PointCommands, NoPointsWithoutAPlacement) {
     for (const LayerID &id : {layer(0, 6), layer(0, 7), layer(2, 0), LayerID::fresh()}) {
-        EXPECT_FALSE(document.canEditPoints(id, light));
-        EXPECT_FALSE(document.pointsCommand(id, *document.points(layer(0, 1), light), light));
+        EXPECT_FALSE(canEditPoints(document, id, light));
+        EXPECT_FALSE(pointsCommand(document, id, *points(document, layer(0, 1), light), light));
     }
-    EXPECT_FALSE(document.points(layer(0, 6), light));
-    EXPECT_FALSE(document.points(layer(0, 7), light));
-    EXPECT_FALSE(document.strokeCenterLine(layer(0, 7), light));
-    EXPECT_FALSE(document.pointScale(layer(2, 0), light));
-    EXPECT_TRUE(document.canEditPoints(layer(0, 0), light));
+    EXPECT_FALSE(points(document, layer(0, 6), light));
+    EXPECT_FALSE(points(document, layer(0, 7), light));
+    EXPECT_FALSE(strokeCenterLine(document, layer(0, 7), light));
+    EXPECT_FALSE(pointScale(document, layer(2, 0), light));
+    EXPECT_TRUE(canEditPoints(document, layer(0, 0), light));
 }
 
 TEST_F(PointCommands, AnUnchangedRectangleStillBecomesAPenPath) {
     const std::optional<EditorCommand> command =
-        document.pointsCommand(layer(0, 0), *document.points(layer(0, 0), light), light);
+        pointsCommand(document, layer(0, 0), *points(document, layer(0, 0), light), light);
     ASSERT_TRUE(command);
     const EditorDocument edited = expectCommandLaw(document, *command);
     const std::optional<ParametricShape> pen = edited.shape(layer(0, 0));
@@ -135,11 +136,11 @@ TEST_F(PointCommands, AnUnchangedRectangleStillBecomesAPenPath) {
     EXPECT_EQ(pen->size, QSizeF(200, 100));
     EXPECT_EQ(pen->paints, rectangle.paints);
     EXPECT_EQ(edited.layer(layer(0, 0))->position, document.layer(layer(0, 0))->position);
-    EXPECT_EQ(positions(*edited.points(layer(0, 0), light)), positions(*document.points(layer(0, 0), light)));
+    EXPECT_EQ(positions(*points(edited, layer(0, 0), light)), positions(*points(document, layer(0, 0), light)));
 }
 
 TEST_F(PointCommands, TheSamePenPathBackGivesNone) {
-    EXPECT_FALSE(document.pointsCommand(layer(0, 1), *document.points(layer(0, 1), light), light));
+    EXPECT_FALSE(pointsCommand(document, layer(0, 1), *points(document, layer(0, 1), light), light));
 }
 
 TEST_F(PointCommands, DraggingEveryPointMovesOnlyTheLayer) {
@@ -160,7 +161,7 @@ TEST_F(PointCommands, DraggingEveryPointMovesOnlyTheLayer) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const LayerID id = layer(0, c.layer);
-        const std::optional<EditorCommand> command = document.pointsCommand(id, moved(id, {10, 0}, light), light);
+        const std::optional<EditorCommand> command = pointsCommand(document, id, moved(id, {10, 0}, light), light);
         ASSERT_TRUE(command);
         EXPECT_EQ(*command, EditorCommand::batch({EditorCommand::setLayer(id, withPosition(id, c.expected))}));
         expectCommandLaw(document, *command);
@@ -169,10 +170,10 @@ TEST_F(PointCommands, DraggingEveryPointMovesOnlyTheLayer) {
 
 TEST_F(PointCommands, MovingOnePointReshapesAndShiftsTheBox) {
     const LayerID pen = layer(0, 1);
-    PointPath path = *document.points(pen, light);
+    PointPath path = *points(document, pen, light);
     // The apex moves 20 points down: the box grows to 100 × 100 and its centre moves 10 down.
     path.move({2}, {0, 20});
-    const std::optional<EditorCommand> command = document.pointsCommand(pen, path, light);
+    const std::optional<EditorCommand> command = pointsCommand(document, pen, path, light);
     ASSERT_TRUE(command);
     const auto &steps = command->as<EditorCommand::Batch>()->commands;
     ASSERT_EQ(steps.size(), 2u);
@@ -180,14 +181,14 @@ TEST_F(PointCommands, MovingOnePointReshapesAndShiftsTheBox) {
     EXPECT_EQ(steps[1], EditorCommand::setLayer(pen, withPosition(pen, Specializable<Position>::plain({1, {0, 10}}))));
     const EditorDocument edited = expectCommandLaw(document, *command);
     EXPECT_EQ(edited.shape(pen)->size, QSizeF(100, 100));
-    EXPECT_EQ(positions(*edited.points(pen, light)), positions(path));
+    EXPECT_EQ(positions(*points(edited, pen, light)), positions(path));
 }
 
 TEST_F(PointCommands, EffectsSurviveAPointEdit) {
     const LayerID blurred = layer(0, 5);
-    PointPath path = *document.points(blurred, light);
+    PointPath path = *points(document, blurred, light);
     path.move({0}, {-5, 0});
-    const std::optional<EditorCommand> command = document.pointsCommand(blurred, path, light);
+    const std::optional<EditorCommand> command = pointsCommand(document, blurred, path, light);
     ASSERT_TRUE(command);
     const EditorDocument edited = expectCommandLaw(document, *command);
     EXPECT_EQ(edited.shape(blurred)->effects, (std::optional(ParametricShape::Effects{6, 2, 3})));
@@ -195,21 +196,21 @@ TEST_F(PointCommands, EffectsSurviveAPointEdit) {
 
 TEST_F(PointCommands, RefusesPathsBelowTheirMinimumOrNotFinite) {
     const LayerID pen = layer(0, 1);
-    const PointPath full = *document.points(pen, light);
-    EXPECT_FALSE(document.pointsCommand(pen, PointPath(full.points.mid(0, 2), true), light));
-    EXPECT_FALSE(document.pointsCommand(pen, PointPath(full.points.mid(0, 1), false), light));
-    EXPECT_FALSE(document.pointsCommand(pen, PointPath(), light));
-    EXPECT_TRUE(document.pointsCommand(pen, PointPath(full.points.mid(0, 2), false), light));
+    const PointPath full = *points(document, pen, light);
+    EXPECT_FALSE(pointsCommand(document, pen, PointPath(full.points.mid(0, 2), true), light));
+    EXPECT_FALSE(pointsCommand(document, pen, PointPath(full.points.mid(0, 1), false), light));
+    EXPECT_FALSE(pointsCommand(document, pen, PointPath(), light));
+    EXPECT_TRUE(pointsCommand(document, pen, PointPath(full.points.mid(0, 2), false), light));
     for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
         PointPath broken = full;
         broken.points[1].position.setX(bad);
-        EXPECT_FALSE(document.pointsCommand(pen, broken, light));
+        EXPECT_FALSE(pointsCommand(document, pen, broken, light));
         broken = full;
         broken.points[1].handleOut = QPointF(0, bad);
-        EXPECT_FALSE(document.pointsCommand(pen, broken, light));
+        EXPECT_FALSE(pointsCommand(document, pen, broken, light));
         broken = full;
         broken.points[1].cornerRadius = bad;
-        EXPECT_FALSE(document.pointsCommand(pen, broken, light));
+        EXPECT_FALSE(pointsCommand(document, pen, broken, light));
     }
 }
 

@@ -1,5 +1,5 @@
-#include "Editor/IconDefaults.h"
 #include "Editor/PropertyState.h"
+#include "IconFormat/IconDefaults.h"
 #include "IconFormat/JSONTesting.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +46,7 @@ TEST(PropertyState, GroupOpacity) {
     };
     for (const OpacityCase &c : cases) {
         SCOPED_TRACE(c.name);
-        const State state = opacityState(group(c.group), c.editing);
+        const State state = propertyState(group(c.group), &IconGroup::opacity, c.editing);
         EXPECT_EQ(state, c.expected);
         EXPECT_EQ(state.kind(), c.expected.kind());
         EXPECT_EQ(state.value(), c.expected.value());
@@ -56,7 +56,7 @@ TEST(PropertyState, GroupOpacity) {
 }
 
 TEST(PropertyState, UnreadableHasNoValueAndNoOverrides) {
-    const PropertyState<double> state = opacityState(group(R"({"opacity": [1]})"), dark);
+    const PropertyState<double> state = propertyState(group(R"({"opacity": [1]})"), &IconGroup::opacity, dark);
     EXPECT_EQ(state.kind(), PropertyState<double>::Kind::unreadable);
     EXPECT_EQ(state.value(), std::nullopt);
     EXPECT_FALSE(state.isSet());
@@ -76,16 +76,17 @@ TEST(PropertyState, EqualityComparesEveryPart) {
 TEST(PropertyState, DefaultsOfUnsetProperties) {
     const IconGroup emptyGroup = group("{}");
     const IconLayer emptyLayer = layer("{}");
-    EXPECT_EQ(blendModeState(emptyGroup, light).value(), BlendMode(BlendMode::Kind::normal));
-    EXPECT_EQ(shadowState(emptyGroup, dark).value(), (Shadow{ShadowKind(ShadowKind::Kind::neutral), 0.6}));
-    EXPECT_EQ(translucencyState(emptyGroup, light).value(), (Translucency{true, 0.2}));
-    EXPECT_EQ(specularState(emptyGroup, light).value(), Specular(Specular::Kind::on));
-    EXPECT_EQ(lightingState(emptyGroup, light).value(), Lighting(Lighting::Kind::individual));
-    EXPECT_EQ(refractivityState(emptyGroup, light).value(), (Refractivity{false, 0.5, 0.3}));
-    EXPECT_EQ(blurMaterialState(emptyGroup, light).value(), BlurMaterial::off());
-    EXPECT_EQ(opacityState(emptyLayer, light).value(), 1);
-    EXPECT_EQ(blendModeState(emptyLayer, tinted).value(), BlendMode(BlendMode::Kind::normal));
-    EXPECT_EQ(glassState(emptyLayer, light).value(), true);
+    EXPECT_EQ(propertyState(emptyGroup, &IconGroup::blendMode, light).value(), BlendMode(BlendMode::Kind::normal));
+    EXPECT_EQ(propertyState(emptyGroup, &IconGroup::shadow, dark).value(),
+              (Shadow{ShadowKind(ShadowKind::Kind::neutral), 0.6}));
+    EXPECT_EQ(propertyState(emptyGroup, &IconGroup::translucency, light).value(), (Translucency{true, 0.2}));
+    EXPECT_EQ(propertyState(emptyGroup, &IconGroup::specular, light).value(), Specular(Specular::Kind::on));
+    EXPECT_EQ(propertyState(emptyGroup, &IconGroup::lighting, light).value(), Lighting(Lighting::Kind::individual));
+    EXPECT_EQ(propertyState(emptyGroup, &IconGroup::refractivity, light).value(), (Refractivity{false, 0.5, 0.3}));
+    EXPECT_EQ(propertyState(emptyGroup, &IconGroup::blurMaterial, light).value(), BlurMaterial::off());
+    EXPECT_EQ(propertyState(emptyLayer, &IconLayer::opacity, light).value(), 1);
+    EXPECT_EQ(propertyState(emptyLayer, &IconLayer::blendMode, tinted).value(), BlendMode(BlendMode::Kind::normal));
+    EXPECT_EQ(propertyState(emptyLayer, &IconLayer::glass, light).value(), true);
     EXPECT_EQ(IconDefaults::blurAmount, 0.5);
 }
 
@@ -95,37 +96,42 @@ TEST(PropertyState, GroupAccessorsReadTheirOwnKeys) {
     const IconGroup set = group(R"({"blend-mode": "multiply", "shadow": {"kind": "layer-color", "opacity": 0.2},
         "translucency": {"enabled": false, "value": 0.7}, "specular": false, "lighting": "combined",
         "refractivity": {"enabled": true, "depth": 0.1, "strength": -0.2}, "blur-material": 0.3})");
-    EXPECT_EQ(blendModeState(set, dark).value(), BlendMode(BlendMode::Kind::multiply));
-    EXPECT_EQ(shadowState(set, dark).value(), (Shadow{ShadowKind(ShadowKind::Kind::layerColor), 0.2}));
-    EXPECT_EQ(translucencyState(set, dark).value(), (Translucency{false, 0.7}));
-    EXPECT_EQ(specularState(set, dark).value(), Specular(Specular::Kind::off));
-    EXPECT_EQ(lightingState(set, dark).value(), Lighting(Lighting::Kind::combined));
-    EXPECT_EQ(refractivityState(set, dark).value(), (Refractivity{true, 0.1, -0.2}));
-    EXPECT_EQ(blurMaterialState(set, dark).value(), BlurMaterial::amount(0.3));
+    EXPECT_EQ(propertyState(set, &IconGroup::blendMode, dark).value(), BlendMode(BlendMode::Kind::multiply));
+    EXPECT_EQ(propertyState(set, &IconGroup::shadow, dark).value(),
+              (Shadow{ShadowKind(ShadowKind::Kind::layerColor), 0.2}));
+    EXPECT_EQ(propertyState(set, &IconGroup::translucency, dark).value(), (Translucency{false, 0.7}));
+    EXPECT_EQ(propertyState(set, &IconGroup::specular, dark).value(), Specular(Specular::Kind::off));
+    EXPECT_EQ(propertyState(set, &IconGroup::lighting, dark).value(), Lighting(Lighting::Kind::combined));
+    EXPECT_EQ(propertyState(set, &IconGroup::refractivity, dark).value(), (Refractivity{true, 0.1, -0.2}));
+    EXPECT_EQ(propertyState(set, &IconGroup::blurMaterial, dark).value(), BlurMaterial::amount(0.3));
 
     const IconGroup broken = group(R"({"blend-mode": 3, "shadow-specializations": 3, "translucency": 3,
         "specular": 3, "lighting": 3, "refractivity": 3, "blur-material": "x", "opacity": 0.5})");
-    EXPECT_TRUE(blendModeState(broken, light).kind() == PropertyState<BlendMode>::Kind::unreadable);
-    EXPECT_TRUE(shadowState(broken, light).kind() == PropertyState<Shadow>::Kind::unreadable);
-    EXPECT_TRUE(translucencyState(broken, light).kind() == PropertyState<Translucency>::Kind::unreadable);
-    EXPECT_TRUE(specularState(broken, light).kind() == PropertyState<Specular>::Kind::unreadable);
-    EXPECT_TRUE(lightingState(broken, light).kind() == PropertyState<Lighting>::Kind::unreadable);
-    EXPECT_TRUE(refractivityState(broken, light).kind() == PropertyState<Refractivity>::Kind::unreadable);
-    EXPECT_TRUE(blurMaterialState(broken, light).kind() == PropertyState<BlurMaterial>::Kind::unreadable);
-    EXPECT_EQ(opacityState(broken, light).value(), 0.5);
+    EXPECT_TRUE(propertyState(broken, &IconGroup::blendMode, light).kind() ==
+                PropertyState<BlendMode>::Kind::unreadable);
+    EXPECT_TRUE(propertyState(broken, &IconGroup::shadow, light).kind() == PropertyState<Shadow>::Kind::unreadable);
+    EXPECT_TRUE(propertyState(broken, &IconGroup::translucency, light).kind() ==
+                PropertyState<Translucency>::Kind::unreadable);
+    EXPECT_TRUE(propertyState(broken, &IconGroup::specular, light).kind() == PropertyState<Specular>::Kind::unreadable);
+    EXPECT_TRUE(propertyState(broken, &IconGroup::lighting, light).kind() == PropertyState<Lighting>::Kind::unreadable);
+    EXPECT_TRUE(propertyState(broken, &IconGroup::refractivity, light).kind() ==
+                PropertyState<Refractivity>::Kind::unreadable);
+    EXPECT_TRUE(propertyState(broken, &IconGroup::blurMaterial, light).kind() ==
+                PropertyState<BlurMaterial>::Kind::unreadable);
+    EXPECT_EQ(propertyState(broken, &IconGroup::opacity, light).value(), 0.5);
 }
 
 TEST(PropertyState, LayerAccessorsReadTheirOwnKeys) {
     const IconLayer set = layer(R"({"opacity": 0.3, "blend-mode": "screen", "glass": false, "fill": "none"})");
-    EXPECT_EQ(opacityState(set, light).value(), 0.3);
-    EXPECT_EQ(blendModeState(set, light).value(), BlendMode(BlendMode::Kind::screen));
-    EXPECT_EQ(glassState(set, light).value(), false);
+    EXPECT_EQ(propertyState(set, &IconLayer::opacity, light).value(), 0.3);
+    EXPECT_EQ(propertyState(set, &IconLayer::blendMode, light).value(), BlendMode(BlendMode::Kind::screen));
+    EXPECT_EQ(propertyState(set, &IconLayer::glass, light).value(), false);
     EXPECT_EQ(fillState(set, light).value(), std::optional(Fill::noFill()));
 
     const IconLayer broken = layer(R"({"opacity": "x", "blend-mode": 1, "glass": "yes", "fill": 2})");
-    EXPECT_EQ(opacityState(broken, light), PropertyState<double>::unreadable());
-    EXPECT_EQ(blendModeState(broken, light), PropertyState<BlendMode>::unreadable());
-    EXPECT_EQ(glassState(broken, light), PropertyState<bool>::unreadable());
+    EXPECT_EQ(propertyState(broken, &IconLayer::opacity, light), PropertyState<double>::unreadable());
+    EXPECT_EQ(propertyState(broken, &IconLayer::blendMode, light), PropertyState<BlendMode>::unreadable());
+    EXPECT_EQ(propertyState(broken, &IconLayer::glass, light), PropertyState<bool>::unreadable());
     EXPECT_EQ(fillState(broken, light), PropertyState<std::optional<Fill>>::unreadable());
 }
 

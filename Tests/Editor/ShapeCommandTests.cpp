@@ -1,4 +1,5 @@
 #include "ContentEditingFixtures.h"
+#include "Editor/Operations/ShapeEditing.h"
 
 #include <gtest/gtest.h>
 
@@ -57,16 +58,16 @@ TEST_F(ShapeCommands, ShapeOnlyThroughAPlainImageNameOfAShapeAsset) {
     for (int index : {3, 4, 5, 6}) {
         SCOPED_TRACE(index);
         EXPECT_EQ(document.shape(layer(index)), std::nullopt);
-        EXPECT_EQ(document.setShapeCommand(soloShape, layer(index)), std::nullopt);
+        EXPECT_EQ(setShapeCommand(document, soloShape, layer(index)), std::nullopt);
     }
     EXPECT_EQ(document.shape(LayerID::fresh()), std::nullopt);
 }
 
 TEST_F(ShapeCommands, NoneWhenTheSanitizedShapeIsTheCurrentOne) {
-    EXPECT_FALSE(document.setShapeCommand(soloShape, layer(0)));
+    EXPECT_FALSE(setShapeCommand(document, soloShape, layer(0)));
     ParametricShape zero = tinyShape;
     zero.size = QSizeF(0, 0);
-    EXPECT_FALSE(document.setShapeCommand(zero, layer(7)));
+    EXPECT_FALSE(setShapeCommand(document, zero, layer(7)));
 }
 
 TEST_F(ShapeCommands, RefusesNumbersThatAreNotFinite) {
@@ -74,21 +75,21 @@ TEST_F(ShapeCommands, RefusesNumbersThatAreNotFinite) {
     const double infinity = std::numeric_limits<double>::infinity();
     ParametricShape bad = soloShape;
     bad.size = QSizeF(nan, 100);
-    EXPECT_FALSE(document.setShapeCommand(bad, layer(0)));
+    EXPECT_FALSE(setShapeCommand(document, bad, layer(0)));
     bad = soloShape;
     bad.stroke.width = infinity;
-    EXPECT_FALSE(document.setShapeCommand(bad, layer(0)));
+    EXPECT_FALSE(setShapeCommand(document, bad, layer(0)));
     bad = soloShape;
     bad.setLayerBlur(infinity);
-    EXPECT_FALSE(document.setShapeCommand(bad, layer(0)));
+    EXPECT_FALSE(setShapeCommand(document, bad, layer(0)));
     bad = soloShape;
     bad.kind = ParametricShape::Kind::Rectangle{nan, false};
-    EXPECT_FALSE(document.setShapeCommand(bad, layer(0)));
+    EXPECT_FALSE(setShapeCommand(document, bad, layer(0)));
 }
 
 TEST_F(ShapeCommands, SoleUserRewritesItsAssetInPlace) {
     const ParametricShape wider = widened(soloShape);
-    const std::optional<EditorCommand> command = document.setShapeCommand(wider, layer(0));
+    const std::optional<EditorCommand> command = setShapeCommand(document, wider, layer(0));
     ASSERT_TRUE(command);
     EXPECT_EQ(*command, EditorCommand::setAsset("Solo.svg", wider.svg()));
     const EditorDocument edited = expectCommandLaw(document, *command);
@@ -97,7 +98,7 @@ TEST_F(ShapeCommands, SoleUserRewritesItsAssetInPlace) {
 
 TEST_F(ShapeCommands, SharedAssetIsCopiedForTheEditedLayer) {
     const ParametricShape wider = widened(sharedShape);
-    const std::optional<EditorCommand> command = document.setShapeCommand(wider, layer(1));
+    const std::optional<EditorCommand> command = setShapeCommand(document, wider, layer(1));
     ASSERT_TRUE(command);
     EXPECT_EQ(*command,
               EditorCommand::batch({EditorCommand::setAsset("Rectangle 2.svg", wider.svg()),
@@ -110,7 +111,7 @@ TEST_F(ShapeCommands, SharedAssetIsCopiedForTheEditedLayer) {
 TEST_F(ShapeCommands, ManyLayersSharingOneAssetCopyUntilTheLastUser) {
     const auto widen = [](const ParametricShape &shape) { return widened(shape); };
     const ParametricShape wider = widened(sharedShape);
-    const std::optional<EditorCommand> command = document.setShapesCommand({layer(1), layer(2)}, widen);
+    const std::optional<EditorCommand> command = setShapesCommand(document, {layer(1), layer(2)}, widen);
     ASSERT_TRUE(command);
     EXPECT_EQ(*command,
               EditorCommand::batch(
@@ -122,7 +123,7 @@ TEST_F(ShapeCommands, ManyLayersSharingOneAssetCopyUntilTheLastUser) {
     EXPECT_EQ(edited.shape(layer(2)), std::optional(wider));
 
     // An unlisted third user keeps the old artwork: both listed layers copy.
-    const std::optional<EditorCommand> triples = document.setShapesCommand({triple(0), triple(1)}, widen);
+    const std::optional<EditorCommand> triples = setShapesCommand(document, {triple(0), triple(1)}, widen);
     ASSERT_TRUE(triples);
     const EditorDocument tripled = expectCommandLaw(document, *triples);
     EXPECT_EQ(tripled.layer(triple(0))->imageName, Specializable<AssetName>::plain("Triple 2.svg"));
@@ -135,21 +136,21 @@ TEST_F(ShapeCommands, ManyLayersSharingOneAssetCopyUntilTheLastUser) {
 TEST_F(ShapeCommands, ManyLayersGiveNoneWhenNothingChanges) {
     const auto same = [](const ParametricShape &shape) { return shape; };
     const auto widen = [](const ParametricShape &shape) { return widened(shape); };
-    EXPECT_FALSE(document.setShapesCommand({layer(0), layer(1)}, same));
-    EXPECT_FALSE(document.setShapesCommand({layer(3), layer(4), layer(5), layer(6), LayerID::fresh()}, widen));
-    EXPECT_FALSE(document.setShapesCommand({}, widen));
+    EXPECT_FALSE(setShapesCommand(document, {layer(0), layer(1)}, same));
+    EXPECT_FALSE(setShapesCommand(document, {layer(3), layer(4), layer(5), layer(6), LayerID::fresh()}, widen));
+    EXPECT_FALSE(setShapesCommand(document, {}, widen));
 }
 
 TEST_F(ShapeCommands, ManyLayersSkipWhatCannotChangeAndStayABatch) {
     const auto widen = [](const ParametricShape &shape) { return widened(shape); };
-    const std::optional<EditorCommand> command = document.setShapesCommand({layer(4), layer(0), layer(6)}, widen);
+    const std::optional<EditorCommand> command = setShapesCommand(document, {layer(4), layer(0), layer(6)}, widen);
     ASSERT_TRUE(command);
     EXPECT_EQ(*command, EditorCommand::batch({EditorCommand::setAsset("Solo.svg", widened(soloShape).svg())}));
 }
 
 TEST_F(ShapeCommands, LayerListedTwiceChangesTwice) {
     const auto widen = [](const ParametricShape &shape) { return widened(shape); };
-    const std::optional<EditorCommand> command = document.setShapesCommand({layer(0), layer(0)}, widen);
+    const std::optional<EditorCommand> command = setShapesCommand(document, {layer(0), layer(0)}, widen);
     ASSERT_TRUE(command);
     EXPECT_EQ(command->as<EditorCommand::Batch>()->commands.size(), 2u);
     const EditorDocument edited = expectCommandLaw(document, *command);

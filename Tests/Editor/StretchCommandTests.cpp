@@ -1,6 +1,7 @@
 #include "ContentEditingFixtures.h"
 
 #include "Editor/CanvasLayout.h"
+#include "Editor/Operations/Stretch.h"
 #include "SVG/SVGIntrinsicSize.h"
 #include "Shapes/GeometryMatchers.h"
 
@@ -62,13 +63,13 @@ protected:
 };
 
 TEST_F(StretchCommands, OnlyShapesAndStretchableArtworkStretch) {
-    EXPECT_TRUE(document.canStretch(layer(0, 0), light));
-    EXPECT_TRUE(document.canStretch(layer(0, 1), dark));
-    EXPECT_FALSE(document.canStretch(layer(0, 3), light));
-    EXPECT_FALSE(document.canStretch(layer(0, 4), light));
-    EXPECT_FALSE(document.canStretch(LayerID::fresh(), light));
-    EXPECT_FALSE(document.stretchCommand(layer(0, 3), {0, 0, 100, 100}, {0.5, 0.5}, light));
-    EXPECT_FALSE(document.stretchCommand(layer(0, 4), {0, 0, 100, 100}, {0.5, 0.5}, light));
+    EXPECT_TRUE(canStretch(document, layer(0, 0), light));
+    EXPECT_TRUE(canStretch(document, layer(0, 1), dark));
+    EXPECT_FALSE(canStretch(document, layer(0, 3), light));
+    EXPECT_FALSE(canStretch(document, layer(0, 4), light));
+    EXPECT_FALSE(canStretch(document, LayerID::fresh(), light));
+    EXPECT_FALSE(stretchCommand(document, layer(0, 3), {0, 0, 100, 100}, {0.5, 0.5}, light));
+    EXPECT_FALSE(stretchCommand(document, layer(0, 4), {0, 0, 100, 100}, {0.5, 0.5}, light));
 }
 
 TEST_F(StretchCommands, RefusesSmallOrNonFiniteRectangles) {
@@ -78,10 +79,10 @@ TEST_F(StretchCommands, RefusesSmallOrNonFiniteRectangles) {
                           {nan, 0, 100, 100}, {0, 0, infinity, 100}, {0, 0, 100, nan}};
     for (const QRectF &rectangle : bad) {
         SCOPED_TRACE(testing::Message() << rectangle.x() << " " << rectangle.width() << " " << rectangle.height());
-        EXPECT_FALSE(document.stretchCommand(layer(0, 0), rectangle, {0.5, 0.5}, light));
-        EXPECT_FALSE(document.stretchCommand(layer(0, 1), rectangle, {0.5, 0.5}, light));
+        EXPECT_FALSE(stretchCommand(document, layer(0, 0), rectangle, {0.5, 0.5}, light));
+        EXPECT_FALSE(stretchCommand(document, layer(0, 1), rectangle, {0.5, 0.5}, light));
     }
-    EXPECT_FALSE(document.stretchCommand(layer(0, 0), {0, 0, 300, 100}, {nan, 0.5}, light));
+    EXPECT_FALSE(stretchCommand(document, layer(0, 0), {0, 0, 300, 100}, {nan, 0.5}, light));
 }
 
 TEST_F(StretchCommands, ShapeGetsANewBoxKeepingItsStrokeWidth) {
@@ -100,7 +101,7 @@ TEST_F(StretchCommands, ShapeGetsANewBoxKeepingItsStrokeWidth) {
         SCOPED_TRACE(c.name);
         const LayerID id = layer(c.group, 0);
         const std::optional<EditorCommand> command =
-            document.stretchCommand(id, {100, 200, 300, 100}, {0.5, 0.5}, light);
+            stretchCommand(document, id, {100, 200, 300, 100}, {0.5, 0.5}, light);
         ASSERT_TRUE(command);
         const EditorDocument edited = expectCommandLaw(document, *command);
         EXPECT_EQ(edited.shape(id)->size, c.size);
@@ -119,7 +120,7 @@ TEST_F(StretchCommands, AnchorPlacesADrawingLargerThanTheRectangle) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.anchor.x());
         const std::optional<EditorCommand> command =
-            document.stretchCommand(layer(0, 0), {100, 200, 10, 100}, c.anchor, light);
+            stretchCommand(document, layer(0, 0), {100, 200, 10, 100}, c.anchor, light);
         ASSERT_TRUE(command);
         const EditorDocument edited = expectCommandLaw(document, *command);
         EXPECT_EQ(edited.shape(layer(0, 0))->size, QSizeF(1, 76));
@@ -147,7 +148,7 @@ TEST_F(StretchCommands, ArtworkTakesTheLayerScaleOnlyWhereThePositionStaysPlain)
     const QRectF target(100, 200, 300, 150);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const std::optional<EditorCommand> command = document.stretchCommand(art, target, {0.5, 0.5}, c.appearance);
+        const std::optional<EditorCommand> command = stretchCommand(document, art, target, {0.5, 0.5}, c.appearance);
         ASSERT_TRUE(command);
         const EditorDocument edited = expectCommandLaw(document, *command);
         EXPECT_EQ(svgIntrinsicSize(edited.bundle().assets.at("art.svg")), std::optional(c.artworkSize));
@@ -159,8 +160,8 @@ TEST_F(StretchCommands, ArtworkTakesTheLayerScaleOnlyWhereThePositionStaysPlain)
 TEST_F(StretchCommands, StretchingToTheCurrentFrameGivesNoneOnceExplicit) {
     // The shape draws 224 × 124 about the centre.
     const QRectF current(400, 450, 224, 124);
-    EXPECT_FALSE(document.stretchCommand(layer(0, 0), current, {0.5, 0.5}, light));
-    const std::optional<EditorCommand> unplaced = document.stretchCommand(layer(0, 2), current, {0.5, 0.5}, light);
+    EXPECT_FALSE(stretchCommand(document, layer(0, 0), current, {0.5, 0.5}, light));
+    const std::optional<EditorCommand> unplaced = stretchCommand(document, layer(0, 2), current, {0.5, 0.5}, light);
     ASSERT_TRUE(unplaced);
     EXPECT_EQ(*unplaced, EditorCommand::batch({EditorCommand::setLayer(layer(0, 2), [&] {
         IconLayer explicitPosition = *document.layer(layer(0, 2));
@@ -171,8 +172,8 @@ TEST_F(StretchCommands, StretchingToTheCurrentFrameGivesNoneOnceExplicit) {
     const LayerID art = layer(0, 1);
     const QRectF target(100, 200, 300, 150);
     EditorDocument edited = document;
-    edited.apply(*document.stretchCommand(art, target, {0.5, 0.5}, light));
-    EXPECT_FALSE(edited.stretchCommand(art, target, {0.5, 0.5}, light));
+    edited.apply(*stretchCommand(document, art, target, {0.5, 0.5}, light));
+    EXPECT_FALSE(stretchCommand(edited, art, target, {0.5, 0.5}, light));
 }
 
 } // namespace

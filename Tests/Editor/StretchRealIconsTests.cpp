@@ -1,6 +1,7 @@
 #include "ContentEditingFixtures.h"
 
 #include "Editor/CanvasLayout.h"
+#include "Editor/Operations/Stretch.h"
 #include "SVG/Stretchability.h"
 #include "Shapes/GeometryMatchers.h"
 #include "Support/TestPaths.h"
@@ -42,12 +43,12 @@ TEST(StretchRealIcons, StretchAndBackRoundTrips) {
             for (const LayerID &id : group) {
                 const Appearance light(Appearance::Kind::light);
                 const std::optional<QRectF> original = frameOf(document, id);
-                if (!document.canStretch(id, light) || !original || original->width() < 2 || original->height() < 2)
+                if (!canStretch(document, id, light) || !original || original->width() < 2 || original->height() < 2)
                     continue;
                 SCOPED_TRACE((path + u' ' + document.displayName(id)).toStdString());
                 const QRectF wider(original->x() - 20, original->y() + 5, original->width() * 1.5,
                                    original->height() * 0.75);
-                const std::optional<EditorCommand> out = document.stretchCommand(id, wider, {0.5, 0.5}, light);
+                const std::optional<EditorCommand> out = stretchCommand(document, id, wider, {0.5, 0.5}, light);
                 ASSERT_TRUE(out);
                 const EditorDocument stretchedDocument = test::expectCommandLaw(document, *out);
                 EXPECT_TRUE(test::within(*frameOf(stretchedDocument, id), wider, 1e-3));
@@ -55,7 +56,7 @@ TEST(StretchRealIcons, StretchAndBackRoundTrips) {
                 EXPECT_TRUE(svgCanStretch(stretchedDocument.bundle().assets.at(asset)));
 
                 const std::optional<EditorCommand> back =
-                    stretchedDocument.stretchCommand(id, *original, {0.5, 0.5}, light);
+                    stretchCommand(stretchedDocument, id, *original, {0.5, 0.5}, light);
                 ASSERT_TRUE(back);
                 const EditorDocument restored = test::expectCommandLaw(stretchedDocument, *back);
                 EXPECT_TRUE(test::within(*frameOf(restored, id), *original, 1e-3));

@@ -1,5 +1,8 @@
 #include "Editor/EditorDocument.h"
 #include "Editor/EditorError.h"
+#include "Editor/Operations/Deletion.h"
+#include "Editor/Operations/Renaming.h"
+#include "Editor/Operations/Visibility.h"
 
 #include <QHash>
 #include <QStringList>
@@ -145,22 +148,22 @@ TEST(Visibility, ToggleAndVisibilityCommands) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(f.text(f.document.visibilityCommand(c.elements, c.appearance)), QString::fromUtf8(c.expected));
+        EXPECT_EQ(f.text(visibilityCommand(f.document, c.elements, c.appearance)), QString::fromUtf8(c.expected));
         if (c.elements.size() == 1) {
-            const std::optional<EditorCommand> toggle = f.document.toggleVisibility(c.elements[0], c.appearance);
+            const std::optional<EditorCommand> toggle = toggleVisibility(f.document, c.elements[0], c.appearance);
             EXPECT_EQ(u'{' + f.text(toggle) + u'}', QString::fromUtf8(c.expected));
         }
     }
-    EXPECT_EQ(f.document.toggleVisibility(LayerID::fresh(), light), std::nullopt);
+    EXPECT_EQ(toggleVisibility(f.document, LayerID::fresh(), light), std::nullopt);
 }
 
 TEST(Visibility, ToggledCommandApplies) {
     const Fixture f;
     EditorDocument doc = f.document;
-    doc.apply(*doc.toggleVisibility(f.c, light));
+    doc.apply(*toggleVisibility(doc, f.c, light));
     EXPECT_TRUE(doc.isHidden(f.c, light));
     EXPECT_TRUE(doc.isHidden(f.c, dark));
-    doc.apply(*doc.toggleVisibility(f.c, dark));
+    doc.apply(*toggleVisibility(doc, f.c, dark));
     EXPECT_TRUE(doc.isHidden(f.c, light));
     EXPECT_FALSE(doc.isHidden(f.c, dark));
 }
@@ -233,11 +236,11 @@ TEST(Names, RenameCommands) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.fixture.text(c.fixture.document.renameCommand(c.element, QString::fromUtf8(c.typed))),
+        EXPECT_EQ(c.fixture.text(renameCommand(c.fixture.document, c.element, QString::fromUtf8(c.typed))),
                   QString::fromUtf8(c.expected));
     }
     EditorDocument renamed = f.document;
-    renamed.apply(*renamed.renameCommand(f.e, "  "));
+    renamed.apply(*renameCommand(renamed, f.e, "  "));
     EXPECT_EQ(renamed.displayName(f.e), "Layer");
     EXPECT_EQ(renamed.layer(f.e)->name, std::nullopt);
 }
@@ -273,30 +276,30 @@ TEST(Deletion, Commands) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(f.text(f.document.deleteCommand(c.elements)), QString::fromUtf8(c.expected));
+        EXPECT_EQ(f.text(deleteCommand(f.document, c.elements)), QString::fromUtf8(c.expected));
     }
-    EXPECT_EQ(f.text(f.document.deleteCommand(ElementID(f.b))), "{removeLayer(b); setAsset(only.svg, none)}");
+    EXPECT_EQ(f.text(deleteCommand(f.document, ElementID(f.b))), "{removeLayer(b); setAsset(only.svg, none)}");
 }
 
 TEST(Deletion, AssetMissingFromTheBundleIsNotDeleted) {
     EditorDocument doc(
         IconBundle(IconDocument::fromJsonData(R"({"groups": [{"layers": [{"image-name": "gone.svg"}]}]})"), {}, {}));
-    const std::optional<EditorCommand> command = doc.deleteCommand(ElementID(doc.layerIDs()[0][0]));
+    const std::optional<EditorCommand> command = deleteCommand(doc, ElementID(doc.layerIDs()[0][0]));
     ASSERT_TRUE(command);
     EXPECT_EQ(command->as<EditorCommand::Batch>()->commands.size(), 1u);
 }
 
 TEST(Deletion, ReferencesOfAReadOnlySidecarAreLeftOut) {
     const Fixture readOnly(false);
-    EXPECT_EQ(readOnly.document.deleteCommand(QList<ElementID>{readOnly.r0}), std::nullopt);
-    EXPECT_EQ(readOnly.text(readOnly.document.deleteCommand(QList<ElementID>{readOnly.r0, readOnly.e})),
+    EXPECT_EQ(deleteCommand(readOnly.document, QList<ElementID>{readOnly.r0}), std::nullopt);
+    EXPECT_EQ(readOnly.text(deleteCommand(readOnly.document, QList<ElementID>{readOnly.r0, readOnly.e})),
               "{removeLayer(e)}");
 }
 
 TEST(Deletion, UndoRestoresEverything) {
     const Fixture f;
     EditorDocument doc = f.document;
-    const EditorCommand undo = doc.apply(*doc.deleteCommand({f.g1, f.g0, f.r0}));
+    const EditorCommand undo = doc.apply(*deleteCommand(doc, {f.g1, f.g0, f.r0}));
     EXPECT_TRUE(doc.groupIDs().isEmpty());
     EXPECT_EQ(doc.referenceIDs(), QList<ReferenceID>{f.r1});
     EXPECT_EQ(doc.bundle().assets.size(), 1u) << "only the asset no layer used is left";

@@ -13,6 +13,10 @@ struct FillCase {
     bool reads;
 };
 
+void PrintTo(const FillCase &c, std::ostream *out) {
+    *out << c.name << ": " << c.json << (c.reads ? " reads as " : " fails with ") << c.result;
+}
+
 class FillCases : public testing::TestWithParam<FillCase> {};
 
 TEST_P(FillCases, ReadsOrFailsAsWritten) {

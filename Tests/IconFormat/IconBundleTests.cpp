@@ -1,6 +1,7 @@
 #include "IconFormat/IconBundle.h"
 #include "IconFormat/IconFormatError.h"
 #include "JSONTesting.h"
+#include "Support/ModelPrinters.h"
 #include "Support/UnprivilegedFileAccess.h"
 
 #include <QDir>

@@ -1,6 +1,7 @@
 #include "IconFormat/IconDocument.h"
 #include "IconFormat/IconFormatError.h"
 #include "JSONTesting.h"
+#include "Support/ModelPrinters.h"
 
 #include <gtest/gtest.h>
 

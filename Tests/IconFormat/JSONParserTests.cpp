@@ -17,6 +17,17 @@ struct ParseCase {
     QByteArray compactText; // empty: the input must be rejected
 };
 
+void PrintTo(const ParseCase &c, std::ostream *out) {
+    *out << c.name << ": ";
+    ::PrintTo(c.input, out);
+    if (c.compactText.isEmpty()) {
+        *out << " is rejected";
+    } else {
+        *out << " reads as ";
+        ::PrintTo(c.compactText, out);
+    }
+}
+
 class JSONParserCases : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(JSONParserCases, ReadsStandardJSONAndRejectsTheRest) {
@@ -110,8 +121,8 @@ TEST(JSONParser, ErrorNamesTheOffset) {
         JSONParser::parse("{\"a\": tru}");
         FAIL() << "no error";
     } catch (const DecodingError &error) {
-        EXPECT_EQ(error.kind(), DecodingError::Kind::dataCorrupted);
-        EXPECT_TRUE(error.description().contains(QStringLiteral("offset 6"))) << error.what();
+        EXPECT_EQ(error.errorCase(), DecodingError::Case::dataCorrupted);
+        EXPECT_TRUE(error.text().contains(QStringLiteral("offset 6"))) << error.what();
     }
 }
 

@@ -6,20 +6,13 @@
 #include "IconFormat/JSONParser.h"
 #include "IconFormat/JSONValue.h"
 #include "IconFormat/JSONWriter.h"
+#include "Support/QtPrinters.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <optional>
 #include <ostream>
-
-// Readable gtest failures for Qt texts.
-inline void PrintTo(const QString &text, std::ostream *out) {
-    *out << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QByteArray &bytes, std::ostream *out) {
-    *out << '"' << bytes.toStdString() << '"';
-}
 
 namespace vorla {
 inline void PrintTo(const IconColor &color, std::ostream *out) {
@@ -44,7 +37,7 @@ template <typename T> std::optional<QString> decodingError(const char *text) {
         JSONCoding<T>::decode(json(text));
         return std::nullopt;
     } catch (const DecodingError &error) {
-        return error.description();
+        return error.text();
     }
 }
 

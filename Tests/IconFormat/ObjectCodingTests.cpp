@@ -43,8 +43,8 @@ TEST(ObjectReader, UnknownKeyIsNamed) {
         reader.requireNoUnknownKeys();
         FAIL() << "no error";
     } catch (const DecodingError &error) {
-        EXPECT_EQ(error.kind(), DecodingError::Kind::dataCorrupted);
-        EXPECT_EQ(error.description(), QStringLiteral("Unexpected key color"));
+        EXPECT_EQ(error.errorCase(), DecodingError::Case::dataCorrupted);
+        EXPECT_EQ(error.text(), QStringLiteral("Unexpected key color"));
     }
 }
 

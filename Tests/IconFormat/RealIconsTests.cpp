@@ -1,5 +1,6 @@
 #include "IconFormat/IconBundle.h"
 #include "JSONTesting.h"
+#include "Support/ModelPrinters.h"
 #include "Support/TestPaths.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "Platform/Raster.h"
 
-#include "PixelExpectation.h"
+#include "Support/PixelExpectation.h"
 #include "Support/TestPaths.h"
 
 #include <QBuffer>

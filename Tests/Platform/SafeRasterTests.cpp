@@ -2,7 +2,7 @@
 #include "Platform/Raster.h"
 #include "Platform/SafeRaster.h"
 
-#include "PixelExpectation.h"
+#include "Support/PixelExpectation.h"
 #include "Support/TestPaths.h"
 
 #include <QBuffer>

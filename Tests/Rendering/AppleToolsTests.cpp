@@ -2,7 +2,7 @@
 #include "Rendering/RenderingError.h"
 
 #include "FakeProcessRunner.h"
-#include "QtPrinters.h"
+#include "Support/QtPrinters.h"
 
 #include <QFile>
 #include <QSet>

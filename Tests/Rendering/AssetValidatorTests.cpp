@@ -3,7 +3,7 @@
 #include "Rendering/RenderingError.h"
 
 #include "FakeProcessRunner.h"
-#include "QtPrinters.h"
+#include "Support/QtPrinters.h"
 
 #include <QDir>
 #include <QFileInfo>

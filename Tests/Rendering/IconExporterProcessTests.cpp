@@ -5,7 +5,7 @@
 #include "Rendering/SystemProcessRunner.h"
 
 #include "FakeProcessRunner.h"
-#include "QtPrinters.h"
+#include "Support/QtPrinters.h"
 #include "ScriptedTool.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 #include "Rendering/SystemProcessRunner.h"
 
 #include "CaseNames.h"
-#include "QtPrinters.h"
+#include "Support/QtPrinters.h"
 #include "ScriptedTool.h"
 
 #include <QFile>
@@ -124,7 +124,7 @@ TEST_F(SystemProcessRunnerTest, UnlaunchableExecutablesFailWithTheLaunchError) {
             ADD_FAILURE() << "no launch error";
         } catch (const ProcessLaunchError &error) {
             EXPECT_EQ(error.errorNumber(), c.errorNumber);
-            EXPECT_FALSE(error.message().isEmpty());
+            EXPECT_FALSE(error.text().isEmpty());
         }
     }
 }
@@ -143,6 +143,10 @@ struct CancelCase {
     // Writes the ids of every process it starts, one a line, to "$1", then runs until it is ended.
     const char *body;
 };
+
+void PrintTo(const CancelCase &c, std::ostream *out) {
+    *out << c.name;
+}
 
 class CancellationTest : public SystemProcessRunnerTest, public testing::WithParamInterface<CancelCase> {};
 

@@ -4,7 +4,7 @@
 #include "Rendering/AssetDigests.h"
 
 #include "CaseNames.h"
-#include "QtPrinters.h"
+#include "Support/QtPrinters.h"
 
 #include <QCryptographicHash>
 
@@ -37,6 +37,13 @@ struct EvictionCase {
     const char *keptOldestFirst;
     qint64 bytes;
 };
+
+void PrintTo(const EvictionCase &c, std::ostream *out) {
+    *out << c.name << " (capacity " << c.capacity << ", " << c.byteLimit << " bytes):";
+    for (const char *step : c.steps)
+        *out << ' ' << step;
+    *out << " keeps \"" << c.keptOldestFirst << "\", " << c.bytes << " bytes";
+}
 
 class RenderCacheEvictionTest : public testing::TestWithParam<EvictionCase> {};
 

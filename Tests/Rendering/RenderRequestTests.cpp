@@ -1,6 +1,6 @@
 #include "Rendering/RenderRequest.h"
 
-#include "QtPrinters.h"
+#include "Support/QtPrinters.h"
 
 #include <QSet>
 

@@ -2,7 +2,7 @@
 #include "Rendering/RenderingError.h"
 #include "Rendering/ScratchDirectory.h"
 
-#include "QtPrinters.h"
+#include "Support/QtPrinters.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "Rendering/RenderingError.h"
 #include "Rendering/SystemProcessRunner.h"
 
-#include "QtPrinters.h"
+#include "Support/QtPrinters.h"
 #include "Support/TestPaths.h"
 
 #include <QFile>

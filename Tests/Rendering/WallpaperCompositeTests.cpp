@@ -2,7 +2,7 @@
 #include "Rendering/WallpaperComposite.h"
 
 #include "FakeProcessRunner.h"
-#include "QtPrinters.h"
+#include "Support/QtPrinters.h"
 
 #include <QBuffer>
 #include <QColorSpace>

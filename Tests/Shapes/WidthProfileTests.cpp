@@ -277,15 +277,15 @@ TEST(WidthProfileJSON, RejectsMalformedProfiles) {
     const struct {
         const char *name;
         const char *text;
-        DecodingError::Kind kind;
+        DecodingError::Case kind;
     } cases[] = {
-        {"not an array", R"({"position":0,"width":1})", DecodingError::Kind::typeMismatch},
-        {"missing width", R"([{"position":0}])", DecodingError::Kind::keyNotFound},
-        {"missing position", R"([{"width":1}])", DecodingError::Kind::keyNotFound},
-        {"stop not an object", R"([[0,1]])", DecodingError::Kind::typeMismatch},
-        {"width as text", R"([{"position":0,"width":"1"}])", DecodingError::Kind::typeMismatch},
-        {"null position", R"([{"position":null,"width":1}])", DecodingError::Kind::valueNotFound},
-        {"null profile", "null", DecodingError::Kind::valueNotFound},
+        {"not an array", R"({"position":0,"width":1})", DecodingError::Case::typeMismatch},
+        {"missing width", R"([{"position":0}])", DecodingError::Case::keyNotFound},
+        {"missing position", R"([{"width":1}])", DecodingError::Case::keyNotFound},
+        {"stop not an object", R"([[0,1]])", DecodingError::Case::typeMismatch},
+        {"width as text", R"([{"position":0,"width":"1"}])", DecodingError::Case::typeMismatch},
+        {"null position", R"([{"position":null,"width":1}])", DecodingError::Case::valueNotFound},
+        {"null profile", "null", DecodingError::Case::valueNotFound},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -293,7 +293,7 @@ TEST(WidthProfileJSON, RejectsMalformedProfiles) {
             WidthProfile::fromJSON(JSONParser::parse(c.text));
             ADD_FAILURE() << "read without error";
         } catch (const DecodingError &error) {
-            EXPECT_EQ(error.kind(), c.kind) << error.description().toStdString();
+            EXPECT_EQ(error.errorCase(), c.kind) << error.text().toStdString();
         }
     }
 }

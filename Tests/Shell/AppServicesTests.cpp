@@ -1,10 +1,15 @@
 #include "App/Shell/AppServices.h"
 
+#include "Rendering/CancellationError.h"
+
 #include <QMutex>
 #include <QThreadPool>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
 
 using namespace vorla;
 
@@ -95,6 +100,31 @@ TEST(AppServices, WithoutTheToolTheWallpapersLoadWithNoneAndTheToolIsMissingForT
     EXPECT_EQ(services->ictool(), std::nullopt);
     EXPECT_EQ(services->renderer(), nullptr);
     EXPECT_TRUE(outcome.rendererRunner->runs().isEmpty());
+}
+
+// A tool that never answers its version query: each run waits until it is stopped.
+class SilentRunner final : public ProcessRunner {
+public:
+    ProcessResult run(const QString &, const QStringList &, std::stop_token stop) override {
+        std::mutex mutex;
+        std::condition_variable_any stopped;
+        std::unique_lock lock(mutex);
+        stopped.wait(lock, stop, [] { return false; });
+        throw CancellationError();
+    }
+};
+
+TEST(AppServices, AToolThatNeverAnswersHoldsUpNeitherTheStartNorTheEnd) {
+    auto services = std::make_unique<AppServices>(
+        AppServices::Environment{std::make_shared<FakeFileSystem>(true), std::make_shared<FakeRunner>(),
+                                 std::make_shared<SilentRunner>(), QStringLiteral("/tmp")},
+        std::make_unique<Settings>(Settings::Storage::memory));
+    QSignalSpy finished(services.get(), &AppServices::locatingFinished);
+    ASSERT_TRUE(finished.wait());
+    EXPECT_TRUE(services->renderer());
+    // The warm-up is still waiting for the tool; ending the services must end it.
+    services.reset();
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 TEST(AppServices, ALoaderSetAfterTheSearchIsCalledAtOnceWithItsOutcome) {

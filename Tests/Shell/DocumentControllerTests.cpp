@@ -279,6 +279,16 @@ TEST_F(Controller, ClosingAChangedDocumentAsksAndCancelKeepsItOpen) {
     }
 }
 
+TEST_F(Controller, ClosingCommitsAPendingLiveEditSoItIsSavedWhenAsked) {
+    const QString path = copyOfRealIcon(QStringLiteral("emblem"));
+    IconFileDocument *document = m_controller.openDocument(path);
+    document->editing().performLive(renameFirstLayer(document->editor()), "Rename Layer");
+    m_script.saveChoices = {DocumentDialogs::SaveChoice::save};
+    EXPECT_TRUE(m_controller.closeAll());
+    EXPECT_EQ(m_script.questions, QStringList{"emblem"});
+    EXPECT_TRUE(filesUnder(path).at("icon.json").contains("\"Renamed\""));
+}
+
 TEST_F(Controller, DuplicateOpensAnUntitledCopyWithThePendingLiveEditCommitted) {
     const QString path = copyOfRealIcon(QStringLiteral("emblem"));
     IconFileDocument *document = m_controller.openDocument(path);

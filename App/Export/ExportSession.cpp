@@ -1,0 +1,119 @@
+#include "App/Export/ExportSession.h"
+
+#include "Rendering/CancellationError.h"
+#include "Rendering/RenderingError.h"
+
+#include <QPointer>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+namespace vorla {
+
+ExportSession::ExportSession(QObject *parent) : QObject(parent) {}
+
+ExportSession::~ExportSession() {
+    if (m_task)
+        m_task->request_stop();
+}
+
+ExportSession::Exporter ExportSession::exporting(std::shared_ptr<const IconExporter> exporter) {
+    return [exporter](const IconBundle &bundle, const ExportPlan &plan, const Tint &tint,
+                      const ExportBackdrop &backdrop, const QString &destination,
+                      const IconExporter::ProgressHandler &progress, std::stop_token stop) {
+        return exporter->exportIcon(bundle, plan, tint, backdrop, destination, progress, stop);
+    };
+}
+
+void ExportSession::setState(const State &state) {
+    const bool changed = state != m_state;
+    m_state = state;
+    const bool running = state.phase() == State::Phase::running;
+    if (changed)
+        emit stateChanged();
+    if (running != m_isRunning) {
+        m_isRunning = running;
+        emit isRunningChanged(running);
+    }
+}
+
+void ExportSession::start(Exporter exporter, const IconBundle &bundle, const ExportPlan &plan, const Tint &tint,
+                          const ExportBackdrop &backdrop, const QString &destination) {
+    if (m_task)
+        m_task->request_stop();
+    const QUuid run = QUuid::createUuid();
+    m_run = run;
+    setState(State::running(0, plan.stepCount()));
+    m_exported.clear();
+    m_task = std::make_shared<std::stop_source>();
+    const QPointer<ExportSession> session(this);
+    // Each report hops to the GUI thread on its own, so reports may arrive out of order.
+    const IconExporter::ProgressHandler progress = [session, run](const IconExporter::Progress &report) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [session, run, report] {
+                if (session)
+                    session->advance(report, run);
+            },
+            Qt::QueuedConnection);
+    };
+    QtConcurrent::run(QThreadPool::globalInstance(),
+                      [exporter = std::move(exporter), bundle, plan, tint, backdrop, destination, progress,
+                       stop = m_task->get_token()]() -> Outcome {
+                          try {
+                              return {exporter(bundle, plan, tint, backdrop, destination, progress, stop), {}};
+                          } catch (const CancellationError &) {
+                              return {};
+                          } catch (const std::exception &error) {
+                              return {{}, message(error)};
+                          } catch (...) {
+                              return {{}, message(std::exception())};
+                          }
+                      })
+        .then(this, [this, run](const Outcome &outcome) { conclude(outcome, run); });
+}
+
+void ExportSession::cancel() {
+    if (m_task)
+        m_task->request_stop();
+    m_task.reset();
+    setState(State::idle());
+}
+
+void ExportSession::advance(const IconExporter::Progress &progress, const QUuid &run) {
+    if (m_run != run || m_state.phase() != State::Phase::running || progress.completed < m_state.completed())
+        return;
+    setState(State::running(progress.completed, progress.total));
+}
+
+void ExportSession::conclude(const Outcome &outcome, const QUuid &run) {
+    if (m_run != run || (!outcome.files && !outcome.failure))
+        return;
+    m_run.reset();
+    if (outcome.files) {
+        m_exported = *outcome.files;
+        setState(State::finished(outcome.files->size()));
+    } else {
+        setState(State::failed(*outcome.failure));
+    }
+}
+
+QString ExportSession::message(const std::exception &error) {
+    const auto *rendering = dynamic_cast<const RenderingError *>(&error);
+    if (!rendering)
+        return QStringLiteral("The icon couldn't be exported.");
+    switch (rendering->errorCase()) {
+    case RenderingError::Case::toolNotFound:
+        return QStringLiteral("Install Icon Composer to export.");
+    case RenderingError::Case::toolFailed:
+        return rendering->text().isEmpty() ? QStringLiteral("Icon Composer couldn't render the icon.")
+                                           : QStringLiteral("Icon Composer couldn't render the icon: ") +
+                                                 rendering->text();
+    case RenderingError::Case::fileSystem:
+        return QStringLiteral("The files couldn't be written: ") + rendering->text();
+    case RenderingError::Case::bundle:
+        break;
+    }
+    return QStringLiteral("The icon couldn't be exported.");
+}
+
+} // namespace vorla

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace vorla {
+
+// The square every icon is drawn on, in points: positions in "icon.json" translate from its centre, and the
+// editor's canvas coordinates run from its top left corner.
+struct IconCanvas {
+    static constexpr double side = 1024;
+    static constexpr double centre = side / 2;
+};
+
+} // namespace vorla

@@ -1,0 +1,104 @@
+#include "App/Export/ExportChoices.h"
+#include "App/Export/ExportFolders.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace vorla {
+namespace {
+
+struct ChoicesCase {
+    const char *text;
+    // The text the read choices write back; null when the text reads as none.
+    const char *written;
+};
+
+const ChoicesCase choicesCases[] = {
+    {"Default,Dark;1x,homeScreen", "Default,Dark;1x,homeScreen"},
+    {"Dark,Default;homeScreen,1x", "Default,Dark;homeScreen,1x"},
+    {"Default;appStore,marketing4x,marketing10x", "Default;1x,4x,10x"},
+    {"Default;1x,1x,appStore,2x", "Default;1x,2x"},
+    {"default,DARK;1x", ";1x"},
+    {"Default;1x;extra", "Default;1x"},
+    {";", ";"},
+    {"a;", ";"},
+    {"Dark,,Default;,wallpaperWide,", "Default,Dark;wallpaperWide"},
+    {"TintedDark,ClearLight,Nope;3x,\x01,wallpaperSquare", "ClearLight,TintedDark;3x,wallpaperSquare"},
+    {"Default,Dark", nullptr},
+    {"", nullptr},
+};
+
+TEST(ExportChoicesText, ReadsAndWritesTheCaseTable) {
+    for (const ChoicesCase &c : choicesCases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<ExportChoices> read = ExportChoices::fromRawValue(QString::fromLatin1(c.text));
+        ASSERT_EQ(read.has_value(), c.written != nullptr);
+        if (read) {
+            EXPECT_EQ(read->rawValue(), QLatin1String(c.written));
+        }
+    }
+}
+
+TEST(ExportChoicesText, DefaultsAndEquality) {
+    EXPECT_EQ(ExportChoices().rawValue(), QStringLiteral("Default,Dark;1x,homeScreen"));
+    ExportChoices swapped;
+    swapped.sizes = {ExportSize::homeScreen, ExportSize::x1};
+    EXPECT_NE(swapped, ExportChoices()) << "the order of sizes counts";
+    EXPECT_EQ(ExportChoices{QSet<Rendition>({Rendition::dark, Rendition::default_})}, ExportChoices());
+    EXPECT_EQ((ExportChoices{{}, {}}).rawValue(), QStringLiteral(";"));
+}
+
+TEST(ExportChoicesText, MegabytesOfGarbageReadQuietly) {
+    const QString garbage = QString(2'000'000, QLatin1Char(',')) + QStringLiteral("Dark;") +
+                            QString(1'000'000, QChar(0x1F));
+    const std::optional<ExportChoices> read = ExportChoices::fromRawValue(garbage);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->rawValue(), QStringLiteral("Dark;"));
+}
+
+const QChar unit(0x1F);
+const QChar record(0x1E);
+
+TEST(ExportFoldersText, ReadsOnlyTwoPartEntriesAndTheLastDuplicateWins) {
+    const QString text = QStringLiteral("/a.icon") + unit + QStringLiteral("/out") + record + QStringLiteral("/a.icon") +
+                         unit + QStringLiteral("/out2") + record + record + QStringLiteral("/b.icon") + unit + record +
+                         QStringLiteral("/c.icon") + record + QStringLiteral("/d.icon") + unit + QStringLiteral("x") +
+                         unit + QStringLiteral("y");
+    const ExportFolders folders = ExportFolders::fromRawValue(text);
+    EXPECT_EQ(folders.folders.size(), 2);
+    EXPECT_EQ(folders.folder(QStringLiteral("/a.icon")), QStringLiteral("/out2"));
+    EXPECT_EQ(folders.folder(QStringLiteral("/b.icon")), QString()) << "an empty folder is kept";
+    EXPECT_FALSE(folders.folder(QStringLiteral("/c.icon")));
+    EXPECT_FALSE(folders.folder(QStringLiteral("/d.icon")));
+    EXPECT_TRUE(ExportFolders::fromRawValue(QString()).folders.isEmpty());
+}
+
+TEST(ExportFoldersText, WritesWhatReadsBack) {
+    ExportFolders folders;
+    folders.folders.insert(QStringLiteral("/Users/me/Weather.icon"), QStringLiteral("/Users/me/Exports"));
+    folders.folders.insert(QStringLiteral("/tmp/Ä ö.icon"), QStringLiteral("/tmp/out; with, marks"));
+    EXPECT_EQ(ExportFolders::fromRawValue(folders.rawValue()), folders);
+    EXPECT_EQ(ExportFolders::fromRawValue(folders.rawValue()).folders, folders.folders);
+}
+
+TEST(ExportSettingsFile, BothTextsSurviveASettingsFile) {
+    QTemporaryDir folder;
+    ExportChoices choices{{Rendition::tintedDark}, {ExportSize::wallpaperWide, ExportSize::x2}};
+    ExportFolders folders;
+    folders.folders.insert(QStringLiteral("/a.icon"), QStringLiteral("/out"));
+    folders.folders.insert(QStringLiteral("/b.icon"), QString());
+    const QString path = folder.filePath(QStringLiteral("settings.conf"));
+    {
+        QSettings settings(path, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("exportChoices"), choices.rawValue());
+        settings.setValue(QStringLiteral("exportFolders"), folders.rawValue());
+    }
+    const QSettings settings(path, QSettings::IniFormat);
+    EXPECT_EQ(ExportChoices::fromRawValue(settings.value(QStringLiteral("exportChoices")).toString()), choices);
+    EXPECT_EQ(ExportFolders::fromRawValue(settings.value(QStringLiteral("exportFolders")).toString()), folders);
+}
+
+} // namespace
+} // namespace vorla

@@ -1,0 +1,213 @@
+#include "App/Export/ExportSession.h"
+
+#include "Rendering/CancellationError.h"
+#include "Rendering/ProcessRunner.h"
+#include "Rendering/RenderingError.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+
+namespace vorla {
+namespace {
+
+using State = ExportSession::State;
+
+// An exporter the test drives: it reports what it is told, then ends as it is told, and waits for the test (or a
+// stop) in between.
+class ScriptedExporter {
+public:
+    enum class Ending { files, cancellation, error };
+
+    // An exporter that ignores its stop runs until the test ends it, as a slow one past its last check does.
+    explicit ScriptedExporter(bool honoursStop = true) : m_honoursStop(honoursStop) {}
+
+    ExportSession::Exporter exporter() {
+        return [this](const IconBundle &, const ExportPlan &, const Tint &, const ExportBackdrop &, const QString &,
+                      const IconExporter::ProgressHandler &progress, std::stop_token stop) -> QStringList {
+            std::unique_lock lock(m_mutex);
+            for (;;) {
+                const auto scripted = [&] { return !m_reports.isEmpty() || m_ending.has_value(); };
+                if (m_honoursStop)
+                    m_changed.wait(lock, stop, scripted);
+                else
+                    m_changed.wait(lock, scripted);
+                while (!m_reports.isEmpty())
+                    progress(m_reports.takeFirst());
+                if (m_honoursStop && stop.stop_requested() && !m_ending)
+                    throw CancellationError();
+                if (m_ending)
+                    break;
+            }
+            const Ending ending = *std::exchange(m_ending, std::nullopt);
+            if (ending == Ending::cancellation)
+                throw CancellationError();
+            if (ending == Ending::error)
+                std::rethrow_exception(m_error);
+            return m_files;
+        };
+    }
+
+    void report(qint64 completed, qint64 total) {
+        std::lock_guard lock(m_mutex);
+        m_reports.append({completed, total});
+        m_changed.notify_all();
+    }
+    void finish(const QStringList &files) { end(Ending::files, files, nullptr); }
+    void fail(std::exception_ptr error) { end(Ending::error, {}, error); }
+
+private:
+    void end(Ending ending, const QStringList &files, std::exception_ptr error) {
+        std::lock_guard lock(m_mutex);
+        m_ending = ending;
+        m_files = files;
+        m_error = error;
+        m_changed.notify_all();
+    }
+
+    const bool m_honoursStop;
+    std::mutex m_mutex;
+    std::condition_variable_any m_changed;
+    QList<IconExporter::Progress> m_reports;
+    std::optional<Ending> m_ending;
+    QStringList m_files;
+    std::exception_ptr m_error;
+};
+
+const ExportPlan plan(QStringLiteral("Icon"), {Rendition::default_}, {ExportSize::x1, ExportSize::x2});
+
+class ExportSessionTest : public testing::Test {
+protected:
+    ExportSessionTest() {
+        QObject::connect(&m_session, &ExportSession::stateChanged, [this] { m_states.append(m_session.state()); });
+        QObject::connect(&m_session, &ExportSession::isRunningChanged, [this](bool running) {
+            m_running.append(running);
+        });
+    }
+
+    void start(ScriptedExporter &exporter) {
+        m_session.start(exporter.exporter(), IconBundle(IconDocument::blank(), {}, {}), plan, Tint::standard(),
+                        ExportBackdrop::black(), QStringLiteral("/tmp/out"));
+    }
+    // Runs the event loop until the session shows the state.
+    void waitFor(const State &state) {
+        QEventLoop loop;
+        QObject::connect(&m_session, &ExportSession::stateChanged, &loop, [&] {
+            if (m_session.state() == state)
+                loop.quit();
+        });
+        if (m_session.state() != state)
+            loop.exec();
+    }
+
+    ExportSession m_session;
+    QList<State> m_states;
+    QList<bool> m_running;
+};
+
+TEST_F(ExportSessionTest, ARunCountsUpAndFinishesWithItsFiles) {
+    ScriptedExporter exporter;
+    start(exporter);
+    EXPECT_EQ(m_session.state(), State::running(0, plan.stepCount()));
+    EXPECT_TRUE(m_session.isRunning());
+    exporter.report(0, 2);
+    exporter.report(1, 2);
+    waitFor(State::running(1, 2));
+    exporter.finish({QStringLiteral("/tmp/out/a.png"), QStringLiteral("/tmp/out/b.png")});
+    waitFor(State::finished(2));
+    EXPECT_EQ(m_session.exported().size(), 2);
+    EXPECT_EQ(m_running, QList<bool>({true, false}));
+    EXPECT_EQ(m_states.front(), State::running(0, 2));
+}
+
+TEST_F(ExportSessionTest, ProgressNeverGoesBackAndATotalReplacesTheShownOne) {
+    ScriptedExporter exporter;
+    start(exporter);
+    exporter.report(3, 10);
+    exporter.report(2, 10);
+    exporter.report(3, 12);
+    waitFor(State::running(3, 12));
+    EXPECT_FALSE(m_states.contains(State::running(2, 10)));
+    exporter.finish({});
+    waitFor(State::finished(0));
+}
+
+struct FailureCase {
+    const char *name;
+    std::exception_ptr error;
+    const char *message;
+};
+
+TEST_F(ExportSessionTest, ErrorsBecomeTheirMessages) {
+    const FailureCase cases[] = {
+        {"tool missing", std::make_exception_ptr(RenderingError::toolNotFound(RenderingError::Tool::ictool)),
+         "Install Icon Composer to export."},
+        {"tool failed", std::make_exception_ptr(RenderingError::toolFailed(RenderingError::Tool::ictool, 5, "exit 5")),
+         "Icon Composer couldn't render the icon: exit 5"},
+        {"tool failed silently",
+         std::make_exception_ptr(RenderingError::toolFailed(RenderingError::Tool::ictool, 5, QString())),
+         "Icon Composer couldn't render the icon."},
+        {"white space is output", std::make_exception_ptr(RenderingError::toolFailed(RenderingError::Tool::ictool, 1, " ")),
+         "Icon Composer couldn't render the icon:  "},
+        {"file system", std::make_exception_ptr(RenderingError::fileSystem(QStringLiteral("No space"))),
+         "The files couldn't be written: No space"},
+        {"launch", std::make_exception_ptr(ProcessLaunchError(2, QStringLiteral("missing"))),
+         "The icon couldn't be exported."},
+        {"anything else", std::make_exception_ptr(std::runtime_error("boom")), "The icon couldn't be exported."},
+    };
+    for (const FailureCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedExporter exporter;
+        start(exporter);
+        exporter.fail(c.error);
+        waitFor(State::failed(QString::fromUtf8(c.message)));
+        EXPECT_TRUE(m_session.exported().isEmpty());
+        EXPECT_FALSE(m_session.isRunning());
+    }
+}
+
+TEST_F(ExportSessionTest, CancellingShowsNothingAndAReportAfterwardsIsDropped) {
+    ScriptedExporter exporter(false);
+    start(exporter);
+    m_session.cancel();
+    EXPECT_EQ(m_session.state(), State::idle());
+    EXPECT_FALSE(m_session.isRunning());
+    EXPECT_TRUE(m_session.exported().isEmpty());
+    // An exporter that still returns its files ends the run as finished; its late report changes nothing.
+    exporter.report(1, 2);
+    exporter.finish({QStringLiteral("/tmp/out/a.png")});
+    waitFor(State::finished(1));
+    EXPECT_FALSE(m_states.contains(State::running(1, 2)));
+    EXPECT_EQ(m_running, QList<bool>({true, false}));
+}
+
+TEST_F(ExportSessionTest, ASecondStartLeavesTheFirstRunsLateResultUnseen) {
+    ScriptedExporter first;
+    start(first);
+    ScriptedExporter second;
+    start(second);
+    first.report(1, 2);
+    first.finish({QStringLiteral("/tmp/out/old.png")});
+    second.report(1, 2);
+    waitFor(State::running(1, 2));
+    second.finish({QStringLiteral("/tmp/out/new.png")});
+    waitFor(State::finished(1));
+    EXPECT_EQ(m_session.exported(), QStringList({QStringLiteral("/tmp/out/new.png")}));
+}
+
+TEST_F(ExportSessionTest, AnEqualStateNotifiesNoOne) {
+    m_session.setState(State::idle());
+    EXPECT_TRUE(m_states.isEmpty());
+    EXPECT_TRUE(m_running.isEmpty());
+    m_session.setState(State::failed(QStringLiteral("x")));
+    m_session.setState(State::failed(QStringLiteral("x")));
+    EXPECT_EQ(m_states.size(), 1);
+    EXPECT_TRUE(m_running.isEmpty());
+}
+
+} // namespace
+} // namespace vorla

@@ -1,0 +1,549 @@
+// Runs the built stand-in renderer as the rendering engine does: as a child process with an argument list.
+#include "Support/PixelExpectation.h"
+#include "Support/TestPaths.h"
+
+#include <QColorSpace>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/stat.h>
+
+namespace vorla {
+namespace {
+
+const QString ictool = QStringLiteral(VORLA_ICTOOL_PATH);
+
+struct ToolRun {
+    int status = -1;
+    bool crashed = false;
+    QByteArray standardOutput;
+    QByteArray standardError;
+};
+
+ToolRun run(const QStringList &arguments) {
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(ictool, arguments);
+    EXPECT_TRUE(process.waitForStarted()) << process.errorString().toStdString();
+    // A guard against a hung tool, not a measurement.
+    EXPECT_TRUE(process.waitForFinished(120000));
+    return {process.exitCode(), process.exitStatus() == QProcess::CrashExit, process.readAllStandardOutput(),
+            process.readAllStandardError()};
+}
+
+void writeFile(const QString &path, const QByteArray &bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+}
+
+// A bundle in a temporary folder: "icon.json" and the artwork given.
+struct Bundle {
+    QTemporaryDir folder;
+    QString path = folder.filePath(QStringLiteral("Icon.icon"));
+    QString output = folder.filePath(QStringLiteral("Icon.png"));
+
+    explicit Bundle(const QByteArray &json, const QList<std::pair<QString, QByteArray>> &assets = {}) {
+        QDir().mkpath(path + QStringLiteral("/Assets"));
+        writeFile(path + QStringLiteral("/icon.json"), json);
+        for (const auto &[name, bytes] : assets)
+            writeFile(path + QStringLiteral("/Assets/") + name, bytes);
+    }
+
+    QStringList arguments(const QString &rendition, int size, int scale = 1) const {
+        return {path,
+                QStringLiteral("--export-image"),
+                QStringLiteral("--output-file"),
+                output,
+                QStringLiteral("--platform"),
+                QStringLiteral("iOS"),
+                QStringLiteral("--rendition"),
+                rendition,
+                QStringLiteral("--width"),
+                QString::number(size),
+                QStringLiteral("--height"),
+                QString::number(size),
+                QStringLiteral("--scale"),
+                QString::number(scale)};
+    }
+
+    // Renders and gives the decoded PNG; a failed run fails the test.
+    QImage render(const QString &rendition, int size, const QStringList &extra = {}) const {
+        const ToolRun result = run(arguments(rendition, size) + extra);
+        EXPECT_EQ(result.status, 0) << result.standardError.toStdString();
+        return QImage(output).convertToFormat(QImage::Format_ARGB32);
+    }
+
+    QStringList leftovers() const {
+        return QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+};
+
+QByteArray rectangleSvg(int width, int height, const char *colour) {
+    return QStringLiteral(R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="%1" height="%2">)svg"
+                          R"svg(<rect width="%1" height="%2" fill="%3"/></svg>)svg")
+        .arg(width)
+        .arg(height)
+        .arg(QLatin1String(colour))
+        .toUtf8();
+}
+
+bool isGrey(QColor c) {
+    return std::abs(c.red() - c.green()) <= 2 && std::abs(c.green() - c.blue()) <= 2;
+}
+
+const QColor white(255, 255, 255);
+const QColor red(255, 0, 0);
+const QColor transparent(0, 0, 0, 0);
+
+// One group holding one 200 x 100 red layer, placed as in the layout rules: the group centre is the canvas
+// centre moved by (100, -50) and scales by 2; the layer sits (10, 10) from it, scaled by the group, and draws
+// at 0.5 x 2 = 1 times its size. Its frame is (532, 432, 200, 100) on the 1024-point canvas.
+const QByteArray placedLayer = R"json({
+  "groups" : [ {
+    "position" : { "scale" : 2, "translation-in-points" : [ 100, -50 ] },
+    "layers" : [ {
+      "image-name" : "red.svg",
+      "position" : { "scale" : 0.5, "translation-in-points" : [ 10, 10 ] }
+    } ]
+  } ]
+})json";
+
+TEST(IconToolVersion, PrintsTheVersionObject) {
+    const ToolRun result = run({QStringLiteral("--version")});
+    ASSERT_EQ(result.status, 0);
+    EXPECT_TRUE(result.standardError.isEmpty());
+    const QString text = QString::fromUtf8(result.standardOutput);
+    static const QRegularExpression form(
+        QStringLiteral(R"re(^\{"short-bundle-version" : "([^"]+)", "bundle-version" : "([0-9]+)"\}\n$)re"));
+    const QRegularExpressionMatch match = form.match(text);
+    ASSERT_TRUE(match.hasMatch()) << text.toStdString();
+    EXPECT_EQ(match.captured(1), QStringLiteral(VORLA_PROJECT_VERSION));
+    const QJsonObject object = QJsonDocument::fromJson(result.standardOutput).object();
+    EXPECT_EQ(object.keys(), QStringList({"bundle-version", "short-bundle-version"}));
+    EXPECT_TRUE(object.value(QStringLiteral("bundle-version")).isString());
+}
+
+TEST(IconToolCommandLine, RefusesWhatItDoesNotUnderstand) {
+    const Bundle bundle(placedLayer, {{QStringLiteral("red.svg"), rectangleSvg(200, 100, "#f00")}});
+    const QStringList good = bundle.arguments(QStringLiteral("Default"), 64);
+    const auto replaced = [&](const QString &option, const QString &value) {
+        QStringList arguments = good;
+        arguments[arguments.indexOf(option) + 1] = value;
+        return arguments;
+    };
+    const auto without = [&](const QString &option) {
+        QStringList arguments = good;
+        arguments.remove(arguments.indexOf(option), 2);
+        return arguments;
+    };
+    const struct {
+        const char *name;
+        QStringList arguments;
+    } cases[] = {
+        {"nothing", {}},
+        {"version with more", {QStringLiteral("--version"), QStringLiteral("--width")}},
+        {"an unknown option", good + QStringList{QStringLiteral("--shadow"), QStringLiteral("on")}},
+        {"no export flag", QStringList(good).mid(0, 1) + QStringList(good).mid(2)},
+        {"no rendition", without(QStringLiteral("--rendition"))},
+        {"no output file", without(QStringLiteral("--output-file"))},
+        {"no width", without(QStringLiteral("--width"))},
+        {"an option without its value", good + QStringList{QStringLiteral("--tint-color")}},
+        {"a width given twice", good + QStringList{QStringLiteral("--width"), QStringLiteral("64")}},
+        {"an unknown rendition", replaced(QStringLiteral("--rendition"), QStringLiteral("Sepia"))},
+        {"a rendition in other letter case", replaced(QStringLiteral("--rendition"), QStringLiteral("default"))},
+        {"a rendition's title", replaced(QStringLiteral("--rendition"), QStringLiteral("Clear Light"))},
+        {"another platform", replaced(QStringLiteral("--platform"), QStringLiteral("watchOS"))},
+        {"size zero", replaced(QStringLiteral("--width"), QStringLiteral("0"))},
+        {"size a million", replaced(QStringLiteral("--width"), QStringLiteral("1000000"))},
+        {"negative size", replaced(QStringLiteral("--height"), QStringLiteral("-64"))},
+        {"size with a unit", replaced(QStringLiteral("--height"), QStringLiteral("64px"))},
+        {"size as a fraction", replaced(QStringLiteral("--height"), QStringLiteral("64.5"))},
+        {"scale zero", replaced(QStringLiteral("--scale"), QStringLiteral("0"))},
+        {"more than 10240 pixels", replaced(QStringLiteral("--scale"), QStringLiteral("161"))},
+        {"a hue that is not a number", good + QStringList{QStringLiteral("--tint-color"), QStringLiteral("nan"),
+                                                          QStringLiteral("--tint-strength"), QStringLiteral("0.5")}},
+        {"a strength with a comma", good + QStringList{QStringLiteral("--tint-color"), QStringLiteral("0.5"),
+                                                       QStringLiteral("--tint-strength"), QStringLiteral("0,5")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun result = run(c.arguments);
+        EXPECT_FALSE(result.crashed);
+        EXPECT_NE(result.status, 0);
+        EXPECT_TRUE(result.standardError.startsWith("ictool: ")) << result.standardError.toStdString();
+        EXPECT_EQ(result.standardError.count('\n'), 1) << result.standardError.toStdString();
+        EXPECT_FALSE(QFile::exists(bundle.output));
+    }
+    // The same bundle renders once the arguments are right.
+    EXPECT_EQ(run(good).status, 0);
+}
+
+TEST(IconToolBrokenBundle, ExitsWithOneLineAndWritesNothing) {
+    const struct {
+        const char *name;
+        QByteArray json;
+    } cases[] = {
+        {"not JSON", "this is not JSON"},
+        {"empty", ""},
+        {"a root that is an array", "[]"},
+        {"groups that are null", R"({"groups" : null})"},
+        {"a layer that is a number", R"({"groups" : [ { "layers" : [ 5 ] } ]})"},
+        {"invalid UTF-8", "{\"groups\" : [], \"name\" : \"\xC3\x28\"}"},
+        {"nesting a hundred thousand deep", QByteArray(100000, '[') + QByteArray(100000, ']')},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bundle bundle(c.json);
+        const ToolRun result = run(bundle.arguments(QStringLiteral("Default"), 64));
+        EXPECT_FALSE(result.crashed);
+        EXPECT_NE(result.status, 0);
+        EXPECT_TRUE(result.standardError.startsWith("ictool: ")) << result.standardError.toStdString();
+        EXPECT_EQ(result.standardError.count('\n'), 1) << result.standardError.toStdString();
+        EXPECT_EQ(bundle.leftovers(), QStringList{QStringLiteral("Icon.icon")});
+    }
+}
+
+TEST(IconToolBrokenBundle, UnreadableFoldersAndFilesAreRefused) {
+    const QByteArray json = R"({"groups" : []})";
+    const struct {
+        const char *name;
+        std::function<void(const Bundle &)> damage;
+    } cases[] = {
+        {"no bundle folder", [](const Bundle &b) { QDir(b.path).removeRecursively(); }},
+        {"no icon.json", [](const Bundle &b) { QFile::remove(b.path + "/icon.json"); }},
+        {"icon.json is a folder",
+         [](const Bundle &b) {
+             QFile::remove(b.path + "/icon.json");
+             QDir().mkpath(b.path + "/icon.json");
+         }},
+        {"icon.json is a link to a file outside the bundle",
+         [](const Bundle &b) {
+             QFile::rename(b.path + "/icon.json", b.folder.filePath("outside.json"));
+             QFile::link(b.folder.filePath("outside.json"), b.path + "/icon.json");
+         }},
+        {"icon.json is a pipe that nobody writes",
+         [](const Bundle &b) {
+             QFile::remove(b.path + "/icon.json");
+             ::mkfifo(QFile::encodeName(b.path + "/icon.json").constData(), 0600);
+         }},
+        {"the output folder does not exist", [](const Bundle &b) { QDir(b.folder.path()).mkdir("unused"); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bundle bundle(json);
+        c.damage(bundle);
+        QStringList arguments = bundle.arguments(QStringLiteral("Default"), 64);
+        if (QString(c.name).startsWith("the output folder"))
+            arguments[arguments.indexOf("--output-file") + 1] = bundle.folder.filePath("missing/Icon.png");
+        const QStringList before = bundle.leftovers();
+        const ToolRun result = run(arguments);
+        EXPECT_FALSE(result.crashed);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.standardError.count('\n'), 1) << result.standardError.toStdString();
+        EXPECT_EQ(bundle.leftovers(), before);
+    }
+}
+
+TEST(IconToolArtwork, AnAssetsFolderThatLinksElsewhereIsNotRead) {
+    const QTemporaryDir outside;
+    writeFile(outside.filePath("red.svg"), rectangleSvg(1024, 1024, "#f00"));
+    const Bundle bundle(R"({"groups" : [ { "layers" : [ { "image-name" : "red.svg" } ] } ]})");
+    QDir(bundle.path + "/Assets").removeRecursively();
+    ASSERT_TRUE(QFile::link(outside.path(), bundle.path + "/Assets"));
+    test::expectPixel(bundle.render(QStringLiteral("Default"), 64), {32, 32}, white);
+}
+
+TEST(IconToolArtwork, NamesThatReachOutsideAssetsDrawNothing) {
+    // Red artwork that only a name reaching outside "Assets" could find.
+    const QTemporaryDir outside;
+    writeFile(outside.filePath("red.svg"), rectangleSvg(1024, 1024, "#f00"));
+    const struct {
+        const char *name;
+        QString imageName;
+    } cases[] = {
+        {"parent folder", QStringLiteral("../../red.svg")}, {"absolute path", outside.filePath("red.svg")},
+        {"sub-folder", QStringLiteral("sub/red.svg")},      {"link to a file outside", QStringLiteral("link.svg")},
+        {"hidden name", QStringLiteral(".red.svg")},        {"missing file", QStringLiteral("nothing.svg")},
+        {"not artwork", QStringLiteral("garbage.svg")},     {"a folder", QStringLiteral("folder.svg")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray json =
+            QStringLiteral(R"({"groups" : [ { "layers" : [ { "image-name" : "%1" } ] } ]})").arg(c.imageName).toUtf8();
+        const Bundle bundle(json, {{QStringLiteral("garbage.svg"), QByteArray("<svg <<< \x01\x02")},
+                                   {QStringLiteral("sub/red.svg"), rectangleSvg(1024, 1024, "#f00")}});
+        writeFile(bundle.folder.filePath("red.svg"), rectangleSvg(1024, 1024, "#f00"));
+        QFile::link(outside.filePath("red.svg"), bundle.path + "/Assets/link.svg");
+        QDir(bundle.path + "/Assets").mkdir("folder.svg");
+        const QImage image = bundle.render(QStringLiteral("Default"), 64);
+        ASSERT_EQ(image.size(), QSize(64, 64));
+        test::expectPixel(image, {32, 32}, white);
+    }
+}
+
+TEST(IconToolArtwork, ArtworkNamedForOneAppearanceDrawsInThatAppearance) {
+    const Bundle bundle(R"json({"groups" : [ { "layers" : [ { "image-name-specializations" : [
+        { "value" : "red.svg" }, { "appearance" : "dark", "value" : "blue.svg" } ] } ] } ]})json",
+                        {{QStringLiteral("red.svg"), rectangleSvg(1024, 1024, "#f00")},
+                         {QStringLiteral("blue.svg"), rectangleSvg(1024, 1024, "#00f")}});
+    test::expectPixel(bundle.render(QStringLiteral("Default"), 64), {32, 32}, red);
+    test::expectPixel(bundle.render(QStringLiteral("Dark"), 64), {32, 32}, QColor(0, 0, 255));
+}
+
+TEST(IconToolLayout, DrawsArtworkWhereTheLayoutPutsIt) {
+    const Bundle bundle(placedLayer, {{QStringLiteral("red.svg"), rectangleSvg(200, 100, "#f00")}});
+    for (const int size : {1024, 256}) {
+        SCOPED_TRACE(size);
+        const QImage image = bundle.render(QStringLiteral("Default"), size);
+        ASSERT_EQ(image.size(), QSize(size, size));
+        const auto at = [&](double x, double y) { return QPoint(int(x * size / 1024), int(y * size / 1024)); };
+        // Inside the frame (532, 432, 200, 100), just inside each edge, and just outside each edge.
+        for (const QPoint inside : {at(632, 482), at(540, 440), at(724, 524)})
+            test::expectPixel(image, inside, red);
+        for (const QPoint outside : {at(524, 482), at(740, 482), at(632, 424), at(632, 540)})
+            test::expectPixel(image, outside, white);
+        // The corners lie outside the rounded icon shape.
+        test::expectPixel(image, at(2, 2), transparent);
+        test::expectPixel(image, at(1021, 1021), transparent);
+    }
+}
+
+TEST(IconToolLayout, WidthAndHeightTimesScaleGiveThePixelSize) {
+    const Bundle bundle(placedLayer, {{QStringLiteral("red.svg"), rectangleSvg(200, 100, "#f00")}});
+    const struct { int width, height, scale; } cases[] = {{40, 40, 1}, {83, 83, 2}, {60, 60, 3}, {100, 50, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1x%2@%3").arg(c.width).arg(c.height).arg(c.scale).toStdString());
+        QStringList arguments = bundle.arguments(QStringLiteral("Default"), c.width, c.scale);
+        arguments[arguments.indexOf("--height") + 1] = QString::number(c.height);
+        ASSERT_EQ(run(arguments).status, 0);
+        const QImage image(bundle.output);
+        EXPECT_EQ(image.size(), QSize(c.width * c.scale, c.height * c.scale));
+        EXPECT_EQ(image.colorSpace(), QColorSpace(QColorSpace::SRgb));
+    }
+}
+
+TEST(IconToolLayout, ANegativeScaleMirrorsTheArtworkAboutItsCentre) {
+    // Artwork red in its top left quarter, at scale -2 centred on (768, 768): its frame runs backwards from
+    // (1792, 1792) to (-256, -256), so the red quarter lands beyond (768, 768), and only there.
+    const Bundle bundle(R"json({"groups" : [ { "layers" : [ { "image-name" : "quarter.svg",
+        "position" : { "scale" : -2, "translation-in-points" : [ 256, 256 ] } } ] } ]})json",
+                        {{QStringLiteral("quarter.svg"),
+                          QByteArray(R"(<svg xmlns="http://www.w3.org/2000/svg" width="1024" height="1024">)"
+                                     R"(<rect width="512" height="512" fill="#f00"/></svg>)")}});
+    const QImage image = bundle.render(QStringLiteral("Default"), 128);
+    test::expectPixel(image, {112, 112}, red);
+    test::expectPixel(image, {100, 100}, red);
+    for (const QPoint outside : {QPoint(64, 64), QPoint(90, 90), QPoint(16, 16), QPoint(112, 16), QPoint(16, 112)})
+        test::expectPixel(image, outside, white);
+}
+
+TEST(IconToolLayout, GroupsAndLayersDrawBackToFrontWithVisibilityAndOpacity) {
+    // Front group: a red left half, hidden in dark, and a half-transparent green lower half. Back group: blue
+    // everywhere. The file lists groups and layers front first.
+    const QByteArray json = R"json({
+  "groups" : [
+    { "layers" : [
+        { "image-name" : "left.svg", "hidden-specializations" : [ { "appearance" : "dark", "value" : true } ] },
+        { "image-name" : "bottom.svg", "opacity" : 0.5 } ] },
+    { "layers" : [ { "image-name" : "all.svg" } ] }
+  ]
+})json";
+    const Bundle bundle(json, {{QStringLiteral("left.svg"),
+                                QByteArray(R"(<svg xmlns="http://www.w3.org/2000/svg" width="1024" height="1024">)"
+                                           R"(<rect width="512" height="1024" fill="#f00"/></svg>)")},
+                               {QStringLiteral("bottom.svg"),
+                                QByteArray(R"(<svg xmlns="http://www.w3.org/2000/svg" width="1024" height="1024">)"
+                                           R"(<rect y="512" width="1024" height="512" fill="#0f0"/></svg>)")},
+                               {QStringLiteral("all.svg"), rectangleSvg(1024, 1024, "#00f")}});
+    const QImage light = bundle.render(QStringLiteral("Default"), 128);
+    test::expectPixel(light, {32, 32}, red);                    // the front layer covers the others
+    test::expectPixel(light, {96, 32}, QColor(0, 0, 255));      // only the back group
+    test::expectPixel(light, {96, 96}, QColor(0, 128, 127), 2); // half green over blue
+    test::expectPixel(light, {32, 96}, red);                    // the red layer lies in front of the green one
+    const QImage dark = bundle.render(QStringLiteral("Dark"), 128);
+    test::expectPixel(dark, {32, 32}, QColor(0, 0, 255));
+    test::expectPixel(dark, {32, 96}, QColor(0, 128, 127), 2);
+}
+
+TEST(IconToolLayout, AGroupIsDrawnWholeBeforeItsOpacityAndBlendModeApply) {
+    // Red in front of blue in one group at half opacity over white: where they overlap the red hides the blue
+    // before the group fades, so only red shows, at half strength.
+    const struct {
+        const char *name;
+        const char *group;
+        QColor overlap;
+    } cases[] = {
+        {"half opacity", R"("opacity" : 0.5)", QColor(255, 128, 127)},
+        {"multiply over white", R"("blend-mode" : "multiply")", QColor(255, 0, 0)},
+        {"screen over white", R"("blend-mode" : "screen")", QColor(255, 255, 255)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray json = QStringLiteral(R"({"groups" : [ { %1, "layers" : [)"
+                                               R"( { "image-name" : "red.svg" }, { "image-name" : "blue.svg" } ] } ]})")
+                                    .arg(QLatin1String(c.group))
+                                    .toUtf8();
+        const Bundle bundle(json, {{QStringLiteral("red.svg"), rectangleSvg(1024, 1024, "#f00")},
+                                   {QStringLiteral("blue.svg"), rectangleSvg(1024, 1024, "#00f")}});
+        test::expectPixel(bundle.render(QStringLiteral("Default"), 64), {32, 32}, c.overlap, 2);
+    }
+}
+
+TEST(IconToolLayout, BlendModesCompositeOverWhatLiesBehind) {
+    const struct {
+        const char *mode;
+        QColor result;
+    } cases[] = {
+        {"normal", QColor(255, 0, 0)},    {"multiply", QColor(0, 0, 0)},     {"screen", QColor(255, 0, 255)},
+        {"darken", QColor(0, 0, 0)},      {"lighten", QColor(255, 0, 255)},  {"plus-lighter", QColor(255, 0, 255)},
+        {"plus-darker", QColor(0, 0, 0)}, {"difference", QColor(255, 0, 0)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode);
+        const QByteArray json = QStringLiteral(R"({"groups" : [ { "layers" : [)"
+                                               R"( { "image-name" : "red.svg", "blend-mode" : "%1" },)"
+                                               R"( { "image-name" : "blue.svg" } ] } ]})")
+                                    .arg(QLatin1String(c.mode))
+                                    .toUtf8();
+        const Bundle bundle(json, {{QStringLiteral("red.svg"), rectangleSvg(1024, 1024, "#f00")},
+                                   {QStringLiteral("blue.svg"), rectangleSvg(1024, 1024, "#00f")}});
+        test::expectPixel(bundle.render(QStringLiteral("Default"), 64), {32, 32}, c.result);
+    }
+}
+
+TEST(IconToolLayout, ALayerFillPaintsTheArtworkShape) {
+    const QByteArray json = R"json({
+  "groups" : [ { "layers" : [ {
+    "image-name" : "left.svg",
+    "fill" : { "solid" : "srgb:0.00000,0.50196,0.00000,1.00000" }
+  } ] } ]
+})json";
+    const Bundle bundle(json, {{QStringLiteral("left.svg"),
+                                QByteArray(R"(<svg xmlns="http://www.w3.org/2000/svg" width="1024" height="1024">)"
+                                           R"(<rect width="512" height="1024" fill="#f00"/></svg>)")}});
+    const QImage image = bundle.render(QStringLiteral("Default"), 64);
+    test::expectPixel(image, {16, 32}, QColor(0, 128, 0));
+    test::expectPixel(image, {48, 32}, white);
+}
+
+TEST(IconToolBackground, FollowsTheAppearance) {
+    const struct {
+        const char *name;
+        QByteArray json;
+        const char *rendition;
+        QColor top, bottom;
+    } cases[] = {
+        {"light without a fill is white", R"({"groups" : []})", "Default", white, white},
+        {"light with a solid fill", R"({"fill" : {"solid" : "srgb:0.00000,0.00000,1.00000,1.00000"}, "groups" : []})",
+         "Default", QColor(0, 0, 255), QColor(0, 0, 255)},
+        {"dark with a plain fill shows the dark gradient",
+         R"({"fill" : {"solid" : "srgb:0.00000,0.00000,1.00000,1.00000"}, "groups" : []})", "Dark", QColor(43, 43, 42),
+         QColor(17, 17, 15)},
+        {"dark with a fill of its own",
+         R"({"fill-specializations" : [ {"appearance" : "dark", "value" : {"solid" : "srgb:0,1,0,1"}} ],)"
+         R"( "groups" : []})",
+         "Dark", QColor(0, 255, 0), QColor(0, 255, 0)},
+        {"a linear gradient runs top to bottom",
+         R"({"fill" : {"linear-gradient" : ["srgb:1,0,0,1", "srgb:0,0,1,1"]}, "groups" : []})", "Default",
+         QColor(255, 0, 0), QColor(0, 0, 255)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bundle bundle(c.json);
+        const QImage image = bundle.render(QString::fromLatin1(c.rendition), 1024);
+        test::expectPixel(image, {512, 1}, c.top, 4);
+        test::expectPixel(image, {512, 1022}, c.bottom, 4);
+    }
+}
+
+TEST(IconToolRenditions, ClearAndTintedRecolourTheArtwork) {
+    const QByteArray json = R"json({
+  "fill" : { "solid" : "srgb:1.00000,0.50000,0.00000,1.00000" },
+  "groups" : [ { "layers" : [ { "image-name" : "left.svg" } ] } ]
+})json";
+    const Bundle bundle(json, {{QStringLiteral("left.svg"),
+                                QByteArray(R"(<svg xmlns="http://www.w3.org/2000/svg" width="1024" height="1024">)"
+                                           R"(<rect width="512" height="1024" fill="#f80"/></svg>)")}});
+    const QPoint artwork(16, 32), background(48, 32);
+    for (const char *rendition : {"ClearLight", "ClearDark"}) {
+        SCOPED_TRACE(rendition);
+        const QImage image = bundle.render(QString::fromLatin1(rendition), 64);
+        EXPECT_TRUE(isGrey(image.pixelColor(artwork))) << test::describeColour(image.pixelColor(artwork));
+        EXPECT_TRUE(isGrey(image.pixelColor(background))) << test::describeColour(image.pixelColor(background));
+        EXPECT_NE(image.pixelColor(artwork), image.pixelColor(background));
+    }
+    const auto tinted = [&](const char *rendition, const char *hue, const char *strength) {
+        return bundle.render(QString::fromLatin1(rendition), 64,
+                             {QStringLiteral("--tint-color"), QString::fromLatin1(hue),
+                              QStringLiteral("--tint-strength"), QString::fromLatin1(strength)});
+    };
+    for (const char *rendition : {"TintedLight", "TintedDark"}) {
+        SCOPED_TRACE(rendition);
+        const QColor none = tinted(rendition, "0.0", "0.0").pixelColor(artwork);
+        EXPECT_TRUE(isGrey(none)) << test::describeColour(none);
+        const QColor reddish = tinted(rendition, "0.0", "1.0").pixelColor(artwork);
+        EXPECT_GT(reddish.red(), reddish.green() + 20) << test::describeColour(reddish);
+        EXPECT_GT(reddish.red(), reddish.blue() + 20) << test::describeColour(reddish);
+        const QColor greenish = tinted(rendition, "0.33333", "1.0").pixelColor(artwork);
+        EXPECT_GT(greenish.green(), greenish.red() + 20) << test::describeColour(greenish);
+        EXPECT_GT(greenish.green(), greenish.blue() + 20) << test::describeColour(greenish);
+    }
+}
+
+TEST(IconToolRealIcons, EachRenditionHasTheRequestedSizeAndDrawsTheArtwork) {
+    // book-bars.svg: five bars, the first covering x 120 to 208 and y 532 to 788 of the canvas, "#FD9E83" read
+    // as Display P3 (the bundle says so), which an sRGB display shows as #ff987c.
+    const QString fixture = test::realIconsPath(QStringLiteral("bookplayer"));
+    QTemporaryDir output;
+    const QString png = output.filePath(QStringLiteral("Icon.png"));
+    for (const char *rendition : {"Default", "Dark", "ClearLight", "ClearDark", "TintedLight", "TintedDark"}) {
+        SCOPED_TRACE(rendition);
+        const ToolRun result =
+            run({fixture, QStringLiteral("--export-image"), QStringLiteral("--output-file"), png,
+                 QStringLiteral("--platform"), QStringLiteral("iOS"), QStringLiteral("--rendition"),
+                 QString::fromLatin1(rendition), QStringLiteral("--width"), QStringLiteral("128"),
+                 QStringLiteral("--height"), QStringLiteral("128"), QStringLiteral("--scale"), QStringLiteral("2")});
+        ASSERT_EQ(result.status, 0) << result.standardError.toStdString();
+        const QImage image = QImage(png).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(image.size(), QSize(256, 256));
+        const QPoint bar(164 / 4, 660 / 4), beside(224 / 4, 500 / 4);
+        EXPECT_EQ(image.pixelColor(bar).alpha(), 255);
+        EXPECT_NE(image.pixelColor(bar), image.pixelColor(beside)) << test::describeColour(image.pixelColor(bar));
+        if (QByteArray(rendition) == "Default") {
+            test::expectPixel(image, bar, QColor(0xff, 0x98, 0x7c), 3);
+            test::expectPixel(image, beside, QColor(19, 34, 55), 2);
+        }
+    }
+}
+
+TEST(IconToolSignals, ATerminatedRunLeavesNoFileBehind) {
+    // Whenever the signal lands, the run ends either complete with its PNG or by the signal with nothing
+    // written: never a partial or temporary file.
+    const Bundle bundle(placedLayer, {{QStringLiteral("red.svg"), rectangleSvg(200, 100, "#f00")}});
+    QProcess process;
+    process.start(ictool, bundle.arguments(QStringLiteral("Default"), 2048, 2));
+    ASSERT_TRUE(process.waitForStarted());
+    ::kill(pid_t(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(120000));
+    if (process.exitStatus() == QProcess::CrashExit) {
+        EXPECT_EQ(bundle.leftovers(), QStringList{QStringLiteral("Icon.icon")});
+    } else {
+        EXPECT_EQ(process.exitCode(), 0);
+        EXPECT_EQ(QImage(bundle.output).size(), QSize(4096, 4096));
+        EXPECT_EQ(bundle.leftovers(), QStringList({QStringLiteral("Icon.icon"), QStringLiteral("Icon.png")}));
+    }
+}
+
+} // namespace
+} // namespace vorla

@@ -1,0 +1,131 @@
+#include "Tools/IconTool/ToolBundle.h"
+
+#include "Tools/IconTool/IconToolError.h"
+
+#include "Editor/ElementClip.h"
+#include "Editor/SpecializableEditing.h"
+#include "IconFormat/IconFormatError.h"
+#include "Platform/Raster.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <set>
+#include <variant>
+
+namespace vorla {
+
+namespace {
+
+// An open folder descriptor, so that every file is looked up inside the very folder that was checked.
+struct Folder {
+    explicit Folder(int fd) : fd(fd) {}
+    ~Folder() { ::close(fd); }
+    Folder(const Folder &) = delete;
+    Folder &operator=(const Folder &) = delete;
+    int fd;
+};
+
+// "icon.json" files are a few kilobytes; anything near this is not one.
+constexpr qint64 maximumDocumentSize = 64LL * 1024 * 1024;
+
+int openFolderIn(int parent, const char *name) {
+    return ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// The file's bytes when it is a regular file of at most `limit` bytes, else an error text.
+std::variant<QByteArray, QString> readRegularFile(int folder, const QByteArray &name, qint64 limit) {
+    const int fd = ::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    struct stat status {};
+    QByteArray bytes;
+    QString error;
+    if (::fstat(fd, &status) != 0)
+        error = QString::fromLocal8Bit(std::strerror(errno));
+    else if (!S_ISREG(status.st_mode))
+        error = QStringLiteral("not a regular file");
+    else if (status.st_size > limit)
+        error = QStringLiteral("larger than %1 bytes").arg(limit);
+    else {
+        bytes.resize(qsizetype(status.st_size));
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t count = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count <= 0)
+                break;
+            done += count;
+        }
+        if (done != bytes.size())
+            error = QStringLiteral("could not be read whole");
+    }
+    ::close(fd);
+    if (!error.isEmpty())
+        return error;
+    return bytes;
+}
+
+IconDocument decodedDocument(const QByteArray &json) {
+    try {
+        return IconDocument::fromJsonData(json);
+    } catch (const IconFormatError &error) {
+        throw IconToolError(IconToolError::Case::bundle,
+                            QStringLiteral("icon.json cannot be read: ") + QString::fromUtf8(error.what()));
+    }
+}
+
+// Every image name a layer gives for any appearance, each once.
+std::set<AssetName> namedArtwork(const IconDocument &document) {
+    std::set<AssetName> names;
+    for (const IconGroup &group : document.groups) {
+        for (const IconLayer &layer : group.layers) {
+            if (!layer.imageName)
+                continue;
+            for (const AssetName &name : allValues(*layer.imageName))
+                names.insert(name);
+        }
+    }
+    return names;
+}
+
+} // namespace
+
+IconBundle ToolBundle::read(const QString &path) {
+    const auto fail = [&](const QString &reason) {
+        throw IconToolError(IconToolError::Case::bundle,
+                            QStringLiteral("cannot read the bundle %1: %2").arg(path, reason));
+    };
+    const int bundleDescriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (bundleDescriptor < 0)
+        fail(QString::fromLocal8Bit(std::strerror(errno)));
+    const Folder bundleFolder(bundleDescriptor);
+
+    auto json = readRegularFile(bundleFolder.fd, "icon.json", maximumDocumentSize);
+    if (const QString *error = std::get_if<QString>(&json))
+        fail(QStringLiteral("icon.json: ") + *error);
+    const IconDocument document = decodedDocument(std::get<QByteArray>(json));
+
+    // A bundle without artwork is still a bundle: its layers just draw nothing.
+    std::map<AssetName, QByteArray> assets;
+    const int assetsDescriptor = openFolderIn(bundleFolder.fd, "Assets");
+    if (assetsDescriptor >= 0) {
+        const Folder assetsFolder(assetsDescriptor);
+        for (const AssetName &name : namedArtwork(document)) {
+            if (!ElementClip::isPlainFileName(name.rawValue))
+                continue;
+            auto bytes = readRegularFile(assetsFolder.fd, QFile::encodeName(name.rawValue), Raster::maximumByteCount);
+            if (QByteArray *read = std::get_if<QByteArray>(&bytes))
+                assets.emplace(name, std::move(*read));
+        }
+    }
+    return IconBundle(document, assets, {});
+}
+
+} // namespace vorla
