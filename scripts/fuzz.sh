@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs each fuzz target for SECONDS seconds (default 60), seeded with the real and hostile fixtures; the first
+# Runs each fuzz target for SECONDS seconds (default 60), seeded with the real and hostile fixtures and a fixed
+# random seed (a failure in CI can be replayed); the first
 # crash, hang or leak fails the run, its input kept in build-sanitize/fuzz/<target>/.
 # Needs the fuzz targets of the sanitizer build (scripts/run-sanitized-tests.sh with clang installed).
 # Usage: scripts/fuzz.sh [SECONDS] [TARGET...]
@@ -51,7 +52,7 @@ for target in "${targets[@]}"; do
     rm -rf "$work" && mkdir -p "$work/corpus"
     seed "$target" "$work/corpus"
     echo "== $target: ${seconds}s"
-    "$build/Fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    "$build/Fuzz/$target" -max_total_time="$seconds" -seed=1 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$work/" "$work/corpus" >"$work/log" 2>&1 || {
         tail -n 60 "$work/log"
         echo "$target failed; its input is in $work/"
