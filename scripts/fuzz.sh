@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs each fuzz target for SECONDS seconds (default 60), seeded with the real and hostile fixtures and a fixed
-# random seed (a failure in CI can be replayed); the first
-# crash, hang or leak fails the run, its input kept in build-sanitize/fuzz/<target>/.
+# random seed, so a failure in CI can be replayed; the first crash, hang or leak fails the run, its input kept in
+# build-sanitize/fuzz/<target>/.
 # Needs the fuzz targets of the sanitizer build (scripts/run-sanitized-tests.sh with clang installed).
 # Usage: scripts/fuzz.sh [SECONDS] [TARGET...]
 set -euo pipefail
