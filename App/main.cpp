@@ -1,7 +1,6 @@
+#include "App/Previews/WallpaperLibrary.h"
 #include "App/Shell/VorlaApp.h"
-#ifdef VORLA_HOSTS_CANVAS
-#include "App/Canvas/DocumentCanvas.h"
-#endif
+#include "App/Window/DocumentWindow.h"
 
 #include <QApplication>
 
@@ -11,10 +10,16 @@ int main(int argc, char **argv) {
     QApplication::setApplicationName(QStringLiteral("Vorla"));
     QApplication::setApplicationVersion(QStringLiteral(VORLA_VERSION));
 
-#ifdef VORLA_HOSTS_CANVAS
-    vorla::DocumentCanvas::install();
-#endif
-    const std::unique_ptr<vorla::VorlaApp> app = vorla::VorlaApp::standard();
+    const std::unique_ptr<vorla::VorlaApp> app =
+        vorla::VorlaApp::standard([](vorla::IconFileDocument *document, vorla::VorlaApp &app) {
+            vorla::DocumentWindow::Surroundings surroundings;
+            surroundings.controller = &app.documents();
+            surroundings.services = &app.services();
+            surroundings.wallpapers = vorla::WallpaperLibrary::shared(app.services());
+            auto *window = new vorla::DocumentWindow(document, std::move(surroundings));
+            window->show();
+            return window;
+        });
     QStringList paths = QApplication::arguments();
     paths.removeFirst();
     app->start(paths);

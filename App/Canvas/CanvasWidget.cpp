@@ -8,6 +8,7 @@
 #include "Shapes/ParametricShape.h"
 
 #include <QCoreApplication>
+#include <QFontDatabase>
 #include <QEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -141,9 +142,16 @@ void CanvasWidget::update(const EditorDocument &document, const Selection &selec
         m_timeline.appearanceChanged = std::chrono::steady_clock::now();
     }
 
+    const bool awaitedCommit = std::exchange(m_awaitsCommit, false);
     if (m_document && *m_document == document) {
-        if (!sameAppearance)
+        if (!sameAppearance) {
             relayout(false);
+        } else if (awaitedCommit && m_canvasLayout) {
+            // The window refused the transform it was handed: show the document where it is again.
+            apply(*m_canvasLayout);
+            revealGlass();
+            requestGlass(false);
+        }
     } else if (m_document && document.differsOnlyInBackdrop(*m_document)) {
         m_document = document;
         if (!sameAppearance)
@@ -283,6 +291,24 @@ void CanvasWidget::applyBackground(const std::optional<Fill> &fill) {
     m_backgroundImage = image;
 }
 
+std::optional<QRectF> CanvasWidget::selectionFrame() const {
+    if (m_drag)
+        if (const auto *stretching = m_drag->as<CanvasDrag::Stretching>())
+            return stretching->target;
+    if (!m_canvasLayout)
+        return std::nullopt;
+    const std::optional<QRectF> frame = m_canvasLayout->frame(m_selection.elements);
+    if (!frame || !m_drag)
+        return frame;
+    if (const auto *moving = m_drag->as<CanvasDrag::Moving>())
+        return moving->transform.apply(*frame);
+    if (const auto *nudging = m_drag->as<CanvasDrag::Nudging>())
+        return nudging->transform.apply(*frame);
+    if (const auto *scaling = m_drag->as<CanvasDrag::Scaling>())
+        return scaling->transform.apply(*frame);
+    return frame;
+}
+
 void CanvasWidget::updateSelectionOutline() {
     m_selectionPath = QPainterPath();
     m_handlesPath = QPainterPath();
@@ -291,21 +317,32 @@ void CanvasWidget::updateSelectionOutline() {
     };
     if (m_selection.isIcon) {
         m_selectionPath.addRect(integral(QRectF(0, 0, canvasSide, canvasSide)));
-    } else if (m_canvasLayout) {
-        if (const auto frame = m_canvasLayout->frame(m_selection.elements)) {
-            const QRectF outline = integral(*frame);
-            m_selectionPath.addRect(outline);
-            if (m_selection.count() > 1)
-                for (const ElementID &element : m_selection.elements)
-                    if (const auto own = m_canvasLayout->frame(element))
-                        m_selectionPath.addRect(integral(*own));
-            if (m_document && canTransform(*m_document, m_selection.elements, m_rendition.appearance()))
-                for (const QPointF corner : {outline.topLeft(), outline.topRight(), outline.bottomLeft(),
-                                             outline.bottomRight()})
-                    m_handlesPath.addRoundedRect(
-                        QRectF(std::round(corner.x() - 4), std::round(corner.y() - 4), 8, 8), 1.5, 1.5);
+    } else if (const std::optional<QRectF> frame = selectionFrame()) {
+        const QRectF outline = integral(*frame);
+        m_selectionPath.addRect(outline);
+        if (m_selection.count() > 1 && m_canvasLayout) {
+            std::optional<CanvasTransform> transform;
+            if (m_drag) {
+                if (const auto *moving = m_drag->as<CanvasDrag::Moving>())
+                    transform = moving->transform;
+                else if (const auto *nudging = m_drag->as<CanvasDrag::Nudging>())
+                    transform = nudging->transform;
+                else if (const auto *scaling = m_drag->as<CanvasDrag::Scaling>())
+                    transform = scaling->transform;
+            }
+            for (const ElementID &element : m_selection.elements)
+                if (const auto own = m_canvasLayout->frame(element))
+                    m_selectionPath.addRect(integral(transform ? transform->apply(*own) : *own));
         }
+        if (m_document && canTransform(*m_document, m_selection.elements, m_rendition.appearance()))
+            for (int index = 0; index < 4; ++index) {
+                const QPointF corner = SelectionHandles::corner(outline, index);
+                m_handlesPath.addRoundedRect(QRectF(std::round(corner.x() - 4), std::round(corner.y() - 4), 8, 8),
+                                             1.5, 1.5);
+            }
     }
+    updateCursor();
+    updateHoverOutline();
     QWidget::update();
 }
 
@@ -344,6 +381,9 @@ void CanvasWidget::cancelDrag() {
             actions.finishDuplicateDrag(originals, std::nullopt);
     }
     m_drag.reset();
+    m_snapTargets.reset();
+    showGuides({});
+    hideLabel();
     if (m_canvasLayout)
         apply(*m_canvasLayout);
     revealGlass();
@@ -404,7 +444,7 @@ void CanvasWidget::setDrawingGridSpacing(double spacing) {
     if (spacing == m_drawingGridSpacing)
         return;
     m_drawingGridSpacing = spacing;
-    QWidget::update();
+    updateDrawingGrid();
 }
 
 void CanvasWidget::setShowsWallpaper(bool shows) {
@@ -424,6 +464,13 @@ void CanvasWidget::setPreviewing(bool previewing) {
             m_refitAt = RefitAt{size(), m_viewport};
         }
         setFocus(Qt::OtherFocusReason);
+        finishNudge();
+        if (m_drag)
+            cancelDrag();
+        finishPen();
+        disarmDrawing();
+        setPointerHover(std::nullopt);
+        hideLabel();
     } else if (m_refitAt) {
         m_refitTask->start(600ms, [this] {
             if (!m_isPreviewing && m_refitAt) {
@@ -749,6 +796,9 @@ void CanvasWidget::layoutCanvas() {
 }
 
 void CanvasWidget::applyViewport() {
+    updateDrawingGrid();
+    if (m_pen)
+        updatePenPreview();
     updateSelectionOutline();
     if (onViewportChange)
         onViewportChange(m_viewport);
@@ -778,21 +828,6 @@ void CanvasWidget::wheelEvent(QWheelEvent *event) {
         return;
     setUserViewport(viewport, false);
     event->accept();
-}
-
-bool CanvasWidget::event(QEvent *event) {
-    if (event->type() == QEvent::NativeGesture) {
-        const auto *gesture = static_cast<QNativeGestureEvent *>(event);
-        if (gesture->gestureType() == Qt::ZoomNativeGesture) {
-            Viewport viewport = m_viewport;
-            viewport.zoomTo(m_viewport.scale * (1 + gesture->value()), gesture->position());
-            setUserViewport(viewport, false);
-            return true;
-        }
-    }
-    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
-        watchAncestors();
-    return QWidget::event(event);
 }
 
 // The left edge in the window also moves when an ancestor moves (a splitter pane beside the canvas grows),
@@ -900,17 +935,45 @@ void CanvasWidget::paintEvent(QPaintEvent *) {
         painter.drawPath(IconGrid::path(canvasTransform()).toQPainterPath());
         painter.restore();
     }
-    if (!m_isPreviewing) {
-        painter.setPen(QPen(m_accent, 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(m_selectionPath);
+    if (m_isPreviewing)
+        return;
+    const auto stroke = [&painter](const QPainterPath &path, const QColor &pen, const QBrush &brush, double width = 1) {
+        if (path.isEmpty())
+            return;
+        painter.setPen(QPen(pen, width));
+        painter.setBrush(brush);
+        painter.drawPath(path);
+    };
+    if (!m_drawingGridPath.isEmpty()) {
+        painter.save();
+        painter.setCompositionMode(QPainter::CompositionMode_Difference);
+        stroke(m_drawingGridPath, QColor::fromRgbF(1, 1, 1, 0.2f), Qt::NoBrush);
+        painter.restore();
+    }
+    stroke(m_hoverPath, m_accent, Qt::NoBrush);
+    stroke(m_selectionPath, m_accent, Qt::NoBrush);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The handles' shadow: black at 0.25, a little below (Qt is y-down).
+    stroke(m_handlesPath.translated(0, 0.5), QColor::fromRgbF(0, 0, 0, 0.25f), Qt::NoBrush, 2);
+    stroke(m_handlesPath, QColor::fromRgbF(1, 1, 1, 0.8f), m_accent);
+    stroke(m_drawingPreviewPath, m_accent, m_pen ? QBrush(Qt::NoBrush) : QBrush(Qt::white), m_pen ? 1.5 : 1);
+    stroke(m_penPointsPath, m_accent, Qt::white);
+    QColor marqueeFill = m_accent;
+    marqueeFill.setAlphaF(0.1f);
+    stroke(m_marqueePath, m_accent, marqueeFill);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    stroke(m_guidesPath, QColor(255, 59, 48), Qt::NoBrush);
+    if (m_label) {
         painter.setRenderHint(QPainter::Antialiasing);
-        // The handles' shadow: black at 0.25, a little below (Qt is y-down).
-        painter.setPen(QPen(QColor::fromRgbF(0, 0, 0, 0.25f), 2));
-        painter.drawPath(m_handlesPath.translated(0, 0.5));
-        painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.8f), 1));
+        painter.setPen(Qt::NoPen);
         painter.setBrush(m_accent);
-        painter.drawPath(m_handlesPath);
+        painter.drawRoundedRect(m_label->box, 5, 5);
+        QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setPixelSize(11);
+        font.setWeight(QFont::Medium);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(m_label->box.adjusted(6, 3, -6, -3), Qt::AlignLeft | Qt::AlignVCenter, m_label->text);
     }
 }
 

@@ -4,9 +4,13 @@
 #include "App/Canvas/ArtworkSizeCache.h"
 #include "App/Canvas/CanvasActions.h"
 #include "App/Canvas/CanvasDrag.h"
+#include "App/Canvas/CanvasHitTest.h"
 #include "App/Canvas/GlassPipeline.h"
 #include "App/Canvas/ReferenceRaster.h"
+#include "App/Canvas/SelectionHandles.h"
+#include "App/Shell/EditTarget.h"
 #include "App/Shell/SingleShotTimer.h"
+#include "Editor/SnapTargets.h"
 #include "Editor/CanvasLayout.h"
 #include "IconFormat/IconCanvas.h"
 #include "Editor/EditorDocument.h"
@@ -30,6 +34,7 @@
 #include <memory>
 #include <optional>
 
+class QMenu;
 class QThreadPool;
 
 namespace vorla {
@@ -42,7 +47,7 @@ namespace vorla {
 // the icon's rounded square, the glass image, the references, then the grid and the overlays in view points.
 // Rasters, outlines and glass images are made off the GUI thread; a result is applied only while its task is
 // still the wanted one and the widget exists.
-class CanvasWidget : public QWidget {
+class CanvasWidget : public QWidget, public EditTarget {
 public:
     // What one layer shows: its raster, or in outline mode the outline colour through the outline mask.
     struct ItemLayer {
@@ -146,6 +151,49 @@ public:
     // The gesture in progress.
     const std::optional<CanvasDrag> &drag() const { return m_drag; }
 
+    // What the pointer hovers: an element, or the icon itself (the canvas background).
+    struct HoverTarget {
+        std::optional<ElementID> element;
+        friend bool operator==(const HoverTarget &, const HoverTarget &) = default;
+    };
+    std::optional<HoverTarget> pointerHover() const { return m_pointerHover; }
+    // The sidebar's hovered row, outlined on the canvas unless the pointer hovers something.
+    void setListHover(const std::optional<ElementID> &element);
+    // The outlines and marks drawn over the canvas, in view points.
+    const QPainterPath &selectionPath() const { return m_selectionPath; }
+    const QPainterPath &handlesPath() const { return m_handlesPath; }
+    const QPainterPath &hoverPath() const { return m_hoverPath; }
+    const QPainterPath &marqueePath() const { return m_marqueePath; }
+    const QPainterPath &guidesPath() const { return m_guidesPath; }
+    const QPainterPath &drawingGridPath() const { return m_drawingGridPath; }
+    const QPainterPath &drawingPreviewPath() const { return m_drawingPreviewPath; }
+    const QPainterPath &penPointsPath() const { return m_penPointsPath; }
+    // The pointer label while shown.
+    std::optional<QString> labelText() const;
+    // The cursor for a view point in the current state.
+    Qt::CursorShape cursorAt(QPointF view) const;
+
+    // What lies under a canvas point.
+    std::optional<ElementID> hitTest(QPointF canvasPoint) const;
+    QList<LayerID> hits(QPointF canvasPoint) const;
+    // The selection's frame as the running gesture shows it.
+    std::optional<QRectF> selectionFrame() const;
+
+    // The context menu for a view point, after selecting what the point hits (when the selection does not
+    // cover it); none while previewing or without a document.
+    std::unique_ptr<QMenu> contextMenu(QPointF view);
+
+    // The drawing tools, armed by keys and by the window's insert commands.
+    void armDrawing(ParametricShape::Preset preset);
+    void armPen();
+    void disarmDrawing();
+    std::optional<ParametricShape::Preset> drawingTool() const { return m_drawingTool; }
+    const std::optional<PointPath> &pen() const { return m_pen; }
+
+    // The Edit menu's items while the canvas has the focus.
+    bool canPerform(Action action) const override;
+    void perform(Action action) override;
+
     // The window's editing actions, called when gestures end; each does nothing until set.
     CanvasActions actions;
     // Callbacks; each does nothing until set.
@@ -153,6 +201,8 @@ public:
     std::function<void(const Viewport &)> onViewportChange;
     std::function<void(const IconBundle &)> onGlassSettled;
     std::function<void()> onGlassBusy;
+    // The element under the pointer changed (none for the icon or nothing).
+    std::function<void(const std::optional<ElementID> &)> onHover;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -162,6 +212,15 @@ protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     struct RasterEntry {
@@ -207,6 +266,60 @@ private:
     void cancelDrag();
     // Shows the flat artwork in place of the glass while a gesture moves it.
     void showFlatArtwork();
+    // Sets the canvas's selection, redraws its outline and reports it.
+    void select(const Selection &selection);
+    // Shows one layer at a canvas frame during a stretch.
+    void previewStretch(const LayerID &layer, const QRectF &frame);
+
+    // Pointer and hit testing.
+    QPointF canvasPoint(QPointF view) const;
+    CanvasHitTest hitTester() const;
+    std::optional<SelectionHandles::Handle> handleAt(QPointF view) const;
+    std::optional<LayerID> stretchableLayer() const;
+    std::optional<StretchEdge> stretchEdgeAt(QPointF view) const;
+    std::optional<HoverTarget> hoverTarget(QPointF canvasPoint) const;
+    std::optional<QRectF> hoverFrame() const;
+    void setPointerHover(const std::optional<HoverTarget> &hover);
+    void updateHoverOutline();
+    bool isUnderPointer(QPointF view) const;
+    void showLabel(const QString &text, QPointF view);
+    void hideLabel();
+    void updateCursor(QPointF view);
+    void updateCursor();
+
+    // Gestures.
+    void mouseDown(QMouseEvent *event, int clickCount);
+    void dragMoving(CanvasDrag::Moving moving, QPointF canvas, QPointF view, Qt::KeyboardModifiers modifiers);
+    void dragScaling(CanvasDrag::Scaling scaling, QPointF canvas, QPointF view, Qt::KeyboardModifiers modifiers);
+    void dragStretching(CanvasDrag::Stretching stretching, QPointF canvas, QPointF view,
+                        Qt::KeyboardModifiers modifiers);
+    void showMarquee(QPointF from, QPointF to, const Selection &base);
+    void showGuides(const QList<SnapGuide> &guides);
+    std::optional<SnapTargets> snapTargetsExcluding(const QList<ElementID> &elements) const;
+    // Calls the window's transform or stretch and remembers that a changed document is expected.
+    void commitTransform(const QList<ElementID> &elements, const CanvasTransform &transform);
+
+    // Keys.
+    bool takesKey(const QKeyEvent &event) const;
+    bool keyDown(QKeyEvent *event);
+    void nudge(const QKeyEvent &event);
+    void finishNudge();
+    void escape();
+    void endSpace();
+
+    // Drawing tools.
+    QPointF toolSnapped(QPointF canvasPoint, Qt::KeyboardModifiers modifiers) const;
+    QPointF penLanding(QPointF canvasPoint, Qt::KeyboardModifiers modifiers) const;
+    void putPenAway();
+    // Puts the pen away, reporting a path of two points or more.
+    void finishPen();
+    bool penKeyDown(const QKeyEvent &event);
+    void penMouseDown(QPointF canvasPoint, Qt::KeyboardModifiers modifiers);
+    void dragPen(CanvasDrag::Pen pen, QPointF canvasPoint, Qt::KeyboardModifiers modifiers);
+    void dragDrawing(CanvasDrag::Drawing drawing, QPointF canvasPoint, QPointF view, Qt::KeyboardModifiers modifiers);
+    void updatePenPreview();
+    void showDrawingPreview(const ParametricShape &shape, QPointF center);
+    void updateDrawingGrid();
 
     // Rasters.
     double backingScale() const;
@@ -295,6 +408,27 @@ private:
     QList<QPointer<QWidget>> m_watchedAncestors;
 
     std::optional<CanvasDrag> m_drag;
+    // A transform or stretch was handed to the window: an equal document next means it was refused.
+    bool m_awaitsCommit = false;
+    std::optional<SnapTargets> m_snapTargets;
+    bool m_isSpaceDown = false;
+    std::optional<HoverTarget> m_pointerHover;
+    std::optional<ElementID> m_listHover;
+    QPainterPath m_hoverPath;
+    QPainterPath m_marqueePath;
+    QPainterPath m_guidesPath;
+    struct Label {
+        QString text;
+        QRect box;
+    };
+    std::optional<Label> m_label;
+    std::optional<ParametricShape::Preset> m_drawingTool;
+    std::optional<PointPath> m_pen;
+    std::optional<QPointF> m_penPointer;
+    QPainterPath m_drawingPreviewPath;
+    QPainterPath m_penPointsPath;
+    QPainterPath m_drawingGridPath;
+    QList<double> m_drawnGridKey;
     // The originals of an Alt-drag copy while it runs.
     std::optional<QList<ElementID>> m_duplicateDragOriginals;
     double m_drawingGridSpacing = 32;

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace vorla {
 
 QString ExportChoices::rawValue() const {
@@ -31,6 +33,40 @@ std::optional<ExportChoices> ExportChoices::fromRawValue(QStringView text) {
             choices.sizes.append(*size);
     }
     return choices;
+}
+
+void ExportChoices::toggle(Rendition rendition) {
+    if (!renditions.remove(rendition))
+        renditions.insert(rendition);
+}
+
+bool ExportChoices::canAddSize() const {
+    return std::any_of(ExportSize::allCases().begin(), ExportSize::allCases().end(),
+                       [this](ExportSize size) { return !sizes.contains(size); });
+}
+
+void ExportChoices::addSize() {
+    for (const ExportSize size : ExportSize::allCases()) {
+        if (!sizes.contains(size)) {
+            sizes.append(size);
+            return;
+        }
+    }
+}
+
+void ExportChoices::choose(ExportSize current, ExportSize replacement) {
+    const qsizetype index = sizes.indexOf(current);
+    if (index < 0 || sizes.contains(replacement))
+        return;
+    sizes[index] = replacement;
+}
+
+void ExportChoices::remove(ExportSize size) { sizes.removeAll(size); }
+
+QSet<ExportSize> ExportChoices::taken(ExportSize own) const {
+    QSet<ExportSize> others(sizes.begin(), sizes.end());
+    others.remove(own);
+    return others;
 }
 
 } // namespace vorla

@@ -25,6 +25,19 @@ struct ExportChoices {
     // from their older names; pieces after the second are ignored.
     static std::optional<ExportChoices> fromRawValue(QStringView text);
 
+    // Puts the rendition in, or takes it out; the set may become empty.
+    void toggle(Rendition rendition);
+    // Whether some size is not chosen yet.
+    bool canAddSize() const;
+    // Appends the first size of ExportSize::allCases() not chosen yet; nothing when every size is.
+    void addSize();
+    // Puts `replacement` in the place of `current`, unless it is chosen already or `current` is not.
+    void choose(ExportSize current, ExportSize replacement);
+    // The last size can go too.
+    void remove(ExportSize size);
+    // The chosen sizes other than `own`: the ones a row of `own` may not switch to.
+    QSet<ExportSize> taken(ExportSize own) const;
+
     friend bool operator==(const ExportChoices &a, const ExportChoices &b) { return a.rawValue() == b.rawValue(); }
 };
 

@@ -26,14 +26,16 @@ ExportSession::Exporter ExportSession::exporting(std::shared_ptr<const IconExpor
 
 void ExportSession::setState(const State &state) {
     const bool changed = state != m_state;
-    m_state = state;
     const bool running = state.phase() == State::Phase::running;
+    const bool runningChanged = running != m_isRunning;
+    // Both are set before either is announced: a listener of one reads the other as it now is.
+    m_state = state;
+    m_isRunning = running;
     if (changed)
         emit stateChanged();
-    if (running != m_isRunning) {
-        m_isRunning = running;
+    // Unless a listener has already set another state and told of it.
+    if (runningChanged && m_isRunning == running)
         emit isRunningChanged(running);
-    }
 }
 
 void ExportSession::start(Exporter exporter, const IconBundle &bundle, const ExportPlan &plan, const Tint &tint,

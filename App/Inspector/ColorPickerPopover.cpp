@@ -114,6 +114,12 @@ void ColorPickerPopover::place(ColorButton *button) {
     m_popup->show();
 }
 
+void ColorPickerPopover::showColor(const PickerColor &color) {
+    m_picked = color;
+    if (m_picker)
+        m_picker->setColor(color);
+}
+
 void ColorPickerPopover::close() {
     if (isShown())
         m_popup->close();

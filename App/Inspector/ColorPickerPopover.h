@@ -30,6 +30,8 @@ public:
 
     // Opens for the button with the colour, or closes when it is already open for that very button.
     void toggle(ColorButton *button, const PickerColor &color, std::function<void(const PickerColor &)> set);
+    // Replaces the colour shown while open, without reporting it (the document changed under the popover).
+    void showColor(const PickerColor &color);
     // An ordinary close (it calls onClose).
     void close();
 

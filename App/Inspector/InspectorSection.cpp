@@ -81,18 +81,22 @@ NumberRow InspectorSection::numberRow(const QString &title, const QString &symbo
     auto *field = track(new NumberFieldView(format, QString(), letter, title));
     field->set = set;
     auto *label = new RowLabelView(title, symbol);
+    label->setScrub(fieldScrub(field, 1 / format.scale, std::move(set)));
+    auto *row = new InspectorRow(label, {field}, false);
+    return {row, label, field};
+}
+
+Scrub InspectorSection::fieldScrub(NumberFieldView *field, double step, std::function<void(double, bool)> set) {
     Scrub scrub;
-    scrub.step = 1 / format.scale;
-    scrub.minimum = format.minimum;
-    scrub.maximum = format.maximum;
+    scrub.step = step;
+    scrub.minimum = field->format().minimum;
+    scrub.maximum = field->format().maximum;
     QPointer<NumberFieldView> weakField(field);
     scrub.value = [weakField] { return weakField ? weakField->value() : 0.0; };
     scrub.set = std::move(set);
     InspectorController *inspector = &m_inspector;
     scrub.finish = [inspector] { inspector->commitLiveEdit(); };
-    label->setScrub(scrub);
-    auto *row = new InspectorRow(label, {field}, false);
-    return {row, label, field};
+    return scrub;
 }
 
 ChoiceRow InspectorSection::choiceRow(const QString &title, const QString &symbol, std::function<void(int)> select) {

@@ -77,6 +77,9 @@ public:
 
     NumberRow numberRow(const QString &title, const QString &symbol, const NumberFormat &format,
                         const QString &letter, std::function<void(double, bool)> set);
+    // A row label's scrub over the field: `step` model units per point within the field's range, starting from
+    // its value, live steps through `set`, and the end of the drag commits the live edit.
+    Scrub fieldScrub(NumberFieldView *field, double step, std::function<void(double, bool)> set);
     ChoiceRow choiceRow(const QString &title, const QString &symbol, std::function<void(int)> select);
     SwitchRow switchRow(const QString &title, const QString &symbol, std::function<void(bool)> change);
 

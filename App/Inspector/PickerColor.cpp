@@ -1,5 +1,6 @@
 #include "App/Inspector/PickerColor.h"
 
+#include "App/Shell/ColorStep.h"
 #include "IconFormat/IconColor.h"
 
 #include <QChar>
@@ -62,9 +63,7 @@ QString PickerColor::hex() const {
 }
 
 bool PickerColor::isClose(const PickerColor &other) const {
-    constexpr double halfStep = 1.0 / 510;
-    return std::abs(red - other.red) < halfStep && std::abs(green - other.green) < halfStep &&
-           std::abs(blue - other.blue) < halfStep && std::abs(opacity - other.opacity) < halfStep;
+    return ColorStep::isClose({red, green, blue, opacity}, {other.red, other.green, other.blue, other.opacity});
 }
 
 std::optional<PickerColor> PickerColor::fromHex(const QString &text, double opacity) {

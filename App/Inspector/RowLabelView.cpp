@@ -17,6 +17,15 @@ RowLabelView::RowLabelView(const QString &title, const QString &symbol, QWidget 
     setAccessibleName(title);
 }
 
+void RowLabelView::setTitle(const QString &title) {
+    if (m_title == title)
+        return;
+    m_title = title;
+    setAccessibleName(title);
+    updateGeometry();
+    update();
+}
+
 OverrideMarker *RowLabelView::marker() {
     if (!m_marker)
         m_marker = new OverrideMarker;

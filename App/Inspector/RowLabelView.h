@@ -17,6 +17,8 @@ public:
     RowLabelView(const QString &title, const QString &symbol, QWidget *parent = nullptr);
 
     const QString &title() const { return m_title; }
+    // A new title; the label's size follows.
+    void setTitle(const QString &title);
     // Made on first use; shown only once showOverrides() has added it.
     OverrideMarker *marker();
     bool hasMarker() const { return m_marker != nullptr && m_marker->parentWidget() == this; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/Inspector/Differ.h"
 #include "Editor/EditorDocument.h"
 #include "Editor/ElementID.h"
 #include "Editor/PropertyState.h"
@@ -7,7 +8,6 @@
 
 #include <QList>
 
-#include <algorithm>
 #include <optional>
 #include <type_traits>
 
@@ -15,12 +15,17 @@ namespace vorla {
 
 // The identity the editor gives a group or a layer.
 template <typename Owner> using IdentityOf = std::conditional_t<std::is_same_v<Owner, IconGroup>, GroupID, LayerID>;
+// The model type a group or layer identity names.
+template <typename ID> using OwnerOf = std::conditional_t<std::is_same_v<ID, GroupID>, IconGroup, IconLayer>;
 
 // One property across the selected groups or layers: the state of the most recently selected one that the
 // document still holds, and whether their values differ (one that cannot be read counts as having no value).
+// Rows that compare parts of a value (an amount apart from its switch) use the readable values alone.
 template <typename T> struct SelectionState {
     PropertyState<T> state;
     bool mixed;
+    // The values that could be read, in selection order.
+    QList<T> readable;
 
     // None when the document holds none of the elements.
     template <typename Owner>
@@ -29,16 +34,18 @@ template <typename T> struct SelectionState {
                                             const Appearance &appearance) {
         std::optional<PropertyState<T>> last;
         QList<std::optional<T>> values;
+        QList<T> readable;
         for (const IdentityOf<Owner> &id : ids) {
             if (const std::optional<Owner> owner = element(document, id)) {
                 last = propertyState(*owner, member, appearance);
                 values.append(last->value());
+                if (values.back())
+                    readable.append(*values.back());
             }
         }
         if (!last)
             return std::nullopt;
-        const bool mixed = std::ranges::any_of(values, [&](const auto &value) { return value != values.front(); });
-        return SelectionState{*last, mixed};
+        return SelectionState{*last, differ(values), readable};
     }
 
     friend bool operator==(const SelectionState &, const SelectionState &) = default;

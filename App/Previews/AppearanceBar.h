@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/Shell/NameLabel.h"
 #include "Rendering/Rendition.h"
 
 #include <QHash>
@@ -13,7 +14,6 @@
 
 namespace vorla {
 
-class NameLabel;
 class ThumbnailButton;
 class TintSlider;
 

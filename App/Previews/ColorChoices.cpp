@@ -1,5 +1,7 @@
 #include "App/Previews/ColorChoices.h"
 
+#include "App/Shell/ColorStep.h"
+
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -7,9 +9,6 @@
 
 namespace vorla {
 namespace {
-
-// Half of one 8-bit step: a difference the picker's own rounding can make.
-constexpr double closeness = 1.0 / 510.0;
 
 QList<double> displayP3(const PlatformColor &color) {
     QList<double> components = color.converted(PlatformColor::Space::displayP3).components();
@@ -31,12 +30,7 @@ PlatformColor ColorChoices::startColor(const std::optional<CanvasColor> &color) 
 }
 
 std::optional<CanvasColor> ColorChoices::written(const PlatformColor &start, const PlatformColor &picked) {
-    const QList<double> from = displayP3(start);
-    const QList<double> to = displayP3(picked);
-    bool close = true;
-    for (qsizetype i = 0; i < from.size(); ++i)
-        close = close && std::abs(from[i] - to[i]) < closeness;
-    if (close)
+    if (ColorStep::isClose(displayP3(start), displayP3(picked)))
         return std::nullopt;
     const QList<double> srgb = picked.converted(PlatformColor::Space::sRGB).components();
     if (!std::all_of(srgb.begin(), srgb.end(), [](double c) { return std::isfinite(c); }))

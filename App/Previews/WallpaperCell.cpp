@@ -1,6 +1,6 @@
 #include "App/Previews/WallpaperCell.h"
 
-#include "App/Previews/IconShape.h"
+#include "App/Shell/IconShape.h"
 #include "App/Shell/Theme.h"
 
 #include <QPainter>

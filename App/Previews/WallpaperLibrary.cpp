@@ -1,5 +1,6 @@
 #include "App/Previews/WallpaperLibrary.h"
 
+#include "App/Shell/AppServices.h"
 #include "App/Shell/QueuedResult.h"
 #include "Platform/Raster.h"
 
@@ -96,6 +97,15 @@ bool deleted(const QString &path) {
 
 WallpaperLibrary::WallpaperLibrary(const QString &customFolder, Decoder decoder, QObject *parent)
     : QObject(parent), m_customFolder(customFolder), m_decoder(std::move(decoder)) {}
+
+WallpaperLibrary *WallpaperLibrary::shared(AppServices &services) {
+    if (auto *library = services.findChild<WallpaperLibrary *>(QString(), Qt::FindDirectChildrenOnly))
+        return library;
+    auto *library = new WallpaperLibrary(standardCustomFolder(), decodeFile, &services);
+    // The services own the library and call their loader only while they exist.
+    services.setWallpaperLoader([library](const std::optional<QString> &ictool) { library->load(ictool); });
+    return library;
+}
 
 QString WallpaperLibrary::standardCustomFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/Wallpapers");

@@ -17,6 +17,8 @@
 
 namespace vorla {
 
+class AppServices;
+
 // The application's one list of wallpapers: the pictures shipped beside the renderer tool, then the ones the user
 // added, each with a small thumbnail. It decodes the chosen picture for the backdrop (keeping the last two) and
 // for exports, copies a picked picture into the user's folder and deletes it again.
@@ -38,6 +40,10 @@ public:
 
     explicit WallpaperLibrary(const QString &customFolder = standardCustomFolder(), Decoder decoder = decodeFile,
                               QObject *parent = nullptr);
+
+    // The application's one library, for every window: made on first use as a child of the services, on the
+    // standard folders, and loaded with the renderer tool's location (or none) as soon as the tool search ends.
+    static WallpaperLibrary *shared(AppServices &services);
 
     // The application data folder's "Wallpapers"; created by the first add only.
     static QString standardCustomFolder();

@@ -52,7 +52,7 @@ void IconFileDocument::setPath(const std::optional<QString> &path) {
 
 QString IconFileDocument::displayName() const {
     if (!m_path)
-        return tr("Untitled");
+        return m_untitledName.value_or(tr("Untitled"));
     QString name = QFileInfo(*m_path).fileName();
     if (name.endsWith(QLatin1String(".icon")) && name.size() > 5)
         name.chop(5);
@@ -60,6 +60,13 @@ QString IconFileDocument::displayName() const {
 }
 
 DocumentEditing IconFileDocument::editing() { return DocumentEditing(this, &m_undoStack, &m_liveEdit); }
+
+void IconFileDocument::setUntitledName(const QString &name) {
+    if (name == m_untitledName)
+        return;
+    m_untitledName = name;
+    emit pathChanged();
+}
 
 bool IconFileDocument::isModified() const { return m_changedWithoutUndo || !m_undoStack.isClean(); }
 

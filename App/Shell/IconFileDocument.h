@@ -45,8 +45,10 @@ public:
 
     const std::optional<QString> &path() const { return m_path; }
     void setPath(const std::optional<QString> &path);
-    // The bundle's folder name without ".icon", or "Untitled".
+    // The bundle's folder name without ".icon"; without a file the name given to it, else "Untitled".
     QString displayName() const;
+    // The name a document without a file shows and proposes when it is first saved.
+    void setUntitledName(const QString &name);
 
     QUndoStack *undoStack() { return &m_undoStack; }
     LiveEditSession *liveEdit() { return &m_liveEdit; }
@@ -69,6 +71,7 @@ private:
 
     EditorDocument m_editor;
     std::optional<QString> m_path;
+    std::optional<QString> m_untitledName;
     QUndoStack m_undoStack;
     LiveEditSession m_liveEdit;
     bool m_changedWithoutUndo = false;

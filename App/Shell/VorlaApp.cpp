@@ -1,7 +1,6 @@
 #include "App/Shell/VorlaApp.h"
 
 #include "App/Shell/QtDocumentDialogs.h"
-#include "App/Shell/SimpleDocumentWindow.h"
 
 namespace vorla {
 
@@ -20,14 +19,9 @@ VorlaApp::~VorlaApp() {
         delete m_documents.windowOf(document);
 }
 
-std::unique_ptr<VorlaApp> VorlaApp::standard() {
-    return std::make_unique<VorlaApp>(
-        AppServices::systemEnvironment(), std::make_unique<Settings>(), std::make_unique<QtDocumentDialogs>(),
-        [](IconFileDocument *document, VorlaApp &app) {
-            auto *window = new SimpleDocumentWindow(document, &app.documents(), &app.services());
-            window->show();
-            return window;
-        });
+std::unique_ptr<VorlaApp> VorlaApp::standard(WindowBuilder windowBuilder) {
+    return std::make_unique<VorlaApp>(AppServices::systemEnvironment(), std::make_unique<Settings>(),
+                                      std::make_unique<QtDocumentDialogs>(), std::move(windowBuilder));
 }
 
 void VorlaApp::start(const QStringList &paths) { m_documents.openAtStart(paths); }

@@ -22,8 +22,8 @@ public:
     // Closes the windows still open before the services go.
     ~VorlaApp();
 
-    // The standard surroundings: the user's settings, Qt's dialogs, this module's document window.
-    static std::unique_ptr<VorlaApp> standard();
+    // The standard surroundings: the user's settings and Qt's dialogs, with the given document window.
+    static std::unique_ptr<VorlaApp> standard(WindowBuilder windowBuilder);
 
     AppServices &services() { return m_services; }
     DocumentController &documents() { return m_documents; }

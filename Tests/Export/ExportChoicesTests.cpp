@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace vorla {
 namespace {
 
@@ -56,6 +59,68 @@ TEST(ExportChoicesText, MegabytesOfGarbageReadQuietly) {
     const std::optional<ExportChoices> read = ExportChoices::fromRawValue(garbage);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->rawValue(), QStringLiteral("Dark;"));
+}
+
+// One edit of the choices as the export section makes it, and the stored text after it.
+struct EditStep {
+    std::function<void(ExportChoices &)> edit;
+    const char *after;
+};
+
+struct EditSequence {
+    const char *name;
+    const char *start;
+    std::vector<EditStep> steps;
+};
+
+TEST(ExportChoicesEditing, SequencesOfSectionEdits) {
+    const auto add = [](ExportChoices &choices) { choices.addSize(); };
+    const auto remove = [](ExportSize size) { return [size](ExportChoices &choices) { choices.remove(size); }; };
+    const auto choose = [](ExportSize current, ExportSize replacement) {
+        return [current, replacement](ExportChoices &choices) { choices.choose(current, replacement); };
+    };
+    const auto toggle = [](Rendition rendition) {
+        return [rendition](ExportChoices &choices) { choices.toggle(rendition); };
+    };
+    const EditSequence sequences[] = {
+        {"Add Size takes the first missing size", "Default,Dark;1x,homeScreen",
+         {{add, "Default,Dark;1x,homeScreen,2x"}, {add, "Default,Dark;1x,homeScreen,2x,3x"}}},
+        {"a removed size comes back at the end", "Default;1x,2x,3x,4x,10x,homeScreen,wallpaperSquare,wallpaperWide",
+         {{add, "Default;1x,2x,3x,4x,10x,homeScreen,wallpaperSquare,wallpaperWide"},
+          {remove(ExportSize::x3), "Default;1x,2x,4x,10x,homeScreen,wallpaperSquare,wallpaperWide"},
+          {add, "Default;1x,2x,4x,10x,homeScreen,wallpaperSquare,wallpaperWide,3x"}}},
+        {"choosing replaces in place, never onto a taken size", "Default;1x,homeScreen,4x",
+         {{choose(ExportSize::homeScreen, ExportSize::wallpaperWide), "Default;1x,wallpaperWide,4x"},
+          {choose(ExportSize::wallpaperWide, ExportSize::x1), "Default;1x,wallpaperWide,4x"},
+          {choose(ExportSize::x2, ExportSize::x3), "Default;1x,wallpaperWide,4x"},
+          {choose(ExportSize::x1, ExportSize::x1), "Default;1x,wallpaperWide,4x"}}},
+        {"the last size and the last rendition can go", "Dark;homeScreen",
+         {{remove(ExportSize::homeScreen), "Dark;"},
+          {remove(ExportSize::homeScreen), "Dark;"},
+          {toggle(Rendition::dark), ";"},
+          {add, ";1x"},
+          {toggle(Rendition::tintedDark), "TintedDark;1x"},
+          {toggle(Rendition::default_), "Default,TintedDark;1x"}}},
+    };
+    for (const EditSequence &sequence : sequences) {
+        SCOPED_TRACE(sequence.name);
+        ExportChoices choices = *ExportChoices::fromRawValue(QString::fromLatin1(sequence.start));
+        for (const EditStep &step : sequence.steps) {
+            step.edit(choices);
+            EXPECT_EQ(choices.rawValue(), QLatin1String(step.after));
+        }
+    }
+}
+
+TEST(ExportChoicesEditing, TakenSizesAndWhetherOneCanBeAdded) {
+    ExportChoices choices = *ExportChoices::fromRawValue(u"Default;1x,homeScreen,wallpaperSquare");
+    EXPECT_EQ(choices.taken(ExportSize::homeScreen), (QSet<ExportSize>{ExportSize::x1, ExportSize::wallpaperSquare}));
+    EXPECT_EQ(choices.taken(ExportSize::x2).size(), 3) << "a size not chosen takes every chosen one";
+    EXPECT_TRUE(choices.canAddSize());
+    for (int added = 0; added < 5; ++added)
+        choices.addSize();
+    EXPECT_EQ(choices.sizes.size(), 8);
+    EXPECT_FALSE(choices.canAddSize());
 }
 
 const QChar unit(0x1F);

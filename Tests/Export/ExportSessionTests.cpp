@@ -209,5 +209,26 @@ TEST_F(ExportSessionTest, AnEqualStateNotifiesNoOne) {
     EXPECT_TRUE(m_running.isEmpty());
 }
 
+TEST_F(ExportSessionTest, ListenersOfTheStateReadTheRunningFlagAlreadyChanged) {
+    QList<bool> seen;
+    QObject::connect(&m_session, &ExportSession::stateChanged, [this, &seen] { seen.append(m_session.isRunning()); });
+    m_session.setState(State::running(0, 3));
+    m_session.setState(State::finished(3));
+    EXPECT_EQ(seen, (QList<bool>{true, false}));
+}
+
+TEST_F(ExportSessionTest, AListenerThatResetsTheStateLeavesOneConsistentStory) {
+    // A banner's "idle unless running" runs inside the notice of a finished run.
+    QObject::connect(&m_session, &ExportSession::stateChanged, [this] {
+        if (m_session.state().phase() == State::Phase::finished)
+            m_session.setState(State::idle());
+    });
+    m_session.setState(State::running(0, 3));
+    m_session.setState(State::finished(3));
+    EXPECT_EQ(m_session.state(), State::idle());
+    EXPECT_FALSE(m_session.isRunning());
+    EXPECT_EQ(m_running, (QList<bool>{true, false}));
+}
+
 } // namespace
 } // namespace vorla

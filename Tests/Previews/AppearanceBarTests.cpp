@@ -1,6 +1,6 @@
 #include "App/Previews/AppearanceBar.h"
 
-#include "App/Previews/NameLabel.h"
+#include "App/Shell/NameLabel.h"
 #include "App/Previews/ThumbnailButton.h"
 #include "App/Previews/TintSlider.h"
 

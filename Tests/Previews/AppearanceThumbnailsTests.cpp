@@ -1,6 +1,6 @@
 #include "App/Previews/AppearanceThumbnails.h"
 
-#include "FakeTimer.h"
+#include "Support/FakeTimer.h"
 
 #include <QCoreApplication>
 #include <QPromise>

@@ -1,4 +1,6 @@
 #include "App/Previews/WallpaperLibrary.h"
+#include "App/Shell/AppServices.h"
+#include "Support/FakeToolSearch.h"
 
 #include "Printers.h"
 #include "WaitFor.h"
@@ -334,6 +336,26 @@ TEST_F(WallpaperLibraryTest, AFailedDeletionKeepsTheItemSoTheListMatchesTheDisk)
     ASSERT_TRUE(QDir().mkpath(customFile(QStringLiteral("a.png/inside"))));
     EXPECT_FALSE(waitFor(made->remove(Wallpaper::custom(QStringLiteral("a.png")))).result());
     EXPECT_EQ(names(made->items()), QStringList({"custom:a.png"}));
+}
+
+TEST(SharedWallpaperLibrary, OneLibraryPerRunLoadedWithTheToolSearchsOutcome) {
+    for (const bool installed : {true, false}) {
+        SCOPED_TRACE(installed ? "with the tool" : "without the tool");
+        AppServices services(AppServices::Environment{std::make_shared<test::FakeFileSystem>(installed),
+                                                      std::make_shared<test::FakeRunner>(),
+                                                      std::make_shared<test::FakeRunner>(), QDir::tempPath()},
+                             std::make_unique<Settings>(Settings::Storage::memory));
+        WallpaperLibrary *library = WallpaperLibrary::shared(services);
+        EXPECT_EQ(WallpaperLibrary::shared(services), library) << "every window gets the same one";
+        EXPECT_EQ(library->customFolder(), WallpaperLibrary::standardCustomFolder());
+        if (services.isLocating())
+            waitForSignal(&services, &AppServices::locatingFinished);
+        EXPECT_TRUE(library->isReady());
+        EXPECT_EQ(library->builtInFolder(), installed ? std::optional(WallpaperLibrary::builtInFolder(test::installedTool))
+                                                      : std::nullopt);
+        // The scan under way must not outlive the test's folders.
+        waitForSignal(library, &WallpaperLibrary::itemsChanged);
+    }
 }
 
 } // namespace

@@ -57,7 +57,8 @@ TEST(Symbols, KnownNamesAreTintedWithTheTextColourAndUnknownNamesGiveNoIcon) {
                 }
         EXPECT_GT(inked, 0);
     }
-    for (const char *name : {"rectangle", "line.diagonal", "pentagon", "capsule", "circle.circle", "circle.dashed"})
+    for (const char *name : {"rectangle", "line.diagonal", "pentagon", "capsule", "circle.circle", "circle.dashed", "eyedropper",
+                             "doc.on.doc", "chevron.forward"})
         EXPECT_FALSE(Symbols::icon(QString::fromLatin1(name), QPalette()).isNull()) << name;
     EXPECT_TRUE(Symbols::icon(QStringLiteral("no.such.symbol"), QPalette()).isNull());
     EXPECT_TRUE(Symbols::icon(QStringLiteral("../circle"), QPalette()).isNull());

@@ -1,0 +1,379 @@
+// The canvas's keyboard: key routing, the arrow-key nudge, Escape, the context menu and the Edit menu's
+// actions.
+#include "App/Canvas/CanvasWidget.h"
+
+#include "App/Canvas/CanvasSignposter.h"
+#include "Editor/Operations/Arrangement.h"
+#include "Editor/Operations/Duplication.h"
+#include "Editor/Operations/Grouping.h"
+#include "Editor/Operations/Transform.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+
+#include <cmath>
+
+namespace vorla {
+namespace {
+
+constexpr Qt::KeyboardModifiers modifierKeys =
+    Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+
+Qt::KeyboardModifiers modifiersOf(const QKeyEvent &event) {
+    return event.modifiers() & modifierKeys;
+}
+
+bool isArrow(int key) {
+    return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+}
+
+// One arrow press: 1 point, 10 with Shift; canvas y grows downward.
+QPointF arrowStep(const QKeyEvent &event) {
+    const double step = event.modifiers() & Qt::ShiftModifier ? 10 : 1;
+    switch (event.key()) {
+    case Qt::Key_Left: return {-step, 0};
+    case Qt::Key_Right: return {step, 0};
+    case Qt::Key_Down: return {0, step};
+    case Qt::Key_Up: return {0, -step};
+    default: return {};
+    }
+}
+
+std::optional<ParametricShape::Preset> insertKey(int key) {
+    switch (key) {
+    case Qt::Key_R: return ParametricShape::Preset::rectangle;
+    case Qt::Key_O: return ParametricShape::Preset::ellipse;
+    case Qt::Key_L: return ParametricShape::Preset::line;
+    default: return std::nullopt;
+    }
+}
+
+} // namespace
+
+// The keys the canvas handles itself, which a menu item with the same key must not take from it.
+bool CanvasWidget::takesKey(const QKeyEvent &event) const {
+    const int key = event.key();
+    if (m_isPreviewing)
+        return key == Qt::Key_Escape;
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Space:
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Escape:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down: return true;
+    default: break;
+    }
+    const Qt::KeyboardModifiers modifiers = modifiersOf(event);
+    return modifiers == Qt::NoModifier && (key == Qt::Key_I || key == Qt::Key_P || insertKey(key));
+}
+
+bool CanvasWidget::event(QEvent *event) {
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        if (takesKey(*static_cast<QKeyEvent *>(event))) {
+            event->accept();
+            return true;
+        }
+        break;
+    case QEvent::KeyPress: {
+        // Tab and Shift+Tab would move the focus before reaching keyPressEvent.
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            if (!keyDown(key))
+                return QWidget::event(event);
+            return true;
+        }
+        break;
+    }
+    case QEvent::NativeGesture: {
+        const auto *gesture = static_cast<QNativeGestureEvent *>(event);
+        if (gesture->gestureType() == Qt::ZoomNativeGesture) {
+            Viewport viewport = m_viewport;
+            viewport.zoomTo(m_viewport.scale * (1 + gesture->value()), gesture->position());
+            setUserViewport(viewport, false);
+            return true;
+        }
+        break;
+    }
+    case QEvent::ParentChange:
+    case QEvent::Show: watchAncestors(); break;
+    default: break;
+    }
+    return QWidget::event(event);
+}
+
+void CanvasWidget::keyPressEvent(QKeyEvent *event) {
+    if (!keyDown(event))
+        QWidget::keyPressEvent(event);
+}
+
+bool CanvasWidget::keyDown(QKeyEvent *event) {
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = modifiersOf(*event);
+    if (m_isPreviewing) {
+        if (key != Qt::Key_Escape)
+            return false;
+        if (actions.endPreview)
+            actions.endPreview();
+        return true;
+    }
+    if (m_pen && penKeyDown(*event))
+        return true;
+
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        const auto focus = m_selection.focus();
+        if (m_drag || !m_document || !focus)
+            return true;
+        const auto target = modifiers & Qt::ShiftModifier ? m_document->parent(*focus) : m_document->firstChild(*focus);
+        if (target)
+            select(Selection(target));
+        return true;
+    }
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        if (m_drag || !m_document)
+            return true;
+        select(Selection(m_document->sibling(m_selection.focus(),
+                                             key == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier))));
+        return true;
+    case Qt::Key_Space:
+        if (!event->isAutoRepeat() && !m_isSpaceDown) {
+            m_isSpaceDown = true;
+            setCursor(Qt::OpenHandCursor);
+        }
+        return true;
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+        if (actions.remove)
+            actions.remove();
+        return true;
+    case Qt::Key_Escape: escape(); return true;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down: nudge(*event); return true;
+    default: break;
+    }
+
+    if (modifiers == Qt::NoModifier && !m_drag) {
+        if (key == Qt::Key_I) {
+            if (!event->isAutoRepeat() && actions.pickColor)
+                actions.pickColor();
+            return true;
+        }
+        if (key == Qt::Key_P) {
+            if (!event->isAutoRepeat())
+                armPen();
+            return true;
+        }
+        if (const auto preset = insertKey(key)) {
+            if (!event->isAutoRepeat())
+                armDrawing(*preset);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CanvasWidget::escape() {
+    if (m_drawingTool) {
+        disarmDrawing();
+        return;
+    }
+    if (m_drag && (m_drag->is<CanvasDrag::Moving>() || m_drag->is<CanvasDrag::Scaling>() ||
+                   m_drag->is<CanvasDrag::Stretching>() || m_drag->is<CanvasDrag::Nudging>())) {
+        cancelDrag();
+        return;
+    }
+    if (const auto *marquee = m_drag ? m_drag->as<CanvasDrag::Marquee>() : nullptr) {
+        const Selection base = marquee->base;
+        m_drag.reset();
+        m_marqueePath = QPainterPath();
+        select(base);
+        return;
+    }
+    const auto single = m_selection.single();
+    select(Selection(single && m_document ? m_document->parent(*single) : std::nullopt));
+}
+
+void CanvasWidget::keyReleaseEvent(QKeyEvent *event) {
+    // A held key repeats as release and press pairs marked as repeats; only the real key-up counts.
+    if (event->isAutoRepeat()) {
+        event->accept();
+        return;
+    }
+    if (isArrow(event->key()))
+        finishNudge();
+    else if (event->key() == Qt::Key_Space)
+        endSpace();
+    else
+        QWidget::keyReleaseEvent(event);
+}
+
+void CanvasWidget::endSpace() {
+    if (!m_isSpaceDown)
+        return;
+    m_isSpaceDown = false;
+    setCursor(Qt::ArrowCursor);
+}
+
+void CanvasWidget::focusOutEvent(QFocusEvent *event) {
+    endSpace();
+    finishNudge();
+    QWidget::focusOutEvent(event);
+}
+
+// ---- Nudge
+
+void CanvasWidget::nudge(const QKeyEvent &event) {
+    if (!m_document || !canTransform(*m_document, m_selection.elements, m_rendition.appearance()))
+        return;
+    auto interval = CanvasSignposter::shared().beginInterval(QStringLiteral("Nudge"));
+    const QPointF step = arrowStep(event);
+    QPointF offset;
+    if (!m_drag) {
+        if (std::ranges::any_of(m_selection.elements, [](const ElementID &id) { return id.isGroupOrLayer(); }))
+            showFlatArtwork();
+    } else if (const auto *nudging = m_drag->as<CanvasDrag::Nudging>()) {
+        offset = nudging->transform.offset;
+    } else {
+        return;
+    }
+    offset += step;
+    // With the pixel grid, a moved axis puts the selection's left or top edge on a half point.
+    if (snapsToPixels && m_canvasLayout)
+        if (const auto frame = m_canvasLayout->frame(m_selection.elements)) {
+            const QRectF f = frame->normalized();
+            if (step.x() != 0)
+                offset.setX(std::round((offset.x() + f.left()) * 2) / 2 - f.left());
+            if (step.y() != 0)
+                offset.setY(std::round((offset.y() + f.top()) * 2) / 2 - f.top());
+        }
+    const CanvasTransform transform = CanvasTransform::move(offset);
+    m_drag = CanvasDrag{CanvasDrag::Nudging{m_selection.elements, transform}};
+    preview(m_selection.elements, transform);
+}
+
+void CanvasWidget::finishNudge() {
+    const auto *nudging = m_drag ? m_drag->as<CanvasDrag::Nudging>() : nullptr;
+    if (!nudging)
+        return;
+    const CanvasDrag::Nudging finished = *nudging;
+    m_drag.reset();
+    if (!finished.transform.isIdentity())
+        commitTransform(finished.elements, finished.transform);
+    else
+        cancelDrag();
+}
+
+// ---- Context menu
+
+void CanvasWidget::contextMenuEvent(QContextMenuEvent *event) {
+    if (const std::unique_ptr<QMenu> menu = contextMenu(event->pos()))
+        menu->exec(event->globalPos());
+}
+
+std::unique_ptr<QMenu> CanvasWidget::contextMenu(QPointF view) {
+    if (m_isPreviewing || !m_document)
+        return nullptr;
+    const QPointF c = canvasPoint(view);
+    if (const auto hit = hitTest(c); hit && !m_selection.covers(*hit, *m_document))
+        select(Selection(hit));
+
+    auto menu = std::make_unique<QMenu>(this);
+    const QPointer<CanvasWidget> self(this);
+    const QList<LayerID> layers = hits(c);
+    if (!layers.isEmpty()) {
+        QMenu *selectLayer = menu->addMenu(QStringLiteral("Select Layer"));
+        for (const LayerID &layer : layers) {
+            QAction *item = selectLayer->addAction(m_document->displayName(ElementID(layer)));
+            item->setCheckable(true);
+            item->setChecked(m_selection.contains(ElementID(layer)));
+            QObject::connect(item, &QAction::triggered, this, [this, layer] { select(Selection(ElementID(layer))); });
+        }
+        menu->addSeparator();
+    }
+    const QList<ElementID> elements = m_selection.elements;
+    QAction *duplicate = menu->addAction(QStringLiteral("Duplicate"));
+    duplicate->setEnabled(canDuplicate(*m_document, elements));
+    QObject::connect(duplicate, &QAction::triggered, this, [this] {
+        if (actions.duplicate)
+            actions.duplicate();
+    });
+    QAction *group = menu->addAction(QStringLiteral("Group Selection"));
+    group->setEnabled(canGroup(*m_document, elements));
+    QObject::connect(group, &QAction::triggered, this, [this] {
+        if (actions.group)
+            actions.group();
+    });
+    menu->addSeparator();
+    const std::pair<const char *, Arrangement> arrangements[] = {{"Bring Forward", Arrangement::forward},
+                                                                 {"Send Backward", Arrangement::backward},
+                                                                 {"Bring to Front", Arrangement::front},
+                                                                 {"Send to Back", Arrangement::back}};
+    for (const auto &[title, arrangement] : arrangements) {
+        QAction *item = menu->addAction(QString::fromLatin1(title));
+        item->setEnabled(arrangeCommand(*m_document, elements, arrangement).has_value());
+        QObject::connect(item, &QAction::triggered, this, [this, arrangement] {
+            if (actions.arrange)
+                actions.arrange(m_selection.elements, arrangement);
+        });
+    }
+    menu->addSeparator();
+    QAction *remove = menu->addAction(QStringLiteral("Delete"));
+    remove->setEnabled(!m_selection.isEmpty());
+    QObject::connect(remove, &QAction::triggered, this, [this] { perform(Action::deleteSelection); });
+    return menu;
+}
+
+// ---- The Edit menu
+
+bool CanvasWidget::canPerform(Action action) const {
+    switch (action) {
+    case Action::undo:
+    case Action::redo: return false;
+    case Action::cut:
+    case Action::copy:
+    case Action::deleteSelection: return !m_isPreviewing && !m_selection.isEmpty();
+    case Action::paste:
+    case Action::selectAll: return !m_isPreviewing;
+    }
+    return false;
+}
+
+void CanvasWidget::perform(Action action) {
+    if (m_isPreviewing)
+        return;
+    const auto call = [](const std::function<void()> &callback) {
+        if (callback)
+            callback();
+    };
+    switch (action) {
+    case Action::undo:
+    case Action::redo: break;
+    case Action::paste: call(actions.paste); break;
+    case Action::copy: call(actions.copy); break;
+    case Action::cut: call(actions.cut); break;
+    case Action::deleteSelection: call(actions.remove); break;
+    case Action::selectAll:
+        if (m_document) {
+            QList<ElementID> groups;
+            for (const GroupID &group : m_document->groupIDs())
+                groups.append(ElementID(group));
+            select(Selection(groups, *m_document));
+        }
+        break;
+    }
+}
+
+} // namespace vorla

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Rendering/ExportPlan.h"
+#include "Rendering/ExportSize.h"
+
+#include <QString>
+
+namespace vorla::ExportWords {
+
+// The texts of exporting. Counts are written with std::to_chars, never in the process locale.
+
+// The folder panel's message: "Export 1 image of “Name”", else "Export N images of “Name”" (also for none).
+QString summary(const ExportPlan &plan);
+// The Export button: "Export" for no file, "Export 1 File…", else "Export N Files…".
+QString exportTitle(const ExportPlan &plan);
+
+// "1×" to "10×" for the scaled sizes, the name of the others.
+QString title(ExportSize size);
+// The pixels the size writes, as shown beside its menu: "App Store, 1024 px", "40–180 px", "3840 px".
+QString detail(ExportSize size);
+// What the size is for, as its row's tooltip.
+QString help(ExportSize size);
+
+// The running banner: "Exporting k of t", k the step under way, never past t.
+QString progress(qint64 completed, qint64 total);
+// The finished banner: "Exported 1 file", else "Exported N files" (also for none).
+QString exported(qint64 files);
+
+} // namespace vorla::ExportWords

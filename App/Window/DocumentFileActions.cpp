@@ -1,0 +1,137 @@
+#include "App/Window/DocumentFileActions.h"
+
+#include "App/Export/ExportFolders.h"
+#include "App/Shell/AppServices.h"
+#include "App/Shell/DocumentController.h"
+#include "App/Shell/IconFileDocument.h"
+#include "App/Shell/Settings.h"
+#include "App/Window/DocumentRename.h"
+#include "App/Window/WindowState.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QtConcurrent>
+
+#include <cerrno>
+#include <cstring>
+
+namespace vorla {
+
+DocumentFileActions::DocumentFileActions(WindowState &state, DocumentController *controller,
+                                         std::unique_ptr<WindowAlerts> alerts, QObject *parent)
+    : QObject(parent), m_state(state), m_controller(controller), m_alerts(std::move(alerts)) {}
+
+void DocumentFileActions::rename(const QString &typed) {
+    IconFileDocument *document = m_state.document();
+    if (!document)
+        return;
+    const std::optional<QString> path = document->path();
+    const QString extension = path ? QFileInfo(*path).suffix() : QStringLiteral("icon");
+    const QString name = DocumentRename::typedName(typed, extension);
+    if (name.isEmpty())
+        return;
+    if (!DocumentRename::isAcceptable(name)) {
+        m_state.post(DocumentRename::invalidNameText());
+        return;
+    }
+    if (!path) {
+        if (name == document->displayName())
+            return;
+        document->setUntitledName(name);
+        m_state.setUnsavedName(name);
+        if (m_controller)
+            m_controller->saveAs(document);
+        return;
+    }
+    const QFileInfo file(*path);
+    if (name == file.completeBaseName())
+        return;
+    move(*path, file.dir().filePath(name + u'.' + extension));
+}
+
+void DocumentFileActions::move(const QString &from, const QString &to) {
+    struct Outcome {
+        bool clash = false;
+        int error = 0;
+    };
+    auto *watcher = new QFutureWatcher<Outcome>(this);
+    connect(watcher, &QFutureWatcher<Outcome>::finished, this, [this, watcher, from, to] {
+        watcher->deleteLater();
+        const Outcome outcome = watcher->result();
+        if (outcome.clash || outcome.error == EEXIST)
+            m_state.post(DocumentRename::clashText(QFileInfo(to).fileName()));
+        else if (outcome.error != 0)
+            m_alerts->showError(tr("The document could not be renamed."), QString::fromLocal8Bit(std::strerror(outcome.error)));
+        else
+            moved(from, to);
+        emit renameFinished();
+    });
+    watcher->setFuture(QtConcurrent::run([from, to] {
+        const DocumentRename::Existing existing = DocumentRename::existing(to, from);
+        if (existing == DocumentRename::Existing::otherItem)
+            return Outcome{true, 0};
+        return Outcome{false,
+                       DocumentRename::moveWithoutReplacing(from, to, existing == DocumentRename::Existing::sameFile)};
+    }));
+}
+
+void DocumentFileActions::moved(const QString &from, const QString &to) {
+    if (IconFileDocument *document = m_state.document(); document && document->path() == from)
+        document->setPath(to);
+    AppServices *services = m_state.services();
+    if (!services)
+        return;
+    ExportFolders folders = ExportFolders::fromRawValue(services->settings()->exportFolders());
+    if (const std::optional<QString> folder = folders.folder(from))
+        folders.folders.insert(to, *folder);
+    else
+        folders.folders.remove(to);
+    folders.folders.remove(from);
+    services->settings()->setExportFolders(folders.rawValue());
+}
+
+void DocumentFileActions::duplicate() {
+    if (IconFileDocument *document = m_state.document(); document && m_controller)
+        m_controller->duplicate(document);
+}
+
+void DocumentFileActions::trash() {
+    IconFileDocument *document = m_state.document();
+    if (!document)
+        return;
+    const QString name = m_state.iconName();
+    const WindowAlerts::Question question =
+        document->path()
+            ? WindowAlerts::Question{tr("Move “%1” to the Trash?").arg(name),
+                                     tr("The window closes. Put Back in the Trash returns the file."),
+                                     tr("Move to Trash")}
+            : WindowAlerts::Question{tr("Delete “%1”?").arg(name),
+                                     tr("It has never been saved, so it can't be brought back."), tr("Delete")};
+    m_alerts->ask(question, [self = QPointer(this)](bool confirmed) {
+        if (self && confirmed)
+            self->moveToTrash();
+    });
+}
+
+void DocumentFileActions::moveToTrash() {
+    IconFileDocument *document = m_state.document();
+    if (!document || !m_controller)
+        return;
+    if (const std::optional<QString> path = document->path()) {
+        // Nothing saves by itself here: edits not yet on disk go there first, or they would be lost with the window.
+        document->editing().finishLiveEdit();
+        if (document->isModified() && !m_controller->save(document))
+            return;
+        QFile bundle(*path);
+        if (!bundle.moveToTrash()) {
+            m_alerts->showError(tr("“%1” could not be moved to the Trash.").arg(m_state.iconName()),
+                                bundle.errorString());
+            return;
+        }
+    }
+    document->markSaved();
+    m_controller->close(document);
+}
+
+} // namespace vorla

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "App/Window/WindowAlerts.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+namespace vorla {
+
+class DocumentController;
+class WindowState;
+
+// The file commands of a document window's title: rename the bundle (or name a document never saved and save
+// it), duplicate the document, move it to the trash. Name problems go to the window's banner; other failures to
+// an alert. The disk is touched off the GUI thread.
+class DocumentFileActions : public QObject {
+    Q_OBJECT
+public:
+    DocumentFileActions(WindowState &state, DocumentController *controller, std::unique_ptr<WindowAlerts> alerts,
+                        QObject *parent = nullptr);
+
+    // The finished text of the title's field.
+    void rename(const QString &typed);
+    // An untitled copy whose window opens with its name ready for editing.
+    void duplicate();
+    // Asks, then moves the bundle to the trash (a document never saved is only discarded) and closes the window.
+    void trash();
+
+    WindowAlerts &alerts() { return *m_alerts; }
+
+signals:
+    // A rename of a saved document has ended, moved or not.
+    void renameFinished();
+
+private:
+    void move(const QString &from, const QString &to);
+    void moved(const QString &from, const QString &to);
+    void moveToTrash();
+
+    WindowState &m_state;
+    QPointer<DocumentController> m_controller;
+    std::unique_ptr<WindowAlerts> m_alerts;
+};
+
+} // namespace vorla

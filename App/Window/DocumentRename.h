@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+namespace vorla {
+
+// The checks and the move behind renaming a document's bundle from its title, apart from any window.
+class DocumentRename {
+public:
+    // What lies at the target path of a rename.
+    enum class Existing {
+        free,      // nothing
+        sameFile,  // the very bundle being renamed (another spelling of its name on a folder that ignores case)
+        otherItem, // something else, or it cannot be told
+    };
+
+    DocumentRename() = delete;
+
+    // The typed name trimmed at both ends, without a trailing "." + `extension` in any letter case.
+    static QString typedName(const QString &typed, const QString &extension);
+    // Whether a name may name a bundle: no "/" or ":", no leading dot.
+    static bool isAcceptable(const QString &name);
+    static QString invalidNameText();
+    static QString clashText(const QString &fileName);
+
+    // Blocking: run off the GUI thread.
+    static Existing existing(const QString &target, const QString &other);
+    // Moves the item, never replacing another; the same file under another spelling is renamed in place.
+    // 0 on success, else the error number (EEXIST when something took the target meanwhile).
+    static int moveWithoutReplacing(const QString &from, const QString &to, bool isSameFile);
+};
+
+} // namespace vorla

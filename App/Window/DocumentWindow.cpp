@@ -1,0 +1,575 @@
+#include "App/Window/DocumentWindow.h"
+
+#include "App/Canvas/CanvasController.h"
+#include "App/Canvas/CanvasWidget.h"
+#include "App/Canvas/IconGlassRenderer.h"
+#include "App/Inspector/InlineColorPicker.h"
+#include "App/Inspector/PickerColor.h"
+#include "App/Previews/AppearanceBar.h"
+#include "App/Previews/BackdropPopover.h"
+#include "App/Shell/NameLabel.h"
+#include "App/Previews/AppearanceThumbnails.h"
+#include "App/Previews/WallpaperControl.h"
+#include "App/Previews/WallpaperLibrary.h"
+#include "App/Previews/WallpaperView.h"
+#include "App/Shell/AppServices.h"
+#include "App/Shell/DocumentController.h"
+#include "App/Shell/IconFileDocument.h"
+#include "App/Shell/Settings.h"
+#include "App/Shell/Symbols.h"
+#include "App/Shell/Theme.h"
+#include "App/Shell/WindowCommands.h"
+#include "App/Shell/WindowMenus.h"
+#include "App/Window/DocumentTitle.h"
+#include "Editor/Operations/Insertion.h"
+#include "IconFormat/IconCanvas.h"
+#include "App/Window/GroupLimitNote.h"
+#include "App/Window/MessageBanner.h"
+#include "App/Window/SoloBadge.h"
+
+#include <QCloseEvent>
+#include <QEasingCurve>
+#include <QHeaderView>
+#include <QLabel>
+#include <QSplitter>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <cmath>
+
+namespace vorla {
+
+namespace {
+
+constexpr int elementRole = Qt::UserRole;
+constexpr int overlayMargin = 12;
+
+// Side of the wallpaper square as a multiple of the icon's width on screen.
+double backdropSide(const Wallpaper &wallpaper) { return wallpaper.isCustom() ? 3.0 : 7.8; }
+
+QWidget *spacer(int width = -1) {
+    auto *spacer = new QWidget;
+    if (width < 0)
+        spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    else
+        spacer->setFixedWidth(width);
+    return spacer;
+}
+
+QWidget *pickerFactory(Settings *settings, const PlatformColor &start,
+                       std::function<void(const PlatformColor &)> changed, QWidget *parent) {
+    auto *picker = new InlineColorPicker(settings, nullptr, false, parent);
+    picker->setColor(PickerColor::fromPlatformColor(start));
+    picker->onChange = [changed = std::move(changed)](const PickerColor &color) {
+        if (const std::optional<PlatformColor> platform =
+                PlatformColor::make(PlatformColor::Space::displayP3, {color.red, color.green, color.blue, 1}))
+            changed(*platform);
+    };
+    return picker;
+}
+
+} // namespace
+
+DocumentWindow::DocumentWindow(IconFileDocument *document, Surroundings surroundings)
+    : m_document(document), m_controller(surroundings.controller), m_services(surroundings.services),
+      m_wallpapers(surroundings.wallpapers),
+      m_state(std::make_unique<WindowState>(document, surroundings.services, surroundings.wallpapers,
+                                            surroundings.timers())),
+      m_actions(*m_state), m_commands(new WindowCommands(this)), m_canvasController(new CanvasController(this)),
+      m_thumbnails(new AppearanceThumbnails(this)), m_slideDuration(surroundings.slideDuration) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(1200, 800);
+    std::unique_ptr<WindowAlerts> alerts =
+        surroundings.alerts ? std::move(surroundings.alerts) : WindowAlerts::sheets(this);
+    m_fileActions = std::make_unique<DocumentFileActions>(*m_state, m_controller, std::move(alerts));
+    m_banner = new MessageBanner(surroundings.timers());
+
+    buildPanes();
+    buildToolbar();
+    installCommands();
+    if (m_services)
+        m_menus = new WindowMenus(this, {m_commands, m_services->settings(), m_controller, document,
+                                         [this]() -> CanvasCommandTarget * { return m_canvasController; }});
+
+    m_actions.showOnCanvas = [this] { syncCanvas(); };
+    connect(m_state.get(), &WindowState::changed, this, &DocumentWindow::sync);
+    connect(m_state.get(), &WindowState::messageChanged, this, [this] {
+        m_banner->post(m_state->message() ? m_state->message()->text : QString());
+        placeOverlays();
+    });
+    m_banner->expired = [this] {
+        if (m_state->message())
+            m_state->clearMessage(*m_state->message());
+    };
+    connect(document, &IconFileDocument::modifiedChanged, this, &DocumentWindow::sync);
+    connect(m_thumbnails, &AppearanceThumbnails::imagesChanged, this,
+            [this] { m_appearanceBar->setThumbnails(m_thumbnails->images()); });
+    connect(&m_wallpaperWatcher, &QFutureWatcher<QImage>::finished, this, [this] {
+        if (m_wallpaperWatcher.future().isCanceled())
+            return;
+        m_wallpaperImage = m_wallpaperWatcher.result();
+        syncBackdrop();
+        syncCanvas();
+    });
+
+    // A duplicated document opens with its name ready to be typed.
+    if (m_services && m_services->renamingOnOpen().remove(document))
+        m_state->setRenaming(true);
+    sync();
+}
+
+DocumentWindow::~DocumentWindow() {
+    // The state's signals reach this window's members: stop them before the members go.
+    m_state->disconnect(this);
+}
+
+void DocumentWindow::buildPanes() {
+    // The sidebar until the layer outline lands: groups and layers by name, selectable.
+    auto *outline = new QTreeWidget;
+    outline->setObjectName(QStringLiteral("outline"));
+    outline->setHeaderHidden(true);
+    outline->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    outline->setFrameShape(QFrame::NoFrame);
+    connect(outline, &QTreeWidget::itemSelectionChanged, this, [this, outline] {
+        if (m_isSyncing)
+            return;
+        QList<ElementID> elements;
+        for (QTreeWidgetItem *item : outline->selectedItems()) {
+            const QUuid id = item->data(0, elementRole).toUuid();
+            elements.append(item->parent() ? ElementID::layer(LayerID{id}) : ElementID::group(GroupID{id}));
+        }
+        m_state->setSelection(Selection(elements, m_state->editor()));
+    });
+    m_groupLimitNote = new GroupLimitNote;
+    m_sidebarPane = new QWidget;
+    m_sidebarPane->setObjectName(QStringLiteral("sidebar"));
+    auto *sidebarLayout = new QVBoxLayout(m_sidebarPane);
+    sidebarLayout->setContentsMargins(0, 0, 0, 0);
+    sidebarLayout->setSpacing(0);
+    sidebarLayout->addWidget(outline, 1);
+    sidebarLayout->addWidget(m_groupLimitNote);
+
+    m_canvasHost = new QWidget;
+    m_canvasHost->setObjectName(QStringLiteral("canvasHost"));
+    m_canvasHost->installEventFilter(this);
+    m_wallpaperView = new WallpaperView(m_canvasHost);
+    m_canvas = new CanvasWidget(m_canvasHost);
+    m_canvasController->canvas = m_canvas;
+    m_canvasController->setWallpaper(m_wallpaperView,
+                                     [this](const QRectF &frame) { m_wallpaperView->follow(frame); });
+    m_canvas->setArtworkSizes(&m_state->artworkSizes());
+    m_canvas->onSelect = [this](const Selection &selection) { m_state->setSelection(selection); };
+    m_canvas->onViewportChange = [this](const Viewport &viewport) { m_canvasController->viewportChanged(viewport); };
+    installCanvasActions();
+    m_canvas->onGlassBusy = [this] { m_thumbnails->canvasGlassBusy(); };
+    m_canvas->onGlassSettled = [this](const IconBundle &bundle) {
+        // The solo view's glass is not the document's look.
+        m_thumbnails->canvasGlassSettled(m_state->soloed().isEmpty() ? bundle : m_state->editor().bundle());
+    };
+    m_banner->setParent(m_canvasHost);
+    m_soloBadge = new SoloBadge(m_canvasHost);
+    m_soloBadge->end = [this] { m_state->setSoloing(false); };
+    m_appearanceBar = new AppearanceBar(m_canvasHost);
+    connect(m_appearanceBar, &AppearanceBar::renditionPicked, this,
+            [this](Rendition rendition) { m_state->setRendition(rendition); });
+    connect(m_appearanceBar, &AppearanceBar::tintHueChanged, this, [this](double hue) {
+        if (m_services)
+            m_services->settings()->setTintHue(hue);
+    });
+    m_missingTool = new QLabel(tr("Install Icon Composer to see Liquid Glass. Showing flat artwork."), m_canvasHost);
+    QPalette secondary = m_missingTool->palette();
+    secondary.setColor(QPalette::WindowText, Theme::secondaryText(palette()));
+    m_missingTool->setPalette(secondary);
+    m_missingTool->hide();
+
+    auto *inspectorPlaceholder = new QLabel(tr("Inspector"));
+    inspectorPlaceholder->setAlignment(Qt::AlignCenter);
+    inspectorPlaceholder->setEnabled(false);
+    m_inspectorPane = new QWidget;
+    m_inspectorPane->setObjectName(QStringLiteral("inspector"));
+    auto *inspectorLayout = new QVBoxLayout(m_inspectorPane);
+    inspectorLayout->setContentsMargins(0, 0, 0, 0);
+    inspectorLayout->addWidget(inspectorPlaceholder);
+
+    m_sidebarPane->setMinimumWidth(sidebarMinimum);
+    m_sidebarPane->setMaximumWidth(sidebarMaximum);
+    m_inspectorPane->setMinimumWidth(inspectorMinimum);
+    m_inspectorPane->setMaximumWidth(inspectorMaximum);
+
+    m_detailSplitter = new QSplitter(Qt::Horizontal);
+    m_detailSplitter->setChildrenCollapsible(false);
+    m_detailSplitter->addWidget(m_canvasHost);
+    m_detailSplitter->addWidget(m_inspectorPane);
+    m_detailSplitter->setStretchFactor(0, 1);
+    m_detailSplitter->setStretchFactor(1, 0);
+    m_mainSplitter = new QSplitter(Qt::Horizontal);
+    m_mainSplitter->setChildrenCollapsible(false);
+    m_mainSplitter->addWidget(m_sidebarPane);
+    m_mainSplitter->addWidget(m_detailSplitter);
+    m_mainSplitter->setStretchFactor(0, 0);
+    m_mainSplitter->setStretchFactor(1, 1);
+    m_mainSplitter->setSizes({sidebarIdeal, width() - sidebarIdeal});
+    m_detailSplitter->setSizes({width() - sidebarIdeal - inspectorIdeal, inspectorIdeal});
+    setCentralWidget(m_mainSplitter);
+}
+
+void DocumentWindow::buildToolbar() {
+    m_toolbar = addToolBar(tr("Toolbar"));
+    m_toolbar->setObjectName(QStringLiteral("toolbar"));
+    m_toolbar->setMovable(false);
+    m_toolbar->setFloatable(false);
+    m_toolbar->toggleViewAction()->setVisible(false);
+    m_toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
+    m_toolbar->setIconSize(QSize(16, 16));
+
+    m_title = new DocumentTitle;
+    m_title->beginRename = [this] { m_state->setRenaming(true); };
+    m_title->finishRename = [this](const std::optional<QString> &name) {
+        m_state->setRenaming(false);
+        if (name)
+            m_fileActions->rename(*name);
+    };
+    m_title->save = [this] {
+        if (m_controller)
+            m_controller->save(m_document);
+    };
+    m_title->duplicate = [this] { m_fileActions->duplicate(); };
+    m_title->moveTo = [this] {
+        if (m_controller)
+            m_controller->moveTo(m_document);
+    };
+    m_title->trash = [this] { m_fileActions->trash(); };
+    m_toolbar->addWidget(spacer(8));
+    m_toolbar->addWidget(m_title);
+    m_toolbar->addWidget(spacer());
+
+    if (m_wallpapers) {
+        Settings *settings = m_services ? m_services->settings() : nullptr;
+        m_wallpaperControl = new WallpaperControl(
+            m_wallpapers, [settings](const PlatformColor &start, std::function<void(const PlatformColor &)> changed,
+                                     QWidget *parent) { return pickerFactory(settings, start, std::move(changed), parent); });
+        connect(m_wallpaperControl, &WallpaperControl::wallpaperChanged, this, [this](const Wallpaper &wallpaper) {
+            m_state->setBackdrop(wallpaper, true, m_state->canvasColor(), false);
+        });
+        connect(m_wallpaperControl, &WallpaperControl::shownChanged, this, [this](bool shown) {
+            m_state->setBackdrop(m_state->wallpaper(), shown, m_state->canvasColor(), false);
+        });
+        connect(m_wallpaperControl, &WallpaperControl::colorChanged, this, [this](const CanvasColor &color) {
+            m_state->setBackdrop(m_state->wallpaper(), m_state->showsWallpaper(), color, true);
+        });
+        connect(m_wallpaperControl, &WallpaperControl::colorPopoverClosed, this,
+                [this] { m_state->editing().finishLiveEdit(); });
+        m_toolbar->addWidget(m_wallpaperControl);
+        m_toolbar->addWidget(spacer(8));
+    }
+
+    m_gridToggle = m_toolbar->addAction(Symbols::icon(QStringLiteral("grid"), palette()), tr("Grid"));
+    m_gridToggle->setCheckable(true);
+    connect(m_gridToggle, &QAction::toggled, this, [this](bool shows) {
+        if (m_services && !m_isSyncing)
+            m_services->settings()->setShowsGrid(shows);
+    });
+
+    m_toolbar->addWidget(spacer(16));
+    m_inspectorToggle = new QToolButton;
+    m_inspectorToggle->setAutoRaise(true);
+    m_inspectorToggle->setText(tr("Inspector"));
+    m_inspectorToggle->setIcon(Symbols::icon(QStringLiteral("sidebar.trailing"), palette()));
+    m_inspectorToggle->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    connect(m_inspectorToggle, &QToolButton::clicked, this,
+            [this] { m_state->setInspectorShown(!m_state->isInspectorShown()); });
+    m_toolbar->addWidget(m_inspectorToggle);
+}
+
+void DocumentWindow::installCommands() {
+    WindowCommands &commands = *m_commands;
+    commands.arrange = [this](Arrangement arrangement) {
+        m_actions.arrange(m_state->selection().elements, arrangement);
+    };
+    commands.align = [this](Align align) { m_actions.align(m_state->selection().elements, align); };
+    commands.distribute = [this](Distribute distribute) {
+        m_actions.distribute(m_state->selection().elements, distribute);
+    };
+    commands.group = [this] { m_actions.group(m_state->selection().elements); };
+    commands.duplicate = [this] { m_actions.duplicate(); };
+    commands.insertShape = [this](ParametricShape::Preset preset) {
+        m_actions.drawShape(preset, QPointF(IconCanvas::centre, IconCanvas::centre), std::nullopt);
+    };
+    commands.toggleSolo = [this] {
+        if (m_state->isSoloing())
+            m_state->setSoloing(false);
+        else if (m_state->commandState().canSolo)
+            m_state->setSoloing(true);
+    };
+    commands.toggleOutline = [this] { m_state->setOutlined(!m_state->isOutlined()); };
+    commands.togglePreview = [this] { togglePreview(); };
+    commands.finishLiveEdit = [this] { m_state->editing().finishLiveEdit(); };
+    commands.rename = [this] { m_state->setRenaming(true); };
+    commands.duplicateFile = [this] { m_fileActions->duplicate(); };
+    commands.setWindow(this);
+    if (m_document)
+        commands.watch(m_document->undoStack());
+}
+
+void DocumentWindow::installCanvasActions() {
+    CanvasActions &actions = m_canvas->actions;
+    WindowActions *window = &m_actions;
+    WindowState *state = m_state.get();
+    actions.transform = [window](const QList<ElementID> &elements, const CanvasTransform &transform) {
+        window->transform(elements, transform);
+    };
+    actions.stretch = [window](const LayerID &layer, const QRectF &rectangle, QPointF anchor) {
+        return window->stretch(layer, rectangle, anchor);
+    };
+    actions.remove = [window, state] { window->remove(state->selection().elements); };
+    actions.duplicate = [window] { window->duplicate(); };
+    actions.duplicateInPlace = [window](const QList<ElementID> &elements) { return window->duplicateForDrag(elements); };
+    actions.finishDuplicateDrag = [window](const QList<ElementID> &originals,
+                                           const std::optional<CanvasTransform> &transform) {
+        window->finishDuplicateDrag(originals, transform);
+    };
+    actions.arrange = [window](const QList<ElementID> &elements, Arrangement arrangement) {
+        window->arrange(elements, arrangement);
+    };
+    actions.align = [window](const QList<ElementID> &elements, Align align) { window->align(elements, align); };
+    actions.distribute = [window](const QList<ElementID> &elements, Distribute distribute) {
+        window->distribute(elements, distribute);
+    };
+    actions.group = [window, state] { window->group(state->selection().elements); };
+    actions.drawShape = [window](ParametricShape::Preset preset, QPointF from, const std::optional<QPointF> &to) {
+        window->drawShape(preset, from, to);
+    };
+    actions.drawPath = [window](const PointPath &path) { window->drawPath(path); };
+    actions.editPoints = [window](const LayerID &layer, const PointPath &path) { return window->editPoints(layer, path); };
+    actions.setStrokeProfile = [window](const LayerID &layer, const std::optional<WidthProfile> &profile) {
+        return window->setStrokeProfile(layer, profile);
+    };
+    actions.endPreview = [this] {
+        if (m_state->isPreviewing())
+            togglePreview();
+    };
+    actions.copy = [window, state] { window->copy(state->selection().elements); };
+    actions.cut = [window, state] { window->cut(state->selection().elements); };
+    actions.setGradient = [window](const LayerID &layer, GradientTarget target, const GradientOrientation &orientation) {
+        window->setGradient(layer, target, orientation);
+    };
+}
+
+std::shared_ptr<GlassRenderer> DocumentWindow::glassRenderer() {
+    const std::shared_ptr<IconRenderer> renderer = m_services ? m_services->renderer() : nullptr;
+    if (renderer != m_renderer) {
+        m_renderer = renderer;
+        m_glassRenderer = renderer ? std::make_shared<IconGlassRenderer>(renderer) : nullptr;
+    }
+    return m_glassRenderer;
+}
+
+void DocumentWindow::syncCanvas() {
+    if (!m_document)
+        return;
+    const bool previewing = m_state->isPreviewing();
+    Settings *settings = m_services ? m_services->settings() : nullptr;
+    m_canvas->setOutlined(m_state->isOutlined());
+    m_canvas->setShowsGrid(settings && settings->showsGrid() && !previewing);
+    m_canvas->setPreviewing(previewing);
+    m_canvas->setShowsWallpaper(!m_wallpaperImage.isNull() || m_state->backdropColor().has_value());
+    if (settings) {
+        m_canvas->snaps = settings->snaps();
+        m_canvas->snapsToPixels = settings->snapsToPixels();
+        m_canvas->setDrawingGridSpacing(settings->drawingGridSpacing());
+    }
+    m_canvas->update(m_state->canvasDocument(), m_state->selection(), glassRenderer(), m_state->rendition(),
+                     m_state->tint());
+}
+
+void DocumentWindow::syncBackdrop() {
+    const std::optional<Wallpaper> wanted =
+        m_state->showsWallpaper() ? std::optional<Wallpaper>(m_state->wallpaper()) : std::nullopt;
+    // The picture is asked for once the library knows its folders, and again whenever the wallpaper changes.
+    const bool ready = m_wallpapers && m_wallpapers->isReady();
+    if (wanted != m_wallpaperShown || (wanted && ready && !m_wallpaperAsked)) {
+        m_wallpaperShown = wanted;
+        m_wallpaperImage = QImage();
+        m_wallpaperAsked = wanted && ready;
+        if (m_wallpaperAsked)
+            m_wallpaperWatcher.setFuture(m_wallpapers->image(*wanted));
+    }
+    m_wallpaperView->showBackdrop(m_wallpaperImage, backdropSide(m_state->wallpaper()), m_state->backdropColor());
+}
+
+void DocumentWindow::syncThumbnails() {
+    if (!m_renderer || !m_document)
+        return;
+    const int pixels = int(std::floor(devicePixelRatioF() * thumbnailPoints));
+    m_thumbnails->show(m_state->editor().bundle(), pixels, m_state->tint(), m_renderer);
+}
+
+void DocumentWindow::sync() {
+    if (!m_document || m_isSyncing)
+        return;
+    m_isSyncing = true;
+    const WindowState &state = *m_state;
+    const bool previewing = state.isPreviewing();
+    const EditorDocument &shown = state.editor();
+    Settings *settings = m_services ? m_services->settings() : nullptr;
+
+    setWindowTitle(state.iconName() + QStringLiteral("[*]"));
+    setWindowModified(m_document->isModified());
+    setWindowFilePath(m_document->path().value_or(QString()));
+    m_title->setDocument(state.iconName(), m_document->path());
+    m_title->setRenaming(state.isRenaming());
+    m_commands->setState(state.commandState());
+
+    if (auto *outline = m_sidebarPane->findChild<QTreeWidget *>(QStringLiteral("outline"))) {
+        outline->clear();
+        const auto &groups = shown.groupIDs();
+        for (qsizetype group = 0; group < groups.size(); ++group) {
+            auto *groupItem = new QTreeWidgetItem(outline, {shown.displayName(ElementID::group(groups[group]))});
+            groupItem->setData(0, elementRole, groups[group].rawValue);
+            groupItem->setSelected(state.selection().contains(ElementID::group(groups[group])));
+            for (const LayerID &layer : shown.layerIDs()[group]) {
+                auto *layerItem = new QTreeWidgetItem(groupItem, {shown.displayName(ElementID::layer(layer))});
+                layerItem->setData(0, elementRole, layer.rawValue);
+                layerItem->setSelected(state.selection().contains(ElementID::layer(layer)));
+            }
+        }
+        outline->expandAll();
+    }
+    m_groupLimitNote->setShown(shownGroupCount(shown));
+
+    const QList<ElementID> soloed = state.soloed();
+    m_soloBadge->setVisible(!soloed.isEmpty() && !previewing);
+    if (!soloed.isEmpty())
+        m_soloBadge->setName(soloed.size() == 1 ? shown.displayName(soloed.first())
+                                                : QString::number(soloed.size()) + tr(" items"));
+    const bool hasRenderer = m_services && m_services->renderer();
+    m_appearanceBar->setVisible(hasRenderer && !previewing);
+    m_appearanceBar->setRendition(state.rendition());
+    m_appearanceBar->setTintHue(state.tint().hue);
+    m_appearanceBar->setOverridden(state.overriddenRenditions());
+    m_missingTool->setVisible(m_services && m_services->isIctoolMissing());
+
+    m_toolbar->setVisible(!previewing);
+    m_gridToggle->setChecked(settings && settings->showsGrid());
+    m_gridToggle->setToolTip(m_gridToggle->isChecked() ? tr("Hide Grid") : tr("Show Grid"));
+    m_inspectorToggle->setToolTip(state.isInspectorShown() ? tr("Hide Inspector") : tr("Show Inspector"));
+    if (m_wallpaperControl) {
+        m_wallpaperControl->setWallpaper(state.wallpaper());
+        m_wallpaperControl->setShown(state.showsWallpaper());
+        m_wallpaperControl->setColor(state.canvasColor());
+    }
+
+    syncCanvas();
+    syncBackdrop();
+    syncThumbnails();
+    if (state.previewSlides() == 0 &&
+        (m_sidebarPane->isVisible() != state.sidebarVisible() ||
+         m_inspectorPane->isVisible() != state.inspectorVisible()) && isVisible())
+        slidePanels(state.sidebarVisible(), state.inspectorVisible(), {});
+    else if (!isVisible()) {
+        m_sidebarPane->setVisible(state.sidebarVisible());
+        m_inspectorPane->setVisible(state.inspectorVisible());
+    }
+    placeOverlays();
+    m_isSyncing = false;
+}
+
+void DocumentWindow::placeOverlays() {
+    const QRect area = m_canvasHost->rect();
+    m_wallpaperView->setGeometry(area);
+    m_canvas->setGeometry(area);
+    m_wallpaperView->lower();
+    const QSize banner = m_banner->sizeHint();
+    m_banner->setGeometry(QRect(QPoint((area.width() - banner.width()) / 2, overlayMargin), banner));
+    m_soloBadge->adjustSize();
+    m_soloBadge->move(overlayMargin, overlayMargin);
+    int bottom = area.height();
+    if (m_appearanceBar->isVisibleTo(m_canvasHost)) {
+        const QSize bar = m_appearanceBar->sizeHint();
+        bottom -= AppearanceBar::bottomMargin + bar.height();
+        m_appearanceBar->setGeometry(QRect(QPoint((area.width() - bar.width()) / 2, bottom), bar));
+    }
+    const QSize note = m_missingTool->sizeHint();
+    m_missingTool->setGeometry(QRect(QPoint((area.width() - note.width()) / 2, bottom - note.height() - overlayMargin), note));
+    m_banner->raise();
+    m_soloBadge->raise();
+    m_appearanceBar->raise();
+    m_missingTool->raise();
+}
+
+bool DocumentWindow::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_canvasHost && event->type() == QEvent::Resize)
+        placeOverlays();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void DocumentWindow::togglePreview() {
+    const bool leaving = m_state->isPreviewing();
+    const bool sidebar = leaving && m_state->isSidebarShown();
+    const bool inspector = leaving && m_state->isInspectorShown();
+    m_state->setPreviewSlides(m_state->previewSlides() + 1);
+    slidePanels(sidebar, inspector, [self = QPointer(this)] {
+        QTimer::singleShot(0, self, [self] {
+            WindowState &state = *self->m_state;
+            state.setPreviewSlides(state.previewSlides() - 1);
+            // Only the last of quick toggles settles the panels, on what the window now asks for.
+            if (state.previewSlides() == 0)
+                self->slidePanels(state.sidebarVisible(), state.inspectorVisible(), {});
+        });
+    });
+    m_state->setPreviewing(!leaving);
+}
+
+void DocumentWindow::slidePanels(bool sidebar, bool inspector, std::function<void()> completion) {
+    const int mainTotal = m_mainSplitter->width() - m_mainSplitter->handleWidth();
+    const int detailTotal = m_detailSplitter->width() - m_detailSplitter->handleWidth();
+    const int sidebarFrom = m_sidebarPane->isVisible() ? m_sidebarPane->width() : 0;
+    const int inspectorFrom = m_inspectorPane->isVisible() ? m_inspectorPane->width() : 0;
+    const int sidebarTo = sidebar ? std::max(sidebarFrom, sidebarIdeal) : 0;
+    const int inspectorTo = inspector ? std::max(inspectorFrom, inspectorIdeal) : 0;
+    // Panes may pass below their minimum widths only while they slide.
+    m_sidebarPane->setMinimumWidth(0);
+    m_inspectorPane->setMinimumWidth(0);
+    if (sidebar)
+        m_sidebarPane->show();
+    if (inspector)
+        m_inspectorPane->show();
+    auto *animation = new QVariantAnimation(this);
+    animation->setDuration(int(m_slideDuration.count()));
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0.2, 0.9), QPointF(0.25, 1.0), QPointF(1, 1));
+    animation->setEasingCurve(curve);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    connect(animation, &QVariantAnimation::valueChanged, this, [=, this](const QVariant &value) {
+        const double t = value.toDouble();
+        const int side = int(std::lround(sidebarFrom + (sidebarTo - sidebarFrom) * t));
+        const int right = int(std::lround(inspectorFrom + (inspectorTo - inspectorFrom) * t));
+        m_mainSplitter->setSizes({side, std::max(0, mainTotal - side)});
+        const int detail = m_detailSplitter->width() > 0 ? detailTotal + sidebarFrom - side : detailTotal;
+        m_detailSplitter->setSizes({std::max(0, detail - right), right});
+    });
+    connect(animation, &QVariantAnimation::finished, this, [=, this] {
+        m_sidebarPane->setVisible(sidebar);
+        m_inspectorPane->setVisible(inspector);
+        m_sidebarPane->setMinimumWidth(sidebarMinimum);
+        m_inspectorPane->setMinimumWidth(inspectorMinimum);
+        if (completion)
+            completion();
+    });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void DocumentWindow::closeEvent(QCloseEvent *event) {
+    if (m_controller && m_document && !m_controller->windowWillClose(m_document)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+} // namespace vorla

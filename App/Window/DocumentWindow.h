@@ -1,0 +1,152 @@
+#pragma once
+
+#include "App/Window/DocumentFileActions.h"
+#include "App/Window/WindowActions.h"
+#include "App/Window/WindowState.h"
+
+#include <QFutureWatcher>
+#include <QImage>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <memory>
+#include <optional>
+
+class QAction;
+class QLabel;
+class QSplitter;
+class QToolBar;
+class QToolButton;
+
+namespace vorla {
+
+class AppServices;
+class AppearanceBar;
+class AppearanceThumbnails;
+class CanvasController;
+class CanvasWidget;
+class DocumentController;
+class DocumentTitle;
+class GlassRenderer;
+class GroupLimitNote;
+class IconFileDocument;
+class IconRenderer;
+class MessageBanner;
+class SoloBadge;
+class WallpaperControl;
+class WallpaperLibrary;
+class WallpaperView;
+class WindowCommands;
+class WindowMenus;
+
+// The window of one document: the sidebar, the canvas and the inspector side by side, the toolbar with the
+// document's title, the backdrop control and the grid toggle, and the menus. It shows what its WindowState
+// derives and turns the panes' requests into the state's and the actions' calls; sync() pushes every derived
+// value to the panes after each change.
+class DocumentWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // Pane widths in points: the least, the first and the most.
+    static constexpr int sidebarMinimum = 200, sidebarIdeal = 270, sidebarMaximum = 380;
+    static constexpr int inspectorMinimum = 240, inspectorIdeal = 270, inspectorMaximum = 380;
+    static constexpr int thumbnailPoints = 28;
+
+    struct Surroundings {
+        DocumentController *controller = nullptr;
+        AppServices *services = nullptr;
+        WallpaperLibrary *wallpapers = nullptr;
+        // The window's alerts; sheets over the window when none is given.
+        std::unique_ptr<WindowAlerts> alerts;
+        // Times the inspector's catching up with the selection and the banner; Qt timers when none.
+        std::function<std::unique_ptr<SingleShotTimer>()> timers = SingleShotTimer::make;
+        // How long the side panels take to slide; tests slide them at once.
+        std::chrono::milliseconds slideDuration{250};
+    };
+
+    DocumentWindow(IconFileDocument *document, Surroundings surroundings);
+    ~DocumentWindow() override;
+
+    IconFileDocument *document() const { return m_document; }
+    WindowState &state() { return *m_state; }
+    WindowActions &actions() { return m_actions; }
+    DocumentFileActions &fileActions() { return *m_fileActions; }
+    WindowCommands *commands() const { return m_commands; }
+    WindowMenus *menus() const { return m_menus; }
+
+    QSplitter *mainSplitter() const { return m_mainSplitter; }
+    QSplitter *detailSplitter() const { return m_detailSplitter; }
+    QWidget *sidebarPane() const { return m_sidebarPane; }
+    QWidget *inspectorPane() const { return m_inspectorPane; }
+    CanvasWidget *canvas() const { return m_canvas; }
+    CanvasController *canvasController() const { return m_canvasController; }
+    DocumentTitle *title() const { return m_title; }
+    MessageBanner *banner() const { return m_banner; }
+    GroupLimitNote *groupLimitNote() const { return m_groupLimitNote; }
+    AppearanceBar *appearanceBar() const { return m_appearanceBar; }
+    QToolBar *toolbar() const { return m_toolbar; }
+    QLabel *missingToolNote() const { return m_missingTool; }
+
+    // Enters or leaves Preview, sliding the panels away or back.
+    void togglePreview();
+
+    // Pushes everything the state derives to the panes, the menus and the title.
+    void sync();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildPanes();
+    void buildToolbar();
+    void installCommands();
+    void installCanvasActions();
+    void syncCanvas();
+    void syncBackdrop();
+    void syncThumbnails();
+    void placeOverlays();
+    void slidePanels(bool sidebar, bool inspector, std::function<void()> completion);
+    std::shared_ptr<GlassRenderer> glassRenderer();
+
+    QPointer<IconFileDocument> m_document;
+    QPointer<DocumentController> m_controller;
+    QPointer<AppServices> m_services;
+    QPointer<WallpaperLibrary> m_wallpapers;
+    std::unique_ptr<WindowState> m_state;
+    WindowActions m_actions;
+    std::unique_ptr<DocumentFileActions> m_fileActions;
+    WindowCommands *m_commands;
+    WindowMenus *m_menus = nullptr;
+    CanvasController *m_canvasController;
+    AppearanceThumbnails *m_thumbnails;
+
+    QSplitter *m_mainSplitter = nullptr;
+    QSplitter *m_detailSplitter = nullptr;
+    QWidget *m_sidebarPane = nullptr;
+    QWidget *m_inspectorPane = nullptr;
+    QWidget *m_canvasHost = nullptr;
+    WallpaperView *m_wallpaperView = nullptr;
+    CanvasWidget *m_canvas = nullptr;
+    MessageBanner *m_banner = nullptr;
+    SoloBadge *m_soloBadge = nullptr;
+    GroupLimitNote *m_groupLimitNote = nullptr;
+    AppearanceBar *m_appearanceBar = nullptr;
+    QLabel *m_missingTool = nullptr;
+    QToolBar *m_toolbar = nullptr;
+    DocumentTitle *m_title = nullptr;
+    WallpaperControl *m_wallpaperControl = nullptr;
+    QAction *m_gridToggle = nullptr;
+    QToolButton *m_inspectorToggle = nullptr;
+
+    std::shared_ptr<IconRenderer> m_renderer;
+    std::shared_ptr<GlassRenderer> m_glassRenderer;
+    // The wallpaper picture wanted behind the canvas and its decode under way.
+    std::optional<Wallpaper> m_wallpaperShown;
+    bool m_wallpaperAsked = false;
+    QImage m_wallpaperImage;
+    QFutureWatcher<QImage> m_wallpaperWatcher;
+    std::chrono::milliseconds m_slideDuration;
+    bool m_isSyncing = false;
+};
+
+} // namespace vorla

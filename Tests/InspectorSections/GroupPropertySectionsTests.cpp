@@ -1,0 +1,349 @@
+#include "App/Inspector/InspectorRow.h"
+#include "App/Inspector/InspectorSectionView.h"
+#include "App/Inspector/PopUpControl.h"
+#include "App/Inspector/RefractionPadView.h"
+#include "App/Inspector/SwitchControl.h"
+#include "App/InspectorSections/LiquidGlassSection.h"
+#include "App/InspectorSections/MaterialSection.h"
+#include "App/InspectorSections/OpacitySection.h"
+#include "App/InspectorSections/ShadowSection.h"
+#include "SectionsFixture.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QVBoxLayout>
+
+using namespace vorla;
+using namespace vorla::test;
+
+namespace {
+
+QList<ElementID> elements(const QList<GroupID> &groups) {
+    return QList<ElementID>(groups.begin(), groups.end());
+}
+
+class GroupPropertySectionsTest : public SectionsTest {
+protected:
+    // Selects groups by index.
+    void selectGroups(std::initializer_list<qsizetype> indices, const Appearance &appearance = light) {
+        QList<ElementID> selected;
+        for (qsizetype index : indices)
+            selected.append(groupID(index));
+        select(selected, appearance);
+    }
+};
+
+TEST_F(GroupPropertySectionsTest, OpacityShowsForLayersOnlyOrGroupsOnlyTitledAfterThem) {
+    open(R"({"groups": [{"layers": [{}, {}]}, {"layers": [{}]}, {"layers": [{}]}]})");
+    struct Case {
+        const char *name;
+        QList<ElementID> selected;
+        std::optional<QString> title; // none: hidden
+        bool glass;
+    };
+    const Case cases[] = {
+        {"OneLayer", {layerID(0, 0)}, "Layer", true},
+        {"TwoLayers", {layerID(0, 0), layerID(1, 0)}, "Layers", true},
+        {"OneGroup", {groupID(0)}, "Group", false},
+        {"ThreeGroups", elements({groupID(0), groupID(1), groupID(2)}), "Groups", false},
+        {"LayerAndGroup", {layerID(0, 0), groupID(1)}, std::nullopt, false},
+        {"Nothing", {}, std::nullopt, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        select(c.selected);
+        ASSERT_EQ(showing<OpacitySection>(), c.title.has_value());
+        if (!c.title)
+            continue;
+        const OpacitySection &opacity = section<OpacitySection>();
+        EXPECT_EQ(opacity.sectionView()->title(), c.title);
+        EXPECT_EQ(!opacity.glassRow().row->isHidden(), c.glass);
+        EXPECT_EQ(showing<LiquidGlassSection>(), !c.glass);
+        EXPECT_EQ(showing<MaterialSection>(), !c.glass);
+        EXPECT_EQ(showing<ShadowSection>(), !c.glass);
+    }
+}
+
+TEST_F(GroupPropertySectionsTest, MixedOpacityShowsTheLastAndATypedValueWritesAllInOneEntry) {
+    open(R"({"groups": [{"opacity": 0.4, "layers": []}, {"opacity": 0.7, "layers": []}]})");
+    selectGroups({0, 1});
+    NumberFieldView *field = section<OpacitySection>().opacityRow().field;
+    EXPECT_TRUE(field->isMixed());
+    EXPECT_EQ(field->value(), 0.7);
+    field->set(0.5, false);
+    EXPECT_EQ(undoCount(), 1);
+    EXPECT_EQ(lastUndoName(), QStringLiteral("Change Opacity"));
+    EXPECT_EQ(group(0).opacity, Specializable<double>::plain(0.5));
+    EXPECT_EQ(group(1).opacity, Specializable<double>::plain(0.5));
+}
+
+TEST_F(GroupPropertySectionsTest, EditsAndResetsOfAnotherAppearanceAreNamedAfterIt) {
+    open(R"({"groups": [{"layers": [{}]}]})");
+    struct Case {
+        Appearance appearance;
+        const char *after;
+        const char *change;
+        const char *reset; // none: Default has no value of its own to reset
+    };
+    const Case cases[] = {
+        {light, R"({"opacity": 0.5})", "Change Opacity", nullptr},
+        {dark, R"({"opacity-specializations": [{"value": 1}, {"appearance": "dark", "value": 0.5}]})",
+         "Change Opacity in Dark", "Reset Opacity in Dark"},
+        {tinted, R"({"opacity-specializations": [{"value": 1}, {"appearance": "tinted", "value": 0.5}]})",
+         "Change Opacity in Clear & Tinted", "Reset Opacity in Clear & Tinted"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.change);
+        open(R"({"groups": [{"layers": [{}]}]})");
+        selectGroups({0}, c.appearance);
+        section<OpacitySection>().opacityRow().field->set(0.5, false);
+        EXPECT_EQ(compact(group(0)), compact(c.after));
+        EXPECT_EQ(lastUndoName(), QString::fromUtf8(c.change));
+        selectGroups({0}, c.appearance);
+        RowLabelView *label = section<OpacitySection>().opacityRow().label;
+        ASSERT_EQ(label->hasMarker() && !label->marker()->isHidden(), c.reset != nullptr);
+        if (!c.reset)
+            continue;
+        label->marker()->resetValue();
+        EXPECT_EQ(lastUndoName(), QString::fromUtf8(c.reset));
+        EXPECT_EQ(compact(group(0)), compact(R"({"opacity": 1})"));
+    }
+}
+
+// Unknown keys make a property unreadable: shown last it is kept as is; an edit skips the element holding it.
+TEST_F(GroupPropertySectionsTest, UnreadableValuesAreShownAsKeptAndNeverOverwritten) {
+    open(R"({"groups": [{"opacity": 0.3, "lighting": "combined", "layers": []},
+                        {"opacity": "half", "lighting": 4, "layers": []}]})");
+    selectGroups({0, 1});
+    const OpacitySection &opacity = section<OpacitySection>();
+    EXPECT_TRUE(opacity.opacityRow().row->isUnreadable());
+    EXPECT_FALSE(opacity.opacityRow().label->canScrub());
+    EXPECT_FALSE(opacity.opacityRow().label->hasMarker());
+    EXPECT_FALSE(opacity.blendModeRow().row->isUnreadable());
+    EXPECT_TRUE(section<LiquidGlassSection>().modeRow().row->isUnreadable());
+
+    const QByteArray unreadable = compact(group(1));
+    opacity.opacityRow().field->set(0.9, false);
+    EXPECT_EQ(group(0).opacity, Specializable<double>::plain(0.9));
+    EXPECT_EQ(compact(group(1)), unreadable);
+
+    // In the other order the readable group is shown, marked mixed; a choice writes only that group.
+    selectGroups({1, 0});
+    const LiquidGlassSection &glass = section<LiquidGlassSection>();
+    EXPECT_FALSE(glass.modeRow().row->isUnreadable());
+    EXPECT_EQ(glass.modeRow().popUp->currentText(), QStringLiteral("Mixed"));
+    glass.modeRow().popUp->onSelect(0);
+    EXPECT_EQ(group(0).lighting, Specializable<Lighting>::plain(Lighting(Lighting::Kind::individual)));
+    EXPECT_EQ(compact(group(1)), unreadable);
+}
+
+TEST_F(GroupPropertySectionsTest, AnUnknownBlendModeIsListedFirstUntilReplaced) {
+    open(R"({"groups": [{"layers": [{"blend-mode": "color-burn"}, {"blend-mode": "multiply"},
+                                    {"blend-mode": "screen"}]}]})");
+    select({layerID(0, 0)});
+    PopUpControl *popUp = section<OpacitySection>().blendModeRow().popUp;
+    EXPECT_EQ(popUp->titles(), QStringList{"color-burn"} + OpacitySection::blendModeTitles());
+    EXPECT_EQ(popUp->currentText(), QStringLiteral("color-burn"));
+    popUp->onSelect(2);
+    EXPECT_EQ(layer(0, 0).blendMode, Specializable<BlendMode>::plain(BlendMode(BlendMode::Kind::multiply)));
+    select({layerID(0, 0)});
+    EXPECT_EQ(popUp->titles(), OpacitySection::blendModeTitles());
+
+    select({layerID(0, 1), layerID(0, 2)});
+    EXPECT_EQ(popUp->currentText(), QStringLiteral("Mixed"));
+    popUp->onSelect(0);
+    EXPECT_EQ(undoCount(), 2);
+    EXPECT_EQ(lastUndoName(), QStringLiteral("Change Blend Mode"));
+    EXPECT_EQ(layer(0, 2).blendMode, Specializable<BlendMode>::plain(BlendMode(BlendMode::Kind::normal)));
+}
+
+TEST_F(GroupPropertySectionsTest, TheGlassSwitchShowsTheLastLayerAndWritesOnlyWhatChanges) {
+    open(R"({"groups": [{"layers": [{"glass": false}, {"glass": true}]}]})");
+    select({layerID(0, 0), layerID(0, 1)});
+    const SwitchRow &glass = section<OpacitySection>().glassRow();
+    EXPECT_TRUE(glass.control->isChecked());
+    const IconLayer first = layer(0, 0);
+    glass.control->onChange(false);
+    EXPECT_EQ(layer(0, 0), first);
+    EXPECT_EQ(layer(0, 1).glass, Specializable<bool>::plain(false));
+    EXPECT_EQ(lastUndoName(), QStringLiteral("Change Glass"));
+}
+
+TEST_F(GroupPropertySectionsTest, AutomaticSpecularIsOfferedOnlyWhereRemovingChangesNothingElse) {
+    struct Case {
+        const char *name;
+        QByteArray groups;
+        Appearance appearance;
+        QStringList titles;
+        QString shown;
+    };
+    const QStringList named = {"Off", "On", "Inside", "Outside"};
+    const Case cases[] = {
+        {"Unset", R"({"layers": []})", light, QStringList{"Automatic"} + named, "Automatic"},
+        {"PlainInDark", R"({"specular": true, "layers": []})", dark, named, "On"},
+        {"PlainInDefault", R"({"specular": "inside", "layers": []})", light, QStringList{"Automatic"} + named,
+         "Inside"},
+        {"EntriesInDefault", R"({"specular-specializations": [{"value": true}, {"appearance": "dark", "value": false}],
+                                 "layers": []})",
+         light, named, "On"},
+        {"UnknownText", R"({"specular": "rim", "layers": []})", dark, named + QStringList{"Other"}, "Other"},
+        {"UnsetBesideOff", R"({"layers": []}, {"specular": false, "layers": []})", light,
+         QStringList{"Automatic"} + named, "Mixed"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        open(R"({"groups": [)" + c.groups + "]}");
+        QList<ElementID> all;
+        for (const GroupID &id : document().groupIDs())
+            all.append(id);
+        select(all, c.appearance);
+        const ChoiceRow &row = section<LiquidGlassSection>().specularRow();
+        EXPECT_EQ(row.popUp->titles(), c.titles);
+        EXPECT_EQ(row.popUp->currentText(), c.shown);
+    }
+}
+
+TEST_F(GroupPropertySectionsTest, SpecularChoicesWriteTheValueAndAutomaticRemovesIt) {
+    open(R"({"groups": [{"layers": []}]})");
+    selectGroups({0});
+    PopUpControl *popUp = section<LiquidGlassSection>().specularRow().popUp;
+    popUp->onSelect(3);
+    EXPECT_EQ(group(0).specular, Specializable<Specular>::plain(Specular(Specular::Kind::inside)));
+    selectGroups({0});
+    EXPECT_EQ(popUp->currentText(), QStringLiteral("Inside"));
+    popUp->onSelect(0);
+    EXPECT_EQ(group(0).specular, std::nullopt);
+    EXPECT_EQ(lastUndoName(), QStringLiteral("Change Specular"));
+
+    open(R"({"groups": [{"specular": true, "layers": []}]})");
+    selectGroups({0}, dark);
+    section<LiquidGlassSection>().specularRow().popUp->onSelect(0);
+    EXPECT_EQ(compact(group(0)),
+              compact(R"({"specular-specializations": [{"value": true}, {"appearance": "dark", "value": false}]})"));
+    EXPECT_EQ(lastUndoName(), QStringLiteral("Change Specular in Dark"));
+}
+
+TEST_F(GroupPropertySectionsTest, RefractionShowsItsPadWhileOnAndComparesStrengthAndDepthApart) {
+    open(R"({"groups": [{"layers": []},
+                        {"refractivity": {"enabled": true, "depth": 0.2, "strength": 0.3}, "layers": []}]})");
+    selectGroups({0});
+    const LiquidGlassSection &glass = section<LiquidGlassSection>();
+    EXPECT_FALSE(glass.refractionRow().control->isChecked());
+    EXPECT_TRUE(glass.padRow()->isHidden());
+    glass.refractionRow().control->onChange(true);
+    EXPECT_EQ(group(0).refractivity, Specializable<Refractivity>::plain(Refractivity{true, 0.5, 0.3}));
+    selectGroups({0});
+    EXPECT_FALSE(glass.padRow()->isHidden());
+    EXPECT_EQ(glass.strengthField()->value(), 0.3);
+    EXPECT_EQ(glass.depthField()->value(), 0.5);
+    EXPECT_EQ(glass.pad()->depth(), 0.5);
+
+    selectGroups({0, 1});
+    EXPECT_FALSE(glass.strengthField()->isMixed());
+    EXPECT_TRUE(glass.depthField()->isMixed());
+
+    // A pad drag is live; its end makes one entry.
+    glass.pad()->set(-1, 0.8, true);
+    glass.pad()->set(-0.5, 0.9, true);
+    EXPECT_EQ(undoCount(), 1);
+    glass.pad()->finish();
+    EXPECT_EQ(undoCount(), 2);
+    EXPECT_EQ(lastUndoName(), QStringLiteral("Change Refraction"));
+    EXPECT_EQ(group(1).refractivity, Specializable<Refractivity>::plain(Refractivity{true, 0.9, -0.5}));
+}
+
+TEST_F(GroupPropertySectionsTest, MaterialAmountsDimWhileSwitchedOffAndBlurOffCountsAsNoAmount) {
+    open(R"({"groups": [{"layers": []}, {"blur-material": 0.5, "layers": []},
+                        {"translucency": {"enabled": false, "value": 0.4}, "layers": []}]})");
+    selectGroups({0});
+    const MaterialSection &material = section<MaterialSection>();
+    EXPECT_TRUE(material.translucencyRow().control->isChecked());
+    EXPECT_EQ(material.translucencyRow().field->value(), 0.2);
+    EXPECT_FALSE(material.blurRow().control->isChecked());
+    EXPECT_EQ(material.blurRow().field->value(), 0.5);
+    EXPECT_FALSE(material.blurRow().field->isEnabled());
+    EXPECT_FALSE(material.blurRow().label->canScrub());
+    EXPECT_TRUE(material.blurRow().control->isEnabled());
+
+    material.blurRow().control->onChange(true);
+    EXPECT_EQ(group(0).blurMaterial, Specializable<BlurMaterial>::plain(BlurMaterial::amount(0.5)));
+    EXPECT_EQ(lastUndoName(), QStringLiteral("Change Blur"));
+    material.translucencyRow().field->set(0.35, false);
+    EXPECT_EQ(group(0).translucency, Specializable<Translucency>::plain(Translucency{true, 0.35}));
+
+    selectGroups({2});
+    EXPECT_FALSE(material.translucencyRow().control->isChecked());
+    EXPECT_EQ(material.translucencyRow().field->value(), 0.4);
+    EXPECT_FALSE(material.translucencyRow().field->isEnabled());
+    material.translucencyRow().control->onChange(true);
+    EXPECT_EQ(group(2).translucency, Specializable<Translucency>::plain(Translucency{true, 0.4}));
+
+    // Off next to 0.5 is mixed, though both show 50 %.
+    open(R"({"groups": [{"layers": []}, {"blur-material": 0.5, "layers": []}]})");
+    selectGroups({0, 1});
+    EXPECT_TRUE(section<MaterialSection>().blurRow().field->isMixed());
+    EXPECT_TRUE(section<MaterialSection>().blurRow().control->isChecked());
+}
+
+TEST_F(GroupPropertySectionsTest, ShadowKindAndOpacityAreComparedApartAndOffDimsTheOpacity) {
+    open(R"({"groups": [{"layers": []}, {"shadow": {"kind": "layer-color", "opacity": 0.6}, "layers": []},
+                        {"shadow": {"kind": "rim", "opacity": 2.5}, "layers": []}]})");
+    selectGroups({0, 1});
+    const ShadowSection &shadow = section<ShadowSection>();
+    EXPECT_EQ(shadow.kind()->currentText(), QStringLiteral("Mixed"));
+    EXPECT_FALSE(shadow.opacity()->isMixed());
+    EXPECT_EQ(shadow.opacity()->value(), 0.6);
+
+    selectGroups({0});
+    shadow.kind()->onSelect(2);
+    EXPECT_EQ(group(0).shadow, Specializable<Shadow>::plain(Shadow{ShadowKind(ShadowKind::Kind::noShadow), 0.6}));
+    selectGroups({0});
+    EXPECT_FALSE(shadow.opacity()->isEnabled());
+    EXPECT_FALSE(shadow.label()->canScrub());
+    EXPECT_TRUE(shadow.kind()->isEnabled());
+
+    selectGroups({2});
+    EXPECT_EQ(shadow.kind()->titles(), QStringList{"rim"} + ShadowSection::kindTitles());
+    EXPECT_EQ(shadow.kind()->currentText(), QStringLiteral("rim"));
+    EXPECT_EQ(shadow.opacity()->value(), 2.5);
+    EXPECT_TRUE(shadow.opacity()->isEnabled());
+    shadow.opacity()->set(10, false);
+    EXPECT_EQ(group(2).shadow, Specializable<Shadow>::plain(Shadow{ShadowKind(QStringLiteral("rim")), 10}));
+}
+
+// A repeated update with nothing changed writes nothing: no row asks for a new layout.
+TEST_F(GroupPropertySectionsTest, ARepeatedUpdateRelaysOutNothing) {
+    open(R"({"groups": [{"opacity": 0.4, "refractivity": {"enabled": true, "depth": 0.2, "strength": 0.3},
+                         "shadow": {"kind": "rim", "opacity": 2}, "layers": []},
+                        {"opacity": 0.7, "layers": []}]})");
+    QWidget column;
+    column.setLayout(new QVBoxLayout);
+    column.layout()->addWidget(inspector->panel());
+    column.show();
+    selectGroups({0, 1}, dark);
+    QCoreApplication::sendPostedEvents();
+
+    struct Counter : QObject {
+        int requests = 0;
+        bool eventFilter(QObject *, QEvent *event) override {
+            requests += event->type() == QEvent::LayoutRequest;
+            return false;
+        }
+    } counter;
+    QList<QWidget *> watched = inspector->panel()->findChildren<QWidget *>();
+    for (QWidget *widget : watched)
+        widget->installEventFilter(&counter);
+    // Laying out the views just made travels up the tree one level per round.
+    for (int round = 0; round < 10; ++round) {
+        counter.requests = 0;
+        QCoreApplication::sendPostedEvents();
+        if (counter.requests == 0)
+            break;
+    }
+    ASSERT_EQ(counter.requests, 0);
+    selectGroups({0, 1}, dark);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(counter.requests, 0);
+}
+
+} // namespace

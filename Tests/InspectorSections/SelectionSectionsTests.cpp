@@ -1,0 +1,285 @@
+#include "App/Inspector/CommitField.h"
+#include "App/Inspector/GroupLink.h"
+#include "App/Inspector/InspectorRow.h"
+#include "App/Inspector/InspectorSectionView.h"
+#include "App/Inspector/SwitchControl.h"
+#include "App/Inspector/WrappingLabel.h"
+#include "App/InspectorSections/BannerSection.h"
+#include "App/InspectorSections/HeaderSection.h"
+#include "App/InspectorSections/LayoutSection.h"
+#include "App/InspectorSections/ReferenceSection.h"
+#include "Editor/Operations/Insertion.h"
+#include "SectionsFixture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace vorla;
+using namespace vorla::test;
+
+namespace {
+
+// Front (a 200 × 100 artwork centred, and layer b), Back (c); references: Trace (opacity 0.5) and Locked.
+const QByteArray icon = R"({"groups": [
+    {"name": "Front", "layers": [{"name": "a", "image-name": "a.svg"}, {"name": "b", "image-name": "a.svg",
+                                 "position": {"scale": 1, "translation-in-points": [100, 0]}}]},
+    {"name": "Back", "layers": [{"image-name": "c.svg"}]}]})";
+const QByteArray references = R"({"version": 1, "references": [
+    {"name": "Trace", "image": "p.png", "x": 10, "y": 20, "width": 100, "height": 50, "opacity": 0.5,
+     "hidden": false, "locked": false},
+    {"name": "Locked", "image": "p.png", "x": 0, "y": 0, "width": 10, "height": 10, "opacity": 1,
+     "hidden": false, "locked": true}]})";
+
+class SelectionSectionsTest : public SectionsTest {
+protected:
+    SelectionSectionsTest() {
+        open(EditorDocument(IconBundle(IconDocument::fromJsonData(icon), {{AssetName("a.svg"), "a"}, {AssetName("c.svg"), "c"}},
+                                       {{"com.drumwettle.vorla.json", references}, {"com.drumwettle.vorla/p.png", "p"}})));
+        sizes = {{AssetName("a.svg"), QSizeF(200, 100)}};
+    }
+    ReferenceID referenceID(qsizetype index) const { return document().referenceIDs().at(index); }
+    IconLayer layerOf(const LayerID &id) const { return *document().layer(id); }
+};
+
+TEST_F(SelectionSectionsTest, TheBannerNamesTheEditedAppearanceExceptForDefaultAndReferencesOnly) {
+    struct Case {
+        const char *name;
+        Appearance appearance;
+        QList<ElementID> selected;
+        const char *headline; // none: hidden
+        const char *symbol;
+    };
+    const Case cases[] = {
+        {"Default", light, {}, nullptr, nullptr},
+        {"DarkNothingSelected", dark, {}, "Editing Dark", "moon.fill"},
+        {"Tinted", tinted, {layerID(0, 0)}, "Editing Clear & Tinted", "circle.lefthalf.filled"},
+        {"Other", Appearance(QStringLiteral("sepia")), {}, "Editing sepia", "circle.lefthalf.filled"},
+        {"ReferenceOnly", dark, {referenceID(0)}, nullptr, nullptr},
+        {"ReferenceAndLayer", dark, {referenceID(0), layerID(0, 0)}, "Editing Dark", "moon.fill"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        select(c.selected, c.appearance);
+        ASSERT_EQ(showing<BannerSection>(), c.headline != nullptr);
+        if (!c.headline)
+            continue;
+        const BannerSection &banner = section<BannerSection>();
+        EXPECT_EQ(banner.headline()->text(), QString::fromUtf8(c.headline));
+        EXPECT_EQ(banner.symbolName(), QString::fromUtf8(c.symbol));
+        EXPECT_EQ(banner.text()->text(), BannerSection::explanation(c.appearance));
+    }
+    EXPECT_EQ(BannerSection::explanation(dark),
+              QStringLiteral("Changes apply to Dark only. Choose Default under the canvas to edit every appearance."));
+    EXPECT_EQ(BannerSection::explanation(tinted), QStringLiteral("Changes apply to Clear and Tinted, light and dark. "
+                                                                 "Choose Default under the canvas to edit every "
+                                                                 "appearance."));
+}
+
+TEST_F(SelectionSectionsTest, TheHeaderNamesOneElementCountsSeveralAndLinksLayersToTheirGroup) {
+    struct Case {
+        const char *name;
+        QList<ElementID> selected;
+        const char *shown; // the name field's text, else the count
+        const char *group; // none: no Group row
+    };
+    const Case cases[] = {
+        {"OneLayer", {layerID(0, 0)}, "a", "Front"},
+        {"UnnamedLayerShowsItsImage", {layerID(1, 0)}, "c", "Back"},
+        {"OneGroup", {groupID(0)}, "Front", nullptr},
+        {"OneReference", {referenceID(0)}, "Trace", nullptr},
+        {"TwoLayersOfOneGroup", {layerID(0, 0), layerID(0, 1)}, "2 selected", "Front"},
+        {"LayersOfTwoGroups", {layerID(0, 0), layerID(1, 0)}, "2 selected", nullptr},
+        {"LayerAndReference", {layerID(0, 0), referenceID(0)}, "2 selected", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        select(c.selected);
+        const HeaderSection &header = section<HeaderSection>();
+        const bool single = c.selected.size() == 1;
+        EXPECT_EQ(header.nameRow()->isHidden(), !single);
+        EXPECT_EQ(header.countRow()->isHidden(), single);
+        EXPECT_EQ(single ? header.nameField()->text() : header.countLabel()->text(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(header.groupRow()->isHidden(), c.group == nullptr);
+        if (c.group) {
+            EXPECT_EQ(header.groupLink()->name(), QString::fromUtf8(c.group));
+        }
+    }
+    select({});
+    EXPECT_FALSE(showing<HeaderSection>());
+}
+
+TEST_F(SelectionSectionsTest, RenamingTrimsAndIsNamedAfterTheKindNeverAnAppearance) {
+    select({layerID(0, 0)}, dark);
+    section<HeaderSection>().nameField()->onCommit(QStringLiteral("  Sun \n"));
+    EXPECT_EQ(layer(0, 0).name, QStringLiteral("Sun"));
+    EXPECT_EQ(lastUndoName(), QStringLiteral("Rename Layer"));
+
+    section<HeaderSection>().nameField()->onCommit(QStringLiteral("   "));
+    EXPECT_EQ(layer(0, 0).name, std::nullopt);
+    select({layerID(0, 0)}, dark);
+    EXPECT_EQ(section<HeaderSection>().nameField()->text(), QStringLiteral("a"));
+
+    select({referenceID(0)});
+    const int entries = undoCount();
+    section<HeaderSection>().nameField()->onCommit(QStringLiteral(" "));
+    EXPECT_EQ(undoCount(), entries);
+    section<HeaderSection>().nameField()->onCommit(QStringLiteral("Sketch"));
+    EXPECT_EQ(lastUndoName(), QStringLiteral("Rename Reference"));
+    EXPECT_EQ(document().reference(referenceID(0))->name, QStringLiteral("Sketch"));
+}
+
+// The link first ends the typing, which commits the typed name for the layer, and then selects the group.
+TEST_F(SelectionSectionsTest, TheGroupLinkCommitsATypedNameBeforeSelectingTheGroup) {
+    std::optional<GroupID> selected;
+    inspector->selectGroup = [&](const GroupID &group) {
+        EXPECT_EQ(layer(0, 0).name, QStringLiteral("Ray"));
+        selected = group;
+    };
+    QWidget window;
+    window.setLayout(new QVBoxLayout);
+    window.layout()->addWidget(inspector->panel());
+    window.show();
+    QApplication::setActiveWindow(&window);
+    select({layerID(0, 0)});
+    const HeaderSection &header = section<HeaderSection>();
+    header.nameField()->setFocus();
+    ASSERT_TRUE(header.nameField()->hasFocus());
+    header.nameField()->selectAll();
+    QTest::keyClicks(header.nameField(), QStringLiteral("Ray"));
+    InspectorRow::activate(header.groupLink());
+    EXPECT_EQ(selected, groupID(0));
+    EXPECT_EQ(lastUndoName(), QStringLiteral("Rename Layer"));
+}
+
+TEST_F(SelectionSectionsTest, LayoutShowsTheUnionFrameAndMovesInTheEditedAppearance) {
+    select({layerID(0, 0)});
+    const LayoutSection &layout = section<LayoutSection>();
+    EXPECT_EQ(layout.xField()->value(), 412);
+    EXPECT_EQ(layout.yField()->value(), 462);
+    EXPECT_EQ(layout.widthField()->value(), 200);
+    EXPECT_EQ(layout.heightField()->value(), 100);
+    EXPECT_EQ(layout.positionRow()->toolTip(),
+              QStringLiteral("Position and size in icon points. Width and height scale together."));
+
+    select({layerID(0, 0), layerID(0, 1)}, dark);
+    EXPECT_EQ(layout.widthField()->value(), 300);
+    layout.xField()->set(100, false);
+    EXPECT_EQ(lastUndoName(), QStringLiteral("Move Layers in Dark"));
+    select({layerID(0, 0), layerID(0, 1)}, dark);
+    EXPECT_EQ(layout.xField()->value(), 100);
+    select({layerID(0, 0), layerID(0, 1)});
+    EXPECT_EQ(layout.xField()->value(), 412);
+
+    select({referenceID(0)}, dark);
+    layout.yField()->set(30, false);
+    EXPECT_EQ(lastUndoName(), QStringLiteral("Move Reference"));
+    EXPECT_EQ(document().reference(referenceID(0))->frame, QRectF(10, 30, 100, 50));
+    select({referenceID(0), layerID(0, 0)}, dark);
+    layout.yField()->set(0, false);
+    EXPECT_EQ(lastUndoName(), QStringLiteral("Move Items in Dark"));
+}
+
+TEST_F(SelectionSectionsTest, LiveStepsSnapToHalfPointsWhileTypedValuesStay) {
+    struct Case {
+        bool snaps;
+        bool live;
+        double entered;
+        double x;
+    };
+    const Case cases[] = {{true, true, 100.3, 100.5}, {true, false, 100.25, 100.25}, {false, true, 100.3, 100.3}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.snaps << c.live << c.entered);
+        open(EditorDocument(IconBundle(IconDocument::fromJsonData(icon), {}, {})));
+        inspector->snapsToPixels = c.snaps;
+        select({layerID(0, 0)});
+        section<LayoutSection>().xField()->set(c.entered, c.live);
+        inspector->commitLiveEdit();
+        select({layerID(0, 0)});
+        EXPECT_DOUBLE_EQ(section<LayoutSection>().xField()->value(), c.x);
+    }
+}
+
+TEST_F(SelectionSectionsTest, SizeScalesAboutTheTopLeftOrStretchesOneDrawnLayer) {
+    select({groupID(0)}, dark);
+    const LayoutSection &layout = section<LayoutSection>();
+    const QRectF before(layout.xField()->value(), layout.yField()->value(), layout.widthField()->value(),
+                        layout.heightField()->value());
+    layout.widthField()->set(before.width() * 2, false);
+    EXPECT_EQ(lastUndoName(), QStringLiteral("Scale Group in Dark"));
+    select({groupID(0)}, dark);
+    EXPECT_DOUBLE_EQ(layout.xField()->value(), before.x());
+    EXPECT_DOUBLE_EQ(layout.yField()->value(), before.y());
+    EXPECT_DOUBLE_EQ(layout.heightField()->value(), before.height() * 2);
+
+    select({referenceID(0)}, dark);
+    layout.heightField()->set(100, false);
+    EXPECT_EQ(lastUndoName(), QStringLiteral("Scale Reference"));
+    EXPECT_EQ(document().reference(referenceID(0))->frame, QRectF(10, 20, 200, 100));
+
+    const NewLayer inserted = insertShapeCommand(document(), ParametricShape::Preset::rectangle, Selection());
+    file->editing().perform(inserted.command, QStringLiteral("Insert"));
+    const AssetName asset = *layerOf(inserted.layer).imageName->plainValue();
+    sizes[asset] = document().shape(inserted.layer)->drawnSize();
+    select({inserted.layer});
+    EXPECT_EQ(layout.positionRow()->toolTip(), QStringLiteral("Position and size in icon points."));
+    const double height = layout.heightField()->value();
+    layout.widthField()->set(400, false);
+    EXPECT_EQ(lastUndoName(), QStringLiteral("Resize Layer"));
+    sizes[*layerOf(inserted.layer).imageName->plainValue()] = document().shape(inserted.layer)->drawnSize();
+    select({inserted.layer});
+    EXPECT_DOUBLE_EQ(layout.widthField()->value(), 400);
+    EXPECT_DOUBLE_EQ(layout.heightField()->value(), height);
+}
+
+TEST_F(SelectionSectionsTest, AnythingThatCannotMoveDisablesTheLayoutAndSaysWhy) {
+    select({groupID(0), referenceID(1)});
+    const LayoutSection &layout = section<LayoutSection>();
+    for (NumberFieldView *field : {layout.xField(), layout.yField(), layout.widthField(), layout.heightField()})
+        EXPECT_FALSE(field->isEnabled());
+    EXPECT_FALSE(layout.positionLabel()->canScrub());
+    EXPECT_EQ(layout.sizeRow()->toolTip(), QStringLiteral("Locked. Unlock it to move it."));
+    layout.xField()->set(5, false);
+    EXPECT_EQ(undoCount(), 0);
+
+    open(R"({"groups": [{"layers": [{"image-name": "a.svg", "position": "far"}]}, {"layers": []}]})");
+    select({layerID(0, 0)});
+    EXPECT_FALSE(section<LayoutSection>().xField()->isEnabled());
+    EXPECT_EQ(section<LayoutSection>().positionRow()->toolTip(),
+              QStringLiteral("The file holds a position this app can't read yet. It's saved unchanged."));
+
+    // Artwork without a size, or a group without layers, has no frame.
+    for (const ElementID &element : {ElementID(layerID(0, 0)), ElementID(groupID(1))}) {
+        sizes.clear();
+        select({element});
+        EXPECT_TRUE(section<LayoutSection>().positionRow()->isHidden());
+        EXPECT_FALSE(section<LayoutSection>().noArtworkRow()->isHidden());
+    }
+}
+
+TEST_F(SelectionSectionsTest, TheReferenceSectionEditsOneReferenceWithoutAnAppearance) {
+    select({referenceID(0), layerID(0, 0)});
+    EXPECT_FALSE(showing<ReferenceSection>());
+    select({referenceID(0)}, dark);
+    const ReferenceSection &reference = section<ReferenceSection>();
+    EXPECT_EQ(reference.opacityRow().field->value(), 0.5);
+    EXPECT_FALSE(reference.lockedRow().control->isChecked());
+    EXPECT_TRUE(reference.opacityRow().field->isEnabled());
+
+    reference.opacityRow().field->set(0.7, true);
+    reference.opacityRow().field->set(0.7, true);
+    inspector->commitLiveEdit();
+    EXPECT_EQ(undoCount(), 1);
+    EXPECT_EQ(lastUndoName(), QStringLiteral("Change Opacity"));
+    reference.opacityRow().field->set(0.7, false);
+    EXPECT_EQ(undoCount(), 1);
+
+    reference.lockedRow().control->onChange(true);
+    EXPECT_EQ(lastUndoName(), QStringLiteral("Lock Reference"));
+    EXPECT_TRUE(document().reference(referenceID(0))->isLocked);
+    reference.lockedRow().control->onChange(false);
+    EXPECT_EQ(lastUndoName(), QStringLiteral("Unlock Reference"));
+}
+
+} // namespace

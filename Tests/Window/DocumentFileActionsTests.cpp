@@ -1,0 +1,206 @@
+#include "App/Export/ExportFolders.h"
+#include "App/Shell/DocumentController.h"
+#include "App/Window/DocumentFileActions.h"
+#include "App/Window/DocumentRename.h"
+#include "App/Window/WindowState.h"
+#include "Shell/FakeDocumentDialogs.h"
+#include "Support/TestPaths.h"
+#include "Editor/Operations/Deletion.h"
+#include "Editor/Operations/Insertion.h"
+#include "Editor/Operations/PaintEditing.h"
+#include "Editor/Operations/Renaming.h"
+#include "Editor/Operations/Transform.h"
+#include "WindowFixtures.h"
+
+#include <QDirIterator>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace vorla::test {
+namespace {
+
+TEST(DocumentRename, TypedNamesAreTrimmedAndLoseTheirExtension) {
+    const struct {
+        const char *typed, *name;
+        bool acceptable;
+    } cases[] = {
+        {"  Logo \n", "Logo", true}, {"Logo.icon", "Logo", true}, {"Logo.ICON", "Logo", true},
+        {"Logo.icon.icon", "Logo.icon", true}, {" \t\n ", "", true}, {"one/two", "one/two", false},
+        {"a:b", "a:b", false}, {".hidden", ".hidden", false}, {"Logo.iconx", "Logo.iconx", true},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.typed);
+        const QString name = DocumentRename::typedName(QString::fromUtf8(row.typed), QStringLiteral("icon"));
+        EXPECT_EQ(name, QString::fromUtf8(row.name));
+        EXPECT_EQ(DocumentRename::isAcceptable(name), row.acceptable);
+    }
+}
+
+TEST(DocumentRename, ExistenceAndMovesNeverReplaceAnotherItem) {
+    QTemporaryDir folder;
+    const QString logo = folder.filePath("Logo.icon");
+    const QString other = folder.filePath("Other.icon");
+    ASSERT_TRUE(QDir().mkpath(logo) && QDir().mkpath(other));
+    QFile::link(folder.filePath("nowhere"), folder.filePath("Dangling.icon"));
+    EXPECT_EQ(DocumentRename::existing(folder.filePath("Free.icon"), logo), DocumentRename::Existing::free);
+    EXPECT_EQ(DocumentRename::existing(other, logo), DocumentRename::Existing::otherItem);
+    EXPECT_EQ(DocumentRename::existing(folder.filePath("Dangling.icon"), logo), DocumentRename::Existing::otherItem);
+    EXPECT_EQ(DocumentRename::existing(logo, logo), DocumentRename::Existing::sameFile);
+
+    // An empty folder at the target would be replaced by rename(2).
+    EXPECT_EQ(DocumentRename::moveWithoutReplacing(logo, other, false), EEXIST);
+    EXPECT_TRUE(QFileInfo(logo).isDir());
+    EXPECT_EQ(DocumentRename::moveWithoutReplacing(logo, folder.filePath("New.icon"), false), 0);
+    EXPECT_TRUE(QFileInfo(folder.filePath("New.icon")).isDir());
+}
+
+// A document opened from a copy of a real bundle, in a window state with file actions whose alerts are recorded.
+struct Fixture {
+    struct Alerts : WindowAlerts {
+        QStringList &shown;
+        QList<bool> &answers;
+        Alerts(QStringList &shown, QList<bool> &answers) : shown(shown), answers(answers) {}
+        void showError(const QString &message, const QString &details) override {
+            shown.append(message + QStringLiteral(" | ") + details);
+        }
+        void ask(const Question &question, std::function<void(bool)> answer) override {
+            shown.append(question.message + QStringLiteral(" | ") + question.informativeText + QStringLiteral(" | ") +
+                         question.action);
+            answer(!answers.isEmpty() && answers.takeFirst());
+        }
+    };
+
+    QTemporaryDir folder;
+    QString path = folder.filePath("Health.icon");
+    std::unique_ptr<AppServices> services = servicesWithoutTools();
+    FakeDocumentDialogs::Script script;
+    DocumentController controller{services.get(), std::make_unique<FakeDocumentDialogs>(script)};
+    QStringList alerts;
+    QList<bool> answers;
+    IconFileDocument *document = nullptr;
+    std::unique_ptr<WindowState> state;
+    std::unique_ptr<DocumentFileActions> actions;
+
+    explicit Fixture(bool saved = true) {
+        if (saved) {
+            copyFolder(realIconsPath("healthtrends"), path);
+            document = controller.openDocument(path);
+        } else {
+            document = controller.newDocument();
+        }
+        state = std::make_unique<WindowState>(document, services.get(), nullptr, std::make_unique<FakeTimer>());
+        actions = std::make_unique<DocumentFileActions>(*state, &controller,
+                                                        std::make_unique<Alerts>(alerts, answers));
+    }
+
+    static void copyFolder(const QString &from, const QString &to) {
+        QDir().mkpath(to);
+        QDirIterator files(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString file = files.next();
+            const QString target = to + file.mid(from.size());
+            QDir().mkpath(QFileInfo(target).absolutePath());
+            QFile::copy(file, target);
+        }
+    }
+
+    void rename(const QString &typed) {
+        QSignalSpy finished(actions.get(), &DocumentFileActions::renameFinished);
+        actions->rename(typed);
+        if (finished.isEmpty())
+            finished.wait();
+    }
+    QString message() const { return state->message() ? state->message()->text : QString(); }
+};
+
+TEST(DocumentFileActions, RenamingMovesTheBundleAndItsExportFolder) {
+    Fixture fixture;
+    ASSERT_TRUE(fixture.document);
+    fixture.services->settings()->setExportFolders(ExportFolders{{{fixture.path, QStringLiteral("/out")}}}.rawValue());
+    fixture.rename(QStringLiteral(" Health Two.icon "));
+    const QString moved = fixture.folder.filePath("Health Two.icon");
+    EXPECT_EQ(fixture.document->path(), moved);
+    EXPECT_TRUE(QFileInfo(moved + "/icon.json").exists());
+    EXPECT_FALSE(QFileInfo::exists(fixture.path));
+    const ExportFolders folders = ExportFolders::fromRawValue(fixture.services->settings()->exportFolders());
+    EXPECT_EQ(folders.folder(moved), "/out");
+    EXPECT_FALSE(folders.folder(fixture.path));
+    EXPECT_EQ(fixture.state->iconName(), "Health Two");
+}
+
+TEST(DocumentFileActions, NameProblemsGoToTheBannerAndLeaveTheFile) {
+    Fixture fixture;
+    ASSERT_TRUE(QDir().mkpath(fixture.folder.filePath("Taken.icon")));
+    fixture.actions->rename(QStringLiteral("one/two"));
+    EXPECT_EQ(fixture.message(), "A name can't hold “/” or “:”, or start with a dot.");
+    fixture.rename(QStringLiteral("Taken"));
+    EXPECT_EQ(fixture.message(), "“Taken.icon” is already in this folder. Choose another name.");
+    EXPECT_EQ(fixture.document->path(), fixture.path);
+    EXPECT_TRUE(QFileInfo(fixture.path).isDir());
+    fixture.rename(QString(300, u'x'));
+    EXPECT_EQ(fixture.alerts.size(), 1);
+    EXPECT_EQ(fixture.document->path(), fixture.path);
+}
+
+TEST(DocumentFileActions, TheSameNameOrABlankOneDoesNothing) {
+    Fixture fixture;
+    QSignalSpy finished(fixture.actions.get(), &DocumentFileActions::renameFinished);
+    fixture.actions->rename(QStringLiteral("Health"));
+    fixture.actions->rename(QStringLiteral("   "));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(finished.isEmpty());
+    EXPECT_FALSE(fixture.state->message());
+}
+
+TEST(DocumentFileActions, AnUntitledDocumentTakesTheNameAndIsSavedUnderIt) {
+    Fixture fixture(false);
+    fixture.script.saveLocations.append(fixture.folder.filePath("Draft.icon"));
+    fixture.actions->rename(QStringLiteral("Draft"));
+    EXPECT_EQ(fixture.script.proposedNames, QStringList{"Draft.icon"});
+    EXPECT_EQ(fixture.document->path(), fixture.folder.filePath("Draft.icon"));
+    EXPECT_EQ(fixture.state->iconName(), "Draft");
+}
+
+TEST(DocumentFileActions, TrashingSavesPendingEditsFirstAndCancelKeepsEverything) {
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", data.path().toUtf8());
+    Fixture fixture;
+    const EditorDocument &editor = fixture.document->editor();
+    fixture.document->editing().perform(renameCommand(editor, ElementID::group(editor.groupIDs()[0]), "Edited"),
+                                        QStringLiteral("Rename Group"));
+
+    fixture.actions->trash();
+    ASSERT_EQ(fixture.alerts.size(), 1);
+    EXPECT_EQ(fixture.alerts.first(), "Move “Health” to the Trash? | The window closes. Put Back in the Trash returns "
+                                      "the file. | Move to Trash");
+    EXPECT_TRUE(QFileInfo::exists(fixture.path));
+    EXPECT_TRUE(fixture.document->isModified());
+
+    fixture.answers = {true};
+    QPointer<IconFileDocument> document = fixture.document;
+    fixture.actions->trash();
+    EXPECT_FALSE(QFileInfo::exists(fixture.path));
+    const QString trashed = data.filePath("Trash/files/Health.icon");
+    ASSERT_TRUE(QFileInfo(trashed).isDir());
+    EXPECT_EQ(IconFileDocument::read(trashed).bundle().document.groups[0].name, "Edited");
+    EXPECT_TRUE(fixture.script.questions.isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(document);
+    qunsetenv("XDG_DATA_HOME");
+}
+
+TEST(DocumentFileActions, DeletingADocumentNeverSavedAsksNothingMore) {
+    Fixture fixture(false);
+    fixture.answers = {true};
+    QPointer<IconFileDocument> document = fixture.document;
+    fixture.actions->trash();
+    EXPECT_EQ(fixture.alerts.first(), "Delete “Untitled”? | It has never been saved, so it can't be brought back. | Delete");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(document);
+    EXPECT_TRUE(fixture.script.questions.isEmpty());
+}
+
+} // namespace
+} // namespace vorla::test

@@ -1,0 +1,243 @@
+#include "App/Canvas/CanvasWidget.h"
+#include "App/Shell/DocumentController.h"
+#include "App/Shell/VorlaApp.h"
+#include "App/Shell/WindowCommands.h"
+#include "App/Window/DocumentTitle.h"
+#include "App/Window/DocumentWindow.h"
+#include "App/Window/GroupLimitNote.h"
+#include "App/Window/MessageBanner.h"
+#include "Shell/FakeDocumentDialogs.h"
+#include "Support/TestPaths.h"
+#include "Editor/Operations/Deletion.h"
+#include "Editor/Operations/Insertion.h"
+#include "Editor/Operations/PaintEditing.h"
+#include "Editor/Operations/Renaming.h"
+#include "Editor/Operations/Transform.h"
+#include "WindowFixtures.h"
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace vorla::test {
+namespace {
+
+// The application with document windows whose timers the test fires and whose panels slide at once.
+struct App {
+    FakeDocumentDialogs::Script script;
+    QList<std::shared_ptr<FakeTimer::State>> timers;
+    std::unique_ptr<VorlaApp> app;
+
+    App() {
+        app = std::make_unique<VorlaApp>(
+            AppServices::Environment{std::make_shared<NoTools>(), std::make_shared<NoProcesses>(),
+                                     std::make_shared<NoProcesses>(), QDir::tempPath()},
+            std::make_unique<Settings>(Settings::Storage::memory), std::make_unique<FakeDocumentDialogs>(script),
+            [this](IconFileDocument *document, VorlaApp &app) {
+                DocumentWindow::Surroundings surroundings;
+                surroundings.controller = &app.documents();
+                surroundings.services = &app.services();
+                surroundings.timers = [this] {
+                    auto timer = std::make_unique<FakeTimer>();
+                    timers.append(timer->state());
+                    return timer;
+                };
+                surroundings.slideDuration = std::chrono::milliseconds(0);
+                auto *window = new DocumentWindow(document, std::move(surroundings));
+                window->show();
+                return window;
+            });
+    }
+
+    DocumentWindow *windowOf(IconFileDocument *document) {
+        return qobject_cast<DocumentWindow *>(app->documents().windowOf(document));
+    }
+    // A bundle of the "icon.json" literal, saved in a temporary folder and opened.
+    DocumentWindow *open(const QByteArray &iconJson) {
+        const QString path = folder.filePath(QStringLiteral("Fixture.icon"));
+        IconFileDocument::write(EditorDocument(IconBundle(IconDocument::fromJsonData(iconJson), {}, {})), path);
+        return windowOf(app->documents().openDocument(path));
+    }
+    QTemporaryDir folder;
+};
+
+QList<DocumentWindow *> openWindows() {
+    QList<DocumentWindow *> windows;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *window = qobject_cast<DocumentWindow *>(widget); window && window->isVisible())
+            windows.append(window);
+    return windows;
+}
+
+QAction *menuItem(QMainWindow *window, const QString &menu, const QString &prefix) {
+    for (QAction *top : window->menuBar()->actions())
+        if (top->text() == menu)
+            for (QAction *item : top->menu()->actions())
+                if (item->text().startsWith(prefix))
+                    return item;
+    return nullptr;
+}
+
+QString copyOfLoop(const QTemporaryDir &folder) {
+    const QString copy = folder.filePath("loop.icon");
+    QDir().mkpath(copy);
+    QFile::copy(realIconsPath("loop/icon.json"), copy + "/icon.json");
+    return copy;
+}
+
+TEST(DocumentWindow, StartingWithABundleOpensOneWindowWithItsPanesSideBySide) {
+    QTemporaryDir folder;
+    App app;
+    app.app->start({copyOfLoop(folder)});
+    const QList<DocumentWindow *> windows = openWindows();
+    ASSERT_EQ(windows.size(), 1);
+    DocumentWindow *window = windows.first();
+    EXPECT_EQ(window->size(), QSize(1200, 800));
+    EXPECT_EQ(window->windowTitle(), "loop[*]");
+    EXPECT_EQ(window->title()->button()->text(), "loop");
+    EXPECT_TRUE(app.script.alerts.isEmpty());
+    EXPECT_EQ(window->sidebarPane()->width(), DocumentWindow::sidebarIdeal);
+    EXPECT_EQ(window->inspectorPane()->width(), DocumentWindow::inspectorIdeal);
+    EXPECT_EQ(window->sidebarPane()->minimumWidth(), DocumentWindow::sidebarMinimum);
+    EXPECT_EQ(window->inspectorPane()->maximumWidth(), DocumentWindow::inspectorMaximum);
+    EXPECT_GT(window->canvas()->width(), 0);
+    window->close();
+}
+
+TEST(DocumentWindow, ABadPathAtStartAlertsAndOpensAnUntitledWindow) {
+    App app;
+    app.app->start({QStringLiteral("/nonexistent/x.icon")});
+    const QList<DocumentWindow *> windows = openWindows();
+    ASSERT_EQ(windows.size(), 1);
+    EXPECT_EQ(windows.first()->windowTitle(), "Untitled[*]");
+    EXPECT_EQ(windows.first()->title()->button()->toolTip(), "Not saved yet");
+    EXPECT_EQ(app.script.alerts.size(), 1);
+    windows.first()->close();
+}
+
+TEST(DocumentWindow, TheMenusCarryTheirKeysAndFollowTheUndoHistory) {
+    App app;
+    IconFileDocument *document = app.app->documents().newDocument();
+    DocumentWindow *window = app.windowOf(document);
+    const struct {
+        const char *menu;
+        const char *item;
+        QKeySequence keys;
+    } cases[] = {
+        {"File", "New", QKeySequence("Ctrl+N")},           {"File", "Open…", QKeySequence("Ctrl+O")},
+        {"File", "Close", QKeySequence("Ctrl+W")},         {"File", "Save", QKeySequence("Ctrl+S")},
+        {"File", "Save As…", QKeySequence("Ctrl+Shift+S")}, {"File", "Duplicate", QKeySequence("Ctrl+Alt+Shift+S")},
+        {"Edit", "Undo", QKeySequence("Ctrl+Z")},          {"Edit", "Redo", QKeySequence("Ctrl+Shift+Z")},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.item);
+        QAction *item = menuItem(window, row.menu, row.item);
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->shortcut(), row.keys);
+    }
+    window->commands()->insertShape(ParametricShape::Preset::rectangle);
+    EXPECT_EQ(menuItem(window, "Edit", "Undo")->text(), "Undo Insert Rectangle");
+    EXPECT_TRUE(window->isWindowModified());
+    EXPECT_EQ(window->state().selection().count(), 1);
+    window->close();
+    app.script.saveChoices.append(DocumentDialogs::SaveChoice::dontSave);
+}
+
+TEST(DocumentWindow, TheRenameFieldAppliesOnceAndEscapeCancels) {
+    App app;
+    IconFileDocument *document = app.app->documents().newDocument();
+    DocumentWindow *window = app.windowOf(document);
+    QApplication::setActiveWindow(window);
+    RenameField *field = window->title()->field();
+
+    window->commands()->rename();
+    EXPECT_TRUE(window->title()->isRenaming());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(field->text(), "Untitled");
+    EXPECT_EQ(field->selectedText(), "Untitled");
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_FALSE(window->title()->isRenaming());
+    EXPECT_FALSE(window->state().isRenaming());
+    EXPECT_TRUE(app.script.proposedNames.isEmpty());
+
+    window->commands()->rename();
+    QCoreApplication::processEvents();
+    field->setText(QStringLiteral("Draft"));
+    QTest::keyClick(field, Qt::Key_Return);
+    // Leaving the field after Return applies nothing more.
+    QFocusEvent focusOut(QEvent::FocusOut, Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(field, &focusOut);
+    EXPECT_EQ(app.script.proposedNames, QStringList{"Draft.icon"});
+    EXPECT_EQ(window->title()->button()->text(), "Draft");
+
+    window->commands()->rename();
+    QCoreApplication::processEvents();
+    field->setText(QStringLiteral("one/two"));
+    QTest::keyClick(field, Qt::Key_Tab);
+    EXPECT_EQ(window->banner()->text(), "A name can't hold “/” or “:”, or start with a dot.");
+    EXPECT_TRUE(window->banner()->isVisible());
+    FakeTimer::elapse(*app.timers.last());
+    EXPECT_FALSE(window->banner()->isVisible());
+    EXPECT_FALSE(window->state().message());
+    window->close();
+}
+
+TEST(DocumentWindow, TheTitleMenuOfADocumentNeverSaved) {
+    App app;
+    DocumentWindow *window = app.windowOf(app.app->documents().newDocument());
+    DocumentTitle *title = window->title();
+    ASSERT_TRUE(title->item("Save…"));
+    EXPECT_FALSE(title->item("Move To…")->isEnabled());
+    EXPECT_FALSE(title->item("Show in File Manager")->isEnabled());
+    EXPECT_TRUE(title->item("Delete…"));
+    EXPECT_FALSE(title->item("Move to Trash…"));
+    window->close();
+}
+
+TEST(DocumentWindow, PreviewToggledTwiceQuicklyEndsWithThePanelsAsTheyWere) {
+    App app;
+    DocumentWindow *window = app.windowOf(app.app->documents().newDocument());
+    window->state().setInspectorShown(false);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window->inspectorPane()->isVisible());
+    window->togglePreview();
+    EXPECT_TRUE(window->state().isPreviewing());
+    EXPECT_FALSE(window->toolbar()->isVisible());
+    EXPECT_TRUE(window->state().commandState().isPreviewing);
+    window->togglePreview();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window->state().isPreviewing());
+    EXPECT_EQ(window->state().previewSlides(), 0);
+    EXPECT_TRUE(window->sidebarPane()->isVisible());
+    EXPECT_FALSE(window->inspectorPane()->isVisible());
+    EXPECT_FALSE(window->state().isInspectorShown());
+    EXPECT_TRUE(window->toolbar()->isVisible());
+    window->close();
+}
+
+TEST(DocumentWindow, TheGroupLimitNoteShowsAboveFourShownGroups) {
+    for (const int groups : {4, 5}) {
+        SCOPED_TRACE(groups);
+        QStringList entries;
+        for (int group = 0; group < groups; ++group)
+            entries.append(QStringLiteral(R"({"layers": [{"name": "l%1"}]})").arg(group));
+        App app;
+        DocumentWindow *window = app.open(QStringLiteral(R"({"groups": [%1]})").arg(entries.join(',')).toUtf8());
+        ASSERT_TRUE(window);
+        if (groups > 4)
+            EXPECT_TRUE(window->groupLimitNote()->text().startsWith("5 groups are showing."));
+        else
+            EXPECT_TRUE(window->groupLimitNote()->text().isEmpty());
+        window->close();
+    }
+}
+
+} // namespace
+} // namespace vorla::test

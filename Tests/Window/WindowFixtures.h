@@ -1,0 +1,63 @@
+#pragma once
+
+#include "App/Shell/AppServices.h"
+#include "App/Shell/IconFileDocument.h"
+#include "App/Shell/Settings.h"
+#include "Editor/EditorFixtures.h"
+#include "Support/FakeTimer.h"
+
+#include <QDir>
+
+#include <memory>
+
+namespace vorla::test {
+
+class NoTools final : public ToolFileSystem {
+public:
+    QString homeDirectory() const override { return QStringLiteral("/nonexistent"); }
+    bool isExecutableFile(const QString &) const override { return false; }
+    QString applicationDirectory() const override { return QStringLiteral("/nonexistent"); }
+};
+
+class NoProcesses final : public ProcessRunner {
+public:
+    ProcessResult run(const QString &, const QStringList &, std::stop_token) override { return {1, {}, {}}; }
+};
+
+// Services that find no renderer tool, with settings kept in memory.
+inline std::unique_ptr<AppServices> servicesWithoutTools() {
+    return std::make_unique<AppServices>(
+        AppServices::Environment{std::make_shared<NoTools>(), std::make_shared<NoProcesses>(),
+                                 std::make_shared<NoProcesses>(), QDir::tempPath()},
+        std::make_unique<Settings>(Settings::Storage::memory));
+}
+
+// The three-group fixture beside a sidecar without a backdrop.
+inline EditorDocument threeGroupsWithoutBackdrop() {
+    QByteArray sidecar = threeReferencesSidecarJson;
+    sidecar.replace(R"(,
+  "backdrop": {"showsWallpaper": true, "wallpaper": "builtIn:6 - sine-gray.jpeg"})",
+                    "");
+    return EditorDocument(bundleWith(threeGroupsJson, sidecarFiles(sidecar)));
+}
+
+inline QList<ElementID> layersOf(const EditorDocument &document, qsizetype group) {
+    QList<ElementID> layers;
+    for (const LayerID &layer : document.layerIDs()[group])
+        layers.append(ElementID::layer(layer));
+    return layers;
+}
+
+inline ElementID groupAt(const EditorDocument &document, qsizetype group) {
+    return ElementID::group(document.groupIDs()[group]);
+}
+
+inline ElementID layerAt(const EditorDocument &document, qsizetype group, qsizetype layer) {
+    return ElementID::layer(document.layerIDs()[group][layer]);
+}
+
+inline ElementID referenceAt(const EditorDocument &document, qsizetype reference) {
+    return ElementID::reference(document.referenceIDs()[reference]);
+}
+
+} // namespace vorla::test
