@@ -22,6 +22,11 @@ namespace vorla {
 
 class AppServices;
 class AppearanceBar;
+class ExportSection;
+class ExportSession;
+class ExportStatus;
+class InspectorController;
+class ScreenSampler;
 class AppearanceThumbnails;
 class CanvasController;
 class CanvasWidget;
@@ -85,6 +90,8 @@ public:
     AppearanceBar *appearanceBar() const { return m_appearanceBar; }
     QToolBar *toolbar() const { return m_toolbar; }
     QLabel *missingToolNote() const { return m_missingTool; }
+    InspectorController *inspector() const { return m_inspector; }
+    ExportStatus *exportStatus() const { return m_exportStatus; }
 
     // Enters or leaves Preview, sliding the panels away or back.
     void togglePreview();
@@ -104,6 +111,7 @@ private:
     void syncCanvas();
     void syncBackdrop();
     void syncThumbnails();
+    void syncInspector();
     void placeOverlays();
     void slidePanels(bool sidebar, bool inspector, std::function<void()> completion);
     std::shared_ptr<GlassRenderer> glassRenderer();
@@ -119,6 +127,12 @@ private:
     WindowMenus *m_menus = nullptr;
     CanvasController *m_canvasController;
     AppearanceThumbnails *m_thumbnails;
+    ExportSession *m_export;
+    std::unique_ptr<ScreenSampler> m_sampler;
+    InspectorController *m_inspector = nullptr;
+    ExportSection *m_exportSection = nullptr;
+    ExportStatus *m_exportStatus = nullptr;
+    QWidget *m_exportStatusHolder = nullptr;
 
     QSplitter *m_mainSplitter = nullptr;
     QSplitter *m_detailSplitter = nullptr;
