@@ -1,13 +1,15 @@
 // What the user waits for on the canvas: one painted frame of the fitted canvas with every raster ready (200
-// layers should cost at most about 2.5 times 100 layers), and an update with the document the canvas already
+// layers should cost at most about 2.5 times 100 layers), an update with the document the canvas already
 // shows, which must cost a small fraction of one that lays the document out again (with 100 MB of assets, it
-// must never read the bytes).
+// must never read the bytes), a hit test (200 layers at most about 2.5 times 100), and one step of a move drag
+// (snapping, preview and outline, no paint: a small fraction of painting a frame).
 #include "App/Canvas/CanvasWidget.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QBuffer>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStringList>
 #include <QThreadPool>
@@ -64,6 +66,49 @@ void paintFittedFrame(benchmark::State &state) {
     }
 }
 BENCHMARK(paintFittedFrame)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// A canvas of 1200 × 800 points at scale 1 with every raster ready.
+struct ReadyCanvas {
+    explicit ReadyCanvas(int layers) : canvas(nullptr, &SingleShotTimer::make, &pool) {
+        canvas.resize(1200, 800);
+        canvas.show();
+        canvas.zoomToScale(1);
+        canvas.update(documentOfLayers(layers, 0), {}, nullptr, Rendition::default_, Tint::standard());
+        pool.waitForDone();
+        QCoreApplication::processEvents();
+    }
+    QThreadPool pool;
+    CanvasWidget canvas;
+};
+
+void hitTestOnEmptyCanvas(benchmark::State &state) {
+    ReadyCanvas ready(int(state.range(0)));
+    // On none of the artwork, so that every layer is tried: the worst case.
+    const QPointF point(1000, 1000);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ready.canvas.hitTest(point));
+}
+BENCHMARK(hitTestOnEmptyCanvas)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+void send(QWidget &widget, QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, at, widget.mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget, &event);
+}
+
+void moveDragStep(benchmark::State &state) {
+    ReadyCanvas ready(100);
+    const QPointF start = ready.canvas.viewport().viewRect(QRectF(312, 312, 0, 0)).topLeft();
+    send(ready.canvas, QEvent::MouseButtonPress, start, Qt::LeftButton);
+    send(ready.canvas, QEvent::MouseMove, start + QPointF(10, 0), Qt::LeftButton);
+    double dx = 0;
+    for (auto _ : state) {
+        dx = dx > 200 ? 0 : dx + 3;
+        send(ready.canvas, QEvent::MouseMove, start + QPointF(10 + dx, dx / 2), Qt::LeftButton);
+    }
+    send(ready.canvas, QEvent::MouseButtonRelease, start, Qt::NoButton);
+}
+BENCHMARK(moveDragStep)->Unit(benchmark::kMicrosecond);
 
 // 100 layers of 1 MB each.
 const EditorDocument &largeDocument() {

@@ -63,6 +63,11 @@ void CanvasController::zoomToFit() {
         canvas->zoomToFit();
 }
 
+void CanvasController::editPoints() {
+    if (canvas)
+        canvas->editPoints();
+}
+
 QWidget *CanvasController::view() {
     return canvas;
 }

@@ -44,9 +44,10 @@ public:
     void zoomBy(double factor) override;
     void zoomToScale(double scale) override;
     void zoomToFit() override;
-    // The on-canvas gradient, point and width tools do not exist yet: the menu items find nothing to edit.
+    // Point editing of the selected layer. The on-canvas gradient and width tools do not exist yet: their menu
+    // items find nothing to edit.
     void editGradient() override {}
-    void editPoints() override {}
+    void editPoints() override;
     void toggleWidthEditing() override {}
     QWidget *view() override;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/Canvas/PointEditing.h"
 #include "App/Canvas/StretchEdge.h"
 #include "Editor/CanvasTransform.h"
 #include "Editor/ElementID.h"
@@ -75,7 +76,12 @@ struct CanvasDrag {
         std::optional<std::pair<QPointF, QPointF>> ends;
     };
 
-    std::variant<Pan, Pressed, Moving, Scaling, Stretching, Marquee, Nudging, Pen, Drawing> value;
+    // Point editing's gestures.
+    struct Points {
+        PointEditing::Drag drag;
+    };
+
+    std::variant<Pan, Pressed, Moving, Scaling, Stretching, Marquee, Nudging, Points, Pen, Drawing> value;
 
     template <typename Case> Case *as() { return std::get_if<Case>(&value); }
     template <typename Case> const Case *as() const { return std::get_if<Case>(&value); }

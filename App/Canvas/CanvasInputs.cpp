@@ -26,6 +26,14 @@ void syncCanvas(CanvasWidget &canvas, const CanvasInputs &inputs) {
         if (controller && controller->onGlassBusy)
             controller->onGlassBusy();
     };
+    canvas.onPointSelection = [controller](const std::optional<PointSelection> &selection) {
+        if (controller)
+            controller->setPointSelection(selection);
+    };
+    canvas.onHover = [controller](const std::optional<ElementID> &element) {
+        if (controller && controller->onHover)
+            controller->onHover(element);
+    };
     canvas.update(inputs.document, inputs.selection, inputs.renderer, inputs.rendition, inputs.tint);
     canvas.setOutlined(inputs.outlined);
     canvas.setShowsGrid(inputs.showsGrid);

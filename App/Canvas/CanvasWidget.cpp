@@ -143,9 +143,13 @@ void CanvasWidget::update(const EditorDocument &document, const Selection &selec
     }
 
     const bool awaitedCommit = std::exchange(m_awaitsCommit, false);
+    const bool awaitedPoints = std::exchange(m_awaitsPoints, false);
     if (m_document && *m_document == document) {
         if (!sameAppearance) {
             relayout(false);
+        } else if (awaitedPoints) {
+            // The window took the points but nothing changed: show the document's points again.
+            restorePoints();
         } else if (awaitedCommit && m_canvasLayout) {
             // The window refused the transform it was handed: show the document where it is again.
             apply(*m_canvasLayout);
@@ -164,6 +168,8 @@ void CanvasWidget::update(const EditorDocument &document, const Selection &selec
     // A marquee keeps the selection it is building.
     if (!(m_drag && m_drag->is<CanvasDrag::Marquee>()) && (!sameAppearance || !(selection == m_selection))) {
         m_selection = selection;
+        if (m_pointEditing && !(selection == Selection(ElementID(m_pointEditing->layer))))
+            endPointEditing();
         updateSelectionOutline();
     }
 
@@ -202,6 +208,7 @@ void CanvasWidget::relayout(bool documentChanged) {
     apply(*m_canvasLayout);
     if (const auto *nudge = m_drag ? m_drag->as<CanvasDrag::Nudging>() : nullptr)
         preview(nudge->elements, nudge->transform);
+    refreshPointEditing();
 
     if (!documentChanged)
         return;
@@ -310,12 +317,15 @@ std::optional<QRectF> CanvasWidget::selectionFrame() const {
 }
 
 void CanvasWidget::updateSelectionOutline() {
+    updatePointsOverlay();
     m_selectionPath = QPainterPath();
     m_handlesPath = QPainterPath();
     const auto integral = [this](const QRectF &canvasRect) {
         return QRectF(m_viewport.viewRect(canvasRect.normalized()).toAlignedRect());
     };
-    if (m_selection.isIcon) {
+    if (m_pointEditing) {
+        // The points overlay stands in for the outline.
+    } else if (m_selection.isIcon) {
         m_selectionPath.addRect(integral(QRectF(0, 0, canvasSide, canvasSide)));
     } else if (const std::optional<QRectF> frame = selectionFrame()) {
         const QRectF outline = integral(*frame);
@@ -380,6 +390,11 @@ void CanvasWidget::cancelDrag() {
         if (actions.finishDuplicateDrag)
             actions.finishDuplicateDrag(originals, std::nullopt);
     }
+    if (m_drag && m_drag->is<CanvasDrag::Points>()) {
+        m_drag.reset();
+        m_marqueePath = QPainterPath();
+        restorePoints();
+    }
     m_drag.reset();
     m_snapTargets.reset();
     showGuides({});
@@ -409,6 +424,8 @@ bool CanvasWidget::isTransformingArtwork() const {
         return movesArtwork(scaling->elements);
     if (const auto *nudging = m_drag->as<CanvasDrag::Nudging>())
         return movesArtwork(nudging->elements);
+    if (const auto *points = m_drag->as<CanvasDrag::Points>())
+        return !std::holds_alternative<PointEditing::Marquee>(points->drag);
     return false;
 }
 
@@ -444,7 +461,7 @@ void CanvasWidget::setDrawingGridSpacing(double spacing) {
     if (spacing == m_drawingGridSpacing)
         return;
     m_drawingGridSpacing = spacing;
-    updateDrawingGrid();
+    updatePointsOverlay();
 }
 
 void CanvasWidget::setShowsWallpaper(bool shows) {
@@ -956,6 +973,10 @@ void CanvasWidget::paintEvent(QPaintEvent *) {
     // The handles' shadow: black at 0.25, a little below (Qt is y-down).
     stroke(m_handlesPath.translated(0, 0.5), QColor::fromRgbF(0, 0, 0, 0.25f), Qt::NoBrush, 2);
     stroke(m_handlesPath, QColor::fromRgbF(1, 1, 1, 0.8f), m_accent);
+    stroke(m_pointsOverlay.lines, m_accent, Qt::NoBrush);
+    stroke(m_pointsOverlay.handles, m_accent, Qt::white);
+    stroke(m_pointsOverlay.points, m_accent, Qt::white);
+    stroke(m_pointsOverlay.selectedPoints, Qt::white, m_accent);
     stroke(m_drawingPreviewPath, m_accent, m_pen ? QBrush(Qt::NoBrush) : QBrush(Qt::white), m_pen ? 1.5 : 1);
     stroke(m_penPointsPath, m_accent, Qt::white);
     QColor marqueeFill = m_accent;

@@ -183,6 +183,13 @@ public:
     // cover it); none while previewing or without a document.
     std::unique_ptr<QMenu> contextMenu(QPointF view);
 
+    // Point editing of one shape layer: the layer given, else the selection's single layer; nothing when it
+    // cannot be edited in the shown appearance.
+    void editPoints(const std::optional<LayerID> &layer = std::nullopt);
+    void endPointEditing();
+    const std::optional<PointEditing> &pointEditing() const { return m_pointEditing; }
+    const PointEditing::Overlay &pointsOverlay() const { return m_pointsOverlay; }
+
     // The drawing tools, armed by keys and by the window's insert commands.
     void armDrawing(ParametricShape::Preset preset);
     void armPen();
@@ -201,6 +208,8 @@ public:
     std::function<void(const Viewport &)> onViewportChange;
     std::function<void(const IconBundle &)> onGlassSettled;
     std::function<void()> onGlassBusy;
+    // The selected path points at rest, none when point editing ends.
+    std::function<void(const std::optional<PointSelection> &)> onPointSelection;
     // The element under the pointer changed (none for the icon or nothing).
     std::function<void(const std::optional<ElementID> &)> onHover;
 
@@ -306,6 +315,21 @@ private:
     void finishNudge();
     void escape();
     void endSpace();
+
+    // Point editing.
+    void setPointEditing(const PointEditing &editing);
+    void publishPointSelection();
+    void refreshPointEditing();
+    void updatePointsOverlay();
+    bool pointMouseDown(QPointF canvasPoint, int clickCount, Qt::KeyboardModifiers modifiers);
+    void dragPoints(PointEditing::Drag drag, QPointF canvasPoint, QPointF view, Qt::KeyboardModifiers modifiers);
+    void finishPointDrag(const PointEditing::Drag &drag);
+    void commitPoints();
+    void restorePoints();
+    void deletePoints();
+    bool pointKeyDown(const QKeyEvent &event);
+    void nudgePoints(const QKeyEvent &event);
+    void showAddition(const std::optional<QPointF> &canvasPoint);
 
     // Drawing tools.
     QPointF toolSnapped(QPointF canvasPoint, Qt::KeyboardModifiers modifiers) const;
@@ -429,6 +453,12 @@ private:
     QPainterPath m_penPointsPath;
     QPainterPath m_drawingGridPath;
     QList<double> m_drawnGridKey;
+    std::optional<PointEditing> m_pointEditing;
+    PointEditing::Overlay m_pointsOverlay;
+    // The glass state before a commit of points hid it, given back when the points are restored.
+    std::optional<bool> m_glassBeforePoints;
+    // Points were handed to the window: an equal document next means the edit was refused.
+    bool m_awaitsPoints = false;
     // The originals of an Alt-drag copy while it runs.
     std::optional<QList<ElementID>> m_duplicateDragOriginals;
     double m_drawingGridSpacing = 32;

@@ -6,6 +6,7 @@
 #include "Editor/Operations/Arrangement.h"
 #include "Editor/Operations/Duplication.h"
 #include "Editor/Operations/Grouping.h"
+#include "Editor/Operations/PointEditing.h"
 #include "Editor/Operations/Transform.h"
 
 #include <QContextMenuEvent>
@@ -127,6 +128,8 @@ bool CanvasWidget::keyDown(QKeyEvent *event) {
     }
     if (m_pen && penKeyDown(*event))
         return true;
+    if (m_pointEditing && pointKeyDown(*event))
+        return true;
 
     switch (key) {
     case Qt::Key_Return:
@@ -134,6 +137,11 @@ bool CanvasWidget::keyDown(QKeyEvent *event) {
         const auto focus = m_selection.focus();
         if (m_drag || !m_document || !focus)
             return true;
+        if (!(modifiers & Qt::ShiftModifier) && focus->layerID() &&
+            canEditPoints(*m_document, *focus->layerID(), m_rendition.appearance())) {
+            editPoints(*focus->layerID());
+            return true;
+        }
         const auto target = modifiers & Qt::ShiftModifier ? m_document->parent(*focus) : m_document->firstChild(*focus);
         if (target)
             select(Selection(target));
@@ -265,6 +273,13 @@ void CanvasWidget::nudge(const QKeyEvent &event) {
 }
 
 void CanvasWidget::finishNudge() {
+    if (const auto *points = m_drag ? m_drag->as<CanvasDrag::Points>() : nullptr;
+        points && std::holds_alternative<PointEditing::Nudge>(points->drag)) {
+        m_drag.reset();
+        commitPoints();
+        publishPointSelection();
+        return;
+    }
     const auto *nudging = m_drag ? m_drag->as<CanvasDrag::Nudging>() : nullptr;
     if (!nudging)
         return;
@@ -343,7 +358,7 @@ bool CanvasWidget::canPerform(Action action) const {
     case Action::undo:
     case Action::redo: return false;
     case Action::cut:
-    case Action::copy:
+    case Action::copy: return !m_isPreviewing && !m_selection.isEmpty() && !m_pointEditing;
     case Action::deleteSelection: return !m_isPreviewing && !m_selection.isEmpty();
     case Action::paste:
     case Action::selectAll: return !m_isPreviewing;
@@ -362,11 +377,28 @@ void CanvasWidget::perform(Action action) {
     case Action::undo:
     case Action::redo: break;
     case Action::paste: call(actions.paste); break;
-    case Action::copy: call(actions.copy); break;
-    case Action::cut: call(actions.cut); break;
-    case Action::deleteSelection: call(actions.remove); break;
+    case Action::copy:
+        if (!m_pointEditing)
+            call(actions.copy);
+        break;
+    case Action::cut:
+        if (!m_pointEditing)
+            call(actions.cut);
+        break;
+    case Action::deleteSelection:
+        if (m_pointEditing)
+            deletePoints();
+        else
+            call(actions.remove);
+        break;
     case Action::selectAll:
-        if (m_document) {
+        if (m_pointEditing) {
+            for (int i = 0; i < m_pointEditing->path.points.size(); ++i)
+                m_pointEditing->selected.insert(i);
+            if (!m_drag)
+                publishPointSelection();
+            updatePointsOverlay();
+        } else if (m_document) {
             QList<ElementID> groups;
             for (const GroupID &group : m_document->groupIDs())
                 groups.append(ElementID(group));

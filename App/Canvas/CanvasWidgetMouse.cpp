@@ -4,6 +4,7 @@
 
 #include "App/Canvas/CanvasSignposter.h"
 #include "App/Canvas/PointerLabel.h"
+#include "Editor/Operations/PointEditing.h"
 #include "Editor/Operations/Stretch.h"
 #include "Editor/Operations/Transform.h"
 
@@ -105,7 +106,7 @@ std::optional<QRectF> CanvasWidget::hoverFrame() const {
 
 void CanvasWidget::updateHoverOutline() {
     m_hoverPath = QPainterPath();
-    if (!m_drag)
+    if (!m_drag && !m_pointEditing)
         if (const auto frame = hoverFrame())
             m_hoverPath.addRect(QRectF(m_viewport.viewRect(frame->normalized()).toAlignedRect()));
     QWidget::update();
@@ -281,7 +282,7 @@ void CanvasWidget::mouseDoubleClickEvent(QMouseEvent *event) {
         QWidget::mouseDoubleClickEvent(event);
 }
 
-void CanvasWidget::mouseDown(QMouseEvent *event, int) {
+void CanvasWidget::mouseDown(QMouseEvent *event, int clickCount) {
     setFocus(Qt::MouseFocusReason);
     if (m_isPreviewing)
         return;
@@ -304,6 +305,14 @@ void CanvasWidget::mouseDown(QMouseEvent *event, int) {
         penMouseDown(c, modifiers);
         return;
     }
+    if (m_pointEditing && pointMouseDown(c, clickCount, modifiers))
+        return;
+    if (clickCount == 2 && m_document)
+        if (const auto hit = hitTest(c); hit && hit->layerID() &&
+                                         canEditPoints(*m_document, *hit->layerID(), m_rendition.appearance())) {
+            editPoints(*hit->layerID());
+            return;
+        }
     if (const auto handle = handleAt(v); handle && m_canvasLayout) {
         if (const auto frame = m_canvasLayout->frame(m_selection.elements)) {
             const QPointF anchor = modifiers & Qt::AltModifier ? frame->normalized().center() : handle->opposite;
@@ -392,6 +401,13 @@ void CanvasWidget::mouseMoveEvent(QMouseEvent *event) {
             updatePenPreview();
             return;
         }
+        if (m_pointEditing) {
+            setPointerHover(std::nullopt);
+            if (!m_drag)
+                hideLabel();
+            showAddition(m_drag || m_isSpaceDown ? std::nullopt : std::optional(c));
+            return;
+        }
         setPointerHover(m_drag || m_isSpaceDown ? std::nullopt : hoverTarget(c));
         updateCursor(v);
         if (!m_drag && !m_isSpaceDown && (handleAt(v) || stretchEdgeAt(v)))
@@ -436,6 +452,8 @@ void CanvasWidget::mouseMoveEvent(QMouseEvent *event) {
         dragStretching(*stretching, c, v, modifiers);
     } else if (const auto *marquee = m_drag->as<CanvasDrag::Marquee>()) {
         showMarquee(marquee->start, c, marquee->base);
+    } else if (const auto *points = m_drag->as<CanvasDrag::Points>()) {
+        dragPoints(points->drag, c, v, modifiers);
     } else if (const auto *pen = m_drag->as<CanvasDrag::Pen>()) {
         dragPen(*pen, c, modifiers);
     } else if (const auto *drawing = m_drag->as<CanvasDrag::Drawing>()) {
@@ -576,6 +594,8 @@ void CanvasWidget::mouseReleaseEvent(QMouseEvent *event) {
             m_marqueePath = QPainterPath();
             if (onSelect)
                 onSelect(m_selection);
+        } else if (const auto *points = drag->as<CanvasDrag::Points>()) {
+            finishPointDrag(points->drag);
         } else if (const auto *pen = drag->as<CanvasDrag::Pen>()) {
             if (pen->closing && m_pen) {
                 PointPath path = *m_pen;
@@ -607,12 +627,14 @@ void CanvasWidget::mouseReleaseEvent(QMouseEvent *event) {
     m_snapTargets.reset();
     showGuides({});
     hideLabel();
+    publishPointSelection();
     updateSelectionOutline();
 }
 
 void CanvasWidget::leaveEvent(QEvent *event) {
     QWidget::leaveEvent(event);
     setPointerHover(std::nullopt);
+    showAddition(std::nullopt);
     if (!m_drag)
         hideLabel();
 }

@@ -63,6 +63,7 @@ void CanvasWidget::finishPen() {
 }
 
 void CanvasWidget::armDrawing(ParametricShape::Preset preset) {
+    endPointEditing();
     finishPen();
     m_drawingTool = preset;
     setFocus(Qt::OtherFocusReason);
@@ -73,6 +74,7 @@ void CanvasWidget::armDrawing(ParametricShape::Preset preset) {
 }
 
 void CanvasWidget::armPen() {
+    endPointEditing();
     disarmDrawing();
     finishPen();
     m_pen = PointPath();
@@ -235,7 +237,7 @@ void CanvasWidget::updatePenPreview() {
 // ---- The drawing grid
 
 void CanvasWidget::updateDrawingGrid() {
-    if (!m_drawingTool && !m_pen) {
+    if (!m_drawingTool && !m_pen && !m_pointEditing) {
         m_drawingGridPath = QPainterPath();
         m_drawnGridKey.clear();
         QWidget::update();

@@ -57,6 +57,13 @@ TEST(SyncCanvas, WiresTheControllerAndShowsTheInputs) {
     for (qsizetype i = 0; i < renderer->renders.size(); ++i)
         renderer->finish(i);
     EXPECT_GT(settled, 0);
+
+    // So does the hover, which the sidebar sets on the controller.
+    QList<std::optional<ElementID>> hovers;
+    controller.onHover = [&](const std::optional<ElementID> &element) { hovers.append(element); };
+    ASSERT_TRUE(canvas.onHover);
+    canvas.onHover(std::nullopt);
+    EXPECT_EQ(hovers.size(), 1);
 }
 
 } // namespace

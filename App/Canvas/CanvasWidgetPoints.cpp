@@ -1,0 +1,374 @@
+// Point editing on the canvas: selecting, moving, bending, inserting and deleting the points of one shape
+// layer's path, committed once per gesture.
+#include "App/Canvas/CanvasWidget.h"
+
+#include "App/Canvas/PointerLabel.h"
+#include "Editor/Operations/PointEditing.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+
+#include <cmath>
+#include <numbers>
+
+namespace vorla {
+namespace {
+
+constexpr double pointReach = 6;
+constexpr double dragThreshold = 3;
+
+double length(QPointF v) {
+    return std::hypot(v.x(), v.y());
+}
+
+// The vector constrained to the nearest multiple of 45 degrees, its length the projection onto it.
+QPointF alongEighth(QPointF v) {
+    const double eighth = std::numbers::pi / 4;
+    const double angle = std::round(std::atan2(v.y(), v.x()) / eighth) * eighth;
+    const QPointF direction(std::cos(angle), std::sin(angle));
+    return direction * (v.x() * direction.x() + v.y() * direction.y());
+}
+
+QSet<qsizetype> indexSet(const QSet<int> &indices) {
+    QSet<qsizetype> result;
+    for (const int i : indices)
+        result.insert(i);
+    return result;
+}
+
+} // namespace
+
+void CanvasWidget::editPoints(const std::optional<LayerID> &requested) {
+    if (m_drag || !m_document)
+        return;
+    std::optional<LayerID> layer = requested;
+    if (!layer)
+        if (const auto single = m_selection.single(); single && single->layerID())
+            layer = *single->layerID();
+    if (!layer)
+        return;
+    const Appearance appearance = m_rendition.appearance();
+    const std::optional<PointPath> path = points(*m_document, *layer, appearance);
+    if (!canEditPoints(*m_document, *layer, appearance) || !path)
+        return;
+    m_pointEditing = PointEditing{*layer, *path, {}, std::nullopt};
+    publishPointSelection();
+    setPointerHover(std::nullopt);
+    hideLabel();
+    if (!(m_selection == Selection(ElementID(*layer))))
+        select(Selection(ElementID(*layer)));
+    else
+        updateSelectionOutline();
+}
+
+void CanvasWidget::endPointEditing() {
+    if (!m_pointEditing)
+        return;
+    if (m_drag && m_drag->is<CanvasDrag::Points>())
+        cancelDrag();
+    const LayerID layer = m_pointEditing->layer;
+    m_pointEditing.reset();
+    m_awaitsPoints = false;
+    if (!m_drag)
+        publishPointSelection();
+    showArtwork(layer);
+    updateSelectionOutline();
+}
+
+void CanvasWidget::setPointEditing(const PointEditing &editing) {
+    m_pointEditing = editing;
+    if (!m_drag)
+        publishPointSelection();
+}
+
+void CanvasWidget::publishPointSelection() {
+    if (!onPointSelection)
+        return;
+    onPointSelection(m_pointEditing ? std::optional(PointSelection{m_pointEditing->layer, m_pointEditing->selected})
+                                    : std::nullopt);
+}
+
+void CanvasWidget::refreshPointEditing() {
+    if (!m_pointEditing || (m_drag && m_drag->is<CanvasDrag::Points>()))
+        return;
+    const Appearance appearance = m_rendition.appearance();
+    const std::optional<PointPath> path =
+        m_document ? points(*m_document, m_pointEditing->layer, appearance) : std::nullopt;
+    if (!path || !canEditPoints(*m_document, m_pointEditing->layer, appearance)) {
+        endPointEditing();
+        return;
+    }
+    PointEditing editing = *m_pointEditing;
+    editing.path = *path;
+    editing.selected.removeIf([&](int i) { return i < 0 || i >= path->points.size(); });
+    editing.addition.reset();
+    setPointEditing(editing);
+    updatePointsOverlay();
+}
+
+void CanvasWidget::updatePointsOverlay() {
+    updateDrawingGrid();
+    m_pointsOverlay = m_pointEditing ? m_pointEditing->overlay(canvasTransform(), m_viewport.scale)
+                                     : PointEditing::Overlay{};
+    QWidget::update();
+}
+
+// ---- Pressing, dragging, releasing
+
+bool CanvasWidget::pointMouseDown(QPointF p, int clickCount, Qt::KeyboardModifiers modifiers) {
+    PointEditing editing = *m_pointEditing;
+    const auto hit = editing.hit(p, pointReach / m_viewport.scale);
+    const bool command = modifiers & Qt::ControlModifier;
+    const bool shift = modifiers & Qt::ShiftModifier;
+    std::optional<PointEditing::Drag> drag;
+    if (!hit) {
+        if (clickCount == 2) {
+            endPointEditing();
+            return true;
+        }
+        if (const auto element = hitTest(p); element && !(element == ElementID(editing.layer))) {
+            endPointEditing();
+            return false;
+        }
+        if (!shift)
+            editing.selected.clear();
+        drag = PointEditing::Marquee{p, editing.selected};
+    } else if (const auto *handle = std::get_if<PointEditing::HandleHit>(&*hit)) {
+        const PathPoint &point = editing.path.points[handle->index];
+        const QPointF at = *(handle->handle == PointPath::Handle::in ? point.handleIn : point.handleOut);
+        drag = PointEditing::MoveHandle{editing.path, handle->index, handle->handle, p, at - p};
+    } else if (const auto *point = std::get_if<PointEditing::PointHit>(&*hit)) {
+        if (command) {
+            editing.selected = {point->index};
+            drag = PointEditing::Bend{editing.path, point->index, p, false};
+        } else if (shift) {
+            if (editing.selected.contains(point->index))
+                editing.selected.remove(point->index);
+            else
+                editing.selected.insert(point->index);
+            if (editing.selected.contains(point->index))
+                drag = PointEditing::MovePoints{editing.path, point->index, p};
+        } else {
+            if (!editing.selected.contains(point->index))
+                editing.selected = {point->index};
+            drag = PointEditing::MovePoints{editing.path, point->index, p};
+        }
+    } else if (const auto *segment = std::get_if<PointEditing::SegmentHit>(&*hit)) {
+        if (command) {
+            drag = PointEditing::BendSegment{editing.path, segment->segment, segment->t, p};
+        } else {
+            const auto [t, at] = PointEditing::snappedAddition(editing.path, segment->segment, segment->t, snaps,
+                                                               m_drawingGridSpacing, m_viewport.scale);
+            const int index = int(editing.path.split(segment->segment, t));
+            editing.selected = {index};
+            editing.addition.reset();
+            drag = PointEditing::MovePoints{editing.path, index, p};
+        }
+    }
+    if (drag)
+        m_drag = CanvasDrag{CanvasDrag::Points{*drag}};
+    setPointEditing(editing);
+    updatePointsOverlay();
+    return true;
+}
+
+void CanvasWidget::dragPoints(PointEditing::Drag drag, QPointF p, QPointF v, Qt::KeyboardModifiers modifiers) {
+    if (!m_pointEditing)
+        return;
+    PointEditing editing = *m_pointEditing;
+    const auto belowThreshold = [&](const PointPath &base, QPointF start) {
+        return editing.path == base && m_viewport.scale * length(p - start) < dragThreshold;
+    };
+    if (auto *move = std::get_if<PointEditing::MovePoints>(&drag)) {
+        if (belowThreshold(move->base, move->start) || move->anchor >= move->base.points.size())
+            return;
+        const QPointF anchor = move->base.points[move->anchor].position;
+        const QPointF d = p - move->start;
+        const QPointF target = modifiers & Qt::ShiftModifier ? anchor + alongEighth(d) : toolSnapped(anchor + d, modifiers);
+        editing.path = move->base;
+        editing.path.move(indexSet(editing.selected), target - anchor);
+        showLabel(PointerLabel::position(target), v);
+    } else if (auto *handle = std::get_if<PointEditing::MoveHandle>(&drag)) {
+        if (belowThreshold(handle->base, handle->start))
+            return;
+        QPointF target = p + handle->grab;
+        const QPointF point = handle->base.points[handle->index].position;
+        target = modifiers & Qt::ShiftModifier ? point + alongEighth(target - point) : toolSnapped(target, modifiers);
+        editing.path = handle->base;
+        editing.path.moveHandle(handle->handle, handle->index, target, modifiers & Qt::AltModifier);
+    } else if (auto *bend = std::get_if<PointEditing::Bend>(&drag)) {
+        if (!bend->moved && m_viewport.scale * length(p - bend->start) < dragThreshold)
+            return;
+        editing.path = bend->base;
+        editing.path.bend(bend->index, toolSnapped(p, modifiers));
+        bend->moved = true;
+    } else if (auto *segment = std::get_if<PointEditing::BendSegment>(&drag)) {
+        if (belowThreshold(segment->base, segment->start))
+            return;
+        editing.path = segment->base;
+        editing.path.bend(segment->segment, segment->t, p - segment->start);
+    } else if (auto *marquee = std::get_if<PointEditing::Marquee>(&drag)) {
+        const QRectF band = QRectF(marquee->start, p).normalized();
+        editing.selected = marquee->base + editing.points(band);
+        m_marqueePath = QPainterPath();
+        m_marqueePath.addRect(m_viewport.viewRect(band));
+    } else {
+        return;
+    }
+    m_drag = CanvasDrag{CanvasDrag::Points{drag}};
+    m_pointEditing = editing;
+    if (!std::holds_alternative<PointEditing::Marquee>(drag))
+        showFlatArtwork();
+    updatePointsOverlay();
+}
+
+void CanvasWidget::finishPointDrag(const PointEditing::Drag &drag) {
+    if (!m_pointEditing)
+        return;
+    if (const auto *bend = std::get_if<PointEditing::Bend>(&drag); bend && !bend->moved) {
+        // A Ctrl-click on a smooth point makes it a corner.
+        const PathPoint &point = bend->base.points[bend->index];
+        if (!point.isCurved())
+            return;
+        m_pointEditing->path = bend->base;
+        m_pointEditing->path.sharpen(bend->index);
+        commitPoints();
+        return;
+    }
+    if (std::holds_alternative<PointEditing::Marquee>(drag)) {
+        m_marqueePath = QPainterPath();
+        updatePointsOverlay();
+        return;
+    }
+    commitPoints();
+}
+
+// ---- Committing
+
+void CanvasWidget::commitPoints() {
+    if (!m_pointEditing || !m_document)
+        return;
+    const std::optional<PointPath> stored = points(*m_document, m_pointEditing->layer, m_rendition.appearance());
+    if (!stored)
+        return;
+    if (*stored == m_pointEditing->path) {
+        restorePoints();
+        return;
+    }
+    // The flat artwork stays up until the edited artwork arrives; a refusal gives the glass back.
+    if (!m_glassBeforePoints)
+        m_glassBeforePoints = m_glassIsCurrent;
+    m_glassIsCurrent = false;
+    showFlatArtwork();
+    m_awaitsPoints = true;
+    const bool taken = actions.editPoints && actions.editPoints(m_pointEditing->layer, m_pointEditing->path);
+    if (!taken)
+        restorePoints();
+}
+
+void CanvasWidget::restorePoints() {
+    m_awaitsPoints = false;
+    if (m_pointEditing) {
+        showArtwork(m_pointEditing->layer);
+        if (m_document)
+            if (const auto path = points(*m_document, m_pointEditing->layer, m_rendition.appearance())) {
+                PointEditing editing = *m_pointEditing;
+                editing.path = *path;
+                editing.selected.removeIf([&](int i) { return i < 0 || i >= path->points.size(); });
+                setPointEditing(editing);
+            }
+    }
+    if (const std::optional<bool> glass = std::exchange(m_glassBeforePoints, std::nullopt)) {
+        m_glassIsCurrent = *glass;
+        revealGlass();
+    }
+    updatePointsOverlay();
+}
+
+void CanvasWidget::deletePoints() {
+    if (!m_pointEditing || m_pointEditing->selected.isEmpty())
+        return;
+    if (const auto remaining = m_pointEditing->path.removing(indexSet(m_pointEditing->selected))) {
+        m_pointEditing->path = *remaining;
+        m_pointEditing->selected.clear();
+        commitPoints();
+        return;
+    }
+    // Too few points would remain: the layer goes.
+    endPointEditing();
+    if (actions.remove)
+        actions.remove();
+}
+
+// ---- Keys and the addition mark
+
+bool CanvasWidget::pointKeyDown(const QKeyEvent &event) {
+    switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!m_drag)
+            endPointEditing();
+        return true;
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+        if (!m_drag)
+            deletePoints();
+        return true;
+    case Qt::Key_Escape:
+        if (m_drag && m_drag->is<CanvasDrag::Points>())
+            cancelDrag();
+        else
+            endPointEditing();
+        return true;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down: nudgePoints(event); return true;
+    default: return false;
+    }
+}
+
+void CanvasWidget::nudgePoints(const QKeyEvent &event) {
+    if (m_pointEditing->selected.isEmpty())
+        return;
+    PointEditing::Nudge nudge{m_pointEditing->path, QPointF()};
+    if (m_drag) {
+        const auto *points = m_drag->as<CanvasDrag::Points>();
+        const auto *running = points ? std::get_if<PointEditing::Nudge>(&points->drag) : nullptr;
+        if (!running)
+            return;
+        nudge = *running;
+    }
+    const double step = event.modifiers() & Qt::ShiftModifier ? 10 : 1;
+    switch (event.key()) {
+    case Qt::Key_Left: nudge.offset.rx() -= step; break;
+    case Qt::Key_Right: nudge.offset.rx() += step; break;
+    case Qt::Key_Up: nudge.offset.ry() -= step; break;
+    default: nudge.offset.ry() += step; break;
+    }
+    m_pointEditing->path = nudge.base;
+    m_pointEditing->path.move(indexSet(m_pointEditing->selected), nudge.offset);
+    m_drag = CanvasDrag{CanvasDrag::Points{nudge}};
+    showFlatArtwork();
+    updatePointsOverlay();
+}
+
+void CanvasWidget::showAddition(const std::optional<QPointF> &canvasPoint) {
+    if (!m_pointEditing)
+        return;
+    std::optional<QPointF> addition;
+    if (canvasPoint)
+        if (const auto hit = m_pointEditing->hit(*canvasPoint, pointReach / m_viewport.scale))
+            if (const auto *segment = std::get_if<PointEditing::SegmentHit>(&*hit)) {
+                const bool gridOff = QGuiApplication::keyboardModifiers() & Qt::ControlModifier;
+                addition = PointEditing::snappedAddition(m_pointEditing->path, segment->segment, segment->t,
+                                                         snaps && !gridOff, m_drawingGridSpacing, m_viewport.scale)
+                               .second;
+            }
+    if (addition == m_pointEditing->addition)
+        return;
+    m_pointEditing->addition = addition;
+    updatePointsOverlay();
+}
+
+} // namespace vorla

@@ -1,0 +1,196 @@
+#include "App/Sidebar/LayerOutlineView.h"
+
+#include "SidebarHarness.h"
+
+#include "Editor/Operations/Renaming.h"
+
+#include <QHelpEvent>
+#include <QLineEdit>
+#include <QToolTip>
+
+#include <gtest/gtest.h>
+
+namespace vorla {
+namespace {
+
+using test::named;
+using test::SidebarHarness;
+
+TEST(LayerOutlineView, KeysActOnTheSelectionWhateverModifiersAreHeld) {
+    const struct {
+        const char *name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        const char *call;
+        // What the canvas got, "" for nothing.
+        const char *canvas;
+    } cases[] = {
+        {"Delete deletes the selection", Qt::Key_Delete, Qt::NoModifier, "delete a d", ""},
+        {"Shift+Delete deletes too", Qt::Key_Delete, Qt::ShiftModifier, "delete a d", ""},
+        {"Backspace deletes", Qt::Key_Backspace, Qt::NoModifier, "delete a d", ""},
+        {"Down goes to the canvas", Qt::Key_Down, Qt::NoModifier, "", "Down"},
+        {"Shift+Down goes to the canvas with Shift", Qt::Key_Down, Qt::ShiftModifier, "", "Shift+Down"},
+        {"Tab goes to the canvas", Qt::Key_Tab, Qt::NoModifier, "", "Tab"},
+        {"Shift+Tab goes to the canvas", Qt::Key_Backtab, Qt::ShiftModifier, "", "Shift+Backtab"},
+        {"Left goes to the canvas", Qt::Key_Left, Qt::NoModifier, "", "Left"},
+        {"Alt+A aligns left", Qt::Key_A, Qt::AltModifier, "align a d 0", ""},
+        {"Meta+Alt+V distributes vertically", Qt::Key_V, Qt::MetaModifier | Qt::AltModifier, "distribute a d 1", ""},
+        {"Alt+Shift+A is not an align key", Qt::Key_A, Qt::AltModifier | Qt::ShiftModifier, "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SidebarHarness harness;
+        harness.select({"a", "d"});
+        QTest::keyClick(harness.outline(), Qt::Key(c.key), c.modifiers);
+        EXPECT_EQ(harness.calls.join(u',').toStdString(), c.call);
+        EXPECT_EQ(harness.canvas->keys.join(u',').toStdString(), c.canvas);
+        // The rows are never walked with the keys.
+        EXPECT_EQ(harness.selected(), "a d");
+    }
+}
+
+TEST(LayerOutlineView, EscapeClearsTheSelectionAndSelectAllTakesTheGroupsOnly) {
+    SidebarHarness harness;
+    harness.select({"a", "d"});
+    QTest::keyClick(harness.outline(), Qt::Key_Escape);
+    EXPECT_EQ(harness.selected(), "");
+    harness.outline()->perform(EditTarget::Action::selectAll);
+    EXPECT_EQ(harness.selected(), "Front Hidden Empty Varies");
+    EXPECT_EQ(harness.selectedRows(), "Front Hidden Empty Varies");
+}
+
+TEST(LayerOutlineView, TheEditMenuReachesTheActions) {
+    SidebarHarness harness;
+    EXPECT_FALSE(harness.outline()->canPerform(EditTarget::Action::copy));
+    EXPECT_TRUE(harness.outline()->canPerform(EditTarget::Action::paste));
+    harness.select({"c"});
+    for (EditTarget::Action action : {EditTarget::Action::copy, EditTarget::Action::cut, EditTarget::Action::paste,
+                                      EditTarget::Action::deleteSelection}) {
+        EXPECT_TRUE(harness.outline()->canPerform(action));
+        harness.outline()->perform(action);
+    }
+    EXPECT_EQ(harness.calls.join(u','), "copy c,cut c,paste,delete c");
+    EXPECT_FALSE(harness.outline()->canPerform(EditTarget::Action::undo));
+}
+
+QLineEdit *openEditor(SidebarHarness &harness) { return harness.outline()->findChild<QLineEdit *>(); }
+
+TEST(LayerOutlineView, ReturnRenamesTheFocusOnceWithWhatWasTyped) {
+    SidebarHarness harness;
+    harness.select({"a", "c"});
+    QTest::keyClick(harness.outline(), Qt::Key_Return);
+    QLineEdit *field = openEditor(harness);
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->text(), "c");
+    EXPECT_EQ(field->selectedText(), "c");
+    QTest::keyClicks(field, "Sea");
+    // Keys the field does not use stay away from the canvas while renaming.
+    QTest::keyClick(field, Qt::Key_Down);
+    EXPECT_TRUE(harness.canvas->keys.isEmpty());
+    // A refresh while typing keeps the typed text.
+    EditorDocument renamedElsewhere = harness.document;
+    renamedElsewhere.apply(*renameCommand(renamedElsewhere, named(renamedElsewhere, "a"), "A"));
+    harness.document = renamedElsewhere;
+    harness.update();
+    EXPECT_EQ(field->text(), "Sea");
+    QTest::keyClick(field, Qt::Key_Return);
+    // The field commits Return in a queued call.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(harness.calls, QStringList{"rename c to Sea"});
+    EXPECT_FALSE(openEditor(harness) && openEditor(harness)->isVisible());
+}
+
+TEST(LayerOutlineView, EscapeRestoresTheNameAndRenamesNothing) {
+    SidebarHarness harness;
+    harness.select({"d"});
+    QTest::keyClick(harness.outline(), Qt::Key_Enter);
+    QLineEdit *field = openEditor(harness);
+    ASSERT_TRUE(field);
+    QTest::keyClicks(field, "Other");
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_TRUE(harness.calls.isEmpty());
+    EXPECT_EQ(harness.indexOf("d").data().toString(), "d");
+}
+
+TEST(LayerOutlineView, TabEndsTheRenameWithoutOpeningTheNextRow) {
+    SidebarHarness harness;
+    harness.select({"a"});
+    QTest::keyClick(harness.outline(), Qt::Key_Return);
+    QLineEdit *field = openEditor(harness);
+    ASSERT_TRUE(field);
+    QTest::keyClicks(field, "x");
+    QTest::keyClick(field, Qt::Key_Tab);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(harness.calls, QStringList{"rename a to x"});
+    EXPECT_FALSE(openEditor(harness));
+}
+
+TEST(LayerOutlineView, DoubleClickRenamesTheRowClickedAndNothingOnTheHeader) {
+    SidebarHarness harness;
+    harness.select({"a"});
+    QTest::mouseDClick(harness.outline()->viewport(), Qt::LeftButton, Qt::NoModifier, harness.rowRect("d").center());
+    QLineEdit *field = openEditor(harness);
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->text(), "d");
+    QTest::keyClick(field, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QRect header = harness.outline()->visualRect(harness.outline()->outlineModel()->headerIndex());
+    QTest::mouseDClick(harness.outline()->viewport(), Qt::LeftButton, Qt::NoModifier, header.center());
+    EXPECT_FALSE(openEditor(harness));
+}
+
+TEST(LayerOutlineView, RenamingARowInsideACollapsedGroupDoesNothing) {
+    SidebarHarness harness;
+    harness.outline()->collapse(harness.indexOf("Front"));
+    harness.select({"a"});
+    QTest::keyClick(harness.outline(), Qt::Key_Return);
+    EXPECT_FALSE(openEditor(harness));
+}
+
+// The centre of a row's eye or lock, as the cell lays them out under the pointer.
+QPoint buttonCentre(SidebarHarness &harness, const QString &name, bool eye) {
+    const QRect row = harness.rowRect(name);
+    const LayerTree::Row *found = harness.outline()->outlineModel()->row(harness.indexOf(name));
+    const LayerCellDelegate::Layout layout =
+        LayerCellDelegate::layoutOf(LayerCellDelegate::cellRect(row), LayerCell(*found, true, false));
+    return (eye ? layout.eye : layout.lock).center();
+}
+
+TEST(LayerOutlineView, TheEyeTogglesOrSolosAndTheLockTogglesWithoutSelecting) {
+    SidebarHarness harness;
+    harness.select({"a"});
+    QTest::mouseClick(harness.outline()->viewport(), Qt::LeftButton, Qt::NoModifier, buttonCentre(harness, "c", true));
+    QTest::mouseClick(harness.outline()->viewport(), Qt::LeftButton, Qt::AltModifier, buttonCentre(harness, "d", true));
+    QTest::mouseClick(harness.outline()->viewport(), Qt::LeftButton, Qt::NoModifier, buttonCentre(harness, "Two", false));
+    EXPECT_EQ(harness.calls.join(u',').toStdString(), "toggleVisibility c,solo d,toggleLock Two");
+    EXPECT_EQ(harness.selected(), "a");
+}
+
+TEST(LayerOutlineView, TheEyeAndLockExplainThemselves) {
+    SidebarHarness harness;
+    harness.soloed = {named(harness.document, "d")};
+    harness.update();
+    const struct {
+        const char *row;
+        bool eye;
+        const char *tip;
+    } cases[] = {
+        {"a", true, "Hide. Alt-click to solo."},
+        {"b", true, "Show. Alt-click to solo."},
+        {"Varies", true, "Hide in the appearance shown; it differs per appearance. Alt-click to solo."},
+        {"d", true, "Soloed. Alt-click to show everything."},
+        {"Two", false, "Locked: it can't be clicked or moved on the canvas. Click to unlock."},
+        {"One", false, "Lock"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.row);
+        const QPoint at = buttonCentre(harness, c.row, c.eye);
+        QHelpEvent help(QEvent::ToolTip, at, harness.outline()->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(harness.outline()->viewport(), &help);
+        EXPECT_EQ(QToolTip::text().toStdString(), c.tip);
+        QToolTip::hideText();
+    }
+}
+
+} // namespace
+} // namespace vorla
