@@ -20,6 +20,7 @@
 #include "App/Previews/WallpaperLibrary.h"
 #include "App/Previews/WallpaperView.h"
 #include "App/Shell/AppServices.h"
+#include "App/Sidebar/LayerSidebar.h"
 #include "App/Shell/DocumentController.h"
 #include "App/Shell/IconFileDocument.h"
 #include "App/Shell/ScreenSampler.h"
@@ -42,7 +43,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -52,7 +52,6 @@ namespace vorla {
 
 namespace {
 
-constexpr int elementRole = Qt::UserRole;
 constexpr int overlayMargin = 12;
 
 // Side of the wallpaper square as a multiple of the icon's width on screen.
@@ -144,29 +143,17 @@ DocumentWindow::~DocumentWindow() {
 }
 
 void DocumentWindow::buildPanes() {
-    // The sidebar until the layer outline lands: groups and layers by name, selectable.
-    auto *outline = new QTreeWidget;
-    outline->setObjectName(QStringLiteral("outline"));
-    outline->setHeaderHidden(true);
-    outline->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    outline->setFrameShape(QFrame::NoFrame);
-    connect(outline, &QTreeWidget::itemSelectionChanged, this, [this, outline] {
-        if (m_isSyncing)
-            return;
-        QList<ElementID> elements;
-        for (QTreeWidgetItem *item : outline->selectedItems()) {
-            const QUuid id = item->data(0, elementRole).toUuid();
-            elements.append(item->parent() ? ElementID::layer(LayerID{id}) : ElementID::group(GroupID{id}));
-        }
-        m_state->setSelection(Selection(elements, m_state->editor()));
-    });
+    m_sidebar = new LayerSidebar;
+    connect(m_sidebar, &LayerSidebar::selectionChosen, this,
+            [this](const Selection &selection) { m_state->setSelection(selection); });
+    installLayerActions();
     m_groupLimitNote = new GroupLimitNote;
     m_sidebarPane = new QWidget;
     m_sidebarPane->setObjectName(QStringLiteral("sidebar"));
     auto *sidebarLayout = new QVBoxLayout(m_sidebarPane);
     sidebarLayout->setContentsMargins(0, 0, 0, 0);
     sidebarLayout->setSpacing(0);
-    sidebarLayout->addWidget(outline, 1);
+    sidebarLayout->addWidget(m_sidebar, 1);
     sidebarLayout->addWidget(m_groupLimitNote);
 
     m_canvasHost = new QWidget;
@@ -181,6 +168,10 @@ void DocumentWindow::buildPanes() {
     m_canvas->onSelect = [this](const Selection &selection) { m_state->setSelection(selection); };
     m_canvas->onViewportChange = [this](const Viewport &viewport) { m_canvasController->viewportChanged(viewport); };
     installCanvasActions();
+    m_sidebar->setCanvas(m_canvas);
+    connect(m_sidebar, &LayerSidebar::hovered, this,
+            [this](const std::optional<ElementID> &element) { m_canvas->setListHover(element); });
+    m_canvas->onHover = [this](const std::optional<ElementID> &element) { m_sidebar->showHover(element); };
     m_canvas->onGlassBusy = [this] { m_thumbnails->canvasGlassBusy(); };
     m_canvas->onGlassSettled = [this](const IconBundle &bundle) {
         // The solo view's glass is not the document's look.
@@ -346,6 +337,30 @@ void DocumentWindow::installCommands() {
         commands.watch(m_document->undoStack());
 }
 
+void DocumentWindow::installLayerActions() {
+    LayerActions &actions = m_layerActions;
+    WindowActions *window = &m_actions;
+    actions.toggleVisibility = [window](const ElementID &element) { window->toggleVisibility(element); };
+    actions.setVisibility = [window](const QList<ElementID> &elements) { window->setVisibility(elements); };
+    actions.rename = [window](const ElementID &element, const QString &name) { window->rename(element, name); };
+    actions.remove = [window](const QList<ElementID> &elements) { window->remove(elements); };
+    actions.copy = [window](const QList<ElementID> &elements) { window->copy(elements); };
+    actions.cut = [window](const QList<ElementID> &elements) { window->cut(elements); };
+    actions.move = [window](const EditorCommand &command, const QList<ElementID> &elements) {
+        window->move(command, elements);
+    };
+    actions.arrange = [window](const QList<ElementID> &elements, Arrangement arrangement) {
+        window->arrange(elements, arrangement);
+    };
+    actions.align = [window](const QList<ElementID> &elements, Align align) { window->align(elements, align); };
+    actions.distribute = [window](const QList<ElementID> &elements, Distribute distribute) {
+        window->distribute(elements, distribute);
+    };
+    actions.group = [window](const QList<ElementID> &elements) { window->group(elements); };
+    actions.solo = [window](const ElementID &element) { window->solo(element); };
+    actions.toggleLock = [window](const ReferenceID &reference) { window->toggleLock(reference); };
+}
+
 void DocumentWindow::installCanvasActions() {
     CanvasActions &actions = m_canvas->actions;
     WindowActions *window = &m_actions;
@@ -466,21 +481,7 @@ void DocumentWindow::sync() {
     m_title->setRenaming(state.isRenaming());
     m_commands->setState(state.commandState());
 
-    if (auto *outline = m_sidebarPane->findChild<QTreeWidget *>(QStringLiteral("outline"))) {
-        outline->clear();
-        const auto &groups = shown.groupIDs();
-        for (qsizetype group = 0; group < groups.size(); ++group) {
-            auto *groupItem = new QTreeWidgetItem(outline, {shown.displayName(ElementID::group(groups[group]))});
-            groupItem->setData(0, elementRole, groups[group].rawValue);
-            groupItem->setSelected(state.selection().contains(ElementID::group(groups[group])));
-            for (const LayerID &layer : shown.layerIDs()[group]) {
-                auto *layerItem = new QTreeWidgetItem(groupItem, {shown.displayName(ElementID::layer(layer))});
-                layerItem->setData(0, elementRole, layer.rawValue);
-                layerItem->setSelected(state.selection().contains(ElementID::layer(layer)));
-            }
-        }
-        outline->expandAll();
-    }
+    m_sidebar->setState(shown, state.soloed(), state.appearance(), state.selection(), m_layerActions);
     m_groupLimitNote->setShown(shownGroupCount(shown));
 
     const QList<ElementID> soloed = state.soloed();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/Sidebar/LayerActions.h"
 #include "App/Window/DocumentFileActions.h"
 #include "App/Window/WindowActions.h"
 #include "App/Window/WindowState.h"
@@ -26,6 +27,7 @@ class ExportSection;
 class ExportSession;
 class ExportStatus;
 class InspectorController;
+class LayerSidebar;
 class ScreenSampler;
 class AppearanceThumbnails;
 class CanvasController;
@@ -81,6 +83,7 @@ public:
     QSplitter *mainSplitter() const { return m_mainSplitter; }
     QSplitter *detailSplitter() const { return m_detailSplitter; }
     QWidget *sidebarPane() const { return m_sidebarPane; }
+    LayerSidebar *sidebar() const { return m_sidebar; }
     QWidget *inspectorPane() const { return m_inspectorPane; }
     CanvasWidget *canvas() const { return m_canvas; }
     CanvasController *canvasController() const { return m_canvasController; }
@@ -108,6 +111,7 @@ private:
     void buildToolbar();
     void installCommands();
     void installCanvasActions();
+    void installLayerActions();
     void syncCanvas();
     void syncBackdrop();
     void syncThumbnails();
@@ -137,6 +141,8 @@ private:
     QSplitter *m_mainSplitter = nullptr;
     QSplitter *m_detailSplitter = nullptr;
     QWidget *m_sidebarPane = nullptr;
+    LayerSidebar *m_sidebar = nullptr;
+    LayerActions m_layerActions;
     QWidget *m_inspectorPane = nullptr;
     QWidget *m_canvasHost = nullptr;
     WallpaperView *m_wallpaperView = nullptr;
