@@ -3,6 +3,7 @@
 #include "App/Canvas/CanvasWidget.h"
 
 #include "App/Canvas/PointerLabel.h"
+#include "App/Shell/AlignShortcut.h"
 #include "Editor/Operations/PointEditing.h"
 
 #include <QGuiApplication>
@@ -324,8 +325,20 @@ bool CanvasWidget::pointKeyDown(const QKeyEvent &event) {
     case Qt::Key_Right:
     case Qt::Key_Up:
     case Qt::Key_Down: nudgePoints(event); return true;
-    default: return false;
+    default: break;
     }
+    const std::optional<AlignShortcut> shortcut = AlignShortcut::fromKeyEvent(event);
+    if (!shortcut)
+        return false;
+    const QList<ElementID> layer{ElementID(m_pointEditing->layer)};
+    const qsizetype selected = m_pointEditing->selected.size();
+    if (m_drag)
+        return true;
+    if (const auto align = shortcut->align(); align && selected >= 2 && actions.align)
+        actions.align(layer, *align);
+    if (const auto distribute = shortcut->distribute(); distribute && selected >= 3 && actions.distribute)
+        actions.distribute(layer, *distribute);
+    return true;
 }
 
 void CanvasWidget::nudgePoints(const QKeyEvent &event) {
