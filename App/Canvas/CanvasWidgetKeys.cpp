@@ -75,6 +75,7 @@ bool CanvasWidget::takesKey(const QKeyEvent &event) const {
     }
     const Qt::KeyboardModifiers modifiers = modifiersOf(event);
     return (modifiers == Qt::NoModifier && (key == Qt::Key_I || key == Qt::Key_P || insertKey(key))) ||
+           (modifiers == Qt::ShiftModifier && key == Qt::Key_W) ||
            AlignShortcut::fromKeyEvent(event).has_value();
 }
 
@@ -132,6 +133,8 @@ bool CanvasWidget::keyDown(QKeyEvent *event) {
         return true;
     if (m_pointEditing && pointKeyDown(*event))
         return true;
+    if (m_widthEditing && widthKeyDown(*event))
+        return true;
 
     switch (key) {
     case Qt::Key_Return:
@@ -175,6 +178,11 @@ bool CanvasWidget::keyDown(QKeyEvent *event) {
     default: break;
     }
 
+    if (modifiers == Qt::ShiftModifier && !m_drag && key == Qt::Key_W) {
+        if (!event->isAutoRepeat())
+            toggleWidthEditing();
+        return true;
+    }
     if (modifiers == Qt::NoModifier && !m_drag) {
         if (key == Qt::Key_I) {
             if (!event->isAutoRepeat() && actions.pickColor)
@@ -388,7 +396,7 @@ bool CanvasWidget::canPerform(Action action) const {
     case Action::undo:
     case Action::redo: return false;
     case Action::cut:
-    case Action::copy: return !m_isPreviewing && !m_selection.isEmpty() && !m_pointEditing;
+    case Action::copy: return !m_isPreviewing && !m_selection.isEmpty() && !m_pointEditing && !m_widthEditing;
     case Action::deleteSelection: return !m_isPreviewing && !m_selection.isEmpty();
     case Action::paste:
     case Action::selectAll: return !m_isPreviewing;
@@ -408,16 +416,18 @@ void CanvasWidget::perform(Action action) {
     case Action::redo: break;
     case Action::paste: call(actions.paste); break;
     case Action::copy:
-        if (!m_pointEditing)
+        if (!m_pointEditing && !m_widthEditing)
             call(actions.copy);
         break;
     case Action::cut:
-        if (!m_pointEditing)
+        if (!m_pointEditing && !m_widthEditing)
             call(actions.cut);
         break;
     case Action::deleteSelection:
         if (m_pointEditing)
             deletePoints();
+        else if (m_widthEditing)
+            deleteWidthPoint();
         else
             call(actions.remove);
         break;

@@ -52,6 +52,7 @@ void CanvasWidget::editPoints(const std::optional<LayerID> &requested) {
     const std::optional<PointPath> path = points(*m_document, *layer, appearance);
     if (!canEditPoints(*m_document, *layer, appearance) || !path)
         return;
+    endWidthEditing();
     m_pointEditing = PointEditing{*layer, *path, {}, std::nullopt};
     publishPointSelection();
     setPointerHover(std::nullopt);
@@ -109,8 +110,9 @@ void CanvasWidget::refreshPointEditing() {
 
 void CanvasWidget::updatePointsOverlay() {
     updateDrawingGrid();
-    m_pointsOverlay = m_pointEditing ? m_pointEditing->overlay(canvasTransform(), m_viewport.scale)
-                                     : PointEditing::Overlay{};
+    m_pointsOverlay = m_pointEditing   ? m_pointEditing->overlay(canvasTransform(), m_viewport.scale)
+                      : m_widthEditing ? m_widthEditing->overlay(canvasTransform())
+                                       : PointEditing::Overlay{};
     QWidget::update();
 }
 
