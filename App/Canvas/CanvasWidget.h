@@ -88,6 +88,8 @@ public:
 
     static constexpr double canvasSide = IconCanvas::side;
     static constexpr double cornerRadius = 266;
+    // View points the pointer moves before a press becomes a drag.
+    static constexpr double dragThreshold = 3;
 
     // Makes the single-shot timers of the canvas's delayed steps: the glass pacing after edits, the sharp pass
     // after zooming, the refit after preview.
@@ -355,6 +357,8 @@ private:
     void showWidthAddition(const std::optional<QPointF> &canvasPoint);
 
     // Drawing tools.
+    // The vector constrained to the nearest multiple of 45 degrees, its length the projection onto it.
+    static QPointF alongEighth(QPointF vector);
     QPointF toolSnapped(QPointF canvasPoint, Qt::KeyboardModifiers modifiers) const;
     QPointF penLanding(QPointF canvasPoint, Qt::KeyboardModifiers modifiers) const;
     void putPenAway();

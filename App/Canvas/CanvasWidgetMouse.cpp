@@ -17,7 +17,6 @@
 namespace vorla {
 namespace {
 
-constexpr double dragThreshold = 3;
 constexpr double snapTolerance = 5;
 
 double distance(QPointF a, QPointF b) {

@@ -10,24 +10,14 @@
 #include <QKeyEvent>
 
 #include <cmath>
-#include <numbers>
 
 namespace vorla {
 namespace {
 
 constexpr double pointReach = 6;
-constexpr double dragThreshold = 3;
 
 double length(QPointF v) {
     return std::hypot(v.x(), v.y());
-}
-
-// The vector constrained to the nearest multiple of 45 degrees, its length the projection onto it.
-QPointF alongEighth(QPointF v) {
-    const double eighth = std::numbers::pi / 4;
-    const double angle = std::round(std::atan2(v.y(), v.x()) / eighth) * eighth;
-    const QPointF direction(std::cos(angle), std::sin(angle));
-    return direction * (v.x() * direction.x() + v.y() * direction.y());
 }
 
 QSet<qsizetype> indexSet(const QSet<int> &indices) {

@@ -13,7 +13,6 @@ namespace vorla {
 namespace {
 
 constexpr double stopReach = 6;
-constexpr double dragThreshold = 3;
 
 double distance(QPointF a, QPointF b) {
     return std::hypot(a.x() - b.x(), a.y() - b.y());
