@@ -93,8 +93,9 @@ std::optional<ArtworkDrawingProtocol::Reply> ArtworkDrawingProtocol::readReply(c
 }
 
 QImage ArtworkDrawingProtocol::drawn(const Request &request) {
-    // Only artwork comes here; pictures are decoded where they are needed.
-    if (Raster::format(request.bytes) != Raster::Format::svg)
+    // Only artwork and PDF pages come here; bitmaps are decoded where they are needed.
+    if (const Raster::Format format = Raster::format(request.bytes);
+        format != Raster::Format::svg && format != Raster::Format::pdf)
         return {};
     QImage image;
     switch (request.kind) {

@@ -10,6 +10,7 @@
 
 #include <cairo.h>
 #include <libheif/heif.h>
+#include <poppler-qt6.h>
 // GLib names a struct member after one of Qt's keywords.
 #pragma push_macro("signals")
 #undef signals
@@ -281,6 +282,64 @@ QImage pictureImage(const QByteArray &bytes, Raster::Format format) {
     return qtImage(bytes, format);
 }
 
+// --- PDF pictures: the first page, through poppler ---
+
+// Files from other programs are often damaged; poppler's complaints about them are no news to anyone.
+std::unique_ptr<Poppler::Document> pdfDocument(const QByteArray &bytes) {
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { Poppler::setDebugErrorFunction([](const QString &, const QVariant &) {}, {}); });
+    return Poppler::Document::loadFromData(bytes);
+}
+
+std::unique_ptr<Poppler::Page> pdfFirstPage(const std::unique_ptr<Poppler::Document> &document) {
+    if (!document || document->isLocked() || document->numPages() < 1)
+        return nullptr;
+    return document->page(0);
+}
+
+// A page's size in points; none for an empty or unreadable one.
+std::optional<QSizeF> pdfPageSize(const Poppler::Page &page) {
+    const QSizeF size = page.pageSizeF();
+    if (!(size.width() > 0) || !(size.height() > 0) || !std::isfinite(size.width()) || !std::isfinite(size.height()))
+        return std::nullopt;
+    return size;
+}
+
+std::optional<QSizeF> pdfNaturalSize(const QByteArray &bytes) {
+    const std::unique_ptr<Poppler::Document> document = pdfDocument(bytes);
+    const std::unique_ptr<Poppler::Page> page = pdfFirstPage(document);
+    return page ? pdfPageSize(*page) : std::nullopt;
+}
+
+// The first page stretched over `frame` of a transparent image of `size` pixels. Only the part of the page that
+// lands inside the image is rendered, so a frame far larger than the image costs no memory.
+QImage pdfImage(const QByteArray &bytes, QSize size, const QRectF &frame) {
+    QImage image = newTransparentImage(size);
+    const std::unique_ptr<Poppler::Document> document = pdfDocument(bytes);
+    const std::unique_ptr<Poppler::Page> page = pdfFirstPage(document);
+    const std::optional<QSizeF> points = page ? pdfPageSize(*page) : std::nullopt;
+    if (image.isNull() || !points || !(frame.width() > 0) || !(frame.height() > 0))
+        return {};
+    const QRect shown = frame.intersected(QRectF(image.rect())).toAlignedRect().intersected(image.rect());
+    if (shown.isEmpty())
+        return image;
+    // No paper: what the page leaves empty stays transparent, as it does around SVG artwork.
+    document->setRenderHint(Poppler::Document::IgnorePaperColor);
+    document->setRenderHint(Poppler::Document::Antialiasing);
+    document->setRenderHint(Poppler::Document::TextAntialiasing);
+    const double xResolution = 72 * frame.width() / points->width();
+    const double yResolution = 72 * frame.height() / points->height();
+    // The page's own pixels start at the frame's corner.
+    const QImage rendered = page->renderToImage(xResolution, yResolution, int(std::floor(shown.x() - frame.x())),
+                                                int(std::floor(shown.y() - frame.y())), shown.width(),
+                                                shown.height());
+    if (rendered.isNull())
+        return {};
+    QPainter painter(&image);
+    painter.drawImage(shown.topLeft(), rendered.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    return image;
+}
+
 QImage drawnPicture(const QImage &picture, QSize size, const QRectF &frame) {
     QImage image = newTransparentImage(size);
     if (image.isNull() || picture.isNull())
@@ -353,6 +412,8 @@ Raster::Format Raster::format(const QByteArray &bytes) {
         return Format::tiff;
     if (bytes.size() >= 12 && bytes.mid(4, 4) == "ftyp" && isHeifBrand(bytes.mid(8, 4)))
         return Format::heic;
+    if (startsWith(bytes, "%PDF-"))
+        return Format::pdf;
     if (looksLikeXml(bytes))
         return Format::svg;
     return Format::unknown;
@@ -373,6 +434,8 @@ std::optional<QSizeF> Raster::naturalSize(const QByteArray &bytes) {
     }
     case Format::heic:
         return heifNaturalSize(bytes);
+    case Format::pdf:
+        return pdfNaturalSize(bytes);
     case Format::unknown:
         return std::nullopt;
     default:
@@ -386,6 +449,13 @@ QImage Raster::image(const QByteArray &bytes) {
     const Format kind = format(bytes);
     if (kind == Format::unknown)
         return {};
+    if (kind == Format::pdf) {
+        const std::optional<QSizeF> natural = pdfNaturalSize(bytes);
+        if (!natural || natural->width() > maximumSide || natural->height() > maximumSide)
+            return {};
+        const QSize size(int(std::ceil(natural->width())), int(std::ceil(natural->height())));
+        return pdfImage(bytes, size, QRectF(QPointF(0, 0), *natural));
+    }
     if (kind != Format::svg)
         return pictureImage(bytes, kind);
     const SvgHandle handle = svgHandle(bytes);
@@ -411,7 +481,7 @@ QImage Raster::picture(const QByteArray &bytes, int longestSide) {
             return full;
         return full.scaled(longestSide, longestSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
-    if (kind == Format::svg || kind == Format::unknown)
+    if (kind == Format::svg || kind == Format::pdf || kind == Format::unknown)
         return {};
     return qtImage(bytes, kind, longestSide);
 }
@@ -426,6 +496,8 @@ QImage Raster::image(const QByteArray &bytes, QSize size, const QRectF &frame) {
     const Format kind = format(bytes);
     if (kind == Format::unknown)
         return {};
+    if (kind == Format::pdf)
+        return pdfImage(bytes, size, frame);
     if (kind != Format::svg)
         return drawnPicture(pictureImage(bytes, kind), size, frame);
     const SvgHandle handle = svgHandle(bytes);

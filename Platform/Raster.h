@@ -11,12 +11,12 @@
 namespace vorla {
 
 // The one place that turns artwork and picture bytes into pixels: SVG through librsvg, PNG, JPEG and TIFF
-// through Qt's readers, HEIC through libheif. Every image it gives is premultiplied ARGB32 in sRGB. Bytes it
+// through Qt's readers, HEIC through libheif, the first page of a PDF through poppler. Every image it gives is premultiplied ARGB32 in sRGB. Bytes it
 // cannot read, or that would need more pixels than the limits below, give a null image and never a crash:
 // artwork comes from files other programs wrote. Safe to call from any thread.
 class Raster {
 public:
-    enum class Format { svg, png, jpeg, tiff, heic, unknown };
+    enum class Format { svg, png, jpeg, tiff, heic, pdf, unknown };
 
     // Largest image made or decoded: a 10240-pixel square export, about 400 MiB of pixels.
     static constexpr qint64 maximumPixelCount = 10240LL * 10240LL;
@@ -31,14 +31,14 @@ public:
     // Whether an image of this size may be made.
     static bool fits(QSize size);
 
-    // The size the bytes draw at by themselves: an SVG's own width and height (else its viewBox), a
-    // picture's pixel size after its orientation is applied.
+    // The size the bytes draw at by themselves: an SVG's own width and height (else its viewBox), a PDF's first
+    // page in points, a picture's pixel size after its orientation is applied.
     static std::optional<QSizeF> naturalSize(const QByteArray &bytes);
 
     // The bytes drawn at their natural size (rounded up to whole pixels).
     static QImage image(const QByteArray &bytes);
 
-    // A picture (PNG, JPEG, TIFF or HEIC; never SVG) with its orientation applied, scaled down to at most
+    // A picture (PNG, JPEG, TIFF or HEIC; never SVG or PDF) with its orientation applied, scaled down to at most
     // `longestSide` pixels on its longer side keeping its aspect ratio, never enlarged. JPEG is scaled while it
     // is decoded, so a large photo costs little.
     static QImage picture(const QByteArray &bytes, int longestSide);

@@ -20,7 +20,9 @@ ArtworkDrawer &sharedDrawer() {
 QImage drawn(Protocol::Request request, std::stop_token stop) {
     if (request.bytes.size() > Raster::maximumByteCount)
         return {};
-    if (Raster::format(request.bytes) != Raster::Format::svg) {
+    // Bitmaps are decoded here; SVG and PDF, whose renderers can crash on hostile input, go to the helper.
+    if (const Raster::Format format = Raster::format(request.bytes);
+        format != Raster::Format::svg && format != Raster::Format::pdf) {
         switch (request.kind) {
         case Protocol::Kind::naturalSize:
             return Raster::image(request.bytes);

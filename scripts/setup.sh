@@ -7,6 +7,7 @@ packages=(
     qt6-base-dev qt6-image-formats-plugins
     libqt6svg6 # the SVG image and icon plugins that Qt loads at run time
     librsvg2-dev libcairo2-dev libheif-dev
+    libpoppler-qt6-dev # the first page of PDF reference images
     libpolyclipping-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth locales

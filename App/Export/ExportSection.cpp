@@ -27,6 +27,8 @@ ExportSection::ExportSection(Settings *settings, WindowCommands *commands, QWidg
       })),
       m_box(new InspectorBox), m_appearances(new AppearanceChoices), m_exportRow(new QWidget),
       m_export(new QPushButton) {
+    // As tall as its rows: the inspector column below it takes the rest.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(6);

@@ -3,9 +3,9 @@
 #include "Rendering/CancellationError.h"
 #include "Rendering/RenderingError.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QThreadPool>
-#include <QtConcurrent>
 
 namespace vorla {
 
@@ -58,20 +58,29 @@ void ExportSession::start(Exporter exporter, const IconBundle &bundle, const Exp
             },
             Qt::QueuedConnection);
     };
-    QtConcurrent::run(QThreadPool::globalInstance(),
-                      [exporter = std::move(exporter), bundle, plan, tint, backdrop, destination, progress,
-                       stop = m_task->get_token()]() -> Outcome {
-                          try {
-                              return {exporter(bundle, plan, tint, backdrop, destination, progress, stop), {}};
-                          } catch (const CancellationError &) {
-                              return {};
-                          } catch (const std::exception &error) {
-                              return {{}, message(error)};
-                          } catch (...) {
-                              return {{}, message(std::exception())};
-                          }
-                      })
-        .then(this, [this, run](const Outcome &outcome) { conclude(outcome, run); });
+    // The outcome hops back like the reports, after them: a continuation attached to a future that has already
+    // finished would run inside start() itself.
+    const auto outcome = [exporter = std::move(exporter), bundle, plan, tint, backdrop, destination, progress,
+                          stop = m_task->get_token()]() -> Outcome {
+        try {
+            return {exporter(bundle, plan, tint, backdrop, destination, progress, stop), {}};
+        } catch (const CancellationError &) {
+            return {};
+        } catch (const std::exception &error) {
+            return {{}, message(error)};
+        } catch (...) {
+            return {{}, message(std::exception())};
+        }
+    };
+    QThreadPool::globalInstance()->start([outcome, session, run] {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [session, run, result = outcome()] {
+                if (session)
+                    session->conclude(result, run);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void ExportSession::cancel() {

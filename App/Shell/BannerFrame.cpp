@@ -21,6 +21,8 @@ BannerFrame::BannerFrame(const QMargins &padding, QWidget *parent) : QWidget(par
     QFont callout = font();
     callout.setPixelSize(12);
     setFont(callout);
+    // A banner is as large as its content, never stretched by the layout that holds it.
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     m_row->setContentsMargins(padding);
     m_row->setAlignment(Qt::AlignVCenter);
     auto *opacity = new QGraphicsOpacityEffect(this);

@@ -28,10 +28,17 @@ const EditorDocument &DocumentEditing::shownDocument() const {
     return document();
 }
 
-void DocumentEditing::perform(std::optional<EditorCommand> command, const QString &name) const {
+void DocumentEditing::perform(const std::optional<EditorCommand> &command, const QString &name) const {
+    if (command) {
+        perform(*command, name);
+        return;
+    }
     finishLiveEdit();
-    if (command)
-        commit(std::move(*command), name);
+}
+
+void DocumentEditing::perform(const EditorCommand &command, const QString &name) const {
+    finishLiveEdit();
+    commit(command, name);
 }
 
 void DocumentEditing::performLive(const std::optional<EditorCommand> &command, const QString &name) const {
@@ -41,8 +48,8 @@ void DocumentEditing::performLive(const std::optional<EditorCommand> &command, c
         commit(*command, name);
         return;
     }
-    const DocumentEditing self = *this;
-    m_session->step(m_document->editor(), *command, name, [self] { self.finishLiveEdit(); });
+    // One copy of the weak references per step: each costs atomic counts on a path that runs per drag event.
+    m_session->step(m_document->editor(), *command, name, [self = *this] { self.finishLiveEdit(); });
 }
 
 void DocumentEditing::finishLiveEdit() const {
@@ -62,7 +69,7 @@ std::optional<EditorCommand> DocumentEditing::applyWithoutUndo(const EditorComma
     return inverse;
 }
 
-void DocumentEditing::commit(EditorCommand command, const QString &name) const {
+void DocumentEditing::commit(const EditorCommand &command, const QString &name) const {
     if (!m_document)
         return;
     std::optional<EditorCommand> inverse = m_document->apply(command);
@@ -72,7 +79,7 @@ void DocumentEditing::commit(EditorCommand command, const QString &name) const {
         m_document->noteChangeWithoutUndo();
         return;
     }
-    m_undoStack->push(new EditorUndoCommand(m_document, std::move(command), std::move(*inverse), name));
+    m_undoStack->push(new EditorUndoCommand(m_document, std::move(*inverse), name));
 }
 
 } // namespace vorla

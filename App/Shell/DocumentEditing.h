@@ -31,7 +31,8 @@ public:
 
     // Commits a pending live edit, then applies the command as one undo entry under `name`. A command that
     // fails changes nothing and registers nothing. Inside a macro the caller opened, the entry joins it.
-    void perform(std::optional<EditorCommand> command, const QString &name) const;
+    void perform(const std::optional<EditorCommand> &command, const QString &name) const;
+    void perform(const EditorCommand &command, const QString &name) const;
     // One step of a gesture: shown at once in the preview, committed later as one entry with the others.
     void performLive(const std::optional<EditorCommand> &command, const QString &name) const;
     // Commits the pending live edit, if any, as one undo entry under its name.
@@ -45,7 +46,7 @@ public:
     LiveEditSession *session() const { return m_session; }
 
 private:
-    void commit(EditorCommand command, const QString &name) const;
+    void commit(const EditorCommand &command, const QString &name) const;
 
     QPointer<IconFileDocument> m_document;
     QPointer<QUndoStack> m_undoStack;

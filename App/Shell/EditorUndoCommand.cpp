@@ -4,29 +4,28 @@
 
 namespace vorla {
 
-EditorUndoCommand::EditorUndoCommand(IconFileDocument *document, EditorCommand redo, EditorCommand undo,
-                                     const QString &name)
-    : m_document(document), m_redo(std::move(redo)), m_undo(std::move(undo)) {
+EditorUndoCommand::EditorUndoCommand(IconFileDocument *document, EditorCommand inverse, const QString &name)
+    : m_document(document), m_next(std::move(inverse)) {
     setText(name);
 }
 
-void EditorUndoCommand::undo() { run(m_undo, m_redo); }
+void EditorUndoCommand::undo() { flip(); }
 
 void EditorUndoCommand::redo() {
     if (m_applied) {
         m_applied = false;
         return;
     }
-    run(m_redo, m_undo);
+    flip();
 }
 
-void EditorUndoCommand::run(const EditorCommand &command, EditorCommand &opposite) {
-    std::optional<EditorCommand> inverse = m_document ? m_document->apply(command) : std::nullopt;
+void EditorUndoCommand::flip() {
+    std::optional<EditorCommand> inverse = m_document ? m_document->apply(m_next) : std::nullopt;
     if (!inverse) {
         setObsolete(true);
         return;
     }
-    opposite = std::move(*inverse);
+    m_next = std::move(*inverse);
 }
 
 } // namespace vorla

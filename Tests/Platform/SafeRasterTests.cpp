@@ -2,6 +2,7 @@
 #include "Platform/Raster.h"
 #include "Platform/SafeRaster.h"
 
+#include "Support/OnePagePdf.h"
 #include "Support/PixelExpectation.h"
 #include "Support/TestPaths.h"
 
@@ -65,6 +66,14 @@ TEST(SafeRaster, DrawsArtworkAsRasterDoesInEveryForm) {
         EXPECT_TRUE(c.safe.colorSpace() == c.inProcess.colorSpace());
         EXPECT_TRUE(c.safe == c.inProcess);
     }
+}
+
+TEST(SafeRaster, DrawsAPdfPageAsRasterDoes) {
+    const QByteArray pdf = test::halfRedPdf();
+    const QImage safe = SafeRaster::image(pdf, QSize(100, 50));
+    ASSERT_FALSE(safe.isNull());
+    EXPECT_TRUE(safe == Raster::image(pdf, QSize(100, 50)));
+    EXPECT_TRUE(SafeRaster::image(pdf.left(60), QSize(100, 50)).isNull());
 }
 
 TEST(SafeRaster, DecodesPicturesInProcess) {

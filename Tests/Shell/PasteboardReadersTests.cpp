@@ -1,5 +1,7 @@
 #include "App/Shell/PasteboardArtwork.h"
 #include "App/Shell/ReferenceImport.h"
+#include "Platform/Raster.h"
+#include "Support/OnePagePdf.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -166,6 +168,19 @@ TEST(ReferenceImport, ATIFFIsStoredAsAPNGAndEverythingElseAsItIs) {
 
     EXPECT_EQ((ReferenceImport{"broken", "tiff", "Reference"}.stored(measure)), std::nullopt);
     EXPECT_EQ((ReferenceImport{"broken", "png", "Reference"}.stored(measure)), std::nullopt);
+}
+
+TEST(ReferenceImport, APdfIsKeptAndMeasuredByItsFirstPage) {
+    const QByteArray pdf = test::onePagePdf(300, 150, "0 0 1 rg 0 0 300 150 re f");
+    QMimeData mime;
+    mime.setData(QStringLiteral("application/pdf"), pdf);
+    const std::optional<ReferenceImport> read = ReferenceImport::read(&mime);
+    ASSERT_TRUE(read);
+    const auto stored = read->stored([](const QByteArray &bytes) { return Raster::naturalSize(bytes); });
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->first, (ReferenceImport{pdf, "pdf", "Reference"}));
+    EXPECT_EQ(stored->second, QSizeF(300, 150));
+    EXPECT_EQ(read->stored([](const QByteArray &bytes) { return Raster::naturalSize(bytes.left(40)); }), std::nullopt);
 }
 
 } // namespace
