@@ -8,8 +8,10 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace vorla {
@@ -84,18 +86,20 @@ std::optional<PlainColor> functionalColor(QStringView text) {
     return PlainColor{components[0], components[1], components[2]};
 }
 
-// Whether the bytes are UTF-8 as Qt's decoder takes them. Plain ASCII is found by a fast pass; from the first
+// Whether the bytes are UTF-8 as Qt's decoder takes them. Plain ASCII is found by Qt's vector pass; from the first
 // other byte on, pieces cut before a lead byte are decoded into a small buffer, so that the decoder's rules (for
 // overlong forms, surrogates and truncated sequences) decide without a text of the whole file.
 bool isUtf8(QByteArrayView bytes) {
+    if (QtPrivate::isAscii(QLatin1StringView(bytes)))
+        return true;
     qsizetype position = 0;
-    while (position < bytes.size() && static_cast<unsigned char>(bytes[position]) < 0x80)
+    while (static_cast<unsigned char>(bytes[position]) < 0x80)
         ++position;
     constexpr qsizetype pieceSize = 16 * 1024;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
     std::vector<QChar> decoded(std::size_t(decoder.requiredSpace(pieceSize)));
-    while (position < bytes.size()) {
-        qsizetype end = std::min(bytes.size(), position + pieceSize);
+    for (qsizetype end = 0; position < bytes.size(); position = end) {
+        end = std::min(bytes.size(), position + pieceSize);
         // Back to a byte that starts a character, unless the piece holds nothing but continuation bytes.
         for (qsizetype cut = end; end < bytes.size() && cut > position + 1; --cut) {
             if ((static_cast<unsigned char>(bytes[cut]) & 0xC0) != 0x80) {
@@ -106,7 +110,6 @@ bool isUtf8(QByteArrayView bytes) {
         decoder.appendToBuffer(decoded.data(), bytes.sliced(position, end - position));
         if (decoder.hasError())
             return false;
-        position = end;
     }
     return true;
 }
@@ -117,7 +120,14 @@ bool isBlank(char byte) {
 }
 
 bool isHexDigit(char byte) {
-    return std::isxdigit(static_cast<unsigned char>(byte)) != 0;
+    const char lower = char(byte | 0x20);
+    return (byte >= '0' && byte <= '9') || (lower >= 'a' && lower <= 'f');
+}
+
+// Whether the bytes before `end` are the literal's.
+template <std::size_t size> bool endsAt(QByteArrayView bytes, qsizetype end, const char (&literal)[size]) {
+    constexpr qsizetype length = qsizetype(size - 1);
+    return end >= length && std::memcmp(bytes.data() + end - length, literal, size - 1) == 0;
 }
 
 // A colour of one paint property: the text [colourBegin, colourEnd), after the property name starting at `begin`.
@@ -156,15 +166,37 @@ public:
     }
 
 private:
-    // The next "#" or "rgb" at or after the search position, or -1.
+    // The next "#" or "rgb" at or after the search position, or -1. An "rgb" not followed by "(" or "a(" starts
+    // no colour, so the functions are found by their parenthesis, which is much rarer than an "r".
     qsizetype nextColourStart() {
-        m_hash.moveTo(m_searchFrom, [this](qsizetype from) { return m_bytes.indexOf('#', from); });
-        m_rgb.moveTo(m_searchFrom, [this](qsizetype from) { return m_bytes.indexOf(QByteArrayView("rgb"), from); });
+        m_hash.moveTo(m_searchFrom, [this](qsizetype from) { return find('#', from); });
+        m_rgb.moveTo(m_searchFrom, [this](qsizetype from) {
+            for (qsizetype open = find('(', from + 3); open >= 0; open = find('(', open + 1)) {
+                if (const qsizetype start = functionStart(open); start >= from)
+                    return start;
+            }
+            return qsizetype(-1);
+        });
         if (m_hash.position < 0)
             return m_rgb.position;
         if (m_rgb.position < 0)
             return m_hash.position;
         return std::min(m_hash.position, m_rgb.position);
+    }
+
+    qsizetype find(char byte, qsizetype from) const {
+        if (from >= m_bytes.size())
+            return -1;
+        const void *found = std::memchr(m_bytes.data() + from, byte, std::size_t(m_bytes.size() - from));
+        return found ? static_cast<const char *>(found) - m_bytes.data() : -1;
+    }
+
+    // Where "rgb(" or "rgba(" starts when it ends at this parenthesis, or -1.
+    qsizetype functionStart(qsizetype open) const {
+        qsizetype start = open - 3;
+        if (m_bytes[open - 1] == 'a')
+            --start;
+        return endsAt(m_bytes, start + 3, "rgb") ? start : -1;
     }
 
     // The end of a colour starting here, or -1.
@@ -198,12 +230,14 @@ private:
         } else if (separator != ':') {
             return -1;
         }
-        const QByteArrayView before = m_bytes.first(skipBlanksBackwards(position - 1));
+        const qsizetype nameEnd = skipBlanksBackwards(position - 1);
         // The shortest name ending here starts last; longer ones ending in "color" start earlier.
-        for (const QByteArrayView name : {QByteArrayView("fill"), QByteArrayView("stroke"), QByteArrayView("color")}) {
-            if (before.endsWith(name))
-                return before.size() - name.size();
-        }
+        if (endsAt(m_bytes, nameEnd, "fill"))
+            return nameEnd - 4;
+        if (endsAt(m_bytes, nameEnd, "stroke"))
+            return nameEnd - 6;
+        if (endsAt(m_bytes, nameEnd, "color"))
+            return nameEnd - 5;
         return -1;
     }
 
@@ -233,6 +267,146 @@ private:
     Occurrence m_rgb;
 };
 
+// The Display P3 texts of colours. Hex colours and rgb() of whole numbers up to 255 have components n / 255, whose
+// texts come from a table; other colours are read once per distinct text.
+class Replacements {
+public:
+    // The replacement of a colour text, valid until the next call; empty when the colour stays as written.
+    QByteArrayView of(QByteArrayView colour) {
+        std::array<int, 3> components;
+        if (colour.front() == '#')
+            return hexComponents(colour.sliced(1), components) ? written(components) : QByteArrayView();
+        if (const std::optional<bool> opaque = byteComponents(colour, components))
+            return *opaque ? written(components) : QByteArrayView();
+        auto known = m_replacementOf.find(colour);
+        if (known == m_replacementOf.end()) {
+            const auto plain = PlainColor::fromText(QString::fromUtf8(colour));
+            known = m_replacementOf.insert(colour, plain ? plain->displayP3().toLatin1() : QByteArray());
+        }
+        return *known;
+    }
+
+private:
+    static const std::array<QByteArray, 256> &componentTexts() {
+        static const std::array<QByteArray, 256> texts = [] {
+            std::array<QByteArray, 256> result;
+            for (int byte = 0; byte < 256; ++byte)
+                result[std::size_t(byte)] = svgNumber(byte / 255.0, 4).toLatin1();
+            return result;
+        }();
+        return texts;
+    }
+
+    // The same text as PlainColor::displayP3() of these byte components.
+    QByteArrayView written(const std::array<int, 3> &components) {
+        const std::array<QByteArray, 256> &texts = componentTexts();
+        char *end = m_text.data();
+        const auto put = [&end](QByteArrayView piece) {
+            std::memcpy(end, piece.data(), std::size_t(piece.size()));
+            end += piece.size();
+        };
+        put("color(display-p3 ");
+        for (std::size_t index = 0; index < 3; ++index) {
+            put(texts[std::size_t(components[index])]);
+            *end++ = index < 2 ? ' ' : ')';
+        }
+        return QByteArrayView(m_text.data(), end - m_text.data());
+    }
+
+    static int hexValue(char digit) {
+        if (digit >= '0' && digit <= '9')
+            return digit - '0';
+        return (digit | 0x20) - 'a' + 10;
+    }
+
+    // The scanner only hands over hex digits.
+    static bool hexComponents(QByteArrayView digits, std::array<int, 3> &components) {
+        if (digits.size() == 3) {
+            for (int index = 0; index < 3; ++index)
+                components[std::size_t(index)] = hexValue(digits[index]) * 17;
+            return true;
+        }
+        if (digits.size() == 6) {
+            for (int index = 0; index < 3; ++index)
+                components[std::size_t(index)] = hexValue(digits[2 * index]) * 16 + hexValue(digits[2 * index + 1]);
+            return true;
+        }
+        return false;
+    }
+
+    static bool isDigit(char byte) { return byte >= '0' && byte <= '9'; }
+
+    // Separators of function arguments as the general reading splits them, as far as ASCII goes.
+    static bool isSeparator(char byte) {
+        return byte == ',' || byte == '/' || byte == ' ' || (byte >= '\t' && byte <= '\r');
+    }
+
+    // A function of three whole numbers up to 255 (opaque), or of those and an alpha "0.d..." of at most 15
+    // decimals, which is below 1 however it is rounded (translucent); nothing for every other text, which the
+    // general reading decides.
+    static std::optional<bool> byteComponents(QByteArrayView colour, std::array<int, 3> &components) {
+        const QByteArrayView inside = colour.sliced(colour.indexOf('(') + 1).chopped(1);
+        std::size_t count = 0;
+        for (qsizetype position = 0; position < inside.size();) {
+            if (isSeparator(inside[position])) {
+                ++position;
+                continue;
+            }
+            const qsizetype begin = position;
+            int value = 0;
+            while (position < inside.size() && isDigit(inside[position]) && value <= 255)
+                value = value * 10 + (inside[position++] - '0');
+            if (count < 3) {
+                if (position == begin || value > 255)
+                    return std::nullopt;
+                components[count] = value;
+            } else if (count == 3 && position - begin <= 1 && value == 0 && position < inside.size() &&
+                       inside[position] == '.') {
+                const qsizetype decimals = ++position;
+                while (position < inside.size() && isDigit(inside[position]))
+                    ++position;
+                if (position == decimals || position - decimals > 15)
+                    return std::nullopt;
+            } else {
+                return std::nullopt;
+            }
+            ++count;
+            if (position < inside.size() && !isSeparator(inside[position]))
+                return std::nullopt;
+        }
+        if (count == 3 || count == 4)
+            return count == 3;
+        return std::nullopt;
+    }
+
+    // Artwork repeats a handful of colours many times over.
+    QHash<QByteArrayView, QByteArray> m_replacementOf;
+    // "color(display-p3 " and three components of at most six characters, each followed by a space or ")".
+    std::array<char, 17 + 3 * 7> m_text;
+};
+
+// Bytes written into a buffer grown ahead of need and cut to length once at the end.
+class Output {
+public:
+    explicit Output(qsizetype expected) : m_bytes(expected, Qt::Uninitialized) {}
+
+    void append(QByteArrayView piece) {
+        if (m_size + piece.size() > m_bytes.size())
+            m_bytes.resize(std::max(m_size + piece.size(), 2 * m_bytes.size()));
+        std::memcpy(m_bytes.data() + m_size, piece.data(), std::size_t(piece.size()));
+        m_size += piece.size();
+    }
+
+    QByteArray finished() && {
+        m_bytes.truncate(m_size);
+        return std::move(m_bytes);
+    }
+
+private:
+    QByteArray m_bytes;
+    qsizetype m_size = 0;
+};
+
 } // namespace
 
 std::optional<PlainColor> PlainColor::fromText(QStringView text) {
@@ -253,29 +427,24 @@ QByteArray svgReadingPlainColorsAsDisplayP3(const QByteArray &data) {
     if (!found || !isUtf8(bytes))
         return data;
 
-    QByteArray result;
-    // Artwork repeats a handful of colours many times over; each distinct text is read once.
-    QHash<QByteArrayView, QByteArray> replacementOf;
+    std::optional<Output> result;
+    Replacements replacements;
     qsizetype copiedUpTo = 0;
     for (; found; found = scanner.next()) {
-        const QByteArrayView colourText = bytes.sliced(found->colourBegin, found->colourEnd - found->colourBegin);
-        auto known = replacementOf.find(colourText);
-        if (known == replacementOf.end()) {
-            const auto colour = PlainColor::fromText(QString::fromUtf8(colourText));
-            known = replacementOf.insert(colourText, colour ? colour->displayP3().toLatin1() : QByteArray());
-        }
-        if (known->isEmpty())
+        const QByteArrayView replacement =
+            replacements.of(bytes.sliced(found->colourBegin, found->colourEnd - found->colourBegin));
+        if (replacement.isEmpty())
             continue;
-        if (result.isNull())
-            result.reserve(data.size() + data.size() / 8);
-        result += bytes.sliced(copiedUpTo, found->colourBegin - copiedUpTo);
-        result += *known;
+        if (!result)
+            result.emplace(data.size() + data.size() / 8 + 64);
+        result->append(bytes.sliced(copiedUpTo, found->colourBegin - copiedUpTo));
+        result->append(replacement);
         copiedUpTo = found->colourEnd;
     }
-    if (result.isNull())
+    if (!result)
         return data;
-    result += bytes.sliced(copiedUpTo);
-    return result;
+    result->append(bytes.sliced(copiedUpTo));
+    return std::move(*result).finished();
 }
 
 } // namespace vorla

@@ -65,12 +65,14 @@ void expectSameAsPattern(const QByteArray &input, const std::string &description
 }
 
 // Pieces that make and break matches: every property name, parts and look-alikes of them, each separator and
-// blank, colours of every length and form, unbalanced parentheses, non-ASCII text and broken UTF-8.
+// blank, colours of every length and form, components and alphas around the limits of their quick reading
+// (255, 1, fifteen decimals), unbalanced parentheses, non-ASCII text and broken UTF-8.
 const char *const pieces[] = {
     "fill", "stroke", "stop-color", "flood-color", "lighting-color", "color", "colour", "Fill", "fil", "stop-",
     "background-", "-", "=", ":", "\"", "'", " ", "\t", "\n", "\r", "\v", "\f", "#", "#f", "#fff", "#FFFF", "#12345",
     "#abcdef", "#1234567", "#aabbccdd", "#123456789", "0", "9", "a", "G", "rgb(", "rgba(", "RGB(", "rgb", ")", "(",
-    ",", "%", "/", "255", "100%", "1e999", "nan", "0.5", "-3", ";", "<", ">", "\xC3\xA9", "\xE2\x80\xA8",
+    ",", "%", "/", "255", "256", "0012", "100%", "1e999", "nan", "0.5", ".5", "00.5", "0.", "1.0",
+    "0.999999999999999", "0.99999999999999999999", "-3", ";", "<", ">", "\xC3\xA9", "\xE2\x80\xA8",
     "\xF0\x9F\x8E\xA8", "\xEF\xBB\xBF", "\xFF", "\xC3", "\xED\xA0\x80", "\xC0\xAF", "\xEF\xBF\xBE", "\x00",
 };
 
@@ -155,6 +157,23 @@ TEST(PlainColorScanner, FindsWhatThePatternFindsInLongAndBrokenText) {
     };
     for (const auto &c : cases)
         expectSameAsPattern(c.text, c.name);
+}
+
+TEST(PlainColorScanner, ReadsColourFunctionsAsThePatternsRewriteDoes) {
+    // Whole components up to 255 and short translucent alphas are read quickly; everything around them must
+    // still come out as the general reading gives it.
+    const char *const functions[] = {
+        "rgb(255,255,255)", "rgb(0, 128, 7)", "rgb(256,0,0)", "rgb(0012, 1, 2)", "rgb(99999999999, 1, 2)",
+        "rgba(1,2,3,0.999999999999999)", "rgba(1,2,3,0.99999999999999999999)", "rgba(1,2,3,.5)",
+        "rgba(1,2,3,00.5)", "rgba(1,2,3,0.)", "rgba(1,2,3,1.0)", "rgba(1,2,3,1)", "rgba(1,2,3,0)",
+        "rgb(1 2 3 / 0.5)", "rgb(1 2 3 / 50%)", "rgb(1,2,3,4,5)", "rgb(1,2,3,0.5,6)", "rgb(1\v2\f3\r)",
+        "rgb(1,2,3%)", "rgb(1,2,3e0)", "rgb(+1,2,3)", "rgb(1,2,-3)", "rgb(1,,2,,3)", "rgb(,1,2,3,)",
+        "rgb(1,2,\xC2\xA0""3)", "rgb(1,2,3\xE2\x80\xA8)", "rgb()", "rgba(1,2,3,0.5.5)",
+    };
+    for (const char *function : functions) {
+        const QByteArray text = QByteArray("<a fill=\"") + function + "\" stroke='" + function + "'/>";
+        expectSameAsPattern(text, function);
+    }
 }
 
 } // namespace
