@@ -1,5 +1,6 @@
 // What drawing artwork in the helper process costs against drawing it in-process: a real SVG asset at 1024 pixels
-// through a warm helper and through Raster itself, and the first request of a helper just started.
+// through a warm helper and through Raster itself, and the first request of a helper just started (and one that
+// starts it).
 #include "Platform/ArtworkDrawer.h"
 #include "Platform/Raster.h"
 #include "Platform/SafeRaster.h"
@@ -56,16 +57,32 @@ void throughWarmHelper(benchmark::State &state) {
 }
 BENCHMARK(throughWarmHelper)->Unit(benchmark::kMillisecond);
 
-void firstRequestOfANewHelper(benchmark::State &state) {
+// A helper just started (and up): what a request costs after the helper was replaced or recycled.
+void firstRequestOfAStartedHelper(benchmark::State &state) {
     for (auto _ : state) {
+        state.PauseTiming();
         auto drawer = std::make_unique<ArtworkDrawer>(SafeRaster::helperPath(), ArtworkDrawer::standardLimits());
+        drawer->prestart();
+        state.ResumeTiming();
         benchmark::DoNotOptimize(drawer->draw(request()));
         state.PauseTiming(); // ending the helper is not part of the request
         drawer.reset();
         state.ResumeTiming();
     }
 }
-BENCHMARK(firstRequestOfANewHelper)->Unit(benchmark::kMillisecond);
+BENCHMARK(firstRequestOfAStartedHelper)->Unit(benchmark::kMillisecond);
+
+// The very first request, which starts the helper too.
+void firstRequestStartingTheHelper(benchmark::State &state) {
+    for (auto _ : state) {
+        auto drawer = std::make_unique<ArtworkDrawer>(SafeRaster::helperPath(), ArtworkDrawer::standardLimits());
+        benchmark::DoNotOptimize(drawer->draw(request()));
+        state.PauseTiming();
+        drawer.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(firstRequestStartingTheHelper)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace vorla

@@ -146,6 +146,7 @@ public:
 
     pid_t pid() const { return m_pid; }
     int servedCount() const { return m_servedCount; }
+    bool isReady() const { return m_ready; }
 
     // A new helper says it is up before its first request, so that loading its libraries is not counted
     // against the time limit of a drawing.
@@ -228,10 +229,10 @@ void ArtworkDrawer::setRequestSentObserver(std::function<void(pid_t)> observer) 
 QImage ArtworkDrawer::draw(const ArtworkDrawingProtocol::Request &request, std::stop_token stop) {
     if (stop.stop_requested())
         return {};
-    std::unique_ptr<Helper> helper = takeHelper();
+    const StopSignal stopSignal(stop);
+    std::unique_ptr<Helper> helper = takeHelper(stopSignal.fd());
     if (!helper)
         return {};
-    const StopSignal stopSignal(stop);
     std::optional<ArtworkDrawingProtocol::Reply> reply;
     const bool ready = helper->awaitReady(Clock::now() + startTimeLimit, stopSignal.fd());
     const auto deadline = Clock::now() + m_limits.timeLimit;
@@ -241,19 +242,35 @@ QImage ArtworkDrawer::draw(const ArtworkDrawingProtocol::Request &request, std::
         reply = helper->receive(request, deadline, stopSignal.fd());
     }
     if (!reply) {
-        // Whatever state it is in, it cannot be trusted with the next request.
-        helper.reset();
-        giveBack(nullptr);
+        // Whatever state it is in, it cannot be trusted with the next request. Its successor starts now, so
+        // that it is up by the time the next request comes.
+        helper = Helper::start(m_helperPath, m_limits.timeLimit);
+        giveBack(std::move(helper));
         return {};
     }
     helper->countServed();
     if (helper->servedCount() >= m_limits.requestsPerHelper || reply->residentBytes > m_limits.residentBytesPerHelper)
-        helper.reset();
+        helper = Helper::start(m_helperPath, m_limits.timeLimit);
     giveBack(std::move(helper));
     return reply->image;
 }
 
-std::unique_ptr<ArtworkDrawer::Helper> ArtworkDrawer::takeHelper() {
+void ArtworkDrawer::prestart() {
+    int count = 0;
+    {
+        const std::lock_guard lock(m_mutex);
+        count = std::max(1, m_limits.helperCount) - m_busyHelperCount - int(m_idleHelpers.size());
+        m_busyHelperCount += std::max(0, count);
+    }
+    for (int i = 0; i < count; ++i) {
+        std::unique_ptr<Helper> helper = Helper::start(m_helperPath, m_limits.timeLimit);
+        if (helper && !helper->awaitReady(Clock::now() + startTimeLimit, -1))
+            helper.reset();
+        giveBack(std::move(helper));
+    }
+}
+
+std::unique_ptr<ArtworkDrawer::Helper> ArtworkDrawer::takeHelper(int stopFd) {
     std::unique_ptr<Helper> helper;
     {
         std::unique_lock lock(m_mutex);
@@ -265,7 +282,9 @@ std::unique_ptr<ArtworkDrawer::Helper> ArtworkDrawer::takeHelper() {
         }
         ++m_busyHelperCount;
     }
-    if (helper && !helper->isIdleAndAlive())
+    // A helper that was started ahead is checked by its first word; one that has served, by its silence since.
+    if (helper &&
+        !(helper->isReady() ? helper->isIdleAndAlive() : helper->awaitReady(Clock::now() + startTimeLimit, stopFd)))
         helper.reset();
     if (!helper)
         helper = Helper::start(m_helperPath, m_limits.timeLimit);

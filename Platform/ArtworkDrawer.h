@@ -17,9 +17,9 @@ namespace vorla {
 
 // Draws artwork in helper processes (the vorla-draw executable), so that artwork which crashes, aborts or stalls
 // librsvg costs one image, never the calling process. Helpers are started on demand and reused; one that dies,
-// fails or passes the time limit is killed and replaced by a fresh one for the next request, and one that has
-// served its share of requests or grown past its memory share is retired, since libxml2 leaks a little memory on
-// every parse of some artwork.
+// fails or passes the time limit is killed, and one that has served its share of requests or grown past its memory
+// share is retired, since libxml2 leaks a little memory on every parse of some artwork. Either way its successor
+// is started at once, so that the next request finds it up.
 //
 // Thread-safe: each calling thread has a helper to itself for its request, up to `helperCount` at once; further
 // callers wait for one to come free. Blocking: call from worker threads only. Requests still running when the
@@ -52,13 +52,17 @@ public:
     // not be started, and when `stop` was requested.
     QImage draw(const ArtworkDrawingProtocol::Request &request, std::stop_token stop = {});
 
+    // Starts helpers up to the helper count and waits until they are up, so that the next requests find them
+    // ready. Blocking, like draw.
+    void prestart();
+
     // Called on the requesting thread once a request has been handed to its helper, with the helper's process id.
     void setRequestSentObserver(std::function<void(pid_t)> observer);
 
 private:
     class Helper;
 
-    std::unique_ptr<Helper> takeHelper();
+    std::unique_ptr<Helper> takeHelper(int stopFd);
     void giveBack(std::unique_ptr<Helper> helper);
 
     QString m_helperPath;

@@ -32,22 +32,22 @@ constexpr int deepestFolder = 256;
 
 class Descriptor {
 public:
-    explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
-    Descriptor(Descriptor &&other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
+    explicit Descriptor(int descriptor) : m_descriptor(descriptor) {}
+    Descriptor(Descriptor &&other) noexcept : m_descriptor(std::exchange(other.m_descriptor, -1)) {}
     Descriptor(const Descriptor &) = delete;
     Descriptor &operator=(const Descriptor &) = delete;
     ~Descriptor() {
-        if (descriptor_ >= 0)
-            ::close(descriptor_);
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
     }
 
-    bool valid() const { return descriptor_ >= 0; }
-    int get() const { return descriptor_; }
+    bool valid() const { return m_descriptor >= 0; }
+    int get() const { return m_descriptor; }
     // Closes now, for the callers that must know whether the data reached the file.
-    int close() { return ::close(std::exchange(descriptor_, -1)); }
+    int close() { return ::close(std::exchange(m_descriptor, -1)); }
 
 private:
-    int descriptor_;
+    int m_descriptor;
 };
 
 QString systemText(int error) {
@@ -366,7 +366,7 @@ Swap swapIn(int parent, const QByteArray &sibling, const QByteArray &name) {
 
 FileWrapper::FileWrapper() {
     static const std::shared_ptr<const Node> emptyDirectory = std::make_shared<const Node>();
-    node_ = emptyDirectory;
+    m_node = emptyDirectory;
 }
 
 FileWrapper FileWrapper::regularFile(const QByteArray &contents) {
@@ -378,15 +378,15 @@ FileWrapper FileWrapper::directory(Children children) {
 }
 
 bool FileWrapper::isDirectory() const {
-    return node_->directory;
+    return m_node->directory;
 }
 
 const QByteArray &FileWrapper::regularFileContents() const {
-    return node_->contents;
+    return m_node->contents;
 }
 
 const FileWrapper::Children &FileWrapper::fileWrappers() const {
-    return node_->children;
+    return m_node->children;
 }
 
 bool FileWrapper::isValidName(QStringView name) {
@@ -394,10 +394,10 @@ bool FileWrapper::isValidName(QStringView name) {
 }
 
 bool operator==(const FileWrapper &a, const FileWrapper &b) {
-    if (a.node_ == b.node_)
+    if (a.m_node == b.m_node)
         return true;
-    return a.node_->directory == b.node_->directory && a.node_->contents == b.node_->contents &&
-           a.node_->children == b.node_->children;
+    return a.m_node->directory == b.m_node->directory && a.m_node->contents == b.m_node->contents &&
+           a.m_node->children == b.m_node->children;
 }
 
 FileWrapper FileWrapper::fromPath(const QString &path) {

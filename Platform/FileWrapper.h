@@ -61,9 +61,9 @@ public:
 
 private:
     struct Node;
-    explicit FileWrapper(std::shared_ptr<const Node> node) : node_(std::move(node)) {}
+    explicit FileWrapper(std::shared_ptr<const Node> node) : m_node(std::move(node)) {}
 
-    std::shared_ptr<const Node> node_;
+    std::shared_ptr<const Node> m_node;
 };
 
 } // namespace vorla

@@ -122,20 +122,20 @@ std::optional<PlatformColor> PlatformColor::make(Space space, const QList<double
 }
 
 QList<double> PlatformColor::components() const {
-    return QList<double>(components_.begin(), components_.begin() + componentCount(space_));
+    return QList<double>(m_components.begin(), m_components.begin() + componentCount(m_space));
 }
 
 PlatformColor PlatformColor::converted(Space destination) const {
-    if (destination == space_)
+    if (destination == m_space)
         return *this;
 
-    const int sourceCount = componentCount(space_);
-    std::array<double, 4> source = components_;
-    if (!isExtended(space_))
+    const int sourceCount = componentCount(m_space);
+    std::array<double, 4> source = m_components;
+    if (!isExtended(m_space))
         std::transform(source.begin(), source.begin() + sourceCount - 1, source.begin(), clipped);
 
     std::array<double, 4> result{};
-    const Primaries from = primariesOf(space_);
+    const Primaries from = primariesOf(m_space);
     const Primaries to = primariesOf(destination);
     if (from == to && from != Primaries::none) {
         // Same primaries and curve: only the range differs, and the values stay exact.
@@ -167,7 +167,7 @@ PlatformColor PlatformColor::converted(Space destination) const {
     const int destinationCount = componentCount(destination);
     if (!isExtended(destination))
         std::transform(result.begin(), result.begin() + destinationCount - 1, result.begin(), clipped);
-    result[destinationCount - 1] = clipped(components_[sourceCount - 1]);
+    result[destinationCount - 1] = clipped(m_components[sourceCount - 1]);
     return PlatformColor(destination, result);
 }
 

@@ -26,9 +26,9 @@ public:
     // No colour when the number of components does not suit the space.
     static std::optional<PlatformColor> make(Space space, const QList<double> &components);
 
-    Space space() const { return space_; }
+    Space space() const { return m_space; }
     QList<double> components() const;
-    double alpha() const { return components_[componentCount(space_) - 1]; }
+    double alpha() const { return m_components[componentCount(m_space) - 1]; }
 
     // The same colour in another space. A source in a plain space is first clipped to its range; a
     // plain destination clips the result. Converting to the colour's own space changes nothing.
@@ -37,10 +37,10 @@ public:
     friend bool operator==(const PlatformColor &, const PlatformColor &) = default;
 
 private:
-    PlatformColor(Space space, const std::array<double, 4> &components) : space_(space), components_(components) {}
+    PlatformColor(Space space, const std::array<double, 4> &components) : m_space(space), m_components(components) {}
 
-    Space space_;
-    std::array<double, 4> components_;
+    Space m_space;
+    std::array<double, 4> m_components;
 };
 
 } // namespace vorla

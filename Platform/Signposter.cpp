@@ -7,29 +7,29 @@
 namespace vorla {
 
 Signposter::Signposter(const QString &subsystem, const QString &category)
-    : subsystem_(subsystem), category_(category), loggingName_((subsystem + u'.' + category).toUtf8()),
-      logging_(loggingName_.constData(), QtInfoMsg) {}
+    : m_subsystem(subsystem), m_category(category), m_loggingName((subsystem + u'.' + category).toUtf8()),
+      m_logging(m_loggingName.constData(), QtInfoMsg) {}
 
 Signposter::Interval Signposter::beginInterval(const QString &name, const QString &message) const {
     return Interval(this, name, message);
 }
 
 Signposter::Interval::Interval(const Signposter *signposter, QString name, QString message)
-    : signposter_(signposter), name_(std::move(name)), message_(std::move(message)) {
-    timer_.start();
+    : m_signposter(signposter), m_name(std::move(name)), m_message(std::move(message)) {
+    m_timer.start();
 }
 
 Signposter::Interval::Interval(Interval &&other) noexcept
-    : signposter_(std::exchange(other.signposter_, nullptr)), name_(std::move(other.name_)),
-      message_(std::move(other.message_)), timer_(other.timer_) {}
+    : m_signposter(std::exchange(other.m_signposter, nullptr)), m_name(std::move(other.m_name)),
+      m_message(std::move(other.m_message)), m_timer(other.m_timer) {}
 
 Signposter::Interval &Signposter::Interval::operator=(Interval &&other) noexcept {
     if (this != &other) {
         end();
-        signposter_ = std::exchange(other.signposter_, nullptr);
-        name_ = std::move(other.name_);
-        message_ = std::move(other.message_);
-        timer_ = other.timer_;
+        m_signposter = std::exchange(other.m_signposter, nullptr);
+        m_name = std::move(other.m_name);
+        m_message = std::move(other.m_message);
+        m_timer = other.m_timer;
     }
     return *this;
 }
@@ -39,15 +39,15 @@ Signposter::Interval::~Interval() {
 }
 
 void Signposter::Interval::end() {
-    const Signposter *signposter = std::exchange(signposter_, nullptr);
+    const Signposter *signposter = std::exchange(m_signposter, nullptr);
     if (signposter == nullptr)
         return;
     const QLoggingCategory &logging = signposter->loggingCategory();
     if (!logging.isDebugEnabled())
         return;
-    const QString title = message_.isEmpty() ? name_ : name_ + u' ' + message_;
+    const QString title = m_message.isEmpty() ? m_name : m_name + u' ' + m_message;
     QMessageLogger().debug(logging).noquote()
-        << title << QStringLiteral("%1 ms").arg(timer_.nsecsElapsed() / 1e6, 0, 'f', 3);
+        << title << QStringLiteral("%1 ms").arg(m_timer.nsecsElapsed() / 1e6, 0, 'f', 3);
 }
 
 } // namespace vorla

@@ -31,28 +31,28 @@ public:
         friend class Signposter;
         Interval(const Signposter *signposter, QString name, QString message);
 
-        const Signposter *signposter_;
-        QString name_;
-        QString message_;
-        QElapsedTimer timer_;
+        const Signposter *m_signposter;
+        QString m_name;
+        QString m_message;
+        QElapsedTimer m_timer;
     };
 
     Signposter(const QString &subsystem, const QString &category);
     Signposter(const Signposter &) = delete;
     Signposter &operator=(const Signposter &) = delete;
 
-    QString subsystem() const { return subsystem_; }
-    QString category() const { return category_; }
-    const QLoggingCategory &loggingCategory() const { return logging_; }
+    QString subsystem() const { return m_subsystem; }
+    QString category() const { return m_category; }
+    const QLoggingCategory &loggingCategory() const { return m_logging; }
 
     // The message, when there is one, tells intervals of the same name apart ("Render TintedDark").
     [[nodiscard]] Interval beginInterval(const QString &name, const QString &message = {}) const;
 
 private:
-    QString subsystem_;
-    QString category_;
-    QByteArray loggingName_; // QLoggingCategory keeps only the pointer
-    QLoggingCategory logging_;
+    QString m_subsystem;
+    QString m_category;
+    QByteArray m_loggingName; // QLoggingCategory keeps only the pointer
+    QLoggingCategory m_logging;
 };
 
 } // namespace vorla

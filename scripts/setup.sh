@@ -11,6 +11,7 @@ packages=(
     libpolyclipping-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth locales
+    clang libclang-rt-14-dev # the sanitizer build and its libFuzzer targets
 )
 
 as_root=()

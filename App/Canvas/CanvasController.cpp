@@ -68,6 +68,11 @@ void CanvasController::editPoints() {
         canvas->editPoints();
 }
 
+void CanvasController::toggleWidthEditing() {
+    if (canvas)
+        canvas->toggleWidthEditing();
+}
+
 QWidget *CanvasController::view() {
     return canvas;
 }

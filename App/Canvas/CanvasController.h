@@ -44,11 +44,11 @@ public:
     void zoomBy(double factor) override;
     void zoomToScale(double scale) override;
     void zoomToFit() override;
-    // Point editing of the selected layer. The on-canvas gradient and width tools do not exist yet: their menu
-    // items find nothing to edit.
+    // Point and width editing of the selected layer. The on-canvas gradient tool does not exist yet: its menu
+    // item finds nothing to edit.
     void editGradient() override {}
     void editPoints() override;
-    void toggleWidthEditing() override {}
+    void toggleWidthEditing() override;
     QWidget *view() override;
 
     // The canvas's focus, which the inspector reads: the path points, the width stop and the gradient end

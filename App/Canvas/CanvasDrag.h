@@ -2,6 +2,7 @@
 
 #include "App/Canvas/PointEditing.h"
 #include "App/Canvas/StretchEdge.h"
+#include "App/Canvas/WidthEditing.h"
 #include "Editor/CanvasTransform.h"
 #include "Editor/ElementID.h"
 #include "Editor/Selection.h"
@@ -81,7 +82,12 @@ struct CanvasDrag {
         PointEditing::Drag drag;
     };
 
-    std::variant<Pan, Pressed, Moving, Scaling, Stretching, Marquee, Nudging, Points, Pen, Drawing> value;
+    // Width editing's gestures.
+    struct Width {
+        WidthEditing::Drag drag;
+    };
+
+    std::variant<Pan, Pressed, Moving, Scaling, Stretching, Marquee, Nudging, Points, Width, Pen, Drawing> value;
 
     template <typename Case> Case *as() { return std::get_if<Case>(&value); }
     template <typename Case> const Case *as() const { return std::get_if<Case>(&value); }

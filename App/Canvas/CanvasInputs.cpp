@@ -30,6 +30,10 @@ void syncCanvas(CanvasWidget &canvas, const CanvasInputs &inputs) {
         if (controller)
             controller->setPointSelection(selection);
     };
+    canvas.onWidthPoint = [controller](const std::optional<WidthPointSelection> &point) {
+        if (controller)
+            controller->setWidthPoint(point);
+    };
     canvas.onHover = [controller](const std::optional<ElementID> &element) {
         if (controller && controller->onHover)
             controller->onHover(element);

@@ -144,12 +144,15 @@ void CanvasWidget::update(const EditorDocument &document, const Selection &selec
 
     const bool awaitedCommit = std::exchange(m_awaitsCommit, false);
     const bool awaitedPoints = std::exchange(m_awaitsPoints, false);
+    const bool awaitedWidths = std::exchange(m_awaitsWidths, false);
     if (m_document && *m_document == document) {
         if (!sameAppearance) {
             relayout(false);
         } else if (awaitedPoints) {
             // The window took the points but nothing changed: show the document's points again.
             restorePoints();
+        } else if (awaitedWidths) {
+            restoreWidths();
         } else if (awaitedCommit && m_canvasLayout) {
             // The window refused the transform it was handed: show the document where it is again.
             apply(*m_canvasLayout);
@@ -170,6 +173,8 @@ void CanvasWidget::update(const EditorDocument &document, const Selection &selec
         m_selection = selection;
         if (m_pointEditing && !(selection == Selection(ElementID(m_pointEditing->layer))))
             endPointEditing();
+        if (m_widthEditing && !(selection == Selection(ElementID(m_widthEditing->layer))))
+            endWidthEditing();
         updateSelectionOutline();
     }
 
@@ -209,6 +214,7 @@ void CanvasWidget::relayout(bool documentChanged) {
     if (const auto *nudge = m_drag ? m_drag->as<CanvasDrag::Nudging>() : nullptr)
         preview(nudge->elements, nudge->transform);
     refreshPointEditing();
+    refreshWidthEditing();
 
     if (!documentChanged)
         return;
@@ -323,8 +329,8 @@ void CanvasWidget::updateSelectionOutline() {
     const auto integral = [this](const QRectF &canvasRect) {
         return QRectF(m_viewport.viewRect(canvasRect.normalized()).toAlignedRect());
     };
-    if (m_pointEditing) {
-        // The points overlay stands in for the outline.
+    if (m_pointEditing || m_widthEditing) {
+        // The points or widths overlay stands in for the outline.
     } else if (m_selection.isIcon) {
         m_selectionPath.addRect(integral(QRectF(0, 0, canvasSide, canvasSide)));
     } else if (const std::optional<QRectF> frame = selectionFrame()) {
@@ -395,6 +401,10 @@ void CanvasWidget::cancelDrag() {
         m_marqueePath = QPainterPath();
         restorePoints();
     }
+    if (m_drag && m_drag->is<CanvasDrag::Width>()) {
+        m_drag.reset();
+        restoreWidths();
+    }
     m_drag.reset();
     m_snapTargets.reset();
     showGuides({});
@@ -426,6 +436,8 @@ bool CanvasWidget::isTransformingArtwork() const {
         return movesArtwork(nudging->elements);
     if (const auto *points = m_drag->as<CanvasDrag::Points>())
         return !std::holds_alternative<PointEditing::Marquee>(points->drag);
+    if (m_drag->is<CanvasDrag::Width>())
+        return true;
     return false;
 }
 

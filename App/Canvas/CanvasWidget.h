@@ -88,6 +88,8 @@ public:
 
     static constexpr double canvasSide = IconCanvas::side;
     static constexpr double cornerRadius = 266;
+    // View points the pointer moves before a press becomes a drag.
+    static constexpr double dragThreshold = 3;
 
     // Makes the single-shot timers of the canvas's delayed steps: the glass pacing after edits, the sharp pass
     // after zooming, the refit after preview.
@@ -190,6 +192,12 @@ public:
     const std::optional<PointEditing> &pointEditing() const { return m_pointEditing; }
     const PointEditing::Overlay &pointsOverlay() const { return m_pointsOverlay; }
 
+    // Width-profile editing of one stroked shape layer: the layer given, else the selection's single layer.
+    void editWidths(const std::optional<LayerID> &layer = std::nullopt);
+    void endWidthEditing();
+    void toggleWidthEditing();
+    const std::optional<WidthEditing> &widthEditing() const { return m_widthEditing; }
+
     // The drawing tools, armed by keys and by the window's insert commands.
     void armDrawing(ParametricShape::Preset preset);
     void armPen();
@@ -210,6 +218,8 @@ public:
     std::function<void()> onGlassBusy;
     // The selected path points at rest, none when point editing ends.
     std::function<void(const std::optional<PointSelection> &)> onPointSelection;
+    // The selected width stop at rest, none when width editing ends.
+    std::function<void(const std::optional<WidthPointSelection> &)> onWidthPoint;
     // The element under the pointer changed (none for the icon or nothing).
     std::function<void(const std::optional<ElementID> &)> onHover;
 
@@ -331,7 +341,24 @@ private:
     void nudgePoints(const QKeyEvent &event);
     void showAddition(const std::optional<QPointF> &canvasPoint);
 
+    // Width editing.
+    std::optional<WidthEditing> makeWidthEditing(const LayerID &layer, std::optional<int> selected) const;
+    void setWidthEditing(const WidthEditing &editing);
+    void publishWidthPoint(bool evenDuringGesture);
+    void refreshWidthEditing();
+    std::optional<WidthProfile> storedWidthProfile() const;
+    bool widthMouseDown(QPointF canvasPoint, int clickCount);
+    void dragWidth(const WidthEditing::Drag &drag, QPointF canvasPoint, QPointF view);
+    void finishWidthDrag(const WidthEditing::Drag &drag);
+    void commitWidths();
+    void restoreWidths();
+    void deleteWidthPoint();
+    bool widthKeyDown(const QKeyEvent &event);
+    void showWidthAddition(const std::optional<QPointF> &canvasPoint);
+
     // Drawing tools.
+    // The vector constrained to the nearest multiple of 45 degrees, its length the projection onto it.
+    static QPointF alongEighth(QPointF vector);
     QPointF toolSnapped(QPointF canvasPoint, Qt::KeyboardModifiers modifiers) const;
     QPointF penLanding(QPointF canvasPoint, Qt::KeyboardModifiers modifiers) const;
     void putPenAway();
@@ -459,6 +486,10 @@ private:
     std::optional<bool> m_glassBeforePoints;
     // Points were handed to the window: an equal document next means the edit was refused.
     bool m_awaitsPoints = false;
+    std::optional<WidthEditing> m_widthEditing;
+    std::optional<WidthPointSelection> m_publishedWidthPoint;
+    std::optional<bool> m_glassBeforeWidths;
+    bool m_awaitsWidths = false;
     // The originals of an Alt-drag copy while it runs.
     std::optional<QList<ElementID>> m_duplicateDragOriginals;
     double m_drawingGridSpacing = 32;

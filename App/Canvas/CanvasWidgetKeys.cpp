@@ -3,6 +3,7 @@
 #include "App/Canvas/CanvasWidget.h"
 
 #include "App/Canvas/CanvasSignposter.h"
+#include "App/Shell/AlignShortcut.h"
 #include "Editor/Operations/Arrangement.h"
 #include "Editor/Operations/Duplication.h"
 #include "Editor/Operations/Grouping.h"
@@ -73,7 +74,9 @@ bool CanvasWidget::takesKey(const QKeyEvent &event) const {
     default: break;
     }
     const Qt::KeyboardModifiers modifiers = modifiersOf(event);
-    return modifiers == Qt::NoModifier && (key == Qt::Key_I || key == Qt::Key_P || insertKey(key));
+    return (modifiers == Qt::NoModifier && (key == Qt::Key_I || key == Qt::Key_P || insertKey(key))) ||
+           (modifiers == Qt::ShiftModifier && key == Qt::Key_W) ||
+           AlignShortcut::fromKeyEvent(event).has_value();
 }
 
 bool CanvasWidget::event(QEvent *event) {
@@ -130,6 +133,8 @@ bool CanvasWidget::keyDown(QKeyEvent *event) {
         return true;
     if (m_pointEditing && pointKeyDown(*event))
         return true;
+    if (m_widthEditing && widthKeyDown(*event))
+        return true;
 
     switch (key) {
     case Qt::Key_Return:
@@ -173,6 +178,11 @@ bool CanvasWidget::keyDown(QKeyEvent *event) {
     default: break;
     }
 
+    if (modifiers == Qt::ShiftModifier && !m_drag && key == Qt::Key_W) {
+        if (!event->isAutoRepeat())
+            toggleWidthEditing();
+        return true;
+    }
     if (modifiers == Qt::NoModifier && !m_drag) {
         if (key == Qt::Key_I) {
             if (!event->isAutoRepeat() && actions.pickColor)
@@ -190,7 +200,16 @@ bool CanvasWidget::keyDown(QKeyEvent *event) {
             return true;
         }
     }
-    return false;
+    const std::optional<AlignShortcut> shortcut = AlignShortcut::fromKeyEvent(*event);
+    if (!shortcut)
+        return false;
+    if (m_drag || !m_document || !canTransform(*m_document, m_selection.elements, m_rendition.appearance()))
+        return true;
+    if (const auto align = shortcut->align(); align && actions.align)
+        actions.align(m_selection.elements, *align);
+    if (const auto distribute = shortcut->distribute(); distribute && actions.distribute)
+        actions.distribute(m_selection.elements, *distribute);
+    return true;
 }
 
 void CanvasWidget::escape() {
@@ -344,6 +363,25 @@ std::unique_ptr<QMenu> CanvasWidget::contextMenu(QPointF view) {
                 actions.arrange(m_selection.elements, arrangement);
         });
     }
+    const qsizetype selectedPoints = m_pointEditing ? m_pointEditing->selected.size() : 0;
+    const bool transformable = canTransform(*m_document, elements, m_rendition.appearance());
+    const bool canAlign = m_pointEditing ? selectedPoints > 1 : transformable;
+    const bool canDistribute = m_pointEditing ? selectedPoints > 2 : transformable && elements.size() >= 3;
+    AlignShortcut::addAlignItems(
+        menu.get(),
+        [this](Align align) {
+            if (actions.align)
+                actions.align(m_selection.elements, align);
+        },
+        [this](Distribute distribute) {
+            if (actions.distribute)
+                actions.distribute(m_selection.elements, distribute);
+        });
+    for (QAction *item : menu->actions())
+        if (QMenu *submenu = item->menu())
+            for (QAction *entry : submenu->actions())
+                if (const auto shortcut = AlignShortcut::of(*entry))
+                    entry->setEnabled(shortcut->align() ? canAlign : canDistribute);
     menu->addSeparator();
     QAction *remove = menu->addAction(QStringLiteral("Delete"));
     remove->setEnabled(!m_selection.isEmpty());
@@ -358,7 +396,7 @@ bool CanvasWidget::canPerform(Action action) const {
     case Action::undo:
     case Action::redo: return false;
     case Action::cut:
-    case Action::copy: return !m_isPreviewing && !m_selection.isEmpty() && !m_pointEditing;
+    case Action::copy: return !m_isPreviewing && !m_selection.isEmpty() && !m_pointEditing && !m_widthEditing;
     case Action::deleteSelection: return !m_isPreviewing && !m_selection.isEmpty();
     case Action::paste:
     case Action::selectAll: return !m_isPreviewing;
@@ -378,16 +416,18 @@ void CanvasWidget::perform(Action action) {
     case Action::redo: break;
     case Action::paste: call(actions.paste); break;
     case Action::copy:
-        if (!m_pointEditing)
+        if (!m_pointEditing && !m_widthEditing)
             call(actions.copy);
         break;
     case Action::cut:
-        if (!m_pointEditing)
+        if (!m_pointEditing && !m_widthEditing)
             call(actions.cut);
         break;
     case Action::deleteSelection:
         if (m_pointEditing)
             deletePoints();
+        else if (m_widthEditing)
+            deleteWidthPoint();
         else
             call(actions.remove);
         break;

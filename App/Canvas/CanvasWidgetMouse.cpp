@@ -17,7 +17,6 @@
 namespace vorla {
 namespace {
 
-constexpr double dragThreshold = 3;
 constexpr double snapTolerance = 5;
 
 double distance(QPointF a, QPointF b) {
@@ -307,6 +306,8 @@ void CanvasWidget::mouseDown(QMouseEvent *event, int clickCount) {
     }
     if (m_pointEditing && pointMouseDown(c, clickCount, modifiers))
         return;
+    if (m_widthEditing && widthMouseDown(c, clickCount))
+        return;
     if (clickCount == 2 && m_document)
         if (const auto hit = hitTest(c); hit && hit->layerID() &&
                                          canEditPoints(*m_document, *hit->layerID(), m_rendition.appearance())) {
@@ -408,6 +409,11 @@ void CanvasWidget::mouseMoveEvent(QMouseEvent *event) {
             showAddition(m_drag || m_isSpaceDown ? std::nullopt : std::optional(c));
             return;
         }
+        if (m_widthEditing) {
+            setPointerHover(std::nullopt);
+            showWidthAddition(m_drag || m_isSpaceDown ? std::nullopt : std::optional(c));
+            return;
+        }
         setPointerHover(m_drag || m_isSpaceDown ? std::nullopt : hoverTarget(c));
         updateCursor(v);
         if (!m_drag && !m_isSpaceDown && (handleAt(v) || stretchEdgeAt(v)))
@@ -454,6 +460,8 @@ void CanvasWidget::mouseMoveEvent(QMouseEvent *event) {
         showMarquee(marquee->start, c, marquee->base);
     } else if (const auto *points = m_drag->as<CanvasDrag::Points>()) {
         dragPoints(points->drag, c, v, modifiers);
+    } else if (const auto *width = m_drag->as<CanvasDrag::Width>()) {
+        dragWidth(width->drag, c, v);
     } else if (const auto *pen = m_drag->as<CanvasDrag::Pen>()) {
         dragPen(*pen, c, modifiers);
     } else if (const auto *drawing = m_drag->as<CanvasDrag::Drawing>()) {
@@ -596,6 +604,8 @@ void CanvasWidget::mouseReleaseEvent(QMouseEvent *event) {
                 onSelect(m_selection);
         } else if (const auto *points = drag->as<CanvasDrag::Points>()) {
             finishPointDrag(points->drag);
+        } else if (const auto *width = drag->as<CanvasDrag::Width>()) {
+            finishWidthDrag(width->drag);
         } else if (const auto *pen = drag->as<CanvasDrag::Pen>()) {
             if (pen->closing && m_pen) {
                 PointPath path = *m_pen;
@@ -635,6 +645,7 @@ void CanvasWidget::leaveEvent(QEvent *event) {
     QWidget::leaveEvent(event);
     setPointerHover(std::nullopt);
     showAddition(std::nullopt);
+    showWidthAddition(std::nullopt);
     if (!m_drag)
         hideLabel();
 }

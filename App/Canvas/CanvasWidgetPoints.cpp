@@ -3,30 +3,21 @@
 #include "App/Canvas/CanvasWidget.h"
 
 #include "App/Canvas/PointerLabel.h"
+#include "App/Shell/AlignShortcut.h"
 #include "Editor/Operations/PointEditing.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
 
 #include <cmath>
-#include <numbers>
 
 namespace vorla {
 namespace {
 
 constexpr double pointReach = 6;
-constexpr double dragThreshold = 3;
 
 double length(QPointF v) {
     return std::hypot(v.x(), v.y());
-}
-
-// The vector constrained to the nearest multiple of 45 degrees, its length the projection onto it.
-QPointF alongEighth(QPointF v) {
-    const double eighth = std::numbers::pi / 4;
-    const double angle = std::round(std::atan2(v.y(), v.x()) / eighth) * eighth;
-    const QPointF direction(std::cos(angle), std::sin(angle));
-    return direction * (v.x() * direction.x() + v.y() * direction.y());
 }
 
 QSet<qsizetype> indexSet(const QSet<int> &indices) {
@@ -51,6 +42,7 @@ void CanvasWidget::editPoints(const std::optional<LayerID> &requested) {
     const std::optional<PointPath> path = points(*m_document, *layer, appearance);
     if (!canEditPoints(*m_document, *layer, appearance) || !path)
         return;
+    endWidthEditing();
     m_pointEditing = PointEditing{*layer, *path, {}, std::nullopt};
     publishPointSelection();
     setPointerHover(std::nullopt);
@@ -108,8 +100,9 @@ void CanvasWidget::refreshPointEditing() {
 
 void CanvasWidget::updatePointsOverlay() {
     updateDrawingGrid();
-    m_pointsOverlay = m_pointEditing ? m_pointEditing->overlay(canvasTransform(), m_viewport.scale)
-                                     : PointEditing::Overlay{};
+    m_pointsOverlay = m_pointEditing   ? m_pointEditing->overlay(canvasTransform(), m_viewport.scale)
+                      : m_widthEditing ? m_widthEditing->overlay(canvasTransform())
+                                       : PointEditing::Overlay{};
     QWidget::update();
 }
 
@@ -324,8 +317,20 @@ bool CanvasWidget::pointKeyDown(const QKeyEvent &event) {
     case Qt::Key_Right:
     case Qt::Key_Up:
     case Qt::Key_Down: nudgePoints(event); return true;
-    default: return false;
+    default: break;
     }
+    const std::optional<AlignShortcut> shortcut = AlignShortcut::fromKeyEvent(event);
+    if (!shortcut)
+        return false;
+    const QList<ElementID> layer{ElementID(m_pointEditing->layer)};
+    const qsizetype selected = m_pointEditing->selected.size();
+    if (m_drag)
+        return true;
+    if (const auto align = shortcut->align(); align && selected >= 2 && actions.align)
+        actions.align(layer, *align);
+    if (const auto distribute = shortcut->distribute(); distribute && selected >= 3 && actions.distribute)
+        actions.distribute(layer, *distribute);
+    return true;
 }
 
 void CanvasWidget::nudgePoints(const QKeyEvent &event) {

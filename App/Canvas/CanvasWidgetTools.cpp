@@ -12,7 +12,6 @@
 namespace vorla {
 namespace {
 
-constexpr double dragThreshold = 3;
 // How close to the first point, in view points, a press or the pointer closes a pen path.
 constexpr double closingReach = 6;
 
@@ -24,15 +23,14 @@ QPointF rounded(QPointF p) {
     return QPointF(std::round(p.x()), std::round(p.y()));
 }
 
-// The vector constrained to the nearest multiple of 45 degrees, its length the projection onto it.
-QPointF alongEighth(QPointF v) {
+} // namespace
+
+QPointF CanvasWidget::alongEighth(QPointF v) {
     const double eighth = std::numbers::pi / 4;
     const double angle = std::round(std::atan2(v.y(), v.x()) / eighth) * eighth;
     const QPointF direction(std::cos(angle), std::sin(angle));
     return direction * (v.x() * direction.x() + v.y() * direction.y());
 }
-
-} // namespace
 
 QPointF CanvasWidget::toolSnapped(QPointF p, Qt::KeyboardModifiers modifiers) const {
     if (modifiers & Qt::ControlModifier || !snaps)

@@ -5,6 +5,7 @@
 #include "App/InspectorSections/EffectsSection.h"
 #include "App/InspectorSections/ExportHostSection.h"
 #include "App/InspectorSections/HeaderSection.h"
+#include "App/InspectorSections/LayerFillSection.h"
 #include "App/InspectorSections/LayoutSection.h"
 #include "App/InspectorSections/LiquidGlassSection.h"
 #include "App/InspectorSections/MaterialSection.h"
@@ -12,17 +13,24 @@
 #include "App/InspectorSections/PointSection.h"
 #include "App/InspectorSections/ReferenceSection.h"
 #include "App/InspectorSections/ShadowSection.h"
+#include "App/InspectorSections/ShapeFillSection.h"
+#include "App/InspectorSections/ShapeSection.h"
+#include "App/InspectorSections/StrokeSection.h"
 
 namespace vorla {
 
 std::vector<std::unique_ptr<InspectorSection>> InspectorSectionList::make(InspectorController &inspector,
-                                                                          QPointer<CanvasController>) {
+                                                                          QPointer<CanvasController> canvas) {
     std::vector<std::unique_ptr<InspectorSection>> sections;
     sections.push_back(std::make_unique<BannerSection>(inspector));
     sections.push_back(std::make_unique<HeaderSection>(inspector));
     sections.push_back(std::make_unique<PointSection>(inspector));
     sections.push_back(std::make_unique<LayoutSection>(inspector));
+    sections.push_back(std::make_unique<ShapeSection>(inspector));
     sections.push_back(std::make_unique<OpacitySection>(inspector));
+    sections.push_back(std::make_unique<ShapeFillSection>(inspector, canvas));
+    sections.push_back(std::make_unique<StrokeSection>(inspector, canvas));
+    sections.push_back(std::make_unique<LayerFillSection>(inspector, canvas));
     sections.push_back(std::make_unique<EffectsSection>(inspector));
     sections.push_back(std::make_unique<LiquidGlassSection>(inspector));
     sections.push_back(std::make_unique<MaterialSection>(inspector));

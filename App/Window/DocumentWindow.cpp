@@ -3,6 +3,13 @@
 #include "App/Canvas/CanvasController.h"
 #include "App/Canvas/CanvasWidget.h"
 #include "App/Canvas/IconGlassRenderer.h"
+#include "App/Export/ExportSection.h"
+#include "App/Export/ExportSession.h"
+#include "App/Export/ExportStatus.h"
+#include "App/Inspector/InspectorContext.h"
+#include "App/Inspector/InspectorController.h"
+#include "App/Inspector/InspectorPanel.h"
+#include "App/InspectorSections/InspectorSectionList.h"
 #include "App/Inspector/InlineColorPicker.h"
 #include "App/Inspector/PickerColor.h"
 #include "App/Previews/AppearanceBar.h"
@@ -13,8 +20,10 @@
 #include "App/Previews/WallpaperLibrary.h"
 #include "App/Previews/WallpaperView.h"
 #include "App/Shell/AppServices.h"
+#include "App/Sidebar/LayerSidebar.h"
 #include "App/Shell/DocumentController.h"
 #include "App/Shell/IconFileDocument.h"
+#include "App/Shell/ScreenSampler.h"
 #include "App/Shell/Settings.h"
 #include "App/Shell/Symbols.h"
 #include "App/Shell/Theme.h"
@@ -22,7 +31,6 @@
 #include "App/Shell/WindowMenus.h"
 #include "App/Window/DocumentTitle.h"
 #include "Editor/Operations/Insertion.h"
-#include "IconFormat/IconCanvas.h"
 #include "App/Window/GroupLimitNote.h"
 #include "App/Window/MessageBanner.h"
 #include "App/Window/SoloBadge.h"
@@ -35,7 +43,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -45,7 +52,6 @@ namespace vorla {
 
 namespace {
 
-constexpr int elementRole = Qt::UserRole;
 constexpr int overlayMargin = 12;
 
 // Side of the wallpaper square as a multiple of the icon's width on screen.
@@ -80,7 +86,8 @@ DocumentWindow::DocumentWindow(IconFileDocument *document, Surroundings surround
       m_state(std::make_unique<WindowState>(document, surroundings.services, surroundings.wallpapers,
                                             surroundings.timers())),
       m_actions(*m_state), m_commands(new WindowCommands(this)), m_canvasController(new CanvasController(this)),
-      m_thumbnails(new AppearanceThumbnails(this)), m_slideDuration(surroundings.slideDuration) {
+      m_thumbnails(new AppearanceThumbnails(this)), m_export(new ExportSession(this)),
+      m_sampler(ScreenSampler::make()), m_slideDuration(surroundings.slideDuration) {
     setAttribute(Qt::WA_DeleteOnClose);
     resize(1200, 800);
     std::unique_ptr<WindowAlerts> alerts =
@@ -106,8 +113,16 @@ DocumentWindow::DocumentWindow(IconFileDocument *document, Surroundings surround
             m_state->clearMessage(*m_state->message());
     };
     connect(document, &IconFileDocument::modifiedChanged, this, &DocumentWindow::sync);
-    connect(m_thumbnails, &AppearanceThumbnails::imagesChanged, this,
-            [this] { m_appearanceBar->setThumbnails(m_thumbnails->images()); });
+    connect(m_thumbnails, &AppearanceThumbnails::imagesChanged, this, [this] {
+        m_appearanceBar->setThumbnails(m_thumbnails->images());
+        m_exportSection->setThumbnails(m_thumbnails->images());
+    });
+    // The status banner comes and goes with the export: place it after the session changed.
+    connect(m_export, &ExportSession::stateChanged, this, &DocumentWindow::placeOverlays, Qt::QueuedConnection);
+    m_state->pointSelection = [this] { return m_canvasController->pointSelection(); };
+    for (auto signal : {&CanvasController::pointSelectionChanged, &CanvasController::widthPointChanged,
+                        &CanvasController::gradientEndChanged})
+        connect(m_canvasController, signal, this, &DocumentWindow::sync);
     connect(&m_wallpaperWatcher, &QFutureWatcher<QImage>::finished, this, [this] {
         if (m_wallpaperWatcher.future().isCanceled())
             return;
@@ -128,29 +143,17 @@ DocumentWindow::~DocumentWindow() {
 }
 
 void DocumentWindow::buildPanes() {
-    // The sidebar until the layer outline lands: groups and layers by name, selectable.
-    auto *outline = new QTreeWidget;
-    outline->setObjectName(QStringLiteral("outline"));
-    outline->setHeaderHidden(true);
-    outline->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    outline->setFrameShape(QFrame::NoFrame);
-    connect(outline, &QTreeWidget::itemSelectionChanged, this, [this, outline] {
-        if (m_isSyncing)
-            return;
-        QList<ElementID> elements;
-        for (QTreeWidgetItem *item : outline->selectedItems()) {
-            const QUuid id = item->data(0, elementRole).toUuid();
-            elements.append(item->parent() ? ElementID::layer(LayerID{id}) : ElementID::group(GroupID{id}));
-        }
-        m_state->setSelection(Selection(elements, m_state->editor()));
-    });
+    m_sidebar = new LayerSidebar;
+    connect(m_sidebar, &LayerSidebar::selectionChosen, this,
+            [this](const Selection &selection) { m_state->setSelection(selection); });
+    installLayerActions();
     m_groupLimitNote = new GroupLimitNote;
     m_sidebarPane = new QWidget;
     m_sidebarPane->setObjectName(QStringLiteral("sidebar"));
     auto *sidebarLayout = new QVBoxLayout(m_sidebarPane);
     sidebarLayout->setContentsMargins(0, 0, 0, 0);
     sidebarLayout->setSpacing(0);
-    sidebarLayout->addWidget(outline, 1);
+    sidebarLayout->addWidget(m_sidebar, 1);
     sidebarLayout->addWidget(m_groupLimitNote);
 
     m_canvasHost = new QWidget;
@@ -165,6 +168,10 @@ void DocumentWindow::buildPanes() {
     m_canvas->onSelect = [this](const Selection &selection) { m_state->setSelection(selection); };
     m_canvas->onViewportChange = [this](const Viewport &viewport) { m_canvasController->viewportChanged(viewport); };
     installCanvasActions();
+    m_sidebar->setCanvas(m_canvas);
+    connect(m_sidebar, &LayerSidebar::hovered, this,
+            [this](const std::optional<ElementID> &element) { m_canvas->setListHover(element); });
+    m_canvas->onHover = [this](const std::optional<ElementID> &element) { m_sidebar->showHover(element); };
     m_canvas->onGlassBusy = [this] { m_thumbnails->canvasGlassBusy(); };
     m_canvas->onGlassSettled = [this](const IconBundle &bundle) {
         // The solo view's glass is not the document's look.
@@ -173,6 +180,12 @@ void DocumentWindow::buildPanes() {
     m_banner->setParent(m_canvasHost);
     m_soloBadge = new SoloBadge(m_canvasHost);
     m_soloBadge->end = [this] { m_state->setSoloing(false); };
+    // The status shows and hides itself; its holder goes with the appearance bar.
+    m_exportStatusHolder = new QWidget(m_canvasHost);
+    auto *statusLayout = new QVBoxLayout(m_exportStatusHolder);
+    statusLayout->setContentsMargins(0, 0, 0, 0);
+    m_exportStatus = new ExportStatus(m_export);
+    statusLayout->addWidget(m_exportStatus);
     m_appearanceBar = new AppearanceBar(m_canvasHost);
     connect(m_appearanceBar, &AppearanceBar::renditionPicked, this,
             [this](Rendition rendition) { m_state->setRendition(rendition); });
@@ -186,14 +199,23 @@ void DocumentWindow::buildPanes() {
     m_missingTool->setPalette(secondary);
     m_missingTool->hide();
 
-    auto *inspectorPlaceholder = new QLabel(tr("Inspector"));
-    inspectorPlaceholder->setAlignment(Qt::AlignCenter);
-    inspectorPlaceholder->setEnabled(false);
+    m_exportSection = new ExportSection(m_services ? m_services->settings() : nullptr, m_commands);
+    m_inspector = new InspectorController(
+        m_state->editor(), m_services ? m_services->settings() : nullptr, m_sampler.get(),
+        [canvas = QPointer<CanvasController>(m_canvasController)](InspectorController &inspector) {
+            return InspectorSectionList::make(inspector, canvas);
+        },
+        this);
+    m_inspector->canvasView = m_canvas;
+    m_inspector->exportSection = m_exportSection;
+    m_inspector->selectGroup = [this](const GroupID &group) {
+        m_state->setSelection(Selection(ElementID::group(group)));
+    };
     m_inspectorPane = new QWidget;
     m_inspectorPane->setObjectName(QStringLiteral("inspector"));
     auto *inspectorLayout = new QVBoxLayout(m_inspectorPane);
     inspectorLayout->setContentsMargins(0, 0, 0, 0);
-    inspectorLayout->addWidget(inspectorPlaceholder);
+    inspectorLayout->addWidget(m_inspector->panel());
 
     m_sidebarPane->setMinimumWidth(sidebarMinimum);
     m_sidebarPane->setMaximumWidth(sidebarMaximum);
@@ -296,9 +318,9 @@ void DocumentWindow::installCommands() {
     };
     commands.group = [this] { m_actions.group(m_state->selection().elements); };
     commands.duplicate = [this] { m_actions.duplicate(); };
-    commands.insertShape = [this](ParametricShape::Preset preset) {
-        m_actions.drawShape(preset, QPointF(IconCanvas::centre, IconCanvas::centre), std::nullopt);
-    };
+    // The Insert menu arms the canvas's tools; the shape is drawn by the gesture that follows.
+    commands.insertShape = [this](ParametricShape::Preset preset) { m_canvas->armDrawing(preset); };
+    commands.armPen = [this] { m_canvas->armPen(); };
     commands.toggleSolo = [this] {
         if (m_state->isSoloing())
             m_state->setSoloing(false);
@@ -313,6 +335,30 @@ void DocumentWindow::installCommands() {
     commands.setWindow(this);
     if (m_document)
         commands.watch(m_document->undoStack());
+}
+
+void DocumentWindow::installLayerActions() {
+    LayerActions &actions = m_layerActions;
+    WindowActions *window = &m_actions;
+    actions.toggleVisibility = [window](const ElementID &element) { window->toggleVisibility(element); };
+    actions.setVisibility = [window](const QList<ElementID> &elements) { window->setVisibility(elements); };
+    actions.rename = [window](const ElementID &element, const QString &name) { window->rename(element, name); };
+    actions.remove = [window](const QList<ElementID> &elements) { window->remove(elements); };
+    actions.copy = [window](const QList<ElementID> &elements) { window->copy(elements); };
+    actions.cut = [window](const QList<ElementID> &elements) { window->cut(elements); };
+    actions.move = [window](const EditorCommand &command, const QList<ElementID> &elements) {
+        window->move(command, elements);
+    };
+    actions.arrange = [window](const QList<ElementID> &elements, Arrangement arrangement) {
+        window->arrange(elements, arrangement);
+    };
+    actions.align = [window](const QList<ElementID> &elements, Align align) { window->align(elements, align); };
+    actions.distribute = [window](const QList<ElementID> &elements, Distribute distribute) {
+        window->distribute(elements, distribute);
+    };
+    actions.group = [window](const QList<ElementID> &elements) { window->group(elements); };
+    actions.solo = [window](const ElementID &element) { window->solo(element); };
+    actions.toggleLock = [window](const ReferenceID &reference) { window->toggleLock(reference); };
 }
 
 void DocumentWindow::installCanvasActions() {
@@ -408,6 +454,17 @@ void DocumentWindow::syncThumbnails() {
     m_thumbnails->show(m_state->editor().bundle(), pixels, m_state->tint(), m_renderer);
 }
 
+void DocumentWindow::syncInspector() {
+    if (!m_state->inspectorVisible() || !m_document)
+        return;
+    m_inspector->snapsToPixels = !m_services || m_services->settings()->snapsToPixels();
+    m_inspector->update(InspectorContext(m_state->editor(), m_state->selectionToInspect(), m_state->appearance(),
+                                         m_canvasController->pointSelection(), m_canvasController->widthPoint(),
+                                         m_canvasController->gradientEnd(),
+                                         [this](const IconBundle &bundle) { return m_state->artworkSizes().sizes(bundle); }),
+                        m_state->editing());
+}
+
 void DocumentWindow::sync() {
     if (!m_document || m_isSyncing)
         return;
@@ -424,21 +481,7 @@ void DocumentWindow::sync() {
     m_title->setRenaming(state.isRenaming());
     m_commands->setState(state.commandState());
 
-    if (auto *outline = m_sidebarPane->findChild<QTreeWidget *>(QStringLiteral("outline"))) {
-        outline->clear();
-        const auto &groups = shown.groupIDs();
-        for (qsizetype group = 0; group < groups.size(); ++group) {
-            auto *groupItem = new QTreeWidgetItem(outline, {shown.displayName(ElementID::group(groups[group]))});
-            groupItem->setData(0, elementRole, groups[group].rawValue);
-            groupItem->setSelected(state.selection().contains(ElementID::group(groups[group])));
-            for (const LayerID &layer : shown.layerIDs()[group]) {
-                auto *layerItem = new QTreeWidgetItem(groupItem, {shown.displayName(ElementID::layer(layer))});
-                layerItem->setData(0, elementRole, layer.rawValue);
-                layerItem->setSelected(state.selection().contains(ElementID::layer(layer)));
-            }
-        }
-        outline->expandAll();
-    }
+    m_sidebar->setState(shown, state.soloed(), state.appearance(), state.selection(), m_layerActions);
     m_groupLimitNote->setShown(shownGroupCount(shown));
 
     const QList<ElementID> soloed = state.soloed();
@@ -463,9 +506,13 @@ void DocumentWindow::sync() {
         m_wallpaperControl->setColor(state.canvasColor());
     }
 
+    m_exportSection->setIconName(state.iconName());
+    m_exportSection->setCanExport(m_services && m_services->ictool().has_value());
+    m_exportStatusHolder->setVisible(hasRenderer && !previewing);
     syncCanvas();
     syncBackdrop();
     syncThumbnails();
+    syncInspector();
     if (state.previewSlides() == 0 &&
         (m_sidebarPane->isVisible() != state.sidebarVisible() ||
          m_inspectorPane->isVisible() != state.inspectorVisible()) && isVisible())
@@ -493,11 +540,17 @@ void DocumentWindow::placeOverlays() {
         bottom -= AppearanceBar::bottomMargin + bar.height();
         m_appearanceBar->setGeometry(QRect(QPoint((area.width() - bar.width()) / 2, bottom), bar));
     }
+    if (m_exportStatusHolder->isVisibleTo(m_canvasHost) && m_exportStatus->isVisibleTo(m_exportStatusHolder)) {
+        const QSize status = m_exportStatus->sizeHint();
+        bottom -= 12 + status.height();
+        m_exportStatusHolder->setGeometry(QRect(QPoint((area.width() - status.width()) / 2, bottom), status));
+    }
     const QSize note = m_missingTool->sizeHint();
     m_missingTool->setGeometry(QRect(QPoint((area.width() - note.width()) / 2, bottom - note.height() - overlayMargin), note));
     m_banner->raise();
     m_soloBadge->raise();
     m_appearanceBar->raise();
+    m_exportStatusHolder->raise();
     m_missingTool->raise();
 }
 
@@ -569,6 +622,8 @@ void DocumentWindow::closeEvent(QCloseEvent *event) {
         event->ignore();
         return;
     }
+    m_export->cancel();
+    m_inspector->tearDown();
     event->accept();
 }
 

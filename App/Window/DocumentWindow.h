@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/Sidebar/LayerActions.h"
 #include "App/Window/DocumentFileActions.h"
 #include "App/Window/WindowActions.h"
 #include "App/Window/WindowState.h"
@@ -22,6 +23,12 @@ namespace vorla {
 
 class AppServices;
 class AppearanceBar;
+class ExportSection;
+class ExportSession;
+class ExportStatus;
+class InspectorController;
+class LayerSidebar;
+class ScreenSampler;
 class AppearanceThumbnails;
 class CanvasController;
 class CanvasWidget;
@@ -76,6 +83,7 @@ public:
     QSplitter *mainSplitter() const { return m_mainSplitter; }
     QSplitter *detailSplitter() const { return m_detailSplitter; }
     QWidget *sidebarPane() const { return m_sidebarPane; }
+    LayerSidebar *sidebar() const { return m_sidebar; }
     QWidget *inspectorPane() const { return m_inspectorPane; }
     CanvasWidget *canvas() const { return m_canvas; }
     CanvasController *canvasController() const { return m_canvasController; }
@@ -85,6 +93,8 @@ public:
     AppearanceBar *appearanceBar() const { return m_appearanceBar; }
     QToolBar *toolbar() const { return m_toolbar; }
     QLabel *missingToolNote() const { return m_missingTool; }
+    InspectorController *inspector() const { return m_inspector; }
+    ExportStatus *exportStatus() const { return m_exportStatus; }
 
     // Enters or leaves Preview, sliding the panels away or back.
     void togglePreview();
@@ -101,9 +111,11 @@ private:
     void buildToolbar();
     void installCommands();
     void installCanvasActions();
+    void installLayerActions();
     void syncCanvas();
     void syncBackdrop();
     void syncThumbnails();
+    void syncInspector();
     void placeOverlays();
     void slidePanels(bool sidebar, bool inspector, std::function<void()> completion);
     std::shared_ptr<GlassRenderer> glassRenderer();
@@ -119,10 +131,18 @@ private:
     WindowMenus *m_menus = nullptr;
     CanvasController *m_canvasController;
     AppearanceThumbnails *m_thumbnails;
+    ExportSession *m_export;
+    std::unique_ptr<ScreenSampler> m_sampler;
+    InspectorController *m_inspector = nullptr;
+    ExportSection *m_exportSection = nullptr;
+    ExportStatus *m_exportStatus = nullptr;
+    QWidget *m_exportStatusHolder = nullptr;
 
     QSplitter *m_mainSplitter = nullptr;
     QSplitter *m_detailSplitter = nullptr;
     QWidget *m_sidebarPane = nullptr;
+    LayerSidebar *m_sidebar = nullptr;
+    LayerActions m_layerActions;
     QWidget *m_inspectorPane = nullptr;
     QWidget *m_canvasHost = nullptr;
     WallpaperView *m_wallpaperView = nullptr;

@@ -1,19 +1,21 @@
 #pragma once
 
+#include "App/Shell/BannerFrame.h"
 #include "App/Shell/SingleShotTimer.h"
 
 #include <QString>
-#include <QWidget>
 
 #include <chrono>
 #include <functional>
 #include <memory>
 
+class QLabel;
+
 namespace vorla {
 
-// The window's transient note at the top of the canvas: a line of text on glass. It asks to be cleared 3 seconds
-// after the latest posting; a newer posting, the same text too, starts the wait again.
-class MessageBanner : public QWidget {
+// The window's transient note at the top of the canvas. It asks to be cleared 3 seconds after the latest
+// posting; a newer posting, of the same text too, starts the wait again.
+class MessageBanner : public BannerFrame {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds showing{3000};
@@ -22,18 +24,13 @@ public:
 
     // Shows a newly posted text; an empty one hides the banner.
     void post(const QString &text);
-    QString text() const { return m_text; }
+    QString text() const;
 
     // Asked when the wait for the shown posting ends.
     std::function<void()> expired = [] {};
 
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
 private:
-    QString m_text;
+    QLabel *m_label;
     std::unique_ptr<SingleShotTimer> m_timer;
 };
 

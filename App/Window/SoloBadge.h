@@ -1,32 +1,34 @@
 #pragma once
 
-#include <QWidget>
+#include "App/Shell/BannerFrame.h"
 
 #include <functional>
 
 class QLabel;
-class QToolButton;
 
 namespace vorla {
 
+class CloseButton;
+
 // The badge at the canvas's top left while elements are soloed: "Solo: " and what is soloed, and a button that
 // shows everything again.
-class SoloBadge : public QWidget {
+class SoloBadge : public BannerFrame {
+    Q_OBJECT
 public:
+    static constexpr int nameWidth = 320;
+
     explicit SoloBadge(QWidget *parent = nullptr);
 
     void setName(const QString &name);
+    // The whole text, before it is cut to one line.
     QString text() const;
-    QToolButton *closeButton() const { return m_close; }
+    CloseButton *closeButton() const { return m_close; }
 
     std::function<void()> end = [] {};
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
 private:
     QLabel *m_label;
-    QToolButton *m_close;
+    CloseButton *m_close;
 };
 
 } // namespace vorla

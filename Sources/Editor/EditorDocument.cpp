@@ -35,6 +35,9 @@ EditorDocument::EditorDocument(const IconBundle &bundle) : m_bundle(bundle), m_s
     }
     for (qsizetype i = 0; i < m_sidecar.contents.references.size(); ++i)
         m_referenceIDs.append(ReferenceID::fresh());
+    reindexGroups(0, m_groupIDs.size());
+    for (qsizetype g = 0; g < m_groupIDs.size(); ++g)
+        indexLayers(m_layerIDs[g], m_groupIDs[g]);
     for (const auto &[name, bytes] : m_bundle.assets)
         updateDerivedAssets(name);
 }
@@ -78,19 +81,38 @@ void EditorDocument::updateDerivedAssets(const AssetName &name) {
 
 // ---- Lookups
 
-std::optional<IconGroup> EditorDocument::group(const GroupID &id) const {
-    const qsizetype i = m_groupIDs.indexOf(id);
-    if (i < 0)
+// ---- The identity index
+
+void EditorDocument::reindexGroups(qsizetype from, qsizetype to) {
+    for (qsizetype i = from; i < to; ++i)
+        m_groupPositions.insert(m_groupIDs[i], i);
+}
+
+void EditorDocument::indexLayers(const QList<LayerID> &layers, const GroupID &group) {
+    for (const LayerID &layer : layers)
+        m_layerGroups.insert(layer, group);
+}
+
+std::optional<qsizetype> EditorDocument::groupPosition(const GroupID &id) const {
+    const auto found = m_groupPositions.constFind(id);
+    if (found == m_groupPositions.cend())
         return std::nullopt;
-    return m_bundle.document.groups[i];
+    return *found;
+}
+
+std::optional<IconGroup> EditorDocument::group(const GroupID &id) const {
+    const std::optional<qsizetype> i = groupPosition(id);
+    if (!i)
+        return std::nullopt;
+    return m_bundle.document.groups[*i];
 }
 
 std::optional<EditorDocument::LayerIndex> EditorDocument::index(const LayerID &id) const {
-    for (qsizetype g = 0; g < m_layerIDs.size(); ++g) {
-        if (const qsizetype l = m_layerIDs[g].indexOf(id); l >= 0)
-            return LayerIndex{g, l};
-    }
-    return std::nullopt;
+    const auto group = m_layerGroups.constFind(id);
+    if (group == m_layerGroups.cend())
+        return std::nullopt;
+    const qsizetype g = m_groupPositions.value(*group);
+    return LayerIndex{g, m_layerIDs[g].indexOf(id)};
 }
 
 std::optional<IconLayer> EditorDocument::layer(const LayerID &id) const {
@@ -101,22 +123,22 @@ std::optional<IconLayer> EditorDocument::layer(const LayerID &id) const {
 }
 
 std::optional<GroupID> EditorDocument::groupContaining(const LayerID &id) const {
-    const auto at = index(id);
-    if (!at)
+    const auto group = m_layerGroups.constFind(id);
+    if (group == m_layerGroups.cend())
         return std::nullopt;
-    return m_groupIDs[at->group];
+    return *group;
 }
 
 QList<LayerID> EditorDocument::layerIDs(const GroupID &id) const {
-    const qsizetype i = m_groupIDs.indexOf(id);
-    return i < 0 ? QList<LayerID>() : m_layerIDs[i];
+    const std::optional<qsizetype> i = groupPosition(id);
+    return i ? m_layerIDs[*i] : QList<LayerID>();
 }
 
 bool EditorDocument::contains(const ElementID &element) const {
     if (const GroupID *id = element.groupID())
-        return m_groupIDs.contains(*id);
+        return m_groupPositions.contains(*id);
     if (const LayerID *id = element.layerID())
-        return index(*id).has_value();
+        return m_layerGroups.contains(*id);
     return m_referenceIDs.contains(*element.referenceID());
 }
 
@@ -148,10 +170,10 @@ bool EditorDocument::differsOnlyInBackdrop(const EditorDocument &other) const {
 }
 
 qsizetype EditorDocument::groupIndex(const GroupID &id) const {
-    const qsizetype i = m_groupIDs.indexOf(id);
-    if (i < 0)
+    const std::optional<qsizetype> i = groupPosition(id);
+    if (!i)
         throw EditorError::unknownElement();
-    return i;
+    return *i;
 }
 
 qsizetype EditorDocument::referenceIndex(const ReferenceID &id) const {
@@ -243,13 +265,21 @@ EditorCommand EditorDocument::perform(const EditorCommand::Batch &command) {
 
 EditorCommand EditorDocument::perform(const EditorCommand::InsertGroup &command) {
     QList<IconGroup> &groups = m_bundle.document.groups;
-    if (m_groupIDs.contains(command.id))
+    if (m_groupPositions.contains(command.id))
         throw EditorError::invalidStructure();
     if (command.layerIDs.size() != command.group.layers.size() || !isInsertPosition(command.at, groups.size()))
+        throw EditorError::invalidStructure();
+    // The group's layers bring identities of their own; one the document already holds, or one listed twice,
+    // would name two layers.
+    const QSet<LayerID> newLayers(command.layerIDs.cbegin(), command.layerIDs.cend());
+    if (newLayers.size() != command.layerIDs.size() ||
+        std::ranges::any_of(command.layerIDs, [&](const LayerID &id) { return m_layerGroups.contains(id); }))
         throw EditorError::invalidStructure();
     groups.insert(command.at, command.group);
     m_groupIDs.insert(command.at, command.id);
     m_layerIDs.insert(command.at, command.layerIDs);
+    reindexGroups(command.at, m_groupIDs.size());
+    indexLayers(command.layerIDs, command.id);
     return EditorCommand::removeGroup(command.id);
 }
 
@@ -258,6 +288,10 @@ EditorCommand EditorDocument::perform(const EditorCommand::RemoveGroup &command)
     IconGroup removed = m_bundle.document.groups.takeAt(i);
     m_groupIDs.removeAt(i);
     QList<LayerID> removedLayerIDs = m_layerIDs.takeAt(i);
+    m_groupPositions.remove(command.id);
+    reindexGroups(i, m_groupIDs.size());
+    for (const LayerID &layer : removedLayerIDs)
+        m_layerGroups.remove(layer);
     return EditorCommand::insertGroup(command.id, std::move(removed), std::move(removedLayerIDs), i);
 }
 
@@ -270,6 +304,7 @@ EditorCommand EditorDocument::perform(const EditorCommand::InsertLayer &command)
         throw EditorError::invalidStructure();
     layers.insert(command.at, command.layer);
     m_layerIDs[g].insert(command.at, command.id);
+    m_layerGroups.insert(command.id, command.in);
     return EditorCommand::removeLayer(command.id);
 }
 
@@ -277,6 +312,7 @@ EditorCommand EditorDocument::perform(const EditorCommand::RemoveLayer &command)
     const LayerIndex at = layerIndex(command.id);
     IconLayer removed = m_bundle.document.groups[at.group].layers.takeAt(at.layer);
     m_layerIDs[at.group].removeAt(at.layer);
+    m_layerGroups.remove(command.id);
     return EditorCommand::insertLayer(command.id, std::move(removed), m_groupIDs[at.group], at.layer);
 }
 
@@ -287,6 +323,7 @@ EditorCommand EditorDocument::perform(const EditorCommand::MoveGroup &command) {
     moveElement(m_bundle.document.groups, i, command.to);
     moveElement(m_groupIDs, i, command.to);
     moveElement(m_layerIDs, i, command.to);
+    reindexGroups(std::min(i, command.to), std::max(i, command.to) + 1);
     return EditorCommand::moveGroup(command.id, i);
 }
 
@@ -302,6 +339,7 @@ EditorCommand EditorDocument::perform(const EditorCommand::MoveLayer &command) {
     m_layerIDs[from.group].removeAt(from.layer);
     groups[target].layers.insert(command.at, std::move(layer));
     m_layerIDs[target].insert(command.at, command.id);
+    m_layerGroups.insert(command.id, command.to);
     return EditorCommand::moveLayer(command.id, source, from.layer);
 }
 

@@ -10,6 +10,7 @@
 #include "Shapes/ParametricShape.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -113,7 +114,12 @@ public:
     // of the icon's background for no element.
     QSet<Appearance> overriddenAppearances(const std::optional<ElementID> &element) const;
 
-    friend bool operator==(const EditorDocument &, const EditorDocument &) = default;
+    // The identity index follows from the identity lists, so it takes no part.
+    friend bool operator==(const EditorDocument &a, const EditorDocument &b) {
+        return a.m_bundle == b.m_bundle && a.m_sidecar == b.m_sidecar && a.m_referenceIDs == b.m_referenceIDs &&
+               a.m_groupIDs == b.m_groupIDs && a.m_layerIDs == b.m_layerIDs && a.m_shapeAssets == b.m_shapeAssets &&
+               a.m_stretchableAssets == b.m_stretchableAssets;
+    }
 
 private:
     // Performs one command on this document and returns its inverse.
@@ -135,6 +141,11 @@ private:
     EditorCommand perform(const EditorCommand::SetCanvasBackdrop &command);
     EditorCommand perform(const EditorCommand::Batch &command);
 
+    // Keeps the identity index: the positions of groups from..to-1, and the group of each listed layer.
+    void reindexGroups(qsizetype from, qsizetype to);
+    void indexLayers(const QList<LayerID> &layers, const GroupID &group);
+    std::optional<qsizetype> groupPosition(const GroupID &id) const;
+
     // Positions of identities; throw EditorError::unknownElement when absent.
     qsizetype groupIndex(const GroupID &id) const;
     qsizetype referenceIndex(const ReferenceID &id) const;
@@ -151,6 +162,10 @@ private:
     QList<QList<LayerID>> m_layerIDs;
     std::map<AssetName, ParametricShape> m_shapeAssets;
     QSet<AssetName> m_stretchableAssets;
+    // The identity index: lookups by identity take constant time, so that building a command over many
+    // elements grows linearly with them.
+    QHash<GroupID, qsizetype> m_groupPositions;
+    QHash<LayerID, GroupID> m_layerGroups;
 };
 
 } // namespace vorla

@@ -2,6 +2,8 @@
 
 #include "Editor/EditorDocument.h"
 
+#include <QSet>
+
 namespace vorla {
 
 Selection::Selection(const std::optional<ElementID> &element) {
@@ -9,9 +11,23 @@ Selection::Selection(const std::optional<ElementID> &element) {
         elements.append(*element);
 }
 
+// As adding each element in turn, in one pass from the back: an element stays unless a later one is the same,
+// or overlaps it (a later layer of a group, or the later group of a layer).
 Selection::Selection(const QList<ElementID> &elements, const EditorDocument &document) {
-    for (const ElementID &element : elements)
-        add(element, document);
+    QSet<ElementID> later;
+    QSet<ElementID> groupsOfLaterLayers;
+    QList<ElementID> kept;
+    for (auto element = elements.crbegin(); element != elements.crend(); ++element) {
+        const std::optional<ElementID> parent = document.parent(*element);
+        const bool overlapped =
+            element->groupID() ? groupsOfLaterLayers.contains(*element) : parent && later.contains(*parent);
+        if (!later.contains(*element) && !overlapped)
+            kept.append(*element);
+        later.insert(*element);
+        if (parent)
+            groupsOfLaterLayers.insert(*parent);
+    }
+    this->elements = QList<ElementID>(kept.crbegin(), kept.crend());
 }
 
 Selection Selection::icon() {
@@ -55,13 +71,14 @@ QList<ElementID> Selection::frontToBack(const EditorDocument &document) const {
     QList<ElementID> ordered;
     if (elements.isEmpty())
         return ordered;
+    const QSet<ElementID> selected(elements.cbegin(), elements.cend());
     const QList<GroupID> &groupIDs = document.groupIDs();
     const QList<QList<LayerID>> &layerIDs = document.layerIDs();
     for (qsizetype groupIndex = 0; groupIndex < groupIDs.size(); ++groupIndex) {
-        if (contains(groupIDs[groupIndex]))
+        if (selected.contains(groupIDs[groupIndex]))
             ordered.append(groupIDs[groupIndex]);
         for (const LayerID &layer : layerIDs.value(groupIndex)) {
-            if (contains(layer))
+            if (selected.contains(layer))
                 ordered.append(layer);
         }
     }

@@ -58,6 +58,8 @@ struct Calls {
     QList<std::pair<QList<ElementID>, std::optional<CanvasTransform>>> finishedDuplicates;
     QList<std::tuple<ParametricShape::Preset, QPointF, std::optional<QPointF>>> shapes;
     QList<PointPath> paths;
+    QList<Align> aligns;
+    QList<Distribute> distributes;
     int removes = 0;
     int pickColors = 0;
     int endPreviews = 0;
@@ -91,6 +93,8 @@ protected:
         };
         a.drawPath = [this](const PointPath &path) { calls.paths.append(path); };
         a.remove = [this] { ++calls.removes; };
+        a.align = [this](const QList<ElementID> &, Align value) { calls.aligns.append(value); };
+        a.distribute = [this](const QList<ElementID> &, Distribute value) { calls.distributes.append(value); };
         a.pickColor = [this] { ++calls.pickColors; };
         a.endPreview = [this] { ++calls.endPreviews; };
         show();
@@ -532,6 +536,35 @@ TEST_F(CanvasGestureTest, TheContextMenuSelectsWhatItOpensOn) {
 
     canvas->setPreviewing(true);
     EXPECT_FALSE(canvas->contextMenu({300, 500}));
+}
+
+TEST_F(CanvasGestureTest, AlignKeysActOnATransformableSelectionWhenNoGestureRuns) {
+    key(Qt::Key_H, Qt::AltModifier);
+    EXPECT_TRUE(calls.aligns.isEmpty());
+    select("a");
+    key(Qt::Key_H, Qt::AltModifier);
+    key(Qt::Key_V, Qt::AltModifier | Qt::MetaModifier);
+    EXPECT_EQ(calls.aligns, QList<Align>{Align::center});
+    EXPECT_EQ(calls.distributes, QList<Distribute>{Distribute::vertically});
+    press({300, 500});
+    dragTo({350, 500});
+    key(Qt::Key_H, Qt::AltModifier);
+    release({350, 500});
+    EXPECT_EQ(calls.aligns.size(), 1);
+}
+
+TEST_F(CanvasGestureTest, DistributeNeedsThreeTransformableElementsInTheContextMenu) {
+    const auto distributeEnabled = [](QMenu &menu) {
+        for (QAction *item : menu.actions())
+            if (item->text() == QStringLiteral("Distribute Objects"))
+                return item->menu()->actions().first()->isEnabled();
+        ADD_FAILURE() << "no distribute menu";
+        return false;
+    };
+    show(Selection(QList<ElementID>{named(doc, "a"), named(doc, "b")}, doc));
+    EXPECT_FALSE(distributeEnabled(*canvas->contextMenu({300, 500})));
+    show(Selection(QList<ElementID>{named(doc, "a"), named(doc, "b"), named(doc, "c")}, doc));
+    EXPECT_TRUE(distributeEnabled(*canvas->contextMenu({300, 500})));
 }
 
 TEST_F(CanvasGestureTest, HoverOutlinesWhatIsNotSelectedAndReportsChangesOnce) {

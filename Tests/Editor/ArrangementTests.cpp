@@ -26,7 +26,7 @@ QString result(const EditorDocument &document, const std::optional<EditorCommand
     if (!command)
         return QStringLiteral("none");
     expectCommandLaw(document, *command);
-    return stacking(applied(document, *command));
+    return stacking(expectCommandLaw(document, *command));
 }
 
 } // namespace
@@ -170,14 +170,14 @@ TEST(Arrangement, MovedLayersKeepTheirPlaceOnTheCanvas) {
     const LayerID b1 = layerNamed(document, "b1");
     const std::optional<EditorCommand> command = moveLayerCommand(document, b1, LayerDestination::newGroup(4));
     ASSERT_TRUE(command);
-    const EditorDocument after = applied(document, *command);
+    const EditorDocument after = expectCommandLaw(document, *command);
     EXPECT_EQ(placementText(after.layer(b1)->position), QStringLiteral("(2, 120, 20)"));
     EXPECT_EQ(placementText(after.group(after.groupIDs().back())->position), QStringLiteral("-"));
 
     const std::optional<EditorCommand> intoD =
         moveLayerCommand(document, b1, LayerDestination::group(groupNamed(document, "D"), 0));
     ASSERT_TRUE(intoD);
-    EXPECT_EQ(placementText(applied(document, *intoD).layer(b1)->position), QStringLiteral("(0.666667, 40, 6.6667)"));
+    EXPECT_EQ(placementText(expectCommandLaw(document, *intoD).layer(b1)->position), QStringLiteral("(0.666667, 40, 6.6667)"));
 }
 
 TEST(Arrangement, KeepingPlaceCompensatesTheGroupPositions) {
@@ -277,7 +277,7 @@ TEST(Arrangement, SeveralLayersIntoANewGroupAreTwoMovesEachKeepingItsPlace) {
     EXPECT_EQ(second->commands[0].kind(), EditorCommand::Kind::moveLayer);
     EXPECT_EQ(second->commands[1].kind(), EditorCommand::Kind::setLayer);
 
-    const EditorDocument after = applied(document, *command);
+    const EditorDocument after = expectCommandLaw(document, *command);
     EXPECT_EQ(placementText(after.layer(b1)->position), QStringLiteral("(2, 120, 20)"));
     EXPECT_EQ(placementText(after.layer(d1)->position), QStringLiteral("(3, 0, 0)"));
 }

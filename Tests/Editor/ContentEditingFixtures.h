@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CommandLaw.h"
+
 #include "Editor/EditorDocument.h"
 #include "Editor/EditorError.h"
 #include "IconFormat/IconBundle.h"
@@ -49,26 +51,5 @@ inline ParametricShape lineShape(std::optional<ParametricShape::Paints> paints =
 // Plain SVG artwork that is no shape asset, 24 points square and stretchable.
 inline const QByteArray artworkSvg =
     R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24"><path d="M0 0h24v24z"/></svg>)";
-
-// The command applies to the document; its inverse gives the document back exactly, and the inverse of that
-// inverse gives the edited document again. Returns the edited document.
-inline EditorDocument expectCommandLaw(const EditorDocument &document, const EditorCommand &command) {
-    EditorDocument edited = document;
-    EditorCommand inverse = EditorCommand::batch({});
-    try {
-        inverse = edited.apply(command);
-    } catch (const EditorError &error) {
-        ADD_FAILURE() << "the command was refused: " << error.what();
-        return document;
-    }
-    EXPECT_FALSE(edited == document) << "the command changed nothing";
-    EditorDocument restored = edited;
-    const EditorCommand redo = restored.apply(inverse);
-    EXPECT_TRUE(restored == document) << "the inverse did not restore the document";
-    EditorDocument again = restored;
-    again.apply(redo);
-    EXPECT_TRUE(again == edited) << "the inverse of the inverse did not redo the edit";
-    return edited;
-}
 
 } // namespace vorla::test

@@ -53,7 +53,7 @@ TEST(Duplicate, CopiesStandDirectlyInFrontOfWhatTheyCopy) {
         ASSERT_TRUE(copies);
         EXPECT_EQ(copies->copies.size(), c.copies);
         expectCommandLaw(document, copies->command);
-        const EditorDocument after = applied(document, copies->command);
+        const EditorDocument after = expectCommandLaw(document, copies->command);
         EXPECT_EQ(stacking(after), c.stacking);
         EXPECT_EQ(referenceNames(after), c.references);
         for (const ElementID &copy : copies->copies)
@@ -69,7 +69,7 @@ TEST(Duplicate, CopiesAreTheElementsWithFreshIdentities) {
         duplicateCommand(document, {a, b, back, document.referenceIDs()[0]}, {}, light);
     ASSERT_TRUE(copies);
     ASSERT_EQ(copies->copies.size(), 4);
-    const EditorDocument after = applied(document, copies->command);
+    const EditorDocument after = expectCommandLaw(document, copies->command);
     EXPECT_EQ(after.index(*copies->copies[0].layerID()), (EditorDocument::LayerIndex{0, 0}));
     EXPECT_EQ(after.index(*copies->copies[1].layerID()), (EditorDocument::LayerIndex{0, 2}));
     EXPECT_EQ(after.layer(*copies->copies[0].layerID()), document.layer(a));
@@ -97,7 +97,7 @@ TEST(Duplicate, AnOffsetMovesAllCopiesOrNone) {
     ASSERT_EQ(oneSteps.size(), 2u);
     EXPECT_EQ(oneSteps[1].kind(), EditorCommand::Kind::setLayer);
     expectCommandLaw(document, one->command);
-    const EditorDocument moved = applied(document, one->command);
+    const EditorDocument moved = expectCommandLaw(document, one->command);
     EXPECT_EQ(placementText(moved.layer(*one->copies[0].layerID())->position), QStringLiteral("(1, 20, 20)"));
     EXPECT_EQ(placementText(moved.layer(a)->position), QStringLiteral("-"));
 
@@ -106,13 +106,13 @@ TEST(Duplicate, AnOffsetMovesAllCopiesOrNone) {
     const auto &twoSteps = two->command.as<EditorCommand::Batch>()->commands;
     ASSERT_EQ(twoSteps.size(), 3u);
     EXPECT_EQ(twoSteps[2].kind(), EditorCommand::Kind::batch);
-    const EditorDocument movedTwo = applied(document, two->command);
+    const EditorDocument movedTwo = expectCommandLaw(document, two->command);
     EXPECT_EQ(placementText(movedTwo.layer(*two->copies[1].layerID())->position), QStringLiteral("(1, 10, 10)"));
 
     const std::optional<Copies> withLocked = duplicateCommand(document, {a, locked}, QPointF(20, 20), light);
     ASSERT_TRUE(withLocked);
     EXPECT_EQ(withLocked->command.as<EditorCommand::Batch>()->commands.size(), 2u);
-    EXPECT_TRUE(applied(document, withLocked->command).reference(*withLocked->copies[1].referenceID())->isLocked);
+    EXPECT_TRUE(expectCommandLaw(document, withLocked->command).reference(*withLocked->copies[1].referenceID())->isLocked);
 
     const std::optional<Copies> still = duplicateCommand(document, {a, c}, QPointF(), light);
     ASSERT_TRUE(still);

@@ -74,7 +74,7 @@ TEST(Group, TheNewGroupStartsFromTheFrontGroupVisibleAndUnnamed) {
     expected.name.reset();
     expected.hidden.reset();
     expected.layers = {*document.layer(layerNamed(document, "b"))};
-    EXPECT_EQ(applied(document, grouped->command).group(grouped->group), expected);
+    EXPECT_EQ(expectCommandLaw(document, grouped->command).group(grouped->group), expected);
 
     const auto *batch = grouped->command.as<EditorCommand::Batch>();
     ASSERT_TRUE(batch);
@@ -87,7 +87,7 @@ TEST(Group, LayersFromOtherGroupsKeepTheirPlace) {
     const EditorDocument document = gatherable();
     const std::optional<NewGroup> fromBack = groupCommand(document, elementsNamed(document, {"x", "a"}));
     ASSERT_TRUE(fromBack);
-    const EditorDocument after = applied(document, fromBack->command);
+    const EditorDocument after = expectCommandLaw(document, fromBack->command);
     EXPECT_EQ(placementText(after.layer(layerNamed(document, "x"))->position), QStringLiteral("(2, 120, 0)"));
     EXPECT_EQ(placementText(after.layer(layerNamed(document, "a"))->position), QStringLiteral("-"));
 

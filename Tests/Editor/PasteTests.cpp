@@ -97,8 +97,8 @@ TEST(PasteArtwork, NamesFollowTheKindAndTheFreeNumber) {
     const auto first = [](const EditorCommand &command) { return command.as<EditorCommand::Batch>()->commands[0]; };
     EXPECT_EQ(first(svgPaste.command), EditorCommand::setAsset(AssetName("SVG Image 3.svg"), svg));
     EXPECT_EQ(first(pngPaste.command), EditorCommand::setAsset(AssetName("Image 2.png"), QByteArray("png")));
-    EXPECT_EQ(applied(document, svgPaste.command).layer(svgPaste.layer)->name, QStringLiteral("SVG Image 3"));
-    EXPECT_EQ(applied(document, pngPaste.command).layer(pngPaste.layer)->name, QStringLiteral("Image 2"));
+    EXPECT_EQ(expectCommandLaw(document, svgPaste.command).layer(svgPaste.layer)->name, QStringLiteral("SVG Image 3"));
+    EXPECT_EQ(expectCommandLaw(document, pngPaste.command).layer(pngPaste.layer)->name, QStringLiteral("Image 2"));
 
     const EditorDocument empty = documentFrom(R"({"groups": []})");
     const NewLayer intoEmpty = pasteCommand(empty, asSvg, Selection());
@@ -154,7 +154,7 @@ TEST(PasteArtwork, WithTheGroupLimitReachedArtworkJoinsAShownGroup) {
         EXPECT_EQ(stacking(expectCommandLaw(document, pasted.command)), c.expected);
     }
     const EditorDocument hiddenSelected = documentFrom(R"({"groups": [{"name": "A"}, {"name": "H", "hidden": true}]})");
-    EXPECT_EQ(stacking(applied(hiddenSelected,
+    EXPECT_EQ(stacking(expectCommandLaw(hiddenSelected,
                                pasteCommand(hiddenSelected, artwork, selecting(hiddenSelected, {"H"})).command)),
               QStringLiteral("A[] H[SVG Image]"));
 }
@@ -221,7 +221,7 @@ TEST(PasteElements, LooseLayersKeepTheirPlaceInTheirNewGroup) {
     clip.parts = {part("S", {artworkLayer("x", "Logo.svg", {1, {10, 4}})}, false, Position{1, {100, 0}})};
     const std::optional<PastedElements> pasted = pasteCommand(document, clip, selecting(document, {"G1"}));
     ASSERT_TRUE(pasted);
-    const EditorDocument after = applied(document, pasted->command);
+    const EditorDocument after = expectCommandLaw(document, pasted->command);
     EXPECT_EQ(placementText(after.layer(*pasted->pasted[0].layerID())->position), QStringLiteral("(0.5, 5, 2)"));
     EXPECT_EQ(stacking(after), QStringLiteral("G0[f] G1[x l0 l1 l2] G2[k]"));
 
@@ -346,7 +346,7 @@ TEST(PasteElements, AHugeClipPastesWhole) {
         pasteCommand(document, ElementClip::fromJsonData(clip.jsonData()), Selection());
     ASSERT_TRUE(pasted);
     EXPECT_EQ(pasted->pasted.size(), 20000);
-    const EditorDocument after = applied(document, pasted->command);
+    const EditorDocument after = expectCommandLaw(document, pasted->command);
     EXPECT_EQ(after.groupIDs().size(), 20000);
     EXPECT_EQ(after.bundle().assets.size(), 2000u);
 }

@@ -22,17 +22,6 @@ inline EditorDocument documentWithReferences(const char *iconJson, std::map<Asse
         bundleWith(QByteArray(iconJson), sidecarFiles(threeReferencesSidecarJson), std::move(assets)));
 }
 
-// The command applied to a copy of the document; the document itself when it is refused (with a failure).
-inline EditorDocument applied(const EditorDocument &document, const EditorCommand &command) {
-    EditorDocument result = document;
-    try {
-        result.apply(command);
-    } catch (const EditorError &error) {
-        ADD_FAILURE() << "the built command was refused: " << error.what();
-    }
-    return result;
-}
-
 // "name(scale, x, y)" for a plain position, "name[(scale, x, y) dark(scale, x, y)]" for entries, "name-" for
 // none and "name?" when the position is kept raw: one text shows a placement in failure messages.
 inline QString placementText(const Position &position) {

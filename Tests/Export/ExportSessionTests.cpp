@@ -11,6 +11,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <stop_token>
 
 namespace vorla {
 namespace {
@@ -29,13 +30,16 @@ public:
     ExportSession::Exporter exporter() {
         return [this](const IconBundle &, const ExportPlan &, const Tint &, const ExportBackdrop &, const QString &,
                       const IconExporter::ProgressHandler &progress, std::stop_token stop) -> QStringList {
+            // A stop wakes the wait through a callback taking the mutex, so it cannot slip in between the check
+            // and the wait; registered before the lock is taken, as it runs at once when the stop came first.
+            const std::stop_callback wakeOnStop(stop, [this] {
+                std::lock_guard wake(m_mutex);
+                m_changed.notify_all();
+            });
             std::unique_lock lock(m_mutex);
             for (;;) {
-                const auto scripted = [&] { return !m_reports.isEmpty() || m_ending.has_value(); };
-                if (m_honoursStop)
-                    m_changed.wait(lock, stop, scripted);
-                else
-                    m_changed.wait(lock, scripted);
+                const auto stopped = [&] { return m_honoursStop && stop.stop_requested(); };
+                m_changed.wait(lock, [&] { return !m_reports.isEmpty() || m_ending.has_value() || stopped(); });
                 while (!m_reports.isEmpty())
                     progress(m_reports.takeFirst());
                 if (m_honoursStop && stop.stop_requested() && !m_ending)
@@ -71,7 +75,7 @@ private:
 
     const bool m_honoursStop;
     std::mutex m_mutex;
-    std::condition_variable_any m_changed;
+    std::condition_variable m_changed;
     QList<IconExporter::Progress> m_reports;
     std::optional<Ending> m_ending;
     QStringList m_files;

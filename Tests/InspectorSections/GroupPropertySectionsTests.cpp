@@ -10,6 +10,11 @@
 #include "SectionsFixture.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
 #include <QEvent>
 #include <QVBoxLayout>
 
@@ -344,6 +349,51 @@ TEST_F(GroupPropertySectionsTest, ARepeatedUpdateRelaysOutNothing) {
     selectGroups({0, 1}, dark);
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(counter.requests, 0);
+}
+
+} // namespace
+
+namespace {
+
+QJsonObject firstGroup(const QString &bundle) {
+    QFile file(bundle + QStringLiteral("/icon.json"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return QJsonDocument::fromJson(file.readAll()).object()[QStringLiteral("groups")].toArray()[0].toObject();
+}
+
+// A real bundle whose first group also holds keys this app cannot read: an edit made on the Dark rendition is
+// saved as exactly that appearance's value, and the unread keys come back unchanged.
+TEST_F(GroupPropertySectionsTest, ARealBundleKeepsWhatItCannotReadAndGainsOnlyTheEditedValue) {
+    QTemporaryDir folder;
+    const QString source = folder.filePath(QStringLiteral("BookPlayer.icon"));
+    IconBundle::fromContentsOf(QStringLiteral(VORLA_REAL_ICONS_DIR "/bookplayer")).write(source);
+    QJsonObject group = firstGroup(source);
+    QFile json(source + QStringLiteral("/icon.json"));
+    ASSERT_TRUE(json.open(QIODevice::ReadOnly));
+    QJsonObject icon = QJsonDocument::fromJson(json.readAll()).object();
+    json.close();
+    QJsonArray groups = icon[QStringLiteral("groups")].toArray();
+    group[QStringLiteral("lighting")] = 7;
+    group[QStringLiteral("x-future")] = QJsonObject{{QStringLiteral("a"), 1}};
+    groups[0] = group;
+    icon[QStringLiteral("groups")] = groups;
+    ASSERT_TRUE(json.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    json.write(QJsonDocument(icon).toJson());
+    json.close();
+
+    open(EditorDocument(IconBundle::fromContentsOf(source)));
+    selectGroups({0}, dark);
+    EXPECT_TRUE(section<LiquidGlassSection>().modeRow().row->isUnreadable());
+    section<OpacitySection>().opacityRow().field->set(0.5, false);
+    section<LiquidGlassSection>().modeRow().popUp->onSelect(1);
+    const QString saved = folder.filePath(QStringLiteral("Saved.icon"));
+    IconFileDocument::write(document(), saved);
+
+    QJsonObject expected = group;
+    expected[QStringLiteral("opacity-specializations")] = QJsonArray{
+        QJsonObject{{QStringLiteral("value"), 1}},
+        QJsonObject{{QStringLiteral("appearance"), QStringLiteral("dark")}, {QStringLiteral("value"), 0.5}}};
+    EXPECT_EQ(firstGroup(saved), expected);
 }
 
 } // namespace

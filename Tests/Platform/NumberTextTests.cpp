@@ -150,15 +150,15 @@ void checkAllTables() {
 // Sets LC_ALL for the scope and puts the previous locale back.
 class ScopedLocale {
 public:
-    explicit ScopedLocale(const char *name) : previous_(std::setlocale(LC_ALL, nullptr)) {
-        active_ = std::setlocale(LC_ALL, name) != nullptr;
+    explicit ScopedLocale(const char *name) : m_previous(std::setlocale(LC_ALL, nullptr)) {
+        m_active = std::setlocale(LC_ALL, name) != nullptr;
     }
-    ~ScopedLocale() { std::setlocale(LC_ALL, previous_.c_str()); }
-    bool active() const { return active_; }
+    ~ScopedLocale() { std::setlocale(LC_ALL, m_previous.c_str()); }
+    bool active() const { return m_active; }
 
 private:
-    std::string previous_;
-    bool active_ = false;
+    std::string m_previous;
+    bool m_active = false;
 };
 
 double randomDouble(QRandomGenerator &random) {

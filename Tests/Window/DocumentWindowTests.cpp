@@ -6,6 +6,8 @@
 #include "App/Window/DocumentWindow.h"
 #include "App/Window/GroupLimitNote.h"
 #include "App/Window/MessageBanner.h"
+#include "App/Window/SoloBadge.h"
+#include "App/Shell/CloseButton.h"
 #include "Shell/FakeDocumentDialogs.h"
 #include "Support/TestPaths.h"
 #include "Editor/Operations/Deletion.h"
@@ -141,7 +143,7 @@ TEST(DocumentWindow, TheMenusCarryTheirKeysAndFollowTheUndoHistory) {
         ASSERT_TRUE(item);
         EXPECT_EQ(item->shortcut(), row.keys);
     }
-    window->commands()->insertShape(ParametricShape::Preset::rectangle);
+    window->canvas()->actions.drawShape(ParametricShape::Preset::rectangle, QPointF(100, 100), std::nullopt);
     EXPECT_EQ(menuItem(window, "Edit", "Undo")->text(), "Undo Insert Rectangle");
     EXPECT_TRUE(window->isWindowModified());
     EXPECT_EQ(window->state().selection().count(), 1);
@@ -219,6 +221,27 @@ TEST(DocumentWindow, PreviewToggledTwiceQuicklyEndsWithThePanelsAsTheyWere) {
     EXPECT_FALSE(window->inspectorPane()->isVisible());
     EXPECT_FALSE(window->state().isInspectorShown());
     EXPECT_TRUE(window->toolbar()->isVisible());
+    window->close();
+}
+
+TEST(DocumentWindow, TheSoloBadgeNamesTheSoloedAndEndsSoloing) {
+    App app;
+    DocumentWindow *window = app.open(R"({"groups": [{"name": "Front", "layers": [{"name": "a"}, {"name": "b"}]}]})");
+    WindowState &state = window->state();
+    const EditorDocument &editor = state.editor();
+    state.setSelection(Selection(groupAt(editor, 0)));
+    state.setSoloing(true);
+    SoloBadge *badge = window->findChild<SoloBadge *>();
+    ASSERT_TRUE(badge);
+    EXPECT_TRUE(badge->isVisible());
+    EXPECT_EQ(badge->text(), "Solo: Front");
+    state.setSelection(Selection(layersOf(editor, 0), editor));
+    state.setSoloing(true);
+    EXPECT_EQ(badge->text(), "Solo: 2 items");
+    EXPECT_EQ(badge->closeButton()->toolTip(), "Show everything");
+    badge->closeButton()->click();
+    EXPECT_FALSE(state.isSoloing());
+    EXPECT_FALSE(badge->isVisible());
     window->close();
 }
 

@@ -60,10 +60,21 @@ unsigned timeLimitSeconds(int argc, char **argv) {
     return 0;
 }
 
+// librsvg, cairo and the font machinery set themselves up on their first drawing. Done before the helper says it is
+// up, that is not counted against the time limit of a request, and the first request costs about what later ones do.
+void warmUp() {
+    const QByteArray svg = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64">
+<linearGradient id="g"><stop offset="0" stop-color="red"/><stop offset="1" stop-color="blue"/></linearGradient>
+<path fill-rule="evenodd" clip-rule="evenodd" fill="url(#g)" d="M0 0H64V64H0ZM8 8C20 40 40 20 56 56H8Z"/>
+<text y="40" font-size="32">A</text></svg>)svg";
+    ArtworkDrawingProtocol::drawn({ArtworkDrawingProtocol::Kind::stretched, QSize(256, 256), {}, svg});
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     const unsigned limit = timeLimitSeconds(argc, argv);
+    warmUp();
     if (!writeAll(&ArtworkDrawingProtocol::readyMark, 1))
         return 1;
     while (const auto request = ArtworkDrawingProtocol::readRequest(readExactly)) {

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "EditorFixtures.h"
+
+#include "Editor/EditorDocument.h"
+#include "Editor/EditorError.h"
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <optional>
+#include <ostream>
+#include <variant>
+
+namespace vorla {
+
+// A failing comparison prints a document as its outline and a command as its kind, the element it names and,
+// for a batch, its members, instead of their bytes.
+inline void PrintTo(const EditorDocument &document, std::ostream *out) {
+    *out << "EditorDocument(" << test::outline(document).toStdString() << ')';
+}
+
+inline const char *kindName(EditorCommand::Kind kind) {
+    static constexpr const char *names[] = {
+        "setHidden",       "setGroupProperties", "setLayer",          "setBackground", "insertGroup", "removeGroup",
+        "insertLayer",     "removeLayer",        "moveGroup",         "moveLayer",     "setAsset",    "insertReference",
+        "removeReference", "setReference",       "setCanvasBackdrop", "batch"};
+    static_assert(std::size(names) == std::variant_size_v<EditorCommand::Payload>);
+    return names[int(kind)];
+}
+
+inline void PrintTo(const EditorCommand &command, std::ostream *out) {
+    // Identities print as the first eight digits of their UUID: enough to tell two apart.
+    const auto shortID = [](const QUuid &id) { return id.toString(QUuid::WithoutBraces).left(8).toStdString(); };
+    *out << kindName(command.kind());
+    std::visit(
+        [&](const auto &payload) {
+            if constexpr (requires { payload.commands; }) {
+                *out << '[';
+                for (std::size_t i = 0; i < payload.commands.size(); ++i) {
+                    *out << (i ? ", " : "");
+                    PrintTo(payload.commands[i], out);
+                }
+                *out << ']';
+            } else if constexpr (requires { payload.element; }) {
+                *out << '(' << shortID(payload.element.rawValue()) << ')';
+            } else if constexpr (requires { payload.id.rawValue; }) {
+                *out << '(' << shortID(payload.id.rawValue) << ')';
+            } else if constexpr (requires { payload.name.rawValue; }) {
+                *out << "(\"" << payload.name.rawValue.toStdString() << "\")";
+            }
+        },
+        command.payload());
+}
+
+} // namespace vorla
+
+namespace vorla::test {
+
+struct LawExpectations {
+    // Whether applying the command changes the document.
+    bool changes = true;
+    // Whether the inverse of the inverse is the very command; unchecked when unset. Two commands cannot give
+    // themselves back: a per-appearance hidden switch of a reference and group properties carrying layers.
+    std::optional<bool> inverseOfInverseIsCommand;
+};
+
+// The command law: the command applies to a copy of the document, its inverse gives the document back exactly,
+// and the inverse of that inverse redoes the edit, with the first inverse as its own inverse. Returns the edited
+// document; the document itself, with a failure, when the command is refused.
+inline EditorDocument expectCommandLaw(const EditorDocument &document, const EditorCommand &command,
+                                       const LawExpectations &expected = {}) {
+    EditorDocument edited = document;
+    std::optional<EditorCommand> inverse;
+    try {
+        inverse = edited.apply(command);
+    } catch (const EditorError &error) {
+        ADD_FAILURE() << "the command was refused: " << error.what();
+        return document;
+    }
+    if (expected.changes)
+        EXPECT_NE(edited, document) << "the command changed nothing";
+    else
+        EXPECT_EQ(edited, document) << "the command changed the document";
+
+    EditorDocument restored = edited;
+    const EditorCommand redo = restored.apply(*inverse);
+    EXPECT_EQ(restored, document) << "the inverse did not restore the document";
+    if (expected.inverseOfInverseIsCommand)
+        EXPECT_EQ(redo == command, *expected.inverseOfInverseIsCommand);
+
+    EditorDocument again = restored;
+    const EditorCommand undoAgain = again.apply(redo);
+    EXPECT_EQ(again, edited) << "the inverse of the inverse did not redo the edit";
+    EXPECT_EQ(undoAgain, *inverse);
+    return edited;
+}
+
+} // namespace vorla::test
