@@ -345,6 +345,7 @@ void DocumentWindow::installLayerActions() {
     actions.rename = [window](const ElementID &element, const QString &name) { window->rename(element, name); };
     actions.remove = [window](const QList<ElementID> &elements) { window->remove(elements); };
     actions.copy = [window](const QList<ElementID> &elements) { window->copy(elements); };
+    actions.paste = [window] { window->paste(); };
     actions.cut = [window](const QList<ElementID> &elements) { window->cut(elements); };
     actions.move = [window](const EditorCommand &command, const QList<ElementID> &elements) {
         window->move(command, elements);
@@ -399,6 +400,7 @@ void DocumentWindow::installCanvasActions() {
             togglePreview();
     };
     actions.copy = [window, state] { window->copy(state->selection().elements); };
+    actions.paste = [window] { window->paste(); };
     actions.cut = [window, state] { window->cut(state->selection().elements); };
     actions.setGradient = [window](const LayerID &layer, GradientTarget target, const GradientOrientation &orientation) {
         window->setGradient(layer, target, orientation);

@@ -98,6 +98,22 @@ void WindowActions::copy(const QList<ElementID> &elements) {
         m_state.services()->clipboard()->write(*clip);
 }
 
+void WindowActions::paste() {
+    if (!m_state.services())
+        return;
+    m_state.services()->clipboard()->read(m_context.get(), [this](const std::optional<ElementClip> &clip) {
+        if (!clip)
+            return;
+        const Signposter::Interval signpost = interval("Paste");
+        const std::optional<PastedElements> pasted = pasteCommand(m_state.editor(), *clip, m_state.selection());
+        if (!pasted)
+            return;
+        perform(pasted->command, tr("Paste"));
+        select(pasted->pasted);
+        showOnCanvas();
+    });
+}
+
 void WindowActions::cut(const QList<ElementID> &elements) {
     const std::optional<EditorCommand> command = deleteCommand(m_state.editor(), elements);
     if (!command)

@@ -18,7 +18,10 @@
 #include <QRectF>
 #include <QString>
 
+#include <QObject>
+
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace vorla {
@@ -41,6 +44,8 @@ public:
     void rename(const ElementID &element, const QString &name);
     void remove(const QList<ElementID> &elements);
     void copy(const QList<ElementID> &elements);
+    // Pastes the elements copied in the application; the read waits for a copy still being written.
+    void paste();
     void cut(const QList<ElementID> &elements);
     void move(const EditorCommand &command, const QList<ElementID> &elements);
     void arrange(const QList<ElementID> &elements, Arrangement arrangement);
@@ -81,6 +86,8 @@ private:
     void select(const QList<ElementID> &elements);
 
     WindowState &m_state;
+    // Answers of the clipboard come back only while this lives.
+    std::unique_ptr<QObject> m_context = std::make_unique<QObject>();
 };
 
 } // namespace vorla

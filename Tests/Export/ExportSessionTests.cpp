@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 
 namespace vorla {
@@ -19,67 +21,84 @@ namespace {
 using State = ExportSession::State;
 
 // An exporter the test drives: it reports what it is told, then ends as it is told, and waits for the test (or a
-// stop) in between.
+// stop) in between. Its state is shared with the run, as a cancelled run may only start after the test is over.
 class ScriptedExporter {
 public:
     enum class Ending { files, cancellation, error };
 
     // An exporter that ignores its stop runs until the test ends it, as a slow one past its last check does.
-    explicit ScriptedExporter(bool honoursStop = true) : m_honoursStop(honoursStop) {}
+    explicit ScriptedExporter(bool honoursStop = true) : m_script(std::make_shared<Script>(honoursStop)) {}
+    // A run still waiting when the test is over ends as cancelled, so no worker outlives the test program.
+    ~ScriptedExporter() {
+        std::lock_guard lock(m_script->mutex);
+        if (!m_script->ending)
+            m_script->ending = Ending::cancellation;
+        m_script->changed.notify_all();
+    }
+    ScriptedExporter(const ScriptedExporter &) = delete;
+    ScriptedExporter &operator=(const ScriptedExporter &) = delete;
 
     ExportSession::Exporter exporter() {
-        return [this](const IconBundle &, const ExportPlan &, const Tint &, const ExportBackdrop &, const QString &,
-                      const IconExporter::ProgressHandler &progress, std::stop_token stop) -> QStringList {
+        return [script = m_script](const IconBundle &, const ExportPlan &, const Tint &, const ExportBackdrop &,
+                                   const QString &, const IconExporter::ProgressHandler &progress,
+                                   std::stop_token stop) -> QStringList {
             // A stop wakes the wait through a callback taking the mutex, so it cannot slip in between the check
             // and the wait; registered before the lock is taken, as it runs at once when the stop came first.
-            const std::stop_callback wakeOnStop(stop, [this] {
-                std::lock_guard wake(m_mutex);
-                m_changed.notify_all();
+            const std::stop_callback wakeOnStop(stop, [&script] {
+                std::lock_guard wake(script->mutex);
+                script->changed.notify_all();
             });
-            std::unique_lock lock(m_mutex);
+            std::unique_lock lock(script->mutex);
             for (;;) {
-                const auto stopped = [&] { return m_honoursStop && stop.stop_requested(); };
-                m_changed.wait(lock, [&] { return !m_reports.isEmpty() || m_ending.has_value() || stopped(); });
-                while (!m_reports.isEmpty())
-                    progress(m_reports.takeFirst());
-                if (m_honoursStop && stop.stop_requested() && !m_ending)
+                const auto stopped = [&] { return script->honoursStop && stop.stop_requested(); };
+                script->changed.wait(lock, [&] {
+                    return !script->reports.isEmpty() || script->ending.has_value() || stopped();
+                });
+                while (!script->reports.isEmpty())
+                    progress(script->reports.takeFirst());
+                if (stopped() && !script->ending)
                     throw CancellationError();
-                if (m_ending)
+                if (script->ending)
                     break;
             }
-            const Ending ending = *std::exchange(m_ending, std::nullopt);
+            const Ending ending = *std::exchange(script->ending, std::nullopt);
             if (ending == Ending::cancellation)
                 throw CancellationError();
             if (ending == Ending::error)
-                std::rethrow_exception(m_error);
-            return m_files;
+                std::rethrow_exception(script->error);
+            return script->files;
         };
     }
 
     void report(qint64 completed, qint64 total) {
-        std::lock_guard lock(m_mutex);
-        m_reports.append({completed, total});
-        m_changed.notify_all();
+        std::lock_guard lock(m_script->mutex);
+        m_script->reports.append({completed, total});
+        m_script->changed.notify_all();
     }
     void finish(const QStringList &files) { end(Ending::files, files, nullptr); }
     void fail(std::exception_ptr error) { end(Ending::error, {}, error); }
 
 private:
+    struct Script {
+        explicit Script(bool honours) : honoursStop(honours) {}
+        const bool honoursStop;
+        std::mutex mutex;
+        std::condition_variable changed;
+        QList<IconExporter::Progress> reports;
+        std::optional<Ending> ending;
+        QStringList files;
+        std::exception_ptr error;
+    };
+
     void end(Ending ending, const QStringList &files, std::exception_ptr error) {
-        std::lock_guard lock(m_mutex);
-        m_ending = ending;
-        m_files = files;
-        m_error = error;
-        m_changed.notify_all();
+        std::lock_guard lock(m_script->mutex);
+        m_script->ending = ending;
+        m_script->files = files;
+        m_script->error = error;
+        m_script->changed.notify_all();
     }
 
-    const bool m_honoursStop;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    QList<IconExporter::Progress> m_reports;
-    std::optional<Ending> m_ending;
-    QStringList m_files;
-    std::exception_ptr m_error;
+    std::shared_ptr<Script> m_script;
 };
 
 const ExportPlan plan(QStringLiteral("Icon"), {Rendition::default_}, {ExportSize::x1, ExportSize::x2});

@@ -7,6 +7,8 @@
 #include "Editor/Operations/Transform.h"
 #include "WindowFixtures.h"
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 namespace vorla::test {
@@ -173,6 +175,20 @@ TEST(WindowActions, AnAbandonedAltDragLeavesNothingAndReselectsTheOriginals) {
     EXPECT_TRUE(window.editor() == before);
     EXPECT_EQ(window.state->selection(), Selection(a));
     EXPECT_FALSE(window.state->dragDuplicateInverse);
+}
+
+TEST(WindowActions, CopiedElementsPasteAsOneEntryAndAreSelected) {
+    Window window;
+    const ElementID a = layerAt(window.editor(), 0, 0);
+    QSignalSpy pasted(&window.undo(), &QUndoStack::indexChanged);
+    window.actions.copy({a});
+    // The clip is encoded and decoded off the GUI thread: its paste arrives through the event loop.
+    window.actions.paste();
+    ASSERT_TRUE(pasted.wait(5000));
+    ASSERT_EQ(window.undo().count(), 1);
+    EXPECT_EQ(window.undo().undoText(), "Paste");
+    ASSERT_EQ(window.state->selection().count(), 1);
+    EXPECT_NE(window.state->selection().elements.first(), a);
 }
 
 TEST(WindowActions, TheSoloSwitchSolosOneElementOrEndsItsSolo) {
