@@ -33,8 +33,10 @@
 #include "App/Window/DocumentTitle.h"
 #include "Editor/Operations/Insertion.h"
 #include "App/Window/GroupLimitNote.h"
+#include "App/Window/InsertMenuButton.h"
 #include "App/Window/MessageBanner.h"
 #include "App/Window/SoloBadge.h"
+#include "App/Window/ZoomMenuButton.h"
 
 #include <QCloseEvent>
 #include <QEasingCurve>
@@ -102,11 +104,12 @@ DocumentWindow::DocumentWindow(IconFileDocument *document, Surroundings surround
         this);
 
     buildPanes();
-    buildToolbar();
-    installCommands();
+    // The toolbar's zoom menu holds the menu bar's own zoom items.
     if (m_services)
         m_menus = new WindowMenus(this, {m_commands, m_services->settings(), m_controller, document,
                                          [this]() -> CanvasCommandTarget * { return m_canvasController; }});
+    buildToolbar();
+    installCommands();
 
     m_actions.showOnCanvas = [this] { syncCanvas(); };
     connect(m_state.get(), &WindowState::changed, this, &DocumentWindow::sync);
@@ -270,6 +273,10 @@ void DocumentWindow::buildToolbar() {
             m_controller->moveTo(m_document);
     };
     m_title->trash = [this] { m_fileActions->trash(); };
+    auto *insert = new InsertMenuButton;
+    insert->insert = [this](ParametricShape::Preset preset) { m_canvas->armDrawing(preset); };
+    insert->pen = [this] { m_canvas->armPen(); };
+    m_toolbar->addWidget(insert);
     m_toolbar->addWidget(spacer(8));
     m_toolbar->addWidget(m_title);
     m_toolbar->addWidget(spacer());
@@ -300,6 +307,16 @@ void DocumentWindow::buildToolbar() {
         if (m_services && !m_isSyncing)
             m_services->settings()->setShowsGrid(shows);
     });
+    auto *zoom = new ZoomMenuButton;
+    if (m_menus) {
+        QList<QAction *> items;
+        for (const char *title : {"Zoom to Fit", "Actual Size", "Home Screen Size", "", "Zoom In", "Zoom Out"})
+            items.append(*title ? m_menus->item(QStringLiteral("View"), QString::fromLatin1(title)) : nullptr);
+        zoom->setItems(items);
+    }
+    zoom->setPercent(m_canvasController->percent());
+    connect(m_canvasController, &CanvasController::percentChanged, zoom, &ZoomMenuButton::setPercent);
+    m_toolbar->addWidget(zoom);
 
     m_toolbar->addWidget(spacer(16));
     m_inspectorToggle = new QToolButton;

@@ -186,7 +186,7 @@ TEST(DocumentWindow, TheRenameFieldAppliesOnceAndEscapeCancels) {
     EXPECT_EQ(window->banner()->text(), "A name can't hold “/” or “:”, or start with a dot.");
     EXPECT_TRUE(window->banner()->isVisible());
     FakeTimer::elapse(*app.timers.last());
-    EXPECT_FALSE(window->banner()->isVisible());
+    EXPECT_FALSE(window->banner()->isShown());
     EXPECT_FALSE(window->state().message());
     window->close();
 }
