@@ -89,8 +89,13 @@ void DividerReset::advance() {
     }
     m_step->start(stepInterval, [this] {
         m_sliding.clear();
-        if (m_canvas)
-            m_canvas->releaseFit();
+        if (!m_canvas)
+            return;
+        m_canvas->releaseFit();
+        // The panes have their last size already: a canvas that fitted before fits the icon now, not on some
+        // later resize.
+        if (m_canvas->fitsView())
+            m_canvas->zoomToFit();
     });
 }
 

@@ -103,8 +103,10 @@ TEST(DividerReset, ADoubleClickWithinFivePointsOfADividerGlidesEveryPanelBackTo2
     EXPECT_EQ(panels.sidebar->width(), 270);
     EXPECT_EQ(panels.inspector->width(), 270) << "both panels move, not only the one clicked";
     EXPECT_FALSE(panels.canvas->fitsView()) << "a last pause before the fit comes back";
+    const double heldScale = panels.canvas->viewport().scale;
     panels.runSteps(1);
     EXPECT_TRUE(panels.canvas->fitsView());
+    EXPECT_NE(panels.canvas->viewport().scale, heldScale) << "fitted to the wider canvas at once";
     EXPECT_FALSE(panels.steps->fire);
 }
 
