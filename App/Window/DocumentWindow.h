@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/Canvas/CanvasActions.h"
 #include "App/Sidebar/LayerActions.h"
 #include "App/Window/DocumentFileActions.h"
 #include "App/Window/WindowExport.h"
@@ -122,6 +123,8 @@ private:
     void syncThumbnails();
     void syncInspector();
     void placeOverlays();
+    // Slides the side panels to what the state asks for, unless a slide is under way.
+    void settlePanels();
     void slidePanels(bool sidebar, bool inspector, std::function<void()> completion);
     std::shared_ptr<GlassRenderer> glassRenderer();
 
@@ -149,6 +152,8 @@ private:
     QWidget *m_sidebarPane = nullptr;
     LayerSidebar *m_sidebar = nullptr;
     LayerActions m_layerActions;
+    // The canvas's actions, handed to it on each update.
+    CanvasActions m_canvasActions;
     QWidget *m_inspectorPane = nullptr;
     QWidget *m_canvasHost = nullptr;
     WallpaperView *m_wallpaperView = nullptr;
@@ -173,6 +178,8 @@ private:
     QFutureWatcher<QImage> m_wallpaperWatcher;
     std::chrono::milliseconds m_slideDuration;
     bool m_isSyncing = false;
+    // Panel slides under way outside Preview.
+    int m_panelSlides = 0;
 };
 
 } // namespace vorla
