@@ -279,6 +279,21 @@ TEST(DocumentWindow, TheCanvasFocusOnPointsAndWidthsReachesTheMenusAndTheInspect
     window->close();
 }
 
+TEST(DocumentWindow, ADuplicatedDocumentOpensWithItsNameReadyToBeTyped) {
+    App app;
+    DocumentWindow *window = app.open(R"({"groups": [{"name": "Front", "layers": [{"name": "a"}]}]})");
+    window->commands()->duplicateFile();
+    QList<DocumentWindow *> windows = openWindows();
+    windows.removeOne(window);
+    ASSERT_EQ(windows.size(), 1);
+    EXPECT_FALSE(windows.first()->document()->path());
+    EXPECT_TRUE(windows.first()->state().isRenaming());
+    EXPECT_FALSE(window->state().isRenaming());
+    EXPECT_TRUE(app.app->services().renamingOnOpen().isEmpty());
+    windows.first()->close();
+    window->close();
+}
+
 TEST(DocumentWindow, TheSoloBadgeNamesTheSoloedAndEndsSoloing) {
     App app;
     DocumentWindow *window = app.open(R"({"groups": [{"name": "Front", "layers": [{"name": "a"}, {"name": "b"}]}]})");
