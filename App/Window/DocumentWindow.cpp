@@ -173,7 +173,7 @@ void DocumentWindow::buildPanes() {
     m_canvasHost->installEventFilter(this);
     m_wallpaperView = new WallpaperView(m_canvasHost);
     m_canvas = new CanvasWidget(m_canvasHost);
-    m_canvasController->canvas = m_canvas;
+    m_canvasController->setCanvas(m_canvas);
     m_canvasController->setWallpaper(m_wallpaperView,
                                      [this](const QRectF &frame) { m_wallpaperView->follow(frame); });
     installCanvasActions();
