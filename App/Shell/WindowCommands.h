@@ -36,6 +36,8 @@ public:
         bool canExport = false;
         bool hasFile = false;
         bool canEditGradient = false;
+        // Whether this display lets a colour be picked from the screen.
+        bool canPickColor = false;
         friend bool operator==(const State &, const State &) = default;
     };
 

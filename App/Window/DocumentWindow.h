@@ -3,6 +3,9 @@
 #include "App/Sidebar/LayerActions.h"
 #include "App/Window/DocumentFileActions.h"
 #include "App/Window/WindowActions.h"
+#include "App/Window/WindowColorPicking.h"
+#include "App/Window/WindowPaste.h"
+#include "App/Window/WindowReferences.h"
 #include "App/Window/WindowState.h"
 
 #include <QFutureWatcher>
@@ -64,6 +67,8 @@ public:
         WallpaperLibrary *wallpapers = nullptr;
         // The window's alerts; sheets over the window when none is given.
         std::unique_ptr<WindowAlerts> alerts;
+        // Asks for a reference image's file; Qt's file dialog over the window when none is given.
+        std::unique_ptr<ReferenceChooser> referenceChooser;
         // Times the inspector's catching up with the selection and the banner; Qt timers when none.
         std::function<std::unique_ptr<SingleShotTimer>()> timers = SingleShotTimer::make;
         // How long the side panels take to slide; tests slide them at once.
@@ -126,6 +131,7 @@ private:
     QPointer<WallpaperLibrary> m_wallpapers;
     std::unique_ptr<WindowState> m_state;
     WindowActions m_actions;
+    WindowPaste m_paste;
     std::unique_ptr<DocumentFileActions> m_fileActions;
     WindowCommands *m_commands;
     WindowMenus *m_menus = nullptr;
@@ -133,6 +139,8 @@ private:
     AppearanceThumbnails *m_thumbnails;
     ExportSession *m_export;
     std::unique_ptr<ScreenSampler> m_sampler;
+    WindowColorPicking m_colorPicking;
+    std::unique_ptr<WindowReferences> m_references;
     InspectorController *m_inspector = nullptr;
     ExportSection *m_exportSection = nullptr;
     ExportStatus *m_exportStatus = nullptr;
