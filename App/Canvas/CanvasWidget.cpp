@@ -143,16 +143,13 @@ void CanvasWidget::update(const EditorDocument &document, const Selection &selec
     }
 
     const bool awaitedCommit = std::exchange(m_awaitsCommit, false);
-    const bool awaitedPoints = std::exchange(m_awaitsPoints, false);
-    const bool awaitedWidths = std::exchange(m_awaitsWidths, false);
+    const bool awaitedEdit = m_editingMode.takeAwaited();
     if (m_document && *m_document == document) {
         if (!sameAppearance) {
             relayout(false);
-        } else if (awaitedPoints) {
-            // The window took the points but nothing changed: show the document's points again.
-            restorePoints();
-        } else if (awaitedWidths) {
-            restoreWidths();
+        } else if (awaitedEdit) {
+            // The window took the edit but nothing changed: show the document's state again.
+            restoreEditing();
         } else if (awaitedCommit && m_canvasLayout) {
             // The window refused the transform it was handed: show the document where it is again.
             apply(*m_canvasLayout);
@@ -164,6 +161,9 @@ void CanvasWidget::update(const EditorDocument &document, const Selection &selec
         if (!sameAppearance)
             relayout(false);
     } else {
+        // An edit the window applied: the glass from before it is history.
+        if (awaitedEdit)
+            m_editingMode.restore();
         m_document = document;
         relayout(true);
     }

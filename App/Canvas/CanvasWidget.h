@@ -5,6 +5,7 @@
 #include "App/Canvas/CanvasActions.h"
 #include "App/Canvas/CanvasDrag.h"
 #include "App/Canvas/CanvasHitTest.h"
+#include "App/Canvas/EditingMode.h"
 #include "App/Canvas/GlassPipeline.h"
 #include "App/Canvas/ReferenceRaster.h"
 #include "App/Canvas/SelectionHandles.h"
@@ -326,6 +327,19 @@ private:
     void escape();
     void endSpace();
 
+    // The editing modes' shared steps: the layer a request means (the given one, else the selection's single
+    // layer), showing a mode that starts, handing an edit to the window, giving the glass back, the keys, a
+    // press that misses the mode's marks (none to stay in the mode, else whether the press was used), and
+    // restoring or ending whichever mode runs.
+    std::optional<LayerID> layerToEdit(const std::optional<LayerID> &requested) const;
+    void showEditing(const LayerID &layer);
+    bool handOverEdit(const std::function<bool()> &commit);
+    void giveGlassBack();
+    bool editingKeyDown(const QKeyEvent &event);
+    std::optional<bool> missedEditingPress(QPointF canvasPoint, int clickCount, const LayerID &layer);
+    void restoreEditing();
+    void endEditing();
+
     // Point editing.
     void setPointEditing(const PointEditing &editing);
     void publishPointSelection();
@@ -337,7 +351,7 @@ private:
     void commitPoints();
     void restorePoints();
     void deletePoints();
-    bool pointKeyDown(const QKeyEvent &event);
+    bool alignPointsKey(const QKeyEvent &event);
     void nudgePoints(const QKeyEvent &event);
     void showAddition(const std::optional<QPointF> &canvasPoint);
 
@@ -353,7 +367,6 @@ private:
     void commitWidths();
     void restoreWidths();
     void deleteWidthPoint();
-    bool widthKeyDown(const QKeyEvent &event);
     void showWidthAddition(const std::optional<QPointF> &canvasPoint);
 
     // Drawing tools.
@@ -482,14 +495,9 @@ private:
     QList<double> m_drawnGridKey;
     std::optional<PointEditing> m_pointEditing;
     PointEditing::Overlay m_pointsOverlay;
-    // The glass state before a commit of points hid it, given back when the points are restored.
-    std::optional<bool> m_glassBeforePoints;
-    // Points were handed to the window: an equal document next means the edit was refused.
-    bool m_awaitsPoints = false;
     std::optional<WidthEditing> m_widthEditing;
     std::optional<WidthPointSelection> m_publishedWidthPoint;
-    std::optional<bool> m_glassBeforeWidths;
-    bool m_awaitsWidths = false;
+    EditingMode m_editingMode;
     // The originals of an Alt-drag copy while it runs.
     std::optional<QList<ElementID>> m_duplicateDragOriginals;
     double m_drawingGridSpacing = 32;

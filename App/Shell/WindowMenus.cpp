@@ -333,6 +333,22 @@ void WindowMenus::buildView() {
     WindowCommands *commands = m_context.commands;
     Settings *settings = m_context.settings;
 
+    // The side panels first, where the desktop puts them; Preview hides both and keeps the user's choice.
+    QAction *sidebar = addItem(view, tr("Hide Sidebar"), {QKeySequence(Qt::META | Qt::CTRL | Qt::Key_S)});
+    connect(sidebar, &QAction::triggered, this, [commands] { commands->toggleSidebar(); });
+    QAction *inspector = addItem(view, tr("Hide Inspector"), {QKeySequence(Qt::META | Qt::CTRL | Qt::Key_I)});
+    connect(inspector, &QAction::triggered, this, [commands] { commands->toggleInspector(); });
+    auto followPanels = [commands, sidebar, inspector] {
+        const WindowCommands::State &state = commands->state();
+        sidebar->setText(state.isSidebarShown ? tr("Hide Sidebar") : tr("Show Sidebar"));
+        inspector->setText(state.isInspectorShown ? tr("Hide Inspector") : tr("Show Inspector"));
+        sidebar->setEnabled(!state.isPreviewing);
+        inspector->setEnabled(!state.isPreviewing);
+    };
+    followPanels();
+    connect(commands, &WindowCommands::stateChanged, this, followPanels);
+    view->addSeparator();
+
     auto onCanvas = [this](std::function<void(CanvasCommandTarget &)> act) {
         return [this, act] {
             if (CanvasCommandTarget *canvas = m_context.canvas())

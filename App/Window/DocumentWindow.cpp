@@ -1,6 +1,7 @@
 #include "App/Window/DocumentWindow.h"
 
 #include "App/Canvas/CanvasController.h"
+#include "App/Canvas/CanvasInputs.h"
 #include "App/Canvas/CanvasWidget.h"
 #include "App/Canvas/IconGlassRenderer.h"
 #include "App/Export/ExportSection.h"
@@ -32,8 +33,10 @@
 #include "App/Window/DocumentTitle.h"
 #include "Editor/Operations/Insertion.h"
 #include "App/Window/GroupLimitNote.h"
+#include "App/Window/InsertMenuButton.h"
 #include "App/Window/MessageBanner.h"
 #include "App/Window/SoloBadge.h"
+#include "App/Window/ZoomMenuButton.h"
 
 #include <QCloseEvent>
 #include <QEasingCurve>
@@ -97,13 +100,19 @@ DocumentWindow::DocumentWindow(IconFileDocument *document, Surroundings surround
     m_references = std::make_unique<WindowReferences>(
         *m_state, surroundings.referenceChooser ? std::move(surroundings.referenceChooser)
                                                 : ReferenceChooser::panel(this));
+    m_exportFlow = new WindowExport(
+        {m_state.get(), m_export,
+         surroundings.exportDialogs ? std::move(surroundings.exportDialogs) : ExportDialogs::sheets(this),
+         [this] { return m_wallpaperImage; }, std::move(surroundings.exporter)},
+        this);
 
     buildPanes();
-    buildToolbar();
-    installCommands();
+    // The toolbar's zoom menu holds the menu bar's own zoom items.
     if (m_services)
         m_menus = new WindowMenus(this, {m_commands, m_services->settings(), m_controller, document,
                                          [this]() -> CanvasCommandTarget * { return m_canvasController; }});
+    buildToolbar();
+    installCommands();
 
     m_actions.showOnCanvas = [this] { syncCanvas(); };
     m_paste.showOnCanvas = [this] { syncCanvas(); };
@@ -168,16 +177,15 @@ void DocumentWindow::buildPanes() {
     m_canvasController->canvas = m_canvas;
     m_canvasController->setWallpaper(m_wallpaperView,
                                      [this](const QRectF &frame) { m_wallpaperView->follow(frame); });
-    m_canvas->setArtworkSizes(&m_state->artworkSizes());
-    m_canvas->onSelect = [this](const Selection &selection) { m_state->setSelection(selection); };
-    m_canvas->onViewportChange = [this](const Viewport &viewport) { m_canvasController->viewportChanged(viewport); };
     installCanvasActions();
     m_sidebar->setCanvas(m_canvas);
     connect(m_sidebar, &LayerSidebar::hovered, this,
             [this](const std::optional<ElementID> &element) { m_canvas->setListHover(element); });
-    m_canvas->onHover = [this](const std::optional<ElementID> &element) { m_sidebar->showHover(element); };
-    m_canvas->onGlassBusy = [this] { m_thumbnails->canvasGlassBusy(); };
-    m_canvas->onGlassSettled = [this](const IconBundle &bundle) {
+    // The canvas reports through its controller (syncCanvas wires it): hover to the sidebar, glass to the
+    // thumbnails, point and width focus to the inspector.
+    m_canvasController->onHover = [this](const std::optional<ElementID> &element) { m_sidebar->showHover(element); };
+    m_canvasController->onGlassBusy = [this] { m_thumbnails->canvasGlassBusy(); };
+    m_canvasController->onGlassSettled = [this](const IconBundle &bundle) {
         // The solo view's glass is not the document's look.
         m_thumbnails->canvasGlassSettled(m_state->soloed().isEmpty() ? bundle : m_state->editor().bundle());
     };
@@ -270,6 +278,10 @@ void DocumentWindow::buildToolbar() {
             m_controller->moveTo(m_document);
     };
     m_title->trash = [this] { m_fileActions->trash(); };
+    auto *insert = new InsertMenuButton;
+    insert->insert = [this](ParametricShape::Preset preset) { m_canvas->armDrawing(preset); };
+    insert->pen = [this] { m_canvas->armPen(); };
+    m_toolbar->addWidget(insert);
     m_toolbar->addWidget(spacer(8));
     m_toolbar->addWidget(m_title);
     m_toolbar->addWidget(spacer());
@@ -300,6 +312,16 @@ void DocumentWindow::buildToolbar() {
         if (m_services && !m_isSyncing)
             m_services->settings()->setShowsGrid(shows);
     });
+    auto *zoom = new ZoomMenuButton;
+    if (m_menus) {
+        QList<QAction *> items;
+        for (const char *title : {"Zoom to Fit", "Actual Size", "Home Screen Size", "", "Zoom In", "Zoom Out"})
+            items.append(*title ? m_menus->item(QStringLiteral("View"), QString::fromLatin1(title)) : nullptr);
+        zoom->setItems(items);
+    }
+    zoom->setPercent(m_canvasController->percent());
+    connect(m_canvasController, &CanvasController::percentChanged, zoom, &ZoomMenuButton::setPercent);
+    m_toolbar->addWidget(zoom);
 
     m_toolbar->addWidget(spacer(16));
     m_inspectorToggle = new QToolButton;
@@ -334,12 +356,22 @@ void DocumentWindow::installCommands() {
     };
     commands.toggleOutline = [this] { m_state->setOutlined(!m_state->isOutlined()); };
     commands.togglePreview = [this] { togglePreview(); };
+    // Preview keeps the user's panel choice untouched; the menu offers no toggle meanwhile.
+    commands.toggleSidebar = [this] {
+        if (!m_state->isPreviewing())
+            m_state->setSidebarShown(!m_state->isSidebarShown());
+    };
+    commands.toggleInspector = [this] {
+        if (!m_state->isPreviewing())
+            m_state->setInspectorShown(!m_state->isInspectorShown());
+    };
     commands.finishLiveEdit = [this] { m_state->editing().finishLiveEdit(); };
     commands.rename = [this] { m_state->setRenaming(true); };
     commands.addReference = [this] { m_references->chooseReference(); };
     commands.pasteReference = [this] { m_references->pasteReference(); };
     commands.pickColor = [this] { m_colorPicking.pickColor(); };
     commands.duplicateFile = [this] { m_fileActions->duplicate(); };
+    commands.exportIcon = [this] { m_exportFlow->exportFromMenu(); };
     commands.setWindow(this);
     if (m_document)
         commands.watch(m_document->undoStack());
@@ -371,7 +403,7 @@ void DocumentWindow::installLayerActions() {
 }
 
 void DocumentWindow::installCanvasActions() {
-    CanvasActions &actions = m_canvas->actions;
+    CanvasActions &actions = m_canvasActions;
     WindowActions *window = &m_actions;
     WindowState *state = m_state.get();
     actions.transform = [window](const QList<ElementID> &elements, const CanvasTransform &transform) {
@@ -430,17 +462,25 @@ void DocumentWindow::syncCanvas() {
         return;
     const bool previewing = m_state->isPreviewing();
     Settings *settings = m_services ? m_services->settings() : nullptr;
-    m_canvas->setOutlined(m_state->isOutlined());
-    m_canvas->setShowsGrid(settings && settings->showsGrid() && !previewing);
-    m_canvas->setPreviewing(previewing);
-    m_canvas->setShowsWallpaper(!m_wallpaperImage.isNull() || m_state->backdropColor().has_value());
+    CanvasInputs inputs(m_state->canvasDocument());
+    inputs.selection = m_state->selection();
+    inputs.select = [this](const Selection &selection) { m_state->setSelection(selection); };
+    inputs.controller = m_canvasController;
+    inputs.artworkSizes = &m_state->artworkSizes();
+    inputs.renderer = glassRenderer();
+    inputs.rendition = m_state->rendition();
+    inputs.tint = m_state->tint();
+    inputs.outlined = m_state->isOutlined();
+    inputs.showsGrid = settings && settings->showsGrid() && !previewing;
     if (settings) {
-        m_canvas->snaps = settings->snaps();
-        m_canvas->snapsToPixels = settings->snapsToPixels();
-        m_canvas->setDrawingGridSpacing(settings->drawingGridSpacing());
+        inputs.snaps = settings->snaps();
+        inputs.snapsToPixels = settings->snapsToPixels();
+        inputs.drawingGridSpacing = settings->drawingGridSpacing();
     }
-    m_canvas->update(m_state->canvasDocument(), m_state->selection(), glassRenderer(), m_state->rendition(),
-                     m_state->tint());
+    inputs.showsWallpaper = !m_wallpaperImage.isNull() || m_state->backdropColor().has_value();
+    inputs.isPreviewing = previewing;
+    inputs.actions = m_canvasActions;
+    vorla::syncCanvas(*m_canvas, inputs);
 }
 
 void DocumentWindow::syncBackdrop() {
@@ -526,16 +566,30 @@ void DocumentWindow::sync() {
     syncBackdrop();
     syncThumbnails();
     syncInspector();
-    if (state.previewSlides() == 0 &&
-        (m_sidebarPane->isVisible() != state.sidebarVisible() ||
-         m_inspectorPane->isVisible() != state.inspectorVisible()) && isVisible())
-        slidePanels(state.sidebarVisible(), state.inspectorVisible(), {});
-    else if (!isVisible()) {
-        m_sidebarPane->setVisible(state.sidebarVisible());
-        m_inspectorPane->setVisible(state.inspectorVisible());
-    }
+    settlePanels();
     placeOverlays();
     m_isSyncing = false;
+}
+
+void DocumentWindow::settlePanels() {
+    const WindowState &state = *m_state;
+    if (!isVisible()) {
+        m_sidebarPane->setVisible(state.sidebarVisible());
+        m_inspectorPane->setVisible(state.inspectorVisible());
+        return;
+    }
+    // A slide under way settles again when it ends, so quick toggles end on the last choice.
+    if (state.previewSlides() > 0 || m_panelSlides > 0)
+        return;
+    if (m_sidebarPane->isVisible() == state.sidebarVisible() && m_inspectorPane->isVisible() == state.inspectorVisible())
+        return;
+    ++m_panelSlides;
+    slidePanels(state.sidebarVisible(), state.inspectorVisible(), [self = QPointer(this)] {
+        if (!self)
+            return;
+        --self->m_panelSlides;
+        self->settlePanels();
+    });
 }
 
 void DocumentWindow::placeOverlays() {
@@ -584,7 +638,7 @@ void DocumentWindow::togglePreview() {
             state.setPreviewSlides(state.previewSlides() - 1);
             // Only the last of quick toggles settles the panels, on what the window now asks for.
             if (state.previewSlides() == 0)
-                self->slidePanels(state.sidebarVisible(), state.inspectorVisible(), {});
+                self->settlePanels();
         });
     });
     m_state->setPreviewing(!leaving);

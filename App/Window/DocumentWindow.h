@@ -1,7 +1,9 @@
 #pragma once
 
+#include "App/Canvas/CanvasActions.h"
 #include "App/Sidebar/LayerActions.h"
 #include "App/Window/DocumentFileActions.h"
+#include "App/Window/WindowExport.h"
 #include "App/Window/WindowActions.h"
 #include "App/Window/WindowColorPicking.h"
 #include "App/Window/WindowPaste.h"
@@ -71,6 +73,9 @@ public:
         std::unique_ptr<ReferenceChooser> referenceChooser;
         // Times the inspector's catching up with the selection and the banner; Qt timers when none.
         std::function<std::unique_ptr<SingleShotTimer>()> timers = SingleShotTimer::make;
+        // The export's folder panel and replace question; sheets over the window when none is given.
+        std::unique_ptr<ExportDialogs> exportDialogs;
+        WindowExport::ExporterFactory exporter = &WindowExport::toolExporter;
         // How long the side panels take to slide; tests slide them at once.
         std::chrono::milliseconds slideDuration{250};
     };
@@ -83,6 +88,7 @@ public:
     WindowActions &actions() { return m_actions; }
     DocumentFileActions &fileActions() { return *m_fileActions; }
     WindowCommands *commands() const { return m_commands; }
+    WindowExport *exportFlow() const { return m_exportFlow; }
     WindowMenus *menus() const { return m_menus; }
 
     QSplitter *mainSplitter() const { return m_mainSplitter; }
@@ -122,6 +128,8 @@ private:
     void syncThumbnails();
     void syncInspector();
     void placeOverlays();
+    // Slides the side panels to what the state asks for, unless a slide is under way.
+    void settlePanels();
     void slidePanels(bool sidebar, bool inspector, std::function<void()> completion);
     std::shared_ptr<GlassRenderer> glassRenderer();
 
@@ -138,6 +146,7 @@ private:
     CanvasController *m_canvasController;
     AppearanceThumbnails *m_thumbnails;
     ExportSession *m_export;
+    WindowExport *m_exportFlow = nullptr;
     std::unique_ptr<ScreenSampler> m_sampler;
     WindowColorPicking m_colorPicking;
     std::unique_ptr<WindowReferences> m_references;
@@ -151,6 +160,8 @@ private:
     QWidget *m_sidebarPane = nullptr;
     LayerSidebar *m_sidebar = nullptr;
     LayerActions m_layerActions;
+    // The canvas's actions, handed to it on each update.
+    CanvasActions m_canvasActions;
     QWidget *m_inspectorPane = nullptr;
     QWidget *m_canvasHost = nullptr;
     WallpaperView *m_wallpaperView = nullptr;
@@ -175,6 +186,8 @@ private:
     QFutureWatcher<QImage> m_wallpaperWatcher;
     std::chrono::milliseconds m_slideDuration;
     bool m_isSyncing = false;
+    // Panel slides under way outside Preview.
+    int m_panelSlides = 0;
 };
 
 } // namespace vorla

@@ -1,17 +1,7 @@
-#include "App/Canvas/CanvasWidget.h"
 #include "App/Canvas/PointEditing.h"
-#include "FakeGlassRenderer.h"
-#include "FakeTimers.h"
+#include "ShapeCanvasTest.h"
 
-#include "Editor/Operations/Insertion.h"
 #include "Editor/Operations/PointEditing.h"
-
-#include <QCoreApplication>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QThreadPool>
-
-#include <gtest/gtest.h>
 
 namespace vorla {
 namespace {
@@ -95,19 +85,9 @@ TEST(PointEditing, AnAdditionSnapsToAGridCrossingBeforeANearerLineCrossing) {
 }
 
 // A canvas editing the points of a rectangle, the window's point action applying the edit.
-class PointEditingCanvas : public testing::Test {
+class PointEditingCanvas : public test::ShapeCanvasTest {
 protected:
-    PointEditingCanvas()
-        : doc(EditorDocument(IconBundle(IconDocument::fromJsonData(R"({"groups": []})"), {}, {}))),
-          renderer(std::make_shared<test::FakeGlassRenderer>()) {
-        const NewLayer inserted = insertShapeCommand(doc, ParametricShape::Preset::rectangle, Selection());
-        doc.apply(inserted.command);
-        layer = inserted.layer;
-        canvas = std::make_unique<CanvasWidget>(nullptr, timers.factory(), &pool);
-        canvas->resize(1024, 1024);
-        canvas->show();
-        canvas->zoomToScale(1);
-        canvas->snaps = false;
+    PointEditingCanvas() : ShapeCanvasTest(ParametricShape::Preset::rectangle) {
         canvas->onPointSelection = [this](const std::optional<PointSelection> &s) { published.append(s); };
         canvas->actions.editPoints = [this](const LayerID &id, const PointPath &path) {
             ++edits;
@@ -121,40 +101,9 @@ protected:
         canvas->actions.remove = [this] { ++removes; };
         show();
     }
-    ~PointEditingCanvas() override {
-        canvas.reset();
-        pool.waitForDone();
-    }
-    void show() { canvas->update(doc, Selection(ElementID(layer)), renderer, Rendition::default_, Tint::standard()); }
     PointPath documentPoints() const { return *points(doc, layer, light); }
     QPointF corner(int i) const { return documentPoints().points[i].position; }
-    void mouse(QEvent::Type type, QPointF at, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = {}) {
-        QMouseEvent event(type, at, canvas->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                          buttons, modifiers);
-        QCoreApplication::sendEvent(canvas.get(), &event);
-    }
-    void click(QPointF at, Qt::KeyboardModifiers modifiers = {}) {
-        mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, modifiers);
-        mouse(QEvent::MouseButtonRelease, at, Qt::NoButton, modifiers);
-    }
-    void drag(QPointF from, QPointF to, Qt::KeyboardModifiers modifiers = {}) {
-        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, modifiers);
-        mouse(QEvent::MouseMove, (from + to) / 2, Qt::LeftButton, modifiers);
-        mouse(QEvent::MouseMove, to, Qt::LeftButton, modifiers);
-        mouse(QEvent::MouseButtonRelease, to, Qt::NoButton, modifiers);
-    }
-    void key(int k, QEvent::Type type = QEvent::KeyPress) {
-        QKeyEvent event(type, k, Qt::NoModifier);
-        QCoreApplication::sendEvent(canvas.get(), &event);
-    }
 
-    const Appearance light{Appearance::Kind::light};
-    EditorDocument doc;
-    LayerID layer;
-    test::FakeTimers timers;
-    std::shared_ptr<test::FakeGlassRenderer> renderer;
-    QThreadPool pool;
-    std::unique_ptr<CanvasWidget> canvas;
     QList<std::optional<PointSelection>> published;
     int edits = 0;
     int removes = 0;
@@ -188,14 +137,13 @@ TEST_F(PointEditingCanvas, ADragIsOneEditAndTheDocumentsPathComesBack) {
     // Arrows move the selected point and commit once at the key-up.
     key(Qt::Key_Left);
     key(Qt::Key_Left);
-    key(Qt::Key_Left, QEvent::KeyRelease);
+    key(Qt::Key_Left, {}, QEvent::KeyRelease);
     EXPECT_EQ(edits, 2);
     EXPECT_EQ(corner(0), from + QPointF(28, 20));
 }
 
 TEST_F(PointEditingCanvas, ARefusedEditRestoresThePathAndTheGlass) {
-    for (qsizetype i = 0; i < renderer->renders.size(); ++i)
-        renderer->finish(i);
+    finishGlass();
     ASSERT_TRUE(canvas->isGlassVisible());
     canvas->editPoints();
     accepts = false;

@@ -187,7 +187,7 @@ TEST(DocumentWindow, TheRenameFieldAppliesOnceAndEscapeCancels) {
     EXPECT_EQ(window->banner()->text(), "A name can't hold “/” or “:”, or start with a dot.");
     EXPECT_TRUE(window->banner()->isVisible());
     FakeTimer::elapse(*app.timers.last());
-    EXPECT_FALSE(window->banner()->isVisible());
+    EXPECT_FALSE(window->banner()->isShown());
     EXPECT_FALSE(window->state().message());
     window->close();
 }
@@ -256,6 +256,44 @@ TEST(DocumentWindow, PastesFromTheCanvasAndTheMenusSelectWhatTheyAddedOrAnswerIn
     EXPECT_EQ(window->banner()->text(), "The clipboard has no SVG or PNG to paste.");
     menuItem(window, "Edit", "Paste as Reference")->trigger();
     EXPECT_EQ(window->banner()->text(), "The clipboard has no image to paste as a reference.");
+    window->close();
+}
+
+TEST(DocumentWindow, TheViewMenuHidesAndShowsThePanelsAndLeavesPreviewsChoiceAlone) {
+    App app;
+    DocumentWindow *window = app.windowOf(app.app->documents().newDocument());
+    QAction *sidebar = menuItem(window, "View", "Hide Sidebar");
+    QAction *inspector = menuItem(window, "View", "Hide Inspector");
+    ASSERT_TRUE(sidebar && inspector);
+
+    sidebar->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window->sidebarPane()->isVisible());
+    EXPECT_TRUE(window->inspectorPane()->isVisible());
+    EXPECT_EQ(sidebar->text(), "Show Sidebar");
+
+    // Preview hides the inspector too; its toggles wait, and leaving restores the choice made before.
+    window->togglePreview();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(inspector->isEnabled());
+    EXPECT_EQ(inspector->text(), "Show Inspector");
+    window->commands()->toggleInspector();
+    window->togglePreview();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window->sidebarPane()->isVisible());
+    EXPECT_TRUE(window->inspectorPane()->isVisible());
+    EXPECT_EQ(inspector->text(), "Hide Inspector");
+
+    // Quick toggles end on the last choice.
+    inspector->trigger();
+    inspector->trigger();
+    sidebar->trigger();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->sidebarPane()->isVisible());
+    EXPECT_TRUE(window->inspectorPane()->isVisible());
+    EXPECT_EQ(sidebar->text(), "Hide Sidebar");
     window->close();
 }
 
