@@ -19,6 +19,8 @@
 #include "WindowFixtures.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QMenuBar>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -222,6 +224,39 @@ TEST(DocumentWindow, PreviewToggledTwiceQuicklyEndsWithThePanelsAsTheyWere) {
     EXPECT_FALSE(window->inspectorPane()->isVisible());
     EXPECT_FALSE(window->state().isInspectorShown());
     EXPECT_TRUE(window->toolbar()->isVisible());
+    window->close();
+}
+
+TEST(DocumentWindow, PastesFromTheCanvasAndTheMenusSelectWhatTheyAddedOrAnswerInTheBanner) {
+    App app;
+    DocumentWindow *window = app.open(R"({"groups": [{"name": "Front", "layers": [{"name": "a"}]}]})");
+    WindowState &state = window->state();
+    const auto clipboardText = [](const QString &text) {
+        auto *mime = new QMimeData;
+        mime->setText(text);
+        QGuiApplication::clipboard()->setMimeData(mime);
+    };
+    const auto selectedKind = [&]() -> std::optional<ElementID::Kind> {
+        const std::optional<ElementID> single = state.selection().single();
+        return single ? std::optional(single->kind()) : std::nullopt;
+    };
+
+    clipboardText(R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64"><circle cx="32" cy="32" r="30"/></svg>)");
+    window->canvas()->actions.paste();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return selectedKind() == ElementID::Kind::layer; }));
+    EXPECT_EQ(window->document()->undoStack()->undoText(), "Paste");
+    // The canvas shows the new layer selected before the window's own update.
+    EXPECT_EQ(window->canvas()->selection(), state.selection());
+
+    menuItem(window, "Edit", "Paste as Reference")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return selectedKind() == ElementID::Kind::reference; }));
+    EXPECT_EQ(window->document()->undoStack()->undoText(), "Add Reference");
+
+    clipboardText(QStringLiteral("just words"));
+    window->canvas()->actions.paste();
+    EXPECT_EQ(window->banner()->text(), "The clipboard has no SVG or PNG to paste.");
+    menuItem(window, "Edit", "Paste as Reference")->trigger();
+    EXPECT_EQ(window->banner()->text(), "The clipboard has no image to paste as a reference.");
     window->close();
 }
 
