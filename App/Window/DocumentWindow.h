@@ -38,6 +38,7 @@ class AppearanceThumbnails;
 class CanvasController;
 class CanvasWidget;
 class DocumentController;
+class DividerReset;
 class DocumentTitle;
 class GlassRenderer;
 class GroupLimitNote;
@@ -89,6 +90,7 @@ public:
     DocumentFileActions &fileActions() { return *m_fileActions; }
     WindowCommands *commands() const { return m_commands; }
     WindowExport *exportFlow() const { return m_exportFlow; }
+    DividerReset *dividerReset() const { return m_dividerReset; }
     WindowMenus *menus() const { return m_menus; }
 
     QSplitter *mainSplitter() const { return m_mainSplitter; }
@@ -147,6 +149,7 @@ private:
     AppearanceThumbnails *m_thumbnails;
     ExportSession *m_export;
     WindowExport *m_exportFlow = nullptr;
+    DividerReset *m_dividerReset = nullptr;
     std::unique_ptr<ScreenSampler> m_sampler;
     WindowColorPicking m_colorPicking;
     std::unique_ptr<WindowReferences> m_references;

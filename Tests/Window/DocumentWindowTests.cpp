@@ -1,3 +1,4 @@
+#include "App/Canvas/CanvasController.h"
 #include "App/Canvas/CanvasWidget.h"
 #include "App/Inspector/InspectorController.h"
 #include "App/Shell/DocumentController.h"
@@ -310,6 +311,22 @@ TEST(DocumentWindow, TheInspectorsGlowGoesThroughTheWindowAndIsShownSelected) {
     ASSERT_TRUE(glow && glow->layerID());
     EXPECT_NE(*glow->layerID(), shape);
     EXPECT_EQ(window->canvas()->selection(), window->state().selection());
+    window->close();
+}
+
+TEST(DocumentWindow, TheCanvasFocusOnPointsAndWidthsReachesTheMenusAndTheInspector) {
+    App app;
+    DocumentWindow *window = app.open(R"({"groups": [{"name": "Front", "layers": [{"name": "a"}]}]})");
+    const LayerID layer = window->state().editor().layerIDs().at(0).at(0);
+    window->state().setSelection(Selection(ElementID::layer(layer)));
+    EXPECT_FALSE(window->commands()->state().canDistribute);
+
+    // Three selected points can be distributed, one layer cannot.
+    window->canvas()->onPointSelection(PointSelection{layer, {0, 1, 2}});
+    EXPECT_EQ(window->canvasController()->pointSelection(), (PointSelection{layer, {0, 1, 2}}));
+    EXPECT_TRUE(window->commands()->state().canDistribute);
+    window->canvas()->onWidthPoint(WidthPointSelection{layer, 2});
+    EXPECT_EQ(window->canvasController()->widthPoint(), (WidthPointSelection{layer, 2}));
     window->close();
 }
 
