@@ -2,6 +2,7 @@
 #include "App/Inspector/ColorPickerPopover.h"
 #include "App/Inspector/FieldText.h"
 #include "App/Inspector/GradientPickerPopover.h"
+#include "App/Inspector/GradientStopBar.h"
 #include "App/Inspector/InlineColorPicker.h"
 #include "App/Inspector/InspectorController.h"
 #include "App/Inspector/InspectorSection.h"
@@ -12,6 +13,7 @@
 #include "App/InspectorSections/PaintRows.h"
 #include "Shell/ShellFixtures.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QPushButton>
@@ -284,6 +286,23 @@ TEST_F(PaintRowsTest, TwoStopGradientsOpenTheStopPopoverAtTheRow) {
     QApplication::processEvents();
     EXPECT_FALSE(stopPickerOpen());
     EXPECT_FALSE(button(0)->isPicking());
+}
+
+// A click on the other stop in the popover's bar shows the stops anew: the knob clicked is among those replaced.
+TEST_F(PaintRowsTest, ClickingTheOtherStopInThePopoverMovesThePickerThere) {
+    show(Fill::linearGradient({red, blue}));
+    QTest::mousePress(button(0), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_TRUE(stopPickerOpen());
+    QAbstractButton *end = rows.picker()->stopBar()->knobs().at(1);
+    QTest::mouseClick(end, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(stopPickerOpen());
+    EXPECT_EQ(rows.picker()->shown(), 1);
+    EXPECT_TRUE(button(1)->isPicking());
+    EXPECT_FALSE(button(0)->isPicking());
+    ASSERT_NE(rows.picker()->picker(), nullptr);
+    EXPECT_EQ(rows.picker()->picker()->color(), PickerColor::fromIconColor(blue));
 }
 
 TEST_F(PaintRowsTest, OtherPaintsOpenTheSharedColourPopover) {
