@@ -42,6 +42,15 @@ template <typename Widget> void setHiddenIfChanged(Widget *widget, bool hidden) 
         widget->setHidden(hidden);
 }
 
+// Calls a copy of the callback: the edit it makes updates these rows at once, which replaces the callbacks, and
+// the one running must outlive that.
+template <typename Function, typename... Arguments> void callCopy(const Function &callback, Arguments &&...arguments) {
+    if (!callback)
+        return;
+    const Function copy = callback;
+    copy(std::forward<Arguments>(arguments)...);
+}
+
 } // namespace
 
 PaintRows::PaintRows(const PaintRowsOptions &options, InspectorSection &section)
@@ -160,10 +169,10 @@ void PaintRows::makeDirectionRows() {
     m_directionField = m_section.track(
         new NumberFieldView(directionFormat, QString(), QString(), QStringLiteral("Direction")));
     m_directionField->set = [this](double degrees, bool live) {
-        if (m_gradient && m_gradient->turn)
-            m_gradient->turn(degrees, live);
-        if (m_ends && m_ends->show)
-            m_ends->show();
+        if (m_gradient)
+            callCopy(m_gradient->turn, degrees, live);
+        if (m_ends)
+            callCopy(m_ends->show);
     };
     m_directionLabel = new RowLabelView(QStringLiteral("Direction"), QStringLiteral("arrow.down.right"));
     Scrub scrub;
@@ -184,10 +193,10 @@ void PaintRows::makeDirectionRows() {
                                           QString::fromLatin1(choice.title));
         const QuickDirection direction = choice.direction;
         QObject::connect(action, &QAction::triggered, menu, [this, direction] {
-            if (m_gradient && m_gradient->point)
-                m_gradient->point(direction);
-            if (m_ends && m_ends->show)
-                m_ends->show();
+            if (m_gradient)
+                callCopy(m_gradient->point, direction);
+            if (m_ends)
+                callCopy(m_ends->show);
         });
     }
     m_quickDirection->setClickMenu(menu);
@@ -287,8 +296,8 @@ void PaintRows::choose(int index) {
         return;
     const Kind kind = m_kinds[index];
     set(fill(kind, m_fill), false, QStringLiteral("Change ") + m_options.title);
-    if (kind == Kind::linearGradient && m_ends && m_ends->show)
-        m_ends->show();
+    if (kind == Kind::linearGradient && m_ends)
+        callCopy(m_ends->show);
 }
 
 void PaintRows::clicked(int index, ColorButton *button) {
@@ -306,8 +315,8 @@ void PaintRows::clicked(int index, ColorButton *button) {
 
 void PaintRows::pickStop(std::optional<int> stop) {
     if (m_ends) {
-        if (m_ends->pick)
-            m_ends->pick(!stop ? std::nullopt : std::optional<GradientEnd>(*stop == 0 ? GradientEnd::start : GradientEnd::stop));
+        callCopy(m_ends->pick,
+                 !stop ? std::nullopt : std::optional<GradientEnd>(*stop == 0 ? GradientEnd::start : GradientEnd::stop));
         return;
     }
     m_localStop = stop;
@@ -360,8 +369,7 @@ void PaintRows::updatePicker(const std::optional<QList<IconColor>> &colorList) {
 
 void PaintRows::stopPickerClosed() {
     if (m_ends) {
-        if (m_ends->pick)
-            m_ends->pick(std::nullopt);
+        callCopy(m_ends->pick, std::optional<GradientEnd>());
         return;
     }
     m_localStop.reset();
@@ -405,10 +413,10 @@ void PaintRows::setColor(int index, const IconColor &color) {
 }
 
 void PaintRows::swapColors() {
-    if (m_gradient && m_gradient->swap)
-        m_gradient->swap();
-    if (m_ends && m_ends->show)
-        m_ends->show();
+    if (m_gradient)
+        callCopy(m_gradient->swap);
+    if (m_ends)
+        callCopy(m_ends->show);
 }
 
 void PaintRows::hide() {

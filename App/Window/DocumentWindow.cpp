@@ -30,6 +30,7 @@
 #include "App/Shell/Theme.h"
 #include "App/Shell/WindowCommands.h"
 #include "App/Shell/WindowMenus.h"
+#include "App/Window/DividerReset.h"
 #include "App/Window/DocumentTitle.h"
 #include "Editor/Operations/Insertion.h"
 #include "App/Window/GroupLimitNote.h"
@@ -96,6 +97,7 @@ DocumentWindow::DocumentWindow(IconFileDocument *document, Surroundings surround
     std::unique_ptr<WindowAlerts> alerts =
         surroundings.alerts ? std::move(surroundings.alerts) : WindowAlerts::sheets(this);
     m_fileActions = std::make_unique<DocumentFileActions>(*m_state, m_controller, std::move(alerts));
+    std::unique_ptr<SingleShotTimer> dividerSteps = surroundings.timers();
     m_banner = new MessageBanner(surroundings.timers());
     m_exportFlow = new WindowExport(
         {m_state.get(), m_export,
@@ -104,6 +106,7 @@ DocumentWindow::DocumentWindow(IconFileDocument *document, Surroundings surround
         this);
 
     buildPanes();
+    m_dividerReset = new DividerReset(this, m_canvas, std::move(dividerSteps), this);
     // The toolbar's zoom menu holds the menu bar's own zoom items.
     if (m_services)
         m_menus = new WindowMenus(this, {m_commands, m_services->settings(), m_controller, document,

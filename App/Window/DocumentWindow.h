@@ -35,6 +35,7 @@ class AppearanceThumbnails;
 class CanvasController;
 class CanvasWidget;
 class DocumentController;
+class DividerReset;
 class DocumentTitle;
 class GlassRenderer;
 class GroupLimitNote;
@@ -84,6 +85,7 @@ public:
     DocumentFileActions &fileActions() { return *m_fileActions; }
     WindowCommands *commands() const { return m_commands; }
     WindowExport *exportFlow() const { return m_exportFlow; }
+    DividerReset *dividerReset() const { return m_dividerReset; }
     WindowMenus *menus() const { return m_menus; }
 
     QSplitter *mainSplitter() const { return m_mainSplitter; }
@@ -141,6 +143,7 @@ private:
     AppearanceThumbnails *m_thumbnails;
     ExportSession *m_export;
     WindowExport *m_exportFlow = nullptr;
+    DividerReset *m_dividerReset = nullptr;
     std::unique_ptr<ScreenSampler> m_sampler;
     InspectorController *m_inspector = nullptr;
     ExportSection *m_exportSection = nullptr;

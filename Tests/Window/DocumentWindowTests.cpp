@@ -1,3 +1,4 @@
+#include "App/Canvas/CanvasController.h"
 #include "App/Canvas/CanvasWidget.h"
 #include "App/Shell/DocumentController.h"
 #include "App/Shell/VorlaApp.h"
@@ -259,6 +260,22 @@ TEST(DocumentWindow, TheViewMenuHidesAndShowsThePanelsAndLeavesPreviewsChoiceAlo
     EXPECT_TRUE(window->sidebarPane()->isVisible());
     EXPECT_TRUE(window->inspectorPane()->isVisible());
     EXPECT_EQ(sidebar->text(), "Hide Sidebar");
+    window->close();
+}
+
+TEST(DocumentWindow, TheCanvasFocusOnPointsAndWidthsReachesTheMenusAndTheInspector) {
+    App app;
+    DocumentWindow *window = app.open(R"({"groups": [{"name": "Front", "layers": [{"name": "a"}]}]})");
+    const LayerID layer = window->state().editor().layerIDs().at(0).at(0);
+    window->state().setSelection(Selection(ElementID::layer(layer)));
+    EXPECT_FALSE(window->commands()->state().canDistribute);
+
+    // Three selected points can be distributed, one layer cannot.
+    window->canvas()->onPointSelection(PointSelection{layer, {0, 1, 2}});
+    EXPECT_EQ(window->canvasController()->pointSelection(), (PointSelection{layer, {0, 1, 2}}));
+    EXPECT_TRUE(window->commands()->state().canDistribute);
+    window->canvas()->onWidthPoint(WidthPointSelection{layer, 2});
+    EXPECT_EQ(window->canvasController()->widthPoint(), (WidthPointSelection{layer, 2}));
     window->close();
 }
 

@@ -1,5 +1,8 @@
 #include "App/Export/ExportChoices.h"
 #include "App/Export/ExportFolders.h"
+#include "App/Export/ExportSection.h"
+#include "App/Shell/WindowMenus.h"
+#include "App/Window/DocumentWindow.h"
 #include "App/Window/WindowExport.h"
 #include "App/Window/WindowState.h"
 #include "Editor/Operations/Renaming.h"
@@ -11,6 +14,8 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -372,6 +377,39 @@ TEST(WindowExport, WallpaperImagesAreDrawnOnTheShownWallpaperElseThePlainColourE
         ASSERT_EQ(window.exportCount(), 1);
         EXPECT_EQ(window.lastBackdrop(), c.expected);
     }
+}
+
+TEST(WindowExport, TheExportButtonAndTheMenuItemOfTheWindowOpenItsPanel) {
+    auto services = std::make_unique<AppServices>(
+        AppServices::Environment{std::make_shared<FakeFileSystem>(true), std::make_shared<FakeRunner>(),
+                                 std::make_shared<FakeRunner>(), QDir::tempPath()},
+        std::make_unique<Settings>(Settings::Storage::memory));
+    QSignalSpy located(services.get(), &AppServices::locatingFinished);
+    ASSERT_TRUE(located.wait());
+    IconFileDocument document(threeGroupsWithoutBackdrop(), QStringLiteral("/icons/Weather.icon"));
+    auto dialogs = std::make_shared<FakeExportDialogs::Script>();
+    DocumentWindow::Surroundings surroundings;
+    surroundings.services = services.get();
+    surroundings.timers = [] { return std::make_unique<FakeTimer>(); };
+    surroundings.slideDuration = std::chrono::milliseconds(0);
+    surroundings.exportDialogs = std::make_unique<FakeExportDialogs>(dialogs);
+    auto window = std::make_unique<DocumentWindow>(&document, std::move(surroundings));
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->state().setSelection(Selection(groupAt(document.editor(), 0)));
+    window->show();
+
+    window->menus()->item(QStringLiteral("File"), QStringLiteral("Export\u2026"))->trigger();
+    EXPECT_EQ(dialogs->panels, 1);
+    EXPECT_EQ(dialogs->message, "Export 22 images of \u201CWeather\u201D");
+    EXPECT_EQ(window->state().selection(), Selection()) << "the export section comes into view";
+    dialogs->chosen(std::nullopt);
+
+    auto *section = window->findChild<ExportSection *>();
+    ASSERT_TRUE(section);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(section->exportButton()->isEnabled());
+    section->exportButton()->click();
+    EXPECT_EQ(dialogs->panels, 2);
 }
 
 } // namespace
