@@ -11,11 +11,11 @@
 #include "App/Inspector/PopUpControl.h"
 #include "App/Inspector/RowLabelView.h"
 #include "App/Inspector/SymbolButton.h"
+#include "App/Inspector/SymbolPushButton.h"
 #include "App/Inspector/WrappingLabel.h"
 #include "App/Shell/Symbols.h"
 
 #include <QMenu>
-#include <QPushButton>
 
 namespace vorla {
 
@@ -189,8 +189,8 @@ void PaintRows::makeDirectionRows() {
                                         QStringLiteral("Across the whole layer: down, right or diagonally"), QSize(24, 22));
     auto *menu = new QMenu(m_quickDirection);
     for (const QuickChoice &choice : quickChoices) {
-        QAction *action = menu->addAction(Symbols::icon(QString::fromLatin1(choice.symbol), menu->palette()),
-                                          QString::fromLatin1(choice.title));
+        QAction *action = menu->addAction(QString::fromLatin1(choice.title));
+        action->setData(QString::fromLatin1(choice.symbol));
         const QuickDirection direction = choice.direction;
         QObject::connect(action, &QAction::triggered, menu, [this, direction] {
             if (m_gradient)
@@ -199,11 +199,17 @@ void PaintRows::makeDirectionRows() {
                 callCopy(m_ends->show);
         });
     }
+    // Tinted as the menu opens, so the glyphs follow a palette that changed since.
+    const auto tint = [menu] {
+        for (QAction *action : menu->actions())
+            action->setIcon(Symbols::icon(action->data().toString(), menu->palette()));
+    };
+    tint();
+    QObject::connect(menu, &QMenu::aboutToShow, menu, tint);
     m_quickDirection->setClickMenu(menu);
     m_directionRow = new InspectorRow(m_directionLabel, {m_quickDirection, m_directionField}, false);
 
-    m_swapButton = new QPushButton(Symbols::icon(QStringLiteral("arrow.left.arrow.right"), m_kindRow->palette()),
-                                   QStringLiteral("Swap"));
+    m_swapButton = new SymbolPushButton(QStringLiteral("arrow.left.arrow.right"), QStringLiteral("Swap"));
     m_swapButton->setFocusPolicy(Qt::NoFocus);
     m_swapButton->setAttribute(Qt::WA_MacSmallSize);
     m_swapButton->setToolTip(QStringLiteral("Swap the start and end colors"));

@@ -16,6 +16,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -303,6 +304,37 @@ TEST_F(PaintRowsTest, ClickingTheOtherStopInThePopoverMovesThePickerThere) {
     EXPECT_FALSE(button(0)->isPicking());
     ASSERT_NE(rows.picker()->picker(), nullptr);
     EXPECT_EQ(rows.picker()->picker()->color(), PickerColor::fromIconColor(blue));
+}
+
+// The colour of an icon's fully covered pixels; invalid when it has none.
+QColor inkOf(const QIcon &icon) {
+    const QImage image = icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (const QColor pixel = image.pixelColor(x, y); pixel.alpha() == 255)
+                return pixel;
+        }
+    }
+    return {};
+}
+
+// A desktop palette that turns dark while the window is open recolours the glyphs of the swap button and of the
+// quick directions' menu, which are images rather than drawings of their own.
+TEST_F(PaintRowsTest, GlyphsFollowAPaletteThatChangesWhileShown) {
+    show(Fill::linearGradient({red, blue}));
+    const QPalette before = QApplication::palette();
+    QPalette dark = before;
+    dark.setColor(QPalette::Window, QColor(30, 30, 30));
+    dark.setColor(QPalette::WindowText, QColor(250, 240, 10));
+    QApplication::setPalette(dark);
+    QApplication::processEvents();
+    QMenu *menu = rows.quickDirectionButton()->clickMenu();
+    emit menu->aboutToShow();
+    const QColor swapInk = inkOf(rows.swapButton()->icon());
+    const QColor menuInk = inkOf(menu->actions().front()->icon());
+    QApplication::setPalette(before);
+    EXPECT_EQ(swapInk.rgb(), QColor(250, 240, 10).rgb());
+    EXPECT_EQ(menuInk.rgb(), QColor(250, 240, 10).rgb());
 }
 
 TEST_F(PaintRowsTest, OtherPaintsOpenTheSharedColourPopover) {
