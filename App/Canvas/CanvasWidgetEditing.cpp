@@ -4,6 +4,8 @@
 
 #include <QKeyEvent>
 
+#include <utility>
+
 namespace vorla {
 
 std::optional<LayerID> CanvasWidget::layerToEdit(const std::optional<LayerID> &requested) const {
@@ -39,22 +41,31 @@ void CanvasWidget::giveGlassBack() {
 }
 
 void CanvasWidget::restoreEditing() {
-    if (m_pointEditing)
+    if (m_pointEditing) {
         restorePoints();
-    else if (m_widthEditing)
+    } else if (m_widthEditing) {
         restoreWidths();
-    else
+    } else if (const std::optional<CommittedGradient> committed = std::exchange(m_committedGradient, std::nullopt)) {
+        restoreFromGradientPreview(committed->layer);
+    } else {
         giveGlassBack();
+    }
 }
 
 void CanvasWidget::endEditing() {
     endPointEditing();
     endWidthEditing();
+    endGradientEditing();
 }
 
 bool CanvasWidget::editingKeyDown(const QKeyEvent &event) {
-    const bool ownsDrag = m_drag && (m_drag->is<CanvasDrag::Points>() || m_drag->is<CanvasDrag::Width>());
-    switch (EditingMode::key(event)) {
+    const bool ownsDrag = m_drag && (m_drag->is<CanvasDrag::Points>() || m_drag->is<CanvasDrag::Width>() ||
+                                     m_drag->is<CanvasDrag::Gradient>());
+    const EditingMode::Key key = EditingMode::key(event);
+    // Over a gradient only Escape has a meaning of its own; other keys keep theirs.
+    if (m_gradientEditing && key != EditingMode::Key::escape)
+        return false;
+    switch (key) {
     case EditingMode::Key::end:
         if (!m_drag)
             endEditing();
@@ -90,6 +101,70 @@ std::optional<bool> CanvasWidget::missedEditingPress(QPointF c, int clickCount, 
     case EditingMode::Miss::endAndPassOn: endEditing(); return false;
     }
     return std::nullopt;
+}
+
+// ---- The shape preview
+
+void CanvasWidget::previewShape(const LayerID &id, const Path &path,
+                                const std::optional<std::optional<WidthProfile>> &profile) {
+    if (!m_document || !m_canvasLayout)
+        return;
+    const QList<CanvasLayout::Item> items = m_canvasLayout->itemsOf(ElementID(id));
+    const auto layer = m_itemLayers.find(id);
+    const std::optional<ParametricShape> shape = m_document->shape(id);
+    if (items.isEmpty() || layer == m_itemLayers.end() || !shape)
+        return;
+    if (m_pointPreview && !(m_pointPreview->layer == id))
+        dropPointPreview();
+    const QRectF frame = items.first().frame.normalized();
+    if (!m_pointPreview) {
+        showFlatArtwork();
+        const auto raster = m_rasters.constFind(id);
+        m_pointPreview.emplace(*shape, items.first().fill, frame,
+                               m_isOutlined ? std::optional(m_outlineColor) : std::nullopt, id,
+                               raster != m_rasters.constEnd() ? std::optional(raster->key) : std::nullopt);
+    }
+    if (profile)
+        m_pointPreview->stroke.profile = *profile;
+    m_pointPreview->follow(path, PointPreview::strokeScale(*shape, frame), 1 / std::max(m_viewport.scale, 0.01));
+    layer->contents = QImage();
+    layer->background.reset();
+    layer->mask = QImage();
+    QWidget::update();
+}
+
+void CanvasWidget::showPointPreview() {
+    if (m_pointEditing)
+        previewShape(m_pointEditing->layer, m_pointEditing->path.cgPath(true), std::nullopt);
+}
+
+void CanvasWidget::showWidthPreview() {
+    if (m_widthEditing)
+        previewShape(m_widthEditing->layer, m_widthEditing->centerLine, m_widthEditing->profile);
+}
+
+void CanvasWidget::settlePointPreview() {
+    if (!m_pointPreview || !m_canvasLayout)
+        return;
+    const QList<CanvasLayout::Item> items = m_canvasLayout->itemsOf(ElementID(m_pointPreview->layer));
+    if (items.isEmpty())
+        return;
+    if (rasterKey(items.first()) == m_pointPreview->startKey) {
+        dropPointPreview();
+        return;
+    }
+    if (m_widthEditing)
+        showWidthPreview();
+    else
+        showPointPreview();
+}
+
+void CanvasWidget::dropPointPreview() {
+    if (!m_pointPreview)
+        return;
+    const LayerID layer = m_pointPreview->layer;
+    m_pointPreview.reset();
+    showArtwork(layer);
 }
 
 } // namespace vorla

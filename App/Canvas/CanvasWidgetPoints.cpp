@@ -38,6 +38,7 @@ void CanvasWidget::editPoints(const std::optional<LayerID> &requested) {
     if (!canEditPoints(*m_document, *layer, appearance) || !path)
         return;
     endWidthEditing();
+    endGradientEditing();
     m_pointEditing = PointEditing{*layer, *path, {}, std::nullopt};
     publishPointSelection();
     showEditing(*layer);
@@ -49,6 +50,7 @@ void CanvasWidget::endPointEditing() {
     if (m_drag && m_drag->is<CanvasDrag::Points>())
         cancelDrag();
     const LayerID layer = m_pointEditing->layer;
+    dropPointPreview();
     m_pointEditing.reset();
     m_editingMode.end();
     if (!m_drag)
@@ -85,6 +87,7 @@ void CanvasWidget::refreshPointEditing() {
     editing.selected.removeIf([&](int i) { return i < 0 || i >= path->points.size(); });
     editing.addition.reset();
     setPointEditing(editing);
+    settlePointPreview();
     updatePointsOverlay();
 }
 
@@ -194,8 +197,10 @@ void CanvasWidget::dragPoints(PointEditing::Drag drag, QPointF p, QPointF v, Qt:
     }
     m_drag = CanvasDrag{CanvasDrag::Points{drag}};
     m_pointEditing = editing;
-    if (!std::holds_alternative<PointEditing::Marquee>(drag))
+    if (!std::holds_alternative<PointEditing::Marquee>(drag)) {
         showFlatArtwork();
+        showPointPreview();
+    }
     updatePointsOverlay();
 }
 
@@ -238,6 +243,7 @@ void CanvasWidget::commitPoints() {
 }
 
 void CanvasWidget::restorePoints() {
+    dropPointPreview();
     if (m_pointEditing) {
         showArtwork(m_pointEditing->layer);
         if (m_document)
@@ -307,6 +313,7 @@ void CanvasWidget::nudgePoints(const QKeyEvent &event) {
     m_pointEditing->path.move(indexSet(m_pointEditing->selected), nudge.offset);
     m_drag = CanvasDrag{CanvasDrag::Points{nudge}};
     showFlatArtwork();
+    showPointPreview();
     updatePointsOverlay();
 }
 

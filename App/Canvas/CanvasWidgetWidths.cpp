@@ -59,6 +59,7 @@ void CanvasWidget::editWidths(const std::optional<LayerID> &requested) {
     if (!editing)
         return;
     endPointEditing();
+    endGradientEditing();
     disarmDrawing();
     finishPen();
     setWidthEditing(*editing);
@@ -70,6 +71,7 @@ void CanvasWidget::endWidthEditing() {
         return;
     if (m_drag && m_drag->is<CanvasDrag::Width>())
         cancelDrag();
+    dropPointPreview();
     m_widthEditing.reset();
     m_editingMode.end();
     publishWidthPoint(false);
@@ -103,6 +105,7 @@ void CanvasWidget::refreshWidthEditing() {
         return;
     }
     setWidthEditing(*editing);
+    settlePointPreview();
     updatePointsOverlay();
 }
 
@@ -175,6 +178,7 @@ void CanvasWidget::dragWidth(const WidthEditing::Drag &drag, QPointF c, QPointF 
     showLabel(label, v);
     m_widthEditing = editing;
     showFlatArtwork();
+    showWidthPreview();
     updatePointsOverlay();
 }
 
@@ -208,6 +212,7 @@ void CanvasWidget::commitWidths() {
 }
 
 void CanvasWidget::restoreWidths() {
+    dropPointPreview();
     if (m_widthEditing) {
         WidthEditing editing = *m_widthEditing;
         editing.profile = storedWidthProfile();

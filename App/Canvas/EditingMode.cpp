@@ -29,9 +29,13 @@ EditingMode::Miss EditingMode::miss(int clickCount, const std::optional<ElementI
     return Miss::stay;
 }
 
-void EditingMode::handOver(bool glassIsCurrent) {
+void EditingMode::keepGlass(bool glassIsCurrent) {
     if (!m_glassBefore)
         m_glassBefore = glassIsCurrent;
+}
+
+void EditingMode::handOver(bool glassIsCurrent) {
+    keepGlass(glassIsCurrent);
     m_awaits = true;
 }
 

@@ -23,7 +23,9 @@ public:
     enum class Miss { stay, end, endAndPassOn };
     static Miss miss(int clickCount, const std::optional<ElementID> &hit, const LayerID &edited);
 
-    // An edit goes to the window: keeps the glass state from before the first hand-over.
+    // A preview hides the glass: keeps the glass state from before the first preview or hand-over.
+    void keepGlass(bool glassIsCurrent);
+    // An edit goes to the window: keeps the glass state as above and waits for the next document.
     void handOver(bool glassIsCurrent);
     // True once after a hand-over; the next document answers it.
     bool takeAwaited();

@@ -36,6 +36,8 @@ public:
         bool canExport = false;
         bool hasFile = false;
         bool canEditGradient = false;
+        // Whether this display lets a colour be picked from the screen.
+        bool canPickColor = false;
         // The side panels as the window shows them; the View menu's toggles read them.
         bool isSidebarShown = true;
         bool isInspectorShown = true;

@@ -5,6 +5,7 @@
 #include "App/Shell/EditTarget.h"
 #include "App/Shell/HelpCommands.h"
 #include "App/Shell/IconFileDocument.h"
+#include "App/Shell/ScreenSampler.h"
 #include "App/Shell/ScreenSize.h"
 #include "App/Shell/Settings.h"
 #include "App/Shell/Symbols.h"
@@ -291,8 +292,10 @@ void WindowMenus::buildEdit() {
     connect(edit, &QMenu::aboutToShow, this, &WindowMenus::updateFocusedItems);
     edit->addSeparator();
 
-    connect(addItem(edit, tr("Pick Color"), {QKeySequence(Qt::META | Qt::Key_C)}), &QAction::triggered, this,
-            [commands] { commands->pickColor(); });
+    QAction *pickColor = addItem(edit, tr("Pick Color"), {QKeySequence(Qt::META | Qt::Key_C)});
+    connect(pickColor, &QAction::triggered, this, [commands] { commands->pickColor(); });
+    // Only the disabled item explains itself.
+    edit->setToolTipsVisible(true);
     connect(addItem(edit, tr("Paste as Reference"), {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V)}),
             &QAction::triggered, this, [commands] { commands->pasteReference(); });
     QAction *duplicate = addItem(edit, tr("Duplicate"), {QKeySequence(Qt::CTRL | Qt::Key_D)});
@@ -314,8 +317,11 @@ void WindowMenus::buildEdit() {
     });
     m_canvasItems << editPoints << variableWidth;
 
-    auto follow = [this, commands, duplicate, editGradient] {
+    auto follow = [this, commands, duplicate, editGradient, pickColor] {
         duplicate->setEnabled(commands->state().canDuplicate);
+        pickColor->setEnabled(commands->state().canPickColor);
+        pickColor->setToolTip(commands->state().canPickColor ? QString()
+                                                               : QString::fromLatin1(ScreenSampler::unavailableText));
         editGradient->setEnabled(commands->state().canEditGradient && m_context.canvas());
     };
     follow();

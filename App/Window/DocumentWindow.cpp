@@ -89,9 +89,9 @@ DocumentWindow::DocumentWindow(IconFileDocument *document, Surroundings surround
       m_wallpapers(surroundings.wallpapers),
       m_state(std::make_unique<WindowState>(document, surroundings.services, surroundings.wallpapers,
                                             surroundings.timers())),
-      m_actions(*m_state), m_commands(new WindowCommands(this)), m_canvasController(new CanvasController(this)),
+      m_actions(*m_state), m_paste(*m_state), m_commands(new WindowCommands(this)), m_canvasController(new CanvasController(this)),
       m_thumbnails(new AppearanceThumbnails(this)), m_export(new ExportSession(this)),
-      m_sampler(ScreenSampler::make()), m_slideDuration(surroundings.slideDuration) {
+      m_sampler(ScreenSampler::make()), m_colorPicking(*m_state, m_sampler.get()), m_slideDuration(surroundings.slideDuration) {
     setAttribute(Qt::WA_DeleteOnClose);
     resize(1200, 800);
     std::unique_ptr<WindowAlerts> alerts =
@@ -99,6 +99,9 @@ DocumentWindow::DocumentWindow(IconFileDocument *document, Surroundings surround
     m_fileActions = std::make_unique<DocumentFileActions>(*m_state, m_controller, std::move(alerts));
     std::unique_ptr<SingleShotTimer> dividerSteps = surroundings.timers();
     m_banner = new MessageBanner(surroundings.timers());
+    m_references = std::make_unique<WindowReferences>(
+        *m_state, surroundings.referenceChooser ? std::move(surroundings.referenceChooser)
+                                                : ReferenceChooser::panel(this));
     m_exportFlow = new WindowExport(
         {m_state.get(), m_export,
          surroundings.exportDialogs ? std::move(surroundings.exportDialogs) : ExportDialogs::sheets(this),
@@ -115,6 +118,7 @@ DocumentWindow::DocumentWindow(IconFileDocument *document, Surroundings surround
     installCommands();
 
     m_actions.showOnCanvas = [this] { syncCanvas(); };
+    m_paste.showOnCanvas = [this] { syncCanvas(); };
     connect(m_state.get(), &WindowState::changed, this, &DocumentWindow::sync);
     connect(m_state.get(), &WindowState::messageChanged, this, [this] {
         m_banner->post(m_state->message() ? m_state->message()->text : QString());
@@ -173,7 +177,7 @@ void DocumentWindow::buildPanes() {
     m_canvasHost->installEventFilter(this);
     m_wallpaperView = new WallpaperView(m_canvasHost);
     m_canvas = new CanvasWidget(m_canvasHost);
-    m_canvasController->canvas = m_canvas;
+    m_canvasController->setCanvas(m_canvas);
     m_canvasController->setWallpaper(m_wallpaperView,
                                      [this](const QRectF &frame) { m_wallpaperView->follow(frame); });
     installCanvasActions();
@@ -219,6 +223,7 @@ void DocumentWindow::buildPanes() {
         this);
     m_inspector->canvasView = m_canvas;
     m_inspector->exportSection = m_exportSection;
+    m_inspector->addGlow = [this](const QList<LayerID> &layers) { m_actions.addGlow(layers); };
     m_inspector->selectGroup = [this](const GroupID &group) {
         m_state->setSelection(Selection(ElementID::group(group)));
     };
@@ -365,6 +370,9 @@ void DocumentWindow::installCommands() {
     };
     commands.finishLiveEdit = [this] { m_state->editing().finishLiveEdit(); };
     commands.rename = [this] { m_state->setRenaming(true); };
+    commands.addReference = [this] { m_references->chooseReference(); };
+    commands.pasteReference = [this] { m_references->pasteReference(); };
+    commands.pickColor = [this] { m_colorPicking.pickColor(); };
     commands.duplicateFile = [this] { m_fileActions->duplicate(); };
     commands.exportIcon = [this] { m_exportFlow->exportFromMenu(); };
     commands.setWindow(this);
@@ -380,7 +388,7 @@ void DocumentWindow::installLayerActions() {
     actions.rename = [window](const ElementID &element, const QString &name) { window->rename(element, name); };
     actions.remove = [window](const QList<ElementID> &elements) { window->remove(elements); };
     actions.copy = [window](const QList<ElementID> &elements) { window->copy(elements); };
-    actions.paste = [window] { window->paste(); };
+    actions.paste = [this] { m_paste.paste(); };
     actions.cut = [window](const QList<ElementID> &elements) { window->cut(elements); };
     actions.move = [window](const EditorCommand &command, const QList<ElementID> &elements) {
         window->move(command, elements);
@@ -434,8 +442,9 @@ void DocumentWindow::installCanvasActions() {
         if (m_state->isPreviewing())
             togglePreview();
     };
+    actions.pickColor = [this] { m_colorPicking.pickColor(); };
     actions.copy = [window, state] { window->copy(state->selection().elements); };
-    actions.paste = [window] { window->paste(); };
+    actions.paste = [this] { m_paste.paste(); };
     actions.cut = [window, state] { window->cut(state->selection().elements); };
     actions.setGradient = [window](const LayerID &layer, GradientTarget target, const GradientOrientation &orientation) {
         window->setGradient(layer, target, orientation);
@@ -524,7 +533,9 @@ void DocumentWindow::sync() {
     setWindowFilePath(m_document->path().value_or(QString()));
     m_title->setDocument(state.iconName(), m_document->path());
     m_title->setRenaming(state.isRenaming());
-    m_commands->setState(state.commandState());
+    WindowCommands::State commands = state.commandState();
+    commands.canPickColor = m_colorPicking.isAvailable();
+    m_commands->setState(commands);
 
     m_sidebar->setState(shown, state.soloed(), state.appearance(), state.selection(), m_layerActions);
     m_groupLimitNote->setShown(shownGroupCount(shown));

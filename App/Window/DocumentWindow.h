@@ -5,6 +5,9 @@
 #include "App/Window/DocumentFileActions.h"
 #include "App/Window/WindowExport.h"
 #include "App/Window/WindowActions.h"
+#include "App/Window/WindowColorPicking.h"
+#include "App/Window/WindowPaste.h"
+#include "App/Window/WindowReferences.h"
 #include "App/Window/WindowState.h"
 
 #include <QFutureWatcher>
@@ -67,6 +70,8 @@ public:
         WallpaperLibrary *wallpapers = nullptr;
         // The window's alerts; sheets over the window when none is given.
         std::unique_ptr<WindowAlerts> alerts;
+        // Asks for a reference image's file; Qt's file dialog over the window when none is given.
+        std::unique_ptr<ReferenceChooser> referenceChooser;
         // Times the inspector's catching up with the selection and the banner; Qt timers when none.
         std::function<std::unique_ptr<SingleShotTimer>()> timers = SingleShotTimer::make;
         // The export's folder panel and replace question; sheets over the window when none is given.
@@ -136,6 +141,7 @@ private:
     QPointer<WallpaperLibrary> m_wallpapers;
     std::unique_ptr<WindowState> m_state;
     WindowActions m_actions;
+    WindowPaste m_paste;
     std::unique_ptr<DocumentFileActions> m_fileActions;
     WindowCommands *m_commands;
     WindowMenus *m_menus = nullptr;
@@ -145,6 +151,8 @@ private:
     WindowExport *m_exportFlow = nullptr;
     DividerReset *m_dividerReset = nullptr;
     std::unique_ptr<ScreenSampler> m_sampler;
+    WindowColorPicking m_colorPicking;
+    std::unique_ptr<WindowReferences> m_references;
     InspectorController *m_inspector = nullptr;
     ExportSection *m_exportSection = nullptr;
     ExportStatus *m_exportStatus = nullptr;

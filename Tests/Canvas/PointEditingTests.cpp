@@ -197,5 +197,27 @@ TEST_F(PointEditingCanvas, ASegmentClickInsertsAPointAndEscapeEndsEditingAtRest)
     EXPECT_FALSE(canvas->pointEditing());
 }
 
+TEST_F(PointEditingCanvas, TheShapePreviewStandsInForTheRasterUntilTheEditedArtworkIsShown) {
+    canvas->editPoints();
+    const QPointF from = corner(0);
+    mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    mouse(QEvent::MouseMove, from + QPointF(20, 0), Qt::LeftButton);
+    ASSERT_TRUE(canvas->pointPreview());
+    EXPECT_TRUE(canvas->itemLayer(layer)->contents.isNull());
+    // Back where it started: nothing to commit, and the preview goes at once.
+    mouse(QEvent::MouseMove, from, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, from, Qt::NoButton);
+    EXPECT_EQ(edits, 0);
+    EXPECT_FALSE(canvas->pointPreview());
+
+    drag(from, from + QPointF(30, 0));
+    EXPECT_EQ(edits, 1);
+    EXPECT_TRUE(canvas->pointPreview());
+    pool.waitForDone();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(canvas->pointPreview());
+    EXPECT_FALSE(canvas->itemLayer(layer)->contents.isNull());
+}
+
 } // namespace
 } // namespace vorla

@@ -165,6 +165,9 @@ TEST_F(WidthEditingCanvas, APressOnABarEndReleasedInPlaceCommitsNothing) {
     mouse(QEvent::MouseMove, barEnd + end.normal * 3, Qt::LeftButton);
     mouse(QEvent::MouseMove, barEnd + end.normal * 6, Qt::LeftButton);
     EXPECT_TRUE(canvas->labelText());
+    // The stroke is shown live with the dragged profile.
+    ASSERT_TRUE(canvas->pointPreview());
+    EXPECT_TRUE(canvas->pointPreview()->stroke.profile);
     mouse(QEvent::MouseButtonRelease, barEnd + end.normal * 6, Qt::NoButton);
     EXPECT_EQ(commits, 1);
     ASSERT_TRUE(documentProfile());

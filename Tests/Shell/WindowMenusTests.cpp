@@ -181,6 +181,17 @@ TEST_F(Menus, ItemsFollowTheWindowsState) {
     EXPECT_FALSE(item("Arrange", "Distribute Objects")->isEnabled());
 }
 
+TEST_F(Menus, PickColorExplainsItselfWhereTheScreenCannotBeSampled) {
+    QAction *pick = item("Edit", "Pick Color");
+    EXPECT_FALSE(pick->isEnabled());
+    EXPECT_EQ(pick->toolTip(), "Picking a colour from the screen is not available on this display.");
+    WindowCommands::State state;
+    state.canPickColor = true;
+    m_commands.setState(state);
+    EXPECT_TRUE(pick->isEnabled());
+    EXPECT_EQ(pick->toolTip(), pick->text());
+}
+
 TEST_F(Menus, ItemsCallTheirWindowSlotsOnce) {
     QStringList calls;
     m_commands.arrange = [&](Arrangement arrangement) { calls << QStringLiteral("arrange %1").arg(int(arrangement)); };

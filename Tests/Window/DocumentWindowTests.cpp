@@ -19,6 +19,8 @@
 #include "WindowFixtures.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QMenuBar>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -225,6 +227,39 @@ TEST(DocumentWindow, PreviewToggledTwiceQuicklyEndsWithThePanelsAsTheyWere) {
     window->close();
 }
 
+TEST(DocumentWindow, PastesFromTheCanvasAndTheMenusSelectWhatTheyAddedOrAnswerInTheBanner) {
+    App app;
+    DocumentWindow *window = app.open(R"({"groups": [{"name": "Front", "layers": [{"name": "a"}]}]})");
+    WindowState &state = window->state();
+    const auto clipboardText = [](const QString &text) {
+        auto *mime = new QMimeData;
+        mime->setText(text);
+        QGuiApplication::clipboard()->setMimeData(mime);
+    };
+    const auto selectedKind = [&]() -> std::optional<ElementID::Kind> {
+        const std::optional<ElementID> single = state.selection().single();
+        return single ? std::optional(single->kind()) : std::nullopt;
+    };
+
+    clipboardText(R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64"><circle cx="32" cy="32" r="30"/></svg>)");
+    window->canvas()->actions.paste();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return selectedKind() == ElementID::Kind::layer; }));
+    EXPECT_EQ(window->document()->undoStack()->undoText(), "Paste");
+    // The canvas shows the new layer selected before the window's own update.
+    EXPECT_EQ(window->canvas()->selection(), state.selection());
+
+    menuItem(window, "Edit", "Paste as Reference")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return selectedKind() == ElementID::Kind::reference; }));
+    EXPECT_EQ(window->document()->undoStack()->undoText(), "Add Reference");
+
+    clipboardText(QStringLiteral("just words"));
+    window->canvas()->actions.paste();
+    EXPECT_EQ(window->banner()->text(), "The clipboard has no SVG or PNG to paste.");
+    menuItem(window, "Edit", "Paste as Reference")->trigger();
+    EXPECT_EQ(window->banner()->text(), "The clipboard has no image to paste as a reference.");
+    window->close();
+}
+
 TEST(DocumentWindow, TheViewMenuHidesAndShowsThePanelsAndLeavesPreviewsChoiceAlone) {
     App app;
     DocumentWindow *window = app.windowOf(app.app->documents().newDocument());
@@ -276,6 +311,21 @@ TEST(DocumentWindow, TheCanvasFocusOnPointsAndWidthsReachesTheMenusAndTheInspect
     EXPECT_TRUE(window->commands()->state().canDistribute);
     window->canvas()->onWidthPoint(WidthPointSelection{layer, 2});
     EXPECT_EQ(window->canvasController()->widthPoint(), (WidthPointSelection{layer, 2}));
+    window->close();
+}
+
+TEST(DocumentWindow, ADuplicatedDocumentOpensWithItsNameReadyToBeTyped) {
+    App app;
+    DocumentWindow *window = app.open(R"({"groups": [{"name": "Front", "layers": [{"name": "a"}]}]})");
+    window->commands()->duplicateFile();
+    QList<DocumentWindow *> windows = openWindows();
+    windows.removeOne(window);
+    ASSERT_EQ(windows.size(), 1);
+    EXPECT_FALSE(windows.first()->document()->path());
+    EXPECT_TRUE(windows.first()->state().isRenaming());
+    EXPECT_FALSE(window->state().isRenaming());
+    EXPECT_TRUE(app.app->services().renamingOnOpen().isEmpty());
+    windows.first()->close();
     window->close();
 }
 
