@@ -261,12 +261,14 @@ void StrokeSection::update(const InspectorContext &context) {
 
 void StrokeSection::showProfile(const std::optional<WidthProfile> &profile, bool mixed) {
     const std::optional<WidthProfile::Preset> preset = WidthProfile::Preset::from(profile);
-    if (!m_shownProfile || *m_shownProfile != profile) {
+    const QColor colour = m_profile->palette().color(QPalette::Text);
+    // The glyphs are images tinted with the text colour, so a palette that changed draws them again too.
+    if (!m_shownProfile || *m_shownProfile != profile || m_profileTint != colour) {
         m_shownProfile = profile;
+        m_profileTint = colour;
         m_profileChoices.clear();
         QStringList titles;
         QList<QIcon> images;
-        const QColor colour = m_profile->palette().color(QPalette::Text);
         for (WidthProfile::Preset each : WidthProfile::Preset::allCases()) {
             m_profileChoices.append(each);
             titles.append(each.title());

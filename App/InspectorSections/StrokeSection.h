@@ -3,6 +3,7 @@
 #include "App/InspectorSections/ShapePaintSection.h"
 #include "Shapes/ParametricShape.h"
 
+#include <QColor>
 #include <QImage>
 #include <QList>
 
@@ -74,6 +75,8 @@ private:
     QList<std::optional<WidthProfile::Preset>> m_profileChoices;
     // Outer none: never shown.
     std::optional<std::optional<WidthProfile>> m_shownProfile;
+    // The text colour the shown entries' glyphs were tinted with.
+    QColor m_profileTint;
 };
 
 } // namespace vorla

@@ -305,6 +305,30 @@ TEST_F(ShapePaintSectionsTest, ProfilePresetsAreRecognisedAlsoReversed) {
     }
 }
 
+// The profile entries' glyphs are images tinted with the text colour: a palette that changed since they were made
+// draws them again on the next update, though the profile stayed the same.
+TEST_F(ShapePaintSectionsTest, ProfileGlyphsFollowAPaletteThatChanged) {
+    const LayerID id = insert(shapeOf(ParametricShape::Kind::Line{{0, 0}, {1, 1}}, stroked(Fill::solid(red))));
+    update({id});
+    const QPalette before = QApplication::palette();
+    QPalette dark = before;
+    dark.setColor(QPalette::Text, QColor(250, 240, 10));
+    QApplication::setPalette(dark);
+    QApplication::processEvents();
+    update({id});
+    const QImage glyph =
+        strokeSection().profilePopUp()->itemIcon(0).pixmap(60, 24).toImage().convertToFormat(QImage::Format_ARGB32);
+    QApplication::setPalette(before);
+    QColor ink;
+    for (int y = 0; y < glyph.height() && !ink.isValid(); ++y) {
+        for (int x = 0; x < glyph.width() && !ink.isValid(); ++x) {
+            if (glyph.pixelColor(x, y).alpha() == 255)
+                ink = glyph.pixelColor(x, y);
+        }
+    }
+    EXPECT_EQ(ink.rgb(), QColor(250, 240, 10).rgb());
+}
+
 TEST_F(ShapePaintSectionsTest, ACustomProfileListsCustomLastUntilAPresetIsChosen) {
     ParametricShape custom = shapeOf(ParametricShape::Kind::Line{{0, 0}, {1, 1}}, stroked(Fill::solid(red)));
     custom.stroke.profile = WidthProfile({{0, 0.5}, {0.3, 2}, {1, 1}});
