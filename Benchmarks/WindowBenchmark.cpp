@@ -1,5 +1,6 @@
 // The document window's cost per edit: the update pass that follows a changed document (derived values, menu
-// state, sidebar, canvas and inspector inputs) and Duplicate from the action to the updated panes.
+// state, sidebar, canvas and inspector inputs), the same pass while soloing, and Duplicate from the action to the
+// updated panes.
 #include "App/Shell/AppServices.h"
 #include "App/Shell/IconFileDocument.h"
 #include "App/Shell/Settings.h"
@@ -93,6 +94,25 @@ void duplicateEndToEnd(benchmark::State &state) {
     state.counters["layers"] = double(state.range(0));
 }
 BENCHMARK(duplicateEndToEnd)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// The window's whole update with the same document and selection, soloing two groups (argument 1) or not (0):
+// with the solo view cached, soloing should cost at most 1.2 times the plain update.
+void soloUpdate(benchmark::State &state) {
+    Window window(200);
+    const EditorDocument &document = window.document.editor();
+    window.window->state().setSelection(
+        Selection({ElementID::group(document.groupIDs().at(3)), ElementID::group(document.groupIDs().at(11))}, document));
+    window.window->state().setSoloing(state.range(0) == 1);
+    QApplication::processEvents();
+    if (window.window->state().soloed().size() != (state.range(0) == 1 ? 2 : 0))
+        return state.SkipWithError("the window does not solo as asked");
+    for (auto _ : state) {
+        window.window->sync();
+        QApplication::processEvents();
+    }
+    state.counters["layers"] = 200;
+}
+BENCHMARK(soloUpdate)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace vorla

@@ -160,6 +160,8 @@ void CanvasWidget::update(const EditorDocument &document, const Selection &selec
         m_document = document;
         if (!sameAppearance)
             relayout(false);
+        else if (awaitedEdit)
+            restoreEditing();
     } else {
         // An edit the window applied: the glass from before it is history.
         if (awaitedEdit)

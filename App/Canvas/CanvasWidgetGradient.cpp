@@ -8,12 +8,14 @@
 
 #include <QPointer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vorla {
 namespace {
 
 constexpr int regionPixels = 512;
+constexpr int layerFillPixels = 1024;
 constexpr double snapReach = 5;
 
 std::optional<GradientEnd> endOf(GradientTool::Part part) {
@@ -270,7 +272,10 @@ void CanvasWidget::showGradientPreview(const LayerID &id, const QList<IconColor>
             if (const std::optional<ParametricShape> shape = m_document ? m_document->shape(id) : std::nullopt)
                 mask = PaintRegion::of(*shape, m_gradientTarget == GradientTarget::shapeStroke, regionPixels);
         } else if (hasRaster) {
+            // Recoloured at every step: a large raster is masked at a bounded size.
             mask = raster->raster.image;
+            if (std::max(mask.width(), mask.height()) > layerFillPixels)
+                mask = mask.scaled(layerFillPixels, layerFillPixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         }
         m_gradientPreview = GradientPreview{id, mask, QImage(), hasRaster ? std::optional(raster->key) : std::nullopt,
                                             editedGradientFill(id)};

@@ -599,7 +599,10 @@ void DocumentWindow::placeOverlays() {
     const QRect area = m_canvasHost->rect();
     m_wallpaperView->setGeometry(area);
     m_canvas->setGeometry(area);
-    m_wallpaperView->lower();
+    // Raising or lowering repaints the widget: only what is out of its place in the stack is moved.
+    const QObjectList &stack = m_canvasHost->children();
+    if (stack.indexOf(m_wallpaperView) > stack.indexOf(m_canvas))
+        m_wallpaperView->lower();
     const QSize banner = m_banner->sizeHint();
     m_banner->setGeometry(QRect(QPoint((area.width() - banner.width()) / 2, overlayMargin), banner));
     m_soloBadge->adjustSize();
@@ -617,11 +620,11 @@ void DocumentWindow::placeOverlays() {
     }
     const QSize note = m_missingTool->sizeHint();
     m_missingTool->setGeometry(QRect(QPoint((area.width() - note.width()) / 2, bottom - note.height() - overlayMargin), note));
-    m_banner->raise();
-    m_soloBadge->raise();
-    m_appearanceBar->raise();
-    m_exportStatusHolder->raise();
-    m_missingTool->raise();
+    for (QWidget *overlay : {static_cast<QWidget *>(m_banner), static_cast<QWidget *>(m_soloBadge),
+                             static_cast<QWidget *>(m_appearanceBar), m_exportStatusHolder,
+                             static_cast<QWidget *>(m_missingTool)})
+        if (stack.indexOf(overlay) < stack.indexOf(m_canvas))
+            overlay->raise();
 }
 
 bool DocumentWindow::eventFilter(QObject *watched, QEvent *event) {

@@ -1,9 +1,9 @@
 #include "App/Window/ZoomMenuButton.h"
 
+#include "Platform/NumberText.h"
+
 #include <QFontDatabase>
 #include <QMenu>
-
-#include <charconv>
 
 namespace vorla {
 
@@ -34,10 +34,6 @@ void ZoomMenuButton::setItems(const QList<QAction *> &items) {
 
 void ZoomMenuButton::setPercent(int percent) { setText(label(percent)); }
 
-QString ZoomMenuButton::label(int percent) {
-    char digits[16];
-    const auto end = std::to_chars(std::begin(digits), std::end(digits), percent).ptr;
-    return QString::fromLatin1(digits, int(end - digits)) + u'%';
-}
+QString ZoomMenuButton::label(int percent) { return NumberText::fixed(percent, 0) + u'%'; }
 
 } // namespace vorla

@@ -265,5 +265,36 @@ TEST_F(GradientEditingCanvas, TheControllersFocusHighlightsTheEndAndClearsIt) {
     EXPECT_EQ(canvas->gradientHighlight(), GradientEnd::stop);
 }
 
+TEST_F(GradientEditingCanvas, ALayerFillsGradientStandsInForTheRasterDuringTheDragAndEscapeGivesItBack) {
+    setFill(Fill::solid(red));
+    IconLayer changed = *doc.layer(layer);
+    changed.fill = Specializable<Fill>::plain(Fill::linearGradient({red, blue}));
+    doc.apply(EditorCommand::setLayer(layer, changed));
+    show();
+    pool.waitForDone();
+    QCoreApplication::sendPostedEvents();
+    ASSERT_FALSE(canvas->itemLayer(layer)->contents.isNull());
+    canvas->editGradient();
+    ASSERT_EQ(canvas->gradientEditing(), layer);
+    EXPECT_EQ(canvas->gradientTarget(), GradientTarget::layerFill);
+
+    const QPointF stop = at(GradientOrientation::standard().stop);
+    mouse(QEvent::MouseButtonPress, stop, Qt::LeftButton);
+    mouse(QEvent::MouseMove, stop + QPointF(0, -60), Qt::LeftButton);
+    ASSERT_TRUE(canvas->gradientPreview(layer));
+    EXPECT_FALSE(canvas->gradientPreview(layer)->isNull());
+    EXPECT_TRUE(canvas->itemLayer(layer)->contents.isNull());
+
+    // Escape abandons the gesture only; a second one ends editing.
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(canvas->gradientPreview(layer));
+    EXPECT_FALSE(canvas->itemLayer(layer)->contents.isNull());
+    EXPECT_EQ(canvas->gradientEditing(), layer);
+    mouse(QEvent::MouseButtonRelease, stop + QPointF(0, -60), Qt::NoButton);
+    EXPECT_EQ(commits, 0);
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(canvas->gradientEditing());
+}
+
 } // namespace
 } // namespace vorla

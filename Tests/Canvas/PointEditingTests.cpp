@@ -1,6 +1,7 @@
 #include "App/Canvas/PointEditing.h"
 #include "ShapeCanvasTest.h"
 
+#include "Editor/Operations/PaintEditing.h"
 #include "Editor/Operations/PointEditing.h"
 
 namespace vorla {
@@ -217,6 +218,26 @@ TEST_F(PointEditingCanvas, TheShapePreviewStandsInForTheRasterUntilTheEditedArtw
     QCoreApplication::sendPostedEvents();
     EXPECT_FALSE(canvas->pointPreview());
     EXPECT_FALSE(canvas->itemLayer(layer)->contents.isNull());
+}
+
+TEST_F(PointEditingCanvas, ALayerWithTheNoFillCasePreviewsTheShapesOwnColour) {
+    ParametricShape::Paints blue;
+    blue.fill = Fill::solid(IconColor::fromParsing("srgb:0,0,1,1"));
+    doc.apply(*setPaintsCommand(doc, blue, layer));
+    IconLayer changed = *doc.layer(layer);
+    changed.fill = Specializable<Fill>::plain(Fill::noFill());
+    doc.apply(EditorCommand::setLayer(layer, changed));
+    show();
+    canvas->editPoints();
+    const QPointF from = corner(0);
+    mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    mouse(QEvent::MouseMove, from + QPointF(-20, -20), Qt::LeftButton);
+    ASSERT_TRUE(canvas->pointPreview());
+    QImage frame(canvas->size(), QImage::Format_ARGB32_Premultiplied);
+    canvas->render(&frame);
+    // Off the drawing grid's lines, which point editing shows.
+    const QPointF inside = (corner(0) + corner(2)) / 2 + QPointF(7, 7);
+    EXPECT_EQ(QColor(frame.pixel(inside.toPoint())), QColor(Qt::blue));
 }
 
 } // namespace

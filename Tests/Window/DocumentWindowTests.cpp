@@ -1,5 +1,6 @@
 #include "App/Canvas/CanvasController.h"
 #include "App/Canvas/CanvasWidget.h"
+#include "App/Inspector/InspectorController.h"
 #include "App/Shell/DocumentController.h"
 #include "App/Shell/VorlaApp.h"
 #include "App/Shell/WindowCommands.h"
@@ -295,6 +296,21 @@ TEST(DocumentWindow, TheViewMenuHidesAndShowsThePanelsAndLeavesPreviewsChoiceAlo
     EXPECT_TRUE(window->sidebarPane()->isVisible());
     EXPECT_TRUE(window->inspectorPane()->isVisible());
     EXPECT_EQ(sidebar->text(), "Hide Sidebar");
+    window->close();
+}
+
+TEST(DocumentWindow, TheInspectorsGlowGoesThroughTheWindowAndIsShownSelected) {
+    App app;
+    DocumentWindow *window = app.open(R"({"groups": [{"name": "Front", "layers": [{"name": "a"}]}]})");
+    window->canvas()->actions.drawPath(
+        PointPath({PathPoint(QPointF(100, 100)), PathPoint(QPointF(300, 100)), PathPoint(QPointF(300, 300))}, true));
+    const LayerID shape = *window->state().selection().single()->layerID();
+    window->inspector()->addGlow({shape});
+    EXPECT_EQ(window->document()->undoStack()->undoText(), "Add Glow");
+    const std::optional<ElementID> glow = window->state().selection().single();
+    ASSERT_TRUE(glow && glow->layerID());
+    EXPECT_NE(*glow->layerID(), shape);
+    EXPECT_EQ(window->canvas()->selection(), window->state().selection());
     window->close();
 }
 

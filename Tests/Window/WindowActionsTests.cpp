@@ -209,11 +209,11 @@ TEST(WindowActions, PenPathsAreFilledWhenClosedAndStrokedWhenOpen) {
 
 TEST(WindowActions, AGlowGoesBehindEachShapeAmongTheLayersAndIsSelectedAlone) {
     Window window;
+    const LayerID artwork = window.editor().layerIDs()[0][0];
     window.actions.drawPath(PointPath({PathPoint(QPointF(0, 0)), PathPoint(QPointF(100, 0)),
                                        PathPoint(QPointF(100, 100))},
                                       true));
     const LayerID shape = *window.state->selection().single()->layerID();
-    const LayerID artwork = window.editor().layerIDs()[2][0];
     const int entries = window.undo().count();
     const int handovers = window.canvasHandovers;
 
@@ -231,6 +231,26 @@ TEST(WindowActions, AGlowGoesBehindEachShapeAmongTheLayersAndIsSelectedAlone) {
     window.actions.addGlow({artwork});
     EXPECT_EQ(window.undo().count(), entries + 1);
     EXPECT_EQ(window.state->selection().single(), glow);
+}
+
+TEST(WindowActions, AWidthProfileIsOneEntryOnlyWhenItChangesAShape) {
+    Window window;
+    const LayerID artwork = window.editor().layerIDs()[0][0];
+    window.actions.drawPath(PointPath({PathPoint(QPointF(0, 0)), PathPoint(QPointF(100, 0))}, false));
+    const LayerID shape = *window.state->selection().single()->layerID();
+    const int entries = window.undo().count();
+    const std::optional<WidthProfile> taper = WidthProfile::Preset(WidthProfile::Preset::taper).profile();
+
+    EXPECT_FALSE(window.actions.setStrokeProfile(shape, std::nullopt));
+    EXPECT_FALSE(window.actions.setStrokeProfile(artwork, taper));
+    EXPECT_EQ(window.undo().count(), entries);
+
+    EXPECT_TRUE(window.actions.setStrokeProfile(shape, taper));
+    EXPECT_EQ(window.undo().count(), entries + 1);
+    EXPECT_EQ(window.undo().undoText(), "Change Width Profile");
+    EXPECT_EQ(window.editor().shape(shape)->stroke.profile, taper);
+    EXPECT_FALSE(window.actions.setStrokeProfile(shape, taper));
+    EXPECT_EQ(window.undo().count(), entries + 1);
 }
 
 } // namespace

@@ -20,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <mutex>
+#include <stop_token>
 
 namespace vorla::test {
 namespace {
@@ -379,13 +381,70 @@ TEST(WindowExport, WallpaperImagesAreDrawnOnTheShownWallpaperElseThePlainColourE
     }
 }
 
-TEST(WindowExport, TheExportButtonAndTheMenuItemOfTheWindowOpenItsPanel) {
+// Services that found the renderer tool (a fake one that renders nothing).
+std::unique_ptr<AppServices> servicesWithTool() {
     auto services = std::make_unique<AppServices>(
         AppServices::Environment{std::make_shared<FakeFileSystem>(true), std::make_shared<FakeRunner>(),
                                  std::make_shared<FakeRunner>(), QDir::tempPath()},
         std::make_unique<Settings>(Settings::Storage::memory));
     QSignalSpy located(services.get(), &AppServices::locatingFinished);
-    ASSERT_TRUE(located.wait());
+    EXPECT_TRUE(located.wait());
+    return services;
+}
+
+TEST(WindowExport, ClosingTheWindowStopsTheExportUnderWay) {
+    auto services = servicesWithTool();
+    IconFileDocument document(threeGroupsWithoutBackdrop(), QStringLiteral("/icons/Weather.icon"));
+    auto dialogs = std::make_shared<FakeExportDialogs::Script>();
+    // An export that runs until it is stopped; the test waits for it to end, so it never outlives what it reads.
+    struct Run {
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool started = false;
+        bool stopped = false;
+        bool over = false;
+    };
+    auto run = std::make_shared<Run>();
+    DocumentWindow::Surroundings surroundings;
+    surroundings.services = services.get();
+    surroundings.timers = [] { return std::make_unique<FakeTimer>(); };
+    surroundings.exportDialogs = std::make_unique<FakeExportDialogs>(dialogs);
+    surroundings.exporter = [run](const QString &) -> ExportSession::Exporter {
+        return [run](const IconBundle &, const ExportPlan &, const Tint &, const ExportBackdrop &, const QString &,
+                     const IconExporter::ProgressHandler &, std::stop_token stop) -> QStringList {
+            std::unique_lock lock(run->mutex);
+            run->started = true;
+            std::condition_variable_any wake;
+            // Ten seconds at most, so a window that never stops it fails the test instead of hanging it.
+            const bool stopped = wake.wait_for(lock, stop, std::chrono::seconds(10), [] { return false; });
+            run->stopped = stop.stop_requested() || stopped;
+            run->over = true;
+            run->ended.notify_all();
+            return {};
+        };
+    };
+    auto *window = new DocumentWindow(&document, std::move(surroundings));
+    window->show();
+    QTemporaryDir folder;
+    window->commands()->exportIcon();
+    dialogs->chosen(folder.path());
+    QSignalSpy running(window->findChild<ExportSession *>(), &ExportSession::isRunningChanged);
+    ASSERT_TRUE(running.wait());
+
+    const QPointer<DocumentWindow> closing(window);
+    window->close();
+    {
+        std::unique_lock lock(run->mutex);
+        run->ended.wait(lock, [&] { return run->over; });
+        EXPECT_TRUE(run->stopped);
+    }
+    // The window goes before the document and the services it shows.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(closing);
+}
+
+TEST(WindowExport, TheExportButtonAndTheMenuItemOfTheWindowOpenItsPanel) {
+    auto services = servicesWithTool();
     IconFileDocument document(threeGroupsWithoutBackdrop(), QStringLiteral("/icons/Weather.icon"));
     auto dialogs = std::make_shared<FakeExportDialogs::Script>();
     DocumentWindow::Surroundings surroundings;
