@@ -5,10 +5,9 @@
 #include "App/Shell/IconFileDocument.h"
 #include "App/Shell/Settings.h"
 #include "App/Window/DocumentWindow.h"
+#include "Benchmarks/Support/LargeDocuments.h"
 #include "Editor/EditorDocument.h"
 #include "Editor/Operations/Renaming.h"
-#include "IconFormat/IconBundle.h"
-#include "IconFormat/IconDocument.h"
 #include "Rendering/ProcessRunner.h"
 #include "Rendering/AppleTools.h"
 
@@ -33,18 +32,11 @@ public:
     ProcessResult run(const QString &, const QStringList &, std::stop_token) override { return {1, {}, {}}; }
 };
 
-// Groups of ten layers each, `layers` layers in all.
+// Groups of ten layers each, `layers` layers in all, naming assets that are missing.
 EditorDocument documentOf(int layers) {
-    QByteArray groups;
-    for (int group = 0; group * 10 < layers; ++group) {
-        QByteArray members;
-        for (int layer = group * 10; layer < std::min(layers, (group + 1) * 10); ++layer)
-            members += QByteArray(members.isEmpty() ? "" : ",") + R"({"name": "Layer )" + QByteArray::number(layer) +
-                       R"(", "image-name": "missing.svg", "opacity": 0.8})";
-        groups += QByteArray(groups.isEmpty() ? "" : ",") + R"({"name": "Group )" + QByteArray::number(group) +
-                  R"(", "layers": [)" + members + "]}";
-    }
-    return EditorDocument(IconBundle(IconDocument::fromJsonData(R"({"groups": [)" + groups + "]}"), {}, {}));
+    return LargeDocuments::layers({.layers = layers, .layersPerGroup = 10, .dress = [](int, IconLayer &layer) {
+        layer.opacity = Specializable<double>::plain(0.8);
+    }});
 }
 
 // A shown window over a document of `layers` layers with one layer selected.
