@@ -1,7 +1,9 @@
 #include "App/InspectorSections/InspectorSectionList.h"
 
+#include "App/InspectorSections/BackgroundSection.h"
 #include "App/InspectorSections/BannerSection.h"
 #include "App/InspectorSections/EffectsSection.h"
+#include "App/InspectorSections/ExportHostSection.h"
 #include "App/InspectorSections/HeaderSection.h"
 #include "App/InspectorSections/LayoutSection.h"
 #include "App/InspectorSections/LiquidGlassSection.h"
@@ -26,6 +28,8 @@ std::vector<std::unique_ptr<InspectorSection>> InspectorSectionList::make(Inspec
     sections.push_back(std::make_unique<MaterialSection>(inspector));
     sections.push_back(std::make_unique<ShadowSection>(inspector));
     sections.push_back(std::make_unique<ReferenceSection>(inspector));
+    sections.push_back(std::make_unique<BackgroundSection>(inspector));
+    sections.push_back(std::make_unique<ExportHostSection>(inspector));
     return sections;
 }
 

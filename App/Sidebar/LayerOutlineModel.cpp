@@ -1,5 +1,7 @@
 #include "App/Sidebar/LayerOutlineModel.h"
 
+#include "App/Sidebar/LayerCell.h"
+
 #include <QMimeData>
 #include <QSet>
 
@@ -93,9 +95,32 @@ LayerOutlineModel::Change LayerOutlineModel::show(const LayerTree &tree) {
         return change;
     const LayerTree old = std::exchange(m_tree, tree);
 
+    // The usual update keeps every element where it was: only the rows that differ are taken and refreshed.
+    QList<Node *> changed;
+    auto refresh = [&](const LayerTree::Row &was, const LayerTree::Row &row) {
+        if (was != row) {
+            Node *node = nodeFor(row);
+            changed.append(node);
+        }
+    };
+    if (sameStructure(old, m_tree)) {
+        for (qsizetype group = 0; group < m_tree.groups.size(); ++group) {
+            const LayerTree::Group &was = old.groups[group], &now = m_tree.groups[group];
+            if (was == now)
+                continue;
+            refresh(was.row, now.row);
+            for (qsizetype layer = 0; layer < now.layers.size(); ++layer)
+                refresh(was.layers[layer], now.layers[layer]);
+        }
+        for (qsizetype reference = 0; reference < m_tree.references.size(); ++reference)
+            refresh(old.references[reference], m_tree.references[reference]);
+        for (Node *node : std::as_const(changed))
+            emit dataChanged(indexOf(node), indexOf(node));
+        return change;
+    }
+
     // Every element of the new tree gets its node first, carrying its new row; rows that changed are refreshed
     // once the structure is in place.
-    QList<Node *> changed;
     QSet<ElementID> present;
     auto take = [&](const LayerTree::Row &row) {
         present.insert(row.id);
@@ -112,33 +137,31 @@ LayerOutlineModel::Change LayerOutlineModel::show(const LayerTree &tree) {
     for (const LayerTree::Row &reference : m_tree.references)
         take(reference);
 
-    if (!sameStructure(old, m_tree)) {
-        QSet<ElementID> oldGroups;
-        for (const LayerTree::Group &group : old.groups)
-            oldGroups.insert(group.row.id);
-        for (const LayerTree::Group &group : m_tree.groups)
-            if (!oldGroups.contains(group.row.id))
-                change.newGroups.append(*group.row.id.groupID());
-        change.referencesAppeared = old.references.isEmpty() && !m_tree.references.isEmpty();
+    QSet<ElementID> oldGroups;
+    for (const LayerTree::Group &group : old.groups)
+        oldGroups.insert(group.row.id);
+    for (const LayerTree::Group &group : m_tree.groups)
+        if (!oldGroups.contains(group.row.id))
+            change.newGroups.append(*group.row.id.groupID());
+    change.referencesAppeared = old.references.isEmpty() && !m_tree.references.isEmpty();
 
-        // A group or the header that moved is a reset: moved rows are never shown as removed and inserted.
-        const QList<std::optional<ElementID>> newTop = topLevelOf(m_tree);
-        const Difference top = differenceOf(topLevelOf(old), newTop);
-        change.reset = std::any_of(top.insertions.begin(), top.insertions.end(), [&](qsizetype offset) {
-            const std::optional<ElementID> &id = newTop[offset];
-            return id ? oldGroups.contains(*id) : !old.references.isEmpty();
-        });
-        if (change.reset)
-            rebuild();
+    // A group or the header that moved is a reset: moved rows are never shown as removed and inserted.
+    const QList<std::optional<ElementID>> newTop = topLevelOf(m_tree);
+    const Difference top = differenceOf(topLevelOf(old), newTop);
+    change.reset = std::any_of(top.insertions.begin(), top.insertions.end(), [&](qsizetype offset) {
+        const std::optional<ElementID> &id = newTop[offset];
+        return id ? oldGroups.contains(*id) : !old.references.isEmpty();
+    });
+    if (change.reset)
+        rebuild();
+    else
+        applyDifference(old);
+
+    for (auto it = m_nodes.begin(); it != m_nodes.end();) {
+        if (present.contains(it->first))
+            ++it;
         else
-            applyDifference(old);
-
-        for (auto it = m_nodes.begin(); it != m_nodes.end();) {
-            if (present.contains(it->first))
-                ++it;
-            else
-                it = m_nodes.erase(it);
-        }
+            it = m_nodes.erase(it);
     }
     if (!change.reset) {
         for (Node *node : std::as_const(changed)) {
@@ -325,6 +348,14 @@ bool LayerOutlineModel::hasChildren(const QModelIndex &parent) const {
 }
 
 QVariant LayerOutlineModel::data(const QModelIndex &index, int role) const {
+    if (role == Qt::AccessibleDescriptionRole) {
+        // What the row's eye and lock buttons would do, for readers that cannot see them.
+        const LayerTree::Row *found = row(index);
+        if (!found)
+            return {};
+        const LayerCell cell(*found, false, false);
+        return cell.hasLock ? cell.eyeDescription + QStringLiteral(", ") + cell.lockDescription : cell.eyeDescription;
+    }
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     if (isHeader(index))

@@ -39,12 +39,19 @@ QColor withAlpha(QColor color, double alpha) {
 
 QPainterPath LayerRowBackground::path(const QRectF &rect, double top, double bottom) {
     const double l = rect.left(), r = rect.right(), t = rect.top(), b = rect.bottom();
+    // A corner of radius 0 is a plain corner: arcTo would skip an empty rectangle without reaching it.
+    auto corner = [](QPainterPath &path, const QPointF &point, double radius, const QRectF &box, double start) {
+        if (radius > 0)
+            path.arcTo(box, start, -90);
+        else
+            path.lineTo(point);
+    };
     QPainterPath path;
     path.moveTo(l + top, t);
-    path.arcTo(QRectF(r - 2 * top, t, 2 * top, 2 * top), 90, -90);
-    path.arcTo(QRectF(r - 2 * bottom, b - 2 * bottom, 2 * bottom, 2 * bottom), 0, -90);
-    path.arcTo(QRectF(l, b - 2 * bottom, 2 * bottom, 2 * bottom), 270, -90);
-    path.arcTo(QRectF(l, t, 2 * top, 2 * top), 180, -90);
+    corner(path, {r, t}, top, QRectF(r - 2 * top, t, 2 * top, 2 * top), 90);
+    corner(path, {r, b}, bottom, QRectF(r - 2 * bottom, b - 2 * bottom, 2 * bottom, 2 * bottom), 0);
+    corner(path, {l, b}, bottom, QRectF(l, b - 2 * bottom, 2 * bottom, 2 * bottom), 270);
+    corner(path, {l, t}, top, QRectF(l, t, 2 * top, 2 * top), 180);
     path.closeSubpath();
     return path;
 }

@@ -167,6 +167,8 @@ TEST(LayerOutlineModel, RowsAnswerFlagsAndDragData) {
     EXPECT_TRUE(model.flags(model.indexOf(named(document, "a"))) & Qt::ItemIsDragEnabled);
     EXPECT_FALSE(model.flags(reference) & Qt::ItemIsDragEnabled);
     EXPECT_TRUE(model.flags(reference) & Qt::ItemIsSelectable);
+    EXPECT_EQ(model.data(model.indexOf(named(document, "b")), Qt::AccessibleDescriptionRole).toString(), "Show");
+    EXPECT_EQ(model.data(model.indexOf(named(document, "Two")), Qt::AccessibleDescriptionRole).toString(), "Hide, Unlock");
     std::unique_ptr<QMimeData> data(model.mimeData({group}));
     ASSERT_TRUE(data);
     EXPECT_EQ(data->formats(), QStringList{"application/x-com.drumwettle.vorla.layer-row"});

@@ -194,3 +194,73 @@ TEST(LayerOutlineView, TheEyeAndLockExplainThemselves) {
 
 } // namespace
 } // namespace vorla
+
+namespace vorla {
+namespace {
+
+TEST(LayerOutlineView, APointerProposesARowOrTheGapNearItsEdge) {
+    SidebarHarness harness;
+    LayerOutlineModel *model = harness.outline()->outlineModel();
+    const QRect header = harness.outline()->visualRect(model->headerIndex());
+    const struct {
+        const char *name;
+        QString row;
+        double at;
+        // "parent index" with "top" for the top level, then "lower" and "header" flags.
+        const char *expected;
+    } cases[] = {
+        {"near a layer's top edge: before it", "a", 0.1, "Front 0"},
+        {"a layer's upper half: onto it", "a", 0.4, "a -1"},
+        {"a layer's lower half: onto it, lower", "a", 0.6, "a -1 lower"},
+        {"near the last layer's bottom edge: the gap after it", "b", 0.9, "Front 2"},
+        {"near an open group's bottom edge: its first place", "Front", 0.9, "Front 0"},
+        {"near an empty group's bottom edge: after it", "Empty", 0.9, "top 3"},
+        {"onto a group row", "Empty", 0.5, "Empty -1"},
+        {"onto the header", "References", 0.5, "top -1 header"},
+        {"above the header: the end of the groups", "References", 0.1, "top 4"},
+        {"among the references", "One", 0.1, "top 0 header"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRect row = c.row == "References" ? header : harness.rowRect(c.row);
+        const LayerOutlineView::Proposal proposal =
+            harness.outline()->proposalAt(QPoint(row.center().x(), row.top() + int(c.at * row.height())));
+        QString described = (proposal.parent ? harness.document.displayName(*proposal.parent) : QStringLiteral("top")) +
+                            u' ' + QString::number(proposal.childIndex);
+        if (proposal.lowerHalf)
+            described += " lower";
+        if (proposal.onHeader)
+            described += " header";
+        EXPECT_EQ(described.toStdString(), c.expected);
+    }
+    const LayerOutlineView::Proposal below = harness.outline()->proposalAt(QPoint(50, header.bottom() + 3 * 28 + 10));
+    EXPECT_FALSE(below.parent.has_value());
+    EXPECT_EQ(below.childIndex, model->rowCount());
+}
+
+TEST(LayerOutlineView, OnlyThisOutlinesDragDropsAndTheReceivingGroupLightsUp) {
+    SidebarHarness harness;
+    LayerOutlineCoordinator *coordinator = harness.coordinator();
+    const ElementID front = named(harness.document, "Front");
+    // A drag that began elsewhere carries the same type but is no drag of this outline.
+    EXPECT_FALSE(coordinator->validateDrop(front, -1, false, false).has_value());
+    EXPECT_FALSE(coordinator->acceptDrop(front, 0));
+
+    coordinator->beginDrag({named(harness.document, "c")});
+    ASSERT_TRUE(coordinator->validateDrop(named(harness.document, "a"), -1, false, false).has_value());
+    EXPECT_EQ(coordinator->dropTarget(), front);
+    // Past the References section: refused, and nothing lights up.
+    EXPECT_FALSE(coordinator->validateDrop(std::nullopt, 5, false, false).has_value());
+    EXPECT_FALSE(coordinator->dropTarget().has_value());
+    EXPECT_FALSE(coordinator->validateDrop(std::nullopt, -1, false, true).has_value());
+    const std::optional<LayerDrop> atEnd = coordinator->validateDrop(std::nullopt, 4, false, false);
+    ASSERT_TRUE(atEnd.has_value());
+    EXPECT_FALSE(coordinator->dropTarget().has_value());
+    EXPECT_TRUE(coordinator->acceptDrop(front, 0));
+    EXPECT_EQ(harness.calls, QStringList{"move c"});
+    coordinator->endDrag();
+    EXPECT_FALSE(coordinator->dragged().has_value());
+}
+
+} // namespace
+} // namespace vorla
