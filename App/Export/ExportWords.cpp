@@ -1,5 +1,8 @@
 #include "App/Export/ExportWords.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <algorithm>
 #include <charconv>
 
@@ -22,6 +25,19 @@ QString summary(const ExportPlan &plan) {
     const QString images = count == 1 ? QStringLiteral("1 image") : decimal(count) + QStringLiteral(" images");
     return QStringLiteral("Export ") + images + QStringLiteral(" of \u201C") + plan.iconName() +
            QStringLiteral("\u201D");
+}
+
+QString alreadyThere(const QStringList &existing, const QString &folder) {
+    const QString name = QStringLiteral("\u201C") + QFileInfo(QDir::cleanPath(folder)).fileName() +
+                         QStringLiteral("\u201D.");
+    if (existing.size() == 1)
+        return QStringLiteral("\u201C") + existing.constFirst() + QStringLiteral("\u201D is already in ") + name;
+    return decimal(existing.size()) + QStringLiteral(" of these files are already in ") + name;
+}
+
+QString replaceOrKeepBoth() {
+    return QStringLiteral("Replace them, or keep both: the new ones get a number, as file managers number their "
+                          "copies. Other files in the folder stay as they are.");
 }
 
 QString exportTitle(const ExportPlan &plan) {

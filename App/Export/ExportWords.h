@@ -4,6 +4,7 @@
 #include "Rendering/ExportSize.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace vorla::ExportWords {
 
@@ -20,6 +21,12 @@ QString title(ExportSize size);
 QString detail(ExportSize size);
 // What the size is for, as its row's tooltip.
 QString help(ExportSize size);
+
+// The question before replacing: "“NAME” is already in “FOLDER”." for one of the planned files, else "N of
+// these files are already in “FOLDER”.", the folder named by its last path component.
+QString alreadyThere(const QStringList &existing, const QString &folder);
+// The words under that question, the same for one file and for several.
+QString replaceOrKeepBoth();
 
 // The running banner: "Exporting k of t", k the step under way, never past t.
 QString progress(qint64 completed, qint64 total);

@@ -1,6 +1,5 @@
 #include "App/Inspector/CommitField.h"
 
-#include "App/Inspector/Delays.h"
 #include "App/Inspector/InspectorStyle.h"
 
 #include <QKeyEvent>
@@ -52,9 +51,9 @@ void CommitField::commit() {
     if (text() == m_shown)
         return;
     onCommit(text());
-    Delays::after(150, this, [self = QPointer<CommitField>(this)] {
-        if (self && !self->m_typed && !self->hasFocus())
-            self->showShown();
+    m_revert->start(std::chrono::milliseconds(150), [this] {
+        if (!m_typed && !hasFocus())
+            showShown();
     });
 }
 

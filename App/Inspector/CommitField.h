@@ -1,10 +1,12 @@
 #pragma once
 
 #include "App/Inspector/InspectorField.h"
+#include "App/Shell/SingleShotTimer.h"
 
 #include <QLineEdit>
 
 #include <functional>
+#include <memory>
 
 namespace vorla {
 
@@ -41,6 +43,7 @@ private:
 
     QString m_shown;
     bool m_typed = false;
+    std::unique_ptr<SingleShotTimer> m_revert = SingleShotTimer::make();
 };
 
 } // namespace vorla

@@ -1,7 +1,6 @@
 #include "App/Inspector/InlineColorPicker.h"
 
 #include "App/Inspector/Checkerboard.h"
-#include "App/Inspector/Delays.h"
 #include "App/Inspector/FieldText.h"
 #include "App/Inspector/HexField.h"
 #include "App/Inspector/InspectorStyle.h"
@@ -392,7 +391,7 @@ void InlineColorPicker::copyHex() {
 
 void InlineColorPicker::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
-    Delays::after(30, m_hex, [hex = m_hex] { hex->textField()->setFocus(Qt::OtherFocusReason); });
+    m_initialFocus->start(std::chrono::milliseconds(30), [this] { m_hex->textField()->setFocus(Qt::OtherFocusReason); });
 }
 
 } // namespace vorla

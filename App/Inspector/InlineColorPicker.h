@@ -3,11 +3,13 @@
 #include "App/Inspector/PickerColor.h"
 #include "App/Shell/ScreenSampler.h"
 #include "App/Shell/Settings.h"
+#include "App/Shell/SingleShotTimer.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QToolButton;
 class QHBoxLayout;
@@ -86,6 +88,8 @@ private:
     HexField *m_hex;
     ValueField *m_opacity = nullptr;
     Mode m_shownMode = Mode::rgb;
+    // Gives the hex field the keys once the picker has settled on screen.
+    std::unique_ptr<SingleShotTimer> m_initialFocus = SingleShotTimer::make();
 };
 
 } // namespace vorla

@@ -1,7 +1,6 @@
 #include "App/Inspector/InspectorController.h"
 
 #include "App/Inspector/ColorPickerPopover.h"
-#include "App/Inspector/Delays.h"
 #include "App/Inspector/InspectorContext.h"
 #include "App/Inspector/InspectorPanel.h"
 #include "App/Inspector/InspectorSection.h"
@@ -87,7 +86,7 @@ void InspectorController::update(const InspectorContext &context, const Document
     }
     if (m_premaking == Premaking::notStarted) {
         m_premaking = Premaking::running;
-        Delays::after(1000, this, [this] { premakeFrom(0); });
+        m_premakeTimer->start(std::chrono::milliseconds(1000), [this] { premakeFrom(0); });
     }
 }
 
@@ -101,7 +100,7 @@ void InspectorController::premakeFrom(std::size_t index) {
         return;
     }
     m_sections[index]->prepare();
-    Delays::after(20, this, [this, index] { premakeFrom(index + 1); });
+    m_premakeTimer->start(std::chrono::milliseconds(20), [this, index] { premakeFrom(index + 1); });
 }
 
 void InspectorController::tearDown() {

@@ -6,6 +6,7 @@
 #include "App/Shell/LiveEditSession.h"
 #include "App/Shell/ScreenSampler.h"
 #include "App/Shell/Settings.h"
+#include "App/Shell/SingleShotTimer.h"
 #include "Editor/EditorDocument.h"
 #include "Editor/ElementID.h"
 #include "IconFormat/Appearance.h"
@@ -99,6 +100,7 @@ private:
     ColorPickerPopover *m_colorPicker;
     std::vector<std::unique_ptr<InspectorSection>> m_sections;
     Premaking m_premaking = Premaking::notStarted;
+    std::unique_ptr<SingleShotTimer> m_premakeTimer = SingleShotTimer::make();
 };
 
 } // namespace vorla

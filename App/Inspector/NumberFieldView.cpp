@@ -1,6 +1,5 @@
 #include "App/Inspector/NumberFieldView.h"
 
-#include "App/Inspector/Delays.h"
 #include "App/Inspector/FieldText.h"
 #include "App/Inspector/InspectorStyle.h"
 #include "App/Inspector/ScrubbingView.h"
@@ -18,7 +17,7 @@ namespace vorla {
 NumberFieldView::NumberFieldView(const Format &format, const QString &symbol, const QString &letter,
                                  const QString &title, QWidget *parent)
     : QWidget(parent), m_format(format), m_accessory(new ScrubbingView(this)), m_accessoryContent(new QLabel),
-      m_textField(new FieldText(this)), m_unitLabel(new QLabel(this)) {
+      m_textField(new FieldText(this)), m_unitLabel(new QLabel(this)), m_snapBack(SingleShotTimer::make()) {
     QPalette secondary = palette();
     secondary.setColor(QPalette::WindowText, InspectorStyle::secondaryLabel(palette()));
     if (!symbol.isEmpty()) {
@@ -163,12 +162,12 @@ void NumberFieldView::ask(double value, bool live) {
     if (m_textField->text() != text)
         m_textField->setText(text);
     set(value, live);
-    Delays::after(150, this, [self = QPointer<NumberFieldView>(this), value] {
-        if (!self || self->m_asked != value)
+    m_snapBack->start(std::chrono::milliseconds(150), [this, value] {
+        if (m_asked != value)
             return;
-        self->m_asked.reset();
-        if (!self->m_typed)
-            self->showValue();
+        m_asked.reset();
+        if (!m_typed)
+            showValue();
     });
 }
 

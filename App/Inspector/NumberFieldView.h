@@ -3,10 +3,12 @@
 #include "App/Inspector/InspectorField.h"
 #include "App/Inspector/NumberFormat.h"
 #include "App/Inspector/RowTarget.h"
+#include "App/Shell/SingleShotTimer.h"
 
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -87,6 +89,8 @@ private:
     QLabel *m_accessoryContent;
     FieldText *m_textField;
     QLabel *m_unitLabel;
+    // The snap back to the model's value when a sent value got no answer.
+    std::unique_ptr<SingleShotTimer> m_snapBack;
 };
 
 } // namespace vorla

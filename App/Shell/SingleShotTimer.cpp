@@ -42,8 +42,19 @@ private:
     std::function<void()> m_fire;
 };
 
+SingleShotTimer::Factory &installedFactory() {
+    static SingleShotTimer::Factory factory;
+    return factory;
+}
+
 } // namespace
 
-std::unique_ptr<SingleShotTimer> SingleShotTimer::make() { return std::make_unique<EventLoopTimer>(); }
+std::unique_ptr<SingleShotTimer> SingleShotTimer::make() {
+    if (const Factory &factory = installedFactory())
+        return factory();
+    return std::make_unique<EventLoopTimer>();
+}
+
+void SingleShotTimer::setFactory(Factory factory) { installedFactory() = std::move(factory); }
 
 } // namespace vorla

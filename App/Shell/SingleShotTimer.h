@@ -17,8 +17,13 @@ public:
     virtual void stop() = 0;
     virtual bool isActive() const = 0;
 
-    // A timer on the Qt event loop.
+    using Factory = std::function<std::unique_ptr<SingleShotTimer>()>;
+
+    // A timer on the Qt event loop, or what the installed factory makes.
     static std::unique_ptr<SingleShotTimer> make();
+    // Replaces what make() gives (tests put their own clock under every view that waits, however deep inside
+    // other views it is made); an empty factory restores the event loop's timers.
+    static void setFactory(Factory factory);
 };
 
 } // namespace vorla

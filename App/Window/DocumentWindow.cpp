@@ -94,6 +94,11 @@ DocumentWindow::DocumentWindow(IconFileDocument *document, Surroundings surround
         surroundings.alerts ? std::move(surroundings.alerts) : WindowAlerts::sheets(this);
     m_fileActions = std::make_unique<DocumentFileActions>(*m_state, m_controller, std::move(alerts));
     m_banner = new MessageBanner(surroundings.timers());
+    m_exportFlow = new WindowExport(
+        {m_state.get(), m_export,
+         surroundings.exportDialogs ? std::move(surroundings.exportDialogs) : ExportDialogs::sheets(this),
+         [this] { return m_wallpaperImage; }, std::move(surroundings.exporter)},
+        this);
 
     buildPanes();
     buildToolbar();
@@ -332,6 +337,7 @@ void DocumentWindow::installCommands() {
     commands.finishLiveEdit = [this] { m_state->editing().finishLiveEdit(); };
     commands.rename = [this] { m_state->setRenaming(true); };
     commands.duplicateFile = [this] { m_fileActions->duplicate(); };
+    commands.exportIcon = [this] { m_exportFlow->exportFromMenu(); };
     commands.setWindow(this);
     if (m_document)
         commands.watch(m_document->undoStack());

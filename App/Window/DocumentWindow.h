@@ -2,6 +2,7 @@
 
 #include "App/Sidebar/LayerActions.h"
 #include "App/Window/DocumentFileActions.h"
+#include "App/Window/WindowExport.h"
 #include "App/Window/WindowActions.h"
 #include "App/Window/WindowState.h"
 
@@ -66,6 +67,9 @@ public:
         std::unique_ptr<WindowAlerts> alerts;
         // Times the inspector's catching up with the selection and the banner; Qt timers when none.
         std::function<std::unique_ptr<SingleShotTimer>()> timers = SingleShotTimer::make;
+        // The export's folder panel and replace question; sheets over the window when none is given.
+        std::unique_ptr<ExportDialogs> exportDialogs;
+        WindowExport::ExporterFactory exporter = &WindowExport::toolExporter;
         // How long the side panels take to slide; tests slide them at once.
         std::chrono::milliseconds slideDuration{250};
     };
@@ -78,6 +82,7 @@ public:
     WindowActions &actions() { return m_actions; }
     DocumentFileActions &fileActions() { return *m_fileActions; }
     WindowCommands *commands() const { return m_commands; }
+    WindowExport *exportFlow() const { return m_exportFlow; }
     WindowMenus *menus() const { return m_menus; }
 
     QSplitter *mainSplitter() const { return m_mainSplitter; }
@@ -132,6 +137,7 @@ private:
     CanvasController *m_canvasController;
     AppearanceThumbnails *m_thumbnails;
     ExportSession *m_export;
+    WindowExport *m_exportFlow = nullptr;
     std::unique_ptr<ScreenSampler> m_sampler;
     InspectorController *m_inspector = nullptr;
     ExportSection *m_exportSection = nullptr;

@@ -37,6 +37,30 @@ TEST(ExportWordsPlan, CountsTheFilesThePlanWrites) {
     }
 }
 
+TEST(ExportWordsReplacing, NamesTheOneFileOrCountsThemAndNamesTheFolderLast) {
+    const struct {
+        QStringList existing;
+        const char *folder;
+        const char *message;
+    } cases[] = {
+        {{QStringLiteral("Weather-iOS-Default-1024x1024@1x.png")},
+         "/home/user/Exports",
+         "\u201CWeather-iOS-Default-1024x1024@1x.png\u201D is already in \u201CExports\u201D."},
+        // A trailing slash still names the folder, not an empty last component.
+        {{QStringLiteral("a.png"), QStringLiteral("b.png"), QStringLiteral("c.png")},
+         "/home/user/Icons ready/",
+         "3 of these files are already in \u201CIcons ready\u201D."},
+        {QStringList(12, QStringLiteral("x.png")), "/tmp/out", "12 of these files are already in \u201Cout\u201D."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(ExportWords::alreadyThere(c.existing, QString::fromUtf8(c.folder)), QString::fromUtf8(c.message));
+    }
+    EXPECT_EQ(ExportWords::replaceOrKeepBoth(),
+              QStringLiteral("Replace them, or keep both: the new ones get a number, as file managers number their "
+                             "copies. Other files in the folder stay as they are."));
+}
+
 struct SizeCase {
     ExportSize size;
     const char *title;

@@ -9,7 +9,7 @@
 #include "App/Inspector/ValueField.h"
 #include "App/Shell/ScreenSampler.h"
 #include "App/Shell/Settings.h"
-#include "ManualDelays.h"
+#include "Support/ManualTimers.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -66,7 +66,7 @@ protected:
         popover.onClose = [this] { ++closes; };
     }
 
-    test::ManualDelays delays;
+    test::ManualTimers delays;
     Settings settings{Settings::Storage::memory};
     QWidget window;
     ColorButton *first = new ColorButton(QStringLiteral("Start"), &window);
@@ -136,7 +136,7 @@ protected:
 
     void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
 
-    test::ManualDelays delays;
+    test::ManualTimers delays;
     QWidget window;
     QWidget *stopA = new QWidget(&window);
     QWidget *stopB = new QWidget(&window);
@@ -213,7 +213,7 @@ protected:
         picker.onChange = [this](const PickerColor &color) { written.push_back(color); };
     }
 
-    test::ManualDelays delays;
+    test::ManualTimers delays;
     Settings settings{Settings::Storage::memory};
     FakeSampler sampler;
     InlineColorPicker picker{&settings, &sampler, true};

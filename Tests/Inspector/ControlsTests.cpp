@@ -4,7 +4,7 @@
 #include "App/Inspector/PopUpControl.h"
 #include "App/Inspector/RowLabelView.h"
 #include "App/Inspector/SwitchControl.h"
-#include "ManualDelays.h"
+#include "Support/ManualTimers.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -76,7 +76,7 @@ protected:
         field.setFocus();
     }
 
-    test::ManualDelays delays;
+    test::ManualTimers delays;
     CommitField field{QStringLiteral("Name"), Qt::AlignRight};
     QStringList commits;
     int escapes = 0;

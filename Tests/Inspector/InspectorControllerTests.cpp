@@ -5,7 +5,7 @@
 #include "App/Inspector/InspectorPanel.h"
 #include "App/Inspector/InspectorSection.h"
 #include "App/Shell/IconFileDocument.h"
-#include "ManualDelays.h"
+#include "Support/ManualTimers.h"
 #include "Shell/ShellFixtures.h"
 
 #include <QTest>
@@ -86,7 +86,7 @@ protected:
         return order;
     }
 
-    test::ManualDelays delays;
+    test::ManualTimers delays;
     test::ManualTimer::State idle;
     IconFileDocument file{test::twoGroups(), std::nullopt, std::make_unique<test::ManualTimer>(idle)};
     std::vector<FakeSection *> fakes;

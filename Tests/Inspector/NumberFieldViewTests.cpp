@@ -1,7 +1,7 @@
 #include "App/Inspector/FieldText.h"
 #include "App/Inspector/NumberFieldView.h"
 #include "App/Inspector/ScrubbingView.h"
-#include "ManualDelays.h"
+#include "Support/ManualTimers.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -43,7 +43,7 @@ protected:
 
     QString text() const { return field.textField()->text(); }
 
-    test::ManualDelays delays;
+    test::ManualTimers delays;
     NumberFieldView field{opacity, QString(), QStringLiteral("O"), QStringLiteral("Opacity")};
     std::vector<Sent> sent;
     int escapes = 0;

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "App/Export/ExportSession.h"
+#include "App/Previews/Wallpaper.h"
+#include "App/Window/ExportDialogs.h"
+#include "IconFormat/IconBundle.h"
+#include "Rendering/ExportBackdrop.h"
+#include "Rendering/ExportPlan.h"
+#include "Rendering/Tint.h"
+
+#include <QColor>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace vorla {
+
+class WindowState;
+
+// A window's road from "Export…" to a running export: it checks the stored choices, asks for the folder (starting
+// in the one remembered for the document), asks whether files already there are replaced or kept beside the new
+// ones, remembers the folder once the export goes ahead, works out what wallpaper images are drawn on, and starts
+// the window's export session. What the panel opened on (plan, document, tint, tool) is what gets exported.
+//
+// GUI thread only; the folder checks run on the pool and their answers are dropped when the window is gone.
+class WindowExport : public QObject {
+    Q_OBJECT
+public:
+    // The exporter that runs the renderer tool at this path.
+    using ExporterFactory = std::function<ExportSession::Exporter(const QString &ictool)>;
+
+    struct Surroundings {
+        // Both outlive this object.
+        WindowState *state = nullptr;
+        ExportSession *session = nullptr;
+        std::unique_ptr<ExportDialogs> dialogs;
+        // The wallpaper picture shown behind the canvas now, null when there is none.
+        std::function<QImage()> shownWallpaper = [] { return QImage(); };
+        ExporterFactory exporter = &WindowExport::toolExporter;
+    };
+
+    static constexpr double customWallpaperSide = 3.0;
+    static constexpr double builtInWallpaperSide = 7.8;
+
+    WindowExport(Surroundings surroundings, QObject *parent = nullptr);
+    ~WindowExport() override;
+
+    // "Export…" and the Export button: empties the selection and shows the inspector, so the export section is in
+    // view, then tells why nothing can be exported, or asks for the folder.
+    void exportFromMenu();
+    // The same checks without a word, then the folder panel.
+    void exportNow();
+
+    // The tool run as a child process of utility priority.
+    static ExportSession::Exporter toolExporter(const QString &ictool);
+    // A wallpaper picture on opaque black, as large as the wallpaper's kind draws it.
+    static ExportBackdrop pictureBackdrop(const QImage &image, const Wallpaper &wallpaper);
+    // The plain colour, else grey 0.15, with no picture.
+    static ExportBackdrop plainBackdrop(const std::optional<QColor> &color);
+
+private:
+    // What the panel opened on.
+    struct Capture {
+        ExportPlan plan;
+        IconBundle bundle;
+        Tint tint;
+        QString ictool;
+        std::optional<QString> icon;
+    };
+
+    ExportPlan plan() const;
+    void exportInto(const Capture &capture, const QString &folder);
+    void goAhead(Capture capture, const QString &folder);
+    void start(const Capture &capture, const QString &folder, const ExportBackdrop &backdrop);
+    // Gives the backdrop of wallpaper images, asking the library for the picture when the wallpaper shows.
+    void backdrop(std::function<void(const ExportBackdrop &)> give);
+
+    WindowState *m_state;
+    QPointer<ExportSession> m_session;
+    std::unique_ptr<ExportDialogs> m_dialogs;
+    std::function<QImage()> m_shownWallpaper;
+    ExporterFactory m_exporter;
+};
+
+} // namespace vorla
