@@ -1,6 +1,6 @@
 // What drawing artwork in the helper process costs against drawing it in-process: a real SVG asset at 1024 pixels
 // through a warm helper and through Raster itself, and the first request of a helper just started (and one that
-// starts it).
+// starts it). The helper's work is another process's CPU time, so every case is timed by the wall clock.
 #include "Platform/ArtworkDrawer.h"
 #include "Platform/Raster.h"
 #include "Platform/SafeRaster.h"
@@ -46,7 +46,7 @@ void inProcess(benchmark::State &state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(Raster::image(asset(), drawnSize));
 }
-BENCHMARK(inProcess)->Unit(benchmark::kMillisecond);
+BENCHMARK(inProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void throughWarmHelper(benchmark::State &state) {
     ArtworkDrawer drawer(SafeRaster::helperPath(), ArtworkDrawer::standardLimits());
@@ -55,7 +55,7 @@ void throughWarmHelper(benchmark::State &state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(drawer.draw(request()));
 }
-BENCHMARK(throughWarmHelper)->Unit(benchmark::kMillisecond);
+BENCHMARK(throughWarmHelper)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A helper just started (and up): what a request costs after the helper was replaced or recycled.
 void firstRequestOfAStartedHelper(benchmark::State &state) {
@@ -70,7 +70,7 @@ void firstRequestOfAStartedHelper(benchmark::State &state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(firstRequestOfAStartedHelper)->Unit(benchmark::kMillisecond);
+BENCHMARK(firstRequestOfAStartedHelper)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The very first request, which starts the helper too.
 void firstRequestStartingTheHelper(benchmark::State &state) {
@@ -82,7 +82,7 @@ void firstRequestStartingTheHelper(benchmark::State &state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(firstRequestStartingTheHelper)->Unit(benchmark::kMillisecond);
+BENCHMARK(firstRequestStartingTheHelper)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 } // namespace vorla

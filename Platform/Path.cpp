@@ -140,6 +140,9 @@ bool operator==(const Path::Element &a, const Path::Element &b) {
 }
 
 void Path::append(ElementType type, std::initializer_list<QPointF> points) {
+    // Past a reserved capacity Qt's list grows without spare room, copying itself at every append: grow by doubling.
+    if (m_elements.size() == m_elements.capacity())
+        m_elements.reserve(std::max<qsizetype>(8, 2 * m_elements.size()));
     m_elements.append(Element(type, points));
     if (type != ElementType::close)
         m_current = *(points.end() - 1);

@@ -71,6 +71,8 @@ public:
     void addArc(QPointF tangent1End, QPointF tangent2End, qreal radius);
     // Appends every element of the other path.
     void addPath(const Path &other);
+    // Makes room for this many elements in all, so that building a long path does not keep moving it.
+    void reserve(qsizetype elements) { m_elements.reserve(elements); }
 
     bool isEmpty() const { return m_elements.isEmpty(); }
     const QList<Element> &elements() const { return m_elements; }

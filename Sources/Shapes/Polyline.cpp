@@ -34,20 +34,38 @@ int pieceCount(double wanted, double limit) {
     return int(std::min(wanted, limit));
 }
 
-// Total absolute turning of the control polygon: how far the curve's direction can swing.
-double turning(const std::array<QPointF, 4> &points) {
+// The steps of a control polygon that have a length.
+struct ControlSteps {
+    explicit ControlSteps(const std::array<QPointF, 4> &points) {
+        for (std::size_t p = 0; p + 1 < points.size(); ++p) {
+            const QPointF step = points[p + 1] - points[p];
+            if (length(step) > 1e-9)
+                steps[count++] = step;
+        }
+    }
+
+    // Total absolute turning: how far the curve's direction can swing.
+    double turning() const {
+        double total = 0;
+        for (std::size_t i = 0; i + 1 < count; ++i)
+            total += std::abs(std::atan2(cross(steps[i], steps[i + 1]), QPointF::dotProduct(steps[i], steps[i + 1])));
+        return total;
+    }
+
+    // At least the turning however its arc tangents round, without them: a turn of less than a right angle is at
+    // most its tangent, and none is more than pi.
+    double turningBound() const {
+        double total = 0;
+        for (std::size_t i = 0; i + 1 < count; ++i) {
+            const double along = QPointF::dotProduct(steps[i], steps[i + 1]);
+            total += along > 0 ? std::abs(cross(steps[i], steps[i + 1])) / along : 4;
+        }
+        return total * (1 + 1e-9);
+    }
+
     std::array<QPointF, 3> steps;
     std::size_t count = 0;
-    for (std::size_t p = 0; p + 1 < points.size(); ++p) {
-        const QPointF step = points[p + 1] - points[p];
-        if (length(step) > 1e-9)
-            steps[count++] = step;
-    }
-    double total = 0;
-    for (std::size_t i = 0; i + 1 < count; ++i)
-        total += std::abs(std::atan2(cross(steps[i], steps[i + 1]), QPointF::dotProduct(steps[i], steps[i + 1])));
-    return total;
-}
+};
 
 QPointF bezier(QPointF p0, QPointF p1, QPointF p2, QPointF p3, double t) {
     const double s = 1 - t;
@@ -77,7 +95,10 @@ public:
         const QPointF b = c1 - 2 * c2 + end;
         const double bend = std::max(length(a), length(b));
         const double forFlatness = std::sqrt(bend * 0.75 / m_tolerance);
-        const double forTurning = turning({start, c1, c2, end}) / turnPerPiece;
+        // Most curves need more pieces for flatness than for turning; the bound shows so without arc tangents.
+        const ControlSteps steps({start, c1, c2, end});
+        const double forTurning =
+            steps.turningBound() / turnPerPiece < std::ceil(forFlatness) ? 0 : steps.turning() / turnPerPiece;
         const int count = pieceCount(std::ceil(std::max(forFlatness, forTurning)), maximumPieces);
         for (int i = 1; i <= count; ++i)
             add(bezier(start, c1, c2, end, double(i) / count), i == count);

@@ -350,12 +350,17 @@ Path strokeOutline(const Path &path, double width, const std::optional<WidthProf
     const std::optional<WidthProfile::Interpolator> interpolator =
         profile ? std::optional(WidthProfile::Interpolator(profile->stops)) : std::nullopt;
     const bool subdivides = varies(profile);
-    double done = 0;
     qsizetype pointCount = 0;
-    bool folds = false;
     for (Polyline &line : lines) {
         if (subdivides)
             line.subdivide(total / subdivisionsPerProfile);
+        pointCount += line.points.size();
+    }
+    // Each side takes about one element per point; joins, caps and closes add a few.
+    result.reserve(2 * pointCount + 16 * lines.size());
+    double done = 0;
+    bool folds = false;
+    for (const Polyline &line : lines) {
         QList<double> halfWidths(line.points.size());
         for (qsizetype k = 0; k < line.points.size(); ++k) {
             const double relative = interpolator ? interpolator->width((done + line.lengths[k]) / total) : 1;
@@ -363,7 +368,6 @@ Path strokeOutline(const Path &path, double width, const std::optional<WidthProf
         }
         folds = Outliner(line, std::move(halfWidths), cap, join).addTo(result) || folds;
         done += line.length();
-        pointCount += line.points.size();
     }
     if (folds && pointCount <= largestNormalized)
         return FilledArea::normalized(result).value_or(result);
