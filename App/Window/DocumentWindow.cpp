@@ -190,7 +190,7 @@ void DocumentWindow::buildPanes() {
     m_canvasController->onGlassBusy = [this] { m_thumbnails->canvasGlassBusy(); };
     m_canvasController->onGlassSettled = [this](const IconBundle &bundle) {
         // The solo view's glass is not the document's look.
-        m_thumbnails->canvasGlassSettled(m_state->soloed().isEmpty() ? bundle : m_state->editor().bundle());
+        m_thumbnails->canvasGlassSettled(m_state->settledDocument(bundle));
     };
     m_banner->setParent(m_canvasHost);
     m_soloBadge = new SoloBadge(m_canvasHost);

@@ -14,4 +14,10 @@ const EditorDocument &SoloCache::view(const EditorDocument &document, const QLis
     return m_entry->view;
 }
 
+std::optional<IconBundle> SoloCache::documentOf(const IconBundle &viewBundle) const {
+    if (m_entry && m_entry->view.bundle() == viewBundle)
+        return m_entry->document.bundle();
+    return std::nullopt;
+}
+
 } // namespace vorla

@@ -2,6 +2,7 @@
 
 #include "Editor/EditorDocument.h"
 #include "Editor/ElementID.h"
+#include "IconFormat/IconBundle.h"
 
 #include <QList>
 
@@ -16,6 +17,9 @@ class SoloCache {
 public:
     // The document with only the given groups and layers showing.
     const EditorDocument &view(const EditorDocument &document, const QList<ElementID> &soloing);
+    // The whole document's bundle when `viewBundle` is the last solo view's; the canvas settles on the view while
+    // the thumbnails wait for the document.
+    std::optional<IconBundle> documentOf(const IconBundle &viewBundle) const;
     // How many views were made, for the window's instrumentation.
     int builds() const { return m_builds; }
 

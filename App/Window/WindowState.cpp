@@ -116,6 +116,10 @@ const EditorDocument &WindowState::canvasDocument() {
     return soloing.isEmpty() ? editor() : m_solo.view(editor(), soloing);
 }
 
+IconBundle WindowState::settledDocument(const IconBundle &settled) const {
+    return m_solo.documentOf(settled).value_or(settled);
+}
+
 QSet<Rendition> WindowState::overriddenRenditions() const {
     const EditorDocument &shown = editor();
     QSet<Appearance> appearances;

@@ -91,6 +91,8 @@ public:
     // The plain colour shown behind the icon: none while the wallpaper shows or without a colour.
     std::optional<QColor> backdropColor() const;
 
+    // The bundle the thumbnails are told the canvas settled on: the whole document's for the last solo view.
+    IconBundle settledDocument(const IconBundle &settled) const;
     // The soloed groups and layers in selection order; empty while not soloing.
     QList<ElementID> soloed() const;
     // The document the canvas shows: the solo view while soloing.

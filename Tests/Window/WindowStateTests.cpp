@@ -97,6 +97,24 @@ TEST(WindowState, AnEmptySelectionEndsSoloingAndEditsPruneTheSelection) {
     EXPECT_FALSE(window.state->isSoloing());
 }
 
+// The canvas settles on the solo view; the thumbnails wait for the whole document's look.
+TEST(WindowState, TheLastSoloViewSettlesAsTheWholeDocumentAndOtherBundlesAsThemselves) {
+    Window window;
+    const IconBundle whole = window.editor().bundle();
+    window.state->setSelection(Selection(groupAt(window.editor(), 1)));
+    window.state->setSoloing(true);
+    const IconBundle view = window.state->canvasDocument().bundle();
+    ASSERT_NE(view, whole);
+    EXPECT_EQ(window.state->settledDocument(view), whole);
+    // A bundle the canvas settled on before soloing, or any other, is reported as it is.
+    const IconBundle other = window.state->canvasDocument().soloed({groupAt(window.editor(), 0)}).bundle();
+    EXPECT_EQ(window.state->settledDocument(other), other);
+    // A late settle on the view after the solo ended still stands for the document it was made from.
+    window.state->setSoloing(false);
+    EXPECT_EQ(window.state->settledDocument(view), whole);
+    EXPECT_EQ(window.state->settledDocument(whole), whole);
+}
+
 TEST(WindowState, ReferencesAreNeverSoloedAndAloneCannotStartSoloing) {
     Window window;
     const ElementID reference = referenceAt(window.editor(), 0);
