@@ -2,6 +2,7 @@
 // document carrying 100 MB of artwork should edit about as fast as one without, and the cost should grow with
 // the number of layers, not faster. Pasting many groups and selecting many elements look identities up once per
 // element, so they too should grow linearly: ten times the elements, about ten times the time.
+#include "Benchmarks/Support/LargeDocuments.h"
 #include "Editor/EditorDocument.h"
 #include "Editor/ElementClip.h"
 #include "Editor/Operations/ClipAndPaste.h"
@@ -15,31 +16,11 @@ using namespace vorla;
 
 namespace {
 
-constexpr int layersPerGroup = 20;
-constexpr qsizetype assetsBytes = 100 * 1024 * 1024;
-
 // `layerCount` layers in groups of twenty, each layer with its own asset when `withAssets`; the assets then hold
 // 100 MB in all.
 EditorDocument document(int layerCount, bool withAssets) {
-    IconDocument icon;
-    std::map<AssetName, QByteArray> assets;
-    const qsizetype assetSize = assetsBytes / layerCount;
-    for (int i = 0; i < layerCount; ++i) {
-        if (i % layersPerGroup == 0)
-            icon.groups.append(IconGroup());
-        IconLayer layer;
-        const AssetName name(QStringLiteral("layer %1.png").arg(i));
-        layer.name = name.rawValue;
-        layer.imageName = Specializable<AssetName>::plain(name);
-        layer.opacity = Specializable<double>::plain(1);
-        icon.groups.last().layers.append(layer);
-        if (withAssets) {
-            QByteArray bytes(assetSize, char(i));
-            bytes.replace(0, 4, "\x89PNG");
-            assets.emplace(name, bytes);
-        }
-    }
-    return EditorDocument(IconBundle(icon, assets, {}));
+    return LargeDocuments::layers(
+        {.layers = layerCount, .layersPerGroup = 20, .assetBytes = withAssets ? 100 * 1024 * 1024 : 0});
 }
 
 void applyPropertyCommand(benchmark::State &state) {

@@ -8,6 +8,7 @@
 #include "App/InspectorSections/LayerFillSection.h"
 #include "App/InspectorSections/StrokeSection.h"
 #include "App/Shell/IconFileDocument.h"
+#include "Benchmarks/Support/LargeDocuments.h"
 #include "Editor/Operations/Insertion.h"
 #include "Editor/Operations/ShapeEditing.h"
 #include "IconFormat/IconBundle.h"
@@ -25,16 +26,9 @@ IconColor grey(double level) { return IconColor::fromSpace(ColorSpace::Kind::sRG
 
 // Layers of plain artwork with a fill each, ten to a group.
 EditorDocument filledLayers(int count) {
-    IconDocument icon;
-    for (int index = 0; index < count; ++index) {
-        if (index % 10 == 0)
-            icon.groups.append(IconGroup());
-        IconLayer layer;
-        layer.name = QStringLiteral("Layer %1").arg(index);
+    return LargeDocuments::layers({.layers = count, .layersPerGroup = 10, .dress = [](int, IconLayer &layer) {
         layer.fill = Specializable<Fill>::plain(Fill::linearGradient({grey(0.2), grey(0.8)}));
-        icon.groups.last().layers.append(layer);
-    }
-    return EditorDocument(IconBundle(icon, {}, {}));
+    }});
 }
 
 template <typename Section> InspectorController::SectionFactory one() {
@@ -70,23 +64,34 @@ void liveLayerFillStep(benchmark::State &state) {
 }
 BENCHMARK(liveLayerFillStep)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
 
-// A stroked line with a custom profile whose middle stop sits at the given width.
-EditorDocument strokedLine(double middle) {
+// A stroked line with a custom profile whose middle stop is twice the stroke's width.
+EditorDocument strokedLine() {
     EditorDocument document(IconBundle(IconDocument(), {}, {}));
     ParametricShape line;
     line.kind = ParametricShape::Kind::Line{{0, 0}, {1, 1}};
     line.size = QSizeF(300, 300);
     line.paints = ParametricShape::Paints{std::nullopt, Fill::solid(grey(0)), ParametricShape::StrokePosition::center};
-    line.stroke.profile = WidthProfile({{0, 0.5}, {0.4, middle}, {1, 0.5}});
+    line.stroke.profile = WidthProfile({{0, 0.5}, {0.4, 2}, {1, 0.5}});
     const auto inserted = insertShapeCommand(document, line, QStringLiteral("Line"), QPointF(512, 512), Selection());
     document.apply(inserted.command);
     return document;
 }
 
+// The same line, its profile's middle stop at three times the width: another custom profile on the same layer.
+EditorDocument widened(const EditorDocument &document, const LayerID &line) {
+    EditorDocument changed = document;
+    changed.apply(*setShapesCommand(changed, {line}, [](const ParametricShape &shape) {
+        ParametricShape wider = shape;
+        wider.stroke.profile->stops[1].width = 3;
+        return wider;
+    }));
+    return changed;
+}
+
 void strokeUpdates(benchmark::State &state, bool changing) {
-    const EditorDocument first = strokedLine(2);
-    const EditorDocument second = strokedLine(3);
+    const EditorDocument first = strokedLine();
     const QList<LayerID> layers{first.layerIDs().front().front()};
+    const EditorDocument second = widened(first, layers.front());
     IconFileDocument file(first);
     InspectorController inspector(first, nullptr, nullptr, one<StrokeSection>());
     const InspectorContext contexts[] = {contextOf(first, layers), contextOf(second, layers)};

@@ -6,7 +6,7 @@
 #include "App/InspectorSections/InspectorSectionList.h"
 #include "App/InspectorSections/OpacitySection.h"
 #include "App/Shell/IconFileDocument.h"
-#include "IconFormat/IconBundle.h"
+#include "Benchmarks/Support/LargeDocuments.h"
 
 #include <QApplication>
 
@@ -16,24 +16,15 @@ using namespace vorla;
 
 namespace {
 
-constexpr int layerCount = 400;
-constexpr int layersPerGroup = 4;
-
-// Layers with per-appearance opacities and blend modes, so that every row has entries to read.
+// 400 layers, four to a group, with per-appearance opacities and blend modes, so that every row has entries to
+// read.
 EditorDocument largeDocument() {
-    IconDocument icon;
-    for (int i = 0; i < layerCount; ++i) {
-        if (i % layersPerGroup == 0)
-            icon.groups.append(IconGroup());
-        IconLayer layer;
-        layer.name = QStringLiteral("Layer %1").arg(i);
+    return LargeDocuments::layers({.layers = 400, .layersPerGroup = 4, .dress = [](int i, IconLayer &layer) {
         layer.opacity = Specializable<double>::specialized(
             {{std::nullopt, 1 - i / 1000.0, {}}, {Appearance(Appearance::Kind::dark), 0.5, {}}});
         layer.blendMode = Specializable<BlendMode>::plain(BlendMode(i % 2 ? BlendMode::Kind::multiply
                                                                           : BlendMode::Kind::normal));
-        icon.groups.last().layers.append(layer);
-    }
-    return EditorDocument(IconBundle(icon, {}, {}));
+    }});
 }
 
 struct Inspector {

@@ -5,8 +5,7 @@
 #include "App/Shell/DocumentEditing.h"
 #include "App/Shell/IconFileDocument.h"
 #include "App/Shell/LiveEditSession.h"
-#include "IconFormat/IconBundle.h"
-#include "IconFormat/IconDocument.h"
+#include "Benchmarks/Support/LargeDocuments.h"
 
 #include <QCoreApplication>
 
@@ -16,27 +15,8 @@ using namespace vorla;
 
 namespace {
 
-constexpr int layerCount = 200;
-constexpr int layersPerGroup = 20;
-constexpr qsizetype assetsBytes = 100 * 1024 * 1024;
-
 EditorDocument largeDocument() {
-    IconDocument icon;
-    std::map<AssetName, QByteArray> assets;
-    for (int i = 0; i < layerCount; ++i) {
-        if (i % layersPerGroup == 0)
-            icon.groups.append(IconGroup());
-        IconLayer layer;
-        const AssetName name(QStringLiteral("layer %1.png").arg(i));
-        layer.name = name.rawValue;
-        layer.imageName = Specializable<AssetName>::plain(name);
-        layer.opacity = Specializable<double>::plain(1);
-        icon.groups.last().layers.append(layer);
-        QByteArray bytes(assetsBytes / layerCount, char(i));
-        bytes.replace(0, 4, "\x89PNG");
-        assets.emplace(name, bytes);
-    }
-    return EditorDocument(IconBundle(icon, assets, {}));
+    return LargeDocuments::layers({.layers = 200, .layersPerGroup = 20, .assetBytes = 100 * 1024 * 1024});
 }
 
 // The last layer at one of two opacities, so that each round is a real change.

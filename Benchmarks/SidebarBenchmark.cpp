@@ -5,11 +5,10 @@
 #include "App/Sidebar/LayerOutlineView.h"
 #include "App/Sidebar/LayerSidebar.h"
 #include "App/Sidebar/LayerTree.h"
+#include "Benchmarks/Support/LargeDocuments.h"
 #include "Editor/EditorDocument.h"
 #include "Editor/Operations/Arrangement.h"
 #include "Editor/Operations/Renaming.h"
-#include "IconFormat/IconBundle.h"
-#include "IconFormat/IconDocument.h"
 
 #include <QApplication>
 
@@ -20,18 +19,9 @@ namespace {
 
 const Appearance light(Appearance::Kind::light);
 
-// Groups of `perGroup` layers each, `layers` layers in all.
+// Groups of `perGroup` layers each, `layers` layers in all, naming assets that are missing.
 EditorDocument documentOf(int layers, int perGroup) {
-    QByteArray groups;
-    for (int group = 0; group * perGroup < layers; ++group) {
-        QByteArray members;
-        for (int layer = group * perGroup; layer < std::min(layers, (group + 1) * perGroup); ++layer)
-            members += QByteArray(members.isEmpty() ? "" : ",") + R"({"name": "Layer )" + QByteArray::number(layer) +
-                       R"(", "image-name": "missing.svg"})";
-        groups += QByteArray(groups.isEmpty() ? "" : ",") + R"({"name": "Group )" + QByteArray::number(group) +
-                  R"(", "layers": [)" + members + "]}";
-    }
-    return EditorDocument(IconBundle(IconDocument::fromJsonData(R"({"groups": [)" + groups + "]}"), {}, {}));
+    return LargeDocuments::layers({.layers = layers, .layersPerGroup = perGroup});
 }
 
 // 40 groups of 9 layers: a 400-row outline in a shown sidebar.

@@ -226,13 +226,14 @@ void ArtworkDrawer::setRequestSentObserver(std::function<void(pid_t)> observer) 
     m_requestSentObserver = std::move(observer);
 }
 
-QImage ArtworkDrawer::draw(const ArtworkDrawingProtocol::Request &request, std::stop_token stop) {
+std::optional<ArtworkDrawingProtocol::Reply> ArtworkDrawer::exchange(const ArtworkDrawingProtocol::Request &request,
+                                                                     std::stop_token stop) {
     if (stop.stop_requested())
-        return {};
+        return std::nullopt;
     const StopSignal stopSignal(stop);
     std::unique_ptr<Helper> helper = takeHelper(stopSignal.fd());
     if (!helper)
-        return {};
+        return std::nullopt;
     std::optional<ArtworkDrawingProtocol::Reply> reply;
     const bool ready = helper->awaitReady(Clock::now() + startTimeLimit, stopSignal.fd());
     const auto deadline = Clock::now() + m_limits.timeLimit;
@@ -246,13 +247,23 @@ QImage ArtworkDrawer::draw(const ArtworkDrawingProtocol::Request &request, std::
         // that it is up by the time the next request comes.
         helper = Helper::start(m_helperPath, m_limits.timeLimit);
         giveBack(std::move(helper));
-        return {};
+        return std::nullopt;
     }
     helper->countServed();
     if (helper->servedCount() >= m_limits.requestsPerHelper || reply->residentBytes > m_limits.residentBytesPerHelper)
         helper = Helper::start(m_helperPath, m_limits.timeLimit);
     giveBack(std::move(helper));
-    return reply->image;
+    return reply;
+}
+
+QImage ArtworkDrawer::draw(const ArtworkDrawingProtocol::Request &request, std::stop_token stop) {
+    const auto reply = exchange(request, std::move(stop));
+    return reply ? reply->image : QImage();
+}
+
+std::optional<QSizeF> ArtworkDrawer::measure(const QByteArray &bytes, std::stop_token stop) {
+    const auto reply = exchange({ArtworkDrawingProtocol::Kind::measure, {}, {}, bytes}, std::move(stop));
+    return reply ? reply->naturalSize : std::nullopt;
 }
 
 void ArtworkDrawer::prestart() {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 #include <sys/types.h>
 #include <vector>
@@ -52,6 +53,9 @@ public:
     // not be started, and when `stop` was requested.
     QImage draw(const ArtworkDrawingProtocol::Request &request, std::stop_token stop = {});
 
+    // The artwork's own size, measured by a helper; none when it has no size or the helper failed as for draw.
+    std::optional<QSizeF> measure(const QByteArray &bytes, std::stop_token stop = {});
+
     // Starts helpers up to the helper count and waits until they are up, so that the next requests find them
     // ready. Blocking, like draw.
     void prestart();
@@ -62,6 +66,9 @@ public:
 private:
     class Helper;
 
+    // The helper's reply, or none when it failed, was stopped or could not be started.
+    std::optional<ArtworkDrawingProtocol::Reply> exchange(const ArtworkDrawingProtocol::Request &request,
+                                                          std::stop_token stop);
     std::unique_ptr<Helper> takeHelper(int stopFd);
     void giveBack(std::unique_ptr<Helper> helper);
 

@@ -4,6 +4,7 @@
 
 #include <QColorSpace>
 
+#include <cmath>
 #include <cstring>
 
 namespace vorla {
@@ -21,9 +22,11 @@ struct RequestHeader {
 };
 
 struct ReplyHeader {
-    quint32 drawn;
+    // 1 when pixels (or, for a measure, a size) follow the header's answer; 0 when the helper has none.
+    quint32 answered;
     qint32 width;
     qint32 height;
+    double naturalSize[2];
     qint64 residentBytes;
 };
 
@@ -40,7 +43,12 @@ template <typename Header> std::optional<Header> readHeader(const ArtworkDrawing
 
 bool isKnownKind(quint32 kind) {
     return kind >= quint32(ArtworkDrawingProtocol::Kind::naturalSize) &&
-           kind <= quint32(ArtworkDrawingProtocol::Kind::framed);
+           kind <= quint32(ArtworkDrawingProtocol::Kind::measure);
+}
+
+bool isArtwork(const QByteArray &bytes) {
+    const Raster::Format format = Raster::format(bytes);
+    return format == Raster::Format::svg || format == Raster::Format::pdf;
 }
 
 } // namespace
@@ -69,17 +77,29 @@ std::optional<ArtworkDrawingProtocol::Request> ArtworkDrawingProtocol::readReque
 }
 
 QByteArray ArtworkDrawingProtocol::replyHeader(const QImage &image, qint64 residentBytes) {
-    return bytesOf(ReplyHeader{image.isNull() ? 0u : 1u, image.width(), image.height(), residentBytes});
+    return bytesOf(ReplyHeader{image.isNull() ? 0u : 1u, image.width(), image.height(), {0, 0}, residentBytes});
+}
+
+QByteArray ArtworkDrawingProtocol::measureReplyHeader(const std::optional<QSizeF> &naturalSize, qint64 residentBytes) {
+    const QSizeF size = naturalSize.value_or(QSizeF());
+    return bytesOf(ReplyHeader{naturalSize ? 1u : 0u, 0, 0, {size.width(), size.height()}, residentBytes});
 }
 
 std::optional<ArtworkDrawingProtocol::Reply> ArtworkDrawingProtocol::readReply(const ReadExactly &read,
                                                                                const Request &request) {
     const auto header = readHeader<ReplyHeader>(read);
-    if (!header || header->drawn > 1)
+    if (!header || header->answered > 1)
         return std::nullopt;
-    Reply reply{{}, header->residentBytes};
-    if (!header->drawn)
+    Reply reply{{}, std::nullopt, header->residentBytes};
+    if (!header->answered)
         return reply;
+    if (request.kind == Kind::measure) {
+        const QSizeF size(header->naturalSize[0], header->naturalSize[1]);
+        if (!std::isfinite(size.width()) || !std::isfinite(size.height()) || size.width() < 0 || size.height() < 0)
+            return std::nullopt;
+        reply.naturalSize = size;
+        return reply;
+    }
     const QSize size(header->width, header->height);
     if (!Raster::fits(size) || (request.kind != Kind::naturalSize && size != request.size))
         return std::nullopt;
@@ -94,8 +114,7 @@ std::optional<ArtworkDrawingProtocol::Reply> ArtworkDrawingProtocol::readReply(c
 
 QImage ArtworkDrawingProtocol::drawn(const Request &request) {
     // Only artwork and PDF pages come here; bitmaps are decoded where they are needed.
-    if (const Raster::Format format = Raster::format(request.bytes);
-        format != Raster::Format::svg && format != Raster::Format::pdf)
+    if (!isArtwork(request.bytes))
         return {};
     QImage image;
     switch (request.kind) {
@@ -108,10 +127,18 @@ QImage ArtworkDrawingProtocol::drawn(const Request &request) {
     case Kind::framed:
         image = Raster::image(request.bytes, request.size, request.frame);
         break;
+    case Kind::measure:
+        return {};
     }
     if (image.isNull() || image.format() != QImage::Format_ARGB32_Premultiplied)
         return {};
     return image;
+}
+
+std::optional<QSizeF> ArtworkDrawingProtocol::measured(const Request &request) {
+    if (request.kind != Kind::measure || !isArtwork(request.bytes))
+        return std::nullopt;
+    return Raster::naturalSize(request.bytes);
 }
 
 } // namespace vorla

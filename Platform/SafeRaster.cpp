@@ -30,6 +30,8 @@ QImage drawn(Protocol::Request request, std::stop_token stop) {
             return Raster::image(request.bytes, request.size);
         case Protocol::Kind::framed:
             return Raster::image(request.bytes, request.size, request.frame);
+        case Protocol::Kind::measure:
+            return {};
         }
     }
     if (request.kind != Protocol::Kind::naturalSize && !Raster::fits(request.size))
@@ -49,6 +51,16 @@ QImage SafeRaster::image(const QByteArray &bytes, QSize size, std::stop_token st
 
 QImage SafeRaster::image(const QByteArray &bytes, QSize size, const QRectF &frame, std::stop_token stop) {
     return drawn({Protocol::Kind::framed, size, frame, bytes}, std::move(stop));
+}
+
+std::optional<QSizeF> SafeRaster::naturalSize(const QByteArray &bytes, std::stop_token stop) {
+    if (bytes.size() > Raster::maximumByteCount)
+        return std::nullopt;
+    // Reading the size of SVG or PDF already runs their parsers, which hostile files can crash.
+    if (const Raster::Format format = Raster::format(bytes); format != Raster::Format::svg &&
+                                                             format != Raster::Format::pdf)
+        return Raster::naturalSize(bytes);
+    return sharedDrawer().measure(bytes, std::move(stop));
 }
 
 QString SafeRaster::helperPath() {

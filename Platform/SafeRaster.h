@@ -4,7 +4,9 @@
 #include <QImage>
 #include <QRectF>
 #include <QSize>
+#include <QSizeF>
 
+#include <optional>
 #include <stop_token>
 
 namespace vorla {
@@ -21,6 +23,9 @@ public:
     static QImage image(const QByteArray &bytes, std::stop_token stop = {});
     static QImage image(const QByteArray &bytes, QSize size, std::stop_token stop = {});
     static QImage image(const QByteArray &bytes, QSize size, const QRectF &frame, std::stop_token stop = {});
+
+    // As Raster::naturalSize, with SVG and PDF measured in the helper. None also when the helper failed.
+    static std::optional<QSizeF> naturalSize(const QByteArray &bytes, std::stop_token stop = {});
 
     // Where the helper executable is taken from.
     static QString helperPath();

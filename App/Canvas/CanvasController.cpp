@@ -41,11 +41,41 @@ void CanvasController::setWidthPoint(const std::optional<WidthPointSelection> &p
     emit widthPointChanged();
 }
 
-void CanvasController::pickGradientEnd(const std::optional<GradientEndFocus> &focus) {
-    if (focus == m_gradientEnd)
+void CanvasController::setCanvas(CanvasWidget *view) {
+    canvas = view;
+    if (!view)
         return;
-    m_gradientEnd = focus;
-    emit gradientEndChanged();
+    const QPointer<CanvasController> self(this);
+    view->onPointSelection = [self](const std::optional<PointSelection> &selection) {
+        if (self)
+            self->setPointSelection(selection);
+    };
+    view->onWidthPoint = [self](const std::optional<WidthPointSelection> &point) {
+        if (self)
+            self->setWidthPoint(point);
+    };
+    view->onPickGradientEnd = [self](const std::optional<GradientEndFocus> &focus) {
+        if (self)
+            self->pickGradientEnd(focus);
+    };
+}
+
+void CanvasController::pickGradientEnd(const std::optional<GradientEndFocus> &focus) {
+    if (focus != m_gradientEnd) {
+        m_gradientEnd = focus;
+        emit gradientEndChanged();
+    }
+    if (!canvas)
+        return;
+    if (focus)
+        canvas->editGradient(focus->end, focus->target);
+    else
+        canvas->clearGradientHighlight();
+}
+
+void CanvasController::editGradient(std::optional<GradientEnd> highlighting, std::optional<GradientTarget> target) {
+    if (canvas)
+        canvas->editGradient(highlighting, target);
 }
 
 void CanvasController::zoomBy(double factor) {

@@ -32,6 +32,8 @@ public:
     double scale() const { return m_scale; }
 
     QPointer<CanvasWidget> canvas;
+    // Takes the canvas and has it publish its focus (points, width stop, gradient end) here.
+    void setCanvas(CanvasWidget *view);
 
     // The wallpaper view behind the canvas, and how it follows the icon's frame (in window coordinates).
     void setWallpaper(QWidget *wallpaper, std::function<void(const QRectF &)> follow);
@@ -44,9 +46,11 @@ public:
     void zoomBy(double factor) override;
     void zoomToScale(double scale) override;
     void zoomToFit() override;
-    // Point and width editing of the selected layer. The on-canvas gradient tool does not exist yet: its menu
-    // item finds nothing to edit.
-    void editGradient() override {}
+    // Gradient, point and width editing of the selected layer.
+    void editGradient() override { editGradient(std::nullopt, std::nullopt); }
+    // Shows the selected layer's gradient on the canvas: the paint given, else the layer's default one, with an
+    // end highlighted.
+    void editGradient(std::optional<GradientEnd> highlighting, std::optional<GradientTarget> target);
     void editPoints() override;
     void toggleWidthEditing() override;
     QWidget *view() override;
@@ -58,7 +62,8 @@ public:
     const std::optional<GradientEndFocus> &gradientEnd() const { return m_gradientEnd; }
     void setPointSelection(const std::optional<PointSelection> &selection);
     void setWidthPoint(const std::optional<WidthPointSelection> &point);
-    // Focuses a gradient end (the inspector's gradient rows and the canvas call it); none clears the focus.
+    // Focuses a gradient end (the inspector's gradient rows and the canvas call it); none clears the focus. The
+    // canvas then highlights that end, entering gradient editing, or drops its highlight.
     void pickGradientEnd(const std::optional<GradientEndFocus> &focus);
 
     // Called by the canvas after every change of its viewport.

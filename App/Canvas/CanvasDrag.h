@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/Canvas/GradientTool.h"
 #include "App/Canvas/PointEditing.h"
 #include "App/Canvas/StretchEdge.h"
 #include "App/Canvas/WidthEditing.h"
@@ -87,7 +88,20 @@ struct CanvasDrag {
         WidthEditing::Drag drag;
     };
 
-    std::variant<Pan, Pressed, Moving, Scaling, Stretching, Marquee, Nudging, Points, Width, Pen, Drawing> value;
+    // Gradient editing's gesture: an end or the line of the layer's gradient. `grab` is the end's canvas
+    // position minus the press, (0, 0) for the line; `moved` is set once the drag threshold is passed.
+    struct Gradient {
+        LayerID layer;
+        GradientTool::Part part = GradientTool::Part::line;
+        QPointF start;
+        QPointF grab;
+        GradientOrientation original;
+        GradientOrientation current;
+        bool moved = false;
+    };
+
+    std::variant<Pan, Pressed, Moving, Scaling, Stretching, Marquee, Nudging, Points, Width, Gradient, Pen, Drawing>
+        value;
 
     template <typename Case> Case *as() { return std::get_if<Case>(&value); }
     template <typename Case> const Case *as() const { return std::get_if<Case>(&value); }

@@ -10,8 +10,8 @@ void syncCanvas(CanvasWidget &canvas, const CanvasInputs &inputs) {
         canvas.setArtworkSizes(inputs.artworkSizes);
     canvas.onSelect = inputs.select;
     const QPointer<CanvasController> controller(inputs.controller);
-    if (controller && controller->canvas != &canvas)
-        controller->canvas = &canvas;
+    if (controller)
+        controller->setCanvas(&canvas);
     canvas.onViewportChange = [controller](const Viewport &viewport) {
         if (controller)
             controller->viewportChanged(viewport);
@@ -25,14 +25,6 @@ void syncCanvas(CanvasWidget &canvas, const CanvasInputs &inputs) {
     canvas.onGlassBusy = [controller] {
         if (controller && controller->onGlassBusy)
             controller->onGlassBusy();
-    };
-    canvas.onPointSelection = [controller](const std::optional<PointSelection> &selection) {
-        if (controller)
-            controller->setPointSelection(selection);
-    };
-    canvas.onWidthPoint = [controller](const std::optional<WidthPointSelection> &point) {
-        if (controller)
-            controller->setWidthPoint(point);
     };
     canvas.onHover = [controller](const std::optional<ElementID> &element) {
         if (controller && controller->onHover)

@@ -143,16 +143,13 @@ void CanvasWidget::update(const EditorDocument &document, const Selection &selec
     }
 
     const bool awaitedCommit = std::exchange(m_awaitsCommit, false);
-    const bool awaitedPoints = std::exchange(m_awaitsPoints, false);
-    const bool awaitedWidths = std::exchange(m_awaitsWidths, false);
+    const bool awaitedEdit = m_editingMode.takeAwaited();
     if (m_document && *m_document == document) {
         if (!sameAppearance) {
             relayout(false);
-        } else if (awaitedPoints) {
-            // The window took the points but nothing changed: show the document's points again.
-            restorePoints();
-        } else if (awaitedWidths) {
-            restoreWidths();
+        } else if (awaitedEdit) {
+            // The window took the edit but nothing changed: show the document's state again.
+            restoreEditing();
         } else if (awaitedCommit && m_canvasLayout) {
             // The window refused the transform it was handed: show the document where it is again.
             apply(*m_canvasLayout);
@@ -163,7 +160,12 @@ void CanvasWidget::update(const EditorDocument &document, const Selection &selec
         m_document = document;
         if (!sameAppearance)
             relayout(false);
+        else if (awaitedEdit)
+            restoreEditing();
     } else {
+        // An edit the window applied: the glass from before it is history.
+        if (awaitedEdit)
+            m_editingMode.restore();
         m_document = document;
         relayout(true);
     }
@@ -175,6 +177,9 @@ void CanvasWidget::update(const EditorDocument &document, const Selection &selec
             endPointEditing();
         if (m_widthEditing && !(selection == Selection(ElementID(m_widthEditing->layer))))
             endWidthEditing();
+        const std::optional<LayerID> gradientLayer = m_gradientEditing ? m_gradientEditing : m_pendingGradientEditing;
+        if (gradientLayer && !(selection == Selection(ElementID(*gradientLayer))))
+            endGradientEditing();
         updateSelectionOutline();
     }
 
@@ -215,6 +220,7 @@ void CanvasWidget::relayout(bool documentChanged) {
         preview(nudge->elements, nudge->transform);
     refreshPointEditing();
     refreshWidthEditing();
+    refreshGradientEditing();
 
     if (!documentChanged)
         return;
@@ -273,6 +279,8 @@ void CanvasWidget::applyReferences(const QList<CanvasLayout::ReferenceItem> &ref
 }
 
 void CanvasWidget::dropLayer(const LayerID &id) {
+    if (m_pointPreview && m_pointPreview->layer == id)
+        m_pointPreview.reset();
     m_itemLayers.remove(id);
     m_rasters.remove(id);
     m_outlines.remove(id);
@@ -324,6 +332,7 @@ std::optional<QRectF> CanvasWidget::selectionFrame() const {
 
 void CanvasWidget::updateSelectionOutline() {
     updatePointsOverlay();
+    updateGradientOverlay();
     m_selectionPath = QPainterPath();
     m_handlesPath = QPainterPath();
     const auto integral = [this](const QRectF &canvasRect) {
@@ -350,7 +359,7 @@ void CanvasWidget::updateSelectionOutline() {
                 if (const auto own = m_canvasLayout->frame(element))
                     m_selectionPath.addRect(integral(transform ? transform->apply(*own) : *own));
         }
-        if (m_document && canTransform(*m_document, m_selection.elements, m_rendition.appearance()))
+        if (!m_gradientEditing && m_document && canTransform(*m_document, m_selection.elements, m_rendition.appearance()))
             for (int index = 0; index < 4; ++index) {
                 const QPointF corner = SelectionHandles::corner(outline, index);
                 m_handlesPath.addRoundedRect(QRectF(std::round(corner.x() - 4), std::round(corner.y() - 4), 8, 8),
@@ -405,6 +414,11 @@ void CanvasWidget::cancelDrag() {
         m_drag.reset();
         restoreWidths();
     }
+    if (const auto *gradient = m_drag ? m_drag->as<CanvasDrag::Gradient>() : nullptr) {
+        const LayerID layer = gradient->layer;
+        m_drag.reset();
+        restoreFromGradientPreview(layer);
+    }
     m_drag.reset();
     m_snapTargets.reset();
     showGuides({});
@@ -436,7 +450,7 @@ bool CanvasWidget::isTransformingArtwork() const {
         return movesArtwork(nudging->elements);
     if (const auto *points = m_drag->as<CanvasDrag::Points>())
         return !std::holds_alternative<PointEditing::Marquee>(points->drag);
-    if (m_drag->is<CanvasDrag::Width>())
+    if (m_drag->is<CanvasDrag::Width>() || m_drag->is<CanvasDrag::Gradient>())
         return true;
     return false;
 }
@@ -496,6 +510,7 @@ void CanvasWidget::setPreviewing(bool previewing) {
         finishNudge();
         if (m_drag)
             cancelDrag();
+        endGradientEditing();
         finishPen();
         disarmDrawing();
         setPointerHover(std::nullopt);
@@ -528,14 +543,17 @@ double CanvasWidget::rasterPixelsPerPoint(const LayerID &id) const {
     return ppp;
 }
 
+std::optional<ArtworkRaster::Key> CanvasWidget::rasterKey(const CanvasLayout::Item &item) const {
+    if (!m_document)
+        return std::nullopt;
+    const auto &space = m_document->bundle().document.untaggedSVGColorSpace;
+    const bool plainColorsAreDisplayP3 = space && space->rawValue() == QStringLiteral("display-p3");
+    return ArtworkRaster::key(item, m_document->bundle().assets, plainColorsAreDisplayP3,
+                              rasterPixelsPerPoint(item.id));
+}
+
 void CanvasWidget::updateRaster(const CanvasLayout::Item &item) {
-    std::optional<ArtworkRaster::Key> key;
-    if (m_document) {
-        const auto &space = m_document->bundle().document.untaggedSVGColorSpace;
-        const bool plainColorsAreDisplayP3 = space && space->rawValue() == QStringLiteral("display-p3");
-        key = ArtworkRaster::key(item, m_document->bundle().assets, plainColorsAreDisplayP3,
-                                 rasterPixelsPerPoint(item.id));
-    }
+    const std::optional<ArtworkRaster::Key> key = rasterKey(item);
     if (!key) {
         m_rasters.remove(item.id);
         showArtwork(item.id);
@@ -603,8 +621,21 @@ void CanvasWidget::showArtwork(const LayerID &id) {
     const auto entry = m_rasters.constFind(id);
     const bool hasEntry = entry != m_rasters.constEnd();
     QWidget::update();
+    if (m_pointPreview && m_pointPreview->layer == id) {
+        // The preview covers the layer until the raster of the edited artwork replaces the old one.
+        if (hasEntry ? entry->key == m_pointPreview->startKey : !m_pointPreview->startKey) {
+            layer->contents = QImage();
+            layer->background.reset();
+            layer->mask = QImage();
+            return;
+        }
+        m_pointPreview.reset();
+    }
+    // Over a layer fill the gradient preview stands in for the artwork.
+    const bool coveredByGradient = keepsGradientPreview(id, hasEntry ? std::optional(entry->key) : std::nullopt) &&
+                                   m_gradientTarget == GradientTarget::layerFill;
     if (!m_isOutlined) {
-        layer->contents = hasEntry ? entry->raster.image : QImage();
+        layer->contents = hasEntry && !coveredByGradient ? entry->raster.image : QImage();
         layer->background.reset();
         layer->mask = QImage();
         return;
@@ -908,6 +939,10 @@ void CanvasWidget::paintArtwork(QPainter &painter) const {
         } else if (!layer.contents.isNull()) {
             painter.drawImage(layer.frame, layer.contents);
         }
+        if (m_pointPreview && m_pointPreview->layer == id)
+            m_pointPreview->paint(painter);
+        if (const QImage *gradient = gradientPreview(id); gradient && !gradient->isNull())
+            painter.drawImage(layer.frame, *gradient);
     }
 }
 
@@ -989,6 +1024,23 @@ void CanvasWidget::paintEvent(QPaintEvent *) {
     stroke(m_pointsOverlay.handles, m_accent, Qt::white);
     stroke(m_pointsOverlay.points, m_accent, Qt::white);
     stroke(m_pointsOverlay.selectedPoints, Qt::white, m_accent);
+    if (m_gradientMarks) {
+        // The line and the two ends with a soft shadow; the highlighted end ringed in the accent colour.
+        const QColor shadow = QColor::fromRgbF(0, 0, 0, 0.35f);
+        const auto end = [&](QPointF at, const std::optional<QColor> &fill, bool highlighted) {
+            QPainterPath circle;
+            circle.addEllipse(at, 6, 6);
+            stroke(circle.translated(0, 0.5), shadow, Qt::NoBrush, 3);
+            stroke(circle, highlighted ? m_accent : QColor(Qt::white), fill ? QBrush(*fill) : QBrush(Qt::NoBrush), 2);
+        };
+        QPainterPath line;
+        line.moveTo(m_gradientMarks->line.p1());
+        line.lineTo(m_gradientMarks->line.p2());
+        stroke(line.translated(0, 0.5), shadow, Qt::NoBrush, 2.5);
+        stroke(line, Qt::white, Qt::NoBrush, 1.5);
+        end(m_gradientMarks->line.p1(), m_gradientMarks->startFill, m_gradientHighlight == GradientEnd::start);
+        end(m_gradientMarks->line.p2(), m_gradientMarks->stopFill, m_gradientHighlight == GradientEnd::stop);
+    }
     stroke(m_drawingPreviewPath, m_accent, m_pen ? QBrush(Qt::NoBrush) : QBrush(Qt::white), m_pen ? 1.5 : 1);
     stroke(m_penPointsPath, m_accent, Qt::white);
     QColor marqueeFill = m_accent;

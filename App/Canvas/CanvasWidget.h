@@ -5,7 +5,9 @@
 #include "App/Canvas/CanvasActions.h"
 #include "App/Canvas/CanvasDrag.h"
 #include "App/Canvas/CanvasHitTest.h"
+#include "App/Canvas/EditingMode.h"
 #include "App/Canvas/GlassPipeline.h"
+#include "App/Canvas/PointPreview.h"
 #include "App/Canvas/ReferenceRaster.h"
 #include "App/Canvas/SelectionHandles.h"
 #include "App/Shell/EditTarget.h"
@@ -24,6 +26,7 @@
 #include <QColor>
 #include <QHash>
 #include <QImage>
+#include <QLineF>
 #include <QList>
 #include <QPainterPath>
 #include <QPointer>
@@ -197,6 +200,31 @@ public:
     void endWidthEditing();
     void toggleWidthEditing();
     const std::optional<WidthEditing> &widthEditing() const { return m_widthEditing; }
+    // The live look of the shape whose points or widths are edited, shown in place of its raster from the first
+    // changing step until the raster of the edited artwork is shown.
+    const std::optional<PointPreview> &pointPreview() const { return m_pointPreview; }
+
+    // Gradient editing of the single selected layer's linear gradient (the target given, else the layer's
+    // default paint), an end highlighted. A paint that is no linear gradient yet is asked for again once after
+    // the next document.
+    void editGradient(std::optional<GradientEnd> highlighting = std::nullopt,
+                      std::optional<GradientTarget> target = std::nullopt);
+    void endGradientEditing();
+    // The highlight goes and the marks are drawn again; nothing without one.
+    void clearGradientHighlight();
+    const std::optional<LayerID> &gradientEditing() const { return m_gradientEditing; }
+    GradientTarget gradientTarget() const { return m_gradientTarget; }
+    std::optional<GradientEnd> gradientHighlight() const { return m_gradientHighlight; }
+    // The gradient's marks in view points: the line and the two ends, each filled with its end colour and ringed
+    // in the accent colour when highlighted.
+    struct GradientMarks {
+        QLineF line;
+        std::optional<QColor> startFill;
+        std::optional<QColor> stopFill;
+    };
+    const std::optional<GradientMarks> &gradientMarks() const { return m_gradientMarks; }
+    // The live gradient over a layer while a gradient drag shows it, in the layer's frame.
+    const QImage *gradientPreview(const LayerID &layer) const;
 
     // The drawing tools, armed by keys and by the window's insert commands.
     void armDrawing(ParametricShape::Preset preset);
@@ -220,6 +248,8 @@ public:
     std::function<void(const std::optional<PointSelection> &)> onPointSelection;
     // The selected width stop at rest, none when width editing ends.
     std::function<void(const std::optional<WidthPointSelection> &)> onWidthPoint;
+    // A gradient end was clicked (its focus), or gradient editing ended (none, a turn later).
+    std::function<void(const std::optional<GradientEndFocus> &)> onPickGradientEnd;
     // The element under the pointer changed (none for the icon or nothing).
     std::function<void(const std::optional<ElementID> &)> onHover;
 
@@ -326,6 +356,19 @@ private:
     void escape();
     void endSpace();
 
+    // The editing modes' shared steps: the layer a request means (the given one, else the selection's single
+    // layer), showing a mode that starts, handing an edit to the window, giving the glass back, the keys, a
+    // press that misses the mode's marks (none to stay in the mode, else whether the press was used), and
+    // restoring or ending whichever mode runs.
+    std::optional<LayerID> layerToEdit(const std::optional<LayerID> &requested) const;
+    void showEditing(const LayerID &layer);
+    bool handOverEdit(const std::function<bool()> &commit);
+    void giveGlassBack();
+    bool editingKeyDown(const QKeyEvent &event);
+    std::optional<bool> missedEditingPress(QPointF canvasPoint, int clickCount, const LayerID &layer);
+    void restoreEditing();
+    void endEditing();
+
     // Point editing.
     void setPointEditing(const PointEditing &editing);
     void publishPointSelection();
@@ -337,9 +380,19 @@ private:
     void commitPoints();
     void restorePoints();
     void deletePoints();
-    bool pointKeyDown(const QKeyEvent &event);
+    bool alignPointsKey(const QKeyEvent &event);
     void nudgePoints(const QKeyEvent &event);
     void showAddition(const std::optional<QPointF> &canvasPoint);
+
+    // The shape preview of point and width editing.
+    void previewShape(const LayerID &layer, const Path &path,
+                      const std::optional<std::optional<WidthProfile>> &profile);
+    void showPointPreview();
+    void showWidthPreview();
+    // After a document: drops the preview when the layer's artwork did not change, else keeps it following the
+    // document until the new raster is shown.
+    void settlePointPreview();
+    void dropPointPreview();
 
     // Width editing.
     std::optional<WidthEditing> makeWidthEditing(const LayerID &layer, std::optional<int> selected) const;
@@ -353,8 +406,27 @@ private:
     void commitWidths();
     void restoreWidths();
     void deleteWidthPoint();
-    bool widthKeyDown(const QKeyEvent &event);
     void showWidthAddition(const std::optional<QPointF> &canvasPoint);
+
+    // Gradient editing.
+    struct GradientUnderEdit {
+        QRectF frame;
+        QList<IconColor> colors;
+        GradientOrientation orientation;
+    };
+    std::optional<Fill> editedGradientFill(const LayerID &layer) const;
+    std::optional<GradientUnderEdit> gradientFill(const LayerID &layer) const;
+    QPointF gradientEndPosition(const QRectF &frame, GradientPoint point) const;
+    void updateGradientOverlay();
+    void refreshGradientEditing();
+    bool gradientMouseDown(QPointF view, QPointF canvasPoint);
+    void dragGradient(CanvasDrag::Gradient drag, QPointF canvasPoint, Qt::KeyboardModifiers modifiers);
+    void finishGradientDrag(const CanvasDrag::Gradient &drag);
+    void showGradientPreview(const LayerID &layer, const QList<IconColor> &colors,
+                             const GradientOrientation &orientation);
+    void restoreFromGradientPreview(const LayerID &layer);
+    // Whether a layer's artwork shown now keeps the gradient preview over it (it drops the preview otherwise).
+    bool keepsGradientPreview(const LayerID &layer, const std::optional<ArtworkRaster::Key> &shown);
 
     // Drawing tools.
     // The vector constrained to the nearest multiple of 45 degrees, its length the projection onto it.
@@ -375,6 +447,7 @@ private:
     // Rasters.
     double backingScale() const;
     double rasterPixelsPerPoint(const LayerID &id) const;
+    std::optional<ArtworkRaster::Key> rasterKey(const CanvasLayout::Item &item) const;
     void updateRaster(const CanvasLayout::Item &item);
     void updateReferenceRaster(const ReferenceID &id);
     void refreshRasters();
@@ -482,14 +555,29 @@ private:
     QList<double> m_drawnGridKey;
     std::optional<PointEditing> m_pointEditing;
     PointEditing::Overlay m_pointsOverlay;
-    // The glass state before a commit of points hid it, given back when the points are restored.
-    std::optional<bool> m_glassBeforePoints;
-    // Points were handed to the window: an equal document next means the edit was refused.
-    bool m_awaitsPoints = false;
     std::optional<WidthEditing> m_widthEditing;
     std::optional<WidthPointSelection> m_publishedWidthPoint;
-    std::optional<bool> m_glassBeforeWidths;
-    bool m_awaitsWidths = false;
+    EditingMode m_editingMode;
+    std::optional<PointPreview> m_pointPreview;
+    std::optional<LayerID> m_gradientEditing;
+    GradientTarget m_gradientTarget = GradientTarget::layerFill;
+    std::optional<GradientEnd> m_gradientHighlight;
+    std::optional<LayerID> m_pendingGradientEditing;
+    std::optional<GradientMarks> m_gradientMarks;
+    struct GradientPreview {
+        LayerID layer;
+        QImage mask;
+        QImage image;
+        std::optional<ArtworkRaster::Key> startKey;
+        std::optional<Fill> startFill;
+    };
+    std::optional<GradientPreview> m_gradientPreview;
+    // The orientation just handed to the window, shown until the document follows.
+    struct CommittedGradient {
+        LayerID layer;
+        GradientOrientation orientation;
+    };
+    std::optional<CommittedGradient> m_committedGradient;
     // The originals of an Alt-drag copy while it runs.
     std::optional<QList<ElementID>> m_duplicateDragOriginals;
     double m_drawingGridSpacing = 32;

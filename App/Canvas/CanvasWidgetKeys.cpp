@@ -131,9 +131,7 @@ bool CanvasWidget::keyDown(QKeyEvent *event) {
     }
     if (m_pen && penKeyDown(*event))
         return true;
-    if (m_pointEditing && pointKeyDown(*event))
-        return true;
-    if (m_widthEditing && widthKeyDown(*event))
+    if ((m_pointEditing || m_widthEditing || m_gradientEditing) && editingKeyDown(*event))
         return true;
 
     switch (key) {

@@ -308,6 +308,8 @@ void CanvasWidget::mouseDown(QMouseEvent *event, int clickCount) {
         return;
     if (m_widthEditing && widthMouseDown(c, clickCount))
         return;
+    if (m_gradientEditing && gradientMouseDown(v, c))
+        return;
     if (clickCount == 2 && m_document)
         if (const auto hit = hitTest(c); hit && hit->layerID() &&
                                          canEditPoints(*m_document, *hit->layerID(), m_rendition.appearance())) {
@@ -414,6 +416,10 @@ void CanvasWidget::mouseMoveEvent(QMouseEvent *event) {
             showWidthAddition(m_drag || m_isSpaceDown ? std::nullopt : std::optional(c));
             return;
         }
+        if (m_gradientEditing) {
+            setPointerHover(std::nullopt);
+            return;
+        }
         setPointerHover(m_drag || m_isSpaceDown ? std::nullopt : hoverTarget(c));
         updateCursor(v);
         if (!m_drag && !m_isSpaceDown && (handleAt(v) || stretchEdgeAt(v)))
@@ -462,6 +468,8 @@ void CanvasWidget::mouseMoveEvent(QMouseEvent *event) {
         dragPoints(points->drag, c, v, modifiers);
     } else if (const auto *width = m_drag->as<CanvasDrag::Width>()) {
         dragWidth(width->drag, c, v);
+    } else if (const auto *gradient = m_drag->as<CanvasDrag::Gradient>()) {
+        dragGradient(*gradient, c, modifiers);
     } else if (const auto *pen = m_drag->as<CanvasDrag::Pen>()) {
         dragPen(*pen, c, modifiers);
     } else if (const auto *drawing = m_drag->as<CanvasDrag::Drawing>()) {
@@ -606,6 +614,8 @@ void CanvasWidget::mouseReleaseEvent(QMouseEvent *event) {
             finishPointDrag(points->drag);
         } else if (const auto *width = drag->as<CanvasDrag::Width>()) {
             finishWidthDrag(width->drag);
+        } else if (const auto *gradient = drag->as<CanvasDrag::Gradient>()) {
+            finishGradientDrag(*gradient);
         } else if (const auto *pen = drag->as<CanvasDrag::Pen>()) {
             if (pen->closing && m_pen) {
                 PointPath path = *m_pen;

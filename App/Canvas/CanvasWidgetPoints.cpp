@@ -30,27 +30,18 @@ QSet<qsizetype> indexSet(const QSet<int> &indices) {
 } // namespace
 
 void CanvasWidget::editPoints(const std::optional<LayerID> &requested) {
-    if (m_drag || !m_document)
-        return;
-    std::optional<LayerID> layer = requested;
-    if (!layer)
-        if (const auto single = m_selection.single(); single && single->layerID())
-            layer = *single->layerID();
-    if (!layer)
+    const std::optional<LayerID> layer = layerToEdit(requested);
+    if (m_drag || !m_document || !layer)
         return;
     const Appearance appearance = m_rendition.appearance();
     const std::optional<PointPath> path = points(*m_document, *layer, appearance);
     if (!canEditPoints(*m_document, *layer, appearance) || !path)
         return;
     endWidthEditing();
+    endGradientEditing();
     m_pointEditing = PointEditing{*layer, *path, {}, std::nullopt};
     publishPointSelection();
-    setPointerHover(std::nullopt);
-    hideLabel();
-    if (!(m_selection == Selection(ElementID(*layer))))
-        select(Selection(ElementID(*layer)));
-    else
-        updateSelectionOutline();
+    showEditing(*layer);
 }
 
 void CanvasWidget::endPointEditing() {
@@ -59,8 +50,9 @@ void CanvasWidget::endPointEditing() {
     if (m_drag && m_drag->is<CanvasDrag::Points>())
         cancelDrag();
     const LayerID layer = m_pointEditing->layer;
+    dropPointPreview();
     m_pointEditing.reset();
-    m_awaitsPoints = false;
+    m_editingMode.end();
     if (!m_drag)
         publishPointSelection();
     showArtwork(layer);
@@ -95,6 +87,7 @@ void CanvasWidget::refreshPointEditing() {
     editing.selected.removeIf([&](int i) { return i < 0 || i >= path->points.size(); });
     editing.addition.reset();
     setPointEditing(editing);
+    settlePointPreview();
     updatePointsOverlay();
 }
 
@@ -115,14 +108,8 @@ bool CanvasWidget::pointMouseDown(QPointF p, int clickCount, Qt::KeyboardModifie
     const bool shift = modifiers & Qt::ShiftModifier;
     std::optional<PointEditing::Drag> drag;
     if (!hit) {
-        if (clickCount == 2) {
-            endPointEditing();
-            return true;
-        }
-        if (const auto element = hitTest(p); element && !(element == ElementID(editing.layer))) {
-            endPointEditing();
-            return false;
-        }
+        if (const std::optional<bool> used = missedEditingPress(p, clickCount, editing.layer))
+            return *used;
         if (!shift)
             editing.selected.clear();
         drag = PointEditing::Marquee{p, editing.selected};
@@ -210,8 +197,10 @@ void CanvasWidget::dragPoints(PointEditing::Drag drag, QPointF p, QPointF v, Qt:
     }
     m_drag = CanvasDrag{CanvasDrag::Points{drag}};
     m_pointEditing = editing;
-    if (!std::holds_alternative<PointEditing::Marquee>(drag))
+    if (!std::holds_alternative<PointEditing::Marquee>(drag)) {
         showFlatArtwork();
+        showPointPreview();
+    }
     updatePointsOverlay();
 }
 
@@ -248,19 +237,13 @@ void CanvasWidget::commitPoints() {
         restorePoints();
         return;
     }
-    // The flat artwork stays up until the edited artwork arrives; a refusal gives the glass back.
-    if (!m_glassBeforePoints)
-        m_glassBeforePoints = m_glassIsCurrent;
-    m_glassIsCurrent = false;
-    showFlatArtwork();
-    m_awaitsPoints = true;
-    const bool taken = actions.editPoints && actions.editPoints(m_pointEditing->layer, m_pointEditing->path);
-    if (!taken)
+    const PointEditing edited = *m_pointEditing;
+    if (!handOverEdit([&] { return actions.editPoints && actions.editPoints(edited.layer, edited.path); }))
         restorePoints();
 }
 
 void CanvasWidget::restorePoints() {
-    m_awaitsPoints = false;
+    dropPointPreview();
     if (m_pointEditing) {
         showArtwork(m_pointEditing->layer);
         if (m_document)
@@ -271,10 +254,7 @@ void CanvasWidget::restorePoints() {
                 setPointEditing(editing);
             }
     }
-    if (const std::optional<bool> glass = std::exchange(m_glassBeforePoints, std::nullopt)) {
-        m_glassIsCurrent = *glass;
-        revealGlass();
-    }
+    giveGlassBack();
     updatePointsOverlay();
 }
 
@@ -295,30 +275,8 @@ void CanvasWidget::deletePoints() {
 
 // ---- Keys and the addition mark
 
-bool CanvasWidget::pointKeyDown(const QKeyEvent &event) {
-    switch (event.key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (!m_drag)
-            endPointEditing();
-        return true;
-    case Qt::Key_Backspace:
-    case Qt::Key_Delete:
-        if (!m_drag)
-            deletePoints();
-        return true;
-    case Qt::Key_Escape:
-        if (m_drag && m_drag->is<CanvasDrag::Points>())
-            cancelDrag();
-        else
-            endPointEditing();
-        return true;
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down: nudgePoints(event); return true;
-    default: break;
-    }
+// The align and distribute keys act on the selected points.
+bool CanvasWidget::alignPointsKey(const QKeyEvent &event) {
     const std::optional<AlignShortcut> shortcut = AlignShortcut::fromKeyEvent(event);
     if (!shortcut)
         return false;
@@ -355,6 +313,7 @@ void CanvasWidget::nudgePoints(const QKeyEvent &event) {
     m_pointEditing->path.move(indexSet(m_pointEditing->selected), nudge.offset);
     m_drag = CanvasDrag{CanvasDrag::Points{nudge}};
     showFlatArtwork();
+    showPointPreview();
     updatePointsOverlay();
 }
 

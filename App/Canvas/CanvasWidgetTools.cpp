@@ -62,6 +62,7 @@ void CanvasWidget::finishPen() {
 
 void CanvasWidget::armDrawing(ParametricShape::Preset preset) {
     endPointEditing();
+    endGradientEditing();
     finishPen();
     m_drawingTool = preset;
     setFocus(Qt::OtherFocusReason);
@@ -73,6 +74,7 @@ void CanvasWidget::armDrawing(ParametricShape::Preset preset) {
 
 void CanvasWidget::armPen() {
     endPointEditing();
+    endGradientEditing();
     disarmDrawing();
     finishPen();
     m_pen = PointPath();

@@ -52,27 +52,18 @@ void CanvasWidget::toggleWidthEditing() {
 }
 
 void CanvasWidget::editWidths(const std::optional<LayerID> &requested) {
-    if (m_drag)
-        return;
-    std::optional<LayerID> layer = requested;
-    if (!layer)
-        if (const auto single = m_selection.single(); single && single->layerID())
-            layer = *single->layerID();
-    if (!layer)
+    const std::optional<LayerID> layer = layerToEdit(requested);
+    if (m_drag || !layer)
         return;
     const std::optional<WidthEditing> editing = makeWidthEditing(*layer, std::nullopt);
     if (!editing)
         return;
     endPointEditing();
+    endGradientEditing();
     disarmDrawing();
     finishPen();
     setWidthEditing(*editing);
-    setPointerHover(std::nullopt);
-    hideLabel();
-    if (!(m_selection == Selection(ElementID(*layer))))
-        select(Selection(ElementID(*layer)));
-    else
-        updateSelectionOutline();
+    showEditing(*layer);
 }
 
 void CanvasWidget::endWidthEditing() {
@@ -80,8 +71,9 @@ void CanvasWidget::endWidthEditing() {
         return;
     if (m_drag && m_drag->is<CanvasDrag::Width>())
         cancelDrag();
+    dropPointPreview();
     m_widthEditing.reset();
-    m_awaitsWidths = false;
+    m_editingMode.end();
     publishWidthPoint(false);
     updateSelectionOutline();
 }
@@ -113,6 +105,7 @@ void CanvasWidget::refreshWidthEditing() {
         return;
     }
     setWidthEditing(*editing);
+    settlePointPreview();
     updatePointsOverlay();
 }
 
@@ -130,14 +123,8 @@ bool CanvasWidget::widthMouseDown(QPointF c, int clickCount) {
     const auto hit = editing.hit(c, stopReach / m_viewport.scale);
     const WidthProfile shown = editing.shownProfile();
     if (!hit) {
-        if (clickCount == 2) {
-            endWidthEditing();
-            return true;
-        }
-        if (const auto element = hitTest(c); element && !(element == ElementID(editing.layer))) {
-            endWidthEditing();
-            return false;
-        }
+        if (const std::optional<bool> used = missedEditingPress(c, clickCount, editing.layer))
+            return *used;
         editing.selected.reset();
     } else if (const auto *stop = std::get_if<WidthEditing::StopHit>(&*hit)) {
         editing.selected = stop->index;
@@ -191,6 +178,7 @@ void CanvasWidget::dragWidth(const WidthEditing::Drag &drag, QPointF c, QPointF 
     showLabel(label, v);
     m_widthEditing = editing;
     showFlatArtwork();
+    showWidthPreview();
     updatePointsOverlay();
 }
 
@@ -218,19 +206,13 @@ void CanvasWidget::commitWidths() {
         restoreWidths();
         return;
     }
-    if (!m_glassBeforeWidths)
-        m_glassBeforeWidths = m_glassIsCurrent;
-    m_glassIsCurrent = false;
-    showFlatArtwork();
-    m_awaitsWidths = true;
-    const bool taken =
-        actions.setStrokeProfile && actions.setStrokeProfile(m_widthEditing->layer, m_widthEditing->profile);
-    if (!taken)
+    const WidthEditing edited = *m_widthEditing;
+    if (!handOverEdit([&] { return actions.setStrokeProfile && actions.setStrokeProfile(edited.layer, edited.profile); }))
         restoreWidths();
 }
 
 void CanvasWidget::restoreWidths() {
-    m_awaitsWidths = false;
+    dropPointPreview();
     if (m_widthEditing) {
         WidthEditing editing = *m_widthEditing;
         editing.profile = storedWidthProfile();
@@ -238,10 +220,7 @@ void CanvasWidget::restoreWidths() {
             editing.selected.reset();
         setWidthEditing(editing);
     }
-    if (const std::optional<bool> glass = std::exchange(m_glassBeforeWidths, std::nullopt)) {
-        m_glassIsCurrent = *glass;
-        revealGlass();
-    }
+    giveGlassBack();
     updatePointsOverlay();
 }
 
@@ -260,33 +239,7 @@ void CanvasWidget::deleteWidthPoint() {
     commitWidths();
 }
 
-// ---- Keys and the addition mark
-
-bool CanvasWidget::widthKeyDown(const QKeyEvent &event) {
-    switch (event.key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (!m_drag)
-            endWidthEditing();
-        return true;
-    case Qt::Key_Backspace:
-    case Qt::Key_Delete:
-        if (!m_drag)
-            deleteWidthPoint();
-        return true;
-    case Qt::Key_Escape:
-        if (m_drag && m_drag->is<CanvasDrag::Width>())
-            cancelDrag();
-        else
-            endWidthEditing();
-        return true;
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down: return true;
-    default: return false;
-    }
-}
+// ---- The addition mark
 
 void CanvasWidget::showWidthAddition(const std::optional<QPointF> &canvasPoint) {
     if (!m_widthEditing)

@@ -1,7 +1,6 @@
 #include "App/Canvas/ReferenceRaster.h"
 
 #include "App/Canvas/RasterSize.h"
-#include "Platform/Raster.h"
 #include "Platform/SafeRaster.h"
 
 #include <algorithm>
@@ -22,7 +21,7 @@ QImage ReferenceRaster::make(const Key &key, const QByteArray &bytes) {
 }
 
 std::optional<QSizeF> ReferenceRaster::naturalSize(const QByteArray &bytes) {
-    const auto size = Raster::naturalSize(bytes);
+    const auto size = SafeRaster::naturalSize(bytes);
     if (!size || !(size->width() > 0) || !(size->height() > 0) || !std::isfinite(size->width()) ||
         !std::isfinite(size->height()))
         return std::nullopt;

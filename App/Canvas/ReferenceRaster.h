@@ -32,7 +32,8 @@ public:
     // Blocking, for worker threads. A null image when the bytes cannot be drawn.
     static QImage make(const Key &key, const QByteArray &bytes);
     // The size a newly placed picture takes: the size it reports, its longer side brought down to 1024 points
-    // (never up), each side rounded. None for a picture that cannot be read or reports no area.
+    // (never up), each side rounded. None for a picture that cannot be read or reports no area. Blocking (SVG and
+    // PDF are measured in the drawing helper): worker threads only.
     static std::optional<QSizeF> naturalSize(const QByteArray &bytes);
 };
 

@@ -56,7 +56,7 @@ ExportStatus::~ExportStatus() {
     }
 }
 
-QString ExportStatus::text() const { return isHidden() ? QString() : m_text->text(); }
+QString ExportStatus::text() const { return isShown() ? m_text->text() : QString(); }
 
 void ExportStatus::dismiss() {
     if (m_session && !m_session->isRunning())
@@ -66,6 +66,18 @@ void ExportStatus::dismiss() {
 void ExportStatus::follow() {
     const ExportSession::State state = m_session ? m_session->state() : ExportSession::State::idle();
     const Phase previous = std::exchange(m_phase, state.phase());
+
+    if (previous == Phase::finished && m_phase != Phase::finished) {
+        m_dismissal->stop();
+        dismiss();
+    } else if (m_phase == Phase::finished && previous != Phase::finished) {
+        m_dismissal->start(dismissalDelay, [this] { dismiss(); });
+    }
+    // Going away, the banner keeps what it said while it fades out.
+    if (m_phase == Phase::idle) {
+        setShown(false);
+        return;
+    }
 
     m_bar->setVisible(m_phase == Phase::running);
     m_cancel->setVisible(m_phase == Phase::running);
@@ -93,14 +105,7 @@ void ExportStatus::follow() {
         break;
     }
     m_text->setFont(textFont);
-    setVisible(m_phase != Phase::idle);
-
-    if (previous == Phase::finished && m_phase != Phase::finished) {
-        m_dismissal->stop();
-        dismiss();
-    } else if (m_phase == Phase::finished && previous != Phase::finished) {
-        m_dismissal->start(dismissalDelay, [this] { dismiss(); });
-    }
+    setShown(true);
 }
 
 QString ExportStatus::firstLines(const QString &text, const QFont &font, int width, int lines) {

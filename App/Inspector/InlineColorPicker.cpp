@@ -335,7 +335,9 @@ void InlineColorPicker::write(const PickerColor &color) {
     m_color = color;
     keepHSB();
     refresh();
-    onChange(color);
+    // A copy: the change updates the popover at once, which hands this picker a new callback.
+    const auto change = onChange;
+    change(color);
 }
 
 void InlineColorPicker::keepHSB() {

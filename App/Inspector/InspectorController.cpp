@@ -22,7 +22,10 @@ template <typename ID, typename Element, typename Find>
 std::optional<EditorCommand> changes(const QList<ID> &ids, const Find &find,
                                      const std::function<void(Element &)> &mutation,
                                      EditorCommand (*command)(ID, Element)) {
+    // Room for every element at once: growing step by step frees blocks large enough that the heap gives its
+    // top back to the system and takes it again on every live step.
     std::vector<EditorCommand> commands;
+    commands.reserve(ids.size());
     for (const ID &id : ids) {
         const std::optional<Element> element = find(id);
         if (!element)

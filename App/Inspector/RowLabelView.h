@@ -17,6 +17,7 @@ public:
     RowLabelView(const QString &title, const QString &symbol, QWidget *parent = nullptr);
 
     const QString &title() const { return m_title; }
+    const QString &symbol() const { return m_symbol; }
     // A new title; the label's size follows.
     void setTitle(const QString &title);
     // Made on first use; shown only once showOverrides() has added it.

@@ -17,6 +17,7 @@ public:
     SymbolButton(const QString &symbol, const QString &title, QSize size, std::function<void()> action = [] {},
                  QWidget *parent = nullptr);
 
+    const QString &symbol() const { return m_symbol; }
     void setSymbol(const QString &symbol);
     void setClickMenu(QMenu *menu) { m_clickMenu = menu; }
     QMenu *clickMenu() const { return m_clickMenu; }

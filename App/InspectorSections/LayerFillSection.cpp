@@ -110,7 +110,10 @@ std::optional<EditorCommand> LayerFillSection::fillCommand(const EditorDocument 
         return std::nullopt;
     const std::optional<Fill> before = valueIn(reference->fill, appearance);
     const std::optional<Fill> after = valueIn(settingFill(reference->fill, fill, appearance), appearance);
+    // Room for every layer at once: growing step by step frees blocks large enough that the heap gives its top
+    // back to the system and takes it again on every live step.
     std::vector<EditorCommand> commands;
+    commands.reserve(ids.size());
     for (const LayerID &id : ids) {
         const std::optional<IconLayer> layer = document.layer(id);
         if (!layer || fillState(*layer, appearance).kind() == PropertyState<std::optional<Fill>>::Kind::unreadable)

@@ -11,11 +11,11 @@
 #include "App/Inspector/PopUpControl.h"
 #include "App/Inspector/RowLabelView.h"
 #include "App/Inspector/SymbolButton.h"
+#include "App/Inspector/SymbolPushButton.h"
 #include "App/Inspector/WrappingLabel.h"
 #include "App/Shell/Symbols.h"
 
 #include <QMenu>
-#include <QPushButton>
 
 namespace vorla {
 
@@ -40,6 +40,15 @@ const QuickChoice quickChoices[] = {
 template <typename Widget> void setHiddenIfChanged(Widget *widget, bool hidden) {
     if (widget && widget->isHidden() != hidden)
         widget->setHidden(hidden);
+}
+
+// Calls a copy of the callback: the edit it makes updates these rows at once, which replaces the callbacks, and
+// the one running must outlive that.
+template <typename Function, typename... Arguments> void callCopy(const Function &callback, Arguments &&...arguments) {
+    if (!callback)
+        return;
+    const Function copy = callback;
+    copy(std::forward<Arguments>(arguments)...);
 }
 
 } // namespace
@@ -160,10 +169,10 @@ void PaintRows::makeDirectionRows() {
     m_directionField = m_section.track(
         new NumberFieldView(directionFormat, QString(), QString(), QStringLiteral("Direction")));
     m_directionField->set = [this](double degrees, bool live) {
-        if (m_gradient && m_gradient->turn)
-            m_gradient->turn(degrees, live);
-        if (m_ends && m_ends->show)
-            m_ends->show();
+        if (m_gradient)
+            callCopy(m_gradient->turn, degrees, live);
+        if (m_ends)
+            callCopy(m_ends->show);
     };
     m_directionLabel = new RowLabelView(QStringLiteral("Direction"), QStringLiteral("arrow.down.right"));
     Scrub scrub;
@@ -180,21 +189,27 @@ void PaintRows::makeDirectionRows() {
                                         QStringLiteral("Across the whole layer: down, right or diagonally"), QSize(24, 22));
     auto *menu = new QMenu(m_quickDirection);
     for (const QuickChoice &choice : quickChoices) {
-        QAction *action = menu->addAction(Symbols::icon(QString::fromLatin1(choice.symbol), menu->palette()),
-                                          QString::fromLatin1(choice.title));
+        QAction *action = menu->addAction(QString::fromLatin1(choice.title));
+        action->setData(QString::fromLatin1(choice.symbol));
         const QuickDirection direction = choice.direction;
         QObject::connect(action, &QAction::triggered, menu, [this, direction] {
-            if (m_gradient && m_gradient->point)
-                m_gradient->point(direction);
-            if (m_ends && m_ends->show)
-                m_ends->show();
+            if (m_gradient)
+                callCopy(m_gradient->point, direction);
+            if (m_ends)
+                callCopy(m_ends->show);
         });
     }
+    // Tinted as the menu opens, so the glyphs follow a palette that changed since.
+    const auto tint = [menu] {
+        for (QAction *action : menu->actions())
+            action->setIcon(Symbols::icon(action->data().toString(), menu->palette()));
+    };
+    tint();
+    QObject::connect(menu, &QMenu::aboutToShow, menu, tint);
     m_quickDirection->setClickMenu(menu);
     m_directionRow = new InspectorRow(m_directionLabel, {m_quickDirection, m_directionField}, false);
 
-    m_swapButton = new QPushButton(Symbols::icon(QStringLiteral("arrow.left.arrow.right"), m_kindRow->palette()),
-                                   QStringLiteral("Swap"));
+    m_swapButton = new SymbolPushButton(QStringLiteral("arrow.left.arrow.right"), QStringLiteral("Swap"));
     m_swapButton->setFocusPolicy(Qt::NoFocus);
     m_swapButton->setAttribute(Qt::WA_MacSmallSize);
     m_swapButton->setToolTip(QStringLiteral("Swap the start and end colors"));
@@ -287,8 +302,8 @@ void PaintRows::choose(int index) {
         return;
     const Kind kind = m_kinds[index];
     set(fill(kind, m_fill), false, QStringLiteral("Change ") + m_options.title);
-    if (kind == Kind::linearGradient && m_ends && m_ends->show)
-        m_ends->show();
+    if (kind == Kind::linearGradient && m_ends)
+        callCopy(m_ends->show);
 }
 
 void PaintRows::clicked(int index, ColorButton *button) {
@@ -306,8 +321,8 @@ void PaintRows::clicked(int index, ColorButton *button) {
 
 void PaintRows::pickStop(std::optional<int> stop) {
     if (m_ends) {
-        if (m_ends->pick)
-            m_ends->pick(!stop ? std::nullopt : std::optional<GradientEnd>(*stop == 0 ? GradientEnd::start : GradientEnd::stop));
+        callCopy(m_ends->pick,
+                 !stop ? std::nullopt : std::optional<GradientEnd>(*stop == 0 ? GradientEnd::start : GradientEnd::stop));
         return;
     }
     m_localStop = stop;
@@ -360,8 +375,7 @@ void PaintRows::updatePicker(const std::optional<QList<IconColor>> &colorList) {
 
 void PaintRows::stopPickerClosed() {
     if (m_ends) {
-        if (m_ends->pick)
-            m_ends->pick(std::nullopt);
+        callCopy(m_ends->pick, std::optional<GradientEnd>());
         return;
     }
     m_localStop.reset();
@@ -405,10 +419,10 @@ void PaintRows::setColor(int index, const IconColor &color) {
 }
 
 void PaintRows::swapColors() {
-    if (m_gradient && m_gradient->swap)
-        m_gradient->swap();
-    if (m_ends && m_ends->show)
-        m_ends->show();
+    if (m_gradient)
+        callCopy(m_gradient->swap);
+    if (m_ends)
+        callCopy(m_ends->show);
 }
 
 void PaintRows::hide() {

@@ -1,12 +1,8 @@
 #include "App/InspectorSections/ShapeFillSection.h"
 
-#include "App/Canvas/CanvasController.h"
-#include "App/Inspector/Differ.h"
 #include "App/Inspector/InspectorBox.h"
 #include "App/Inspector/InspectorContext.h"
 #include "App/Inspector/InspectorSectionView.h"
-#include "App/Inspector/SymbolButton.h"
-#include "App/InspectorSections/ShapePaints.h"
 #include "App/InspectorSections/SectionScope.h"
 #include "Editor/Operations/PaintEditing.h"
 
@@ -19,29 +15,10 @@ const QString fillTitle = QStringLiteral("Fill");
 } // namespace
 
 ShapeFillSection::ShapeFillSection(InspectorController &inspector, QPointer<CanvasController> canvas)
-    : InspectorSection(inspector), m_canvas(std::move(canvas)),
-      m_toggle(ShapePaints::toggle(fillTitle, [this] { addOrRemove(); })) {}
+    : ShapePaintSection(inspector, std::move(canvas), fillTitle, QStringLiteral("paintbrush.pointed"),
+                        &ParametricShape::Paints::fill, GradientTarget::shapeFill) {}
 
-ShapeFillSection::~ShapeFillSection() {
-    // Until the view takes it, the button belongs to the section.
-    if (!m_section)
-        delete m_toggle;
-}
-
-QWidget *ShapeFillSection::makeView() {
-    m_section = new InspectorSectionView(fillTitle);
-    m_section->setAccessories({m_toggle});
-    m_paint = std::make_unique<PaintRows>(
-        PaintRowsOptions{fillTitle, QStringLiteral("paintbrush.pointed"), QStringLiteral("Artwork Colors"), true, false},
-        *this);
-    m_paint->set = [this](const std::optional<Fill> &fill, bool live, const QString &name) {
-        if (!fill)
-            return;
-        ShapePaints::set(inspector(), m_ids, name, live, [fill](ParametricShape::Paints &paints) { paints.fill = fill; });
-    };
-    m_paint->add(m_section);
-    return m_section;
-}
+QWidget *ShapeFillSection::makeView() { return makePaintView(); }
 
 bool ShapeFillSection::shows(const InspectorContext &context) {
     const QList<LayerID> &shapes = context.shapes();
@@ -70,52 +47,22 @@ bool ShapeFillSection::shows(const InspectorContext &context) {
 }
 
 void ShapeFillSection::update(const InspectorContext &context) {
-    m_ids = context.shapes();
-    setScope(SectionScope::of(m_ids));
-    if (m_ids.isEmpty())
+    const std::optional<ParametricShape::Paints> shown = takeShapes(context);
+    setScope(SectionScope::of(ids()));
+    if (!shown || !sectionView())
         return;
-    const LayerID reference = m_ids.back();
-    const std::optional<ParametricShape::Paints> shown = paints(context.document(), reference);
-    if (!shown)
-        return;
-    m_has = shown->fill.has_value();
-    ShapePaints::showToggle(m_toggle, m_has, fillTitle);
-    if (!m_section)
-        return;
-    if (m_section->box()->isHidden() == m_has)
-        m_section->box()->setHidden(!m_has);
-    if (!m_has) {
-        m_paint->hide();
+    if (sectionView()->box()->isHidden() == has())
+        sectionView()->box()->setHidden(!has());
+    if (!has()) {
+        paint()->hide();
         return;
     }
-    QList<std::optional<Fill>> fills;
-    for (const LayerID &id : std::as_const(m_ids)) {
-        const std::optional<ParametricShape::Paints> own = paints(context.document(), id);
-        fills.append(own ? own->fill : std::nullopt);
-    }
-    const auto gradient = ShapePaints::gradient(
-        inspector(), shown->fill, fillTitle, [&] { return context.drawnSize(reference); }, m_ids, context,
-        &ParametricShape::Paints::fill);
-    const auto ends = m_ids.size() == 1
-                          ? ShapePaints::ends(m_canvas, reference, GradientTarget::shapeFill, context)
-                          : std::nullopt;
-    m_paint->show(shown->fill, differ(fills), false, gradient, ends, true);
-}
-
-void ShapeFillSection::didHide() {
-    InspectorSection::didHide();
-    if (m_paint)
-        m_paint->hide();
-}
-
-void ShapeFillSection::scopeDidChange() {
-    if (m_paint)
-        m_paint->resetPicker();
+    showPaint(context, *shown);
 }
 
 void ShapeFillSection::addOrRemove() {
-    const bool has = m_has;
-    ShapePaints::set(inspector(), m_ids, has ? QStringLiteral("Remove Fill") : QStringLiteral("Add Fill"), false,
+    const bool has = this->has();
+    ShapePaints::set(inspector(), ids(), has ? QStringLiteral("Remove Fill") : QStringLiteral("Add Fill"), false,
                      [has](ParametricShape::Paints &paints) {
                          paints.fill = has ? std::nullopt : std::optional<Fill>(Fill::solid(IconColor::white()));
                      });

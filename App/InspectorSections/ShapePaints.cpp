@@ -108,9 +108,9 @@ std::optional<PaintRows::Ends> ShapePaints::ends(const QPointer<CanvasController
         canvas->pickGradientEnd(end ? std::optional<GradientEndFocus>(GradientEndFocus{layer, *end, target})
                                     : std::nullopt);
     };
-    made.show = [canvas] {
+    made.show = [canvas, target] {
         if (canvas)
-            canvas->editGradient();
+            canvas->editGradient(std::nullopt, target);
     };
     return made;
 }

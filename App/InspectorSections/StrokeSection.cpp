@@ -1,6 +1,5 @@
 #include "App/InspectorSections/StrokeSection.h"
 
-#include "App/Canvas/CanvasController.h"
 #include "App/Inspector/Differ.h"
 #include "App/Inspector/InspectorBox.h"
 #include "App/Inspector/InspectorContext.h"
@@ -60,8 +59,8 @@ template <typename T> int indexIn(const QList<T> &all, const T &value) { return 
 } // namespace
 
 StrokeSection::StrokeSection(InspectorController &inspector, QPointer<CanvasController> canvas)
-    : InspectorSection(inspector), m_canvas(std::move(canvas)),
-      m_toggle(ShapePaints::toggle(strokeTitle, [this] { addOrRemove(); })),
+    : ShapePaintSection(inspector, std::move(canvas), strokeTitle, QStringLiteral("pencil.tip"),
+                        &ParametricShape::Paints::stroke, GradientTarget::shapeStroke),
       m_profileLabel(new RowLabelView(QStringLiteral("Profile"), QStringLiteral("scribble.variable"))),
       m_profile(new PopUpControl(QStringLiteral("Profile"))) {
     m_profile->setIconSize(glyphSize);
@@ -69,8 +68,7 @@ StrokeSection::StrokeSection(InspectorController &inspector, QPointer<CanvasCont
 
 StrokeSection::~StrokeSection() {
     // Until the view takes them, these belong to the section.
-    if (!m_section) {
-        delete m_toggle;
+    if (!sectionView()) {
         delete m_profileLabel;
         delete m_profile;
     }
@@ -119,15 +117,7 @@ double StrokeSection::relativeWidth(double points, double strokeWidth) {
 }
 
 QWidget *StrokeSection::makeView() {
-    m_section = new InspectorSectionView(strokeTitle);
-    m_section->setAccessories({m_toggle});
-    m_paint = std::make_unique<PaintRows>(
-        PaintRowsOptions{strokeTitle, QStringLiteral("pencil.tip"), QStringLiteral("Artwork Colors"), true, false}, *this);
-    m_paint->set = [this](const std::optional<Fill> &fill, bool live, const QString &name) {
-        if (!fill)
-            return;
-        ShapePaints::set(inspector(), m_ids, name, live, [fill](ParametricShape::Paints &paints) { paints.stroke = fill; });
-    };
+    InspectorSectionView *section = makePaintView();
     m_profile->onSelect = [this](int index) { chooseProfile(index); };
     m_flip = new SymbolButton(QStringLiteral("arrow.left.and.right"), QStringLiteral("Flip Width Profile"), QSize(22, 22),
                               [this] {
@@ -154,7 +144,7 @@ QWidget *StrokeSection::makeView() {
         if (index < 0 || index >= all.size())
             return;
         const ParametricShape::StrokePosition position = all[index];
-        ShapePaints::set(inspector(), m_ids, QStringLiteral("Change Stroke Position"), false,
+        ShapePaints::set(inspector(), ids(), QStringLiteral("Change Stroke Position"), false,
                          [position](ParametricShape::Paints &paints) { paints.strokePosition = position; });
     });
     m_ends = choiceRow(QStringLiteral("Ends"), QStringLiteral("line.diagonal"), [this](int index) {
@@ -177,10 +167,9 @@ QWidget *StrokeSection::makeView() {
     m_ends.popUp->setChoices({QStringLiteral("Flat"), QStringLiteral("Round"), QStringLiteral("Square")});
     m_corners.popUp->setChoices({QStringLiteral("Sharp"), QStringLiteral("Round"), QStringLiteral("Cut")});
 
-    m_paint->add(m_section);
-    m_section->add({m_width.row, m_profileRow, m_pointWidth.row, m_pointPosition.row, m_position.row, m_ends.row,
-                    m_corners.row});
-    return m_section;
+    section->add({m_width.row, m_profileRow, m_pointWidth.row, m_pointPosition.row, m_position.row, m_ends.row,
+                  m_corners.row});
+    return section;
 }
 
 bool StrokeSection::shows(const InspectorContext &context) {
@@ -189,60 +178,48 @@ bool StrokeSection::shows(const InspectorContext &context) {
 }
 
 void StrokeSection::update(const InspectorContext &context) {
-    m_ids = context.shapes();
+    const std::optional<ParametricShape::Paints> shown = takeShapes(context);
+    const QList<LayerID> &ids = this->ids();
     const std::optional<WidthPointSelection> &selected = context.widthPoint();
-    m_widthPoint = m_ids.size() == 1 && selected && selected->layer == m_ids.front()
-                       ? std::optional<int>(selected->index)
-                       : std::nullopt;
-    setScope(scopeOf(m_ids, m_widthPoint));
-    if (m_ids.isEmpty())
+    m_widthPoint = ids.size() == 1 && selected && selected->layer == ids.front() ? std::optional<int>(selected->index)
+                                                                                  : std::nullopt;
+    setScope(scopeOf(ids, m_widthPoint));
+    InspectorSectionView *section = sectionView();
+    if (!shown || !section)
         return;
     const EditorDocument &document = context.document();
-    const LayerID reference = m_ids.back();
-    const std::optional<ParametricShape::Paints> shown = paints(document, reference);
-    const std::optional<ParametricShape> last = document.shape(reference);
-    if (!shown || !last)
-        return;
-    m_has = shown->stroke.has_value();
-    ShapePaints::showToggle(m_toggle, m_has, strokeTitle);
-    if (!m_section)
+    const std::optional<ParametricShape> last = document.shape(ids.back());
+    if (!last)
         return;
     const bool isDefault = context.appearance().rawValue() == QStringLiteral("light");
-    setHiddenIfChanged(m_section->box(), isDefault && !m_has);
-    for (QWidget *row : {static_cast<QWidget *>(m_paint->kindRow()), static_cast<QWidget *>(m_width.row),
+    setHiddenIfChanged(section->box(), isDefault && !has());
+    for (QWidget *row : {static_cast<QWidget *>(paint()->kindRow()), static_cast<QWidget *>(m_width.row),
                          static_cast<QWidget *>(m_profileRow), static_cast<QWidget *>(m_position.row),
                          static_cast<QWidget *>(m_ends.row), static_cast<QWidget *>(m_corners.row)})
-        setHiddenIfChanged(row, !m_has);
+        setHiddenIfChanged(row, !has());
     if (!m_note) {
         m_note = new InspectorRow(
             WrappingLabel::inspectorNote(QStringLiteral("A shape's fill and stroke are the same in every appearance.")));
-        m_section->add({m_note});
+        section->add({m_note});
     }
     setHiddenIfChanged(m_note, isDefault);
 
-    if (!m_has) {
+    if (!has()) {
         setHiddenIfChanged(m_pointWidth.row, true);
         setHiddenIfChanged(m_pointPosition.row, true);
-        m_paint->hide();
+        paint()->hide();
         return;
     }
-    QList<std::optional<Fill>> strokePaints;
+    showPaint(context, *shown);
+
     QList<std::optional<ParametricShape::StrokePosition>> positions;
     QList<ParametricShape> shapes;
-    for (const LayerID &id : std::as_const(m_ids)) {
+    for (const LayerID &id : ids) {
         const std::optional<ParametricShape::Paints> own = paints(document, id);
-        strokePaints.append(own ? own->stroke : std::nullopt);
         positions.append(own ? std::optional(own->strokePosition) : std::nullopt);
         if (const std::optional<ParametricShape> shape = document.shape(id))
             shapes.append(*shape);
     }
-    const auto gradient = ShapePaints::gradient(
-        inspector(), shown->stroke, strokeTitle, [&] { return context.drawnSize(reference); }, m_ids, context,
-        &ParametricShape::Paints::stroke);
-    const auto ends = m_ids.size() == 1
-                          ? ShapePaints::ends(m_canvas, reference, GradientTarget::shapeStroke, context)
-                          : std::nullopt;
-    m_paint->show(shown->stroke, differ(strokePaints), false, gradient, ends, true);
 
     QList<double> widths;
     QList<std::optional<WidthProfile>> profiles;
@@ -335,21 +312,10 @@ void StrokeSection::showWidthPoint(const ParametricShape &shape) {
     m_pointPosition.label->setCanScrub(true);
 }
 
-void StrokeSection::didHide() {
-    InspectorSection::didHide();
-    if (m_paint)
-        m_paint->hide();
-}
-
-void StrokeSection::scopeDidChange() {
-    if (m_paint)
-        m_paint->resetPicker();
-}
-
 void StrokeSection::stroke(const QString &name, bool live, const Change &change) {
     if (!inspector().editing())
         return;
-    const auto command = setShapesCommand(inspector().document(), m_ids, [&change](const ParametricShape &shape) {
+    const auto command = setShapesCommand(inspector().document(), ids(), [&change](const ParametricShape &shape) {
         ParametricShape changed = shape;
         change(changed.stroke);
         return changed;
@@ -358,15 +324,15 @@ void StrokeSection::stroke(const QString &name, bool live, const Change &change)
 }
 
 void StrokeSection::addOrRemove() {
-    if (m_has) {
-        ShapePaints::set(inspector(), m_ids, QStringLiteral("Remove Stroke"), false,
+    if (has()) {
+        ShapePaints::set(inspector(), ids(), QStringLiteral("Remove Stroke"), false,
                          [](ParametricShape::Paints &paints) { paints.stroke.reset(); });
         return;
     }
     const std::optional<ParametricShape> last =
-        m_ids.isEmpty() ? std::nullopt : inspector().document().shape(m_ids.back());
+        ids().isEmpty() ? std::nullopt : inspector().document().shape(ids().back());
     const bool closed = last && last->isClosed();
-    ShapePaints::set(inspector(), m_ids, QStringLiteral("Add Stroke"), false, [closed](ParametricShape::Paints &paints) {
+    ShapePaints::set(inspector(), ids(), QStringLiteral("Add Stroke"), false, [closed](ParametricShape::Paints &paints) {
         paints.stroke = Fill::solid(IconColor::black());
         paints.strokePosition =
             closed ? ParametricShape::StrokePosition::inside : ParametricShape::StrokePosition::center;
@@ -382,9 +348,9 @@ void StrokeSection::chooseProfile(int index) {
 }
 
 std::optional<WidthProfile> StrokeSection::selectedStopProfile() const {
-    if (!m_widthPoint || m_ids.size() != 1)
+    if (!m_widthPoint || ids().size() != 1)
         return std::nullopt;
-    const std::optional<ParametricShape> shape = inspector().document().shape(m_ids.front());
+    const std::optional<ParametricShape> shape = inspector().document().shape(ids().front());
     if (!shape || !shape->stroke.profile || *m_widthPoint < 0 || *m_widthPoint >= shape->stroke.profile->stops.size())
         return std::nullopt;
     return shape->stroke.profile;

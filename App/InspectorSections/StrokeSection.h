@@ -1,29 +1,22 @@
 #pragma once
 
-#include "App/Inspector/InspectorSection.h"
-#include "App/InspectorSections/PaintRows.h"
+#include "App/InspectorSections/ShapePaintSection.h"
 #include "Shapes/ParametricShape.h"
 
 #include <QImage>
 #include <QList>
-#include <QPointer>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 namespace vorla {
-
-class CanvasController;
-class InspectorSectionView;
-class SymbolButton;
 
 // The stroke of the selected drawn shapes: whether there is one, its paint, width, width profile (six presets,
 // a custom profile, flipping), the width and position of the profile stop selected on the canvas, and where it
 // lies, how it ends and how it turns corners. The last selected shape decides which rows show; every selected
 // shape takes each edit. A shape's stroke is the same in every appearance: no undo name here takes a suffix,
 // and while another appearance is edited a note says so.
-class StrokeSection : public InspectorSection {
+class StrokeSection : public ShapePaintSection {
 public:
     StrokeSection(InspectorController &inspector, QPointer<CanvasController> canvas);
     ~StrokeSection() override;
@@ -31,8 +24,6 @@ public:
     QWidget *makeView() override;
     bool shows(const InspectorContext &context) override;
     void update(const InspectorContext &context) override;
-    void didHide() override;
-    void scopeDidChange() override;
 
     // A profile's menu picture: a bar 30 × 12 whose width follows the profile, black on clear, for tinting.
     static QImage glyph(const std::optional<WidthProfile> &profile);
@@ -43,9 +34,6 @@ public:
     // Stop `index`'s relative width for a width of `points` on a stroke `strokeWidth` wide.
     static double relativeWidth(double points, double strokeWidth);
 
-    SymbolButton *toggle() const { return m_toggle; }
-    PaintRows *paint() const { return m_paint.get(); }
-    InspectorSectionView *sectionView() const { return m_section; }
     const NumberRow &widthRow() const { return m_width; }
     PopUpControl *profilePopUp() const { return m_profile; }
     SymbolButton *flipButton() const { return m_flip; }
@@ -63,19 +51,13 @@ private:
     void stroke(const QString &name, bool live, const Change &change);
     void showProfile(const std::optional<WidthProfile> &profile, bool mixed);
     void showWidthPoint(const ParametricShape &shape);
-    void addOrRemove();
+    void addOrRemove() override;
     void chooseProfile(int index);
     void setPointWidth(double points, bool live);
     void setPointPosition(double position, bool live);
     // The profile of the one shape whose stop is selected, when that stop still exists.
     std::optional<WidthProfile> selectedStopProfile() const;
 
-    QPointer<CanvasController> m_canvas;
-    QList<LayerID> m_ids;
-    bool m_has = false;
-    SymbolButton *m_toggle;
-    std::unique_ptr<PaintRows> m_paint;
-    InspectorSectionView *m_section = nullptr;
     NumberRow m_width{};
     RowLabelView *m_profileLabel;
     PopUpControl *m_profile;

@@ -107,8 +107,12 @@ QList<RenderRequest> AppearanceThumbnails::requests(int pixels, const Tint &tint
 void AppearanceThumbnails::show(const IconBundle &bundle, int pixels, const Tint &tint,
                                 std::shared_ptr<IconRenderer> renderer) {
     RequestSet set{requests(pixels, tint), bundle};
-    if (m_wanted == set)
+    // Another renderer (compared by identity) draws everything anew.
+    const bool sameRenderer = renderer == m_renderer;
+    if (m_wanted == set && sameRenderer)
         return;
+    if (!sameRenderer)
+        m_rendered.reset();
     m_renderer = std::move(renderer);
     m_wanted = std::move(set);
     // A cancelled pass stays as the task until another replaces it: a busy canvas then waits again.

@@ -25,19 +25,46 @@ BannerFrame::BannerFrame(const QMargins &padding, QWidget *parent) : QWidget(par
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     m_row->setContentsMargins(padding);
     m_row->setAlignment(Qt::AlignVCenter);
-    auto *opacity = new QGraphicsOpacityEffect(this);
-    opacity->setOpacity(1);
-    setGraphicsEffect(opacity);
-    m_fade = new QPropertyAnimation(opacity, "opacity", this);
+    m_opacity = new QGraphicsOpacityEffect(this);
+    m_opacity->setOpacity(1);
+    setGraphicsEffect(m_opacity);
+    m_fade = new QPropertyAnimation(m_opacity, "opacity", this);
     m_fade->setDuration(250);
-    m_fade->setStartValue(0.0);
-    m_fade->setEndValue(1.0);
     m_fade->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_fade, &QAbstractAnimation::finished, this, [this] {
+        if (!m_shown)
+            QWidget::hide();
+    });
+}
+
+QAbstractAnimation *BannerFrame::fade() const { return m_fade; }
+
+void BannerFrame::fadeTo(double opacity) {
+    m_fade->stop();
+    m_fade->setStartValue(m_opacity->opacity());
+    m_fade->setEndValue(opacity);
+    m_fade->start();
+}
+
+void BannerFrame::setShown(bool shown) {
+    const bool wasShown = std::exchange(m_shown, shown);
+    if (shown) {
+        if (isHidden())
+            show();
+        else if (!wasShown)
+            fadeTo(1);
+    } else if (!isVisible()) {
+        m_fade->stop();
+        QWidget::hide();
+    } else if (wasShown) {
+        fadeTo(0);
+    }
 }
 
 void BannerFrame::showEvent(QShowEvent *event) {
-    m_fade->stop();
-    m_fade->start();
+    m_shown = true;
+    m_opacity->setOpacity(0);
+    fadeTo(1);
     QWidget::showEvent(event);
 }
 

@@ -27,12 +27,15 @@ void CloseButton::paintEvent(QPaintEvent *) {
     QColor colour = Theme::secondaryText(palette());
     if (isDown())
         colour = palette().color(QPalette::WindowText);
-    QPalette tinted = palette();
-    tinted.setColor(QPalette::WindowText, colour);
-    tinted.setColor(QPalette::Text, colour);
+    if (colour != m_iconColour || m_icon.isNull()) {
+        QPalette tinted = palette();
+        tinted.setColor(QPalette::WindowText, colour);
+        tinted.setColor(QPalette::Text, colour);
+        m_icon = Symbols::icon(QStringLiteral("xmark.circle.fill"), tinted);
+        m_iconColour = colour;
+    }
     const int side = std::min(width(), height());
-    Symbols::icon(QStringLiteral("xmark.circle.fill"), tinted)
-        .paint(&painter, QRect((width() - side) / 2, (height() - side) / 2, side, side));
+    m_icon.paint(&painter, QRect((width() - side) / 2, (height() - side) / 2, side, side));
 }
 
 } // namespace vorla

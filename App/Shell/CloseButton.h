@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QColor>
+#include <QIcon>
 
 #include <functional>
 #include <optional>
@@ -19,6 +21,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    // The cross drawn last and its colour: drawing the symbol anew on every paint costs a rasterization.
+    QIcon m_icon;
+    QColor m_iconColour;
 };
 
 } // namespace vorla

@@ -10,6 +10,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
+#include <cmath>
+
 namespace vorla {
 
 namespace {
@@ -87,7 +90,18 @@ void DesktopScreenSampler::portalResponse(uint code, const QVariantMap &results)
     argument.beginStructure();
     argument >> red >> green >> blue;
     argument.endStructure();
-    finish(PlatformColor::make(PlatformColor::Space::sRGB, {red, green, blue, 1}));
+    finish(portalColor(red, green, blue));
+}
+
+std::optional<PlatformColor> DesktopScreenSampler::portalColor(double red, double green, double blue) {
+    QList<double> components{red, green, blue};
+    for (double &component : components) {
+        if (std::isnan(component))
+            return std::nullopt;
+        component = std::clamp(component, 0.0, 1.0);
+    }
+    components.append(1);
+    return PlatformColor::make(PlatformColor::Space::sRGB, components);
 }
 
 void DesktopScreenSampler::grab() {

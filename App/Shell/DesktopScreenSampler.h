@@ -21,6 +21,10 @@ public:
     bool isAvailable() const override { return m_portal || m_canGrab; }
     void pick(QObject *context, Answer answer) override;
 
+    // The portal's answer as an sRGB colour: components outside 0...1 are clamped into it; none when one is not
+    // a number.
+    static std::optional<PlatformColor> portalColor(double red, double green, double blue);
+
 private slots:
     void portalResponse(uint code, const QVariantMap &results);
 

@@ -68,9 +68,12 @@ QString DocumentController::openFailureDetails(const IconFormatError &error) {
     }
 }
 
-IconFileDocument *DocumentController::adopt(EditorDocument editor, std::optional<QString> path) {
+IconFileDocument *DocumentController::adopt(EditorDocument editor, std::optional<QString> path, bool renameOnOpen) {
     auto *document = new IconFileDocument(std::move(editor), std::move(path), this);
     m_documents.append(document);
+    // The window looks for its document here as it is built.
+    if (renameOnOpen && m_services)
+        m_services->renamingOnOpen().insert(document);
     if (m_windowFactory) {
         QWidget *window = m_windowFactory(document);
         m_windows.insert(document, window);
@@ -178,10 +181,7 @@ bool DocumentController::saveAs(IconFileDocument *document) {
 
 IconFileDocument *DocumentController::duplicate(IconFileDocument *document) {
     document->editing().finishLiveEdit();
-    IconFileDocument *copy = adopt(document->editor(), std::nullopt);
-    if (m_services)
-        m_services->renamingOnOpen().insert(copy);
-    return copy;
+    return adopt(document->editor(), std::nullopt, true);
 }
 
 bool DocumentController::moveTo(IconFileDocument *document) {

@@ -69,7 +69,8 @@ signals:
     void documentClosed(vorla::IconFileDocument *document);
 
 private:
-    IconFileDocument *adopt(EditorDocument editor, std::optional<QString> path);
+    // A document with its window; `renameOnOpen` opens the window with its name ready to be typed.
+    IconFileDocument *adopt(EditorDocument editor, std::optional<QString> path, bool renameOnOpen = false);
     IconFileDocument *findOpen(const QString &path) const;
     bool writeTo(IconFileDocument *document, const QString &path);
     void forget(IconFileDocument *document);

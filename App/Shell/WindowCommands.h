@@ -36,6 +36,11 @@ public:
         bool canExport = false;
         bool hasFile = false;
         bool canEditGradient = false;
+        // Whether this display lets a colour be picked from the screen.
+        bool canPickColor = false;
+        // The side panels as the window shows them; the View menu's toggles read them.
+        bool isSidebarShown = true;
+        bool isInspectorShown = true;
         friend bool operator==(const State &, const State &) = default;
     };
 
@@ -62,6 +67,8 @@ public:
     std::function<void()> toggleSolo = [] {};
     std::function<void()> toggleOutline = [] {};
     std::function<void()> togglePreview = [] {};
+    std::function<void()> toggleSidebar = [] {};
+    std::function<void()> toggleInspector = [] {};
     std::function<void()> finishLiveEdit = [] {};
     std::function<void()> exportIcon = [] {};
     std::function<void()> rename = [] {};

@@ -5,6 +5,7 @@
 #include "App/Shell/EditTarget.h"
 #include "App/Shell/HelpCommands.h"
 #include "App/Shell/IconFileDocument.h"
+#include "App/Shell/ScreenSampler.h"
 #include "App/Shell/ScreenSize.h"
 #include "App/Shell/Settings.h"
 #include "App/Shell/Symbols.h"
@@ -291,8 +292,10 @@ void WindowMenus::buildEdit() {
     connect(edit, &QMenu::aboutToShow, this, &WindowMenus::updateFocusedItems);
     edit->addSeparator();
 
-    connect(addItem(edit, tr("Pick Color"), {QKeySequence(Qt::META | Qt::Key_C)}), &QAction::triggered, this,
-            [commands] { commands->pickColor(); });
+    QAction *pickColor = addItem(edit, tr("Pick Color"), {QKeySequence(Qt::META | Qt::Key_C)});
+    connect(pickColor, &QAction::triggered, this, [commands] { commands->pickColor(); });
+    // Only the disabled item explains itself.
+    edit->setToolTipsVisible(true);
     connect(addItem(edit, tr("Paste as Reference"), {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V)}),
             &QAction::triggered, this, [commands] { commands->pasteReference(); });
     QAction *duplicate = addItem(edit, tr("Duplicate"), {QKeySequence(Qt::CTRL | Qt::Key_D)});
@@ -314,8 +317,11 @@ void WindowMenus::buildEdit() {
     });
     m_canvasItems << editPoints << variableWidth;
 
-    auto follow = [this, commands, duplicate, editGradient] {
+    auto follow = [this, commands, duplicate, editGradient, pickColor] {
         duplicate->setEnabled(commands->state().canDuplicate);
+        pickColor->setEnabled(commands->state().canPickColor);
+        pickColor->setToolTip(commands->state().canPickColor ? QString()
+                                                               : QString::fromLatin1(ScreenSampler::unavailableText));
         editGradient->setEnabled(commands->state().canEditGradient && m_context.canvas());
     };
     follow();
@@ -326,6 +332,22 @@ void WindowMenus::buildView() {
     QMenu *view = m_window->menuBar()->addMenu(tr("View"));
     WindowCommands *commands = m_context.commands;
     Settings *settings = m_context.settings;
+
+    // The side panels first, where the desktop puts them; Preview hides both and keeps the user's choice.
+    QAction *sidebar = addItem(view, tr("Hide Sidebar"), {QKeySequence(Qt::META | Qt::CTRL | Qt::Key_S)});
+    connect(sidebar, &QAction::triggered, this, [commands] { commands->toggleSidebar(); });
+    QAction *inspector = addItem(view, tr("Hide Inspector"), {QKeySequence(Qt::META | Qt::CTRL | Qt::Key_I)});
+    connect(inspector, &QAction::triggered, this, [commands] { commands->toggleInspector(); });
+    auto followPanels = [commands, sidebar, inspector] {
+        const WindowCommands::State &state = commands->state();
+        sidebar->setText(state.isSidebarShown ? tr("Hide Sidebar") : tr("Show Sidebar"));
+        inspector->setText(state.isInspectorShown ? tr("Hide Inspector") : tr("Show Inspector"));
+        sidebar->setEnabled(!state.isPreviewing);
+        inspector->setEnabled(!state.isPreviewing);
+    };
+    followPanels();
+    connect(commands, &WindowCommands::stateChanged, this, followPanels);
+    view->addSeparator();
 
     auto onCanvas = [this](std::function<void(CanvasCommandTarget &)> act) {
         return [this, act] {

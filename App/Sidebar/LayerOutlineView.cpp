@@ -201,6 +201,11 @@ void LayerOutlineView::mousePressEvent(QMouseEvent *event) {
         event->accept();
         return;
     }
+    // A right click only names the menu's target; the context menu event that follows opens the menu.
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
     // The References header is never selected: a click on it leaves the selection alone.
     if (LayerOutlineModel *outline = outlineModel(); outline && outline->isHeader(index)) {
         event->accept();

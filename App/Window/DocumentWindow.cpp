@@ -1,6 +1,7 @@
 #include "App/Window/DocumentWindow.h"
 
 #include "App/Canvas/CanvasController.h"
+#include "App/Canvas/CanvasInputs.h"
 #include "App/Canvas/CanvasWidget.h"
 #include "App/Canvas/IconGlassRenderer.h"
 #include "App/Export/ExportSection.h"
@@ -29,11 +30,14 @@
 #include "App/Shell/Theme.h"
 #include "App/Shell/WindowCommands.h"
 #include "App/Shell/WindowMenus.h"
+#include "App/Window/DividerReset.h"
 #include "App/Window/DocumentTitle.h"
 #include "Editor/Operations/Insertion.h"
 #include "App/Window/GroupLimitNote.h"
+#include "App/Window/InsertMenuButton.h"
 #include "App/Window/MessageBanner.h"
 #include "App/Window/SoloBadge.h"
+#include "App/Window/ZoomMenuButton.h"
 
 #include <QCloseEvent>
 #include <QEasingCurve>
@@ -85,15 +89,19 @@ DocumentWindow::DocumentWindow(IconFileDocument *document, Surroundings surround
       m_wallpapers(surroundings.wallpapers),
       m_state(std::make_unique<WindowState>(document, surroundings.services, surroundings.wallpapers,
                                             surroundings.timers())),
-      m_actions(*m_state), m_commands(new WindowCommands(this)), m_canvasController(new CanvasController(this)),
+      m_actions(*m_state), m_paste(*m_state), m_commands(new WindowCommands(this)), m_canvasController(new CanvasController(this)),
       m_thumbnails(new AppearanceThumbnails(this)), m_export(new ExportSession(this)),
-      m_sampler(ScreenSampler::make()), m_slideDuration(surroundings.slideDuration) {
+      m_sampler(ScreenSampler::make()), m_colorPicking(*m_state, m_sampler.get()), m_slideDuration(surroundings.slideDuration) {
     setAttribute(Qt::WA_DeleteOnClose);
     resize(1200, 800);
     std::unique_ptr<WindowAlerts> alerts =
         surroundings.alerts ? std::move(surroundings.alerts) : WindowAlerts::sheets(this);
     m_fileActions = std::make_unique<DocumentFileActions>(*m_state, m_controller, std::move(alerts));
+    std::unique_ptr<SingleShotTimer> dividerSteps = surroundings.timers();
     m_banner = new MessageBanner(surroundings.timers());
+    m_references = std::make_unique<WindowReferences>(
+        *m_state, surroundings.referenceChooser ? std::move(surroundings.referenceChooser)
+                                                : ReferenceChooser::panel(this));
     m_exportFlow = new WindowExport(
         {m_state.get(), m_export,
          surroundings.exportDialogs ? std::move(surroundings.exportDialogs) : ExportDialogs::sheets(this),
@@ -101,13 +109,16 @@ DocumentWindow::DocumentWindow(IconFileDocument *document, Surroundings surround
         this);
 
     buildPanes();
-    buildToolbar();
-    installCommands();
+    m_dividerReset = new DividerReset(this, m_canvas, std::move(dividerSteps), this);
+    // The toolbar's zoom menu holds the menu bar's own zoom items.
     if (m_services)
         m_menus = new WindowMenus(this, {m_commands, m_services->settings(), m_controller, document,
                                          [this]() -> CanvasCommandTarget * { return m_canvasController; }});
+    buildToolbar();
+    installCommands();
 
     m_actions.showOnCanvas = [this] { syncCanvas(); };
+    m_paste.showOnCanvas = [this] { syncCanvas(); };
     connect(m_state.get(), &WindowState::changed, this, &DocumentWindow::sync);
     connect(m_state.get(), &WindowState::messageChanged, this, [this] {
         m_banner->post(m_state->message() ? m_state->message()->text : QString());
@@ -166,19 +177,18 @@ void DocumentWindow::buildPanes() {
     m_canvasHost->installEventFilter(this);
     m_wallpaperView = new WallpaperView(m_canvasHost);
     m_canvas = new CanvasWidget(m_canvasHost);
-    m_canvasController->canvas = m_canvas;
+    m_canvasController->setCanvas(m_canvas);
     m_canvasController->setWallpaper(m_wallpaperView,
                                      [this](const QRectF &frame) { m_wallpaperView->follow(frame); });
-    m_canvas->setArtworkSizes(&m_state->artworkSizes());
-    m_canvas->onSelect = [this](const Selection &selection) { m_state->setSelection(selection); };
-    m_canvas->onViewportChange = [this](const Viewport &viewport) { m_canvasController->viewportChanged(viewport); };
     installCanvasActions();
     m_sidebar->setCanvas(m_canvas);
     connect(m_sidebar, &LayerSidebar::hovered, this,
             [this](const std::optional<ElementID> &element) { m_canvas->setListHover(element); });
-    m_canvas->onHover = [this](const std::optional<ElementID> &element) { m_sidebar->showHover(element); };
-    m_canvas->onGlassBusy = [this] { m_thumbnails->canvasGlassBusy(); };
-    m_canvas->onGlassSettled = [this](const IconBundle &bundle) {
+    // The canvas reports through its controller (syncCanvas wires it): hover to the sidebar, glass to the
+    // thumbnails, point and width focus to the inspector.
+    m_canvasController->onHover = [this](const std::optional<ElementID> &element) { m_sidebar->showHover(element); };
+    m_canvasController->onGlassBusy = [this] { m_thumbnails->canvasGlassBusy(); };
+    m_canvasController->onGlassSettled = [this](const IconBundle &bundle) {
         // The solo view's glass is not the document's look.
         m_thumbnails->canvasGlassSettled(m_state->soloed().isEmpty() ? bundle : m_state->editor().bundle());
     };
@@ -213,6 +223,7 @@ void DocumentWindow::buildPanes() {
         this);
     m_inspector->canvasView = m_canvas;
     m_inspector->exportSection = m_exportSection;
+    m_inspector->addGlow = [this](const QList<LayerID> &layers) { m_actions.addGlow(layers); };
     m_inspector->selectGroup = [this](const GroupID &group) {
         m_state->setSelection(Selection(ElementID::group(group)));
     };
@@ -270,6 +281,10 @@ void DocumentWindow::buildToolbar() {
             m_controller->moveTo(m_document);
     };
     m_title->trash = [this] { m_fileActions->trash(); };
+    auto *insert = new InsertMenuButton;
+    insert->insert = [this](ParametricShape::Preset preset) { m_canvas->armDrawing(preset); };
+    insert->pen = [this] { m_canvas->armPen(); };
+    m_toolbar->addWidget(insert);
     m_toolbar->addWidget(spacer(8));
     m_toolbar->addWidget(m_title);
     m_toolbar->addWidget(spacer());
@@ -300,6 +315,16 @@ void DocumentWindow::buildToolbar() {
         if (m_services && !m_isSyncing)
             m_services->settings()->setShowsGrid(shows);
     });
+    auto *zoom = new ZoomMenuButton;
+    if (m_menus) {
+        QList<QAction *> items;
+        for (const char *title : {"Zoom to Fit", "Actual Size", "Home Screen Size", "", "Zoom In", "Zoom Out"})
+            items.append(*title ? m_menus->item(QStringLiteral("View"), QString::fromLatin1(title)) : nullptr);
+        zoom->setItems(items);
+    }
+    zoom->setPercent(m_canvasController->percent());
+    connect(m_canvasController, &CanvasController::percentChanged, zoom, &ZoomMenuButton::setPercent);
+    m_toolbar->addWidget(zoom);
 
     m_toolbar->addWidget(spacer(16));
     m_inspectorToggle = new QToolButton;
@@ -334,8 +359,20 @@ void DocumentWindow::installCommands() {
     };
     commands.toggleOutline = [this] { m_state->setOutlined(!m_state->isOutlined()); };
     commands.togglePreview = [this] { togglePreview(); };
+    // Preview keeps the user's panel choice untouched; the menu offers no toggle meanwhile.
+    commands.toggleSidebar = [this] {
+        if (!m_state->isPreviewing())
+            m_state->setSidebarShown(!m_state->isSidebarShown());
+    };
+    commands.toggleInspector = [this] {
+        if (!m_state->isPreviewing())
+            m_state->setInspectorShown(!m_state->isInspectorShown());
+    };
     commands.finishLiveEdit = [this] { m_state->editing().finishLiveEdit(); };
     commands.rename = [this] { m_state->setRenaming(true); };
+    commands.addReference = [this] { m_references->chooseReference(); };
+    commands.pasteReference = [this] { m_references->pasteReference(); };
+    commands.pickColor = [this] { m_colorPicking.pickColor(); };
     commands.duplicateFile = [this] { m_fileActions->duplicate(); };
     commands.exportIcon = [this] { m_exportFlow->exportFromMenu(); };
     commands.setWindow(this);
@@ -351,7 +388,7 @@ void DocumentWindow::installLayerActions() {
     actions.rename = [window](const ElementID &element, const QString &name) { window->rename(element, name); };
     actions.remove = [window](const QList<ElementID> &elements) { window->remove(elements); };
     actions.copy = [window](const QList<ElementID> &elements) { window->copy(elements); };
-    actions.paste = [window] { window->paste(); };
+    actions.paste = [this] { m_paste.paste(); };
     actions.cut = [window](const QList<ElementID> &elements) { window->cut(elements); };
     actions.move = [window](const EditorCommand &command, const QList<ElementID> &elements) {
         window->move(command, elements);
@@ -369,7 +406,7 @@ void DocumentWindow::installLayerActions() {
 }
 
 void DocumentWindow::installCanvasActions() {
-    CanvasActions &actions = m_canvas->actions;
+    CanvasActions &actions = m_canvasActions;
     WindowActions *window = &m_actions;
     WindowState *state = m_state.get();
     actions.transform = [window](const QList<ElementID> &elements, const CanvasTransform &transform) {
@@ -405,8 +442,9 @@ void DocumentWindow::installCanvasActions() {
         if (m_state->isPreviewing())
             togglePreview();
     };
+    actions.pickColor = [this] { m_colorPicking.pickColor(); };
     actions.copy = [window, state] { window->copy(state->selection().elements); };
-    actions.paste = [window] { window->paste(); };
+    actions.paste = [this] { m_paste.paste(); };
     actions.cut = [window, state] { window->cut(state->selection().elements); };
     actions.setGradient = [window](const LayerID &layer, GradientTarget target, const GradientOrientation &orientation) {
         window->setGradient(layer, target, orientation);
@@ -427,17 +465,25 @@ void DocumentWindow::syncCanvas() {
         return;
     const bool previewing = m_state->isPreviewing();
     Settings *settings = m_services ? m_services->settings() : nullptr;
-    m_canvas->setOutlined(m_state->isOutlined());
-    m_canvas->setShowsGrid(settings && settings->showsGrid() && !previewing);
-    m_canvas->setPreviewing(previewing);
-    m_canvas->setShowsWallpaper(!m_wallpaperImage.isNull() || m_state->backdropColor().has_value());
+    CanvasInputs inputs(m_state->canvasDocument());
+    inputs.selection = m_state->selection();
+    inputs.select = [this](const Selection &selection) { m_state->setSelection(selection); };
+    inputs.controller = m_canvasController;
+    inputs.artworkSizes = &m_state->artworkSizes();
+    inputs.renderer = glassRenderer();
+    inputs.rendition = m_state->rendition();
+    inputs.tint = m_state->tint();
+    inputs.outlined = m_state->isOutlined();
+    inputs.showsGrid = settings && settings->showsGrid() && !previewing;
     if (settings) {
-        m_canvas->snaps = settings->snaps();
-        m_canvas->snapsToPixels = settings->snapsToPixels();
-        m_canvas->setDrawingGridSpacing(settings->drawingGridSpacing());
+        inputs.snaps = settings->snaps();
+        inputs.snapsToPixels = settings->snapsToPixels();
+        inputs.drawingGridSpacing = settings->drawingGridSpacing();
     }
-    m_canvas->update(m_state->canvasDocument(), m_state->selection(), glassRenderer(), m_state->rendition(),
-                     m_state->tint());
+    inputs.showsWallpaper = !m_wallpaperImage.isNull() || m_state->backdropColor().has_value();
+    inputs.isPreviewing = previewing;
+    inputs.actions = m_canvasActions;
+    vorla::syncCanvas(*m_canvas, inputs);
 }
 
 void DocumentWindow::syncBackdrop() {
@@ -487,7 +533,9 @@ void DocumentWindow::sync() {
     setWindowFilePath(m_document->path().value_or(QString()));
     m_title->setDocument(state.iconName(), m_document->path());
     m_title->setRenaming(state.isRenaming());
-    m_commands->setState(state.commandState());
+    WindowCommands::State commands = state.commandState();
+    commands.canPickColor = m_colorPicking.isAvailable();
+    m_commands->setState(commands);
 
     m_sidebar->setState(shown, state.soloed(), state.appearance(), state.selection(), m_layerActions);
     m_groupLimitNote->setShown(shownGroupCount(shown));
@@ -521,23 +569,40 @@ void DocumentWindow::sync() {
     syncBackdrop();
     syncThumbnails();
     syncInspector();
-    if (state.previewSlides() == 0 &&
-        (m_sidebarPane->isVisible() != state.sidebarVisible() ||
-         m_inspectorPane->isVisible() != state.inspectorVisible()) && isVisible())
-        slidePanels(state.sidebarVisible(), state.inspectorVisible(), {});
-    else if (!isVisible()) {
-        m_sidebarPane->setVisible(state.sidebarVisible());
-        m_inspectorPane->setVisible(state.inspectorVisible());
-    }
+    settlePanels();
     placeOverlays();
     m_isSyncing = false;
+}
+
+void DocumentWindow::settlePanels() {
+    const WindowState &state = *m_state;
+    if (!isVisible()) {
+        m_sidebarPane->setVisible(state.sidebarVisible());
+        m_inspectorPane->setVisible(state.inspectorVisible());
+        return;
+    }
+    // A slide under way settles again when it ends, so quick toggles end on the last choice.
+    if (state.previewSlides() > 0 || m_panelSlides > 0)
+        return;
+    if (m_sidebarPane->isVisible() == state.sidebarVisible() && m_inspectorPane->isVisible() == state.inspectorVisible())
+        return;
+    ++m_panelSlides;
+    slidePanels(state.sidebarVisible(), state.inspectorVisible(), [self = QPointer(this)] {
+        if (!self)
+            return;
+        --self->m_panelSlides;
+        self->settlePanels();
+    });
 }
 
 void DocumentWindow::placeOverlays() {
     const QRect area = m_canvasHost->rect();
     m_wallpaperView->setGeometry(area);
     m_canvas->setGeometry(area);
-    m_wallpaperView->lower();
+    // Raising or lowering repaints the widget: only what is out of its place in the stack is moved.
+    const QObjectList &stack = m_canvasHost->children();
+    if (stack.indexOf(m_wallpaperView) > stack.indexOf(m_canvas))
+        m_wallpaperView->lower();
     const QSize banner = m_banner->sizeHint();
     m_banner->setGeometry(QRect(QPoint((area.width() - banner.width()) / 2, overlayMargin), banner));
     m_soloBadge->adjustSize();
@@ -555,11 +620,11 @@ void DocumentWindow::placeOverlays() {
     }
     const QSize note = m_missingTool->sizeHint();
     m_missingTool->setGeometry(QRect(QPoint((area.width() - note.width()) / 2, bottom - note.height() - overlayMargin), note));
-    m_banner->raise();
-    m_soloBadge->raise();
-    m_appearanceBar->raise();
-    m_exportStatusHolder->raise();
-    m_missingTool->raise();
+    for (QWidget *overlay : {static_cast<QWidget *>(m_banner), static_cast<QWidget *>(m_soloBadge),
+                             static_cast<QWidget *>(m_appearanceBar), m_exportStatusHolder,
+                             static_cast<QWidget *>(m_missingTool)})
+        if (stack.indexOf(overlay) < stack.indexOf(m_canvas))
+            overlay->raise();
 }
 
 bool DocumentWindow::eventFilter(QObject *watched, QEvent *event) {
@@ -579,7 +644,7 @@ void DocumentWindow::togglePreview() {
             state.setPreviewSlides(state.previewSlides() - 1);
             // Only the last of quick toggles settles the panels, on what the window now asks for.
             if (state.previewSlides() == 0)
-                self->slidePanels(state.sidebarVisible(), state.inspectorVisible(), {});
+                self->settlePanels();
         });
     });
     m_state->setPreviewing(!leaving);

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "App/Canvas/CanvasActions.h"
 #include "App/Sidebar/LayerActions.h"
 #include "App/Window/DocumentFileActions.h"
 #include "App/Window/WindowExport.h"
 #include "App/Window/WindowActions.h"
+#include "App/Window/WindowColorPicking.h"
+#include "App/Window/WindowPaste.h"
+#include "App/Window/WindowReferences.h"
 #include "App/Window/WindowState.h"
 
 #include <QFutureWatcher>
@@ -34,6 +38,7 @@ class AppearanceThumbnails;
 class CanvasController;
 class CanvasWidget;
 class DocumentController;
+class DividerReset;
 class DocumentTitle;
 class GlassRenderer;
 class GroupLimitNote;
@@ -65,6 +70,8 @@ public:
         WallpaperLibrary *wallpapers = nullptr;
         // The window's alerts; sheets over the window when none is given.
         std::unique_ptr<WindowAlerts> alerts;
+        // Asks for a reference image's file; Qt's file dialog over the window when none is given.
+        std::unique_ptr<ReferenceChooser> referenceChooser;
         // Times the inspector's catching up with the selection and the banner; Qt timers when none.
         std::function<std::unique_ptr<SingleShotTimer>()> timers = SingleShotTimer::make;
         // The export's folder panel and replace question; sheets over the window when none is given.
@@ -83,6 +90,7 @@ public:
     DocumentFileActions &fileActions() { return *m_fileActions; }
     WindowCommands *commands() const { return m_commands; }
     WindowExport *exportFlow() const { return m_exportFlow; }
+    DividerReset *dividerReset() const { return m_dividerReset; }
     WindowMenus *menus() const { return m_menus; }
 
     QSplitter *mainSplitter() const { return m_mainSplitter; }
@@ -122,6 +130,8 @@ private:
     void syncThumbnails();
     void syncInspector();
     void placeOverlays();
+    // Slides the side panels to what the state asks for, unless a slide is under way.
+    void settlePanels();
     void slidePanels(bool sidebar, bool inspector, std::function<void()> completion);
     std::shared_ptr<GlassRenderer> glassRenderer();
 
@@ -131,6 +141,7 @@ private:
     QPointer<WallpaperLibrary> m_wallpapers;
     std::unique_ptr<WindowState> m_state;
     WindowActions m_actions;
+    WindowPaste m_paste;
     std::unique_ptr<DocumentFileActions> m_fileActions;
     WindowCommands *m_commands;
     WindowMenus *m_menus = nullptr;
@@ -138,7 +149,10 @@ private:
     AppearanceThumbnails *m_thumbnails;
     ExportSession *m_export;
     WindowExport *m_exportFlow = nullptr;
+    DividerReset *m_dividerReset = nullptr;
     std::unique_ptr<ScreenSampler> m_sampler;
+    WindowColorPicking m_colorPicking;
+    std::unique_ptr<WindowReferences> m_references;
     InspectorController *m_inspector = nullptr;
     ExportSection *m_exportSection = nullptr;
     ExportStatus *m_exportStatus = nullptr;
@@ -149,6 +163,8 @@ private:
     QWidget *m_sidebarPane = nullptr;
     LayerSidebar *m_sidebar = nullptr;
     LayerActions m_layerActions;
+    // The canvas's actions, handed to it on each update.
+    CanvasActions m_canvasActions;
     QWidget *m_inspectorPane = nullptr;
     QWidget *m_canvasHost = nullptr;
     WallpaperView *m_wallpaperView = nullptr;
@@ -173,6 +189,8 @@ private:
     QFutureWatcher<QImage> m_wallpaperWatcher;
     std::chrono::milliseconds m_slideDuration;
     bool m_isSyncing = false;
+    // Panel slides under way outside Preview.
+    int m_panelSlides = 0;
 };
 
 } // namespace vorla

@@ -3,6 +3,7 @@
 #include "App/Shell/Symbols.h"
 #include "Editor/EditorDocument.h"
 #include "Editor/Operations/Insertion.h"
+#include "Platform/NumberText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,8 +27,8 @@ GroupLimitNote::GroupLimitNote(QWidget *parent) : QWidget(parent), m_icon(new QL
 }
 
 QString GroupLimitNote::text(qsizetype shown) {
-    return QString::number(shown) + tr(" groups are showing. Xcode accepts at most ") +
-           QString::number(maximumVisibleGroups) +
+    return NumberText::fixed(double(shown), 0) + tr(" groups are showing. Xcode accepts at most ") +
+           NumberText::fixed(maximumVisibleGroups, 0) +
            tr(": hide one, or move its layers into another group.");
 }
 

@@ -14,16 +14,18 @@ MessageBanner::MessageBanner(std::unique_ptr<SingleShotTimer> timer, QWidget *pa
 }
 
 void MessageBanner::post(const QString &text) {
-    m_label->setText(text);
-    setVisible(!text.isEmpty());
     if (text.isEmpty()) {
+        // The last words stay while the banner fades out.
         m_timer->stop();
+        setShown(false);
         return;
     }
+    m_label->setText(text);
+    setShown(true);
     adjustSize();
     m_timer->start(showing, [this] { expired(); });
 }
 
-QString MessageBanner::text() const { return m_label->text(); }
+QString MessageBanner::text() const { return isShown() ? m_label->text() : QString(); }
 
 } // namespace vorla

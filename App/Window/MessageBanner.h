@@ -22,8 +22,9 @@ public:
 
     explicit MessageBanner(std::unique_ptr<SingleShotTimer> timer = SingleShotTimer::make(), QWidget *parent = nullptr);
 
-    // Shows a newly posted text; an empty one hides the banner.
+    // Shows a newly posted text; an empty one fades the banner out.
     void post(const QString &text);
+    // What the banner says; empty once it is going away.
     QString text() const;
 
     // Asked when the wait for the shown posting ends.

@@ -10,6 +10,7 @@
 #include "Editor/Operations/ClipAndPaste.h"
 #include "Editor/Operations/Deletion.h"
 #include "Editor/Operations/Duplication.h"
+#include "Editor/Operations/Effects.h"
 #include "Editor/Operations/Grouping.h"
 #include "Editor/Operations/Insertion.h"
 #include "Editor/Operations/PaintEditing.h"
@@ -96,22 +97,6 @@ void WindowActions::copy(const QList<ElementID> &elements) {
     const std::optional<ElementClip> clip = vorla::clip(m_state.editor(), elements);
     if (clip && m_state.services())
         m_state.services()->clipboard()->write(*clip);
-}
-
-void WindowActions::paste() {
-    if (!m_state.services())
-        return;
-    m_state.services()->clipboard()->read(m_context.get(), [this](const std::optional<ElementClip> &clip) {
-        if (!clip)
-            return;
-        const Signposter::Interval signpost = interval("Paste");
-        const std::optional<PastedElements> pasted = pasteCommand(m_state.editor(), *clip, m_state.selection());
-        if (!pasted)
-            return;
-        perform(pasted->command, tr("Paste"));
-        select(pasted->pasted);
-        showOnCanvas();
-    });
 }
 
 void WindowActions::cut(const QList<ElementID> &elements) {
@@ -305,6 +290,19 @@ void WindowActions::finishDuplicateDrag(const QList<ElementID> &originals,
     if (transform && duplicate(originals, transform->offset))
         return;
     select(originals);
+    showOnCanvas();
+}
+
+void WindowActions::addGlow(const QList<LayerID> &layers) {
+    const Signposter::Interval signpost = interval("Add glow");
+    const std::optional<NewGlows> glows = addGlowCommand(m_state.editor(), layers);
+    if (!glows)
+        return;
+    perform(glows->command, tr("Add Glow"));
+    QList<ElementID> elements;
+    for (const LayerID &glow : glows->glows)
+        elements.append(ElementID::layer(glow));
+    select(elements);
     showOnCanvas();
 }
 

@@ -44,8 +44,6 @@ public:
     void rename(const ElementID &element, const QString &name);
     void remove(const QList<ElementID> &elements);
     void copy(const QList<ElementID> &elements);
-    // Pastes the elements copied in the application; the read waits for a copy still being written.
-    void paste();
     void cut(const QList<ElementID> &elements);
     void move(const EditorCommand &command, const QList<ElementID> &elements);
     void arrange(const QList<ElementID> &elements, Arrangement arrangement);
@@ -70,6 +68,8 @@ public:
     std::optional<QList<ElementID>> duplicateForDrag(const QList<ElementID> &elements);
     // The drag's end: the copies come out again, and a finished drag becomes one Duplicate by its offset.
     void finishDuplicateDrag(const QList<ElementID> &originals, const std::optional<CanvasTransform> &transform);
+    // Puts a glow behind each shape layer among them and selects the glows.
+    void addGlow(const QList<LayerID> &layers);
     void drawShape(ParametricShape::Preset preset, QPointF from, const std::optional<QPointF> &to);
     void drawPath(const PointPath &path);
     void setGradient(const LayerID &layer, GradientTarget target, const GradientOrientation &orientation);
@@ -86,8 +86,6 @@ private:
     void select(const QList<ElementID> &elements);
 
     WindowState &m_state;
-    // Answers of the clipboard come back only while this lives.
-    std::unique_ptr<QObject> m_context = std::make_unique<QObject>();
 };
 
 } // namespace vorla

@@ -147,6 +147,8 @@ WindowCommands::State WindowState::commandState() const {
     state.isOutlined = m_isOutlined;
     state.canExport = m_services && m_services->ictool().has_value();
     state.hasFile = m_document && m_document->path().has_value();
+    state.isSidebarShown = sidebarVisible();
+    state.isInspectorShown = inspectorVisible();
     if (m_isPreviewing) {
         state.isPreviewing = true;
         return state;

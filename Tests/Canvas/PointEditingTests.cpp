@@ -1,17 +1,8 @@
-#include "App/Canvas/CanvasWidget.h"
 #include "App/Canvas/PointEditing.h"
-#include "FakeGlassRenderer.h"
-#include "FakeTimers.h"
+#include "ShapeCanvasTest.h"
 
-#include "Editor/Operations/Insertion.h"
+#include "Editor/Operations/PaintEditing.h"
 #include "Editor/Operations/PointEditing.h"
-
-#include <QCoreApplication>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QThreadPool>
-
-#include <gtest/gtest.h>
 
 namespace vorla {
 namespace {
@@ -95,19 +86,9 @@ TEST(PointEditing, AnAdditionSnapsToAGridCrossingBeforeANearerLineCrossing) {
 }
 
 // A canvas editing the points of a rectangle, the window's point action applying the edit.
-class PointEditingCanvas : public testing::Test {
+class PointEditingCanvas : public test::ShapeCanvasTest {
 protected:
-    PointEditingCanvas()
-        : doc(EditorDocument(IconBundle(IconDocument::fromJsonData(R"({"groups": []})"), {}, {}))),
-          renderer(std::make_shared<test::FakeGlassRenderer>()) {
-        const NewLayer inserted = insertShapeCommand(doc, ParametricShape::Preset::rectangle, Selection());
-        doc.apply(inserted.command);
-        layer = inserted.layer;
-        canvas = std::make_unique<CanvasWidget>(nullptr, timers.factory(), &pool);
-        canvas->resize(1024, 1024);
-        canvas->show();
-        canvas->zoomToScale(1);
-        canvas->snaps = false;
+    PointEditingCanvas() : ShapeCanvasTest(ParametricShape::Preset::rectangle) {
         canvas->onPointSelection = [this](const std::optional<PointSelection> &s) { published.append(s); };
         canvas->actions.editPoints = [this](const LayerID &id, const PointPath &path) {
             ++edits;
@@ -121,40 +102,9 @@ protected:
         canvas->actions.remove = [this] { ++removes; };
         show();
     }
-    ~PointEditingCanvas() override {
-        canvas.reset();
-        pool.waitForDone();
-    }
-    void show() { canvas->update(doc, Selection(ElementID(layer)), renderer, Rendition::default_, Tint::standard()); }
     PointPath documentPoints() const { return *points(doc, layer, light); }
     QPointF corner(int i) const { return documentPoints().points[i].position; }
-    void mouse(QEvent::Type type, QPointF at, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = {}) {
-        QMouseEvent event(type, at, canvas->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                          buttons, modifiers);
-        QCoreApplication::sendEvent(canvas.get(), &event);
-    }
-    void click(QPointF at, Qt::KeyboardModifiers modifiers = {}) {
-        mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, modifiers);
-        mouse(QEvent::MouseButtonRelease, at, Qt::NoButton, modifiers);
-    }
-    void drag(QPointF from, QPointF to, Qt::KeyboardModifiers modifiers = {}) {
-        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, modifiers);
-        mouse(QEvent::MouseMove, (from + to) / 2, Qt::LeftButton, modifiers);
-        mouse(QEvent::MouseMove, to, Qt::LeftButton, modifiers);
-        mouse(QEvent::MouseButtonRelease, to, Qt::NoButton, modifiers);
-    }
-    void key(int k, QEvent::Type type = QEvent::KeyPress) {
-        QKeyEvent event(type, k, Qt::NoModifier);
-        QCoreApplication::sendEvent(canvas.get(), &event);
-    }
 
-    const Appearance light{Appearance::Kind::light};
-    EditorDocument doc;
-    LayerID layer;
-    test::FakeTimers timers;
-    std::shared_ptr<test::FakeGlassRenderer> renderer;
-    QThreadPool pool;
-    std::unique_ptr<CanvasWidget> canvas;
     QList<std::optional<PointSelection>> published;
     int edits = 0;
     int removes = 0;
@@ -188,14 +138,13 @@ TEST_F(PointEditingCanvas, ADragIsOneEditAndTheDocumentsPathComesBack) {
     // Arrows move the selected point and commit once at the key-up.
     key(Qt::Key_Left);
     key(Qt::Key_Left);
-    key(Qt::Key_Left, QEvent::KeyRelease);
+    key(Qt::Key_Left, {}, QEvent::KeyRelease);
     EXPECT_EQ(edits, 2);
     EXPECT_EQ(corner(0), from + QPointF(28, 20));
 }
 
 TEST_F(PointEditingCanvas, ARefusedEditRestoresThePathAndTheGlass) {
-    for (qsizetype i = 0; i < renderer->renders.size(); ++i)
-        renderer->finish(i);
+    finishGlass();
     ASSERT_TRUE(canvas->isGlassVisible());
     canvas->editPoints();
     accepts = false;
@@ -247,6 +196,48 @@ TEST_F(PointEditingCanvas, ASegmentClickInsertsAPointAndEscapeEndsEditingAtRest)
     EXPECT_TRUE(canvas->pointEditing());
     key(Qt::Key_Escape);
     EXPECT_FALSE(canvas->pointEditing());
+}
+
+TEST_F(PointEditingCanvas, TheShapePreviewStandsInForTheRasterUntilTheEditedArtworkIsShown) {
+    canvas->editPoints();
+    const QPointF from = corner(0);
+    mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    mouse(QEvent::MouseMove, from + QPointF(20, 0), Qt::LeftButton);
+    ASSERT_TRUE(canvas->pointPreview());
+    EXPECT_TRUE(canvas->itemLayer(layer)->contents.isNull());
+    // Back where it started: nothing to commit, and the preview goes at once.
+    mouse(QEvent::MouseMove, from, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, from, Qt::NoButton);
+    EXPECT_EQ(edits, 0);
+    EXPECT_FALSE(canvas->pointPreview());
+
+    drag(from, from + QPointF(30, 0));
+    EXPECT_EQ(edits, 1);
+    EXPECT_TRUE(canvas->pointPreview());
+    pool.waitForDone();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(canvas->pointPreview());
+    EXPECT_FALSE(canvas->itemLayer(layer)->contents.isNull());
+}
+
+TEST_F(PointEditingCanvas, ALayerWithTheNoFillCasePreviewsTheShapesOwnColour) {
+    ParametricShape::Paints blue;
+    blue.fill = Fill::solid(IconColor::fromParsing("srgb:0,0,1,1"));
+    doc.apply(*setPaintsCommand(doc, blue, layer));
+    IconLayer changed = *doc.layer(layer);
+    changed.fill = Specializable<Fill>::plain(Fill::noFill());
+    doc.apply(EditorCommand::setLayer(layer, changed));
+    show();
+    canvas->editPoints();
+    const QPointF from = corner(0);
+    mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    mouse(QEvent::MouseMove, from + QPointF(-20, -20), Qt::LeftButton);
+    ASSERT_TRUE(canvas->pointPreview());
+    QImage frame(canvas->size(), QImage::Format_ARGB32_Premultiplied);
+    canvas->render(&frame);
+    // Off the drawing grid's lines, which point editing shows.
+    const QPointF inside = (corner(0) + corner(2)) / 2 + QPointF(7, 7);
+    EXPECT_EQ(QColor(frame.pixel(inside.toPoint())), QColor(Qt::blue));
 }
 
 } // namespace

@@ -1,17 +1,7 @@
-#include "App/Canvas/CanvasWidget.h"
 #include "App/Canvas/WidthEditing.h"
-#include "FakeGlassRenderer.h"
-#include "FakeTimers.h"
+#include "ShapeCanvasTest.h"
 
-#include "Editor/Operations/Insertion.h"
 #include "Editor/Operations/ShapeEditing.h"
-
-#include <QCoreApplication>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QThreadPool>
-
-#include <gtest/gtest.h>
 
 namespace vorla {
 namespace {
@@ -95,18 +85,9 @@ TEST(WidthEditing, DraggedWidthsAreWholeUnitsWithinTheLimits) {
 }
 
 // A canvas editing the widths of a line shape, the window's action applying the profile.
-class WidthEditingCanvas : public testing::Test {
+class WidthEditingCanvas : public test::ShapeCanvasTest {
 protected:
-    WidthEditingCanvas()
-        : doc(EditorDocument(IconBundle(IconDocument::fromJsonData(R"({"groups": []})"), {}, {}))),
-          renderer(std::make_shared<test::FakeGlassRenderer>()) {
-        const NewLayer inserted = insertShapeCommand(doc, ParametricShape::Preset::line, Selection());
-        doc.apply(inserted.command);
-        layer = inserted.layer;
-        canvas = std::make_unique<CanvasWidget>(nullptr, timers.factory(), &pool);
-        canvas->resize(1024, 1024);
-        canvas->show();
-        canvas->zoomToScale(1);
+    WidthEditingCanvas() : ShapeCanvasTest(ParametricShape::Preset::line) {
         canvas->onWidthPoint = [this](const std::optional<WidthPointSelection> &p) { published.append(p); };
         canvas->actions.setStrokeProfile = [this](const LayerID &id, const std::optional<WidthProfile> &profile) {
             ++commits;
@@ -121,33 +102,9 @@ protected:
         };
         show();
     }
-    ~WidthEditingCanvas() override {
-        canvas.reset();
-        pool.waitForDone();
-    }
-    void show() { canvas->update(doc, Selection(ElementID(layer)), renderer, Rendition::default_, Tint::standard()); }
     std::optional<WidthProfile> documentProfile() const { return doc.shape(layer)->stroke.profile; }
     QPointF along(double fraction) const { return canvas->widthEditing()->track.point(fraction).point; }
-    void mouse(QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, at, canvas->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                          buttons, Qt::NoModifier);
-        QCoreApplication::sendEvent(canvas.get(), &event);
-    }
-    void click(QPointF at) {
-        mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
-        mouse(QEvent::MouseButtonRelease, at, Qt::NoButton);
-    }
-    void key(int k, Qt::KeyboardModifiers modifiers = {}) {
-        QKeyEvent event(QEvent::KeyPress, k, modifiers);
-        QCoreApplication::sendEvent(canvas.get(), &event);
-    }
 
-    EditorDocument doc;
-    LayerID layer;
-    test::FakeTimers timers;
-    std::shared_ptr<test::FakeGlassRenderer> renderer;
-    QThreadPool pool;
-    std::unique_ptr<CanvasWidget> canvas;
     QList<std::optional<WidthPointSelection>> published;
     int commits = 0;
     bool accepts = true;
@@ -179,8 +136,7 @@ TEST_F(WidthEditingCanvas, ShiftWTogglesAndAClickOnTheStrokeAddsOneStop) {
 }
 
 TEST_F(WidthEditingCanvas, ARefusedProfileRestoresTheDocumentsAndTheGlass) {
-    for (qsizetype i = 0; i < renderer->renders.size(); ++i)
-        renderer->finish(i);
+    finishGlass();
     ASSERT_TRUE(canvas->isGlassVisible());
     canvas->editWidths();
     accepts = false;
@@ -209,6 +165,9 @@ TEST_F(WidthEditingCanvas, APressOnABarEndReleasedInPlaceCommitsNothing) {
     mouse(QEvent::MouseMove, barEnd + end.normal * 3, Qt::LeftButton);
     mouse(QEvent::MouseMove, barEnd + end.normal * 6, Qt::LeftButton);
     EXPECT_TRUE(canvas->labelText());
+    // The stroke is shown live with the dragged profile.
+    ASSERT_TRUE(canvas->pointPreview());
+    EXPECT_TRUE(canvas->pointPreview()->stroke.profile);
     mouse(QEvent::MouseButtonRelease, barEnd + end.normal * 6, Qt::NoButton);
     EXPECT_EQ(commits, 1);
     ASSERT_TRUE(documentProfile());

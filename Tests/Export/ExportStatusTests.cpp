@@ -2,11 +2,13 @@
 #include "App/Shell/CloseButton.h"
 #include "Support/FakeTimer.h"
 
+#include <QAbstractAnimation>
 #include <QApplication>
 #include <QEventLoop>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -83,7 +85,7 @@ TEST_F(ExportStatusTest, ShowsEachStateAsItsBanner) {
         EXPECT_EQ(status->revealButton()->isVisibleTo(status.get()), c.reveal);
         EXPECT_EQ(status->closeButton()->isVisibleTo(status.get()), c.close);
         session.setState(State::idle());
-        EXPECT_TRUE(status->isHidden());
+        EXPECT_FALSE(status->isShown());
         EXPECT_EQ(status->text(), QString());
     }
     EXPECT_EQ(status->revealButton()->text(), QStringLiteral("Show in File Manager"));
@@ -97,7 +99,7 @@ TEST_F(ExportStatusTest, FinishedBannerGoesAfterEightSecondsOrWhenClosed) {
     EXPECT_EQ(dismissal->interval, std::chrono::milliseconds(8000));
     test::FakeTimer::elapse(*dismissal);
     EXPECT_EQ(session.state(), State::idle());
-    EXPECT_TRUE(status->isHidden());
+    EXPECT_FALSE(status->isShown());
 
     session.setState(State::finished(3));
     EXPECT_EQ(dismissal->starts, 2) << "a new finished banner waits anew";
@@ -139,11 +141,42 @@ TEST_F(ExportStatusTest, ShortMessagesStayWhole) {
     EXPECT_EQ(ExportStatus::firstLines(QString(), font, 420, 3), QString());
 }
 
-TEST_F(ExportStatusTest, CancelExportHidesTheBannerAtOnce) {
+TEST_F(ExportStatusTest, CancelExportTakesTheBannerAwayAtOnce) {
     session.setState(State::running(2, 5));
     click(status->cancelButton());
     EXPECT_EQ(session.state(), State::idle());
-    EXPECT_TRUE(status->isHidden());
+    EXPECT_FALSE(status->isShown());
+}
+
+TEST_F(ExportStatusTest, OnScreenTheBannerFadesOutKeepingItsWordsAndComesBackForANewRun) {
+    QWidget window;
+    status->setParent(&window);
+    // The fixture owns the banner: the window must not delete it.
+    const auto release = qScopeGuard([this] { status->setParent(nullptr); });
+    window.show();
+    session.setState(State::finished(3));
+    ASSERT_TRUE(status->isVisible());
+    QAbstractAnimation *fade = status->fade();
+    fade->setCurrentTime(fade->totalDuration());
+
+    click(status->closeButton());
+    EXPECT_EQ(session.state(), State::idle());
+    EXPECT_FALSE(status->isShown());
+    EXPECT_TRUE(status->isVisible()) << "still fading out";
+    EXPECT_EQ(status->findChild<QLabel *>()->text(), "Exported 3 files");
+    EXPECT_TRUE(status->revealButton()->isVisibleTo(status.get())) << "its buttons stay while it fades";
+    fade->setCurrentTime(fade->totalDuration());
+    EXPECT_FALSE(status->isShown());
+
+    // A run that starts while the banner fades out brings it back.
+    session.setState(State::finished(1));
+    click(status->closeButton());
+    ASSERT_TRUE(status->isVisible());
+    session.setState(State::running(0, 4));
+    EXPECT_TRUE(status->isShown());
+    EXPECT_EQ(status->text(), "Exporting 1 of 4");
+    fade->setCurrentTime(fade->totalDuration());
+    EXPECT_TRUE(status->isVisible());
 }
 
 TEST_F(ExportStatusTest, ShowInFileManagerRevealsTheExportedFilesThenClears) {

@@ -2,6 +2,7 @@
 #include "App/Inspector/ColorPickerPopover.h"
 #include "App/Inspector/FieldText.h"
 #include "App/Inspector/GradientPickerPopover.h"
+#include "App/Inspector/GradientStopBar.h"
 #include "App/Inspector/InlineColorPicker.h"
 #include "App/Inspector/InspectorController.h"
 #include "App/Inspector/InspectorSection.h"
@@ -12,8 +13,10 @@
 #include "App/InspectorSections/PaintRows.h"
 #include "Shell/ShellFixtures.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -284,6 +287,54 @@ TEST_F(PaintRowsTest, TwoStopGradientsOpenTheStopPopoverAtTheRow) {
     QApplication::processEvents();
     EXPECT_FALSE(stopPickerOpen());
     EXPECT_FALSE(button(0)->isPicking());
+}
+
+// A click on the other stop in the popover's bar shows the stops anew: the knob clicked is among those replaced.
+TEST_F(PaintRowsTest, ClickingTheOtherStopInThePopoverMovesThePickerThere) {
+    show(Fill::linearGradient({red, blue}));
+    QTest::mousePress(button(0), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_TRUE(stopPickerOpen());
+    QAbstractButton *end = rows.picker()->stopBar()->knobs().at(1);
+    QTest::mouseClick(end, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(stopPickerOpen());
+    EXPECT_EQ(rows.picker()->shown(), 1);
+    EXPECT_TRUE(button(1)->isPicking());
+    EXPECT_FALSE(button(0)->isPicking());
+    ASSERT_NE(rows.picker()->picker(), nullptr);
+    EXPECT_EQ(rows.picker()->picker()->color(), PickerColor::fromIconColor(blue));
+}
+
+// The colour of an icon's fully covered pixels; invalid when it has none.
+QColor inkOf(const QIcon &icon) {
+    const QImage image = icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (const QColor pixel = image.pixelColor(x, y); pixel.alpha() == 255)
+                return pixel;
+        }
+    }
+    return {};
+}
+
+// A desktop palette that turns dark while the window is open recolours the glyphs of the swap button and of the
+// quick directions' menu, which are images rather than drawings of their own.
+TEST_F(PaintRowsTest, GlyphsFollowAPaletteThatChangesWhileShown) {
+    show(Fill::linearGradient({red, blue}));
+    const QPalette before = QApplication::palette();
+    QPalette dark = before;
+    dark.setColor(QPalette::Window, QColor(30, 30, 30));
+    dark.setColor(QPalette::WindowText, QColor(250, 240, 10));
+    QApplication::setPalette(dark);
+    QApplication::processEvents();
+    QMenu *menu = rows.quickDirectionButton()->clickMenu();
+    emit menu->aboutToShow();
+    const QColor swapInk = inkOf(rows.swapButton()->icon());
+    const QColor menuInk = inkOf(menu->actions().front()->icon());
+    QApplication::setPalette(before);
+    EXPECT_EQ(swapInk.rgb(), QColor(250, 240, 10).rgb());
+    EXPECT_EQ(menuInk.rgb(), QColor(250, 240, 10).rgb());
 }
 
 TEST_F(PaintRowsTest, OtherPaintsOpenTheSharedColourPopover) {

@@ -2,12 +2,15 @@
 #include "App/Inspector/GroupLink.h"
 #include "App/Inspector/InspectorRow.h"
 #include "App/Inspector/InspectorSectionView.h"
+#include "App/Inspector/RowLabelView.h"
+#include "App/Inspector/SymbolButton.h"
 #include "App/Inspector/SwitchControl.h"
 #include "App/Inspector/WrappingLabel.h"
 #include "App/InspectorSections/BannerSection.h"
 #include "App/InspectorSections/HeaderSection.h"
 #include "App/InspectorSections/LayoutSection.h"
 #include "App/InspectorSections/ReferenceSection.h"
+#include "App/Shell/Symbols.h"
 #include "Editor/Operations/Insertion.h"
 #include "SectionsFixture.h"
 
@@ -42,6 +45,23 @@ protected:
     ReferenceID referenceID(qsizetype index) const { return document().referenceIDs().at(index); }
     IconLayer layerOf(const LayerID &id) const { return *document().layer(id); }
 };
+
+// A symbol name without a glyph of its own draws a blank where the row's picture belongs.
+TEST_F(SelectionSectionsTest, EveryRowLabelAndSymbolButtonOfEverySectionHasAGlyph) {
+    for (const auto &section : inspector->sections()) {
+        section->prepare();
+        const QWidget *view = section->prepared() ? section->prepared() : section->view();
+        ASSERT_NE(view, nullptr);
+        for (const RowLabelView *label : view->findChildren<RowLabelView *>()) {
+            if (!label->symbol().isEmpty()) {
+                EXPECT_TRUE(Symbols::contains(label->symbol())) << label->title().toStdString() << ": "
+                                                                << label->symbol().toStdString();
+            }
+        }
+        for (const SymbolButton *button : view->findChildren<SymbolButton *>())
+            EXPECT_TRUE(Symbols::contains(button->symbol())) << button->symbol().toStdString();
+    }
+}
 
 TEST_F(SelectionSectionsTest, TheBannerNamesTheEditedAppearanceExceptForDefaultAndReferencesOnly) {
     struct Case {

@@ -18,6 +18,8 @@
 #include "ShapeLayersTest.h"
 
 #include <QApplication>
+#include <QMenu>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -190,6 +192,36 @@ TEST_F(ShapePaintSectionsTest, TurningTwoShapesShowsMixedAnglesAndTurnsEachInIts
     update({wide, square});
     EXPECT_FALSE(rows.directionField()->isMixed());
     EXPECT_NEAR(rows.directionField()->value(), 90, 0.01);
+}
+
+// The window updates the inspector as soon as the document changes, so a direction edit's own rows are shown
+// again while its callback still runs: the callback must survive its replacement.
+TEST_F(ShapePaintSectionsTest, DirectionEditsLandWhileTheInspectorFollowsEachChangeAtOnce) {
+    struct Case {
+        const char *name;
+        std::function<void(PaintRows &)> edit;
+        QString undoName;
+    };
+    const Case cases[] = {
+        {"typed angle", [](PaintRows &rows) { rows.directionField()->set(135, false); }, "Change Fill Direction"},
+        {"quick direction",
+         [](PaintRows &rows) { rows.quickDirectionButton()->clickMenu()->actions().at(1)->trigger(); },
+         "Change Fill Direction"},
+        {"swap", [](PaintRows &rows) { rows.swapButton()->click(); }, "Swap Fill Colors"},
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.name);
+        const LayerID square = insert(shapeOf(ParametricShape::Kind::Rectangle{},
+                                              filled(Fill::linearGradient({red, blue})), QSizeF(100, 100)));
+        update({square});
+        const QMetaObject::Connection follow =
+            QObject::connect(&file, &IconFileDocument::editorChanged, [this, square] { update({square}); });
+        const Fill before = *paints(square).fill;
+        each.edit(*fillSection().paint());
+        QObject::disconnect(follow);
+        EXPECT_EQ(lastUndoName(), each.undoName);
+        EXPECT_NE(paints(square).fill, before);
+    }
 }
 
 TEST_F(ShapePaintSectionsTest, AddStrokeLiesInsideClosedShapesAndOnOpenOnes) {

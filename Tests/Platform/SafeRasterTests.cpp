@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <thread>
@@ -30,6 +33,17 @@ QByteArray fileBytes(const QString &path) {
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
     return file.readAll();
+}
+
+// An 8 × 4 blue PNG.
+QByteArray bluePng() {
+    QImage picture(8, 4, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(picture.save(&buffer, "png"));
+    return png;
 }
 
 Protocol::Request stretched(const QByteArray &bytes, QSize size) {
@@ -77,14 +91,31 @@ TEST(SafeRaster, DrawsAPdfPageAsRasterDoes) {
 }
 
 TEST(SafeRaster, DecodesPicturesInProcess) {
-    QImage picture(8, 4, QImage::Format_ARGB32);
-    picture.fill(Qt::blue);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(picture.save(&buffer, "png"));
+    const QByteArray png = bluePng();
     EXPECT_TRUE(SafeRaster::image(png, QSize(16, 8)) == Raster::image(png, QSize(16, 8)));
     EXPECT_TRUE(SafeRaster::image(png) == Raster::image(png));
+}
+
+// Reading the size of SVG or PDF runs their parsers, so it happens in the helper too; bitmaps are read here.
+TEST(SafeRaster, MeasuresAsRasterDoes) {
+    const QByteArray png = bluePng();
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        std::optional<QSizeF> size;
+    } cases[] = {
+        {"SVG", halfRedSvg, QSizeF(100, 50)},
+        {"real artwork", fileBytes(test::realIconsPath("thaw/Assets/cube.svg")),
+         Raster::naturalSize(fileBytes(test::realIconsPath("thaw/Assets/cube.svg")))},
+        {"PDF", test::halfRedPdf(), QSizeF(200, 100)},
+        {"truncated PDF", test::halfRedPdf().left(60), std::nullopt},
+        {"PNG", png, QSizeF(8, 4)},
+        {"not a picture", "hello", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SafeRaster::naturalSize(c.bytes), c.size);
+    }
 }
 
 // Each of these ends or stalls a process that draws it; the editor must get no image and draw on.
@@ -130,6 +161,20 @@ TEST(ArtworkDrawer, AHelperKilledMidRequestGivesNoImageAndIsReplaced) {
     ASSERT_EQ(helpers.size(), 3);
     EXPECT_EQ(helpers[0], helpers[1]) << "an idle helper is reused";
     EXPECT_NE(helpers[1], helpers[2]) << "a killed helper is replaced";
+}
+
+TEST(ArtworkDrawer, AHelperKilledMidMeasureGivesNoSizeAndIsReplaced) {
+    ArtworkDrawer drawer(SafeRaster::helperPath(), limits(60s));
+    QList<pid_t> helpers;
+    drawer.setRequestSentObserver([&](pid_t pid) {
+        helpers.append(pid);
+        if (helpers.size() == 1)
+            ::kill(pid, SIGKILL);
+    });
+    EXPECT_EQ(drawer.measure(halfRedSvg), std::nullopt);
+    EXPECT_EQ(drawer.measure(halfRedSvg), QSizeF(100, 50));
+    ASSERT_EQ(helpers.size(), 2);
+    EXPECT_NE(helpers[0], helpers[1]);
 }
 
 TEST(ArtworkDrawer, AHelperThatDiedWhileIdleIsReplacedBeforeTheNextRequest) {
@@ -246,8 +291,9 @@ TEST(ArtworkDrawingProtocol, RefusesRepliesThatDoNotFitTheRequest) {
         Protocol::Request request;
         QByteArray reply;
         bool accepted;
+        bool drawn = false;
     } cases[] = {
-        {"as asked", stretched("<svg/>", QSize(4, 2)), Protocol::replyHeader(image, 7) + pixels, true},
+        {"as asked", stretched("<svg/>", QSize(4, 2)), Protocol::replyHeader(image, 7) + pixels, true, true},
         {"no image", stretched("<svg/>", QSize(4, 2)), Protocol::replyHeader(QImage(), 7), true},
         {"another size than asked", stretched("<svg/>", QSize(2, 4)), Protocol::replyHeader(image, 7) + pixels, false},
         {"cut short", stretched("<svg/>", QSize(4, 2)), Protocol::replyHeader(image, 7) + pixels.left(12), false},
@@ -268,7 +314,38 @@ TEST(ArtworkDrawingProtocol, RefusesRepliesThatDoNotFitTheRequest) {
         ASSERT_EQ(reply.has_value(), c.accepted);
         if (reply) {
             EXPECT_EQ(reply->residentBytes, 7);
-            EXPECT_EQ(reply->image.isNull(), c.request.size != image.size() || c.reply.size() < pixels.size());
+            EXPECT_EQ(reply->image.isNull(), !c.drawn);
+            EXPECT_EQ(reply->naturalSize, std::nullopt);
+        }
+    }
+}
+
+TEST(ArtworkDrawingProtocol, AMeasureIsAnsweredBySizeAloneAndRefusedWhenNonsense) {
+    const Protocol::Request measure{Protocol::Kind::measure, {}, {}, "<svg/>"};
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char *name;
+        QByteArray reply;
+        std::optional<std::optional<QSizeF>> read;
+    } cases[] = {
+        {"a size", Protocol::measureReplyHeader(QSizeF(30.5, 20), 7), QSizeF(30.5, 20)},
+        {"no size", Protocol::measureReplyHeader(std::nullopt, 7), std::optional<QSizeF>()},
+        {"not a number", Protocol::measureReplyHeader(QSizeF(nan, 20), 7), std::nullopt},
+        {"negative", Protocol::measureReplyHeader(QSizeF(30, -1), 7), std::nullopt},
+        {"cut short", Protocol::measureReplyHeader(QSizeF(30, 20), 7).chopped(3), std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QBuffer buffer;
+        buffer.setData(c.reply);
+        buffer.open(QIODevice::ReadOnly);
+        const auto reply = Protocol::readReply(
+            [&](char *data, qsizetype count) { return buffer.read(data, count) == count; }, measure);
+        ASSERT_EQ(reply.has_value(), c.read.has_value());
+        if (reply) {
+            EXPECT_EQ(reply->naturalSize, *c.read);
+            EXPECT_TRUE(reply->image.isNull());
+            EXPECT_EQ(reply->residentBytes, 7);
         }
     }
 }

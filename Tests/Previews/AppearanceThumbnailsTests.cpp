@@ -205,6 +205,17 @@ TEST_F(AppearanceThumbnailsTest, AnUnchangedRequestChangesNothingAndTheRenderedO
     EXPECT_EQ(changes.count(), 0);
 }
 
+TEST_F(AppearanceThumbnailsTest, AnotherRendererRendersTheSameRequestAgain) {
+    show(m_a);
+    elapse();
+    m_renders.finishAll();
+    m_renderer = std::make_shared<IconRenderer>(QStringLiteral("/nonexistent/other"), nullptr, QString(), 1, 1);
+    show(m_a);
+    EXPECT_TRUE(m_store->isWaiting());
+    elapse();
+    EXPECT_EQ(m_renders.all().size(), 9u) << "three of the second pass under way";
+}
+
 TEST_F(AppearanceThumbnailsTest, TheSameImagesAgainNotifyNoOne) {
     show(m_a);
     elapse();

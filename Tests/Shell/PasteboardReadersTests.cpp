@@ -1,6 +1,7 @@
 #include "App/Shell/PasteboardArtwork.h"
 #include "App/Shell/ReferenceImport.h"
 #include "Platform/Raster.h"
+#include "Support/EncodedImage.h"
 #include "Support/OnePagePdf.h"
 
 #include <QBuffer>
@@ -15,15 +16,7 @@ namespace {
 
 const QByteArray svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10"><rect width="20" height="10"/></svg>)";
 
-QByteArray imageBytes(const char *format) {
-    QImage image(6, 4, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
+QByteArray imageBytes(const char *format) { return test::encodedImage(format, QSize(6, 4)); }
 
 TEST(PasteboardArtwork, TheSVGTextTestLooksAtTheFirst512CharactersOnly) {
     const QString comment = "<!--" + QString(600, u'x') + "-->";

@@ -75,7 +75,7 @@ TEST_F(Menus, TheMenusHoldTheirItemsInOrder) {
     EXPECT_EQ(titles("Edit"), (QStringList{"Undo", "Redo", "—", "Cut", "Copy", "Paste", "Delete", "Select All", "—",
                                            "Pick Color", "Paste as Reference", "Duplicate", "Edit Gradient",
                                            "Edit Points", "Variable Width"}));
-    EXPECT_EQ(titles("View"), (QStringList{"Zoom In", "Zoom Out", "Actual Size", "Zoom to Fit", "Home Screen Size",
+    EXPECT_EQ(titles("View"), (QStringList{"Hide Sidebar", "Hide Inspector", "—", "Zoom In", "Zoom Out", "Actual Size", "Zoom to Fit", "Home Screen Size",
                                            "—", "Preview", "—", "Solo Selection", "Outline Mode", "Show Grid",
                                            "Snapping", "Snap to Pixel Grid", "Drawing Grid"}));
     EXPECT_EQ(titles("Insert"), (QStringList{"Rectangle", "Ellipse", "—", "Line", "Arc", "—", "Pen"}));
@@ -106,6 +106,8 @@ TEST_F(Menus, EveryKeyIsSetExplicitlyAndNoneIsUsedTwice) {
         {"Edit", "Pick Color", {QKeySequence("Meta+C")}},
         {"Edit", "Paste as Reference", {QKeySequence("Ctrl+Alt+V")}},
         {"Edit", "Duplicate", {QKeySequence("Ctrl+D")}},
+        {"View", "Hide Sidebar", {QKeySequence("Meta+Ctrl+S")}},
+        {"View", "Hide Inspector", {QKeySequence("Meta+Ctrl+I")}},
         {"View", "Zoom In", {QKeySequence("Ctrl++"), QKeySequence("Ctrl+=")}},
         {"View", "Zoom Out", {QKeySequence("Ctrl+-")}},
         {"View", "Actual Size", {QKeySequence("Ctrl+0")}},
@@ -143,6 +145,10 @@ TEST_F(Menus, ItemsFollowTheWindowsState) {
     QAction *alignLeft = item("Arrange", "Left");
     QAction *preview = item("View", "Preview");
     QAction *solo = item("View", "Solo Selection");
+    QAction *sidebar = item("View", "Hide Sidebar");
+    QAction *inspector = item("View", "Hide Inspector");
+    EXPECT_TRUE(sidebar->isEnabled());
+    EXPECT_TRUE(inspector->isEnabled());
     for (QAction *action : {moveTo, exportItem, forward, back, item("Arrange", "Group Selection"),
                             item("Edit", "Duplicate"), item("Edit", "Edit Gradient"), solo})
         EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
@@ -155,7 +161,14 @@ TEST_F(Menus, ItemsFollowTheWindowsState) {
     state.isPreviewing = true;
     state.isSoloing = true;
     state.canSolo = true;
+    state.isSidebarShown = false;
+    state.isInspectorShown = false;
     m_commands.setState(state);
+    // Preview hides both panels and keeps the user's choice: the toggles name what shows and wait.
+    EXPECT_EQ(sidebar->text(), "Show Sidebar");
+    EXPECT_EQ(inspector->text(), "Show Inspector");
+    EXPECT_FALSE(sidebar->isEnabled());
+    EXPECT_FALSE(inspector->isEnabled());
     EXPECT_TRUE(moveTo->isEnabled());
     EXPECT_TRUE(item("File", "Revert to Saved")->isEnabled());
     EXPECT_TRUE(exportItem->isEnabled());
@@ -168,6 +181,17 @@ TEST_F(Menus, ItemsFollowTheWindowsState) {
     EXPECT_FALSE(item("Arrange", "Distribute Objects")->isEnabled());
 }
 
+TEST_F(Menus, PickColorExplainsItselfWhereTheScreenCannotBeSampled) {
+    QAction *pick = item("Edit", "Pick Color");
+    EXPECT_FALSE(pick->isEnabled());
+    EXPECT_EQ(pick->toolTip(), "Picking a colour from the screen is not available on this display.");
+    WindowCommands::State state;
+    state.canPickColor = true;
+    m_commands.setState(state);
+    EXPECT_TRUE(pick->isEnabled());
+    EXPECT_EQ(pick->toolTip(), pick->text());
+}
+
 TEST_F(Menus, ItemsCallTheirWindowSlotsOnce) {
     QStringList calls;
     m_commands.arrange = [&](Arrangement arrangement) { calls << QStringLiteral("arrange %1").arg(int(arrangement)); };
@@ -177,6 +201,8 @@ TEST_F(Menus, ItemsCallTheirWindowSlotsOnce) {
     m_commands.armPen = [&] { calls << "pen"; };
     m_commands.toggleSolo = [&] { calls << "solo"; };
     m_commands.group = [&] { calls << "group"; };
+    m_commands.toggleSidebar = [&] { calls << "sidebar"; };
+    m_commands.toggleInspector = [&] { calls << "inspector"; };
     WindowCommands::State state;
     state.arrangements = {Arrangement::front};
     state.canAlign = state.canDistribute = state.canSolo = state.canGroup = true;
@@ -189,9 +215,11 @@ TEST_F(Menus, ItemsCallTheirWindowSlotsOnce) {
     item("Insert", "Ellipse")->trigger();
     item("Insert", "Pen")->trigger();
     item("View", "Solo Selection")->trigger();
+    item("View", "Hide Sidebar")->trigger();
+    item("View", "Hide Inspector")->trigger();
     EXPECT_EQ(calls, (QStringList{"arrange 2", "align 5", "distribute 1", "group",
                                   "insert " + ParametricShape::Preset(ParametricShape::Preset::ellipse).rawValue(),
-                                  "pen", "solo"}));
+                                  "pen", "solo", "sidebar", "inspector"}));
 }
 
 TEST_F(Menus, CanvasItemsReachTheCanvasAndAreDisabledWithoutOne) {

@@ -4,8 +4,10 @@
 
 #include "Editor/Operations/Renaming.h"
 
+#include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QToolTip>
 
 #include <gtest/gtest.h>
@@ -164,6 +166,21 @@ TEST(LayerOutlineView, TheEyeTogglesOrSolosAndTheLockTogglesWithoutSelecting) {
     QTest::mouseClick(harness.outline()->viewport(), Qt::LeftButton, Qt::NoModifier, buttonCentre(harness, "Two", false));
     EXPECT_EQ(harness.calls.join(u',').toStdString(), "toggleVisibility c,solo d,toggleLock Two");
     EXPECT_EQ(harness.selected(), "a");
+}
+
+TEST(LayerOutlineView, ARightClickedUnselectedRowIsTheMenusSoleTargetAndStaysUnselected) {
+    SidebarHarness harness;
+    harness.select({"a"});
+    QTest::mouseClick(harness.outline()->viewport(), Qt::RightButton, Qt::NoModifier, harness.rowRect("c").center());
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, harness.rowRect("c").center());
+    QCoreApplication::sendEvent(harness.outline()->viewport(), &menuEvent);
+    QMenu *menu = harness.sidebar->coordinator()->menu();
+    menu->hide();
+    EXPECT_EQ(harness.selected(), "a");
+    for (QAction *item : menu->actions())
+        if (item->text() == "Delete")
+            item->trigger();
+    EXPECT_EQ(harness.calls.join(u',').toStdString(), "delete c");
 }
 
 TEST(LayerOutlineView, TheEyeAndLockExplainThemselves) {

@@ -1,4 +1,6 @@
+#include "App/Canvas/CanvasController.h"
 #include "App/Canvas/CanvasWidget.h"
+#include "App/Inspector/InspectorController.h"
 #include "App/Shell/DocumentController.h"
 #include "App/Shell/VorlaApp.h"
 #include "App/Shell/WindowCommands.h"
@@ -18,6 +20,8 @@
 #include "WindowFixtures.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QMenuBar>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -185,7 +189,7 @@ TEST(DocumentWindow, TheRenameFieldAppliesOnceAndEscapeCancels) {
     EXPECT_EQ(window->banner()->text(), "A name can't hold “/” or “:”, or start with a dot.");
     EXPECT_TRUE(window->banner()->isVisible());
     FakeTimer::elapse(*app.timers.last());
-    EXPECT_FALSE(window->banner()->isVisible());
+    EXPECT_FALSE(window->banner()->isShown());
     EXPECT_FALSE(window->state().message());
     window->close();
 }
@@ -221,6 +225,123 @@ TEST(DocumentWindow, PreviewToggledTwiceQuicklyEndsWithThePanelsAsTheyWere) {
     EXPECT_FALSE(window->inspectorPane()->isVisible());
     EXPECT_FALSE(window->state().isInspectorShown());
     EXPECT_TRUE(window->toolbar()->isVisible());
+    window->close();
+}
+
+TEST(DocumentWindow, PastesFromTheCanvasAndTheMenusSelectWhatTheyAddedOrAnswerInTheBanner) {
+    App app;
+    DocumentWindow *window = app.open(R"({"groups": [{"name": "Front", "layers": [{"name": "a"}]}]})");
+    WindowState &state = window->state();
+    const auto clipboardText = [](const QString &text) {
+        auto *mime = new QMimeData;
+        mime->setText(text);
+        QGuiApplication::clipboard()->setMimeData(mime);
+    };
+    const auto selectedKind = [&]() -> std::optional<ElementID::Kind> {
+        const std::optional<ElementID> single = state.selection().single();
+        return single ? std::optional(single->kind()) : std::nullopt;
+    };
+
+    clipboardText(R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64"><circle cx="32" cy="32" r="30"/></svg>)");
+    window->canvas()->actions.paste();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return selectedKind() == ElementID::Kind::layer; }));
+    EXPECT_EQ(window->document()->undoStack()->undoText(), "Paste");
+    // The canvas shows the new layer selected before the window's own update.
+    EXPECT_EQ(window->canvas()->selection(), state.selection());
+
+    menuItem(window, "Edit", "Paste as Reference")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return selectedKind() == ElementID::Kind::reference; }));
+    EXPECT_EQ(window->document()->undoStack()->undoText(), "Add Reference");
+
+    clipboardText(QStringLiteral("just words"));
+    window->canvas()->actions.paste();
+    EXPECT_EQ(window->banner()->text(), "The clipboard has no SVG or PNG to paste.");
+    menuItem(window, "Edit", "Paste as Reference")->trigger();
+    EXPECT_EQ(window->banner()->text(), "The clipboard has no image to paste as a reference.");
+    window->close();
+}
+
+TEST(DocumentWindow, TheViewMenuHidesAndShowsThePanelsAndLeavesPreviewsChoiceAlone) {
+    App app;
+    DocumentWindow *window = app.windowOf(app.app->documents().newDocument());
+    QAction *sidebar = menuItem(window, "View", "Hide Sidebar");
+    QAction *inspector = menuItem(window, "View", "Hide Inspector");
+    ASSERT_TRUE(sidebar && inspector);
+
+    sidebar->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window->sidebarPane()->isVisible());
+    EXPECT_TRUE(window->inspectorPane()->isVisible());
+    EXPECT_EQ(sidebar->text(), "Show Sidebar");
+
+    // Preview hides the inspector too; its toggles wait, and leaving restores the choice made before.
+    window->togglePreview();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(inspector->isEnabled());
+    EXPECT_EQ(inspector->text(), "Show Inspector");
+    window->commands()->toggleInspector();
+    window->togglePreview();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window->sidebarPane()->isVisible());
+    EXPECT_TRUE(window->inspectorPane()->isVisible());
+    EXPECT_EQ(inspector->text(), "Hide Inspector");
+
+    // Quick toggles end on the last choice.
+    inspector->trigger();
+    inspector->trigger();
+    sidebar->trigger();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->sidebarPane()->isVisible());
+    EXPECT_TRUE(window->inspectorPane()->isVisible());
+    EXPECT_EQ(sidebar->text(), "Hide Sidebar");
+    window->close();
+}
+
+TEST(DocumentWindow, TheInspectorsGlowGoesThroughTheWindowAndIsShownSelected) {
+    App app;
+    DocumentWindow *window = app.open(R"({"groups": [{"name": "Front", "layers": [{"name": "a"}]}]})");
+    window->canvas()->actions.drawPath(
+        PointPath({PathPoint(QPointF(100, 100)), PathPoint(QPointF(300, 100)), PathPoint(QPointF(300, 300))}, true));
+    const LayerID shape = *window->state().selection().single()->layerID();
+    window->inspector()->addGlow({shape});
+    EXPECT_EQ(window->document()->undoStack()->undoText(), "Add Glow");
+    const std::optional<ElementID> glow = window->state().selection().single();
+    ASSERT_TRUE(glow && glow->layerID());
+    EXPECT_NE(*glow->layerID(), shape);
+    EXPECT_EQ(window->canvas()->selection(), window->state().selection());
+    window->close();
+}
+
+TEST(DocumentWindow, TheCanvasFocusOnPointsAndWidthsReachesTheMenusAndTheInspector) {
+    App app;
+    DocumentWindow *window = app.open(R"({"groups": [{"name": "Front", "layers": [{"name": "a"}]}]})");
+    const LayerID layer = window->state().editor().layerIDs().at(0).at(0);
+    window->state().setSelection(Selection(ElementID::layer(layer)));
+    EXPECT_FALSE(window->commands()->state().canDistribute);
+
+    // Three selected points can be distributed, one layer cannot.
+    window->canvas()->onPointSelection(PointSelection{layer, {0, 1, 2}});
+    EXPECT_EQ(window->canvasController()->pointSelection(), (PointSelection{layer, {0, 1, 2}}));
+    EXPECT_TRUE(window->commands()->state().canDistribute);
+    window->canvas()->onWidthPoint(WidthPointSelection{layer, 2});
+    EXPECT_EQ(window->canvasController()->widthPoint(), (WidthPointSelection{layer, 2}));
+    window->close();
+}
+
+TEST(DocumentWindow, ADuplicatedDocumentOpensWithItsNameReadyToBeTyped) {
+    App app;
+    DocumentWindow *window = app.open(R"({"groups": [{"name": "Front", "layers": [{"name": "a"}]}]})");
+    window->commands()->duplicateFile();
+    QList<DocumentWindow *> windows = openWindows();
+    windows.removeOne(window);
+    ASSERT_EQ(windows.size(), 1);
+    EXPECT_FALSE(windows.first()->document()->path());
+    EXPECT_TRUE(windows.first()->state().isRenaming());
+    EXPECT_FALSE(window->state().isRenaming());
+    EXPECT_TRUE(app.app->services().renamingOnOpen().isEmpty());
+    windows.first()->close();
     window->close();
 }
 

@@ -177,20 +177,6 @@ TEST(WindowActions, AnAbandonedAltDragLeavesNothingAndReselectsTheOriginals) {
     EXPECT_FALSE(window.state->dragDuplicateInverse);
 }
 
-TEST(WindowActions, CopiedElementsPasteAsOneEntryAndAreSelected) {
-    Window window;
-    const ElementID a = layerAt(window.editor(), 0, 0);
-    QSignalSpy pasted(&window.undo(), &QUndoStack::indexChanged);
-    window.actions.copy({a});
-    // The clip is encoded and decoded off the GUI thread: its paste arrives through the event loop.
-    window.actions.paste();
-    ASSERT_TRUE(pasted.wait(5000));
-    ASSERT_EQ(window.undo().count(), 1);
-    EXPECT_EQ(window.undo().undoText(), "Paste");
-    ASSERT_EQ(window.state->selection().count(), 1);
-    EXPECT_NE(window.state->selection().elements.first(), a);
-}
-
 TEST(WindowActions, TheSoloSwitchSolosOneElementOrEndsItsSolo) {
     Window window;
     const ElementID a = layerAt(window.editor(), 0, 0);
@@ -219,6 +205,52 @@ TEST(WindowActions, PenPathsAreFilledWhenClosedAndStrokedWhenOpen) {
         EXPECT_EQ(paints->fill.has_value(), closed);
         EXPECT_EQ(paints->stroke.has_value(), !closed);
     }
+}
+
+TEST(WindowActions, AGlowGoesBehindEachShapeAmongTheLayersAndIsSelectedAlone) {
+    Window window;
+    const LayerID artwork = window.editor().layerIDs()[0][0];
+    window.actions.drawPath(PointPath({PathPoint(QPointF(0, 0)), PathPoint(QPointF(100, 0)),
+                                       PathPoint(QPointF(100, 100))},
+                                      true));
+    const LayerID shape = *window.state->selection().single()->layerID();
+    const int entries = window.undo().count();
+    const int handovers = window.canvasHandovers;
+
+    window.actions.addGlow({artwork, shape});
+    ASSERT_EQ(window.undo().count(), entries + 1);
+    EXPECT_EQ(window.undo().undoText(), "Add Glow");
+    const std::optional<ElementID> glow = window.state->selection().single();
+    ASSERT_TRUE(glow && glow->layerID());
+    const auto front = placeOf(window.editor(), shape);
+    ASSERT_TRUE(front);
+    EXPECT_EQ(placeOf(window.editor(), *glow->layerID()), std::pair(front->first, front->second + 1));
+    EXPECT_EQ(window.canvasHandovers, handovers + 1);
+
+    // Nothing to glow: no entry, the selection stays.
+    window.actions.addGlow({artwork});
+    EXPECT_EQ(window.undo().count(), entries + 1);
+    EXPECT_EQ(window.state->selection().single(), glow);
+}
+
+TEST(WindowActions, AWidthProfileIsOneEntryOnlyWhenItChangesAShape) {
+    Window window;
+    const LayerID artwork = window.editor().layerIDs()[0][0];
+    window.actions.drawPath(PointPath({PathPoint(QPointF(0, 0)), PathPoint(QPointF(100, 0))}, false));
+    const LayerID shape = *window.state->selection().single()->layerID();
+    const int entries = window.undo().count();
+    const std::optional<WidthProfile> taper = WidthProfile::Preset(WidthProfile::Preset::taper).profile();
+
+    EXPECT_FALSE(window.actions.setStrokeProfile(shape, std::nullopt));
+    EXPECT_FALSE(window.actions.setStrokeProfile(artwork, taper));
+    EXPECT_EQ(window.undo().count(), entries);
+
+    EXPECT_TRUE(window.actions.setStrokeProfile(shape, taper));
+    EXPECT_EQ(window.undo().count(), entries + 1);
+    EXPECT_EQ(window.undo().undoText(), "Change Width Profile");
+    EXPECT_EQ(window.editor().shape(shape)->stroke.profile, taper);
+    EXPECT_FALSE(window.actions.setStrokeProfile(shape, taper));
+    EXPECT_EQ(window.undo().count(), entries + 1);
 }
 
 } // namespace

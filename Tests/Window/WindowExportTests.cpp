@@ -1,5 +1,8 @@
 #include "App/Export/ExportChoices.h"
 #include "App/Export/ExportFolders.h"
+#include "App/Export/ExportSection.h"
+#include "App/Shell/WindowMenus.h"
+#include "App/Window/DocumentWindow.h"
 #include "App/Window/WindowExport.h"
 #include "App/Window/WindowState.h"
 #include "Editor/Operations/Renaming.h"
@@ -11,11 +14,15 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <mutex>
+#include <stop_token>
 
 namespace vorla::test {
 namespace {
@@ -372,6 +379,96 @@ TEST(WindowExport, WallpaperImagesAreDrawnOnTheShownWallpaperElseThePlainColourE
         ASSERT_EQ(window.exportCount(), 1);
         EXPECT_EQ(window.lastBackdrop(), c.expected);
     }
+}
+
+// Services that found the renderer tool (a fake one that renders nothing).
+std::unique_ptr<AppServices> servicesWithTool() {
+    auto services = std::make_unique<AppServices>(
+        AppServices::Environment{std::make_shared<FakeFileSystem>(true), std::make_shared<FakeRunner>(),
+                                 std::make_shared<FakeRunner>(), QDir::tempPath()},
+        std::make_unique<Settings>(Settings::Storage::memory));
+    QSignalSpy located(services.get(), &AppServices::locatingFinished);
+    EXPECT_TRUE(located.wait());
+    return services;
+}
+
+TEST(WindowExport, ClosingTheWindowStopsTheExportUnderWay) {
+    auto services = servicesWithTool();
+    IconFileDocument document(threeGroupsWithoutBackdrop(), QStringLiteral("/icons/Weather.icon"));
+    auto dialogs = std::make_shared<FakeExportDialogs::Script>();
+    // An export that runs until it is stopped; the test waits for it to end, so it never outlives what it reads.
+    struct Run {
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool started = false;
+        bool stopped = false;
+        bool over = false;
+    };
+    auto run = std::make_shared<Run>();
+    DocumentWindow::Surroundings surroundings;
+    surroundings.services = services.get();
+    surroundings.timers = [] { return std::make_unique<FakeTimer>(); };
+    surroundings.exportDialogs = std::make_unique<FakeExportDialogs>(dialogs);
+    surroundings.exporter = [run](const QString &) -> ExportSession::Exporter {
+        return [run](const IconBundle &, const ExportPlan &, const Tint &, const ExportBackdrop &, const QString &,
+                     const IconExporter::ProgressHandler &, std::stop_token stop) -> QStringList {
+            std::unique_lock lock(run->mutex);
+            run->started = true;
+            std::condition_variable_any wake;
+            // Ten seconds at most, so a window that never stops it fails the test instead of hanging it.
+            const bool stopped = wake.wait_for(lock, stop, std::chrono::seconds(10), [] { return false; });
+            run->stopped = stop.stop_requested() || stopped;
+            run->over = true;
+            run->ended.notify_all();
+            return {};
+        };
+    };
+    auto *window = new DocumentWindow(&document, std::move(surroundings));
+    window->show();
+    QTemporaryDir folder;
+    window->commands()->exportIcon();
+    dialogs->chosen(folder.path());
+    QSignalSpy running(window->findChild<ExportSession *>(), &ExportSession::isRunningChanged);
+    ASSERT_TRUE(running.wait());
+
+    const QPointer<DocumentWindow> closing(window);
+    window->close();
+    {
+        std::unique_lock lock(run->mutex);
+        run->ended.wait(lock, [&] { return run->over; });
+        EXPECT_TRUE(run->stopped);
+    }
+    // The window goes before the document and the services it shows.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(closing);
+}
+
+TEST(WindowExport, TheExportButtonAndTheMenuItemOfTheWindowOpenItsPanel) {
+    auto services = servicesWithTool();
+    IconFileDocument document(threeGroupsWithoutBackdrop(), QStringLiteral("/icons/Weather.icon"));
+    auto dialogs = std::make_shared<FakeExportDialogs::Script>();
+    DocumentWindow::Surroundings surroundings;
+    surroundings.services = services.get();
+    surroundings.timers = [] { return std::make_unique<FakeTimer>(); };
+    surroundings.slideDuration = std::chrono::milliseconds(0);
+    surroundings.exportDialogs = std::make_unique<FakeExportDialogs>(dialogs);
+    auto window = std::make_unique<DocumentWindow>(&document, std::move(surroundings));
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->state().setSelection(Selection(groupAt(document.editor(), 0)));
+    window->show();
+
+    window->menus()->item(QStringLiteral("File"), QStringLiteral("Export\u2026"))->trigger();
+    EXPECT_EQ(dialogs->panels, 1);
+    EXPECT_EQ(dialogs->message, "Export 22 images of \u201CWeather\u201D");
+    EXPECT_EQ(window->state().selection(), Selection()) << "the export section comes into view";
+    dialogs->chosen(std::nullopt);
+
+    auto *section = window->findChild<ExportSection *>();
+    ASSERT_TRUE(section);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(section->exportButton()->isEnabled());
+    section->exportButton()->click();
+    EXPECT_EQ(dialogs->panels, 2);
 }
 
 } // namespace

@@ -56,6 +56,15 @@ inline ElementID layerAt(const EditorDocument &document, qsizetype group, qsizet
     return ElementID::layer(document.layerIDs()[group][layer]);
 }
 
+// Where the layer is: its group's index and its own, or none.
+inline std::optional<std::pair<qsizetype, qsizetype>> placeOf(const EditorDocument &document, const LayerID &layer) {
+    const QList<QList<LayerID>> layers = document.layerIDs();
+    for (qsizetype group = 0; group < layers.size(); ++group)
+        if (const qsizetype index = layers[group].indexOf(layer); index >= 0)
+            return std::pair{group, index};
+    return std::nullopt;
+}
+
 inline ElementID referenceAt(const EditorDocument &document, qsizetype reference) {
     return ElementID::reference(document.referenceIDs()[reference]);
 }

@@ -161,6 +161,9 @@ TEST(WindowState, PreviewTurnsEveryEditingFlagOffAndKeepsTheRest) {
     expected.isOutlined = true;
     expected.isPreviewing = true;
     expected.hasFile = true;
+    // Both panels are out of sight while previewing.
+    expected.isSidebarShown = false;
+    expected.isInspectorShown = false;
     EXPECT_EQ(window.state->commandState(), expected);
 }
 

@@ -1,5 +1,5 @@
 // The artwork drawing helper: says it is up with one byte, then draws the SVG artwork of each request on its
-// standard input and writes the reply to its standard output, until the input ends. It runs as a process of its
+// standard input (or measures it) and writes the reply to its standard output, until the input ends. It runs as a process of its
 // own because librsvg and cairo can abort or crash on hostile artwork, which would otherwise end the editor with
 // its unsaved edits.
 
@@ -79,6 +79,14 @@ int main(int argc, char **argv) {
         return 1;
     while (const auto request = ArtworkDrawingProtocol::readRequest(readExactly)) {
         ::alarm(limit);
+        if (request->kind == ArtworkDrawingProtocol::Kind::measure) {
+            const auto size = ArtworkDrawingProtocol::measured(*request);
+            ::alarm(0);
+            const QByteArray header = ArtworkDrawingProtocol::measureReplyHeader(size, residentBytes());
+            if (!writeAll(header.constData(), header.size()))
+                return 1;
+            continue;
+        }
         const QImage image = ArtworkDrawingProtocol::drawn(*request);
         ::alarm(0);
         const QByteArray header = ArtworkDrawingProtocol::replyHeader(image, residentBytes());

@@ -9,6 +9,7 @@ std::optional<EditorCommand> changingGradients(
     const EditorDocument &document, const QList<LayerID> &layers, const Appearance &appearance,
     const std::function<Fill(const LayerID &, const QList<IconColor> &, const GradientOrientation &)> &change) {
     std::vector<EditorCommand> steps;
+    steps.reserve(layers.size());
     for (const LayerID &id : layers) {
         std::optional<IconLayer> changed = document.layer(id);
         if (!changed || !changed->fill)

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace vorla {
+
+// Asks the user for one picture to add as a reference image, behind an interface so that tests answer it.
+class ReferenceChooser {
+public:
+    virtual ~ReferenceChooser() = default;
+
+    // `chosen` gets the chosen file's path; it is not called when the user cancels.
+    virtual void choose(std::function<void(const QString &path)> chosen) = 0;
+
+    // Qt's own file dialog as a sheet over the window, below a line that says what a reference is.
+    static std::unique_ptr<ReferenceChooser> panel(QWidget *window);
+};
+
+} // namespace vorla

@@ -1,0 +1,108 @@
+#include "App/Window/WindowReferences.h"
+
+#include "App/Canvas/CanvasSignposter.h"
+#include "App/Canvas/ReferenceRaster.h"
+#include "App/Window/WindowState.h"
+#include "Editor/Operations/References.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QtConcurrent>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vorla {
+
+namespace {
+
+QString tr(const char *text) { return QCoreApplication::translate("WindowReferences", text); }
+
+} // namespace
+
+WindowReferences::Workers WindowReferences::pool() {
+    return {
+        [](const QString &path) { return QtConcurrent::run([path] { return readFile(path); }); },
+        [](const ReferenceImport &import) {
+            return QtConcurrent::run([import] { return import.stored(&ReferenceRaster::naturalSize); });
+        },
+    };
+}
+
+WindowReferences::WindowReferences(WindowState &state, std::unique_ptr<ReferenceChooser> chooser, Workers workers)
+    : m_state(state), m_chooser(std::move(chooser)), m_workers(std::move(workers)) {}
+
+std::optional<QByteArray> WindowReferences::readFile(const QString &path) {
+    // Opened without blocking, so that a pipe put where the file was cannot hang the read, then checked on the
+    // very file that was opened.
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return std::nullopt;
+    QFile file;
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > largestFile ||
+        !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return std::nullopt;
+    }
+    // A file that grows while it is read is still held to the limit.
+    const QByteArray bytes = file.read(largestFile + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > largestFile)
+        return std::nullopt;
+    return bytes;
+}
+
+void WindowReferences::chooseReference() {
+    m_chooser->choose([this, context = QPointer<QObject>(m_context.get())](const QString &path) {
+        if (!context)
+            return;
+        m_workers.readFile(path).then(m_context.get(), [this, path](const std::optional<QByteArray> &bytes) {
+            if (!bytes) {
+                m_state.post(tr("This file can't be read."));
+                return;
+            }
+            const QFileInfo file(path);
+            addReference({*bytes, file.suffix().toLower(), file.completeBaseName()});
+        });
+    });
+}
+
+void WindowReferences::pasteReference() {
+    const std::optional<ReferenceImport> import = ReferenceImport::read(QGuiApplication::clipboard()->mimeData());
+    if (!import) {
+        m_state.post(tr("The clipboard has no image to paste as a reference."));
+        return;
+    }
+    addReference(*import);
+}
+
+void WindowReferences::addReference(const ReferenceImport &import) {
+    if (!m_state.editor().canEditReferences()) {
+        m_state.post(tr("This file's references were saved by a newer version of the app, so they can't be "
+                        "changed here."));
+        return;
+    }
+    // Shared so that it travels with the work and ends on whichever path the addition takes.
+    auto interval = std::make_shared<Signposter::Interval>(
+        CanvasSignposter::shared().beginInterval(QStringLiteral("Add reference")));
+    m_workers.prepare(import).then(m_context.get(), [this, interval, name = import.name](const Prepared &prepared) {
+        if (!prepared) {
+            m_state.post(tr("This image can't be read."));
+            return;
+        }
+        const auto &[stored, size] = *prepared;
+        // Built on the document as it is now, which may no longer take references: then silently nothing.
+        const std::optional<NewReference> added =
+            addReferenceCommand(m_state.editor(), name, stored.data, stored.fileExtension, size);
+        if (!added)
+            return;
+        m_state.editing().perform(added->command, tr("Add Reference"));
+        m_state.setSelection(Selection(ElementID::reference(added->reference)));
+    });
+}
+
+} // namespace vorla

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "App/Shell/ReferenceImport.h"
+#include "App/Window/ReferenceChooser.h"
+
+#include <QByteArray>
+#include <QFuture>
+#include <QObject>
+#include <QSizeF>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace vorla {
+
+class WindowState;
+
+// Adds reference images to a window's document, from a chosen file or from the clipboard: the picture is read
+// and prepared on the pool, then inserted as one undo entry and selected alone. Each failure posts its message to
+// the window's banner and changes nothing; answers from the pool are used only while this object lives.
+class WindowReferences {
+public:
+    // Larger files are not pictures anyone traces over; refusing them keeps memory in bounds.
+    static constexpr qint64 largestFile = qint64(256) << 20;
+
+    using Prepared = std::optional<std::pair<ReferenceImport, QSizeF>>;
+    // The background work, on the pool unless a test answers it itself.
+    struct Workers {
+        std::function<QFuture<std::optional<QByteArray>>(const QString &path)> readFile;
+        std::function<QFuture<Prepared>(const ReferenceImport &)> prepare;
+    };
+
+    WindowReferences(WindowState &state, std::unique_ptr<ReferenceChooser> chooser, Workers workers = pool());
+
+    // Asks for a file, then adds it named after the file.
+    void chooseReference();
+    // Adds the picture on the clipboard, named "Reference".
+    void pasteReference();
+    void addReference(const ReferenceImport &import);
+
+    // The bytes of a regular file of at most `largestFile` bytes; none for anything else (a folder, a pipe, a
+    // device, a file that cannot be opened or is too large). Never blocks on a pipe. Worker threads only.
+    static std::optional<QByteArray> readFile(const QString &path);
+
+    static Workers pool();
+
+private:
+    WindowState &m_state;
+    std::unique_ptr<ReferenceChooser> m_chooser;
+    Workers m_workers;
+    // Answers of the pool come back only while this lives.
+    std::unique_ptr<QObject> m_context = std::make_unique<QObject>();
+};
+
+} // namespace vorla

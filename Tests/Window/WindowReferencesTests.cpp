@@ -1,0 +1,204 @@
+#include "App/Window/WindowReferences.h"
+#include "App/Window/WindowState.h"
+#include "Support/EncodedImage.h"
+#include "Support/OnePagePdf.h"
+#include "Support/TestPaths.h"
+#include "WindowFixtures.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace vorla::test {
+namespace {
+
+QByteArray imageBytes(const char *format) { return encodedImage(format, QSize(60, 40), Qt::blue); }
+
+QByteArray fileBytes(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Answers the file dialog with a path it was given, or cancels without one.
+class FakeChooser : public ReferenceChooser {
+public:
+    explicit FakeChooser(std::optional<QString> &path) : m_path(path) {}
+    void choose(std::function<void(const QString &)> chosen) override {
+        if (m_path)
+            chosen(*m_path);
+    }
+
+private:
+    std::optional<QString> &m_path;
+};
+
+EditorDocument readOnlyReferences() {
+    std::map<QString, QByteArray> files = sidecarFiles(threeReferencesSidecarJson);
+    files["com.drumwettle.vorla.json"].replace("\"version\": 1", "\"version\": 3");
+    return EditorDocument(bundleWith(threeGroupsJson, files));
+}
+
+struct Window {
+    std::unique_ptr<AppServices> services = servicesWithoutTools();
+    IconFileDocument document;
+    WindowState state;
+    std::optional<QString> chosenPath;
+    WindowReferences references;
+
+    explicit Window(EditorDocument editor = threeGroups())
+        : document(std::move(editor)), state(&document, services.get(), nullptr, std::make_unique<FakeTimer>()),
+          references(state, std::make_unique<FakeChooser>(chosenPath)) {}
+    const EditorDocument &editor() { return document.editor(); }
+    QUndoStack &undo() { return *document.undoStack(); }
+    QString message() const { return state.message() ? state.message()->text : QString(); }
+    // Runs an addition until it has ended with a message or an entry.
+    void wait(const std::function<void()> &add) {
+        const int entries = undo().count();
+        add();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return state.message() || undo().count() != entries; }));
+    }
+    // The one selected reference, when the selection is exactly one.
+    std::optional<Reference> selectedReference() {
+        const std::optional<ElementID> single = state.selection().single();
+        const ReferenceID *id = single ? single->referenceID() : nullptr;
+        return id ? editor().reference(*id) : std::nullopt;
+    }
+};
+
+TEST(WindowReferences, AChosenFileIsAddedNamedAfterItOrRefusedWithItsMessage) {
+    QTemporaryDir folder;
+    const auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile file(folder.filePath(name));
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        return file.fileName();
+    };
+    const QString giant = folder.filePath(QStringLiteral("giant.png"));
+    {
+        QFile file(giant);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        // Sparse: no disk is spent on it.
+        ASSERT_TRUE(file.resize(WindowReferences::largestFile + 1));
+    }
+    const QString pipe = folder.filePath(QStringLiteral("pipe.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("folder.png")));
+
+    const struct {
+        const char *situation;
+        QString path;
+        const char *message;
+        const char *name;
+        const char *extension;
+    } cases[] = {
+        {"a PNG", write("Sketch.png", imageBytes("PNG")), "", "Sketch", "png"},
+        {"an upper-case extension", write("Photo.final.JPG", imageBytes("JPEG")), "", "Photo.final", "jpg"},
+        {"a TIFF is stored as a PNG", write("Scan.tiff", imageBytes("TIFF")), "", "Scan", "png"},
+        {"an SVG", write("Plan.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="60" height="40"/>)"), "",
+         "Plan", "svg"},
+        {"a PDF", write("Page.pdf", onePagePdf(60, 40, "0 0 1 rg 0 0 60 40 re f")), "", "Page", "pdf"},
+        {"a HEIC", write("Phone.heic", fileBytes(fixturePath(QStringLiteral("red-30x20.heic")))), "", "Phone", "heic"},
+        {"a readable file that is no picture", write("Broken.png", "not a picture"), "This image can't be read.", "",
+         ""},
+        {"a pipe", pipe, "This file can't be read.", "", ""},
+        {"a folder", folder.filePath(QStringLiteral("folder.png")), "This file can't be read.", "", ""},
+        {"a file too large", giant, "This file can't be read.", "", ""},
+        {"a file gone", folder.filePath(QStringLiteral("gone.png")), "This file can't be read.", "", ""},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.situation);
+        Window window;
+        const EditorDocument before = window.editor();
+        window.chosenPath = row.path;
+        window.wait([&] { window.references.chooseReference(); });
+        EXPECT_EQ(window.message(), QString::fromLatin1(row.message));
+        if (*row.message) {
+            EXPECT_EQ(window.undo().count(), 0);
+            EXPECT_EQ(window.editor(), before);
+            continue;
+        }
+        ASSERT_EQ(window.undo().count(), 1);
+        EXPECT_EQ(window.undo().undoText(), "Add Reference");
+        const std::optional<Reference> added = window.selectedReference();
+        ASSERT_TRUE(added);
+        EXPECT_EQ(added->name, QString::fromLatin1(row.name));
+        EXPECT_TRUE(added->image.endsWith(QLatin1Char('.') + QString::fromLatin1(row.extension)));
+        EXPECT_GT(added->frame.width(), 0);
+        // Inserted first.
+        EXPECT_EQ(window.editor().referenceIDs().first(), *window.state.selection().single()->referenceID());
+        window.undo().undo();
+        EXPECT_EQ(window.editor(), before);
+    }
+}
+
+TEST(WindowReferences, TheClipboardsPictureIsAddedAsReferenceOrRefused) {
+    const struct {
+        const char *situation;
+        QString format;
+        QByteArray bytes;
+        QString text;
+        const char *message;
+    } cases[] = {
+        {"PNG data", QStringLiteral("image/png"), imageBytes("PNG"), {}, ""},
+        {"JPEG data", QStringLiteral("image/jpeg"), imageBytes("JPEG"), {}, ""},
+        {"SVG text", {}, {}, QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" width="9" height="9"/>)"), ""},
+        {"plain text", {}, {}, QStringLiteral("not a picture"), "The clipboard has no image to paste as a reference."},
+        {"a truncated PNG", QStringLiteral("image/png"), imageBytes("PNG").left(30), {}, "This image can't be read."},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.situation);
+        auto *mime = new QMimeData;
+        if (!row.format.isEmpty())
+            mime->setData(row.format, row.bytes);
+        if (!row.text.isEmpty())
+            mime->setText(row.text);
+        QGuiApplication::clipboard()->setMimeData(mime);
+        Window window;
+        window.wait([&] { window.references.pasteReference(); });
+        EXPECT_EQ(window.message(), QString::fromLatin1(row.message));
+        if (*row.message) {
+            EXPECT_EQ(window.undo().count(), 0);
+            continue;
+        }
+        ASSERT_EQ(window.undo().count(), 1);
+        const std::optional<Reference> added = window.selectedReference();
+        ASSERT_TRUE(added);
+        EXPECT_EQ(added->name, "Reference");
+    }
+}
+
+TEST(WindowReferences, ReferencesOfANewerVersionAreNotChangedEitherWay) {
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("Sketch.png")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(imageBytes("PNG"));
+    file.close();
+    auto *mime = new QMimeData;
+    mime->setData(QStringLiteral("image/png"), imageBytes("PNG"));
+    QGuiApplication::clipboard()->setMimeData(mime);
+
+    for (const bool fromFile : {true, false}) {
+        SCOPED_TRACE(fromFile);
+        Window window(readOnlyReferences());
+        window.chosenPath = file.fileName();
+        window.wait([&] {
+            if (fromFile)
+                window.references.chooseReference();
+            else
+                window.references.pasteReference();
+        });
+        EXPECT_EQ(window.message(), "This file's references were saved by a newer version of the app, so they can't "
+                                    "be changed here.");
+        EXPECT_EQ(window.undo().count(), 0);
+    }
+}
+
+} // namespace
+} // namespace vorla::test

@@ -1,0 +1,155 @@
+#include "App/Canvas/CanvasController.h"
+#include "App/Canvas/CanvasWidget.h"
+#include "App/Shell/WindowMenus.h"
+#include "App/Window/DocumentTitle.h"
+#include "App/Window/DocumentWindow.h"
+#include "App/Window/InsertMenuButton.h"
+#include "App/Window/ZoomMenuButton.h"
+#include "WindowFixtures.h"
+
+#include <QMenu>
+#include <QTest>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+namespace vorla::test {
+namespace {
+
+// A shown window over the three-group fixture, with services that found no tool and timers the test fires.
+struct ToolbarWindow {
+    std::unique_ptr<AppServices> services = servicesWithoutTools();
+    IconFileDocument document{threeGroups(), QStringLiteral("/icons/Weather.icon")};
+    std::unique_ptr<DocumentWindow> window;
+
+    ToolbarWindow() {
+        DocumentWindow::Surroundings surroundings;
+        surroundings.services = services.get();
+        surroundings.timers = [] { return std::make_unique<FakeTimer>(); };
+        surroundings.slideDuration = std::chrono::milliseconds(0);
+        window = std::make_unique<DocumentWindow>(&document, std::move(surroundings));
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->show();
+    }
+    template <typename T> T *find() const { return window->toolbar()->findChild<T *>(); }
+    QStringList itemTitles(QMenu *menu) const {
+        QStringList titles;
+        for (QAction *action : menu->actions())
+            titles.append(action->text());
+        return titles;
+    }
+};
+
+TEST(WindowToolbar, ItemsComeInTheirOrderInsertFirstAndZoomLast) {
+    ToolbarWindow window;
+    QList<QWidget *> order;
+    for (QAction *action : window.window->toolbar()->actions())
+        if (QWidget *widget = window.window->toolbar()->widgetForAction(action);
+            widget && (qobject_cast<InsertMenuButton *>(widget) || qobject_cast<DocumentTitle *>(widget) ||
+                       qobject_cast<ZoomMenuButton *>(widget)))
+            order.append(widget);
+    ASSERT_EQ(order.size(), 3);
+    EXPECT_TRUE(qobject_cast<InsertMenuButton *>(order[0]));
+    EXPECT_TRUE(qobject_cast<DocumentTitle *>(order[1]));
+    EXPECT_TRUE(qobject_cast<ZoomMenuButton *>(order[2]));
+}
+
+TEST(WindowToolbar, TheInsertMenuArmsTheCanvasToolsWithADividerBeforeTheLineAndThePen) {
+    ToolbarWindow window;
+    auto *insert = window.find<InsertMenuButton>();
+    ASSERT_TRUE(insert);
+    EXPECT_EQ(insert->text(), "Insert");
+    EXPECT_EQ(insert->toolTip(), "Insert a shape (R, O or L on the canvas), or draw with the pen (P)");
+    EXPECT_EQ(window.itemTitles(insert->menu()), (QStringList{"Rectangle", "Ellipse", "", "Line", "Arc", "", "Pen"}));
+
+    CanvasWidget *canvas = window.window->canvas();
+    const QList<QAction *> items = insert->menu()->actions();
+    const struct {
+        int item;
+        ParametricShape::Preset preset;
+    } shapes[] = {{0, ParametricShape::Preset::rectangle},
+                  {1, ParametricShape::Preset::ellipse},
+                  {3, ParametricShape::Preset::line},
+                  {4, ParametricShape::Preset::arc}};
+    for (const auto &shape : shapes) {
+        SCOPED_TRACE(shape.item);
+        items[shape.item]->trigger();
+        EXPECT_EQ(canvas->drawingTool(), shape.preset);
+        EXPECT_FALSE(canvas->pen());
+    }
+    items[6]->trigger();
+    EXPECT_TRUE(canvas->pen());
+    EXPECT_EQ(canvas->drawingTool(), std::nullopt);
+}
+
+TEST(WindowToolbar, TheZoomMenuHoldsTheMenuBarsOwnZoomItems) {
+    ToolbarWindow window;
+    auto *zoom = window.find<ZoomMenuButton>();
+    ASSERT_TRUE(zoom);
+    EXPECT_EQ(zoom->toolTip(), "Zoom");
+    EXPECT_EQ(window.itemTitles(zoom->menu()),
+              (QStringList{"Zoom to Fit", "Actual Size", "Home Screen Size", "", "Zoom In", "Zoom Out"}));
+    const struct {
+        const char *title;
+        QKeySequence key;
+    } items[] = {{"Zoom to Fit", QKeySequence("Ctrl+9")}, {"Actual Size", QKeySequence("Ctrl+0")},
+                 {"Home Screen Size", QKeySequence("Ctrl+8")}, {"Zoom In", QKeySequence("Ctrl++")},
+                 {"Zoom Out", QKeySequence("Ctrl+-")}};
+    for (const auto &item : items) {
+        SCOPED_TRACE(item.title);
+        QAction *shared = window.window->menus()->item(QStringLiteral("View"), QString::fromLatin1(item.title));
+        ASSERT_TRUE(shared);
+        // One action per shortcut in the window, or Qt runs neither.
+        EXPECT_TRUE(zoom->menu()->actions().contains(shared));
+        EXPECT_EQ(shared->shortcut(), item.key);
+    }
+}
+
+TEST(WindowToolbar, ZoomItemsScaleTheCanvasAndTheLabelFollowsThePercent) {
+    ToolbarWindow window;
+    auto *zoom = window.find<ZoomMenuButton>();
+    CanvasController *canvas = window.window->canvasController();
+    auto trigger = [&](const char *title) {
+        for (QAction *action : zoom->menu()->actions())
+            if (action->text() == QLatin1String(title))
+                action->trigger();
+    };
+    trigger("Actual Size");
+    ASSERT_EQ(canvas->percent(), 100);
+    const struct {
+        const char *title;
+        int percent;
+    } steps[] = {{"Zoom In", 200}, {"Zoom In", 400}, {"Zoom Out", 200}, {"Actual Size", 100}, {"Zoom Out", 50}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.title);
+        trigger(step.title);
+        EXPECT_EQ(canvas->percent(), step.percent);
+        EXPECT_EQ(zoom->text(), ZoomMenuButton::label(step.percent));
+    }
+}
+
+TEST(WindowToolbar, TheZoomLabelIsThePercentInAFrameOfOneWidth) {
+    ZoomMenuButton zoom;
+    for (const int percent : {5, 100, 6400}) {
+        SCOPED_TRACE(percent);
+        zoom.setPercent(percent);
+        EXPECT_EQ(zoom.width(), ZoomMenuButton::labelWidth);
+    }
+    EXPECT_EQ(ZoomMenuButton::label(100), "100%");
+    EXPECT_EQ(ZoomMenuButton::label(5), "5%");
+    EXPECT_EQ(ZoomMenuButton::label(12800), "12800%");
+}
+
+TEST(WindowToolbar, TheHomeScreenScaleShowsTheIconAtItsPhoneSize) {
+    const struct {
+        double pointsPerMillimeter;
+        double scale;
+    } cases[] = {{4, 0.0388247}, {1512.0 / 302, 0.0485952}, {800 / 203.2, 0.0382133}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pointsPerMillimeter);
+        EXPECT_NEAR(WindowMenus::homeScreenScale(c.pointsPerMillimeter), c.scale, 1e-7);
+    }
+}
+
+} // namespace
+} // namespace vorla::test
