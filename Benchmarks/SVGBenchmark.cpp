@@ -9,19 +9,18 @@
 
 #include <QDirIterator>
 #include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cstring>
 
 namespace {
 
-// The shared real icons sit beside the repository; VORLA_REAL_ICONS names another folder.
+// The shared real icons found at configure time; VORLA_REAL_ICONS names another folder.
 QString realIconsFolder() {
     const QString chosen = qEnvironmentVariable("VORLA_REAL_ICONS");
     if (!chosen.isEmpty())
         return chosen;
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../shared/fixtures/real-icons");
+    return QStringLiteral(VORLA_REAL_ICONS_DIR);
 }
 
 QByteArray largestRealAsset() {

@@ -6,7 +6,6 @@
 #include "Platform/SafeRaster.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <memory>
 
@@ -17,13 +16,10 @@ namespace {
 
 const QSize drawnSize(1024, 1024);
 
-// The shared real icons sit beside the repository (a worktree is one level deeper); VORLA_REAL_ICONS names another
-// folder.
+// The shared real icons found at configure time; VORLA_REAL_ICONS names another folder.
 QByteArray asset() {
     static const QByteArray bytes = [] {
-        const QString here = QFileInfo(QStringLiteral(__FILE__)).absolutePath();
-        QStringList folders = {here + "/../../shared/fixtures/real-icons",
-                               here + "/../../../shared/fixtures/real-icons"};
+        QStringList folders = {QStringLiteral(VORLA_REAL_ICONS_DIR)};
         if (qEnvironmentVariableIsSet("VORLA_REAL_ICONS"))
             folders.prepend(qEnvironmentVariable("VORLA_REAL_ICONS"));
         for (const QString &folder : folders) {
@@ -59,6 +55,8 @@ BENCHMARK(throughWarmHelper)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A helper just started (and up): what a request costs after the helper was replaced or recycled.
 void firstRequestOfAStartedHelper(benchmark::State &state) {
+    if (asset().isEmpty())
+        state.SkipWithError("no real SVG asset found; set VORLA_REAL_ICONS");
     for (auto _ : state) {
         state.PauseTiming();
         auto drawer = std::make_unique<ArtworkDrawer>(SafeRaster::helperPath(), ArtworkDrawer::standardLimits());
@@ -74,6 +72,8 @@ BENCHMARK(firstRequestOfAStartedHelper)->Unit(benchmark::kMillisecond)->UseRealT
 
 // The very first request, which starts the helper too.
 void firstRequestStartingTheHelper(benchmark::State &state) {
+    if (asset().isEmpty())
+        state.SkipWithError("no real SVG asset found; set VORLA_REAL_ICONS");
     for (auto _ : state) {
         auto drawer = std::make_unique<ArtworkDrawer>(SafeRaster::helperPath(), ArtworkDrawer::standardLimits());
         benchmark::DoNotOptimize(drawer->draw(request()));
