@@ -171,7 +171,12 @@ TEST(ArtworkDrawer, AHelperKilledMidMeasureGivesNoSizeAndIsReplaced) {
         if (helpers.size() == 1)
             ::kill(pid, SIGKILL);
     });
-    EXPECT_EQ(drawer.measure(halfRedSvg), std::nullopt);
+    // A hundred thousand shapes take the helper well past the moment it is killed to read.
+    QByteArray crowded = R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="50">)";
+    for (int i = 0; i < 100000; ++i)
+        crowded += R"(<rect x="1" y="1" width="2" height="2" fill="red"/>)";
+    crowded += "</svg>";
+    EXPECT_EQ(drawer.measure(crowded), std::nullopt);
     EXPECT_EQ(drawer.measure(halfRedSvg), QSizeF(100, 50));
     ASSERT_EQ(helpers.size(), 2);
     EXPECT_NE(helpers[0], helpers[1]);
