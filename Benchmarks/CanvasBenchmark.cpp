@@ -4,6 +4,7 @@
 // must never read the bytes), a hit test (200 layers at most about 2.5 times 100), and one step of a move drag
 // (snapping, preview and outline, no paint: a small fraction of painting a frame).
 #include "App/Canvas/CanvasWidget.h"
+#include "Benchmarks/Support/OffscreenBenchmarks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -139,12 +140,4 @@ BENCHMARK(updateThatRelayouts)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return vorla::benchmarks::runOffscreen(argc, argv); }

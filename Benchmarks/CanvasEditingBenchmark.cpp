@@ -6,6 +6,7 @@
 #include "App/Canvas/CanvasWidget.h"
 
 #include "Editor/Operations/Insertion.h"
+#include "Benchmarks/Support/OffscreenBenchmarks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -109,12 +110,4 @@ BENCHMARK(widthDragStep)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return vorla::benchmarks::runOffscreen(argc, argv); }

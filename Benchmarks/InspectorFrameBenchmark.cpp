@@ -14,6 +14,7 @@
 #include "App/Shell/IconFileDocument.h"
 #include "IconFormat/IconBundle.h"
 #include "IconFormat/IconDocument.h"
+#include "Benchmarks/Support/OffscreenBenchmarks.h"
 
 #include <QApplication>
 #include <QImage>
@@ -149,12 +150,4 @@ BENCHMARK(pickerRepaint);
 
 } // namespace
 
-int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return vorla::benchmarks::runOffscreen(argc, argv); }

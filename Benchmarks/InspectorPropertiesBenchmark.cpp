@@ -7,6 +7,7 @@
 #include "App/InspectorSections/OpacitySection.h"
 #include "App/Shell/IconFileDocument.h"
 #include "Benchmarks/Support/LargeDocuments.h"
+#include "Benchmarks/Support/OffscreenBenchmarks.h"
 
 #include <QApplication>
 
@@ -77,12 +78,4 @@ void liveOpacityStep(benchmark::State &state) {
 BENCHMARK(updateWithSelectedLayers)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(liveOpacityStep)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return vorla::benchmarks::runOffscreen(argc, argv); }

@@ -9,6 +9,7 @@
 #include "Editor/EditorDocument.h"
 #include "Editor/Operations/Arrangement.h"
 #include "Editor/Operations/Renaming.h"
+#include "Benchmarks/Support/OffscreenBenchmarks.h"
 
 #include <QApplication>
 
@@ -76,12 +77,4 @@ BENCHMARK(buildAndCompareUnchangedTree)->Arg(100)->Arg(200)->Unit(benchmark::kMi
 } // namespace
 } // namespace vorla
 
-int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return vorla::benchmarks::runOffscreen(argc, argv); }

@@ -4,12 +4,14 @@
 #include "App/Shell/AppServices.h"
 #include "App/Shell/IconFileDocument.h"
 #include "App/Shell/Settings.h"
+#include "Benchmarks/Support/ToollessEnvironment.h"
 #include "App/Window/DocumentWindow.h"
 #include "Benchmarks/Support/LargeDocuments.h"
 #include "Editor/EditorDocument.h"
 #include "Editor/Operations/Renaming.h"
 #include "Rendering/ProcessRunner.h"
 #include "Rendering/AppleTools.h"
+#include "Benchmarks/Support/OffscreenBenchmarks.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,19 +20,6 @@
 
 namespace vorla {
 namespace {
-
-// No renderer tool on this machine: the canvas shows flat artwork and nothing renders in the background.
-class NoTools final : public ToolFileSystem {
-public:
-    QString homeDirectory() const override { return QStringLiteral("/nonexistent"); }
-    bool isExecutableFile(const QString &) const override { return false; }
-    QString applicationDirectory() const override { return QStringLiteral("/nonexistent"); }
-};
-
-class NoProcesses final : public ProcessRunner {
-public:
-    ProcessResult run(const QString &, const QStringList &, std::stop_token) override { return {1, {}, {}}; }
-};
 
 // Groups of ten layers each, `layers` layers in all, naming assets that are missing.
 EditorDocument documentOf(int layers) {
@@ -41,8 +30,7 @@ EditorDocument documentOf(int layers) {
 
 // A shown window over a document of `layers` layers with one layer selected.
 struct Window {
-    AppServices services{AppServices::Environment{std::make_shared<NoTools>(), std::make_shared<NoProcesses>(),
-                                                  std::make_shared<NoProcesses>(), QDir::tempPath()},
+    AppServices services{benchmarks::toollessEnvironment(),
                          std::make_unique<Settings>(Settings::Storage::memory)};
     IconFileDocument document;
     DocumentWindow *window;
@@ -117,12 +105,4 @@ BENCHMARK(soloUpdate)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 } // namespace
 } // namespace vorla
 
-int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return vorla::benchmarks::runOffscreen(argc, argv); }

@@ -6,9 +6,11 @@
 #include "App/Shell/ElementClipboard.h"
 #include "App/Shell/IconFileDocument.h"
 #include "App/Shell/Settings.h"
+#include "Benchmarks/Support/ToollessEnvironment.h"
 #include "App/Window/WindowPaste.h"
 #include "App/Window/WindowState.h"
 #include "Editor/Operations/ClipAndPaste.h"
+#include "Benchmarks/Support/OffscreenBenchmarks.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,18 +20,6 @@
 
 namespace vorla {
 namespace {
-
-class NoTools final : public ToolFileSystem {
-public:
-    QString homeDirectory() const override { return QStringLiteral("/nonexistent"); }
-    bool isExecutableFile(const QString &) const override { return false; }
-    QString applicationDirectory() const override { return QStringLiteral("/nonexistent"); }
-};
-
-class NoProcesses final : public ProcessRunner {
-public:
-    ProcessResult run(const QString &, const QStringList &, std::stop_token) override { return {1, {}, {}}; }
-};
 
 // One group of `count` layers, each showing an SVG file of its own.
 EditorDocument document(int count) {
@@ -53,8 +43,7 @@ EditorDocument document(int count) {
 }
 
 void pasteLayers(benchmark::State &state) {
-    AppServices services({std::make_shared<NoTools>(), std::make_shared<NoProcesses>(), std::make_shared<NoProcesses>(),
-                          QDir::tempPath()},
+    AppServices services(benchmarks::toollessEnvironment(),
                          std::make_unique<Settings>(Settings::Storage::memory));
     IconFileDocument file(document(int(state.range(0))));
     WindowState window(&file, &services, nullptr);
@@ -91,12 +80,4 @@ BENCHMARK(pasteLayers)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRe
 } // namespace
 } // namespace vorla
 
-int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return vorla::benchmarks::runOffscreen(argc, argv); }

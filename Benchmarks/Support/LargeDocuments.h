@@ -22,7 +22,7 @@ public:
         // Spread evenly over one asset per layer; none at 0 (the layers then name assets that are missing).
         qsizetype assetBytes = 0;
         // Called for each layer, with its index, after its name, asset and opacity are set.
-        std::function<void(int, IconLayer &)> dress;
+        std::function<void(int, IconLayer &)> dress = {};
     };
 
     // Layers named "Layer n" showing "layer n.png" at opacity 1, in groups named "Group n".

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "App/Shell/AppServices.h"
+#include "Rendering/AppleTools.h"
+#include "Rendering/ProcessRunner.h"
+
+#include <QDir>
+
+#include <memory>
+
+namespace vorla::benchmarks {
+
+// A machine without the renderer tool: windows show flat artwork and nothing renders in the background.
+inline AppServices::Environment toollessEnvironment() {
+    class NoTools final : public ToolFileSystem {
+    public:
+        QString homeDirectory() const override { return QStringLiteral("/nonexistent"); }
+        bool isExecutableFile(const QString &) const override { return false; }
+        QString applicationDirectory() const override { return QStringLiteral("/nonexistent"); }
+    };
+    class NoProcesses final : public ProcessRunner {
+    public:
+        ProcessResult run(const QString &, const QStringList &, std::stop_token) override { return {1, {}, {}}; }
+    };
+    return {std::make_shared<NoTools>(), std::make_shared<NoProcesses>(), std::make_shared<NoProcesses>(),
+            QDir::tempPath()};
+}
+
+} // namespace vorla::benchmarks
