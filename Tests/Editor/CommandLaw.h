@@ -86,8 +86,9 @@ inline EditorDocument expectCommandLaw(const EditorDocument &document, const Edi
     EditorDocument restored = edited;
     const EditorCommand redo = restored.apply(*inverse);
     EXPECT_EQ(restored, document) << "the inverse did not restore the document";
-    if (expected.inverseOfInverseIsCommand)
+    if (expected.inverseOfInverseIsCommand) {
         EXPECT_EQ(redo == command, *expected.inverseOfInverseIsCommand);
+    }
 
     EditorDocument again = restored;
     const EditorCommand undoAgain = again.apply(redo);

@@ -172,7 +172,8 @@ TEST(LayerOutlineView, ARightClickedUnselectedRowIsTheMenusSoleTargetAndStaysUns
     SidebarHarness harness;
     harness.select({"a"});
     QTest::mouseClick(harness.outline()->viewport(), Qt::RightButton, Qt::NoModifier, harness.rowRect("c").center());
-    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, harness.rowRect("c").center());
+    const QPoint at = harness.rowRect("c").center();
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, harness.outline()->viewport()->mapToGlobal(at));
     QCoreApplication::sendEvent(harness.outline()->viewport(), &menuEvent);
     QMenu *menu = harness.sidebar->coordinator()->menu();
     menu->hide();
