@@ -1,3 +1,4 @@
+#include "App/Inspector/FieldText.h"
 #include "App/Inspector/InspectorRow.h"
 #include "App/Inspector/InspectorSectionView.h"
 #include "App/Inspector/PopUpControl.h"
@@ -7,16 +8,17 @@
 #include "App/InspectorSections/MaterialSection.h"
 #include "App/InspectorSections/OpacitySection.h"
 #include "App/InspectorSections/ShadowSection.h"
+#include "Editor/Operations/Deletion.h"
 #include "SectionsFixture.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QTest>
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
-#include <QEvent>
-#include <QVBoxLayout>
 
 using namespace vorla;
 using namespace vorla::test;
@@ -316,39 +318,129 @@ TEST_F(GroupPropertySectionsTest, ShadowKindAndOpacityAreComparedApartAndOffDims
     EXPECT_EQ(group(2).shadow, Specializable<Shadow>::plain(Shadow{ShadowKind(QStringLiteral("rim")), 10}));
 }
 
+TEST_F(GroupPropertySectionsTest, ShadowKindsAreStoredUnderTheirFileNames) {
+    struct Case {
+        int item;
+        const char *after;
+    };
+    const Case cases[] = {
+        {0, R"({"shadow": {"kind": "neutral", "opacity": 0.6}})"},
+        {1, R"({"shadow": {"kind": "layer-color", "opacity": 0.6}})"},
+        {2, R"({"shadow": {"kind": "none", "opacity": 0.6}})"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.item);
+        open(R"({"groups": [{"layers": []}]})");
+        selectGroups({0});
+        PopUpControl *kind = section<ShadowSection>().kind();
+        EXPECT_EQ(kind->titles(), (QStringList{"Neutral", "Chromatic", "Off"}));
+        kind->onSelect(c.item);
+        // Neutral is what an unset shadow shows, yet choosing it still writes the property.
+        EXPECT_EQ(compact(group(0)), compact(c.after));
+        EXPECT_EQ(lastUndoName(), QStringLiteral("Change Shadow"));
+    }
+}
+
+// The file may hold values outside a field's range: they show as they are, while typed values are clamped.
+TEST_F(GroupPropertySectionsTest, FileValuesShowAsTheyAreWhileTypedOnesAreClamped) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    open(R"({"groups": [{"opacity": 7, "shadow": {"kind": "neutral", "opacity": 25},
+                         "refractivity": {"enabled": true, "depth": 3, "strength": -2},
+                         "layers": [{"opacity": -1}, {"opacity": 1e308}]}]})");
+    selectGroups({0});
+    const OpacitySection &opacity = section<OpacitySection>();
+    const LiquidGlassSection &glass = section<LiquidGlassSection>();
+    const ShadowSection &shadow = section<ShadowSection>();
+    const MaterialSection &material = section<MaterialSection>();
+    EXPECT_EQ(opacity.opacityRow().field->textField()->text(), QStringLiteral("700"));
+    EXPECT_EQ(shadow.opacity()->textField()->text(), QStringLiteral("2500"));
+    EXPECT_EQ(glass.strengthField()->textField()->text(), QStringLiteral("-200"));
+    EXPECT_EQ(glass.depthField()->textField()->text(), QStringLiteral("300"));
+    select({layerID(0, 0)});
+    EXPECT_EQ(opacity.opacityRow().field->textField()->text(), QStringLiteral("-100"));
+    select({layerID(0, 1)});
+    EXPECT_EQ(opacity.opacityRow().field->value(), 1e308);
+    EXPECT_EQ(undoCount(), 0);
+
+    showColumn();
+    QApplication::setActiveWindow(column.get());
+    selectGroups({0});
+    struct Case {
+        const char *name;
+        NumberFieldView *field;
+        const char *typed;
+        double expected;
+        std::function<double()> stored;
+    };
+    const Case cases[] = {
+        {"Opacity", opacity.opacityRow().field, "150", 1, [this] { return *group(0).opacity->plainValue(); }},
+        {"OpacityBelow", opacity.opacityRow().field, "-5", 0, [this] { return *group(0).opacity->plainValue(); }},
+        {"Translucency", material.translucencyRow().field, "150", 1,
+         [this] { return group(0).translucency->plainValue()->value; }},
+        {"ShadowOpacity", shadow.opacity(), "1500", 10, [this] { return group(0).shadow->plainValue()->opacity; }},
+        {"Strength", glass.strengthField(), "-150", -1, [this] { return group(0).refractivity->plainValue()->strength; }},
+        {"Depth", glass.depthField(), "150", 1, [this] { return group(0).refractivity->plainValue()->depth; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.field->focus();
+        QApplication::processEvents();
+        ASSERT_TRUE(c.field->isEditing());
+        c.field->textField()->selectAll();
+        QTest::keyClicks(c.field->textField(), QString::fromUtf8(c.typed));
+        QTest::keyClick(c.field->textField(), Qt::Key_Return);
+        EXPECT_EQ(c.stored(), c.expected);
+        selectGroups({0});
+    }
+}
+
+// An element removed after the update that selected it (by an undo, or another window's edit) is left out.
+TEST_F(GroupPropertySectionsTest, ElementsRemovedSinceTheUpdateAreSkipped) {
+    open(R"({"groups": [{"layers": [{}, {}]}, {"layers": [{}]}]})");
+    const GroupID kept = groupID(1);
+    selectGroups({0, 1});
+    file->editing().perform(deleteCommand(document(), ElementID(groupID(0))), QStringLiteral("Delete"));
+    section<OpacitySection>().opacityRow().field->set(0.5, false);
+    section<ShadowSection>().kind()->onSelect(1);
+    section<MaterialSection>().blurRow().control->onChange(true);
+    section<LiquidGlassSection>().refractionRow().control->onChange(true);
+    const IconGroup shown = *document().group(kept);
+    EXPECT_EQ(shown.opacity, Specializable<double>::plain(0.5));
+    EXPECT_EQ(shown.shadow->plainValue()->kind, ShadowKind(ShadowKind::Kind::layerColor));
+    EXPECT_EQ(shown.blurMaterial, Specializable<BlurMaterial>::plain(BlurMaterial::amount(0.5)));
+    EXPECT_TRUE(shown.refractivity->plainValue()->enabled);
+    EXPECT_EQ(undoCount(), 5);
+
+    open(R"({"groups": [{"layers": [{}, {}]}]})");
+    const LayerID first = layerID(0, 0);
+    const LayerID second = layerID(0, 1);
+    select({first, second});
+    file->editing().perform(deleteCommand(document(), ElementID(second)), QStringLiteral("Delete"));
+    section<OpacitySection>().glassRow().control->onChange(false);
+    EXPECT_EQ(document().layer(first)->glass, Specializable<bool>::plain(false));
+    EXPECT_EQ(lastUndoName(), QStringLiteral("Change Glass"));
+}
+
 // A repeated update with nothing changed writes nothing: no row asks for a new layout.
 TEST_F(GroupPropertySectionsTest, ARepeatedUpdateRelaysOutNothing) {
     open(R"({"groups": [{"opacity": 0.4, "refractivity": {"enabled": true, "depth": 0.2, "strength": 0.3},
-                         "shadow": {"kind": "rim", "opacity": 2}, "layers": []},
-                        {"opacity": 0.7, "layers": []}]})");
-    QWidget column;
-    column.setLayout(new QVBoxLayout);
-    column.layout()->addWidget(inspector->panel());
-    column.show();
-    selectGroups({0, 1}, dark);
-    QCoreApplication::sendPostedEvents();
-
-    struct Counter : QObject {
-        int requests = 0;
-        bool eventFilter(QObject *, QEvent *event) override {
-            requests += event->type() == QEvent::LayoutRequest;
-            return false;
-        }
-    } counter;
-    QList<QWidget *> watched = inspector->panel()->findChildren<QWidget *>();
-    for (QWidget *widget : watched)
-        widget->installEventFilter(&counter);
-    // Laying out the views just made travels up the tree one level per round.
-    for (int round = 0; round < 10; ++round) {
-        counter.requests = 0;
-        QCoreApplication::sendPostedEvents();
-        if (counter.requests == 0)
-            break;
+                         "shadow": {"kind": "rim", "opacity": 2}, "blend-mode": "color-burn", "layers": [{}]},
+                        {"opacity": 0.7, "lighting": 4, "layers": [{"glass": false}]}]})");
+    showColumn();
+    struct Case {
+        const char *name;
+        QList<ElementID> selected;
+    };
+    const Case cases[] = {
+        {"TwoGroups", elements({groupID(0), groupID(1)})},
+        {"OneGroupWithUnreadableMode", elements({groupID(1)})},
+        {"TwoLayers", {layerID(0, 0), layerID(1, 0)}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        select(c.selected, dark);
+        EXPECT_EQ(relayoutsOf([&] { select(c.selected, dark); }), 0);
     }
-    ASSERT_EQ(counter.requests, 0);
-    selectGroups({0, 1}, dark);
-    QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(counter.requests, 0);
 }
 
 } // namespace
