@@ -115,6 +115,30 @@ TEST_F(GroupPropertySectionsTest, EditsAndResetsOfAnotherAppearanceAreNamedAfter
         EXPECT_EQ(lastUndoName(), QString::fromUtf8(c.reset));
         EXPECT_EQ(compact(group(0)), compact(R"({"opacity": 1})"));
     }
+
+    // Every row's edit and reset take the suffix, for an appearance of the file's own naming too.
+    struct Named {
+        Appearance appearance;
+        const char *change;
+        const char *reset;
+    };
+    const Named named[] = {
+        {tinted, "Change Blend Mode in Clear & Tinted", "Reset Blend Mode in Clear & Tinted"},
+        {Appearance(QStringLiteral("sepia")), "Change Blend Mode in sepia", "Reset Blend Mode in sepia"},
+    };
+    for (const Named &c : named) {
+        SCOPED_TRACE(c.change);
+        open(R"({"groups": [{"layers": [{}]}]})");
+        select({layerID(0, 0)}, c.appearance);
+        section<OpacitySection>().blendModeRow().popUp->onSelect(1);
+        EXPECT_EQ(lastUndoName(), QString::fromUtf8(c.change));
+        select({layerID(0, 0)}, c.appearance);
+        RowLabelView *label = section<OpacitySection>().blendModeRow().label;
+        ASSERT_TRUE(label->hasMarker());
+        label->marker()->resetValue();
+        EXPECT_EQ(lastUndoName(), QString::fromUtf8(c.reset));
+        EXPECT_EQ(layer(0, 0).blendMode, Specializable<BlendMode>::plain(BlendMode(BlendMode::Kind::normal)));
+    }
 }
 
 // Unknown keys make a property unreadable: shown last it is kept as is; an edit skips the element holding it.
@@ -142,6 +166,77 @@ TEST_F(GroupPropertySectionsTest, UnreadableValuesAreShownAsKeptAndNeverOverwrit
     glass.modeRow().popUp->onSelect(0);
     EXPECT_EQ(group(0).lighting, Specializable<Lighting>::plain(Lighting(Lighting::Kind::individual)));
     EXPECT_EQ(compact(group(1)), unreadable);
+}
+
+// An earlier group whose values cannot be read has no value: whole values then differ from the shown one,
+// while the rows that compare parts (amounts, kinds, strength and depth) look at readable groups only.
+TEST_F(GroupPropertySectionsTest, AnUnreadableEarlierGroupMixesWholeValuesButNotComparedParts) {
+    open(R"({"groups": [{"opacity": "x", "blend-mode": 3, "lighting": 4, "specular": 5, "translucency": 6,
+                         "blur-material": "thick", "shadow": 7, "refractivity": 8, "layers": []},
+                        {"opacity": 0.5, "blend-mode": "screen", "lighting": "combined", "specular": false,
+                         "translucency": {"enabled": true, "value": 0.3}, "blur-material": 0.4,
+                         "shadow": {"kind": "layer-color", "opacity": 0.2},
+                         "refractivity": {"enabled": true, "depth": 0.6, "strength": 0.1}, "layers": []}]})");
+    selectGroups({0, 1});
+    const OpacitySection &opacity = section<OpacitySection>();
+    const LiquidGlassSection &glass = section<LiquidGlassSection>();
+    const MaterialSection &material = section<MaterialSection>();
+    const ShadowSection &shadow = section<ShadowSection>();
+    const QString mixed = QStringLiteral("Mixed");
+    struct Case {
+        const char *row;
+        bool mixed;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"Opacity", true, opacity.opacityRow().field->isMixed()},
+        {"Blend Mode", true, opacity.blendModeRow().popUp->currentText() == mixed},
+        {"Mode", true, glass.modeRow().popUp->currentText() == mixed},
+        {"Specular", true, glass.specularRow().popUp->currentText() == mixed},
+        {"Strength", false, glass.strengthField()->isMixed()},
+        {"Depth", false, glass.depthField()->isMixed()},
+        {"Translucency", false, material.translucencyRow().field->isMixed()},
+        {"Blur", false, material.blurRow().field->isMixed()},
+        {"Shadow kind", false, shadow.kind()->currentText() == mixed},
+        {"Shadow opacity", false, shadow.opacity()->isMixed()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.row);
+        EXPECT_EQ(c.shown, c.mixed);
+    }
+}
+
+TEST_F(GroupPropertySectionsTest, UnknownTextsStayListedFirstUntilReplaced) {
+    struct Case {
+        const char *name;
+        const char *json;
+        std::function<PopUpControl *()> popUp;
+        QStringList named;
+        const char *unknown;
+    };
+    const Case cases[] = {
+        {"Lighting", R"({"lighting": "prism", "layers": []})",
+         [this] { return section<LiquidGlassSection>().modeRow().popUp; }, {"Individual", "Combined"}, "prism"},
+        {"ShadowKind", R"({"shadow": {"kind": "rim", "opacity": 0.5}, "layers": []})",
+         [this] { return section<ShadowSection>().kind(); }, ShadowSection::kindTitles(), "rim"},
+        {"BlendMode", R"({"blend-mode": "color-burn", "layers": []})",
+         [this] { return section<OpacitySection>().blendModeRow().popUp; }, OpacitySection::blendModeTitles(),
+         "color-burn"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        open(R"({"groups": [)" + QByteArray(c.json) + "]}");
+        selectGroups({0}, dark);
+        EXPECT_EQ(c.popUp()->titles(), QStringList{c.unknown} + c.named);
+        EXPECT_EQ(c.popUp()->currentText(), QString::fromUtf8(c.unknown));
+        // A repeated update keeps it; choosing a named item replaces it for good.
+        selectGroups({0}, dark);
+        EXPECT_EQ(c.popUp()->titles(), QStringList{c.unknown} + c.named);
+        c.popUp()->onSelect(1);
+        selectGroups({0}, dark);
+        EXPECT_EQ(c.popUp()->titles(), c.named);
+        EXPECT_EQ(c.popUp()->currentText(), c.named[0]);
+    }
 }
 
 TEST_F(GroupPropertySectionsTest, AnUnknownBlendModeIsListedFirstUntilReplaced) {
