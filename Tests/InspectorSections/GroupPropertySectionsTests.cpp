@@ -259,6 +259,24 @@ TEST_F(GroupPropertySectionsTest, AnUnknownBlendModeIsListedFirstUntilReplaced) 
     EXPECT_EQ(layer(0, 2).blendMode, Specializable<BlendMode>::plain(BlendMode(BlendMode::Kind::normal)));
 }
 
+// A pop-up report past its list, or a Glass switch report while groups are shown, changes nothing.
+TEST_F(GroupPropertySectionsTest, ReportsOutsideWhatIsShownDoNothing) {
+    open(R"({"groups": [{"layers": [{}]}]})");
+    selectGroups({0});
+    const std::function<void()> reports[] = {
+        [this] { section<OpacitySection>().blendModeRow().popUp->onSelect(10); },
+        [this] { section<OpacitySection>().blendModeRow().popUp->onSelect(-1); },
+        [this] { section<OpacitySection>().glassRow().control->onChange(false); },
+        [this] { section<LiquidGlassSection>().modeRow().popUp->onSelect(2); },
+        [this] { section<LiquidGlassSection>().specularRow().popUp->onSelect(5); },
+        [this] { section<ShadowSection>().kind()->onSelect(3); },
+    };
+    for (const auto &report : reports)
+        report();
+    EXPECT_EQ(undoCount(), 0);
+    EXPECT_EQ(compact(group(0)), compact("{}"));
+}
+
 TEST_F(GroupPropertySectionsTest, TheGlassSwitchShowsTheLastLayerAndWritesOnlyWhatChanges) {
     open(R"({"groups": [{"layers": [{"glass": false}, {"glass": true}]}]})");
     select({layerID(0, 0), layerID(0, 1)});

@@ -297,6 +297,35 @@ TEST_F(SelectionSectionsTest, LiveStepsSnapToHalfPointsWhileTypedValuesStay) {
     }
 }
 
+// Each live step starts from the frame the step before produced, not from the last update's: the steps of one
+// scrub land where they were asked to and end as one entry.
+TEST_F(SelectionSectionsTest, ScrubStepsStartFromTheLivePreview) {
+    struct Case {
+        const char *name;
+        std::function<NumberFieldView *(const LayoutSection &)> field;
+        double first;
+        double second;
+        const char *undoName;
+    };
+    const Case cases[] = {
+        {"X", [](const LayoutSection &layout) { return layout.xField(); }, 200, 300, "Move Group in Dark"},
+        {"W", [](const LayoutSection &layout) { return layout.widthField(); }, 400, 600, "Scale Group in Dark"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        open(EditorDocument(IconBundle(IconDocument::fromJsonData(icon), {}, {})));
+        select({groupID(0)}, dark);
+        const LayoutSection &layout = section<LayoutSection>();
+        c.field(layout)->set(c.first, true);
+        c.field(layout)->set(c.second, true);
+        inspector->commitLiveEdit();
+        EXPECT_EQ(undoCount(), 1);
+        EXPECT_EQ(lastUndoName(), QString::fromUtf8(c.undoName));
+        select({groupID(0)}, dark);
+        EXPECT_DOUBLE_EQ(c.field(layout)->value(), c.second);
+    }
+}
+
 TEST_F(SelectionSectionsTest, SizeScalesAboutTheTopLeftOrStretchesOneDrawnLayer) {
     select({groupID(0)}, dark);
     const LayoutSection &layout = section<LayoutSection>();
