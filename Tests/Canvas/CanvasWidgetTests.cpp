@@ -130,6 +130,25 @@ TEST_F(CanvasWidgetTest, UpdateRelayoutsAndAsksForGlassOnlyWhenItMust) {
     }
 }
 
+// Without the renderer the canvas shows flat artwork only; a renderer given later with the same document asks
+// for glass at once, and one given after it is ignored.
+TEST_F(CanvasWidgetTest, ARendererThatComesLaterMakesThePipelineOnce) {
+    const EditorDocument document = threeLayers();
+    canvas->update(document, {}, nullptr, Rendition::default_, Tint::standard());
+    EXPECT_FALSE(canvas->timeline().rendererReady);
+    EXPECT_EQ(canvas->timeline().glassRequests, 0);
+    show(document);
+    EXPECT_TRUE(canvas->timeline().rendererReady);
+    EXPECT_EQ(canvas->timeline().glassRequests, 1);
+    EXPECT_FALSE(renderer->renders.isEmpty());
+
+    auto later = std::make_shared<test::FakeGlassRenderer>();
+    canvas->update(document, {}, later, Rendition::default_, Tint::standard());
+    canvas->zoomBy(2);
+    timers.advance(150ms);
+    EXPECT_TRUE(later->renders.isEmpty());
+}
+
 TEST_F(CanvasWidgetTest, TintCountsOnlyForTintedRenditions) {
     const EditorDocument document = threeLayers();
     show(document, Rendition::default_);
@@ -229,6 +248,32 @@ TEST_F(CanvasWidgetTest, QuickEditsWaitForAPauseBeforeTheGlassRenders) {
     EXPECT_GT(renderer->renders.size(), rendersAfterFirstEdit);
 }
 
+// Colour edits 50 ms apart: the first renders at once, the next ones follow live, and the settled render
+// comes 0.15 seconds after the last.
+TEST_F(CanvasWidgetTest, QuickColourEditsFollowLiveAndSettle0_15SecondsAfterTheLast) {
+    const EditorDocument document = threeLayers();
+    show(document);
+    timers.advance(1s);
+    const auto coloured = [&](double red) {
+        return applied(document, EditorCommand::setBackground(Specializable<Fill>::plain(
+                                     Fill::solid(IconColor::fromParsing(QStringLiteral("srgb:%1,0,0,1").arg(red))))));
+    };
+    const int requests = canvas->timeline().glassRequests;
+    show(coloured(0.2));
+    EXPECT_EQ(canvas->timeline().glassRequests, requests + 1);
+    timers.advance(50ms);
+    show(coloured(0.4));
+    timers.advance(50ms);
+    show(coloured(0.6));
+    EXPECT_EQ(canvas->timeline().glassRequests, requests + 3);
+    EXPECT_EQ(renderer->renders.last().pixels, GlassPipeline::livePixels(canvas->glassPixels()));
+    timers.advance(149ms);
+    EXPECT_EQ(canvas->timeline().glassRequests, requests + 3);
+    timers.advance(1ms);
+    EXPECT_EQ(canvas->timeline().glassRequests, requests + 4);
+    EXPECT_EQ(renderer->renders.last().content.bundle, coloured(0.6).bundle());
+}
+
 TEST_F(CanvasWidgetTest, GlassPixelsFollowTheZoomWithBackingTwoWithoutAWindow) {
     CanvasWidget unshown(nullptr, timers.factory(), &pool);
     unshown.resize(1000, 1000);
@@ -302,10 +347,21 @@ TEST_F(CanvasWidgetTest, WheelPansAndControlWheelZoomsAboutThePointer) {
 }
 
 TEST_F(CanvasWidgetTest, PreviewHidesTheOverlaysAndRefitsAfterLeaving) {
-    show(threeLayers());
+    show(threeLayers(), Rendition::default_, Tint::standard(), Selection::icon());
+    const QRgb accent = canvas->palette().color(QPalette::Highlight).rgb();
+    const auto accentPixels = [&] {
+        const QImage shot = canvas->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                count += shot.pixel(x, y) == accent;
+        return count;
+    };
+    EXPECT_GT(accentPixels(), 100);
     const Viewport fitted = canvas->viewport();
     canvas->setPreviewing(true);
     EXPECT_TRUE(canvas->overlaysHidden());
+    EXPECT_EQ(accentPixels(), 0);
     EXPECT_FALSE(canvas->fitsView());
     canvas->resize(900, 700);
     EXPECT_EQ(canvas->viewport().scale, fitted.scale);
