@@ -2,6 +2,7 @@
 #include "Support/PixelExpectation.h"
 #include "Support/TestPaths.h"
 
+#include <QBuffer>
 #include <QColorSpace>
 #include <QDir>
 #include <QFile>
@@ -289,6 +290,37 @@ TEST(IconToolArtwork, NamesThatReachOutsideAssetsDrawNothing) {
         const QImage image = bundle.render(QStringLiteral("Default"), 64);
         ASSERT_EQ(image.size(), QSize(64, 64));
         test::expectPixel(image, {32, 32}, white);
+    }
+}
+
+// The tool opens the HEIC decoder only when it meets a HEIC picture, so this is the run that shows it is found.
+TEST(IconToolArtwork, PicturesOfEachFormatDraw) {
+    QImage redPicture(30, 20, QImage::Format_RGB32);
+    redPicture.fill(red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(redPicture.save(&buffer, "PNG"));
+    QFile heic(test::fixturePath(QStringLiteral("red-30x20.heic")));
+    ASSERT_TRUE(heic.open(QIODevice::ReadOnly));
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"svg", rectangleSvg(30, 20, "#f00")},
+        {"png", png},
+        {"heic", heic.readAll()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // A 30 x 20 picture scaled by 20 covers the middle of the icon.
+        const QString name = QStringLiteral("red.") + QLatin1String(c.name);
+        const QByteArray json = QStringLiteral(R"({"groups" : [ { "layers" : [ { "image-name" : "%1",
+            "position" : { "scale" : 20, "translation-in-points" : [ 0, 0 ] } } ] } ]})")
+                                    .arg(name)
+                                    .toUtf8();
+        const Bundle bundle(json, {{name, c.bytes}});
+        test::expectPixel(bundle.render(QStringLiteral("Default"), 64), {32, 32}, red, 8);
     }
 }
 
