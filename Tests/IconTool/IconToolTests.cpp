@@ -499,6 +499,26 @@ TEST(IconToolBackground, FollowsTheAppearance) {
     }
 }
 
+// The rounded corners fade out over a pixel or so: those pixels keep the background's colour and only lose
+// opacity, which a PNG stores unpremultiplied.
+TEST(IconToolBackground, TheFadingEdgeKeepsItsColour) {
+    const Bundle bundle(R"({"fill" : {"solid" : "srgb:0,0,1,1"}, "groups" : []})");
+    const QImage image = bundle.render(QStringLiteral("Default"), 64);
+    ASSERT_EQ(image.size(), QSize(64, 64));
+    EXPECT_EQ(image.colorSpace(), QColorSpace(QColorSpace::SRgb));
+    int fading = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            if (colour.alpha() == 0 || colour.alpha() == 255)
+                continue;
+            ++fading;
+            test::expectPixel(image, {x, y}, QColor(0, 0, 255, colour.alpha()), 2);
+        }
+    }
+    EXPECT_GT(fading, 0);
+}
+
 TEST(IconToolRenditions, ClearAndTintedRecolourTheArtwork) {
     const QByteArray json = R"json({
   "fill" : { "solid" : "srgb:1.00000,0.50000,0.00000,1.00000" },
