@@ -4,10 +4,10 @@
 // writing the bytes. Copying a bundle and comparing it with its copy must not depend on the size of the artwork,
 // whose bytes are shared rather than copied.
 //
-// Every case reads into memory the allocator already holds: left to itself, glibc hands freed artwork back to the
-// system, or not, depending on thresholds it adjusts as it goes, and on a virtual machine faulting fresh memory in
-// costs more than the read itself, so that whichever case ran while memory was handed back looked ten times slower
-// than its peer.
+// Every case reads into memory the allocator already holds (kept after a warm-up): left to itself, glibc hands freed
+// artwork back to the system, or not, depending on thresholds it adjusts as it goes, and on a virtual machine
+// faulting fresh memory in costs more than the read itself, so that whichever case ran while memory was handed back
+// looked ten times slower than its peer.
 #include "Editor/ArtworkSizes.h"
 #include "Editor/EditorDocument.h"
 #include "IconFormat/IconBundle.h"
@@ -130,7 +130,7 @@ void ReadBytesFromDisk(benchmark::State &state) {
     }
     state.SetBytesProcessed(state.iterations() * bytes);
 }
-BENCHMARK(ReadBytesFromDisk)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadBytesFromDisk)->Arg(100)->Arg(200)->Arg(400)->MinWarmUpTime(0.2)->Unit(benchmark::kMillisecond);
 
 void OpenBundle(benchmark::State &state) {
     const int layers = int(state.range(0));
@@ -142,7 +142,7 @@ void OpenBundle(benchmark::State &state) {
     }
     state.SetBytesProcessed(state.iterations() * bytes);
 }
-BENCHMARK(OpenBundle)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenBundle)->Arg(100)->Arg(200)->Arg(400)->MinWarmUpTime(0.2)->Unit(benchmark::kMillisecond);
 
 // What a user waits for between choosing a bundle and editing it.
 void OpenIntoEditor(benchmark::State &state) {
@@ -156,7 +156,7 @@ void OpenIntoEditor(benchmark::State &state) {
     }
     state.SetBytesProcessed(state.iterations() * bytes);
 }
-BENCHMARK(OpenIntoEditor)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenIntoEditor)->Arg(100)->Arg(200)->Arg(400)->MinWarmUpTime(0.2)->Unit(benchmark::kMillisecond);
 
 // Measuring again after an edit that changed no artwork: nothing is measured anew.
 void ArtworkSizesAfterAnEdit(benchmark::State &state) {
