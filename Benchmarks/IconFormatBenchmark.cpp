@@ -5,9 +5,9 @@
 // whose bytes are shared rather than copied.
 //
 // Every case reads into memory the allocator already holds: left to itself, glibc hands freed artwork back to the
-// system, or not, depending on thresholds it adjusts as it goes, and on a virtual machine faulting fresh memory in
-// costs more than the read itself, so that whichever case ran while memory was handed back looked ten times slower
-// than its peer.
+// system, or not, depending on thresholds it adjusts as it goes and on how the heap happens to be cut up, and on a
+// virtual machine faulting fresh memory in costs ten times the read itself, so that whichever case ran while memory
+// was handed back looked ten times slower than its peer.
 #include "Editor/ArtworkSizes.h"
 #include "Editor/EditorDocument.h"
 #include "IconFormat/IconBundle.h"
@@ -21,9 +21,12 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <malloc.h>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -130,7 +133,7 @@ void ReadBytesFromDisk(benchmark::State &state) {
     }
     state.SetBytesProcessed(state.iterations() * bytes);
 }
-BENCHMARK(ReadBytesFromDisk)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadBytesFromDisk)->Arg(100)->Arg(200)->Arg(400)->MinWarmUpTime(0.2)->Unit(benchmark::kMillisecond);
 
 void OpenBundle(benchmark::State &state) {
     const int layers = int(state.range(0));
@@ -142,7 +145,7 @@ void OpenBundle(benchmark::State &state) {
     }
     state.SetBytesProcessed(state.iterations() * bytes);
 }
-BENCHMARK(OpenBundle)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenBundle)->Arg(100)->Arg(200)->Arg(400)->MinWarmUpTime(0.2)->Unit(benchmark::kMillisecond);
 
 // What a user waits for between choosing a bundle and editing it.
 void OpenIntoEditor(benchmark::State &state) {
@@ -156,7 +159,7 @@ void OpenIntoEditor(benchmark::State &state) {
     }
     state.SetBytesProcessed(state.iterations() * bytes);
 }
-BENCHMARK(OpenIntoEditor)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenIntoEditor)->Arg(100)->Arg(200)->Arg(400)->MinWarmUpTime(0.2)->Unit(benchmark::kMillisecond);
 
 // Measuring again after an edit that changed no artwork: nothing is measured anew.
 void ArtworkSizesAfterAnEdit(benchmark::State &state) {
@@ -240,9 +243,17 @@ BENCHMARK(CompareDocumentsReadSeparately)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv) {
     // Fixed thresholds (which also stop glibc adjusting them): buffers of up to 32 MB come from the heap, and the heap
-    // is never trimmed.
+    // is never trimmed. Then enough heap for the largest case and its peer is faulted in and given back to the
+    // allocator, so that every case reads into memory that is already the process's.
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+    constexpr std::size_t blockSize = 16 << 20;
+    std::vector<void *> blocks(48);
+    // Written with ones: the compiler turns malloc and a memset to zero into calloc, which leaves fresh pages untouched.
+    for (void *&block : blocks)
+        block = std::memset(std::malloc(blockSize), 1, blockSize);
+    for (void *block : blocks)
+        std::free(block);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
