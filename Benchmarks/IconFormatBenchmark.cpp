@@ -3,6 +3,11 @@
 // reading the same bytes from disk: opening should stay within 1.5 times the plain read. Saving is measured beside
 // writing the bytes. Copying a bundle and comparing it with its copy must not depend on the size of the artwork,
 // whose bytes are shared rather than copied.
+//
+// Every case reads into memory the allocator already holds: left to itself, glibc hands freed artwork back to the
+// system, or not, depending on thresholds it adjusts as it goes, and on a virtual machine faulting fresh memory in
+// costs more than the read itself, so that whichever case ran while memory was handed back looked ten times slower
+// than its peer.
 #include "Editor/ArtworkSizes.h"
 #include "Editor/EditorDocument.h"
 #include "IconFormat/IconBundle.h"
@@ -16,6 +21,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <limits>
+#include <malloc.h>
 #include <map>
 
 namespace {
@@ -231,4 +238,13 @@ BENCHMARK(CompareDocumentsReadSeparately)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+    // Fixed thresholds (which also stop glibc adjusting them): buffers of up to 32 MB come from the heap, and the heap
+    // is never trimmed.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

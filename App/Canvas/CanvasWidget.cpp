@@ -510,9 +510,9 @@ void CanvasWidget::setPreviewing(bool previewing) {
         finishNudge();
         if (m_drag)
             cancelDrag();
-        endGradientEditing();
         finishPen();
         disarmDrawing();
+        endGradientEditing();
         setPointerHover(std::nullopt);
         hideLabel();
     } else if (m_refitAt) {
@@ -571,6 +571,7 @@ void CanvasWidget::updateRaster(const CanvasLayout::Item &item) {
     task.token = std::make_shared<int>();
     task.key = *key;
     m_rasterTasks.insert(item.id, task);
+    ++m_timeline.rasterizations;
     const int priority = item.isHidden ? 0 : 1;
     const QSizeF canvasSize = item.frame.normalized().size();
     const LayerID id = item.id;

@@ -84,9 +84,10 @@ public:
         QList<GlassShown> glassShown;
         std::optional<TimePoint> appearanceChanged;
         std::optional<TimePoint> lastLayout;
-        // How often the layout was rebuilt, and how often glass was asked of the pipeline.
+        // How often the layout was rebuilt, glass was asked of the pipeline and a layer's rasterization started.
         int layouts = 0;
         int glassRequests = 0;
+        int rasterizations = 0;
     };
 
     static constexpr double canvasSide = IconCanvas::side;

@@ -126,6 +126,15 @@ std::optional<LayerID> LayoutSection::stretchable(const EditorDocument &document
     return *layer;
 }
 
+QList<ElementID> LayoutSection::held(const EditorDocument &document) const {
+    QList<ElementID> elements;
+    for (const ElementID &element : m_elements) {
+        if (document.contains(element))
+            elements.append(element);
+    }
+    return elements;
+}
+
 double LayoutSection::snapped(double value, bool live) const {
     // Scrubbed and stepped values land on half points, which stay sharp at 2× and 3×; typed ones are kept.
     return live && inspector().snapsToPixels ? std::round(value * 2) / 2 : value;
@@ -134,9 +143,11 @@ double LayoutSection::snapped(double value, bool live) const {
 void LayoutSection::move(bool live, QPointF by) {
     const EditorDocument &document = inspector().document();
     const Appearance &appearance = inspector().appearance();
-    inspector().perform(transformCommand(document, m_elements, CanvasTransform::move(by), appearance),
-                        QStringLiteral("Move ") + UndoWords::kind(m_elements) +
-                            UndoWords::suffix(appearance, m_elements),
+    const QList<ElementID> elements = held(document);
+    if (elements.isEmpty())
+        return;
+    inspector().perform(transformCommand(document, elements, CanvasTransform::move(by), appearance),
+                        QStringLiteral("Move ") + UndoWords::kind(elements) + UndoWords::suffix(appearance, elements),
                         live);
 }
 
@@ -153,11 +164,12 @@ void LayoutSection::resize(bool live, QSizeF size) {
     }
     const double factor =
         size.width() != shown->width() ? size.width() / shown->width() : size.height() / shown->height();
-    if (!(factor > 0) || !std::isfinite(factor))
+    const QList<ElementID> elements = held(document);
+    if (!(factor > 0) || !std::isfinite(factor) || elements.isEmpty())
         return;
     inspector().perform(
-        transformCommand(document, m_elements, CanvasTransform{factor, shown->topLeft(), QPointF()}, appearance),
-        QStringLiteral("Scale ") + UndoWords::kind(m_elements) + UndoWords::suffix(appearance, m_elements), live);
+        transformCommand(document, elements, CanvasTransform{factor, shown->topLeft(), QPointF()}, appearance),
+        QStringLiteral("Scale ") + UndoWords::kind(elements) + UndoWords::suffix(appearance, elements), live);
 }
 
 } // namespace vorla

@@ -41,6 +41,8 @@ public:
 private:
     std::optional<QRectF> frame() const;
     std::optional<LayerID> stretchable(const EditorDocument &document) const;
+    // The selected elements the document still holds: one removed since the last update is left out of an edit.
+    QList<ElementID> held(const EditorDocument &document) const;
     double snapped(double value, bool live) const;
     void move(bool live, QPointF by);
     void resize(bool live, QSizeF size);

@@ -86,11 +86,32 @@ std::optional<PlainColor> functionalColor(QStringView text) {
     return PlainColor{components[0], components[1], components[2]};
 }
 
-// Whether the bytes are UTF-8 as Qt's decoder takes them. Plain ASCII is found by Qt's vector pass; from the first
-// other byte on, pieces cut before a lead byte are decoded into a small buffer, so that the decoder's rules (for
-// overlong forms, surrogates and truncated sequences) decide without a text of the whole file.
+// Whether no byte has its high bit set. Words are or-ed together 64 bytes at a time and tested once at the end:
+// artwork is almost always ASCII, and a single test per block keeps the pass as fast as reading the bytes.
+bool isAscii(QByteArrayView bytes) {
+    using Block = quint64 __attribute__((vector_size(16)));
+    const char *data = bytes.data();
+    const qsizetype size = bytes.size();
+    Block any = {0, 0};
+    qsizetype position = 0;
+    const auto block = [data](qsizetype at) {
+        Block words;
+        std::memcpy(&words, data + at, sizeof words);
+        return words;
+    };
+    for (; position + 64 <= size; position += 64)
+        any |= (block(position) | block(position + 16)) | (block(position + 32) | block(position + 48));
+    quint64 rest = any[0] | any[1];
+    for (; position < size; ++position)
+        rest |= static_cast<unsigned char>(data[position]);
+    return (rest & 0x8080808080808080u) == 0;
+}
+
+// Whether the bytes are UTF-8 as Qt's decoder takes them. From the first byte that is not ASCII on, pieces cut
+// before a lead byte are decoded into a small buffer, so that the decoder's rules (for overlong forms, surrogates
+// and truncated sequences) decide without a text of the whole file.
 bool isUtf8(QByteArrayView bytes) {
-    if (QtPrivate::isAscii(QLatin1StringView(bytes)))
+    if (isAscii(bytes))
         return true;
     qsizetype position = 0;
     while (static_cast<unsigned char>(bytes[position]) < 0x80)
@@ -267,50 +288,82 @@ private:
     Occurrence m_rgb;
 };
 
+// A replacement text at the start of a block of fixed size, so that it is copied as one block whatever its length.
+// "color(display-p3 " and three components of at most six characters ("0.0039"), each followed by a space or ")",
+// fit with room to spare for the padding of the last component.
+struct ReplacementText {
+    static constexpr qsizetype room = 64;
+    std::array<char, room> characters;
+    qsizetype length = 0;
+};
+
 // The Display P3 texts of colours. Hex colours and rgb() of whole numbers up to 255 have components n / 255, whose
 // texts come from a table; other colours are read once per distinct text.
 class Replacements {
 public:
-    // The replacement of a colour text, valid until the next call; empty when the colour stays as written.
-    QByteArrayView of(QByteArrayView colour) {
+    // The replacement of a colour text, valid until the next call; of length 0 when the colour stays as written.
+    const ReplacementText &of(QByteArrayView colour) {
         std::array<int, 3> components;
-        if (colour.front() == '#')
-            return hexComponents(colour.sliced(1), components) ? written(components) : QByteArrayView();
-        if (const std::optional<bool> opaque = byteComponents(colour, components))
-            return *opaque ? written(components) : QByteArrayView();
+        m_text.length = 0;
+        if (colour.front() == '#') {
+            if (hexComponents(colour.sliced(1), components))
+                write(components);
+            return m_text;
+        }
+        if (const std::optional<bool> opaque = byteComponents(colour, components)) {
+            if (*opaque)
+                write(components);
+            return m_text;
+        }
         auto known = m_replacementOf.find(colour);
         if (known == m_replacementOf.end()) {
             const auto plain = PlainColor::fromText(QString::fromUtf8(colour));
             known = m_replacementOf.insert(colour, plain ? plain->displayP3().toLatin1() : QByteArray());
         }
-        return *known;
+        Q_ASSERT(known->size() <= ReplacementText::room);
+        m_text.length = std::min(known->size(), ReplacementText::room);
+        std::memcpy(m_text.characters.data(), known->constData(), std::size_t(m_text.length));
+        return m_text;
     }
 
 private:
-    static const std::array<QByteArray, 256> &componentTexts() {
-        static const std::array<QByteArray, 256> texts = [] {
-            std::array<QByteArray, 256> result;
-            for (int byte = 0; byte < 256; ++byte)
-                result[std::size_t(byte)] = svgNumber(byte / 255.0, 4).toLatin1();
+    // A component's text, padded so that it is copied as one word whatever its length.
+    struct ComponentText {
+        std::array<char, 8> characters;
+        qsizetype length;
+    };
+
+    static const std::array<ComponentText, 256> &componentTexts() {
+        static const std::array<ComponentText, 256> texts = [] {
+            std::array<ComponentText, 256> result;
+            for (std::size_t byte = 0; byte < 256; ++byte) {
+                const QByteArray text = svgNumber(double(byte) / 255.0, 4).toLatin1();
+                Q_ASSERT(text.size() <= 8);
+                result[byte].characters.fill(' ');
+                std::memcpy(result[byte].characters.data(), text.constData(), std::size_t(text.size()));
+                result[byte].length = text.size();
+            }
             return result;
         }();
         return texts;
     }
 
-    // The same text as PlainColor::displayP3() of these byte components.
-    QByteArrayView written(const std::array<int, 3> &components) {
-        const std::array<QByteArray, 256> &texts = componentTexts();
-        char *end = m_text.data();
-        const auto put = [&end](QByteArrayView piece) {
-            std::memcpy(end, piece.data(), std::size_t(piece.size()));
-            end += piece.size();
-        };
-        put("color(display-p3 ");
+    // The same text as PlainColor::displayP3() of these byte components, written with copies of fixed sizes,
+    // which the compiler turns into a few moves instead of calls.
+    void write(const std::array<int, 3> &components) {
+        static constexpr char prefix[] = "color(display-p3 ";
+        constexpr std::size_t prefixLength = sizeof prefix - 1;
+        const std::array<ComponentText, 256> &texts = componentTexts();
+        char *const begin = m_text.characters.data();
+        std::memcpy(begin, prefix, prefixLength);
+        char *end = begin + prefixLength;
         for (std::size_t index = 0; index < 3; ++index) {
-            put(texts[std::size_t(components[index])]);
+            const ComponentText &text = texts[std::size_t(components[index])];
+            std::memcpy(end, text.characters.data(), text.characters.size());
+            end += text.length;
             *end++ = index < 2 ? ' ' : ')';
         }
-        return QByteArrayView(m_text.data(), end - m_text.data());
+        m_text.length = end - begin;
     }
 
     static int hexValue(char digit) {
@@ -381,8 +434,7 @@ private:
 
     // Artwork repeats a handful of colours many times over.
     QHash<QByteArrayView, QByteArray> m_replacementOf;
-    // "color(display-p3 " and three components of at most six characters, each followed by a space or ")".
-    std::array<char, 17 + 3 * 7> m_text;
+    ReplacementText m_text;
 };
 
 // Bytes written into a buffer grown ahead of need and cut to length once at the end.
@@ -391,10 +443,14 @@ public:
     explicit Output(qsizetype expected) : m_bytes(expected, Qt::Uninitialized) {}
 
     void append(QByteArrayView piece) {
-        if (m_size + piece.size() > m_bytes.size())
-            m_bytes.resize(std::max(m_size + piece.size(), 2 * m_bytes.size()));
-        std::memcpy(m_bytes.data() + m_size, piece.data(), std::size_t(piece.size()));
+        std::memcpy(space(piece.size()), piece.data(), std::size_t(piece.size()));
         m_size += piece.size();
+    }
+
+    // The whole block is copied; what lies past the text is overwritten by what follows or cut at the end.
+    void append(const ReplacementText &text) {
+        std::memcpy(space(ReplacementText::room), text.characters.data(), std::size_t(ReplacementText::room));
+        m_size += text.length;
     }
 
     QByteArray finished() && {
@@ -403,6 +459,12 @@ public:
     }
 
 private:
+    char *space(qsizetype size) {
+        if (m_size + size > m_bytes.size())
+            m_bytes.resize(std::max(m_size + size, 2 * m_bytes.size()));
+        return m_bytes.data() + m_size;
+    }
+
     QByteArray m_bytes;
     qsizetype m_size = 0;
 };
@@ -423,17 +485,13 @@ QString PlainColor::displayP3() const {
 QByteArray svgReadingPlainColorsAsDisplayP3(const QByteArray &data) {
     const QByteArrayView bytes(data);
     PaintColourScanner scanner(bytes);
-    std::optional<PaintColour> found = scanner.next();
-    if (!found || !isUtf8(bytes))
-        return data;
-
     std::optional<Output> result;
     Replacements replacements;
     qsizetype copiedUpTo = 0;
-    for (; found; found = scanner.next()) {
-        const QByteArrayView replacement =
+    while (const std::optional<PaintColour> found = scanner.next()) {
+        const ReplacementText &replacement =
             replacements.of(bytes.sliced(found->colourBegin, found->colourEnd - found->colourBegin));
-        if (replacement.isEmpty())
+        if (replacement.length == 0)
             continue;
         if (!result)
             result.emplace(data.size() + data.size() / 8 + 64);
@@ -441,7 +499,8 @@ QByteArray svgReadingPlainColorsAsDisplayP3(const QByteArray &data) {
         result->append(replacement);
         copiedUpTo = found->colourEnd;
     }
-    if (!result)
+    // Checked last: most files hold a colour to rewrite and are ASCII, for which the check is one quick pass.
+    if (!result || !isUtf8(bytes))
         return data;
     result->append(bytes.sliced(copiedUpTo));
     return std::move(*result).finished();

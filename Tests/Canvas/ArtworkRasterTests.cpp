@@ -1,6 +1,7 @@
 #include "App/Canvas/ArtworkRaster.h"
 #include "App/Canvas/RasterSize.h"
 #include "ImageBytes.h"
+#include "Editor/FillPainter.h"
 #include "Support/PixelExpectation.h"
 #include "Shapes/ParametricShape.h"
 #include "Support/TestPaths.h"
@@ -219,6 +220,24 @@ TEST(ArtworkRaster, LayerBlurSoftensTheEdgesAndABlurOfZeroDrawsSharp) {
     const auto plain = raster(ParametricShape::Preset(ParametricShape::Preset::rectangle).shape());
     ASSERT_TRUE(sharp && plain);
     EXPECT_EQ(sharp->image, plain->image);
+}
+
+// A document whose untagged SVG colours are Display P3 shows "#33994d" as the P3 colour of those components,
+// converted to sRGB; otherwise as the sRGB colour itself.
+TEST(ArtworkRaster, PlainSvgColoursAreReadAsDisplayP3WhenTheDocumentSaysSo) {
+    const QByteArray svg = test::svgBytes(8, 8, QStringLiteral("<rect width=\"8\" height=\"8\" fill=\"#33994d\"/>"));
+    const auto raster = [&](bool plainColorsAreDisplayP3) {
+        return ArtworkRaster::make({AssetName("a.svg"), svg, std::nullopt, plainColorsAreDisplayP3, 8, 8}, {8, 8});
+    };
+    const auto asSrgb = raster(false);
+    const auto asP3 = raster(true);
+    ASSERT_TRUE(asSrgb && asP3);
+    expectPixel(asSrgb->image, {4, 4}, QColor(0x33, 0x99, 0x4d));
+    const std::optional<QColor> p3 =
+        FillPainter::srgbColor(IconColor::fromParsing(QStringLiteral("display-p3:0.20000,0.60000,0.30196,1.00000")));
+    ASSERT_TRUE(p3);
+    ASSERT_GT(std::abs(p3->green() - 0x99) + std::abs(p3->red() - 0x33), 8);
+    expectPixel(asP3->image, {4, 4}, *p3);
 }
 
 } // namespace

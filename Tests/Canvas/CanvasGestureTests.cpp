@@ -3,6 +3,7 @@
 #include "FakeTimers.h"
 
 #include "Editor/Operations/Stretch.h"
+#include "Editor/Operations/Visibility.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -363,6 +364,63 @@ TEST_F(CanvasGestureTest, ARefusedTransformPutsTheLayersBackAndAsksForGlass) {
     select("a");
     EXPECT_EQ(frameOf("a").left(), 262);
     EXPECT_GT(canvas->timeline().glassRequests, requests);
+}
+
+// A glass image arriving while layers are moved is refused, so the moved flat artwork stays; cancelling the
+// move asks for glass again.
+TEST_F(CanvasGestureTest, NoGlassIsTakenWhileLayersMoveAndACancelledMoveBringsItBack) {
+    select("a");
+    ASSERT_FALSE(renderer->renders.isEmpty());
+    press({312, 512});
+    dragTo({340, 512});
+    ASSERT_TRUE(canvas->isTransformingArtwork());
+    const qsizetype started = renderer->renders.size();
+    for (qsizetype i = 0; i < started; ++i)
+        renderer->finish(i);
+    EXPECT_FALSE(canvas->isGlassVisible());
+    EXPECT_TRUE(canvas->timeline().glassShown.isEmpty());
+
+    key(Qt::Key_Escape);
+    EXPECT_EQ(frameOf("a").left(), 262);
+    ASSERT_GT(renderer->renders.size(), started);
+    for (qsizetype i = started; i < renderer->renders.size(); ++i)
+        renderer->finish(i);
+    EXPECT_TRUE(canvas->isGlassVisible());
+    release({340, 512});
+    EXPECT_TRUE(calls.transforms.isEmpty());
+}
+
+TEST_F(CanvasGestureTest, AnUpdateDuringAMarqueeKeepsTheSelectionTheMarqueeBuilds) {
+    press({600, 100});
+    dragTo({300, 470});
+    show(Selection(named(doc, "b")));
+    EXPECT_EQ(canvas->selection(), Selection(named(doc, "a")));
+    release({300, 470});
+    EXPECT_EQ(calls.selections.last(), Selection(named(doc, "a")));
+}
+
+// A document that arrives while layers move was made without the move: the drag goes. A nudge lives on and
+// keeps its preview over the new document.
+TEST_F(CanvasGestureTest, ANewDocumentDropsAMoveButKeepsANudge) {
+    EditorDocument changed = doc;
+    changed.apply(*toggleVisibility(changed, named(changed, "c"), Appearance(Appearance::Kind::light)));
+    select("a");
+    press({312, 512});
+    dragTo({340, 512});
+    ASSERT_TRUE(canvas->drag() && canvas->drag()->is<CanvasDrag::Moving>());
+    canvas->update(changed, Selection(named(doc, "a")), renderer, Rendition::default_, Tint::standard());
+    EXPECT_FALSE(canvas->drag());
+    EXPECT_EQ(frameOf("a").left(), 262);
+    release({340, 512});
+    EXPECT_TRUE(calls.transforms.isEmpty());
+
+    select("a");
+    key(Qt::Key_Right);
+    canvas->update(changed, Selection(named(doc, "a")), renderer, Rendition::default_, Tint::standard());
+    ASSERT_TRUE(canvas->drag() && canvas->drag()->is<CanvasDrag::Nudging>());
+    EXPECT_EQ(frameOf("a").left(), 263);
+    keyUp(Qt::Key_Right);
+    ASSERT_EQ(calls.transforms.size(), 1);
 }
 
 TEST_F(CanvasGestureTest, EscapeClimbsFromALayerToItsGroupThenToNothing) {

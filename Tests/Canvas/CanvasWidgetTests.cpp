@@ -9,6 +9,8 @@
 #include "Editor/Operations/Deletion.h"
 
 #include <QApplication>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
 #include <QSplitter>
 #include <QTest>
 #include <QThreadPool>
@@ -128,6 +130,25 @@ TEST_F(CanvasWidgetTest, UpdateRelayoutsAndAsksForGlassOnlyWhenItMust) {
     }
 }
 
+// Without the renderer the canvas shows flat artwork only; a renderer given later with the same document asks
+// for glass at once, and one given after it is ignored.
+TEST_F(CanvasWidgetTest, ARendererThatComesLaterMakesThePipelineOnce) {
+    const EditorDocument document = threeLayers();
+    canvas->update(document, {}, nullptr, Rendition::default_, Tint::standard());
+    EXPECT_FALSE(canvas->timeline().rendererReady);
+    EXPECT_EQ(canvas->timeline().glassRequests, 0);
+    show(document);
+    EXPECT_TRUE(canvas->timeline().rendererReady);
+    EXPECT_EQ(canvas->timeline().glassRequests, 1);
+    EXPECT_FALSE(renderer->renders.isEmpty());
+
+    auto later = std::make_shared<test::FakeGlassRenderer>();
+    canvas->update(document, {}, later, Rendition::default_, Tint::standard());
+    canvas->zoomBy(2);
+    timers.advance(150ms);
+    EXPECT_TRUE(later->renders.isEmpty());
+}
+
 TEST_F(CanvasWidgetTest, TintCountsOnlyForTintedRenditions) {
     const EditorDocument document = threeLayers();
     show(document, Rendition::default_);
@@ -227,6 +248,32 @@ TEST_F(CanvasWidgetTest, QuickEditsWaitForAPauseBeforeTheGlassRenders) {
     EXPECT_GT(renderer->renders.size(), rendersAfterFirstEdit);
 }
 
+// Colour edits 50 ms apart: the first renders at once, the next ones follow live, and the settled render
+// comes 0.15 seconds after the last.
+TEST_F(CanvasWidgetTest, QuickColourEditsFollowLiveAndSettle0_15SecondsAfterTheLast) {
+    const EditorDocument document = threeLayers();
+    show(document);
+    timers.advance(1s);
+    const auto coloured = [&](double red) {
+        return applied(document, EditorCommand::setBackground(Specializable<Fill>::plain(
+                                     Fill::solid(IconColor::fromParsing(QStringLiteral("srgb:%1,0,0,1").arg(red))))));
+    };
+    const int requests = canvas->timeline().glassRequests;
+    show(coloured(0.2));
+    EXPECT_EQ(canvas->timeline().glassRequests, requests + 1);
+    timers.advance(50ms);
+    show(coloured(0.4));
+    timers.advance(50ms);
+    show(coloured(0.6));
+    EXPECT_EQ(canvas->timeline().glassRequests, requests + 3);
+    EXPECT_EQ(renderer->renders.last().pixels, GlassPipeline::livePixels(canvas->glassPixels()));
+    timers.advance(149ms);
+    EXPECT_EQ(canvas->timeline().glassRequests, requests + 3);
+    timers.advance(1ms);
+    EXPECT_EQ(canvas->timeline().glassRequests, requests + 4);
+    EXPECT_EQ(renderer->renders.last().content.bundle, coloured(0.6).bundle());
+}
+
 TEST_F(CanvasWidgetTest, GlassPixelsFollowTheZoomWithBackingTwoWithoutAWindow) {
     CanvasWidget unshown(nullptr, timers.factory(), &pool);
     unshown.resize(1000, 1000);
@@ -300,10 +347,21 @@ TEST_F(CanvasWidgetTest, WheelPansAndControlWheelZoomsAboutThePointer) {
 }
 
 TEST_F(CanvasWidgetTest, PreviewHidesTheOverlaysAndRefitsAfterLeaving) {
-    show(threeLayers());
+    show(threeLayers(), Rendition::default_, Tint::standard(), Selection::icon());
+    const QRgb accent = canvas->palette().color(QPalette::Highlight).rgb();
+    const auto accentPixels = [&] {
+        const QImage shot = canvas->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                count += shot.pixel(x, y) == accent;
+        return count;
+    };
+    EXPECT_GT(accentPixels(), 100);
     const Viewport fitted = canvas->viewport();
     canvas->setPreviewing(true);
     EXPECT_TRUE(canvas->overlaysHidden());
+    EXPECT_EQ(accentPixels(), 0);
     EXPECT_FALSE(canvas->fitsView());
     canvas->resize(900, 700);
     EXPECT_EQ(canvas->viewport().scale, fitted.scale);
@@ -345,6 +403,117 @@ TEST_F(CanvasWidgetTest, RealBundleDrawsItsBackgroundInsideTheRoundedCornerOnly)
     EXPECT_EQ(shot.pixel(corner), underPage.rgb());
     EXPECT_EQ(shot.pixel((icon.topLeft() + QPointF(-3, icon.height() / 2)).toPoint()), underPage.rgb());
     EXPECT_NE(shot.pixel((icon.topLeft() + QPointF(3, icon.height() / 2)).toPoint()), underPage.rgb());
+}
+
+TEST_F(CanvasWidgetTest, TheBackgroundIsPaintedOnlyWhenItsFillChanges) {
+    const EditorDocument document = threeLayers();
+    show(document);
+    const QImage &background = canvas->backgroundImage();
+    ASSERT_EQ(background.size(), QSize(256, 256));
+    const qint64 painted = background.cacheKey();
+    EXPECT_GT(background.pixelColor(128, 128).green(), 100);
+
+    // A relayout that keeps the fill keeps the bitmap.
+    show(withLayerHidden(document, "under"));
+    EXPECT_EQ(canvas->backgroundImage().cacheKey(), painted);
+
+    show(applied(document, EditorCommand::setBackground(
+                               Specializable<Fill>::plain(Fill::solid(IconColor::fromParsing("srgb:1,0,0,1"))))));
+    EXPECT_NE(canvas->backgroundImage().cacheKey(), painted);
+    EXPECT_EQ(canvas->backgroundImage().pixelColor(0, 255), QColor(Qt::red));
+}
+
+TEST_F(CanvasWidgetTest, AHeldFitKeepsTheIconStillUntilReleasedUnlessTheUserZooms) {
+    show(threeLayers());
+    const Viewport fitted = canvas->viewport();
+    canvas->holdFit();
+    canvas->resize(900, 700);
+    EXPECT_EQ(canvas->viewport().scale, fitted.scale);
+    canvas->releaseFit();
+    EXPECT_TRUE(canvas->fitsView());
+    canvas->resize(1000, 700);
+    EXPECT_EQ(canvas->viewport(), Viewport::fitting(QSizeF(1000, 700), 0));
+
+    canvas->holdFit();
+    canvas->zoomBy(2);
+    canvas->releaseFit();
+    EXPECT_FALSE(canvas->fitsView());
+    const Viewport zoomed = canvas->viewport();
+    canvas->resize(800, 600);
+    EXPECT_EQ(canvas->viewport().scale, zoomed.scale);
+}
+
+TEST_F(CanvasWidgetTest, PinchZoomsAboutThePointerWithinTheScaleRange) {
+    canvas->zoomToScale(1);
+    const auto pinch = [&](double value) {
+        QNativeGestureEvent event(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2, QPointF(300, 200),
+                                  QPointF(300, 200), canvas->mapToGlobal(QPointF(300, 200)), value, QPointF());
+        QApplication::sendEvent(canvas.get(), &event);
+    };
+    const QPointF underPointer = canvas->viewport().canvasPoint({300, 200});
+    pinch(0.5);
+    EXPECT_DOUBLE_EQ(canvas->viewport().scale, 1.5);
+    EXPECT_NEAR(canvas->viewport().canvasPoint({300, 200}).x(), underPointer.x(), 1e-9);
+    EXPECT_NEAR(canvas->viewport().canvasPoint({300, 200}).y(), underPointer.y(), 1e-9);
+    EXPECT_FALSE(canvas->fitsView());
+    pinch(-3);
+    EXPECT_EQ(canvas->viewport().scale, Viewport::minimumScale);
+    for (int i = 0; i < 100; ++i)
+        pinch(1);
+    EXPECT_EQ(canvas->viewport().scale, Viewport::maximumScale);
+}
+
+TEST_F(CanvasWidgetTest, SharpGlassAndRastersFollowOnce0_15SecondsAfterTheLastZoom) {
+    show(threeLayers());
+    settle();
+    timers.advance(1s);
+    const int requests = canvas->timeline().glassRequests;
+    const int rasterizations = canvas->timeline().rasterizations;
+    // From about 0.33 to 0.54: the rasters' density goes from 0.5 to 1.
+    for (int step = 0; step < 5; ++step) {
+        canvas->zoomBy(1.1);
+        timers.advance(100ms);
+    }
+    timers.advance(49ms);
+    EXPECT_EQ(canvas->timeline().glassRequests, requests);
+    EXPECT_EQ(canvas->timeline().rasterizations, rasterizations);
+    timers.advance(1ms);
+    EXPECT_EQ(canvas->timeline().glassRequests, requests + 1);
+    EXPECT_EQ(canvas->timeline().rasterizations, rasterizations + 3);
+    EXPECT_EQ(renderer->renders.first().content.bundle, canvas->document()->bundle());
+    EXPECT_TRUE(std::ranges::any_of(renderer->renders, [&](const test::FakeGlassRenderer::Render &render) {
+        return render.pixels == canvas->glassPixels();
+    }));
+}
+
+// Frames of 100000 points, frames out of range and two thousand layers: every raster stays within 2048 pixels
+// and the canvas draws.
+TEST_F(CanvasWidgetTest, HugeFramesAndThousandsOfLayersStayWithinBounds) {
+    QStringList layers;
+    for (int i = 0; i < 2000; ++i)
+        layers.append(QStringLiteral(R"({"image-name": "dot.png", "position": {"scale": 1,
+            "translation-in-points": [%1, %2]}})")
+                          .arg(i % 50 * 20 - 500)
+                          .arg(i / 50 * 20 - 400));
+    layers.append(QStringLiteral(R"({"image-name": "dot.png", "position": {"scale": 10000,
+        "translation-in-points": [0, 0]}})"));
+    layers.append(QStringLiteral(R"({"image-name": "dot.png", "position": {"scale": 1,
+        "translation-in-points": [1e9, -1e9]}})"));
+    const QByteArray json = QStringLiteral(R"({"groups": [{"layers": [%1]}]})").arg(layers.join(u',')).toUtf8();
+    const EditorDocument document(
+        IconBundle(IconDocument::fromJsonData(json), {{AssetName("dot.png"), test::pngBytes({10, 10}, Qt::red)}}, {}));
+    show(document);
+    settle();
+    ASSERT_EQ(canvas->itemOrder().size(), 2002);
+    EXPECT_TRUE(canvas->timeline().artworkDrawn);
+    int drawn = 0;
+    for (const LayerID &id : canvas->itemOrder()) {
+        const QImage &contents = canvas->itemLayer(id)->contents;
+        EXPECT_LE(std::max(contents.width(), contents.height()), 2048);
+        drawn += !contents.isNull();
+    }
+    EXPECT_EQ(drawn, 2001);
+    EXPECT_FALSE(canvas->grab().isNull());
 }
 
 } // namespace

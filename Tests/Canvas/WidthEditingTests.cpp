@@ -1,6 +1,8 @@
 #include "App/Canvas/WidthEditing.h"
 #include "ShapeCanvasTest.h"
 
+#include "App/Canvas/CanvasController.h"
+
 #include "Editor/Operations/ShapeEditing.h"
 
 namespace vorla {
@@ -173,6 +175,25 @@ TEST_F(WidthEditingCanvas, APressOnABarEndReleasedInPlaceCommitsNothing) {
     ASSERT_TRUE(documentProfile());
     EXPECT_EQ(documentProfile()->stops.size(), 2);
     EXPECT_GT(documentProfile()->stops[1].width, 1);
+}
+
+// The menu's toggle reaches the canvas through the controller, which publishes the selected stop, and does
+// nothing once the canvas is gone.
+TEST_F(WidthEditingCanvas, TheControllerTogglesWidthEditingWhileTheCanvasExists) {
+    CanvasController controller;
+    controller.setCanvas(canvas.get());
+    controller.toggleWidthEditing();
+    ASSERT_TRUE(canvas->widthEditing());
+    click(along(0.5));
+    EXPECT_EQ(controller.widthPoint(), (WidthPointSelection{layer, 1}));
+    controller.toggleWidthEditing();
+    EXPECT_FALSE(canvas->widthEditing());
+    EXPECT_FALSE(controller.widthPoint());
+
+    canvas.reset();
+    EXPECT_FALSE(controller.canvas);
+    controller.toggleWidthEditing();
+    EXPECT_EQ(controller.view(), nullptr);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "App/Inspector/FieldText.h"
 #include "App/Inspector/InspectorRow.h"
 #include "App/Inspector/InspectorSectionView.h"
 #include "App/Inspector/PopUpControl.h"
@@ -7,16 +8,17 @@
 #include "App/InspectorSections/MaterialSection.h"
 #include "App/InspectorSections/OpacitySection.h"
 #include "App/InspectorSections/ShadowSection.h"
+#include "Editor/Operations/Deletion.h"
 #include "SectionsFixture.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QTest>
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
-#include <QEvent>
-#include <QVBoxLayout>
 
 using namespace vorla;
 using namespace vorla::test;
@@ -113,6 +115,30 @@ TEST_F(GroupPropertySectionsTest, EditsAndResetsOfAnotherAppearanceAreNamedAfter
         EXPECT_EQ(lastUndoName(), QString::fromUtf8(c.reset));
         EXPECT_EQ(compact(group(0)), compact(R"({"opacity": 1})"));
     }
+
+    // Every row's edit and reset take the suffix, for an appearance of the file's own naming too.
+    struct Named {
+        Appearance appearance;
+        const char *change;
+        const char *reset;
+    };
+    const Named named[] = {
+        {tinted, "Change Blend Mode in Clear & Tinted", "Reset Blend Mode in Clear & Tinted"},
+        {Appearance(QStringLiteral("sepia")), "Change Blend Mode in sepia", "Reset Blend Mode in sepia"},
+    };
+    for (const Named &c : named) {
+        SCOPED_TRACE(c.change);
+        open(R"({"groups": [{"layers": [{}]}]})");
+        select({layerID(0, 0)}, c.appearance);
+        section<OpacitySection>().blendModeRow().popUp->onSelect(1);
+        EXPECT_EQ(lastUndoName(), QString::fromUtf8(c.change));
+        select({layerID(0, 0)}, c.appearance);
+        RowLabelView *label = section<OpacitySection>().blendModeRow().label;
+        ASSERT_TRUE(label->hasMarker());
+        label->marker()->resetValue();
+        EXPECT_EQ(lastUndoName(), QString::fromUtf8(c.reset));
+        EXPECT_EQ(layer(0, 0).blendMode, Specializable<BlendMode>::plain(BlendMode(BlendMode::Kind::normal)));
+    }
 }
 
 // Unknown keys make a property unreadable: shown last it is kept as is; an edit skips the element holding it.
@@ -142,6 +168,77 @@ TEST_F(GroupPropertySectionsTest, UnreadableValuesAreShownAsKeptAndNeverOverwrit
     EXPECT_EQ(compact(group(1)), unreadable);
 }
 
+// An earlier group whose values cannot be read has no value: whole values then differ from the shown one,
+// while the rows that compare parts (amounts, kinds, strength and depth) look at readable groups only.
+TEST_F(GroupPropertySectionsTest, AnUnreadableEarlierGroupMixesWholeValuesButNotComparedParts) {
+    open(R"({"groups": [{"opacity": "x", "blend-mode": 3, "lighting": 4, "specular": 5, "translucency": 6,
+                         "blur-material": "thick", "shadow": 7, "refractivity": 8, "layers": []},
+                        {"opacity": 0.5, "blend-mode": "screen", "lighting": "combined", "specular": false,
+                         "translucency": {"enabled": true, "value": 0.3}, "blur-material": 0.4,
+                         "shadow": {"kind": "layer-color", "opacity": 0.2},
+                         "refractivity": {"enabled": true, "depth": 0.6, "strength": 0.1}, "layers": []}]})");
+    selectGroups({0, 1});
+    const OpacitySection &opacity = section<OpacitySection>();
+    const LiquidGlassSection &glass = section<LiquidGlassSection>();
+    const MaterialSection &material = section<MaterialSection>();
+    const ShadowSection &shadow = section<ShadowSection>();
+    const QString mixed = QStringLiteral("Mixed");
+    struct Case {
+        const char *row;
+        bool mixed;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"Opacity", true, opacity.opacityRow().field->isMixed()},
+        {"Blend Mode", true, opacity.blendModeRow().popUp->currentText() == mixed},
+        {"Mode", true, glass.modeRow().popUp->currentText() == mixed},
+        {"Specular", true, glass.specularRow().popUp->currentText() == mixed},
+        {"Strength", false, glass.strengthField()->isMixed()},
+        {"Depth", false, glass.depthField()->isMixed()},
+        {"Translucency", false, material.translucencyRow().field->isMixed()},
+        {"Blur", false, material.blurRow().field->isMixed()},
+        {"Shadow kind", false, shadow.kind()->currentText() == mixed},
+        {"Shadow opacity", false, shadow.opacity()->isMixed()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.row);
+        EXPECT_EQ(c.shown, c.mixed);
+    }
+}
+
+TEST_F(GroupPropertySectionsTest, UnknownTextsStayListedFirstUntilReplaced) {
+    struct Case {
+        const char *name;
+        const char *json;
+        std::function<PopUpControl *()> popUp;
+        QStringList named;
+        const char *unknown;
+    };
+    const Case cases[] = {
+        {"Lighting", R"({"lighting": "prism", "layers": []})",
+         [this] { return section<LiquidGlassSection>().modeRow().popUp; }, {"Individual", "Combined"}, "prism"},
+        {"ShadowKind", R"({"shadow": {"kind": "rim", "opacity": 0.5}, "layers": []})",
+         [this] { return section<ShadowSection>().kind(); }, ShadowSection::kindTitles(), "rim"},
+        {"BlendMode", R"({"blend-mode": "color-burn", "layers": []})",
+         [this] { return section<OpacitySection>().blendModeRow().popUp; }, OpacitySection::blendModeTitles(),
+         "color-burn"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        open(R"({"groups": [)" + QByteArray(c.json) + "]}");
+        selectGroups({0}, dark);
+        EXPECT_EQ(c.popUp()->titles(), QStringList{c.unknown} + c.named);
+        EXPECT_EQ(c.popUp()->currentText(), QString::fromUtf8(c.unknown));
+        // A repeated update keeps it; choosing a named item replaces it for good.
+        selectGroups({0}, dark);
+        EXPECT_EQ(c.popUp()->titles(), QStringList{c.unknown} + c.named);
+        c.popUp()->onSelect(1);
+        selectGroups({0}, dark);
+        EXPECT_EQ(c.popUp()->titles(), c.named);
+        EXPECT_EQ(c.popUp()->currentText(), c.named[0]);
+    }
+}
+
 TEST_F(GroupPropertySectionsTest, AnUnknownBlendModeIsListedFirstUntilReplaced) {
     open(R"({"groups": [{"layers": [{"blend-mode": "color-burn"}, {"blend-mode": "multiply"},
                                     {"blend-mode": "screen"}]}]})");
@@ -160,6 +257,24 @@ TEST_F(GroupPropertySectionsTest, AnUnknownBlendModeIsListedFirstUntilReplaced) 
     EXPECT_EQ(undoCount(), 2);
     EXPECT_EQ(lastUndoName(), QStringLiteral("Change Blend Mode"));
     EXPECT_EQ(layer(0, 2).blendMode, Specializable<BlendMode>::plain(BlendMode(BlendMode::Kind::normal)));
+}
+
+// A pop-up report past its list, or a Glass switch report while groups are shown, changes nothing.
+TEST_F(GroupPropertySectionsTest, ReportsOutsideWhatIsShownDoNothing) {
+    open(R"({"groups": [{"layers": [{}]}]})");
+    selectGroups({0});
+    const std::function<void()> reports[] = {
+        [this] { section<OpacitySection>().blendModeRow().popUp->onSelect(10); },
+        [this] { section<OpacitySection>().blendModeRow().popUp->onSelect(-1); },
+        [this] { section<OpacitySection>().glassRow().control->onChange(false); },
+        [this] { section<LiquidGlassSection>().modeRow().popUp->onSelect(2); },
+        [this] { section<LiquidGlassSection>().specularRow().popUp->onSelect(5); },
+        [this] { section<ShadowSection>().kind()->onSelect(3); },
+    };
+    for (const auto &report : reports)
+        report();
+    EXPECT_EQ(undoCount(), 0);
+    EXPECT_EQ(compact(group(0)), compact("{}"));
 }
 
 TEST_F(GroupPropertySectionsTest, TheGlassSwitchShowsTheLastLayerAndWritesOnlyWhatChanges) {
@@ -316,39 +431,129 @@ TEST_F(GroupPropertySectionsTest, ShadowKindAndOpacityAreComparedApartAndOffDims
     EXPECT_EQ(group(2).shadow, Specializable<Shadow>::plain(Shadow{ShadowKind(QStringLiteral("rim")), 10}));
 }
 
+TEST_F(GroupPropertySectionsTest, ShadowKindsAreStoredUnderTheirFileNames) {
+    struct Case {
+        int item;
+        const char *after;
+    };
+    const Case cases[] = {
+        {0, R"({"shadow": {"kind": "neutral", "opacity": 0.6}})"},
+        {1, R"({"shadow": {"kind": "layer-color", "opacity": 0.6}})"},
+        {2, R"({"shadow": {"kind": "none", "opacity": 0.6}})"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.item);
+        open(R"({"groups": [{"layers": []}]})");
+        selectGroups({0});
+        PopUpControl *kind = section<ShadowSection>().kind();
+        EXPECT_EQ(kind->titles(), (QStringList{"Neutral", "Chromatic", "Off"}));
+        kind->onSelect(c.item);
+        // Neutral is what an unset shadow shows, yet choosing it still writes the property.
+        EXPECT_EQ(compact(group(0)), compact(c.after));
+        EXPECT_EQ(lastUndoName(), QStringLiteral("Change Shadow"));
+    }
+}
+
+// The file may hold values outside a field's range: they show as they are, while typed values are clamped.
+TEST_F(GroupPropertySectionsTest, FileValuesShowAsTheyAreWhileTypedOnesAreClamped) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    open(R"({"groups": [{"opacity": 7, "shadow": {"kind": "neutral", "opacity": 25},
+                         "refractivity": {"enabled": true, "depth": 3, "strength": -2},
+                         "layers": [{"opacity": -1}, {"opacity": 1e308}]}]})");
+    selectGroups({0});
+    const OpacitySection &opacity = section<OpacitySection>();
+    const LiquidGlassSection &glass = section<LiquidGlassSection>();
+    const ShadowSection &shadow = section<ShadowSection>();
+    const MaterialSection &material = section<MaterialSection>();
+    EXPECT_EQ(opacity.opacityRow().field->textField()->text(), QStringLiteral("700"));
+    EXPECT_EQ(shadow.opacity()->textField()->text(), QStringLiteral("2500"));
+    EXPECT_EQ(glass.strengthField()->textField()->text(), QStringLiteral("-200"));
+    EXPECT_EQ(glass.depthField()->textField()->text(), QStringLiteral("300"));
+    select({layerID(0, 0)});
+    EXPECT_EQ(opacity.opacityRow().field->textField()->text(), QStringLiteral("-100"));
+    select({layerID(0, 1)});
+    EXPECT_EQ(opacity.opacityRow().field->value(), 1e308);
+    EXPECT_EQ(undoCount(), 0);
+
+    showColumn();
+    QApplication::setActiveWindow(column.get());
+    selectGroups({0});
+    struct Case {
+        const char *name;
+        NumberFieldView *field;
+        const char *typed;
+        double expected;
+        std::function<double()> stored;
+    };
+    const Case cases[] = {
+        {"Opacity", opacity.opacityRow().field, "150", 1, [this] { return *group(0).opacity->plainValue(); }},
+        {"OpacityBelow", opacity.opacityRow().field, "-5", 0, [this] { return *group(0).opacity->plainValue(); }},
+        {"Translucency", material.translucencyRow().field, "150", 1,
+         [this] { return group(0).translucency->plainValue()->value; }},
+        {"ShadowOpacity", shadow.opacity(), "1500", 10, [this] { return group(0).shadow->plainValue()->opacity; }},
+        {"Strength", glass.strengthField(), "-150", -1, [this] { return group(0).refractivity->plainValue()->strength; }},
+        {"Depth", glass.depthField(), "150", 1, [this] { return group(0).refractivity->plainValue()->depth; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.field->focus();
+        QApplication::processEvents();
+        ASSERT_TRUE(c.field->isEditing());
+        c.field->textField()->selectAll();
+        QTest::keyClicks(c.field->textField(), QString::fromUtf8(c.typed));
+        QTest::keyClick(c.field->textField(), Qt::Key_Return);
+        EXPECT_EQ(c.stored(), c.expected);
+        selectGroups({0});
+    }
+}
+
+// An element removed after the update that selected it (by an undo, or another window's edit) is left out.
+TEST_F(GroupPropertySectionsTest, ElementsRemovedSinceTheUpdateAreSkipped) {
+    open(R"({"groups": [{"layers": [{}, {}]}, {"layers": [{}]}]})");
+    const GroupID kept = groupID(1);
+    selectGroups({0, 1});
+    file->editing().perform(deleteCommand(document(), ElementID(groupID(0))), QStringLiteral("Delete"));
+    section<OpacitySection>().opacityRow().field->set(0.5, false);
+    section<ShadowSection>().kind()->onSelect(1);
+    section<MaterialSection>().blurRow().control->onChange(true);
+    section<LiquidGlassSection>().refractionRow().control->onChange(true);
+    const IconGroup shown = *document().group(kept);
+    EXPECT_EQ(shown.opacity, Specializable<double>::plain(0.5));
+    EXPECT_EQ(shown.shadow->plainValue()->kind, ShadowKind(ShadowKind::Kind::layerColor));
+    EXPECT_EQ(shown.blurMaterial, Specializable<BlurMaterial>::plain(BlurMaterial::amount(0.5)));
+    EXPECT_TRUE(shown.refractivity->plainValue()->enabled);
+    EXPECT_EQ(undoCount(), 5);
+
+    open(R"({"groups": [{"layers": [{}, {}]}]})");
+    const LayerID first = layerID(0, 0);
+    const LayerID second = layerID(0, 1);
+    select({first, second});
+    file->editing().perform(deleteCommand(document(), ElementID(second)), QStringLiteral("Delete"));
+    section<OpacitySection>().glassRow().control->onChange(false);
+    EXPECT_EQ(document().layer(first)->glass, Specializable<bool>::plain(false));
+    EXPECT_EQ(lastUndoName(), QStringLiteral("Change Glass"));
+}
+
 // A repeated update with nothing changed writes nothing: no row asks for a new layout.
 TEST_F(GroupPropertySectionsTest, ARepeatedUpdateRelaysOutNothing) {
     open(R"({"groups": [{"opacity": 0.4, "refractivity": {"enabled": true, "depth": 0.2, "strength": 0.3},
-                         "shadow": {"kind": "rim", "opacity": 2}, "layers": []},
-                        {"opacity": 0.7, "layers": []}]})");
-    QWidget column;
-    column.setLayout(new QVBoxLayout);
-    column.layout()->addWidget(inspector->panel());
-    column.show();
-    selectGroups({0, 1}, dark);
-    QCoreApplication::sendPostedEvents();
-
-    struct Counter : QObject {
-        int requests = 0;
-        bool eventFilter(QObject *, QEvent *event) override {
-            requests += event->type() == QEvent::LayoutRequest;
-            return false;
-        }
-    } counter;
-    QList<QWidget *> watched = inspector->panel()->findChildren<QWidget *>();
-    for (QWidget *widget : watched)
-        widget->installEventFilter(&counter);
-    // Laying out the views just made travels up the tree one level per round.
-    for (int round = 0; round < 10; ++round) {
-        counter.requests = 0;
-        QCoreApplication::sendPostedEvents();
-        if (counter.requests == 0)
-            break;
+                         "shadow": {"kind": "rim", "opacity": 2}, "blend-mode": "color-burn", "layers": [{}]},
+                        {"opacity": 0.7, "lighting": 4, "layers": [{"glass": false}]}]})");
+    showColumn();
+    struct Case {
+        const char *name;
+        QList<ElementID> selected;
+    };
+    const Case cases[] = {
+        {"TwoGroups", elements({groupID(0), groupID(1)})},
+        {"OneGroupWithUnreadableMode", elements({groupID(1)})},
+        {"TwoLayers", {layerID(0, 0), layerID(1, 0)}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        select(c.selected, dark);
+        EXPECT_EQ(relayoutsOf([&] { select(c.selected, dark); }), 0);
     }
-    ASSERT_EQ(counter.requests, 0);
-    selectGroups({0, 1}, dark);
-    QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(counter.requests, 0);
 }
 
 } // namespace

@@ -8,8 +8,14 @@
 #include "IconFormat/JSONWriter.h"
 #include "Shell/ShellFixtures.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QVBoxLayout>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace vorla::test {
@@ -71,6 +77,39 @@ protected:
     // A group's keys written the way compact(IconGroup) writes them.
     static QByteArray compact(const char *json) { return compact(IconGroup::fromJSON(JSONParser::parse(json))); }
 
+    // Puts the inspector column into a shown window, so that its views lay out as on screen.
+    void showColumn() {
+        column = std::make_unique<QWidget>();
+        column->setLayout(new QVBoxLayout);
+        column->layout()->addWidget(inspector->panel());
+        column->show();
+    }
+
+    // The layout requests that `again` causes in the shown column, counted once the views it had settled.
+    int relayoutsOf(const std::function<void()> &again) {
+        struct Counter : QObject {
+            int requests = 0;
+            bool eventFilter(QObject *, QEvent *event) override {
+                requests += event->type() == QEvent::LayoutRequest;
+                return false;
+            }
+        } counter;
+        QCoreApplication::sendPostedEvents();
+        for (QWidget *widget : inspector->panel()->findChildren<QWidget *>())
+            widget->installEventFilter(&counter);
+        // Laying out the views just made travels up the tree one level per round.
+        for (int round = 0; round < 10; ++round) {
+            counter.requests = 0;
+            QCoreApplication::sendPostedEvents();
+            if (counter.requests == 0)
+                break;
+        }
+        EXPECT_EQ(counter.requests, 0) << "the column never settled";
+        again();
+        QCoreApplication::sendPostedEvents();
+        return counter.requests;
+    }
+
     int undoCount() const { return file->undoStack()->count(); }
     QString lastUndoName() const { return file->undoStack()->text(file->undoStack()->count() - 1); }
 
@@ -79,6 +118,8 @@ protected:
     ManualTimer::State idle;
     std::unique_ptr<IconFileDocument> file;
     std::unique_ptr<InspectorController> inspector;
+    // Goes before the inspector, taking the panel with it.
+    std::unique_ptr<QWidget> column;
 };
 
 } // namespace vorla::test

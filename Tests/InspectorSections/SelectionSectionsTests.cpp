@@ -6,11 +6,18 @@
 #include "App/Inspector/SymbolButton.h"
 #include "App/Inspector/SwitchControl.h"
 #include "App/Inspector/WrappingLabel.h"
+#include "App/InspectorSections/BackgroundSection.h"
 #include "App/InspectorSections/BannerSection.h"
+#include "App/InspectorSections/ExportHostSection.h"
 #include "App/InspectorSections/HeaderSection.h"
 #include "App/InspectorSections/LayoutSection.h"
+#include "App/InspectorSections/LiquidGlassSection.h"
+#include "App/InspectorSections/MaterialSection.h"
+#include "App/InspectorSections/OpacitySection.h"
 #include "App/InspectorSections/ReferenceSection.h"
+#include "App/InspectorSections/ShadowSection.h"
 #include "App/Shell/Symbols.h"
+#include "Editor/Operations/Deletion.h"
 #include "Editor/Operations/Insertion.h"
 #include "SectionsFixture.h"
 
@@ -60,6 +67,45 @@ TEST_F(SelectionSectionsTest, EveryRowLabelAndSymbolButtonOfEverySectionHasAGlyp
         }
         for (const SymbolButton *button : view->findChildren<SymbolButton *>())
             EXPECT_TRUE(Symbols::contains(button->symbol())) << button->symbol().toStdString();
+    }
+}
+
+// Which of the sections that edit properties show, for each kind of selection (Dark, so that the banner may).
+TEST_F(SelectionSectionsTest, EachKindOfSelectionShowsItsSections) {
+    inspector->exportSection = new QWidget;
+    const auto shown = [this] {
+        QStringList names;
+        const std::pair<const char *, bool> sections[] = {
+            {"Banner", showing<BannerSection>()},         {"Header", showing<HeaderSection>()},
+            {"Layout", showing<LayoutSection>()},         {"Opacity", showing<OpacitySection>()},
+            {"Glass", showing<LiquidGlassSection>()},     {"Material", showing<MaterialSection>()},
+            {"Shadow", showing<ShadowSection>()},         {"Reference", showing<ReferenceSection>()},
+            {"Background", showing<BackgroundSection>()}, {"Export", showing<ExportHostSection>()},
+        };
+        for (const auto &[name, showing] : sections) {
+            if (showing)
+                names.append(QString::fromUtf8(name));
+        }
+        return names;
+    };
+    struct Case {
+        const char *name;
+        QList<ElementID> selected;
+        QStringList sections;
+    };
+    const Case cases[] = {
+        {"Nothing", {}, {"Banner", "Background", "Export"}},
+        {"OneLayer", {layerID(0, 0)}, {"Banner", "Header", "Layout", "Opacity"}},
+        {"TwoGroups", {groupID(0), groupID(1)}, {"Banner", "Header", "Layout", "Opacity", "Glass", "Material", "Shadow"}},
+        {"OneReference", {referenceID(0)}, {"Header", "Layout", "Reference"}},
+        {"TwoReferences", {referenceID(0), referenceID(1)}, {"Header", "Layout"}},
+        {"LayerAndGroup", {layerID(1, 0), groupID(0)}, {"Banner", "Header", "Layout"}},
+        {"LayerAndReference", {layerID(0, 0), referenceID(0)}, {"Banner", "Header", "Layout"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        select(c.selected, dark);
+        EXPECT_EQ(shown(), c.sections);
     }
 }
 
@@ -150,6 +196,36 @@ TEST_F(SelectionSectionsTest, RenamingTrimsAndIsNamedAfterTheKindNeverAnAppearan
     EXPECT_EQ(document().reference(referenceID(0))->name, QStringLiteral("Sketch"));
 }
 
+TEST_F(SelectionSectionsTest, OddNamesGoThroughTheRenameRules) {
+    const QString longName(5000, QLatin1Char('n'));
+    struct Case {
+        const char *name;
+        QString typed;
+        std::optional<QString> stored;
+    };
+    const Case cases[] = {
+        {"InnerNewlineKept", QStringLiteral("Two\nLines"), QStringLiteral("Two\nLines")},
+        {"OuterNewlinesTrimmed", QStringLiteral("\n\tSun\n"), QStringLiteral("Sun")},
+        {"ThousandsOfCharacters", longName, longName},
+        {"OnlyBlanksClears", QStringLiteral(" \n "), std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        select({groupID(0)});
+        section<HeaderSection>().nameField()->onCommit(c.typed);
+        EXPECT_EQ(group(0).name, c.stored);
+        EXPECT_EQ(lastUndoName(), QStringLiteral("Rename Group"));
+        select({groupID(0)});
+        EXPECT_EQ(section<HeaderSection>().nameField()->text(), c.stored.value_or(QStringLiteral("Group")));
+        file->undoStack()->undo();
+    }
+    // The same name again is no change and no entry.
+    select({groupID(0)});
+    const int entries = undoCount();
+    section<HeaderSection>().nameField()->onCommit(QStringLiteral(" Front "));
+    EXPECT_EQ(undoCount(), entries);
+}
+
 // The link first ends the typing, which commits the typed name for the layer, and then selects the group.
 TEST_F(SelectionSectionsTest, TheGroupLinkCommitsATypedNameBeforeSelectingTheGroup) {
     std::optional<GroupID> selected;
@@ -218,6 +294,35 @@ TEST_F(SelectionSectionsTest, LiveStepsSnapToHalfPointsWhileTypedValuesStay) {
         inspector->commitLiveEdit();
         select({layerID(0, 0)});
         EXPECT_DOUBLE_EQ(section<LayoutSection>().xField()->value(), c.x);
+    }
+}
+
+// Each live step starts from the frame the step before produced, not from the last update's: the steps of one
+// scrub land where they were asked to and end as one entry.
+TEST_F(SelectionSectionsTest, ScrubStepsStartFromTheLivePreview) {
+    struct Case {
+        const char *name;
+        std::function<NumberFieldView *(const LayoutSection &)> field;
+        double first;
+        double second;
+        const char *undoName;
+    };
+    const Case cases[] = {
+        {"X", [](const LayoutSection &layout) { return layout.xField(); }, 200, 300, "Move Group in Dark"},
+        {"W", [](const LayoutSection &layout) { return layout.widthField(); }, 400, 600, "Scale Group in Dark"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        open(EditorDocument(IconBundle(IconDocument::fromJsonData(icon), {}, {})));
+        select({groupID(0)}, dark);
+        const LayoutSection &layout = section<LayoutSection>();
+        c.field(layout)->set(c.first, true);
+        c.field(layout)->set(c.second, true);
+        inspector->commitLiveEdit();
+        EXPECT_EQ(undoCount(), 1);
+        EXPECT_EQ(lastUndoName(), QString::fromUtf8(c.undoName));
+        select({groupID(0)}, dark);
+        EXPECT_DOUBLE_EQ(c.field(layout)->value(), c.second);
     }
 }
 
@@ -300,6 +405,71 @@ TEST_F(SelectionSectionsTest, TheReferenceSectionEditsOneReferenceWithoutAnAppea
     EXPECT_TRUE(document().reference(referenceID(0))->isLocked);
     reference.lockedRow().control->onChange(false);
     EXPECT_EQ(lastUndoName(), QStringLiteral("Unlock Reference"));
+}
+
+// An element removed after the update that selected it (an undo, a delete from the canvas) is left out of the
+// edit; with nothing left, nothing happens.
+TEST_F(SelectionSectionsTest, ElementsRemovedSinceTheUpdateAreSkipped) {
+    select({layerID(0, 0), layerID(0, 1)});
+    const LayerID kept = layerID(0, 1);
+    const double left = document().layer(kept)->position->plainValue()->translation.x;
+    file->editing().perform(deleteCommand(document(), ElementID(layerID(0, 0))), QStringLiteral("Delete"));
+    const int entries = undoCount();
+    section<LayoutSection>().xField()->set(100, false);
+    EXPECT_EQ(undoCount(), entries + 1);
+    EXPECT_EQ(lastUndoName(), QStringLiteral("Move Layer"));
+    // The frame left behind is layer b's alone (x 512): the move brings its left edge to 100.
+    EXPECT_DOUBLE_EQ(document().layer(kept)->position->plainValue()->translation.x, left - 412);
+
+    select({referenceID(0)});
+    file->editing().perform(deleteCommand(document(), ElementID(referenceID(0))), QStringLiteral("Delete"));
+    const int afterDelete = undoCount();
+    section<ReferenceSection>().opacityRow().field->set(0.2, false);
+    section<ReferenceSection>().lockedRow().control->onChange(true);
+    section<LayoutSection>().yField()->set(5, false);
+    section<LayoutSection>().widthField()->set(5, false);
+    section<HeaderSection>().nameField()->onCommit(QStringLiteral("Gone"));
+    EXPECT_EQ(undoCount(), afterDelete);
+}
+
+// A scale the file holds that gives no usable frame shows "No artwork" and never builds a command.
+TEST_F(SelectionSectionsTest, UnusableScalesGiveNoFrameAndNoCommand) {
+    for (const char *scale : {"0", "1e308", "-1e308"}) {
+        SCOPED_TRACE(scale);
+        open(R"({"groups": [{"position": {"scale": )" + QByteArray(scale) +
+             R"(, "translation-in-points": [0, 0]}, "layers": [{"image-name": "a.svg"}]}]})");
+        select({groupID(0)});
+        const LayoutSection &layout = section<LayoutSection>();
+        EXPECT_TRUE(layout.positionRow()->isHidden());
+        EXPECT_FALSE(layout.noArtworkRow()->isHidden());
+        layout.xField()->set(10, false);
+        layout.widthField()->set(10, false);
+        layout.heightField()->set(50, true);
+        inspector->commitLiveEdit();
+        EXPECT_EQ(undoCount(), 0);
+    }
+}
+
+// A repeated update with nothing changed writes nothing: no row asks for a new layout.
+TEST_F(SelectionSectionsTest, ARepeatedUpdateRelaysOutNothing) {
+    inspector->exportSection = new QWidget;
+    showColumn();
+    struct Case {
+        const char *name;
+        QList<ElementID> selected;
+    };
+    const Case cases[] = {
+        {"Nothing", {}},
+        {"OneLayer", {layerID(0, 0)}},
+        {"TwoLayersOfOneGroup", {layerID(0, 0), layerID(0, 1)}},
+        {"OneReference", {referenceID(0)}},
+        {"GroupAndLockedReference", {groupID(1), referenceID(1)}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        select(c.selected, dark);
+        EXPECT_EQ(relayoutsOf([&] { select(c.selected, dark); }), 0);
+    }
 }
 
 } // namespace
