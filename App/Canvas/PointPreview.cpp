@@ -2,6 +2,7 @@
 
 #include "Editor/FillPainter.h"
 #include "Editor/GradientEditing.h"
+#include "IconFormat/IconCanvas.h"
 #include "Platform/Path.h"
 #include "Shapes/StrokeOutline.h"
 
@@ -11,8 +12,7 @@ namespace vorla {
 namespace {
 
 constexpr int paintPixels = 256;
-constexpr double canvasSide = 1024;
-constexpr double pointsPerPixel = canvasSide / paintPixels;
+constexpr double pointsPerPixel = IconCanvas::side / paintPixels;
 
 std::optional<Fill> drawnFill(const std::optional<Fill> &fill) {
     return fill && fill->kind() != Fill::Kind::noFill ? fill : std::nullopt;
@@ -62,8 +62,8 @@ QImage PointPreview::previewFill(const std::optional<Fill> &fill, const QRectF &
         // end colours rather than stretching.
         const GradientOrientation across = linear.orientation().value_or(GradientOrientation::standard());
         const auto onImage = [&](GradientPoint p) {
-            return GradientPoint{(frame.left() + p.x * frame.width()) / canvasSide,
-                                 (frame.top() + p.y * frame.height()) / canvasSide};
+            return GradientPoint{(frame.left() + p.x * frame.width()) / IconCanvas::side,
+                                 (frame.top() + p.y * frame.height()) / IconCanvas::side};
         };
         linear = Fill::linearGradient(linear.colors(), GradientOrientation{onImage(across.start), onImage(across.stop)});
     }
@@ -103,7 +103,7 @@ void PointPreview::paint(QPainter &painter) const {
         painter.setClipPath(m_path, Qt::IntersectClip);
     } else if (m_position == ParametricShape::StrokePosition::outside) {
         QPainterPath outside;
-        outside.addRect(QRectF(0, 0, canvasSide, canvasSide));
+        outside.addRect(QRectF(0, 0, IconCanvas::side, IconCanvas::side));
         outside.addPath(m_path);
         outside.setFillRule(Qt::OddEvenFill);
         painter.setClipPath(outside, Qt::IntersectClip);

@@ -1,6 +1,7 @@
 #include "App/Canvas/ReferenceRaster.h"
 
 #include "App/Canvas/RasterSize.h"
+#include "IconFormat/IconCanvas.h"
 #include "Platform/SafeRaster.h"
 
 #include <algorithm>
@@ -25,7 +26,7 @@ std::optional<QSizeF> ReferenceRaster::naturalSize(const QByteArray &bytes) {
     if (!size || !(size->width() > 0) || !(size->height() > 0) || !std::isfinite(size->width()) ||
         !std::isfinite(size->height()))
         return std::nullopt;
-    const double f = std::min(1024 / std::max(size->width(), size->height()), 1.0);
+    const double f = std::min(IconCanvas::side / std::max(size->width(), size->height()), 1.0);
     return QSizeF(std::round(size->width() * f), std::round(size->height() * f));
 }
 

@@ -4,6 +4,7 @@
 #include "App/Shell/BundleFileDialog.h"
 #include "Editor/EditorError.h"
 #include "IconFormat/IconFormatError.h"
+#include "Platform/Error.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,6 +31,8 @@ QString saveFailureDetails(const std::exception &error) {
     }
     if (dynamic_cast<const EditorError *>(&error))
         return QObject::tr("Its reference images could not be written.");
+    if (const auto *ours = dynamic_cast<const Error *>(&error))
+        return ours->text();
     return QString::fromUtf8(error.what());
 }
 

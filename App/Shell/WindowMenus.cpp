@@ -11,6 +11,7 @@
 #include "App/Shell/Symbols.h"
 #include "App/Shell/Theme.h"
 #include "App/Shell/WindowCommands.h"
+#include "IconFormat/IconCanvas.h"
 
 #include <QAbstractSpinBox>
 #include <QActionGroup>
@@ -166,7 +167,7 @@ WindowMenus::WindowMenus(QMainWindow *window, Context context)
 }
 
 double WindowMenus::homeScreenScale(double pointsPerMillimeter) {
-    return pointsPerMillimeter * 9.939130434782609 / 1024;
+    return pointsPerMillimeter * 9.939130434782609 / IconCanvas::side;
 }
 
 QAction *WindowMenus::item(const QString &menu, const QString &title) const {

@@ -57,7 +57,7 @@ QString fittedName(const QString &base, const QString &middle, const QString &ex
 } // namespace
 
 AssetNameIndex::AssetNameIndex(const std::map<AssetName, QByteArray> &assets) {
-    byLowerCase.reserve(qsizetype(assets.size()));
+    m_byLowerCase.reserve(qsizetype(assets.size()));
     for (const auto &[name, data] : assets)
         insert(name);
 }
@@ -70,25 +70,25 @@ AssetNameIndex::SplitName AssetNameIndex::split(const QString &name) {
 }
 
 std::optional<AssetName> AssetNameIndex::find(const QString &name) const {
-    const auto found = byLowerCase.constFind(name.toLower());
-    if (found == byLowerCase.cend())
+    const auto found = m_byLowerCase.constFind(name.toLower());
+    if (found == m_byLowerCase.cend())
         return std::nullopt;
     return *found;
 }
 
 void AssetNameIndex::insert(const AssetName &name) {
     const QString key = name.rawValue.toLower();
-    if (!byLowerCase.contains(key))
-        byLowerCase.insert(key, name);
+    if (!m_byLowerCase.contains(key))
+        m_byLowerCase.insert(key, name);
 }
 
 AssetName AssetNameIndex::unique(const QString &base, const QString &extension) {
     const QString key = base.toLower() + QChar(u'\0') + extension.toLower();
-    for (qsizetype number = nextNumber.value(key, 1);; ++number) {
+    for (qsizetype number = m_nextNumber.value(key, 1);; ++number) {
         const QString middle = number == 1 ? QStringLiteral(".") : u' ' + NumberText::shortest(double(number)) + u'.';
         const QString candidate = fittedName(base, middle, extension);
-        if (!byLowerCase.contains(candidate.toLower())) {
-            nextNumber.insert(key, number);
+        if (!m_byLowerCase.contains(candidate.toLower())) {
+            m_nextNumber.insert(key, number);
             return AssetName(candidate);
         }
     }

@@ -38,10 +38,10 @@ public:
     AssetName unique(const QString &base, const QString &extension);
 
 private:
-    QHash<QString, AssetName> byLowerCase;
+    QHash<QString, AssetName> m_byLowerCase;
     // The first number worth trying per lower-cased base and extension: names are only ever added, so a number
     // found taken stays taken.
-    QHash<QString, qsizetype> nextNumber;
+    QHash<QString, qsizetype> m_nextNumber;
 };
 
 } // namespace vorla

@@ -18,7 +18,7 @@ double clampedComponent(double value) {
 } // namespace
 
 CanvasBackdrop::Color::Color(double red, double green, double blue)
-    : r(clampedComponent(red)), g(clampedComponent(green)), b(clampedComponent(blue)) {}
+    : m_red(clampedComponent(red)), m_green(clampedComponent(green)), m_blue(clampedComponent(blue)) {}
 
 CanvasBackdrop::Color CanvasBackdrop::Color::fromJSON(const JSONValue &json) {
     ObjectReader reader(json);
@@ -29,9 +29,9 @@ CanvasBackdrop::Color CanvasBackdrop::Color::fromJSON(const JSONValue &json) {
 
 JSONValue CanvasBackdrop::Color::toJSON() const {
     ObjectWriter writer;
-    writer.encode(r, QStringLiteral("red"));
-    writer.encode(g, QStringLiteral("green"));
-    writer.encode(b, QStringLiteral("blue"));
+    writer.encode(m_red, QStringLiteral("red"));
+    writer.encode(m_green, QStringLiteral("green"));
+    writer.encode(m_blue, QStringLiteral("blue"));
     return writer.result();
 }
 

@@ -17,9 +17,9 @@ struct CanvasBackdrop {
     public:
         Color(double red, double green, double blue);
 
-        double red() const { return r; }
-        double green() const { return g; }
-        double blue() const { return b; }
+        double red() const { return m_red; }
+        double green() const { return m_green; }
+        double blue() const { return m_blue; }
 
         // {"blue", "green", "red"}, all required numbers, clamped on reading. Throws DecodingError.
         static Color fromJSON(const JSONValue &json);
@@ -28,9 +28,9 @@ struct CanvasBackdrop {
         friend bool operator==(const Color &, const Color &) = default;
 
     private:
-        double r;
-        double g;
-        double b;
+        double m_red;
+        double m_green;
+        double m_blue;
     };
 
     // "builtIn:" or "custom:" followed by a file name, as the window stores it; not checked here.

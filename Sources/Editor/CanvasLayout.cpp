@@ -3,6 +3,7 @@
 
 #include "Editor/EditorDocument.h"
 #include "IconFormat/IconColor.h"
+#include "IconFormat/IconDefaults.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,7 +80,7 @@ CanvasLayout::CanvasLayout(const EditorDocument &document, const ArtworkSizes &a
             QPointF(IconCanvas::centre, IconCanvas::centre) +
             (groupPosition ? QPointF(groupPosition->translation.x, groupPosition->translation.y) : QPointF());
         const bool groupHidden = resolved(group.hidden, appearance).value_or(false);
-        const double groupOpacity = resolved(group.opacity, appearance).value_or(1);
+        const double groupOpacity = resolved(group.opacity, appearance).value_or(IconDefaults::opacity);
 
         const qsizetype layerCount = std::min(group.layers.size(), layerIDs[groupIndex].size());
         for (qsizetype layerIndex = 0; layerIndex < layerCount; ++layerIndex) {
@@ -102,7 +103,7 @@ CanvasLayout::CanvasLayout(const EditorDocument &document, const ArtworkSizes &a
                 asset,
                 sanitized(frame),
                 resolved(layer.fill, appearance),
-                groupOpacity * resolved(layer.opacity, appearance).value_or(1),
+                groupOpacity * resolved(layer.opacity, appearance).value_or(IconDefaults::opacity),
                 groupHidden || resolved(layer.hidden, appearance).value_or(false),
             });
         }

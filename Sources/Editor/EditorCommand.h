@@ -147,7 +147,7 @@ public:
                                  RemoveReference, SetReference, SetCanvasBackdrop, Batch>;
 
     template <typename Case>
-    requires std::is_constructible_v<Payload, Case> EditorCommand(Case payload) : value(std::move(payload)) {}
+    requires std::is_constructible_v<Payload, Case> EditorCommand(Case payload) : m_value(std::move(payload)) {}
 
     static EditorCommand setHidden(ElementID element, std::optional<Specializable<bool>> hidden);
     static EditorCommand setGroupProperties(GroupID id, IconGroup group);
@@ -168,15 +168,15 @@ public:
     // A batch of the commands, or none when there are none: builders give none when there is nothing to do.
     static std::optional<EditorCommand> batchOrNone(std::vector<EditorCommand> commands);
 
-    Kind kind() const { return static_cast<Kind>(value.index()); }
-    const Payload &payload() const { return value; }
+    Kind kind() const { return static_cast<Kind>(m_value.index()); }
+    const Payload &payload() const { return m_value; }
     // The payload when the command is of that case, else nullptr.
-    template <typename Case> const Case *as() const { return std::get_if<Case>(&value); }
+    template <typename Case> const Case *as() const { return std::get_if<Case>(&m_value); }
 
     friend bool operator==(const EditorCommand &, const EditorCommand &) = default;
 
 private:
-    Payload value;
+    Payload m_value;
 };
 
 } // namespace vorla

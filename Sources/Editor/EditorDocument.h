@@ -85,7 +85,7 @@ public:
     // "Reference.<ext>", else "Reference 2.<ext>", "Reference 3.<ext>", ...: the first no sidecar file takes.
     QString uniqueReferenceImageName(const QString &extension) const;
 
-    // ---- Navigation and solo (EditorDocumentNavigation.cpp)
+    // ---- Navigation and solo
 
     // The previous (toward the front) or next element, wrapping around: groups step among groups, anything
     // else through every layer in document order. With no element, or one not among them, the last or first.
@@ -99,7 +99,7 @@ public:
     EditorDocument soloed(const QList<ElementID> &elements) const;
     EditorDocument soloed(const ElementID &element) const;
 
-    // ---- Names, visibility and overrides (EditorDocumentVisibility.cpp, EditorDocumentOverrides.cpp)
+    // ---- Names, visibility and overrides
 
     // A group's or layer's hidden property; a reference's switch as a plain value. Nothing when the element is
     // absent or the property unset.

@@ -3,7 +3,7 @@
 namespace vorla {
 
 const QUuid &ElementID::rawValue() const {
-    return std::visit([](const auto &id) -> const QUuid & { return id.rawValue; }, value);
+    return std::visit([](const auto &id) -> const QUuid & { return id.rawValue; }, m_value);
 }
 
 } // namespace vorla

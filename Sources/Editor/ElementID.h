@@ -34,31 +34,31 @@ class ElementID {
 public:
     enum class Kind { group, layer, reference };
 
-    ElementID(GroupID id) : value(id) {}
-    ElementID(LayerID id) : value(id) {}
-    ElementID(ReferenceID id) : value(id) {}
+    ElementID(GroupID id) : m_value(id) {}
+    ElementID(LayerID id) : m_value(id) {}
+    ElementID(ReferenceID id) : m_value(id) {}
 
     static ElementID group(GroupID id) { return ElementID(id); }
     static ElementID layer(LayerID id) { return ElementID(id); }
     static ElementID reference(ReferenceID id) { return ElementID(id); }
 
-    Kind kind() const { return static_cast<Kind>(value.index()); }
+    Kind kind() const { return static_cast<Kind>(m_value.index()); }
     bool isGroupOrLayer() const { return kind() != Kind::reference; }
 
     // The identity of the element's own kind; nullptr for the other kinds.
-    const GroupID *groupID() const { return std::get_if<GroupID>(&value); }
-    const LayerID *layerID() const { return std::get_if<LayerID>(&value); }
-    const ReferenceID *referenceID() const { return std::get_if<ReferenceID>(&value); }
+    const GroupID *groupID() const { return std::get_if<GroupID>(&m_value); }
+    const LayerID *layerID() const { return std::get_if<LayerID>(&m_value); }
+    const ReferenceID *referenceID() const { return std::get_if<ReferenceID>(&m_value); }
 
     const QUuid &rawValue() const;
 
     friend bool operator==(const ElementID &, const ElementID &) = default;
     friend size_t qHash(const ElementID &element, size_t seed = 0) noexcept {
-        return qHashMulti(seed, static_cast<int>(element.value.index()), element.rawValue());
+        return qHashMulti(seed, static_cast<int>(element.m_value.index()), element.rawValue());
     }
 
 private:
-    std::variant<GroupID, LayerID, ReferenceID> value;
+    std::variant<GroupID, LayerID, ReferenceID> m_value;
 };
 
 } // namespace vorla

@@ -29,15 +29,15 @@ public:
     static LayerDestination newGroup(qsizetype index) { return LayerDestination(NewGroup{index}); }
 
     // The payload when the destination is of that case, else nullptr.
-    const Group *asGroup() const { return std::get_if<Group>(&value); }
-    const NewGroup *asNewGroup() const { return std::get_if<NewGroup>(&value); }
+    const Group *asGroup() const { return std::get_if<Group>(&m_value); }
+    const NewGroup *asNewGroup() const { return std::get_if<NewGroup>(&m_value); }
 
     friend bool operator==(const LayerDestination &, const LayerDestination &) = default;
 
 private:
-    explicit LayerDestination(std::variant<Group, NewGroup> value) : value(value) {}
+    explicit LayerDestination(std::variant<Group, NewGroup> value) : m_value(value) {}
 
-    std::variant<Group, NewGroup> value;
+    std::variant<Group, NewGroup> m_value;
 };
 
 } // namespace vorla

@@ -92,14 +92,14 @@ Sidecar::Sidecar(Files &otherFiles) {
             continue;
         }
         // A file under the current name wins over its legacy twin, whichever comes first.
-        if (!renamed || !taken.contains(name))
-            taken.insert_or_assign(name, entry->second);
+        if (!renamed || !m_taken.contains(name))
+            m_taken.insert_or_assign(name, entry->second);
         entry = otherFiles.erase(entry);
     }
-    if (auto read = decode(taken)) {
+    if (auto read = decode(m_taken)) {
         contents = read->contents;
-        decodedContents = read->contents;
-        legacy = std::move(read->legacyShapes);
+        m_decodedContents = read->contents;
+        m_legacy = std::move(read->legacyShapes);
     }
 }
 
@@ -146,8 +146,8 @@ std::optional<Sidecar::Decoded> Sidecar::decode(const Files &files) {
 }
 
 void Sidecar::write(Files &otherFiles) const {
-    if (!decodedContents || (contents == *decodedContents && legacy.empty())) {
-        for (const auto &[name, bytes] : taken)
+    if (!m_decodedContents || (contents == *m_decodedContents && m_legacy.empty())) {
+        for (const auto &[name, bytes] : m_taken)
             otherFiles.insert_or_assign(name, bytes);
         return;
     }

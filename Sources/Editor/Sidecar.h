@@ -56,12 +56,12 @@ public:
     // cannot be encoded; `otherFiles` may then hold some of the folder files and is to be discarded.
     void write(Files &otherFiles) const;
 
-    bool isEditable() const { return decodedContents.has_value(); }
-    const std::map<QString, LegacyShape> &legacyShapes() const { return legacy; }
+    bool isEditable() const { return m_decodedContents.has_value(); }
+    const std::map<QString, LegacyShape> &legacyShapes() const { return m_legacy; }
     // Every sidecar file as it was taken out of the bundle, under its current name.
-    const Files &files() const { return taken; }
+    const Files &files() const { return m_taken; }
     // The contents as read; none when the sidecar could not be read.
-    const std::optional<Contents> &decoded() const { return decodedContents; }
+    const std::optional<Contents> &decoded() const { return m_decodedContents; }
 
     // Whether a folder file name stays inside the folder: relative, without empty, "." or ".." components.
     static bool isFolderFileName(const QString &name);
@@ -79,9 +79,9 @@ private:
     static std::optional<Decoded> decode(const Files &files);
     QByteArray encodedJson() const;
 
-    std::map<QString, LegacyShape> legacy;
-    Files taken;
-    std::optional<Contents> decodedContents;
+    std::map<QString, LegacyShape> m_legacy;
+    Files m_taken;
+    std::optional<Contents> m_decodedContents;
 };
 
 } // namespace vorla

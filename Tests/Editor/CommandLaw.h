@@ -1,59 +1,14 @@
 #pragma once
 
 #include "EditorFixtures.h"
+#include "Support/EditorPrinters.h"
 
 #include "Editor/EditorDocument.h"
 #include "Editor/EditorError.h"
 
 #include <gtest/gtest.h>
 
-#include <iterator>
 #include <optional>
-#include <ostream>
-#include <variant>
-
-namespace vorla {
-
-// A failing comparison prints a document as its outline and a command as its kind, the element it names and,
-// for a batch, its members, instead of their bytes.
-inline void PrintTo(const EditorDocument &document, std::ostream *out) {
-    *out << "EditorDocument(" << test::outline(document).toStdString() << ')';
-}
-
-inline const char *kindName(EditorCommand::Kind kind) {
-    static constexpr const char *names[] = {
-        "setHidden",       "setGroupProperties", "setLayer",          "setBackground", "insertGroup", "removeGroup",
-        "insertLayer",     "removeLayer",        "moveGroup",         "moveLayer",     "setAsset",    "insertReference",
-        "removeReference", "setReference",       "setCanvasBackdrop", "batch"};
-    static_assert(std::size(names) == std::variant_size_v<EditorCommand::Payload>);
-    return names[int(kind)];
-}
-
-inline void PrintTo(const EditorCommand &command, std::ostream *out) {
-    // Identities print as the first eight digits of their UUID: enough to tell two apart.
-    const auto shortID = [](const QUuid &id) { return id.toString(QUuid::WithoutBraces).left(8).toStdString(); };
-    *out << kindName(command.kind());
-    std::visit(
-        [&](const auto &payload) {
-            if constexpr (requires { payload.commands; }) {
-                *out << '[';
-                for (std::size_t i = 0; i < payload.commands.size(); ++i) {
-                    *out << (i ? ", " : "");
-                    PrintTo(payload.commands[i], out);
-                }
-                *out << ']';
-            } else if constexpr (requires { payload.element; }) {
-                *out << '(' << shortID(payload.element.rawValue()) << ')';
-            } else if constexpr (requires { payload.id.rawValue; }) {
-                *out << '(' << shortID(payload.id.rawValue) << ')';
-            } else if constexpr (requires { payload.name.rawValue; }) {
-                *out << "(\"" << payload.name.rawValue.toStdString() << "\")";
-            }
-        },
-        command.payload());
-}
-
-} // namespace vorla
 
 namespace vorla::test {
 

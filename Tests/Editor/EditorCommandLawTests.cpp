@@ -568,8 +568,6 @@ std::vector<LawCase> lawCases() {
     };
 }
 
-// Apply, undo with the inverse, redo with the inverse's inverse, undo again: each step lands exactly on the
-// document it should.
 } // namespace
 
 // Every command, on a small document: applying it and then its inverse gives the document back exactly; the

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Support/EditorPrinters.h"
+
 #include "Editor/EditorDocument.h"
 #include "IconFormat/IconBundle.h"
 #include "IconFormat/IconDocument.h"
@@ -59,31 +61,6 @@ inline EditorDocument threeGroupsReadOnlySidecar() {
     QByteArray newer = threeReferencesSidecarJson;
     newer.replace("\"version\": 1", "\"version\": 3");
     return EditorDocument(bundleWith(threeGroupsJson, sidecarFiles(newer)));
-}
-
-// "Front[a b c] Middle[d] Back[] / One Two Three / notes.txt | one.png shared.png / a.svg b.png": groups
-// with their layers, references, sidecar folder files (extras | images) and assets, each in stored order.
-inline QString outline(const EditorDocument &document) {
-    QStringList groups;
-    for (const IconGroup &group : document.bundle().document.groups) {
-        QStringList layers;
-        for (const IconLayer &layer : group.layers)
-            layers.append(layer.name.value_or(QStringLiteral("?")));
-        groups.append(group.name.value_or(QStringLiteral("?")) + u'[' + layers.join(u' ') + u']');
-    }
-    QStringList references;
-    for (const Reference &reference : document.references())
-        references.append(reference.name);
-    QStringList extras, images, assets;
-    for (const auto &[name, bytes] : document.sidecar().contents.extras)
-        extras.append(name);
-    for (const auto &[name, bytes] : document.sidecar().contents.images)
-        images.append(name);
-    for (const auto &[name, bytes] : document.bundle().assets)
-        assets.append(name.rawValue);
-    return QStringList{groups.join(u' '), references.join(u' '),
-                       extras.join(u' ') + QStringLiteral(" | ") + images.join(u' '), assets.join(u' ')}
-        .join(QStringLiteral(" / "));
 }
 
 } // namespace vorla::test

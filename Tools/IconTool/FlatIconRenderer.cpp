@@ -9,6 +9,7 @@
 #include "Editor/EditorDocument.h"
 #include "Editor/FillPainter.h"
 #include "IconFormat/IconCanvas.h"
+#include "IconFormat/IconDefaults.h"
 #include "Platform/Raster.h"
 #include "SVG/PlainColor.h"
 
@@ -172,11 +173,11 @@ private:
         if (!group)
             return;
         const Appearance &appearance = m_layout.appearance();
-        const double opacity = resolved(group->opacity, appearance).value_or(1);
+        const double opacity = resolved(group->opacity, appearance).value_or(IconDefaults::opacity);
         // Not-a-number fails this too.
         if (!(opacity > 0))
             return;
-        const BlendMode blendMode = resolved(group->blendMode, appearance).value_or(BlendMode::Kind::normal);
+        const BlendMode blendMode = resolved(group->blendMode, appearance).value_or(IconDefaults::blendMode);
         QList<LayerDrawing> layers;
         for (auto item = items.rbegin(); item != items.rend(); ++item)
             if (auto drawing = placed(*item, image.rect()))
@@ -237,7 +238,7 @@ private:
                             pixels.height() < 0,
                             item.fill,
                             item.opacity,
-                            resolved(layer->blendMode, m_layout.appearance()).value_or(BlendMode::Kind::normal)};
+                            resolved(layer->blendMode, m_layout.appearance()).value_or(IconDefaults::blendMode)};
     }
 
     QByteArray artwork(const QByteArray &bytes) const {

@@ -2,6 +2,7 @@
 #include "IconFormat/IconCanvas.h"
 
 #include "Editor/GeometryRounding.h"
+#include "Editor/PropertyState.h"
 #include "Editor/SpecializableEditing.h"
 
 #include <cmath>
@@ -12,8 +13,9 @@ namespace {
 
 const Position identityPosition{1, {0, 0}};
 
+// Groups and layers keep their position under the same key.
 bool keepsRawPosition(const JSONValue::Object &unknown) {
-    return unknown.contains(QStringLiteral("position")) || unknown.contains(QStringLiteral("position-specializations"));
+    return PropertyState<Position>::isUnreadable(propertyFieldOf(&IconLayer::position).key, unknown);
 }
 
 bool isUsableScale(double scale) {
