@@ -6,7 +6,7 @@
 //
 // Every case reads into memory the allocator already holds: left to itself, glibc hands freed artwork back to the
 // system, or not, depending on thresholds it adjusts as it goes, and on a virtual machine faulting fresh memory in
-// costs more than the read itself, so that whichever case ran while memory was handed back looked ten times slower
+// costs ten times the read itself, so that whichever case ran while memory was handed back looked ten times slower
 // than its peer.
 #include "Editor/ArtworkSizes.h"
 #include "Editor/EditorDocument.h"
@@ -84,6 +84,18 @@ IconBundle generatedBundle(int layerCount) {
     return bundle;
 }
 
+// Every file of the folder, held together as an open bundle holds them, not each dropped before the next is read.
+QList<QByteArray> plainlyRead(const QString &path) {
+    QList<QByteArray> contents;
+    QDirIterator files(path, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        file.open(QIODevice::ReadOnly);
+        contents.append(file.readAll());
+    }
+    return contents;
+}
+
 // One bundle on disk per layer count for the whole run.
 struct Fixture {
     QTemporaryDir scratch;
@@ -113,48 +125,38 @@ qint64 totalBytes(const IconBundle &bundle) {
     return total;
 }
 
-void ReadBytesFromDisk(benchmark::State &state) {
+// Reads the bundle of the benchmark's layer count as `read` does, once untimed and then measured: on the virtual
+// machine that runs these, the first pass over the artwork after other work costs up to four times any later one,
+// whatever reads it, and would decide the ratio.
+template <class Read> void measureReading(benchmark::State &state, Read read) {
     const int layers = int(state.range(0));
     const qint64 bytes = totalBytes(fixture().bundle(layers));
     const QString path = fixture().path(layers);
-    for (auto _ : state) {
-        // Held together, as an open bundle holds them, not each dropped before the next is read.
-        QList<QByteArray> contents;
-        QDirIterator files(path, QDir::Files, QDirIterator::Subdirectories);
-        while (files.hasNext()) {
-            QFile file(files.next());
-            file.open(QIODevice::ReadOnly);
-            contents.append(file.readAll());
-        }
-        benchmark::DoNotOptimize(contents.constData());
-    }
+    read(path);
+    for (auto _ : state)
+        read(path);
     state.SetBytesProcessed(state.iterations() * bytes);
+}
+
+void ReadBytesFromDisk(benchmark::State &state) {
+    measureReading(state, [](const QString &path) { benchmark::DoNotOptimize(plainlyRead(path)); });
 }
 BENCHMARK(ReadBytesFromDisk)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
 
 void OpenBundle(benchmark::State &state) {
-    const int layers = int(state.range(0));
-    const qint64 bytes = totalBytes(fixture().bundle(layers));
-    const QString path = fixture().path(layers);
-    for (auto _ : state) {
+    measureReading(state, [](const QString &path) {
         const IconBundle bundle = IconBundle::fromContentsOf(path);
         benchmark::DoNotOptimize(bundle.assets.size());
-    }
-    state.SetBytesProcessed(state.iterations() * bytes);
+    });
 }
 BENCHMARK(OpenBundle)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
 
 // What a user waits for between choosing a bundle and editing it.
 void OpenIntoEditor(benchmark::State &state) {
-    const int layers = int(state.range(0));
-    const qint64 bytes = totalBytes(fixture().bundle(layers));
-    const QString path = fixture().path(layers);
-    for (auto _ : state) {
+    measureReading(state, [](const QString &path) {
         const EditorDocument document(IconBundle::fromContentsOf(path));
-        const ArtworkSizes sizes = artworkSizes(document.bundle());
-        benchmark::DoNotOptimize(sizes.size());
-    }
-    state.SetBytesProcessed(state.iterations() * bytes);
+        benchmark::DoNotOptimize(artworkSizes(document.bundle()).size());
+    });
 }
 BENCHMARK(OpenIntoEditor)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
 
@@ -240,7 +242,7 @@ BENCHMARK(CompareDocumentsReadSeparately)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv) {
     // Fixed thresholds (which also stop glibc adjusting them): buffers of up to 32 MB come from the heap, and the heap
-    // is never trimmed.
+    // is never trimmed, so that after its untimed pass every case reads into memory that is already the process's.
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
     benchmark::Initialize(&argc, argv);

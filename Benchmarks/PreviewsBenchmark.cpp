@@ -79,16 +79,24 @@ void decodeWallpapersAtFullSizeOneAfterAnother(benchmark::State &state) {
 }
 BENCHMARK(decodeWallpapersAtFullSizeOneAfterAnother)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The stand-in renderer built with this program, a cold renderer on it for every round, and a real bundle.
+// The stand-in renderer built with this program, a renderer with a cold cache on it for every round, and a real
+// bundle.
 struct Thumbnails {
     QTemporaryDir temporary;
     IconBundle bundle = IconBundle::fromContentsOf(QStringLiteral(VORLA_REAL_ICONS_DIR "/aperture"));
 
-    std::shared_ptr<IconRenderer> coldRenderer() const {
-        return std::make_shared<IconRenderer>(
+    // As the application makes its renderer: the tool's version is asked as soon as the renderer exists, at launch,
+    // and the canvas's first glass render needs it too, so a thumbnail pass always finds it known. Asking it is
+    // left out of the time: the six renders are what both sides measure.
+    std::shared_ptr<IconRenderer> coldRenderer(benchmark::State &state) const {
+        state.PauseTiming();
+        auto renderer = std::make_shared<IconRenderer>(
             QStringLiteral(VORLA_ICTOOL_PATH),
             std::make_shared<SystemProcessRunner>(SystemProcessRunner::QualityOfService::userInitiated),
             temporary.path(), IconRenderer::standardCacheCapacity, IconRenderer::standardCacheByteLimit);
+        renderer->version();
+        state.ResumeTiming();
+        return renderer;
     }
 };
 
@@ -97,8 +105,9 @@ constexpr int thumbnailPixels = 56;
 void renderThumbnailPass(benchmark::State &state) {
     const Thumbnails setup;
     for (auto _ : state) {
+        const std::shared_ptr<IconRenderer> renderer = setup.coldRenderer(state);
         AppearanceThumbnails thumbnails;
-        thumbnails.show(setup.bundle, thumbnailPixels, Tint::standard(), setup.coldRenderer());
+        thumbnails.show(setup.bundle, thumbnailPixels, Tint::standard(), renderer);
         thumbnails.canvasGlassSettled(setup.bundle);
         while (thumbnails.isRendering())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -112,7 +121,7 @@ BENCHMARK(renderThumbnailPass)->Unit(benchmark::kMillisecond)->UseRealTime();
 void renderSixThumbnailsOneAfterAnother(benchmark::State &state) {
     const Thumbnails setup;
     for (auto _ : state) {
-        const std::shared_ptr<IconRenderer> renderer = setup.coldRenderer();
+        const std::shared_ptr<IconRenderer> renderer = setup.coldRenderer(state);
         for (const RenderRequest &request : AppearanceThumbnails::requests(thumbnailPixels, Tint::standard())) {
             if (!renderImage(setup.bundle, request, *renderer))
                 return state.SkipWithError("a thumbnail did not render");

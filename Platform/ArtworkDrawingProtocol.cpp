@@ -1,5 +1,6 @@
 #include "Platform/ArtworkDrawingProtocol.h"
 
+#include "Platform/PdfPage.h"
 #include "Platform/Raster.h"
 
 #include <QColorSpace>
@@ -116,16 +117,18 @@ QImage ArtworkDrawingProtocol::drawn(const Request &request) {
     // Only artwork and PDF pages come here; bitmaps are decoded where they are needed.
     if (!isArtwork(request.bytes))
         return {};
+    const bool pdf = Raster::format(request.bytes) == Raster::Format::pdf;
     QImage image;
     switch (request.kind) {
     case Kind::naturalSize:
-        image = Raster::image(request.bytes);
+        image = pdf ? PdfPage::image(request.bytes) : Raster::image(request.bytes);
         break;
     case Kind::stretched:
-        image = Raster::image(request.bytes, request.size);
+        image = pdf ? PdfPage::image(request.bytes, request.size) : Raster::image(request.bytes, request.size);
         break;
     case Kind::framed:
-        image = Raster::image(request.bytes, request.size, request.frame);
+        image = pdf ? PdfPage::image(request.bytes, request.size, request.frame)
+                    : Raster::image(request.bytes, request.size, request.frame);
         break;
     case Kind::measure:
         return {};
@@ -138,6 +141,8 @@ QImage ArtworkDrawingProtocol::drawn(const Request &request) {
 std::optional<QSizeF> ArtworkDrawingProtocol::measured(const Request &request) {
     if (request.kind != Kind::measure || !isArtwork(request.bytes))
         return std::nullopt;
+    if (Raster::format(request.bytes) == Raster::Format::pdf)
+        return PdfPage::naturalSize(request.bytes);
     return Raster::naturalSize(request.bytes);
 }
 

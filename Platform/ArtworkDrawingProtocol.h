@@ -54,7 +54,7 @@ public:
     // Null when the reply is cut short or describes an image that the request cannot have asked for.
     static std::optional<Reply> readReply(const ReadExactly &read, const Request &request);
 
-    // How the helper draws a request, through Platform/Raster.
+    // How the helper draws a request: SVG through Raster, PDF through PdfPage.
     static QImage drawn(const Request &request);
     // How the helper measures a request: SVG and PDF only, as for drawing.
     static std::optional<QSizeF> measured(const Request &request);

@@ -5,12 +5,12 @@
 #include <QBuffer>
 #include <QColorSpace>
 #include <QImageReader>
+#include <QLibrary>
 #include <QPainter>
 #include <QRegularExpression>
 
 #include <cairo.h>
 #include <libheif/heif.h>
-#include <poppler-qt6.h>
 // GLib names a struct member after one of Qt's keywords.
 #pragma push_macro("signals")
 #undef signals
@@ -43,23 +43,6 @@ bool looksLikeXml(const QByteArray &bytes) {
 bool isHeifBrand(const QByteArray &brand) {
     static const QByteArray brands[] = {"heic", "heix", "hevc", "hevx", "heim", "heis", "mif1", "msf1"};
     return std::find(std::begin(brands), std::end(brands), brand) != std::end(brands);
-}
-
-QImage newTransparentImage(QSize size) {
-    if (!Raster::fits(size))
-        return {};
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
-        return {};
-    image.fill(Qt::transparent);
-    image.setColorSpace(QColorSpace::SRgb);
-    return image;
-}
-
-bool isDrawableFrame(const QRectF &frame) {
-    const double values[] = {frame.x(), frame.y(), frame.width(), frame.height()};
-    return std::all_of(std::begin(values), std::end(values),
-                       [](double v) { return std::isfinite(v) && std::abs(v) <= maximumFrameCoordinate; });
 }
 
 // Pictures are shown in sRGB; a picture that says nothing about its colours is taken as sRGB.
@@ -190,14 +173,69 @@ QImage qtImage(const QByteArray &bytes, Raster::Format format, int longestSide =
 
 // --- HEIC through libheif ---
 
+// libheif is opened on the first HEIC picture instead of being linked: it brings its codecs along (x265, aom,
+// dav1d, de265), and loading those would cost every process that uses Raster at its start, the renderer tool at
+// every image, though few pictures are HEIC. The functions are taken by their declared types, so a call through
+// them is checked as a direct one would be.
+#define VORLA_HEIF_FUNCTIONS(X)                                                                                        \
+    X(heif_init)                                                                                                       \
+    X(heif_context_alloc)                                                                                              \
+    X(heif_context_free)                                                                                               \
+    X(heif_context_set_maximum_image_size_limit)                                                                       \
+    X(heif_context_read_from_memory_without_copy)                                                                      \
+    X(heif_context_get_primary_image_handle)                                                                           \
+    X(heif_image_handle_release)                                                                                       \
+    X(heif_image_handle_get_width)                                                                                     \
+    X(heif_image_handle_get_height)                                                                                    \
+    X(heif_image_handle_get_color_profile_type)                                                                        \
+    X(heif_image_handle_get_raw_color_profile_size)                                                                    \
+    X(heif_image_handle_get_raw_color_profile)                                                                         \
+    X(heif_image_handle_get_nclx_color_profile)                                                                        \
+    X(heif_nclx_color_profile_free)                                                                                    \
+    X(heif_decode_image)                                                                                               \
+    X(heif_image_release)                                                                                              \
+    X(heif_image_get_plane_readonly)                                                                                   \
+    X(heif_image_get_width)                                                                                            \
+    X(heif_image_get_height)
+
+struct HeifLibrary {
+#define VORLA_HEIF_POINTER(name) decltype(&::name) name = nullptr;
+    VORLA_HEIF_FUNCTIONS(VORLA_HEIF_POINTER)
+#undef VORLA_HEIF_POINTER
+};
+
+// Null when libheif cannot be opened or lacks a function: HEIC pictures then give no image.
+const HeifLibrary *heif() {
+    static const std::optional<HeifLibrary> library = []() -> std::optional<HeifLibrary> {
+        // Never unloaded: the functions stay valid for the life of the process.
+        QLibrary file(QStringLiteral("heif"), 1);
+        if (!file.load())
+            return std::nullopt;
+        HeifLibrary functions;
+        bool complete = true;
+#define VORLA_HEIF_RESOLVE(name)                                                                                       \
+    functions.name = reinterpret_cast<decltype(functions.name)>(file.resolve(#name));                                  \
+    complete = complete && functions.name;
+        VORLA_HEIF_FUNCTIONS(VORLA_HEIF_RESOLVE)
+#undef VORLA_HEIF_RESOLVE
+        if (!complete)
+            return std::nullopt;
+        functions.heif_init(nullptr);
+        return functions;
+    }();
+    return library ? &*library : nullptr;
+}
+#undef VORLA_HEIF_FUNCTIONS
+
+// Only what heif() made is ever released, so the library is there.
 struct HeifContextDeleter {
-    void operator()(heif_context *context) const { heif_context_free(context); }
+    void operator()(heif_context *context) const { heif()->heif_context_free(context); }
 };
 struct HeifHandleDeleter {
-    void operator()(heif_image_handle *handle) const { heif_image_handle_release(handle); }
+    void operator()(heif_image_handle *handle) const { heif()->heif_image_handle_release(handle); }
 };
 struct HeifImageDeleter {
-    void operator()(heif_image *image) const { heif_image_release(image); }
+    void operator()(heif_image *image) const { heif()->heif_image_release(image); }
 };
 using HeifContext = std::unique_ptr<heif_context, HeifContextDeleter>;
 using HeifHandle = std::unique_ptr<heif_image_handle, HeifHandleDeleter>;
@@ -205,35 +243,36 @@ using HeifImage = std::unique_ptr<heif_image, HeifImageDeleter>;
 
 // The context keeps pointers into `bytes`, which must outlive it.
 std::pair<HeifContext, HeifHandle> heifPrimaryImage(const QByteArray &bytes) {
-    static std::once_flag initialized;
-    std::call_once(initialized, [] { heif_init(nullptr); });
-    HeifContext context(heif_context_alloc());
+    const HeifLibrary *library = heif();
+    HeifContext context(library ? library->heif_context_alloc() : nullptr);
     if (!context)
         return {};
-    heif_context_set_maximum_image_size_limit(context.get(), int(std::sqrt(double(Raster::maximumPixelCount))));
-    if (heif_context_read_from_memory_without_copy(context.get(), bytes.constData(), size_t(bytes.size()), nullptr)
-            .code != heif_error_Ok)
-        return {};
+    const int largestSide = int(std::sqrt(double(Raster::maximumPixelCount)));
+    library->heif_context_set_maximum_image_size_limit(context.get(), largestSide);
+    const heif_error read = library->heif_context_read_from_memory_without_copy(context.get(), bytes.constData(),
+                                                                                size_t(bytes.size()), nullptr);
     heif_image_handle *handle = nullptr;
-    if (heif_context_get_primary_image_handle(context.get(), &handle).code != heif_error_Ok)
+    if (read.code != heif_error_Ok ||
+        library->heif_context_get_primary_image_handle(context.get(), &handle).code != heif_error_Ok)
         return {};
     return {std::move(context), HeifHandle(handle)};
 }
 
-QColorSpace heifColorSpace(const heif_image_handle *handle) {
-    const size_t iccSize = heif_image_handle_get_raw_color_profile_size(handle);
-    if (heif_image_handle_get_color_profile_type(handle) != heif_color_profile_type_not_present && iccSize > 0) {
+QColorSpace heifColorSpace(const HeifLibrary &library, const heif_image_handle *handle) {
+    const size_t iccSize = library.heif_image_handle_get_raw_color_profile_size(handle);
+    if (library.heif_image_handle_get_color_profile_type(handle) != heif_color_profile_type_not_present &&
+        iccSize > 0) {
         QByteArray icc(qsizetype(iccSize), Qt::Uninitialized);
-        if (heif_image_handle_get_raw_color_profile(handle, icc.data()).code == heif_error_Ok) {
+        if (library.heif_image_handle_get_raw_color_profile(handle, icc.data()).code == heif_error_Ok) {
             const QColorSpace space = QColorSpace::fromIccProfile(icc);
             if (space.isValid())
                 return space;
         }
     }
     heif_color_profile_nclx *nclx = nullptr;
-    if (heif_image_handle_get_nclx_color_profile(handle, &nclx).code == heif_error_Ok && nclx) {
+    if (library.heif_image_handle_get_nclx_color_profile(handle, &nclx).code == heif_error_Ok && nclx) {
         const bool displayP3 = nclx->color_primaries == heif_color_primaries_SMPTE_EG_432_1;
-        heif_nclx_color_profile_free(nclx);
+        library.heif_nclx_color_profile_free(nclx);
         if (displayP3)
             return QColorSpace::DisplayP3;
     }
@@ -244,7 +283,9 @@ std::optional<QSizeF> heifNaturalSize(const QByteArray &bytes) {
     const auto [context, handle] = heifPrimaryImage(bytes);
     if (!handle)
         return std::nullopt;
-    const QSize size(heif_image_handle_get_width(handle.get()), heif_image_handle_get_height(handle.get()));
+    const HeifLibrary &library = *heif();
+    const QSize size(library.heif_image_handle_get_width(handle.get()),
+                     library.heif_image_handle_get_height(handle.get()));
     if (size.isEmpty())
         return std::nullopt;
     return QSizeF(size);
@@ -254,22 +295,24 @@ QImage heifImage(const QByteArray &bytes) {
     const auto [context, handle] = heifPrimaryImage(bytes);
     if (!handle)
         return {};
-    const QSize size(heif_image_handle_get_width(handle.get()), heif_image_handle_get_height(handle.get()));
+    const HeifLibrary &library = *heif();
+    const QSize size(library.heif_image_handle_get_width(handle.get()),
+                     library.heif_image_handle_get_height(handle.get()));
     if (!Raster::fits(size))
         return {};
     heif_image *decoded = nullptr;
-    if (heif_decode_image(handle.get(), &decoded, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code !=
-        heif_error_Ok)
+    if (library.heif_decode_image(handle.get(), &decoded, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr)
+            .code != heif_error_Ok)
         return {};
     const HeifImage pixels(decoded);
     int stride = 0;
-    const uint8_t *plane = heif_image_get_plane_readonly(pixels.get(), heif_channel_interleaved, &stride);
-    const QSize decodedSize(heif_image_get_width(pixels.get(), heif_channel_interleaved),
-                            heif_image_get_height(pixels.get(), heif_channel_interleaved));
+    const uint8_t *plane = library.heif_image_get_plane_readonly(pixels.get(), heif_channel_interleaved, &stride);
+    const QSize decodedSize(library.heif_image_get_width(pixels.get(), heif_channel_interleaved),
+                            library.heif_image_get_height(pixels.get(), heif_channel_interleaved));
     if (!plane || !Raster::fits(decodedSize) || stride < decodedSize.width() * 4)
         return {};
     QImage image(plane, decodedSize.width(), decodedSize.height(), stride, QImage::Format_RGBA8888);
-    image.setColorSpace(heifColorSpace(handle.get()));
+    image.setColorSpace(heifColorSpace(library, handle.get()));
     // The copy made by the conversion outlives libheif's buffer.
     return inSRGB(image.copy());
 }
@@ -282,66 +325,8 @@ QImage pictureImage(const QByteArray &bytes, Raster::Format format) {
     return qtImage(bytes, format);
 }
 
-// --- PDF pictures: the first page, through poppler ---
-
-// Files from other programs are often damaged; poppler's complaints about them are no news to anyone.
-std::unique_ptr<Poppler::Document> pdfDocument(const QByteArray &bytes) {
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { Poppler::setDebugErrorFunction([](const QString &, const QVariant &) {}, {}); });
-    return Poppler::Document::loadFromData(bytes);
-}
-
-std::unique_ptr<Poppler::Page> pdfFirstPage(const std::unique_ptr<Poppler::Document> &document) {
-    if (!document || document->isLocked() || document->numPages() < 1)
-        return nullptr;
-    return document->page(0);
-}
-
-// A page's size in points; none for an empty or unreadable one.
-std::optional<QSizeF> pdfPageSize(const Poppler::Page &page) {
-    const QSizeF size = page.pageSizeF();
-    if (!(size.width() > 0) || !(size.height() > 0) || !std::isfinite(size.width()) || !std::isfinite(size.height()))
-        return std::nullopt;
-    return size;
-}
-
-std::optional<QSizeF> pdfNaturalSize(const QByteArray &bytes) {
-    const std::unique_ptr<Poppler::Document> document = pdfDocument(bytes);
-    const std::unique_ptr<Poppler::Page> page = pdfFirstPage(document);
-    return page ? pdfPageSize(*page) : std::nullopt;
-}
-
-// The first page stretched over `frame` of a transparent image of `size` pixels. Only the part of the page that
-// lands inside the image is rendered, so a frame far larger than the image costs no memory.
-QImage pdfImage(const QByteArray &bytes, QSize size, const QRectF &frame) {
-    QImage image = newTransparentImage(size);
-    const std::unique_ptr<Poppler::Document> document = pdfDocument(bytes);
-    const std::unique_ptr<Poppler::Page> page = pdfFirstPage(document);
-    const std::optional<QSizeF> points = page ? pdfPageSize(*page) : std::nullopt;
-    if (image.isNull() || !points || !(frame.width() > 0) || !(frame.height() > 0))
-        return {};
-    const QRect shown = frame.intersected(QRectF(image.rect())).toAlignedRect().intersected(image.rect());
-    if (shown.isEmpty())
-        return image;
-    // No paper: what the page leaves empty stays transparent, as it does around SVG artwork.
-    document->setRenderHint(Poppler::Document::IgnorePaperColor);
-    document->setRenderHint(Poppler::Document::Antialiasing);
-    document->setRenderHint(Poppler::Document::TextAntialiasing);
-    const double xResolution = 72 * frame.width() / points->width();
-    const double yResolution = 72 * frame.height() / points->height();
-    // The page's own pixels start at the frame's corner.
-    const QImage rendered = page->renderToImage(xResolution, yResolution, int(std::floor(shown.x() - frame.x())),
-                                                int(std::floor(shown.y() - frame.y())), shown.width(),
-                                                shown.height());
-    if (rendered.isNull())
-        return {};
-    QPainter painter(&image);
-    painter.drawImage(shown.topLeft(), rendered.convertToFormat(QImage::Format_ARGB32_Premultiplied));
-    return image;
-}
-
 QImage drawnPicture(const QImage &picture, QSize size, const QRectF &frame) {
-    QImage image = newTransparentImage(size);
+    QImage image = Raster::transparentImage(size);
     if (image.isNull() || picture.isNull())
         return {};
     QPainter painter(&image);
@@ -419,6 +404,23 @@ Raster::Format Raster::format(const QByteArray &bytes) {
     return Format::unknown;
 }
 
+QImage Raster::transparentImage(QSize size) {
+    if (!fits(size))
+        return {};
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return {};
+    image.fill(Qt::transparent);
+    image.setColorSpace(QColorSpace::SRgb);
+    return image;
+}
+
+bool Raster::isDrawableFrame(const QRectF &frame) {
+    const double values[] = {frame.x(), frame.y(), frame.width(), frame.height()};
+    return std::all_of(std::begin(values), std::end(values),
+                       [](double v) { return std::isfinite(v) && std::abs(v) <= maximumFrameCoordinate; });
+}
+
 bool Raster::fits(QSize size) {
     return size.width() > 0 && size.height() > 0 && size.width() <= maximumSide && size.height() <= maximumSide &&
            qint64(size.width()) * size.height() <= maximumPixelCount;
@@ -435,7 +437,6 @@ std::optional<QSizeF> Raster::naturalSize(const QByteArray &bytes) {
     case Format::heic:
         return heifNaturalSize(bytes);
     case Format::pdf:
-        return pdfNaturalSize(bytes);
     case Format::unknown:
         return std::nullopt;
     default:
@@ -447,15 +448,8 @@ QImage Raster::image(const QByteArray &bytes) {
     if (bytes.size() > maximumByteCount)
         return {};
     const Format kind = format(bytes);
-    if (kind == Format::unknown)
+    if (kind == Format::unknown || kind == Format::pdf)
         return {};
-    if (kind == Format::pdf) {
-        const std::optional<QSizeF> natural = pdfNaturalSize(bytes);
-        if (!natural || natural->width() > maximumSide || natural->height() > maximumSide)
-            return {};
-        const QSize size(int(std::ceil(natural->width())), int(std::ceil(natural->height())));
-        return pdfImage(bytes, size, QRectF(QPointF(0, 0), *natural));
-    }
     if (kind != Format::svg)
         return pictureImage(bytes, kind);
     const SvgHandle handle = svgHandle(bytes);
@@ -465,7 +459,7 @@ QImage Raster::image(const QByteArray &bytes) {
     if (!natural || natural->width() > maximumSide || natural->height() > maximumSide)
         return {};
     const QSize size(int(std::ceil(natural->width())), int(std::ceil(natural->height())));
-    QImage image = newTransparentImage(size);
+    QImage image = transparentImage(size);
     if (image.isNull() || !drawSvg(handle.get(), image, QRectF(QPointF(0, 0), *natural)))
         return {};
     return image;
@@ -494,16 +488,14 @@ QImage Raster::image(const QByteArray &bytes, QSize size, const QRectF &frame) {
     if (bytes.size() > maximumByteCount || !fits(size) || !isDrawableFrame(frame))
         return {};
     const Format kind = format(bytes);
-    if (kind == Format::unknown)
+    if (kind == Format::unknown || kind == Format::pdf)
         return {};
-    if (kind == Format::pdf)
-        return pdfImage(bytes, size, frame);
     if (kind != Format::svg)
         return drawnPicture(pictureImage(bytes, kind), size, frame);
     const SvgHandle handle = svgHandle(bytes);
     if (!handle)
         return {};
-    QImage image = newTransparentImage(size);
+    QImage image = transparentImage(size);
     if (image.isNull() || !drawSvg(handle.get(), image, frame))
         return {};
     return image;

@@ -11,9 +11,10 @@
 namespace vorla {
 
 // The one place that turns artwork and picture bytes into pixels: SVG through librsvg, PNG, JPEG and TIFF
-// through Qt's readers, HEIC through libheif, the first page of a PDF through poppler. Every image it gives is premultiplied ARGB32 in sRGB. Bytes it
-// cannot read, or that would need more pixels than the limits below, give a null image and never a crash:
-// artwork comes from files other programs wrote. Safe to call from any thread.
+// through Qt's readers, HEIC through libheif. It recognises PDF but draws none: PdfPage does. Every image it
+// gives is premultiplied ARGB32 in sRGB. Bytes it cannot read, or that would need more pixels than the limits
+// below, give a null image and never a crash: artwork comes from files other programs wrote. Safe to call from
+// any thread.
 class Raster {
 public:
     enum class Format { svg, png, jpeg, tiff, heic, pdf, unknown };
@@ -30,9 +31,13 @@ public:
 
     // Whether an image of this size may be made.
     static bool fits(QSize size);
+    // A transparent sRGB image of `size` pixels to draw into; null when it does not fit.
+    static QImage transparentImage(QSize size);
+    // Whether a frame's numbers are finite and small enough for the drawing surface's fixed point.
+    static bool isDrawableFrame(const QRectF &frame);
 
-    // The size the bytes draw at by themselves: an SVG's own width and height (else its viewBox), a PDF's first
-    // page in points, a picture's pixel size after its orientation is applied.
+    // The size the bytes draw at by themselves: an SVG's own width and height (else its viewBox), a picture's
+    // pixel size after its orientation is applied.
     static std::optional<QSizeF> naturalSize(const QByteArray &bytes);
 
     // The bytes drawn at their natural size (rounded up to whole pixels).

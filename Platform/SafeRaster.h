@@ -11,10 +11,10 @@
 
 namespace vorla {
 
-// Raster for artwork that other programs wrote: as Raster::image, but SVG and PDF are drawn in a separate helper
-// process (vorla-draw, see ArtworkDrawer) with a time limit, so that a file which crashes or stalls librsvg or
-// poppler costs one image and never the application; bitmaps are decoded in-process. The helper is looked for beside the running
-// executable, else where the build put it.
+// Raster for artwork that other programs wrote: as Raster::image (PDF as PdfPage::image), but SVG and PDF are drawn in
+// a separate helper process (vorla-draw, see ArtworkDrawer) with a time limit, so that a file which crashes or stalls
+// librsvg or poppler costs one image and never the application; bitmaps are decoded in-process. The helper is looked
+// for beside the running executable, else where the build put it.
 //
 // Blocking: call from worker threads only. A null image when the artwork cannot be drawn, when the helper crashed,
 // timed out or failed, and when `stop` is requested.

@@ -8,6 +8,7 @@ packages=(
     libqt6svg6 # the SVG image and icon plugins that Qt loads at run time
     librsvg2-dev libcairo2-dev libheif-dev
     libpoppler-qt6-dev # the first page of PDF reference images
+    libpng-dev # the renderer tool writes its PNG with libpng
     libpolyclipping-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth locales

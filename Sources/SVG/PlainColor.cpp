@@ -288,42 +288,31 @@ private:
     Occurrence m_rgb;
 };
 
-// A replacement text at the start of a block of fixed size, so that it is copied as one block whatever its length.
-// "color(display-p3 " and three components of at most six characters ("0.0039"), each followed by a space or ")",
-// fit with room to spare for the padding of the last component.
-struct ReplacementText {
-    static constexpr qsizetype room = 64;
-    std::array<char, room> characters;
-    qsizetype length = 0;
-};
+// The room a replacement is written into: "color(display-p3 " and three components of at most six characters
+// ("0.0039"), each followed by a space or ")", fit with room to spare for the padding of the last component.
+constexpr qsizetype replacementRoom = 64;
 
 // The Display P3 texts of colours. Hex colours and rgb() of whole numbers up to 255 have components n / 255, whose
 // texts come from a table; other colours are read once per distinct text.
 class Replacements {
 public:
-    // The replacement of a colour text, valid until the next call; of length 0 when the colour stays as written.
-    const ReplacementText &of(QByteArrayView colour) {
+    // Writes the replacement of a colour text into `replacementRoom` bytes at `to` (and may fill them when it
+    // writes nothing); its length, 0 when the colour stays as written.
+    qsizetype write(QByteArrayView colour, char *to) {
         std::array<int, 3> components;
-        m_text.length = 0;
-        if (colour.front() == '#') {
-            if (hexComponents(colour.sliced(1), components))
-                write(components);
-            return m_text;
-        }
-        if (const std::optional<bool> opaque = byteComponents(colour, components)) {
-            if (*opaque)
-                write(components);
-            return m_text;
-        }
+        if (colour.front() == '#')
+            return hexComponents(colour.sliced(1), components) ? write(components, to) : 0;
+        if (const std::optional<bool> opaque = byteComponents(colour, components))
+            return *opaque ? write(components, to) : 0;
         auto known = m_replacementOf.find(colour);
         if (known == m_replacementOf.end()) {
             const auto plain = PlainColor::fromText(QString::fromUtf8(colour));
             known = m_replacementOf.insert(colour, plain ? plain->displayP3().toLatin1() : QByteArray());
         }
-        Q_ASSERT(known->size() <= ReplacementText::room);
-        m_text.length = std::min(known->size(), ReplacementText::room);
-        std::memcpy(m_text.characters.data(), known->constData(), std::size_t(m_text.length));
-        return m_text;
+        Q_ASSERT(known->size() <= replacementRoom);
+        const qsizetype length = std::min(known->size(), replacementRoom);
+        std::memcpy(to, known->constData(), std::size_t(length));
+        return length;
     }
 
 private:
@@ -350,20 +339,19 @@ private:
 
     // The same text as PlainColor::displayP3() of these byte components, written with copies of fixed sizes,
     // which the compiler turns into a few moves instead of calls.
-    void write(const std::array<int, 3> &components) {
+    static qsizetype write(const std::array<int, 3> &components, char *to) {
         static constexpr char prefix[] = "color(display-p3 ";
         constexpr std::size_t prefixLength = sizeof prefix - 1;
         const std::array<ComponentText, 256> &texts = componentTexts();
-        char *const begin = m_text.characters.data();
-        std::memcpy(begin, prefix, prefixLength);
-        char *end = begin + prefixLength;
+        std::memcpy(to, prefix, prefixLength);
+        char *end = to + prefixLength;
         for (std::size_t index = 0; index < 3; ++index) {
             const ComponentText &text = texts[std::size_t(components[index])];
             std::memcpy(end, text.characters.data(), text.characters.size());
             end += text.length;
             *end++ = index < 2 ? ' ' : ')';
         }
-        m_text.length = end - begin;
+        return end - to;
     }
 
     static int hexValue(char digit) {
@@ -434,7 +422,6 @@ private:
 
     // Artwork repeats a handful of colours many times over.
     QHash<QByteArrayView, QByteArray> m_replacementOf;
-    ReplacementText m_text;
 };
 
 // Bytes written into a buffer grown ahead of need and cut to length once at the end.
@@ -442,15 +429,18 @@ class Output {
 public:
     explicit Output(qsizetype expected) : m_bytes(expected, Qt::Uninitialized) {}
 
-    void append(QByteArrayView piece) {
-        std::memcpy(space(piece.size()), piece.data(), std::size_t(piece.size()));
-        m_size += piece.size();
+    // Room for `size` more bytes at the end, valid until the next call; what is written there counts once kept.
+    char *space(qsizetype size) {
+        if (m_size + size > m_bytes.size())
+            m_bytes.resize(std::max(m_size + size, 2 * m_bytes.size()));
+        return m_bytes.data() + m_size;
     }
 
-    // The whole block is copied; what lies past the text is overwritten by what follows or cut at the end.
-    void append(const ReplacementText &text) {
-        std::memcpy(space(ReplacementText::room), text.characters.data(), std::size_t(ReplacementText::room));
-        m_size += text.length;
+    void keep(qsizetype size) { m_size += size; }
+
+    void append(QByteArrayView piece) {
+        std::memcpy(space(piece.size()), piece.data(), std::size_t(piece.size()));
+        keep(piece.size());
     }
 
     QByteArray finished() && {
@@ -459,11 +449,6 @@ public:
     }
 
 private:
-    char *space(qsizetype size) {
-        if (m_size + size > m_bytes.size())
-            m_bytes.resize(std::max(m_size + size, 2 * m_bytes.size()));
-        return m_bytes.data() + m_size;
-    }
 
     QByteArray m_bytes;
     qsizetype m_size = 0;
@@ -489,18 +474,22 @@ QByteArray svgReadingPlainColorsAsDisplayP3(const QByteArray &data) {
     Replacements replacements;
     qsizetype copiedUpTo = 0;
     while (const std::optional<PaintColour> found = scanner.next()) {
-        const ReplacementText &replacement =
-            replacements.of(bytes.sliced(found->colourBegin, found->colourEnd - found->colourBegin));
-        if (replacement.length == 0)
-            continue;
         if (!result)
             result.emplace(data.size() + data.size() / 8 + 64);
-        result->append(bytes.sliced(copiedUpTo, found->colourBegin - copiedUpTo));
-        result->append(replacement);
+        // The replacement goes straight to its place after the text kept before it, which is copied only when
+        // there is a replacement.
+        const qsizetype kept = found->colourBegin - copiedUpTo;
+        char *const to = result->space(kept + replacementRoom);
+        const qsizetype written =
+            replacements.write(bytes.sliced(found->colourBegin, found->colourEnd - found->colourBegin), to + kept);
+        if (written == 0)
+            continue;
+        std::memcpy(to, bytes.data() + copiedUpTo, std::size_t(kept));
+        result->keep(kept + written);
         copiedUpTo = found->colourEnd;
     }
     // Checked last: most files hold a colour to rewrite and are ASCII, for which the check is one quick pass.
-    if (!result || !isUtf8(bytes))
+    if (copiedUpTo == 0 || !isUtf8(bytes))
         return data;
     result->append(bytes.sliced(copiedUpTo));
     return std::move(*result).finished();

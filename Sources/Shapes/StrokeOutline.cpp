@@ -356,8 +356,9 @@ Path strokeOutline(const Path &path, double width, const std::optional<WidthProf
             line.subdivide(total / subdivisionsPerProfile);
         pointCount += line.points.size();
     }
-    // Each side takes about one element per point; joins, caps and closes add a few.
-    result.reserve(2 * pointCount + 16 * lines.size());
+    // Each side takes one element per point, and three where it folds over itself; joins, caps and closes add a few.
+    // Hand-drawn strokes need about three per point, and growing past the reserve would copy them all.
+    result.reserve(4 * pointCount + 16 * lines.size());
     double done = 0;
     bool folds = false;
     for (const Polyline &line : lines) {

@@ -2,6 +2,7 @@
 #include "Support/PixelExpectation.h"
 #include "Support/TestPaths.h"
 
+#include <QBuffer>
 #include <QColorSpace>
 #include <QDir>
 #include <QFile>
@@ -292,6 +293,37 @@ TEST(IconToolArtwork, NamesThatReachOutsideAssetsDrawNothing) {
     }
 }
 
+// The tool opens the HEIC decoder only when it meets a HEIC picture, so this is the run that shows it is found.
+TEST(IconToolArtwork, PicturesOfEachFormatDraw) {
+    QImage redPicture(30, 20, QImage::Format_RGB32);
+    redPicture.fill(red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(redPicture.save(&buffer, "PNG"));
+    QFile heic(test::fixturePath(QStringLiteral("red-30x20.heic")));
+    ASSERT_TRUE(heic.open(QIODevice::ReadOnly));
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"svg", rectangleSvg(30, 20, "#f00")},
+        {"png", png},
+        {"heic", heic.readAll()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // A 30 x 20 picture scaled by 20 covers the middle of the icon.
+        const QString name = QStringLiteral("red.") + QLatin1String(c.name);
+        const QByteArray json = QStringLiteral(R"({"groups" : [ { "layers" : [ { "image-name" : "%1",
+            "position" : { "scale" : 20, "translation-in-points" : [ 0, 0 ] } } ] } ]})")
+                                    .arg(name)
+                                    .toUtf8();
+        const Bundle bundle(json, {{name, c.bytes}});
+        test::expectPixel(bundle.render(QStringLiteral("Default"), 64), {32, 32}, red, 8);
+    }
+}
+
 TEST(IconToolArtwork, ArtworkNamedForOneAppearanceDrawsInThatAppearance) {
     const Bundle bundle(R"json({"groups" : [ { "layers" : [ { "image-name-specializations" : [
         { "value" : "red.svg" }, { "appearance" : "dark", "value" : "blue.svg" } ] } ] } ]})json",
@@ -465,6 +497,26 @@ TEST(IconToolBackground, FollowsTheAppearance) {
         test::expectPixel(image, {512, 1}, c.top, 4);
         test::expectPixel(image, {512, 1022}, c.bottom, 4);
     }
+}
+
+// The rounded corners fade out over a pixel or so: those pixels keep the background's colour and only lose
+// opacity, which a PNG stores unpremultiplied.
+TEST(IconToolBackground, TheFadingEdgeKeepsItsColour) {
+    const Bundle bundle(R"({"fill" : {"solid" : "srgb:0,0,1,1"}, "groups" : []})");
+    const QImage image = bundle.render(QStringLiteral("Default"), 64);
+    ASSERT_EQ(image.size(), QSize(64, 64));
+    EXPECT_EQ(image.colorSpace(), QColorSpace(QColorSpace::SRgb));
+    int fading = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            if (colour.alpha() == 0 || colour.alpha() == 255)
+                continue;
+            ++fading;
+            test::expectPixel(image, {x, y}, QColor(0, 0, 255, colour.alpha()), 2);
+        }
+    }
+    EXPECT_GT(fading, 0);
 }
 
 TEST(IconToolRenditions, ClearAndTintedRecolourTheArtwork) {

@@ -1,5 +1,6 @@
 #include "App/Inspector/CommitField.h"
 #include "App/Inspector/GroupLink.h"
+#include "App/Inspector/InspectorPanel.h"
 #include "App/Inspector/InspectorRow.h"
 #include "App/Inspector/InspectorSectionView.h"
 #include "App/Inspector/RowLabelView.h"
@@ -22,6 +23,7 @@
 #include "SectionsFixture.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
@@ -107,6 +109,22 @@ TEST_F(SelectionSectionsTest, EachKindOfSelectionShowsItsSections) {
         select(c.selected, dark);
         EXPECT_EQ(shown(), c.sections);
     }
+}
+
+// The column stacks the shown sections top to bottom in the fixed order, whatever order they were first shown in.
+TEST_F(SelectionSectionsTest, ShownSectionsStackInTheirFixedOrder) {
+    showColumn();
+    select({referenceID(0)}, dark);
+    select({groupID(0), groupID(1)}, dark);
+    QCoreApplication::sendPostedEvents();
+    QStringList titles;
+    for (int index = 0; index < inspector->panel()->stack()->count(); ++index) {
+        const auto *view = qobject_cast<InspectorSectionView *>(inspector->panel()->stack()->itemAt(index)->widget());
+        if (view && !view->isHidden())
+            titles.append(view->title().value_or(QStringLiteral("(untitled)")));
+    }
+    EXPECT_EQ(titles, (QStringList{"(untitled)", "(untitled)", "Layout", "Groups", "Liquid Glass", "Material",
+                                   "Shadow"}));
 }
 
 TEST_F(SelectionSectionsTest, TheBannerNamesTheEditedAppearanceExceptForDefaultAndReferencesOnly) {

@@ -326,48 +326,13 @@ TEST(RasterPicture, IsConvertedToSRGB) {
     test::expectPixel(image, {2, 2}, QColor(255, 0, 0), 2);
 }
 
-TEST(RasterPdf, TheFirstPageMeasuresInPoints) {
-    EXPECT_EQ(Raster::naturalSize(test::halfRedPdf()), QSizeF(200, 100));
-    const QImage natural = Raster::image(test::halfRedPdf());
-    ASSERT_EQ(natural.size(), QSize(200, 100));
-    EXPECT_EQ(natural.format(), QImage::Format_ARGB32_Premultiplied);
-    test::expectPixel(natural, QPoint(50, 50), Qt::red);
-    test::expectPixel(natural, QPoint(150, 50), Qt::transparent);
-}
-
-TEST(RasterPdf, StretchesOverTheSizeAndDrawsOnlyWhatShowsOfAFrame) {
-    const QImage stretched = Raster::image(test::halfRedPdf(), QSize(100, 50));
-    ASSERT_EQ(stretched.size(), QSize(100, 50));
-    test::expectPixel(stretched, QPoint(25, 25), Qt::red);
-    test::expectPixel(stretched, QPoint(75, 25), Qt::transparent);
-    // The page at its own size, its left edge at x = 50: only its red half lands inside.
-    const QImage framed = Raster::image(test::halfRedPdf(), QSize(100, 50), QRectF(50, 0, 200, 100));
-    ASSERT_EQ(framed.size(), QSize(100, 50));
-    test::expectPixel(framed, QPoint(25, 25), Qt::transparent);
-    test::expectPixel(framed, QPoint(75, 25), Qt::red);
-    const QImage far = Raster::image(test::halfRedPdf(), QSize(100, 50), QRectF(-1000, -1000, 100000, 100000));
-    ASSERT_EQ(far.size(), QSize(100, 50)) << "a frame far larger than the image renders only the image's part";
-    test::expectPixel(far, QPoint(50, 25), Qt::red);
-}
-
-TEST(RasterPdf, BrokenOrOversizedFilesGiveNoImage) {
+TEST(RasterPdf, IsRecognisedButLeftToPdfPage) {
     const QByteArray pdf = test::halfRedPdf();
-    const struct {
-        const char *name;
-        QByteArray bytes;
-        bool measures;
-    } cases[] = {
-        {"header only", "%PDF-1.4\n", false},
-        {"truncated", pdf.left(60), false},
-        {"garbage after the header", "%PDF-1.4\n" + QByteArray(4096, '\xFF'), false},
-        {"a page a million points wide", test::onePagePdf(1000000, 10, ""), true},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(Raster::naturalSize(c.bytes).has_value(), c.measures);
-        EXPECT_TRUE(Raster::image(c.bytes).isNull());
-        EXPECT_TRUE(Raster::picture(c.bytes, 100).isNull()) << "a PDF is no picture";
-    }
+    EXPECT_EQ(Raster::format(pdf), Raster::Format::pdf);
+    EXPECT_EQ(Raster::naturalSize(pdf), std::nullopt);
+    EXPECT_TRUE(Raster::image(pdf).isNull());
+    EXPECT_TRUE(Raster::image(pdf, QSize(100, 50)).isNull());
+    EXPECT_TRUE(Raster::picture(pdf, 100).isNull()) << "a PDF is no picture";
 }
 
 TEST(RasterHostileInput, GivesNoImage) {

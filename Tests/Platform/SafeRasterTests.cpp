@@ -1,4 +1,5 @@
 #include "Platform/ArtworkDrawer.h"
+#include "Platform/PdfPage.h"
 #include "Platform/Raster.h"
 #include "Platform/SafeRaster.h"
 
@@ -82,11 +83,11 @@ TEST(SafeRaster, DrawsArtworkAsRasterDoesInEveryForm) {
     }
 }
 
-TEST(SafeRaster, DrawsAPdfPageAsRasterDoes) {
+TEST(SafeRaster, DrawsAPdfPageAsPdfPageDoes) {
     const QByteArray pdf = test::halfRedPdf();
     const QImage safe = SafeRaster::image(pdf, QSize(100, 50));
     ASSERT_FALSE(safe.isNull());
-    EXPECT_TRUE(safe == Raster::image(pdf, QSize(100, 50)));
+    EXPECT_TRUE(safe == PdfPage::image(pdf, QSize(100, 50)));
     EXPECT_TRUE(SafeRaster::image(pdf.left(60), QSize(100, 50)).isNull());
 }
 

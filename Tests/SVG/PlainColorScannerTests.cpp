@@ -154,6 +154,8 @@ TEST(PlainColorScanner, FindsWhatThePatternFindsInLongAndBrokenText) {
         {"invalid UTF-8 far after a colour", "<a fill=\"#fff\"/>" + QByteArray(100000, 'x') + "\xFF"},
         {"a sequence cut at the end", "<a fill=\"#fff\"/>\xF0\x9F\x8E"},
         {"a colour inside a colour function", "<a color=\"rgb(fill:#fff, 0, 0)\" fill=\"#000\"/>"},
+        {"colours packed so tightly that the rewrite outgrows its first buffer",
+         "<a style=\"" + QByteArray("fill:#fff;stroke:rgb(1,2,3);color:#0a0b0c;").repeated(2000) + "\"/>"},
     };
     for (const auto &c : cases)
         expectSameAsPattern(c.text, c.name);

@@ -1,6 +1,6 @@
 #include "App/Shell/PasteboardArtwork.h"
 #include "App/Shell/ReferenceImport.h"
-#include "Platform/Raster.h"
+#include "Platform/PdfPage.h"
 #include "Support/EncodedImage.h"
 #include "Support/OnePagePdf.h"
 
@@ -169,11 +169,11 @@ TEST(ReferenceImport, APdfIsKeptAndMeasuredByItsFirstPage) {
     mime.setData(QStringLiteral("application/pdf"), pdf);
     const std::optional<ReferenceImport> read = ReferenceImport::read(&mime);
     ASSERT_TRUE(read);
-    const auto stored = read->stored([](const QByteArray &bytes) { return Raster::naturalSize(bytes); });
+    const auto stored = read->stored([](const QByteArray &bytes) { return PdfPage::naturalSize(bytes); });
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->first, (ReferenceImport{pdf, "pdf", "Reference"}));
     EXPECT_EQ(stored->second, QSizeF(300, 150));
-    EXPECT_EQ(read->stored([](const QByteArray &bytes) { return Raster::naturalSize(bytes.left(40)); }), std::nullopt);
+    EXPECT_EQ(read->stored([](const QByteArray &bytes) { return PdfPage::naturalSize(bytes.left(40)); }), std::nullopt);
 }
 
 } // namespace

@@ -5,11 +5,10 @@
 #include "Tools/IconTool/FlatIconRenderer.h"
 #include "Tools/IconTool/IconToolCommand.h"
 #include "Tools/IconTool/IconToolError.h"
+#include "Tools/IconTool/PngEncoder.h"
 #include "Tools/IconTool/ToolBundle.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
-#include <QImageWriter>
 
 #include <cstdio>
 #include <new>
@@ -23,20 +22,9 @@ void printVersion() {
                 IconToolBuild::buildNumber);
 }
 
-QByteArray pngBytes(const QImage &image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(image))
-        throw IconToolError(IconToolError::Case::output,
-                            QStringLiteral("cannot encode the PNG: ") + writer.errorString());
-    return bytes;
-}
-
 void exportImage(const IconToolCommand &command) {
     const QImage image = FlatIconRenderer::render(ToolBundle::read(command.bundle), command);
-    AtomicFileWriter::write(command.outputFile, pngBytes(image));
+    AtomicFileWriter::write(command.outputFile, PngEncoder::encode(image));
 }
 
 int statusFor(IconToolError::Case which) {
