@@ -236,12 +236,12 @@ struct ParametricShape {
     // Exact comparison of every number (QSizeF's own comparison is fuzzy).
     bool operator==(const ParametricShape &other) const;
 
-    // ---- Model (ParametricShape.cpp)
+    // ---- Model
 
     // Every value clamped into the range the system can draw and store.
     ParametricShape sanitized() const;
 
-    // ---- Paints and effects (ParametricShapePaints.cpp)
+    // ---- Paints and effects
 
     // Whether the kind has an interior: rectangles, ellipses, capsules, rings and closed paths.
     bool isClosed() const;
@@ -262,13 +262,13 @@ struct ParametricShape {
     // How many blurred copies are stacked, 1 to maximumIntensity.
     int blurCopies() const;
 
-    // ---- JSON (ParametricShapeCoding.cpp)
+    // ---- JSON
 
     JSONValue toJSON() const;
     // Throws DecodingError on a missing key, a wrong type or an unknown text; does not sanitize.
     static ParametricShape fromJSON(const JSONValue &json);
 
-    // ---- Geometry (ParametricShapeGeometry.cpp)
+    // ---- Geometry
 
     // The outline of the shape in its box (the centre line of its stroke).
     Path path() const;
@@ -294,14 +294,14 @@ struct ParametricShape {
     // SVG path data of the stroke's outline along `path()`, numbers by appendNumber (PathData.h).
     QString strokeOutlineData(double width) const;
 
-    // ---- Presets and drawn shapes (ParametricShapePresets.cpp)
+    // ---- Presets and drawn shapes
 
     struct Fitted;
     // A pen path in canvas points as a shape in a box of its own, and the canvas point of the box's top-left.
     static Fitted fitting(const PointPath &path, const Stroke &stroke, bool stroked,
                           const std::optional<Paints> &paints);
 
-    // ---- Painted and blurred drawing (ParametricShapeDrawing.cpp)
+    // ---- Painted and blurred drawing
 
     // The paints the shape is drawn with: its own, or plain white (a stroke when stroked, else a fill).
     Paints effectivePaints() const;
@@ -324,7 +324,7 @@ struct ParametricShape {
     // A stand-alone SVG of the areas the blur acts on, unblurred; none without a blur.
     std::optional<QByteArray> blurSource() const;
 
-    // ---- Shape assets (ParametricShapeAsset.cpp)
+    // ---- Shape assets
 
     // The asset bytes: root tag, metadata with the recipe and the digest of the rest, drawing. Written from the
     // sanitized copy.
