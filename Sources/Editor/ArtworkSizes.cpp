@@ -1,5 +1,6 @@
 #include "Editor/ArtworkSizes.h"
 
+#include "IconFormat/SharedBytes.h"
 #include "Platform/Raster.h"
 #include "SVG/SVGIntrinsicSize.h"
 
@@ -24,12 +25,6 @@ std::optional<QSizeF> rasterPixelSize(const QByteArray &data) {
     if (!size.isValid())
         return std::nullopt;
     return QSizeF(size);
-}
-
-// Bytes held in one shared buffer are the same bytes, found without a pass over them; an edit never changes a
-// shared buffer, it makes a new one.
-bool sameBytes(const QByteArray &a, const QByteArray &b) {
-    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "IconFormat/JSONWriter.h"
 #include "IconFormat/ObjectReader.h"
 #include "IconFormat/ObjectWriter.h"
+#include "IconFormat/SharedBytes.h"
 #include "Platform/FileWrapper.h"
 
 #include <QSet>
@@ -173,6 +174,16 @@ QByteArray Sidecar::encodedJson() const {
     } catch (const EncodingError &) {
         throw EditorError::unwritableSidecar();
     }
+}
+
+bool operator==(const Sidecar::Contents &a, const Sidecar::Contents &b) {
+    return a.references == b.references && a.backdrop == b.backdrop && sameFiles(a.images, b.images) &&
+           sameFiles(a.extras, b.extras);
+}
+
+bool operator==(const Sidecar &a, const Sidecar &b) {
+    return a.contents == b.contents && a.m_decodedContents == b.m_decodedContents && a.m_legacy == b.m_legacy &&
+           sameFiles(a.m_taken, b.m_taken);
 }
 
 } // namespace vorla

@@ -36,7 +36,8 @@ public:
         // Every other folder file, kept as it is.
         Files extras;
 
-        friend bool operator==(const Contents &, const Contents &) = default;
+        // Pictures shared with the other side compare without being read.
+        friend bool operator==(const Contents &, const Contents &);
     };
 
     // A drawn shape as an earlier version kept it beside its asset, with the digest of the SVG written for it.
@@ -69,7 +70,7 @@ public:
     // The editable state; the only part that changes after reading.
     Contents contents;
 
-    friend bool operator==(const Sidecar &, const Sidecar &) = default;
+    friend bool operator==(const Sidecar &, const Sidecar &);
 
 private:
     struct Decoded {

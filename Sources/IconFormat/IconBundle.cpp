@@ -1,6 +1,7 @@
 #include "IconFormat/IconBundle.h"
 
 #include "IconFormat/IconFormatError.h"
+#include "IconFormat/SharedBytes.h"
 #include "Platform/Signposter.h"
 
 namespace vorla {
@@ -42,15 +43,6 @@ FileWrapper folderTree(const std::map<QString, QByteArray> &files, const QString
     for (const auto &[name, contents] : folders)
         children.insert_or_assign(name, folderTree(contents, prefix + name + QLatin1Char('/')));
     return FileWrapper::directory(std::move(children));
-}
-
-// Equal maps of bytes; bytes shared between two bundles are equal without being read.
-template <typename Key> bool sameFiles(const std::map<Key, QByteArray> &a, const std::map<Key, QByteArray> &b) {
-    return std::ranges::equal(a, b, [](const auto &left, const auto &right) {
-        const QByteArray &x = left.second;
-        const QByteArray &y = right.second;
-        return left.first == right.first && x.size() == y.size() && (x.constData() == y.constData() || x == y);
-    });
 }
 
 } // namespace

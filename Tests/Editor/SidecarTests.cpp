@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
 using namespace vorla;
 
 namespace {
@@ -311,4 +313,32 @@ TEST(Sidecar, ShapeRecordsOfEarlierVersionsAreReadAndNeverWrittenAgain) {
     const QByteArray missingDigest =
         R"({"version": 1, "references": [], "shapes": {"Shape 1.svg": {"shape": )" + shapeJson + "}}}";
     EXPECT_FALSE(extracted({{"com.drumwettle.vorla.json", missingDigest}}).isEditable());
+}
+
+// Reference pictures run to hundreds of megabytes and the canvas compares documents on every update, so bytes both
+// sides share must compare without being read. The shared picture here lies in memory that cannot be read at all:
+// a comparison that reads it ends the test.
+TEST(Sidecar, SharedPicturesCompareWithoutBeingReadAndChangedOnesDiffer) {
+    const qsizetype size = 1 << 16;
+    void *unreadable = mmap(nullptr, size_t(size), PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(unreadable, MAP_FAILED);
+    const QByteArray shared = QByteArray::fromRawData(static_cast<const char *>(unreadable), size);
+
+    const Sidecar original = extracted(sidecarFiles(oneReference, {{"photo.png", shared}, {"loose.bin", shared}}));
+    ASSERT_TRUE(original.isEditable());
+    const Sidecar copy = original;
+    EXPECT_TRUE(copy == original);
+    EXPECT_TRUE(copy.contents == original.contents);
+
+    // Readable pictures of the same size are still compared byte for byte.
+    const Sidecar first = extracted(sidecarFiles(oneReference, {{"photo.png", QByteArray(size, 'a')}}));
+    const Sidecar same = extracted(sidecarFiles(oneReference, {{"photo.png", QByteArray(size, 'a')}}));
+    const Sidecar changed = extracted(sidecarFiles(oneReference, {{"photo.png", QByteArray(size - 1, 'a') + 'b'}}));
+    EXPECT_TRUE(first == same);
+    EXPECT_FALSE(first == changed);
+    Sidecar::Contents edited = first.contents;
+    edited.extras.emplace("loose.bin", QByteArray(size, 'a'));
+    EXPECT_FALSE(edited == first.contents);
+
+    munmap(unreadable, size_t(size));
 }
