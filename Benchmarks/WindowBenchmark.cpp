@@ -4,7 +4,7 @@
 #include "App/Shell/AppServices.h"
 #include "App/Shell/IconFileDocument.h"
 #include "App/Shell/Settings.h"
-#include "Benchmarks/Support/ToollessEnvironment.h"
+#include "Tests/Support/ToollessEnvironment.h"
 #include "App/Window/DocumentWindow.h"
 #include "Benchmarks/Support/LargeDocuments.h"
 #include "Editor/EditorDocument.h"
@@ -30,7 +30,7 @@ EditorDocument documentOf(int layers) {
 
 // A shown window over a document of `layers` layers with one layer selected.
 struct Window {
-    AppServices services{benchmarks::toollessEnvironment(),
+    AppServices services{test::toollessEnvironment(),
                          std::make_unique<Settings>(Settings::Storage::memory)};
     IconFileDocument document;
     DocumentWindow *window;

@@ -6,7 +6,7 @@
 #include "App/Shell/ElementClipboard.h"
 #include "App/Shell/IconFileDocument.h"
 #include "App/Shell/Settings.h"
-#include "Benchmarks/Support/ToollessEnvironment.h"
+#include "Tests/Support/ToollessEnvironment.h"
 #include "App/Window/WindowPaste.h"
 #include "App/Window/WindowState.h"
 #include "Editor/Operations/ClipAndPaste.h"
@@ -43,7 +43,7 @@ EditorDocument document(int count) {
 }
 
 void pasteLayers(benchmark::State &state) {
-    AppServices services(benchmarks::toollessEnvironment(),
+    AppServices services(test::toollessEnvironment(),
                          std::make_unique<Settings>(Settings::Storage::memory));
     IconFileDocument file(document(int(state.range(0))));
     WindowState window(&file, &services, nullptr);

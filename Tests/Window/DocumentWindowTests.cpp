@@ -42,8 +42,7 @@ struct App {
 
     App() {
         app = std::make_unique<VorlaApp>(
-            AppServices::Environment{std::make_shared<NoTools>(), std::make_shared<NoProcesses>(),
-                                     std::make_shared<NoProcesses>(), QDir::tempPath()},
+            toollessEnvironment(),
             std::make_unique<Settings>(Settings::Storage::memory), std::make_unique<FakeDocumentDialogs>(script),
             [this](IconFileDocument *document, VorlaApp &app) {
                 DocumentWindow::Surroundings surroundings;

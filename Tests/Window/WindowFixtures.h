@@ -5,6 +5,7 @@
 #include "App/Shell/Settings.h"
 #include "Editor/EditorFixtures.h"
 #include "Support/FakeTimer.h"
+#include "Support/ToollessEnvironment.h"
 
 #include <QDir>
 
@@ -12,24 +13,10 @@
 
 namespace vorla::test {
 
-class NoTools final : public ToolFileSystem {
-public:
-    QString homeDirectory() const override { return QStringLiteral("/nonexistent"); }
-    bool isExecutableFile(const QString &) const override { return false; }
-    QString applicationDirectory() const override { return QStringLiteral("/nonexistent"); }
-};
-
-class NoProcesses final : public ProcessRunner {
-public:
-    ProcessResult run(const QString &, const QStringList &, std::stop_token) override { return {1, {}, {}}; }
-};
-
 // Services that find no renderer tool, with settings kept in memory.
 inline std::unique_ptr<AppServices> servicesWithoutTools() {
     return std::make_unique<AppServices>(
-        AppServices::Environment{std::make_shared<NoTools>(), std::make_shared<NoProcesses>(),
-                                 std::make_shared<NoProcesses>(), QDir::tempPath()},
-        std::make_unique<Settings>(Settings::Storage::memory));
+        toollessEnvironment(), std::make_unique<Settings>(Settings::Storage::memory));
 }
 
 // The three-group fixture beside a sidecar without a backdrop.

@@ -8,9 +8,10 @@
 
 #include <memory>
 
-namespace vorla::benchmarks {
+namespace vorla::test {
 
-// A machine without the renderer tool: windows show flat artwork and nothing renders in the background.
+// A machine without the renderer tool: windows show flat artwork and nothing renders in the background. Shared by
+// the window tests and the window benchmarks.
 inline AppServices::Environment toollessEnvironment() {
     class NoTools final : public ToolFileSystem {
     public:
@@ -26,4 +27,4 @@ inline AppServices::Environment toollessEnvironment() {
             QDir::tempPath()};
 }
 
-} // namespace vorla::benchmarks
+} // namespace vorla::test
