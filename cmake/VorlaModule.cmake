@@ -2,8 +2,15 @@
 # so adding a type never means editing a build file.
 set(VORLA_WARNINGS -Wall -Wextra)
 
+# Precompiled once per target: the standard and Qt headers that nearly every file of every target reaches. Parsing
+# them was about half of each compile. Our own headers stay out: the precompiled header is a system header to the
+# compiler, which would silence warnings in them.
+set(VORLA_PRECOMPILED <algorithm> <functional> <memory> <optional> <variant> <vector> <QtCore/QList> <QtCore/QString>)
+
+# PRECOMPILE names further headers that most files of the module include, directly or not; the module's test suite
+# precompiles them too.
 function(vorla_module name)
-    cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "DEPENDS;PRECOMPILE" ${ARGN})
     file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
     set_property(GLOBAL APPEND PROPERTY VORLA_MODULES "${name}")
     set_property(GLOBAL PROPERTY VORLA_MODULE_FOLDER_${name} "${folder}")
@@ -20,11 +27,14 @@ function(vorla_module name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/Sources ${PROJECT_SOURCE_DIR})
     target_compile_options(${name} PRIVATE ${VORLA_WARNINGS})
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+    target_precompile_headers(${name} PRIVATE ${VORLA_PRECOMPILED} ${ARG_PRECOMPILE})
+    set_property(GLOBAL PROPERTY VORLA_MODULE_PRECOMPILE_${name} "${ARG_PRECOMPILE}")
 endfunction()
 
-# One GoogleTest executable per module, from every .cpp in Tests/<module>.
+# One GoogleTest executable per module, from every .cpp in Tests/<module>. It precompiles GoogleTest, what its module
+# precompiles, and PRECOMPILE.
 function(vorla_test_suite module)
-    cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "DEPENDS;PRECOMPILE" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${module}/*.cpp)
     if(NOT sources)
         return()
@@ -36,6 +46,9 @@ function(vorla_test_suite module)
         target_link_libraries(${module}Tests PRIVATE ${module})
     endif()
     target_link_libraries(${module}Tests PRIVATE ${ARG_DEPENDS} VorlaTestSupport GTest::gtest GTest::gmock)
+    get_property(modulePrecompiled GLOBAL PROPERTY VORLA_MODULE_PRECOMPILE_${module})
+    target_precompile_headers(${module}Tests PRIVATE ${VORLA_PRECOMPILED} <gtest/gtest.h> ${modulePrecompiled}
+        ${ARG_PRECOMPILE})
     gtest_discover_tests(${module}Tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
