@@ -10,6 +10,7 @@
 #include "App/InspectorSections/ShadowSection.h"
 #include "Editor/Operations/Deletion.h"
 #include "SectionsFixture.h"
+#include "Support/TestPaths.h"
 
 #include <QApplication>
 #include <QTest>
@@ -571,7 +572,7 @@ QJsonObject firstGroup(const QString &bundle) {
 TEST_F(GroupPropertySectionsTest, ARealBundleKeepsWhatItCannotReadAndGainsOnlyTheEditedValue) {
     QTemporaryDir folder;
     const QString source = folder.filePath(QStringLiteral("BookPlayer.icon"));
-    IconBundle::fromContentsOf(QStringLiteral(VORLA_REAL_ICONS_DIR "/bookplayer")).write(source);
+    IconBundle::fromContentsOf(test::realIconsPath(QStringLiteral("bookplayer"))).write(source);
     QJsonObject group = firstGroup(source);
     QFile json(source + QStringLiteral("/icon.json"));
     ASSERT_TRUE(json.open(QIODevice::ReadOnly));
