@@ -21,7 +21,7 @@ while (($#)); do
     --cache) cache=$2 && shift 2 ;;
     --name) name=$2 && shift 2 ;;
     --keep) keep=1 && shift ;;
-    -h | --help) sed -n '2,10p' "$0" && exit 0 ;;
+    -h | --help) sed -n '2,9p' "$0" && exit 0 ;;
     -*) echo "unknown option $1" >&2 && exit 2 ;;
     *) commit=$1 && shift ;;
     esac
