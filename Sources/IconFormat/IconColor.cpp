@@ -82,6 +82,14 @@ QString IconColor::text() const {
 }
 
 std::optional<PlatformColor> IconColor::platformColor() const {
+    // Other tools write plain greys as "gray:<grey>,<alpha>". A plain grey has no extended range: it draws as the
+    // extended grey of its values held to 0...1.
+    if (m_space.rawValue() == QLatin1String("gray")) {
+        QList<double> clamped = m_components;
+        for (double &component : clamped)
+            component = std::clamp(component, 0.0, 1.0);
+        return PlatformColor::make(PlatformColor::Space::extendedGray, clamped);
+    }
     const PlatformColor::Space space = [this] {
         switch (m_space.kind()) {
         case ColorSpace::Kind::displayP3:

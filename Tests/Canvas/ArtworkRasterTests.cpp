@@ -1,7 +1,9 @@
 #include "App/Canvas/ArtworkRaster.h"
+#include "App/Canvas/GradientTool.h"
 #include "App/Canvas/RasterSize.h"
 #include "ImageBytes.h"
 #include "Editor/FillPainter.h"
+#include "IconFormat/IconBundle.h"
 #include "Support/PixelExpectation.h"
 #include "Shapes/ParametricShape.h"
 #include "Support/TestPaths.h"
@@ -167,6 +169,31 @@ TEST(ArtworkRaster, GradientsRunTopToBottomUnlessOrientedOtherwise) {
     ASSERT_TRUE(automatic);
     EXPECT_GT(automatic->image.pixelColor(32, 0).red(), automatic->image.pixelColor(32, 63).red());
     EXPECT_EQ(automatic->image.pixelColor(0, 32), automatic->image.pixelColor(63, 32));
+}
+
+// healthtrends' back layers are a bar down the middle (x 487 to 537 of 1024) filled with a gradient of two "gray:"
+// colours from the top to 0.7 of the frame: 0.94856 to 0.84956 (sRGB 242 to 218) in the light group, 0.24750 to
+// 0.14704 (61 to 32) in the dark one. The artwork's own colours are #E5E5EA and #2C2C2E. The drag preview of the
+// gradient shows the same greys.
+TEST(ArtworkRaster, GreyGradientFillsOfARealIconDrawTheirGreys) {
+    const IconBundle bundle = IconBundle::fromContentsOf(test::realIconsPath(QStringLiteral("healthtrends")));
+    const int expected[][2] = {{61, 32}, {242, 218}};
+    ASSERT_EQ(bundle.document.groups.size(), 2);
+    for (qsizetype index = 0; index < 2; ++index) {
+        const IconLayer &layer = bundle.document.groups[index].layers.last();
+        SCOPED_TRACE(layer.name.value_or(QString()).toStdString());
+        ASSERT_TRUE(layer.imageName && layer.imageName->plainValue() && layer.fill && layer.fill->plainValue());
+        const AssetName asset = *layer.imageName->plainValue();
+        const Fill fill = *layer.fill->plainValue();
+        const auto raster = ArtworkRaster::make({asset, bundle.assets.at(asset), fill, false, 256, 256}, {1024, 1024});
+        ASSERT_TRUE(raster);
+        const QImage preview = GradientTool::preview(fill.colors(), *fill.orientation(), raster->image);
+        for (const QImage &image : {raster->image, preview}) {
+            const auto [top, bottom] = expected[index];
+            expectPixel(image, {128, 4}, QColor(top, top, top));
+            expectPixel(image, {128, 240}, QColor(bottom, bottom, bottom));
+        }
+    }
 }
 
 TEST(ArtworkRaster, UndrawableBytesGiveNoRaster) {

@@ -24,7 +24,8 @@ TEST(IconColor, ParsedTextsKeepTheirText) {
         {"extended-gray:0.5,1", ColorSpace::Kind::extendedGray, {0.5, 1}},
         {"SRGB:1,0,0,1", ColorSpace::Kind::other, {1, 0, 0, 1}},
         {"weird:0.5", ColorSpace::Kind::other, {0.5}},
-        {"gray:0.2,1", ColorSpace::Kind::other, {0.2, 1}},
+        {"gray:0.24750,1.00000", ColorSpace::Kind::other, {0.2475, 1}},
+        {"gray:1.5,-0.5", ColorSpace::Kind::other, {1.5, -0.5}},
         {":srgb:1,0,0,1", ColorSpace::Kind::sRGB, {1, 0, 0, 1}},
         {"srgb:+1,1e0,.5,5.", ColorSpace::Kind::sRGB, {1, 1, 0.5, 5}},
         {"srgb:1,0,0,1e-400", ColorSpace::Kind::sRGB, {1, 0, 0, 0}},
@@ -162,15 +163,23 @@ TEST(IconColor, PlatformColorForDrawing) {
     struct Case {
         const char *text;
         std::optional<PlatformColor::Space> space;
+        // The colour's own components when absent.
+        std::optional<QList<double>> components;
     };
     const Case cases[] = {
-        {"srgb:1,0,0,1", PlatformColor::Space::sRGB},
-        {"display-p3:1,0.5,0,1", PlatformColor::Space::displayP3},
-        {"extended-srgb:1.2,-0.1,0,1", PlatformColor::Space::extendedSRGB},
-        {"extended-gray:0.5,1", PlatformColor::Space::extendedGray},
-        {"SRGB:1,0,0,1", PlatformColor::Space::sRGB},
-        {"weird:0.5", std::nullopt},
-        {"gray:0.2,1", std::nullopt},
+        {"srgb:1,0,0,1", PlatformColor::Space::sRGB, {}},
+        {"display-p3:1,0.5,0,1", PlatformColor::Space::displayP3, {}},
+        {"extended-srgb:1.2,-0.1,0,1", PlatformColor::Space::extendedSRGB, {}},
+        {"extended-gray:0.5,1", PlatformColor::Space::extendedGray, {}},
+        {"extended-gray:1.5,-0.5", PlatformColor::Space::extendedGray, {}},
+        {"SRGB:1,0,0,1", PlatformColor::Space::sRGB, {}},
+        {"weird:0.5", std::nullopt, {}},
+        {"gray:0.24750,1.00000", PlatformColor::Space::extendedGray, {}},
+        {"gray:1.5,-0.5", PlatformColor::Space::extendedGray, QList<double>{1, 0}},
+        {"gray:-0.25,2", PlatformColor::Space::extendedGray, QList<double>{0, 1}},
+        {"gray:0.5", std::nullopt, {}},
+        {"gray:0.5,1,1", std::nullopt, {}},
+        {"Gray:0.5,1", std::nullopt, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -179,7 +188,7 @@ TEST(IconColor, PlatformColorForDrawing) {
         ASSERT_EQ(platform.has_value(), c.space.has_value());
         if (platform) {
             EXPECT_EQ(platform->space(), *c.space);
-            EXPECT_EQ(platform->components(), color.components()) << "components unchanged";
+            EXPECT_EQ(platform->components(), c.components.value_or(color.components()));
         }
     }
 }

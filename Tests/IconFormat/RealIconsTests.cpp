@@ -115,6 +115,21 @@ TEST(RealIconsFixtures, WhatTheyHoldIsRead) {
     const IconBundle tryswift = read("tryswift");
     ASSERT_TRUE(tryswift.document.fill);
     EXPECT_EQ(tryswift.document.fill->plainValue()->colors().first().space().kind(), ColorSpace::Kind::extendedGray);
+
+    // Other tools write plain greys as "gray:<grey>,<alpha>": healthtrends' gradient layers draw their greys.
+    const IconBundle healthtrends = read("healthtrends");
+    for (const IconGroup &group : healthtrends.document.groups) {
+        const IconLayer &layer = group.layers.last();
+        SCOPED_TRACE(layer.name.value_or(QString()).toStdString());
+        ASSERT_TRUE(layer.fill && layer.fill->plainValue());
+        ASSERT_EQ(layer.fill->plainValue()->colors().size(), 2);
+        for (const IconColor &color : layer.fill->plainValue()->colors()) {
+            const std::optional<PlatformColor> drawn = color.platformColor();
+            ASSERT_TRUE(drawn);
+            EXPECT_EQ(drawn->space(), PlatformColor::Space::extendedGray);
+            EXPECT_EQ(drawn->components(), color.components());
+        }
+    }
 }
 
 } // namespace

@@ -579,6 +579,31 @@ TEST(IconToolRealIcons, EachRenditionHasTheRequestedSizeAndDrawsTheArtwork) {
     }
 }
 
+// healthtrends' back layer is a bar down the middle (x 487 to 537) whose fill is a gradient of two "gray:" colours
+// from the top to 0.7 of the canvas: 0.94856 to 0.84956 in light, 0.24750 to 0.14704 in dark, which an sRGB display
+// shows as 242 to 218 and 61 to 32. The artwork's own colours are #E5E5EA and #2C2C2E.
+TEST(IconToolRealIcons, GreyGradientFillsDrawTheirGreys) {
+    const QString fixture = test::realIconsPath(QStringLiteral("healthtrends"));
+    QTemporaryDir output;
+    const QString png = output.filePath(QStringLiteral("Icon.png"));
+    const struct {
+        const char *rendition;
+        int top, bottom;
+    } cases[] = {{"Default", 242, 218}, {"Dark", 61, 32}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rendition);
+        const ToolRun result =
+            run({fixture, QStringLiteral("--export-image"), QStringLiteral("--output-file"), png,
+                 QStringLiteral("--platform"), QStringLiteral("iOS"), QStringLiteral("--rendition"),
+                 QString::fromLatin1(c.rendition), QStringLiteral("--width"), QStringLiteral("256"),
+                 QStringLiteral("--height"), QStringLiteral("256"), QStringLiteral("--scale"), QStringLiteral("1")});
+        ASSERT_EQ(result.status, 0) << result.standardError.toStdString();
+        const QImage image = QImage(png).convertToFormat(QImage::Format_ARGB32);
+        test::expectPixel(image, {128, 4}, QColor(c.top, c.top, c.top), 2);
+        test::expectPixel(image, {128, 240}, QColor(c.bottom, c.bottom, c.bottom), 2);
+    }
+}
+
 TEST(IconToolSignals, ATerminatedRunLeavesNoFileBehind) {
     // Whenever the signal lands, the run ends either complete with its PNG or by the signal with nothing
     // written: never a partial or temporary file.

@@ -1,3 +1,4 @@
+#include "App/Inspector/ColorButton.h"
 #include "App/Inspector/CommitField.h"
 #include "App/Inspector/GroupLink.h"
 #include "App/Inspector/InspectorPanel.h"
@@ -11,6 +12,7 @@
 #include "App/InspectorSections/BannerSection.h"
 #include "App/InspectorSections/ExportHostSection.h"
 #include "App/InspectorSections/HeaderSection.h"
+#include "App/InspectorSections/LayerFillSection.h"
 #include "App/InspectorSections/LayoutSection.h"
 #include "App/InspectorSections/LiquidGlassSection.h"
 #include "App/InspectorSections/MaterialSection.h"
@@ -21,6 +23,7 @@
 #include "Editor/Operations/Deletion.h"
 #include "Editor/Operations/Insertion.h"
 #include "SectionsFixture.h"
+#include "Support/TestPaths.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -465,6 +468,33 @@ TEST_F(SelectionSectionsTest, UnusableScalesGiveNoFrameAndNoCommand) {
         layout.heightField()->set(50, true);
         inspector->commitLiveEdit();
         EXPECT_EQ(undoCount(), 0);
+    }
+}
+
+// Other tools write plain greys as "gray:<grey>,<alpha>": healthtrends' back layers fill with two of them, which
+// the fill's colour buttons show as the sRGB greys an sRGB display shows.
+TEST_F(SelectionSectionsTest, TheFillShowsTheGreysOfARealIcon) {
+    open(EditorDocument(IconBundle::fromContentsOf(realIconsPath(QStringLiteral("healthtrends")))));
+    struct Case {
+        const char *name;
+        qsizetype group;
+        Appearance appearance;
+        QStringList hex;
+    };
+    const Case cases[] = {
+        {"dark: gray 0.24750 to 0.14704", 0, dark, {"3D3D3D", "202020"}},
+        {"light: gray 0.94856 to 0.84956", 1, light, {"F2F2F2", "DADADA"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        select({layerID(c.group, 3)}, c.appearance);
+        ASSERT_TRUE(showing<LayerFillSection>());
+        const PaintRows &rows = *section<LayerFillSection>().paint();
+        ASSERT_GE(rows.colorRows().size(), 2);
+        QStringList shown;
+        for (qsizetype index = 0; index < 2; ++index)
+            shown.append(rows.colorRows()[index].button->hexText());
+        EXPECT_EQ(shown, c.hex);
     }
 }
 
