@@ -967,10 +967,10 @@ void CanvasWidget::paintEvent(QPaintEvent *) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setTransform(canvasTransform());
     const QRectF canvas(0, 0, canvasSide, canvasSide);
+    static const QPainterPath shape = iconShape();
 
     if (!m_glassVisible) {
         painter.save();
-        static const QPainterPath shape = iconShape();
         painter.setClipPath(shape);
         paintArtwork(painter);
         painter.restore();
@@ -997,6 +997,8 @@ void CanvasWidget::paintEvent(QPaintEvent *) {
         painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.45f), 1));
         painter.setBrush(Qt::NoBrush);
         painter.setRenderHint(QPainter::Antialiasing);
+        // The grid's edge lines and diagonals reach the canvas corners, outside the rounded square.
+        painter.setClipPath(canvasTransform().map(shape));
         painter.drawPath(IconGrid::path(canvasTransform()).toQPainterPath());
         painter.restore();
     }
