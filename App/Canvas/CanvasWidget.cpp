@@ -78,7 +78,7 @@ void runInBackground(QThreadPool *pool, QWidget *widget, int priority, Work work
 
 CanvasWidget::CanvasWidget(QWidget *parent, Timers timers, QThreadPool *rasters)
     : QWidget(parent), m_rasterPool(rasters ? rasters : sharedRasterPool()), m_settleTask(timers()),
-      m_editGlassTask(timers()), m_refitTask(timers()), m_editPacing(timers()) {
+      m_editGlassTask(timers()), m_refitTask(timers()), m_editPacing(timers()), m_keyUpTask(timers()) {
     m_timeline.created = std::chrono::steady_clock::now();
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setFocusPolicy(Qt::StrongFocus);
@@ -90,6 +90,7 @@ CanvasWidget::~CanvasWidget() {
     m_settleTask->stop();
     m_editGlassTask->stop();
     m_refitTask->stop();
+    m_keyUpTask->stop();
     if (m_glass) {
         m_glass->cancel();
         m_glass->endLive();
