@@ -78,7 +78,7 @@ void runInBackground(QThreadPool *pool, QWidget *widget, int priority, Work work
 
 CanvasWidget::CanvasWidget(QWidget *parent, Timers timers, QThreadPool *rasters)
     : QWidget(parent), m_rasterPool(rasters ? rasters : sharedRasterPool()), m_settleTask(timers()),
-      m_editGlassTask(timers()), m_refitTask(timers()), m_editPacing(timers()) {
+      m_editGlassTask(timers()), m_refitTask(timers()), m_editPacing(timers()), m_keyUpTask(timers()) {
     m_timeline.created = std::chrono::steady_clock::now();
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setFocusPolicy(Qt::StrongFocus);
@@ -90,6 +90,7 @@ CanvasWidget::~CanvasWidget() {
     m_settleTask->stop();
     m_editGlassTask->stop();
     m_refitTask->stop();
+    m_keyUpTask->stop();
     if (m_glass) {
         m_glass->cancel();
         m_glass->endLive();
@@ -967,10 +968,10 @@ void CanvasWidget::paintEvent(QPaintEvent *) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setTransform(canvasTransform());
     const QRectF canvas(0, 0, canvasSide, canvasSide);
+    static const QPainterPath shape = iconShape();
 
     if (!m_glassVisible) {
         painter.save();
-        static const QPainterPath shape = iconShape();
         painter.setClipPath(shape);
         paintArtwork(painter);
         painter.restore();
@@ -997,6 +998,8 @@ void CanvasWidget::paintEvent(QPaintEvent *) {
         painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.45f), 1));
         painter.setBrush(Qt::NoBrush);
         painter.setRenderHint(QPainter::Antialiasing);
+        // The grid's edge lines and diagonals reach the canvas corners, outside the rounded square.
+        painter.setClipPath(canvasTransform().map(shape));
         painter.drawPath(IconGrid::path(canvasTransform()).toQPainterPath());
         painter.restore();
     }

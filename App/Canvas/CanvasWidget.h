@@ -7,6 +7,7 @@
 #include "App/Canvas/CanvasHitTest.h"
 #include "App/Canvas/EditingMode.h"
 #include "App/Canvas/GlassPipeline.h"
+#include "App/Canvas/KeyRepeats.h"
 #include "App/Canvas/PointPreview.h"
 #include "App/Canvas/ReferenceRaster.h"
 #include "App/Canvas/SelectionHandles.h"
@@ -351,7 +352,11 @@ private:
 
     // Keys.
     bool takesKey(const QKeyEvent &event) const;
-    bool keyDown(QKeyEvent *event);
+    // Whether a press repeats a held key, handling first a key-up that it proves real.
+    bool pressIsRepeat(const QKeyEvent &event);
+    bool keyDown(QKeyEvent *event, bool repeated);
+    // A held key's real release: false for keys whose release means nothing here.
+    bool keyUp(int key);
     void nudge(const QKeyEvent &event);
     void finishNudge();
     void escape();
@@ -530,6 +535,9 @@ private:
     std::unique_ptr<SingleShotTimer> m_refitTask;
     // Runs for 0.1 s after each edit: an edit while it runs follows another quickly.
     std::unique_ptr<SingleShotTimer> m_editPacing;
+    // Settles a key release that no repeat press followed.
+    std::unique_ptr<SingleShotTimer> m_keyUpTask;
+    KeyRepeats m_keyRepeats;
     QList<QPointer<QWidget>> m_watchedAncestors;
 
     std::optional<CanvasDrag> m_drag;

@@ -91,7 +91,7 @@ bool CanvasWidget::event(QEvent *event) {
         // Tab and Shift+Tab would move the focus before reaching keyPressEvent.
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-            if (!keyDown(key))
+            if (!keyDown(key, pressIsRepeat(*key)))
                 return QWidget::event(event);
             return true;
         }
@@ -115,11 +115,18 @@ bool CanvasWidget::event(QEvent *event) {
 }
 
 void CanvasWidget::keyPressEvent(QKeyEvent *event) {
-    if (!keyDown(event))
+    if (!keyDown(event, pressIsRepeat(*event)))
         QWidget::keyPressEvent(event);
 }
 
-bool CanvasWidget::keyDown(QKeyEvent *event) {
+bool CanvasWidget::pressIsRepeat(const QKeyEvent &event) {
+    const KeyRepeats::Press press = m_keyRepeats.press(event.key(), event.timestamp());
+    if (press.releasedBefore)
+        keyUp(*press.releasedBefore);
+    return event.isAutoRepeat() || press.isRepeat;
+}
+
+bool CanvasWidget::keyDown(QKeyEvent *event, bool repeated) {
     const int key = event->key();
     const Qt::KeyboardModifiers modifiers = modifiersOf(*event);
     if (m_isPreviewing) {
@@ -158,7 +165,7 @@ bool CanvasWidget::keyDown(QKeyEvent *event) {
                                              key == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier))));
         return true;
     case Qt::Key_Space:
-        if (!event->isAutoRepeat() && !m_isSpaceDown) {
+        if (!repeated && !m_isSpaceDown) {
             m_isSpaceDown = true;
             setCursor(Qt::OpenHandCursor);
         }
@@ -177,23 +184,23 @@ bool CanvasWidget::keyDown(QKeyEvent *event) {
     }
 
     if (modifiers == Qt::ShiftModifier && !m_drag && key == Qt::Key_W) {
-        if (!event->isAutoRepeat())
+        if (!repeated)
             toggleWidthEditing();
         return true;
     }
     if (modifiers == Qt::NoModifier && !m_drag) {
         if (key == Qt::Key_I) {
-            if (!event->isAutoRepeat() && actions.pickColor)
+            if (!repeated && actions.pickColor)
                 actions.pickColor();
             return true;
         }
         if (key == Qt::Key_P) {
-            if (!event->isAutoRepeat())
+            if (!repeated)
                 armPen();
             return true;
         }
         if (const auto preset = insertKey(key)) {
-            if (!event->isAutoRepeat())
+            if (!repeated)
                 armDrawing(*preset);
             return true;
         }
@@ -232,17 +239,41 @@ void CanvasWidget::escape() {
 }
 
 void CanvasWidget::keyReleaseEvent(QKeyEvent *event) {
-    // A held key repeats as release and press pairs marked as repeats; only the real key-up counts.
+    // A held key repeats as release and press pairs; only the real key-up counts.
     if (event->isAutoRepeat()) {
         event->accept();
         return;
     }
-    if (isArrow(event->key()))
+    const KeyRepeats::Release release = m_keyRepeats.release(event->key(), event->timestamp());
+    if (release.releasedBefore)
+        keyUp(*release.releasedBefore);
+    switch (release.verdict) {
+    case KeyRepeats::Verdict::repeat:
+        event->accept();
+        return;
+    case KeyRepeats::Verdict::undecided:
+        // The press that would make it a repeat arrives right behind it, if at all.
+        event->accept();
+        m_keyUpTask->start(std::chrono::milliseconds(25), [this] {
+            if (const auto key = m_keyRepeats.settle())
+                keyUp(*key);
+        });
+        return;
+    case KeyRepeats::Verdict::keyUp:
+        if (!keyUp(event->key()))
+            QWidget::keyReleaseEvent(event);
+        return;
+    }
+}
+
+bool CanvasWidget::keyUp(int key) {
+    if (isArrow(key))
         finishNudge();
-    else if (event->key() == Qt::Key_Space)
+    else if (key == Qt::Key_Space)
         endSpace();
     else
-        QWidget::keyReleaseEvent(event);
+        return false;
+    return true;
 }
 
 void CanvasWidget::endSpace() {
@@ -253,6 +284,8 @@ void CanvasWidget::endSpace() {
 }
 
 void CanvasWidget::focusOutEvent(QFocusEvent *event) {
+    m_keyUpTask->stop();
+    m_keyRepeats.clear();
     endSpace();
     finishNudge();
     QWidget::focusOutEvent(event);

@@ -114,8 +114,12 @@ DocumentTitle::DocumentTitle(QWidget *parent)
     m_button->setMenu(m_menu);
     connect(m_field, &QLineEdit::textChanged, this, &QWidget::updateGeometry);
     connect(m_field, &RenameField::finished, this, [this](const std::optional<QString> &name) {
+        // Hiding the field passes the keyboard on to the next widget in the chain: ask before.
+        const bool typing = m_field->hasFocus();
         setRenaming(false);
         finishRename(name);
+        if (typing)
+            returnFocus();
     });
     buildMenu();
 }

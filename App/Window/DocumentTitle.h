@@ -62,6 +62,8 @@ public:
     std::function<void()> beginRename = [] {};
     // The finished name, or none when cancelled; renaming ends before it is called.
     std::function<void(const std::optional<QString> &)> finishRename = [](const std::optional<QString> &) {};
+    // Renaming ended by a key while the field had the keyboard; the keyboard goes back where it belongs.
+    std::function<void()> returnFocus = [] {};
     std::function<void()> save = [] {};
     std::function<void()> duplicate = [] {};
     std::function<void()> moveTo = [] {};

@@ -147,7 +147,9 @@ DocumentWindow::DocumentWindow(IconFileDocument *document, Surroundings surround
         syncCanvas();
     });
 
-    // A duplicated document opens with its name ready to be typed.
+    // The first key typed goes to the canvas ("R" then a drag draws a rectangle); a duplicated document opens
+    // with its name ready to be typed instead.
+    m_canvas->setFocus(Qt::OtherFocusReason);
     if (m_services && m_services->renamingOnOpen().remove(document))
         m_state->setRenaming(true);
     sync();
@@ -271,6 +273,7 @@ void DocumentWindow::buildToolbar() {
         if (name)
             m_fileActions->rename(*name);
     };
+    m_title->returnFocus = [this] { m_canvas->setFocus(Qt::OtherFocusReason); };
     m_title->save = [this] {
         if (m_controller)
             m_controller->save(m_document);

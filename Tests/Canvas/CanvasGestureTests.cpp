@@ -338,6 +338,41 @@ TEST_F(CanvasGestureTest, AHeldArrowIsOneNudgeCommittedAtTheRealKeyUp) {
     release({50, 50});
 }
 
+// Where the display server reports a held key as plain release and press pairs, the pairs are told apart by
+// their timestamps: one instant in either order.
+TEST_F(CanvasGestureTest, AHeldArrowReportedAsPlainPairsIsOneNudge) {
+    const auto send = [this](QEvent::Type type, ulong timestamp) {
+        QKeyEvent event(type, Qt::Key_Right, Qt::NoModifier);
+        event.setTimestamp(timestamp);
+        QCoreApplication::sendEvent(canvas.get(), &event);
+    };
+    const struct {
+        const char *name;
+        QEvent::Type first, second;
+    } orders[] = {{"release then press", QEvent::KeyRelease, QEvent::KeyPress},
+                  {"press then release", QEvent::KeyPress, QEvent::KeyRelease}};
+    ulong now = 1000;
+    for (const auto &order : orders) {
+        SCOPED_TRACE(order.name);
+        select("a");
+        calls.transforms.clear();
+        send(QEvent::KeyPress, now);
+        for (int i = 1; i < 25; ++i) {
+            now += 33;
+            send(order.first, now);
+            send(order.second, now);
+        }
+        EXPECT_TRUE(calls.transforms.isEmpty());
+        now += 500;
+        send(QEvent::KeyRelease, now);
+        timers.advance(100ms);
+        ASSERT_EQ(calls.transforms.size(), 1);
+        EXPECT_EQ(calls.transforms[0].second, CanvasTransform::move({25, 0}));
+        EXPECT_FALSE(canvas->drag());
+        now += 1000;
+    }
+}
+
 TEST_F(CanvasGestureTest, WithThePixelGridANudgePutsTheLeftEdgeOnHalfPoints) {
     select("n");
     ASSERT_NEAR(frameOf("n").left(), 100.3, 1e-9);

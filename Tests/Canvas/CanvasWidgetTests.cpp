@@ -405,6 +405,35 @@ TEST_F(CanvasWidgetTest, RealBundleDrawsItsBackgroundInsideTheRoundedCornerOnly)
     EXPECT_NE(shot.pixel((icon.topLeft() + QPointF(3, icon.height() / 2)).toPoint()), underPage.rgb());
 }
 
+TEST_F(CanvasWidgetTest, TheGridIsClippedToTheRoundedSquareAtEveryCorner) {
+    canvas->resize(600, 600);
+    show(threeLayers());
+    settle();
+    const QImage without = canvas->grab().toImage();
+    canvas->setShowsGrid(true);
+    const QImage with = canvas->grab().toImage();
+    const auto pixel = [&](const QImage &shot, QPointF canvasPoint) {
+        return shot.pixel(canvas->viewport().viewRect(QRectF(canvasPoint, QSizeF())).topLeft().toPoint());
+    };
+    // On a diagonal and on the edge lines, just inside each corner of the canvas: outside the rounded square.
+    const struct {
+        const char *name;
+        QPointF diagonal, vertical, horizontal;
+    } corners[] = {
+        {"top left", {6, 6}, {0.5, 40}, {40, 0.5}},
+        {"top right", {1018, 6}, {1023.5, 40}, {984, 0.5}},
+        {"bottom left", {6, 1018}, {0.5, 984}, {40, 1023.5}},
+        {"bottom right", {1018, 1018}, {1023.5, 984}, {984, 1023.5}},
+    };
+    for (const auto &corner : corners) {
+        SCOPED_TRACE(corner.name);
+        for (QPointF point : {corner.diagonal, corner.vertical, corner.horizontal})
+            EXPECT_EQ(pixel(with, point), pixel(without, point)) << point.x() << ", " << point.y();
+    }
+    // Inside the square the grid shows.
+    EXPECT_NE(pixel(with, {512, 300}), pixel(without, {512, 300}));
+}
+
 TEST_F(CanvasWidgetTest, TheBackgroundIsPaintedOnlyWhenItsFillChanges) {
     const EditorDocument document = threeLayers();
     show(document);

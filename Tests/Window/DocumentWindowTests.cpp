@@ -193,6 +193,34 @@ TEST(DocumentWindow, TheRenameFieldAppliesOnceAndEscapeCancels) {
     window->close();
 }
 
+// The first key typed into a new window reaches the canvas, and so does the first after renaming.
+TEST(DocumentWindow, TheCanvasHasTheKeyboardWhenTheWindowOpensAndAfterRenaming) {
+    App app;
+    DocumentWindow *window = app.open(R"({"groups": [{"name": "Front", "layers": [{"name": "a"}]}]})");
+    QApplication::setActiveWindow(window);
+    QCoreApplication::processEvents();
+    // Keys go where the keyboard is.
+    const auto type = [](int key) {
+        ASSERT_TRUE(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    };
+    EXPECT_EQ(QApplication::focusWidget(), window->canvas());
+    type(Qt::Key_R);
+    EXPECT_EQ(window->canvas()->drawingTool(), ParametricShape::Preset::rectangle);
+    type(Qt::Key_Escape);
+
+    for (const int finishing : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Tab}) {
+        SCOPED_TRACE(QKeySequence(finishing).toString().toStdString());
+        window->commands()->rename();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), window->title()->field());
+        type(finishing);
+        EXPECT_FALSE(window->title()->isRenaming());
+        EXPECT_EQ(QApplication::focusWidget(), window->canvas());
+    }
+    window->close();
+}
+
 TEST(DocumentWindow, TheTitleMenuOfADocumentNeverSaved) {
     App app;
     DocumentWindow *window = app.windowOf(app.app->documents().newDocument());
