@@ -177,9 +177,9 @@ TEST(SafeRaster, FindsTheHelperBesideTheExecutableOrInTheInstalledPrivateFolder)
         }
         const QString found = SafeRaster::helperPath(prefix.filePath(QStringLiteral("bin")));
         if (c.expected)
-            EXPECT_EQ(found, prefix.filePath(QLatin1String(c.expected)));
+            EXPECT_EQ(found.toStdString(), prefix.filePath(QLatin1String(c.expected)).toStdString());
         else
-            EXPECT_EQ(found, SafeRaster::helperPath(QStringLiteral("/nonexistent")));
+            EXPECT_EQ(found.toStdString(), SafeRaster::helperPath(QStringLiteral("/nonexistent")).toStdString());
     }
 }
 
