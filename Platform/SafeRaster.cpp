@@ -3,6 +3,7 @@
 #include "Platform/ArtworkDrawer.h"
 #include "Platform/Raster.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace vorla {
@@ -64,9 +65,16 @@ std::optional<QSizeF> SafeRaster::naturalSize(const QByteArray &bytes, std::stop
 }
 
 QString SafeRaster::helperPath() {
-    const QString beside = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() + QStringLiteral("/vorla-draw");
-    if (QFileInfo(beside).isExecutable())
-        return beside;
+    return helperPath(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath());
+}
+
+QString SafeRaster::helperPath(const QString &executableFolder) {
+    // Beside the editor in the build; in the application's private folder once installed (bin/../lib/vorla).
+    for (const QString &candidate : {executableFolder + QStringLiteral("/vorla-draw"),
+                                     executableFolder + QStringLiteral("/../lib/vorla/vorla-draw")}) {
+        if (const QFileInfo helper(candidate); helper.isFile() && helper.isExecutable())
+            return QDir::cleanPath(candidate);
+    }
     return QStringLiteral(VORLA_ARTWORK_DRAWER_BUILD_PATH);
 }
 

@@ -14,7 +14,7 @@ namespace vorla {
 // Raster for artwork that other programs wrote: as Raster::image (PDF as PdfPage::image), but SVG and PDF are drawn in
 // a separate helper process (vorla-draw, see ArtworkDrawer) with a time limit, so that a file which crashes or stalls
 // librsvg or poppler costs one image and never the application; bitmaps are decoded in-process. The helper is looked
-// for beside the running executable, else where the build put it.
+// for beside the running executable, then in the installed application's private folder, else where the build put it.
 //
 // Blocking: call from worker threads only. A null image when the artwork cannot be drawn, when the helper crashed,
 // timed out or failed, and when `stop` is requested.
@@ -29,6 +29,8 @@ public:
 
     // Where the helper executable is taken from.
     static QString helperPath();
+    // The same for an executable in `executableFolder`: its "vorla-draw", else "../lib/vorla/vorla-draw" from it.
+    static QString helperPath(const QString &executableFolder);
 };
 
 } // namespace vorla

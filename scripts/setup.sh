@@ -13,6 +13,8 @@ packages=(
     libpolyclipping-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth locales
+    desktop-file-utils appstream # the install test validates the desktop entry and the metadata
+    dpkg-dev file # the Debian package: dpkg-shlibdeps works out its dependencies, on the files that file finds
     clang libclang-rt-14-dev # the sanitizer build and its libFuzzer targets
 )
 

@@ -9,8 +9,11 @@
 
 #include <QBuffer>
 #include <QColorSpace>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +23,8 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace vorla {
 namespace {
@@ -136,6 +141,46 @@ TEST(SafeRaster, HostileArtworkGivesNoImageAndTheNextDrawingSucceeds) {
         expectHalfRed(SafeRaster::image(halfRedSvg, QSize(40, 20)));
     }
     EXPECT_TRUE(SafeRaster::image(fileBytes(test::hostilePath("librsvg-text-panic.svg"))).isNull());
+}
+
+// The editor runs from the build (helper beside it) or installed as bin/vorla with its helper in lib/vorla.
+TEST(SafeRaster, FindsTheHelperBesideTheExecutableOrInTheInstalledPrivateFolder) {
+    enum class Kind { executable, plainFile, folder };
+    const struct {
+        const char *name;
+        std::vector<std::pair<QString, Kind>> entries; // relative to the prefix, whose executables are in bin/
+        const char *expected;                          // relative to the prefix; null for the build's own helper
+    } cases[] = {
+        {"beside", {{"bin/vorla-draw", Kind::executable}}, "bin/vorla-draw"},
+        {"installed", {{"lib/vorla/vorla-draw", Kind::executable}}, "lib/vorla/vorla-draw"},
+        {"beside wins",
+         {{"bin/vorla-draw", Kind::executable}, {"lib/vorla/vorla-draw", Kind::executable}},
+         "bin/vorla-draw"},
+        {"not executable", {{"lib/vorla/vorla-draw", Kind::plainFile}}, nullptr},
+        {"a folder", {{"lib/vorla/vorla-draw", Kind::folder}}, nullptr},
+        {"none", {}, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir prefix;
+        ASSERT_TRUE(prefix.isValid());
+        ASSERT_TRUE(QDir(prefix.path()).mkpath(QStringLiteral("bin")));
+        for (const auto &[relative, kind] : c.entries) {
+            const QString path = prefix.filePath(relative);
+            ASSERT_TRUE(QDir().mkpath(kind == Kind::folder ? path : QFileInfo(path).path()));
+            if (kind == Kind::folder)
+                continue;
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            const QFile::Permissions readable = QFile::ReadOwner | QFile::WriteOwner;
+            ASSERT_TRUE(file.setPermissions(kind == Kind::executable ? readable | QFile::ExeOwner : readable));
+        }
+        const QString found = SafeRaster::helperPath(prefix.filePath(QStringLiteral("bin")));
+        if (c.expected)
+            EXPECT_EQ(found.toStdString(), prefix.filePath(QLatin1String(c.expected)).toStdString());
+        else
+            EXPECT_EQ(found.toStdString(), SafeRaster::helperPath(QStringLiteral("/nonexistent")).toStdString());
+    }
 }
 
 TEST(ArtworkDrawer, StallingArtworkIsCutOffAtTheTimeLimit) {
