@@ -85,7 +85,9 @@ public:
         // Ignored signals survive exec; the helper must die of SIGPIPE and SIGALRM as usual.
         sigfillset(&mask);
         posix_spawnattr_setsigdefault(&m_attributes, &mask);
-        posix_spawnattr_setflags(&m_attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        // A group of its own, as the registry that ends it at quit expects.
+        posix_spawnattr_setpgroup(&m_attributes, 0);
+        posix_spawnattr_setflags(&m_attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
         posix_spawn_file_actions_init(&m_actions);
         posix_spawn_file_actions_adddup2(&m_actions, socket, STDIN_FILENO);
         posix_spawn_file_actions_adddup2(&m_actions, socket, STDOUT_FILENO);
@@ -112,7 +114,8 @@ private:
 // One running helper process and our end of its socket. Destroying it kills and reaps the process.
 class ArtworkDrawer::Helper {
 public:
-    static std::unique_ptr<Helper> start(const QString &path, std::chrono::milliseconds timeLimit) {
+    static std::unique_ptr<Helper> start(const QString &path, std::chrono::milliseconds timeLimit,
+                                         ChildProcessRegistry &registry) {
         int sockets[2];
         // Close-on-exec, so that no other child started meanwhile holds the helper's end open.
         if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0)
@@ -124,19 +127,24 @@ public:
         QByteArray limit = seconds;
         char *argv[] = {executable.data(), option.data(), limit.data(), nullptr};
         const SpawnSettings settings(sockets[1]);
-        pid_t pid = 0;
-        const int error = ::posix_spawn(&pid, argv[0], settings.actions(), settings.attributes(), argv, environ);
+        const pid_t pid = registry.start([&] {
+            pid_t started = 0;
+            return ::posix_spawn(&started, argv[0], settings.actions(), settings.attributes(), argv, environ) == 0
+                       ? started
+                       : -1;
+        });
         ::close(sockets[1]);
-        if (error != 0) {
+        if (pid <= 0) {
             ::close(sockets[0]);
             return nullptr;
         }
         ::fcntl(sockets[0], F_SETFL, ::fcntl(sockets[0], F_GETFL) | O_NONBLOCK);
-        return std::unique_ptr<Helper>(new Helper(pid, sockets[0]));
+        return std::unique_ptr<Helper>(new Helper(pid, sockets[0], registry));
     }
 
     ~Helper() {
         ::close(m_socket);
+        m_registry.forget(m_pid);
         ::kill(m_pid, SIGKILL);
         while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
         }
@@ -190,7 +198,8 @@ public:
     }
 
 private:
-    Helper(pid_t pid, int socket) : m_pid(pid), m_socket(socket) {}
+    Helper(pid_t pid, int socket, ChildProcessRegistry &registry)
+        : m_pid(pid), m_socket(socket), m_registry(registry) {}
 
     bool receiveExactly(char *buffer, qsizetype count, Clock::time_point deadline, int stopFd) {
         while (count > 0) {
@@ -209,6 +218,7 @@ private:
 
     pid_t m_pid;
     int m_socket;
+    ChildProcessRegistry &m_registry;
     bool m_ready = false;
     int m_servedCount = 0;
 };
@@ -217,8 +227,8 @@ ArtworkDrawer::Limits ArtworkDrawer::standardLimits() {
     return {standardTimeLimit, 500, qint64(256) * 1024 * 1024, qBound(1, QThread::idealThreadCount(), 4)};
 }
 
-ArtworkDrawer::ArtworkDrawer(QString helperPath, Limits limits)
-    : m_helperPath(std::move(helperPath)), m_limits(limits) {}
+ArtworkDrawer::ArtworkDrawer(QString helperPath, Limits limits, ChildProcessRegistry &registry)
+    : m_helperPath(std::move(helperPath)), m_limits(limits), m_registry(registry) {}
 
 ArtworkDrawer::~ArtworkDrawer() = default;
 
@@ -245,13 +255,13 @@ std::optional<ArtworkDrawingProtocol::Reply> ArtworkDrawer::exchange(const Artwo
     if (!reply) {
         // Whatever state it is in, it cannot be trusted with the next request. Its successor starts now, so
         // that it is up by the time the next request comes.
-        helper = Helper::start(m_helperPath, m_limits.timeLimit);
+        helper = Helper::start(m_helperPath, m_limits.timeLimit, m_registry);
         giveBack(std::move(helper));
         return std::nullopt;
     }
     helper->countServed();
     if (helper->servedCount() >= m_limits.requestsPerHelper || reply->residentBytes > m_limits.residentBytesPerHelper)
-        helper = Helper::start(m_helperPath, m_limits.timeLimit);
+        helper = Helper::start(m_helperPath, m_limits.timeLimit, m_registry);
     giveBack(std::move(helper));
     return reply;
 }
@@ -274,7 +284,7 @@ void ArtworkDrawer::prestart() {
         m_busyHelperCount += std::max(0, count);
     }
     for (int i = 0; i < count; ++i) {
-        std::unique_ptr<Helper> helper = Helper::start(m_helperPath, m_limits.timeLimit);
+        std::unique_ptr<Helper> helper = Helper::start(m_helperPath, m_limits.timeLimit, m_registry);
         if (helper && !helper->awaitReady(Clock::now() + startTimeLimit, -1))
             helper.reset();
         giveBack(std::move(helper));
@@ -298,11 +308,14 @@ std::unique_ptr<ArtworkDrawer::Helper> ArtworkDrawer::takeHelper(int stopFd) {
         !(helper->isReady() ? helper->isIdleAndAlive() : helper->awaitReady(Clock::now() + startTimeLimit, stopFd)))
         helper.reset();
     if (!helper)
-        helper = Helper::start(m_helperPath, m_limits.timeLimit);
+        helper = Helper::start(m_helperPath, m_limits.timeLimit, m_registry);
     if (!helper) {
+        // Once the registry has ended, the application is quitting: there is nothing to warn about.
         static std::once_flag warned;
-        std::call_once(
-            warned, [&] { qWarning("The artwork drawing helper %s could not be started", qPrintable(m_helperPath)); });
+        if (!m_registry.hasEnded())
+            std::call_once(warned, [&] {
+                qWarning("The artwork drawing helper %s could not be started", qPrintable(m_helperPath));
+            });
         giveBack(nullptr);
     }
     return helper;

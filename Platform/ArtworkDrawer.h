@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/ArtworkDrawingProtocol.h"
+#include "Platform/ChildProcessRegistry.h"
 
 #include <QString>
 
@@ -44,7 +45,9 @@ public:
     // As many helpers as the drawing pools have threads, at most four: each holds librsvg's fonts and caches.
     static Limits standardLimits();
 
-    ArtworkDrawer(QString helperPath, Limits limits);
+    // Helpers are recorded in `registry`; once it has ended, none starts and every request gives no image.
+    ArtworkDrawer(QString helperPath, Limits limits,
+                  ChildProcessRegistry &registry = ChildProcessRegistry::application());
     ~ArtworkDrawer();
     ArtworkDrawer(const ArtworkDrawer &) = delete;
     ArtworkDrawer &operator=(const ArtworkDrawer &) = delete;
@@ -74,6 +77,7 @@ private:
 
     QString m_helperPath;
     Limits m_limits;
+    ChildProcessRegistry &m_registry;
     std::function<void(pid_t)> m_requestSentObserver;
     std::mutex m_mutex;
     std::condition_variable m_helperFreed;

@@ -2,6 +2,7 @@
 
 #include "App/Shell/ElementClipboard.h"
 #include "App/Shell/Settings.h"
+#include "Platform/ChildProcessRegistry.h"
 #include "Rendering/AppleTools.h"
 #include "Rendering/IconRenderer.h"
 #include "Rendering/ProcessRunner.h"
@@ -20,10 +21,14 @@ namespace vorla {
 // What every document window shares: the settings, the preview renderer, where the renderer tool is (or that it
 // is missing) and the documents whose window opens ready for renaming. One per run, GUI thread only.
 //
-// Constructing it starts the tool search on the pool. When it fails: the wallpaper loader gets no tool, then
+// Constructing it starts the tool search on the pool, after removing the scratch folders that killed sessions left
+// in the temporary folder. When it fails: the wallpaper loader gets no tool, then
 // isIctoolMissing() becomes true for the run. When it succeeds: the wallpaper loader gets the tool, then the
 // renderer is made, ictool() is set and then renderer() (each signalled), then the tool's version is asked once
 // on the pool to warm its cache. locatingFinished() follows in both cases.
+//
+// When the application is about to quit, every child process of the run's registry is ended at once and none
+// starts any more, so that no tool or drawing in progress holds up the quit or outlives it.
 class AppServices : public QObject {
     Q_OBJECT
 public:
@@ -33,6 +38,8 @@ public:
         std::shared_ptr<ProcessRunner> searchRunner;
         std::shared_ptr<ProcessRunner> rendererRunner;
         QString temporaryDirectory;
+        // Where the tool runners record their children; the one ended at quit.
+        ChildProcessRegistry *processes = &ChildProcessRegistry::application();
     };
     // Called with the tool's location, or none when it is missing, before anything else uses the outcome.
     using WallpaperLoader = std::function<void(const std::optional<QString> &ictool)>;
@@ -70,6 +77,7 @@ signals:
 
 private:
     void finishLocating(const std::optional<QString> &ictool);
+    void endToolRuns();
 
     Environment m_environment;
     std::unique_ptr<Settings> m_settings;

@@ -152,7 +152,9 @@ ScratchDirectory IconExporter::stagingRoot(const QString &destination) {
     const QString temporary = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
     if (sameFileSystem(temporary, nearest))
         return ScratchDirectory(temporary);
-    // Hidden, since it sits in a folder of the user's until the export ends.
+    // Hidden, since it sits in a folder of the user's until the export ends. An export killed outright leaves its
+    // staging folder behind: the next export into the same place clears it.
+    ScratchDirectory::removeAbandoned(nearest, QStringLiteral(".Vorla-"));
     return ScratchDirectory(nearest, QStringLiteral(".Vorla-"));
 }
 

@@ -11,6 +11,9 @@ class IconBundle;
 // A fresh folder "<prefix><UUID>" in a base folder, removed with everything in it when the object goes. It
 // holds full copies of the user's bundle, so it is private to the user (mode 0700) even in a shared
 // temporary folder.
+//
+// A process killed outright cannot remove its folders, so each folder is locked (flock) for as long as it is in use:
+// the lock ends with its process, which tells an abandoned folder from one in use by a running editor.
 class ScratchDirectory {
 public:
     // Creates the base folder's missing parents too. Throws RenderingError::fileSystem.
@@ -22,8 +25,13 @@ public:
 
     const QString &path() const { return m_path; }
 
+    // Removes the folders "<prefix><UUID>" in `base` that no process holds any more, with everything in them; leaves
+    // everything else alone. Blocking: the folders may hold whole bundles.
+    static void removeAbandoned(const QString &base, const QString &prefix = QStringLiteral("Vorla-"));
+
 private:
     QString m_path;
+    int m_lock = -1;
 };
 
 // Runs `body` with the path of a new scratch folder in `base` and removes the folder afterwards, whether

@@ -2,8 +2,11 @@
 
 #include "Rendering/CancellationError.h"
 
+#include "Platform/ChildProcessRegistry.h"
+
 #include <QFile>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
@@ -12,8 +15,8 @@
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/eventfd.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <system_error>
@@ -88,7 +91,7 @@ qint32 statusOf(int waitStatus) {
 // reaped its pid is also the id of its process group, so signalling the group cannot reach a stranger.
 class Child {
 public:
-    explicit Child(pid_t pid) : m_pid(pid) {}
+    Child(pid_t pid, ChildProcessRegistry &registry) : m_pid(pid), m_registry(registry) {}
     Child(const Child &) = delete;
     Child &operator=(const Child &) = delete;
     ~Child() {
@@ -102,6 +105,7 @@ public:
     void signalGroup(int signalNumber) const { ::kill(-m_pid, signalNumber); }
 
     qint32 reap() {
+        m_registry.forget(m_pid);
         int waitStatus = 0;
         pid_t result;
         do {
@@ -113,67 +117,76 @@ public:
 
 private:
     pid_t m_pid;
+    ChildProcessRegistry &m_registry;
     bool m_reaped = false;
 };
 
-class SpawnAttributes {
-public:
-    SpawnAttributes() {
-        posix_spawnattr_init(&m_attributes);
-        posix_spawnattr_setpgroup(&m_attributes, 0);
-        sigset_t signalSet;
-        sigemptyset(&signalSet);
-        posix_spawnattr_setsigmask(&m_attributes, &signalSet);
-        // Ignored signals survive exec; the tool must see SIGTERM and SIGPIPE with their default meaning.
-        sigfillset(&signalSet);
-        posix_spawnattr_setsigdefault(&m_attributes, &signalSet);
-        posix_spawnattr_setflags(&m_attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    }
-    ~SpawnAttributes() { posix_spawnattr_destroy(&m_attributes); }
-    const posix_spawnattr_t *get() const { return &m_attributes; }
-
-private:
-    posix_spawnattr_t m_attributes;
+// What the child of vfork needs, prepared beforehand: until it execs it shares the parent's memory and may only
+// make system calls.
+struct SpawnPlan {
+    const char *path;
+    char *const *argv;
+    int input;
+    int output;
+    int errorOutput;
+    bool batchPolicy;
+    pid_t parent;
 };
 
-// posix_spawn accepts no batch policy, but the child inherits the policy of the thread that starts it: the
-// starting thread takes it on just for the spawn.
-class BatchPolicyWhileSpawning {
-public:
-    explicit BatchPolicyWhileSpawning(bool wanted) {
-        if (!wanted || pthread_getschedparam(pthread_self(), &m_policy, &m_parameters) != 0 || m_policy != SCHED_OTHER)
-            return;
+[[noreturn]] void becomeChild(const SpawnPlan &plan, volatile int *failure) {
+    // Ignored signals survive exec; the tool must see SIGTERM and SIGPIPE with their default meaning.
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber)
+        ::sigaction(signalNumber, &byDefault, nullptr);
+    // A group of its own, so that cancelling reaches whatever the tool starts in turn.
+    ::setpgid(0, 0);
+    // Killed with us even when we are killed ourselves. The parent is this thread, which waits for the child.
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != plan.parent) {
+        *failure = ECHILD;
+        ::_exit(127);
+    }
+    if (plan.batchPolicy && ::sched_getscheduler(0) == SCHED_OTHER) {
         const sched_param batch{};
-        m_switched = pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch) == 0;
+        ::sched_setscheduler(0, SCHED_BATCH, &batch);
     }
-    ~BatchPolicyWhileSpawning() {
-        if (m_switched)
-            pthread_setschedparam(pthread_self(), m_policy, &m_parameters);
+    ::dup2(plan.input, STDIN_FILENO);
+    ::dup2(plan.output, STDOUT_FILENO);
+    ::dup2(plan.errorOutput, STDERR_FILENO);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::execve(plan.path, plan.argv, environ);
+    *failure = errno;
+    ::_exit(127);
+}
+
+// posix_spawn cannot ask for the parent-death signal, so this is vfork and exec by hand, as posix_spawn does it:
+// every signal blocked around the vfork, so that no handler of ours runs in the child.
+pid_t spawnChild(const SpawnPlan &plan) {
+    sigset_t all;
+    sigset_t previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &previous);
+    volatile int failure = 0;
+    const pid_t pid = ::vfork();
+    if (pid == 0)
+        becomeChild(plan, &failure);
+    const int forkError = errno;
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    if (pid < 0)
+        throwLaunchError(forkError);
+    if (failure != 0) {
+        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        throwLaunchError(failure);
     }
-
-private:
-    int m_policy = SCHED_OTHER;
-    sched_param m_parameters{};
-    bool m_switched = false;
-};
-
-class FileActions {
-public:
-    FileActions(int input, int output, int errorOutput) {
-        posix_spawn_file_actions_init(&m_actions);
-        posix_spawn_file_actions_adddup2(&m_actions, input, STDIN_FILENO);
-        posix_spawn_file_actions_adddup2(&m_actions, output, STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&m_actions, errorOutput, STDERR_FILENO);
-    }
-    ~FileActions() { posix_spawn_file_actions_destroy(&m_actions); }
-    const posix_spawn_file_actions_t *get() const { return &m_actions; }
-
-private:
-    posix_spawn_file_actions_t m_actions;
-};
+    return pid;
+}
 
 pid_t spawn(const QString &executable, const QStringList &arguments,
-            SystemProcessRunner::QualityOfService qualityOfService, int input, int output, int errorOutput) {
+            SystemProcessRunner::QualityOfService qualityOfService, int input, int output, int errorOutput,
+            ChildProcessRegistry &registry) {
     std::vector<QByteArray> texts;
     texts.push_back(QFile::encodeName(executable));
     for (const QString &argument : arguments)
@@ -187,13 +200,13 @@ pid_t spawn(const QString &executable, const QStringList &arguments,
     }
     argv.push_back(nullptr);
 
-    const SpawnAttributes attributes;
-    const BatchPolicyWhileSpawning policy(qualityOfService == SystemProcessRunner::QualityOfService::utility);
-    const FileActions actions(input, output, errorOutput);
-    pid_t pid = 0;
-    const int error = ::posix_spawn(&pid, argv.front(), actions.get(), attributes.get(), argv.data(), environ);
-    if (error != 0)
-        throwLaunchError(error);
+    const SpawnPlan plan{argv.front(), argv.data(), input,
+                         output,       errorOutput, qualityOfService == SystemProcessRunner::QualityOfService::utility,
+                         ::getpid()};
+    const pid_t pid = registry.start([&] { return spawnChild(plan); });
+    // The application is quitting: nothing starts any more.
+    if (pid < 0)
+        throw CancellationError();
     return pid;
 }
 
@@ -229,6 +242,10 @@ private:
 
 } // namespace
 
+SystemProcessRunner::SystemProcessRunner(QualityOfService qualityOfService, std::chrono::milliseconds timeLimit,
+                                         ChildProcessRegistry *registry)
+    : m_qualityOfService(qualityOfService), m_timeLimit(timeLimit), m_registry(registry) {}
+
 ProcessResult SystemProcessRunner::run(const QString &executable, const QStringList &arguments, std::stop_token stop) {
     const FileDescriptor wake = checked(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
     const std::stop_callback onStop(stop, [fd = wake.get()] {
@@ -241,8 +258,10 @@ ProcessResult SystemProcessRunner::run(const QString &executable, const QStringL
     const FileDescriptor nullInput = checked(::open("/dev/null", O_RDONLY | O_CLOEXEC));
     Pipe output = makePipe();
     Pipe errorOutput = makePipe();
-    Child child(
-        spawn(executable, arguments, m_qualityOfService, nullInput.get(), output.write.get(), errorOutput.write.get()));
+    Child child(spawn(executable, arguments, m_qualityOfService, nullInput.get(), output.write.get(),
+                      errorOutput.write.get(), *m_registry),
+                *m_registry);
+    const Clock::time_point deadline = Clock::now() + m_timeLimit;
     // Only the child and its descendants may hold the writing ends, so end of file means they are done.
     output.write.reset();
     errorOutput.write.reset();
@@ -254,6 +273,10 @@ ProcessResult SystemProcessRunner::run(const QString &executable, const QStringL
     bool cancelled = false;
     bool killed = false;
     std::optional<Clock::time_point> killAt;
+    const auto terminate = [&] {
+        child.signalGroup(SIGTERM);
+        killAt = Clock::now() + terminateGrace;
+    };
 
     while (true) {
         const bool exited = !exitNotice.isOpen();
@@ -268,9 +291,10 @@ ProcessResult SystemProcessRunner::run(const QString &executable, const QStringL
                 fds[count++] = pollfd{fd, POLLIN, 0};
         }
         int timeout = -1;
-        if (killAt && !killed) {
-            const auto remaining = std::chrono::ceil<std::chrono::milliseconds>(*killAt - Clock::now());
-            timeout = int(std::max<std::chrono::milliseconds::rep>(0, remaining.count()));
+        if (!killed) {
+            const Clock::time_point next = killAt ? *killAt : deadline;
+            const auto remaining = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now());
+            timeout = int(std::clamp<std::chrono::milliseconds::rep>(remaining.count(), 0, 60'000));
         }
         if (::poll(fds.data(), count, timeout) < 0 && errno != EINTR)
             throw std::system_error(errno, std::generic_category(), "poll");
@@ -284,8 +308,8 @@ ProcessResult SystemProcessRunner::run(const QString &executable, const QStringL
                 [[maybe_unused]] const ssize_t read = ::read(entry.fd, &value, sizeof value);
                 if (!cancelled) {
                     cancelled = true;
-                    child.signalGroup(SIGTERM);
-                    killAt = Clock::now() + terminateGrace;
+                    if (!killAt)
+                        terminate();
                 }
             } else if (entry.fd == exitNotice.get()) {
                 exitNotice.reset();
@@ -295,6 +319,9 @@ ProcessResult SystemProcessRunner::run(const QString &executable, const QStringL
                 errorDrain.readAvailable();
             }
         }
+        // Past the time limit the child is ended as if cancelled, but its status and output are the result.
+        if (!killAt && Clock::now() >= deadline)
+            terminate();
         if (killAt && !killed && Clock::now() >= *killAt) {
             child.signalGroup(SIGKILL);
             killed = true;

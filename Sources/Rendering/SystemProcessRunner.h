@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/ChildProcessRegistry.h"
 #include "Rendering/ProcessRunner.h"
 
 #include <chrono>
@@ -9,7 +10,9 @@ namespace vorla {
 // Runs real child processes: standard input from the null device, both outputs drained while the child runs,
 // the child and everything it starts in a process group of their own. Cancelling sends SIGTERM to that group
 // and SIGKILL when the child is still there `terminateGrace` later, so a tool that ignores SIGTERM cannot hold
-// a render for ever.
+// a render for ever; a run that passes its time limit is ended the same way and returns the status it ended
+// with. Each child is recorded in a registry, which ends it when the application quits, and is killed by the
+// kernel when the thread that runs it dies (with the whole process, say).
 class SystemProcessRunner final : public ProcessRunner {
 public:
     enum class QualityOfService {
@@ -22,9 +25,15 @@ public:
     // Output beyond this many bytes per stream is read and dropped, so a flooding tool cannot exhaust memory.
     static constexpr qsizetype outputLimit = qsizetype(32) * 1024 * 1024;
 
-    explicit SystemProcessRunner(QualityOfService qualityOfService) : m_qualityOfService(qualityOfService) {}
+    // A tool answers its version at once and draws a preview within seconds; a minute is far beyond either.
+    static constexpr std::chrono::milliseconds standardTimeLimit{60'000};
+
+    explicit SystemProcessRunner(QualityOfService qualityOfService,
+                                 std::chrono::milliseconds timeLimit = standardTimeLimit,
+                                 ChildProcessRegistry *registry = &ChildProcessRegistry::application());
 
     QualityOfService qualityOfService() const { return m_qualityOfService; }
+    std::chrono::milliseconds timeLimit() const { return m_timeLimit; }
 
     ProcessResult run(const QString &executable, const QStringList &arguments, std::stop_token stop) override;
 
@@ -32,6 +41,8 @@ public:
 
 private:
     QualityOfService m_qualityOfService;
+    std::chrono::milliseconds m_timeLimit;
+    ChildProcessRegistry *m_registry;
 };
 
 } // namespace vorla

@@ -1,4 +1,6 @@
 // Runs the built stand-in renderer as the rendering engine does: as a child process with an argument list.
+#include "IconFormat/JSONParser.h"
+#include "Shapes/ParametricShape.h"
 #include "Support/PixelExpectation.h"
 #include "Support/TestPaths.h"
 
@@ -30,9 +32,15 @@ struct ToolRun {
     QByteArray standardError;
 };
 
-ToolRun run(const QStringList &arguments) {
+// `drawingTimeLimit` shortens the tool's time limit for each artwork's drawing, in milliseconds.
+ToolRun run(const QStringList &arguments, int drawingTimeLimit = 0) {
     QProcess process;
     process.setStandardInputFile(QProcess::nullDevice());
+    if (drawingTimeLimit > 0) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("VORLA_ICTOOL_DRAWING_TIME_LIMIT_MS"), QString::number(drawingTimeLimit));
+        process.setProcessEnvironment(environment);
+    }
     process.start(ictool, arguments);
     EXPECT_TRUE(process.waitForStarted()) << process.errorString().toStdString();
     // A guard against a hung tool, not a measurement.
@@ -602,6 +610,86 @@ TEST(IconToolRealIcons, GreyGradientFillsDrawTheirGreys) {
         test::expectPixel(image, {128, 4}, QColor(c.top, c.top, c.top), 2);
         test::expectPixel(image, {128, 240}, QColor(c.bottom, c.bottom, c.bottom), 2);
     }
+}
+
+QByteArray hostileFile(const QString &name) {
+    QFile file(test::hostilePath(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+    return file.readAll();
+}
+
+// One layer showing the artwork, at its own size in the middle of the canvas.
+const QByteArray oneLayer = R"({"groups":[{"layers":[{"image-name":"art.svg"}]}]})";
+
+// Each drawing of hostile artwork ends within the time limit with a PNG, or with one line of error and nothing
+// written: never a crash of the tool, a core dump or a run that goes on for minutes.
+TEST(IconToolHostileArtwork, EachEndsWithAPictureOrOneLineOfError) {
+    struct Case {
+        const char *name;
+        QByteArray artwork;
+        int size;
+    };
+    const auto recipe = [](const char *name) {
+        return ParametricShape::fromJSON(JSONParser::parse(hostileFile(QString::fromLatin1(name)))).sanitized().svg();
+    };
+    const QByteArray panic = hostileFile(QStringLiteral("librsvg-text-panic.svg"));
+    const QByteArray circles = hostileFile(QStringLiteral("rotated-huge-circles.svg"));
+    const QByteArray segfault = hostileFile(QStringLiteral("cairo-segv-circle.svg"));
+    const Case cases[] = {
+        {"text panic at 1024", panic, 1024},
+        {"text panic at 64", panic, 64},
+        {"huge circles at 64", circles, 64},
+        {"huge circles at 1024", circles, 1024},
+        {"segfaulting circle", segfault, 1024},
+        {"blurred outside stroke", recipe("shape-blur-outside-stroke-500.json"), 1024},
+        {"profiled ring", recipe("shape-profiled-ring-outside-1000.json"), 1024},
+        {"ring of wide stroke", recipe("shape-ring-stroke-10000.json"), 1024},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bundle bundle(oneLayer, {{QStringLiteral("art.svg"), c.artwork}});
+        const ToolRun result = run(bundle.arguments(QStringLiteral("Default"), c.size), 500);
+        EXPECT_FALSE(result.crashed);
+        if (result.status == 0) {
+            EXPECT_EQ(QImage(bundle.output).size(), QSize(c.size, c.size));
+        } else {
+            EXPECT_TRUE(QRegularExpression("^ictool: [^\n]+\n$").match(result.standardError).hasMatch())
+                << result.standardError.toStdString();
+            EXPECT_EQ(bundle.leftovers(), QStringList{QStringLiteral("Icon.icon")});
+        }
+    }
+}
+
+TEST(IconToolHostileArtwork, ACrashOrAStallInTheDrawingIsOneLineOfError) {
+    struct Case {
+        const char *name;
+        QString artwork;
+        int drawingTimeLimit; // 0 for the tool's own
+        const char *reason;
+    };
+    for (const Case &c : {Case{"crash", QStringLiteral("librsvg-text-panic.svg"), 0, "crashed"},
+                          Case{"stall", QStringLiteral("rotated-huge-circles.svg"), 300, "took longer than 0.3 s"}}) {
+        SCOPED_TRACE(c.name);
+        const Bundle bundle(oneLayer, {{QStringLiteral("art.svg"), hostileFile(c.artwork)}});
+        const ToolRun result = run(bundle.arguments(QStringLiteral("Default"), 1024), c.drawingTimeLimit);
+        EXPECT_FALSE(result.crashed);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.standardError.count('\n'), 1) << result.standardError.toStdString();
+        EXPECT_TRUE(result.standardError.contains(c.reason)) << result.standardError.toStdString();
+    }
+}
+
+TEST(IconToolHostileArtwork, TheSlowLegacyShapeBundleDraws) {
+    const QTemporaryDir folder;
+    const QString output = folder.filePath(QStringLiteral("Icon.png"));
+    const ToolRun result =
+        run({test::hostilePath(QStringLiteral("slow-open-legacy-shape.icon")), QStringLiteral("--export-image"),
+             QStringLiteral("--output-file"), output, QStringLiteral("--platform"), QStringLiteral("iOS"),
+             QStringLiteral("--rendition"), QStringLiteral("Default"), QStringLiteral("--width"), QStringLiteral("256"),
+             QStringLiteral("--height"), QStringLiteral("256"), QStringLiteral("--scale"), QStringLiteral("1")},
+            500);
+    EXPECT_EQ(result.status, 0) << result.standardError.toStdString();
+    EXPECT_EQ(QImage(output).size(), QSize(256, 256));
 }
 
 TEST(IconToolSignals, ATerminatedRunLeavesNoFileBehind) {

@@ -20,11 +20,21 @@
 #include <limits>
 #include <optional>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <utility>
 #include <vector>
+#include <unistd.h>
+
+extern char **environ;
+
+extern char **environ;
 
 namespace vorla {
 namespace {
@@ -297,6 +307,61 @@ TEST(ArtworkDrawer, StopEndsTheRequestWithNoImage) {
     EXPECT_TRUE(drawer.draw(stretched(circles, QSize(64, 64)), during.get_token()).isNull());
     drawer.setRequestSentObserver({});
     expectHalfRed(drawer.draw(stretched(halfRedSvg, QSize(40, 20))));
+}
+
+TEST(ArtworkDrawer, EndingItsRegistryEndsTheHelpersAndStartsNoMore) {
+    ChildProcessRegistry registry;
+    ArtworkDrawer drawer(SafeRaster::helperPath(), limits(60s), registry);
+    QList<pid_t> helpers;
+    drawer.setRequestSentObserver([&](pid_t pid) {
+        helpers.append(pid);
+        registry.endAll();
+    });
+    // Seconds of drawing: the helper is surely still at it when the registry ends.
+    const QByteArray circles = fileBytes(test::hostilePath("rotated-huge-circles.svg"));
+    EXPECT_TRUE(drawer.draw(stretched(circles, QSize(64, 64))).isNull());
+    EXPECT_TRUE(drawer.draw(stretched(halfRedSvg, QSize(40, 20))).isNull());
+    EXPECT_EQ(helpers.size(), 1) << "no helper starts once the registry has ended";
+}
+
+// Whether the process ends within a few seconds (a guard, far below what the drawing takes). Reaps it.
+bool endsSoon(pid_t pid) {
+    const int exitNotice = int(::syscall(SYS_pidfd_open, pid, 0));
+    pollfd notice{exitNotice, POLLIN, 0};
+    const bool ended = ::poll(&notice, 1, 5000) == 1;
+    ::close(exitNotice);
+    if (!ended)
+        ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    return ended;
+}
+
+TEST(ArtworkDrawingHelper, EndsMidDrawingWhenItsClientGoesAway) {
+    int sockets[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, sockets[1], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, sockets[1], STDOUT_FILENO);
+    // No time limit of its own: only the client's going can end this drawing soon.
+    QByteArray path = QFile::encodeName(SafeRaster::helperPath());
+    char *argv[] = {path.data(), nullptr};
+    pid_t helper = 0;
+    ASSERT_EQ(::posix_spawn(&helper, argv[0], &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(sockets[1]);
+    char ready = 0;
+    ASSERT_EQ(::read(sockets[0], &ready, 1), 1);
+    // A thousand circles take the helper half a minute.
+    QByteArray circles =
+        R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="512" height="512"><g transform="rotate(13)">)svg";
+    for (int i = 0; i < 1000; ++i)
+        circles += R"(<circle r="1e20"/>)";
+    circles += "</g></svg>";
+    const QByteArray request = Protocol::encodedRequest(stretched(circles, QSize(64, 64)));
+    ASSERT_EQ(::write(sockets[0], request.constData(), size_t(request.size())), request.size());
+    ::close(sockets[0]);
+    EXPECT_TRUE(endsSoon(helper));
 }
 
 TEST(ArtworkDrawer, AMissingHelperGivesNoImage) {

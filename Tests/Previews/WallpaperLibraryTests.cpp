@@ -343,7 +343,8 @@ TEST(SharedWallpaperLibrary, OneLibraryPerRunLoadedWithTheToolSearchsOutcome) {
         SCOPED_TRACE(installed ? "with the tool" : "without the tool");
         AppServices services(AppServices::Environment{std::make_shared<test::FakeFileSystem>(installed),
                                                       std::make_shared<test::FakeRunner>(),
-                                                      std::make_shared<test::FakeRunner>(), QDir::tempPath()},
+                                                      std::make_shared<test::FakeRunner>(),
+                                                      test::privateTemporaryFolder()},
                              std::make_unique<Settings>(Settings::Storage::memory));
         WallpaperLibrary *library = WallpaperLibrary::shared(services);
         EXPECT_EQ(WallpaperLibrary::shared(services), library) << "every window gets the same one";

@@ -2,8 +2,8 @@
 #include "Rendering/SystemProcessRunner.h"
 
 #include "CaseNames.h"
-#include "Support/QtPrinters.h"
 #include "ScriptedTool.h"
+#include "Support/QtPrinters.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,7 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace vorla {
 namespace {
@@ -195,6 +198,62 @@ TEST_F(SystemProcessRunnerTest, RunsSeveralChildrenAtOnceWithoutMixingTheirOutpu
         SCOPED_TRACE(index);
         EXPECT_EQ(results[index], (ProcessResult{0, QByteArray::number(index), "e" + QByteArray::number(index)}));
     }
+}
+
+// A tool that says it is up, then ignores SIGTERM and never ends by itself: what a hung renderer looks like. Its
+// process id goes to "$1".
+const char *const hungTool = R"(trap '' TERM; echo $$ > "$1"; exec sleep 600)";
+
+TEST_F(SystemProcessRunnerTest, ARunPastItsTimeLimitIsEndedAndReturnsHowItEnded) {
+    // Short for the test's sake. A tool that ignores SIGTERM is killed after the grace period, as when cancelled.
+    SystemProcessRunner limited(SystemProcessRunner::QualityOfService::userInitiated, std::chrono::milliseconds(200));
+    EXPECT_EQ(limited.run(tool.write(QStringLiteral("tool"), QStringLiteral("printf partial; exec sleep 600")), {}, {}),
+              (ProcessResult{SIGTERM, "partial", ""}));
+}
+
+TEST_F(SystemProcessRunnerTest, EndingTheRegistryKillsEveryRunAtOnceAndStartsNoMore) {
+    ChildProcessRegistry registry;
+    SystemProcessRunner quitting(SystemProcessRunner::QualityOfService::userInitiated,
+                                 SystemProcessRunner::standardTimeLimit, &registry);
+    const QString pidFile = tool.path(QStringLiteral("pid"));
+    const QString hung = tool.write(QStringLiteral("hung"), QString::fromUtf8(hungTool));
+    std::optional<ProcessResult> result;
+    // No stop token: nothing but the registry ends the run.
+    std::thread worker([&] { result = quitting.run(hung, {pidFile}, {}); });
+    ASSERT_TRUE(ScriptedTool::waitForLines(pidFile, 1));
+    const QList<pid_t> pids = ScriptedTool::readPids(pidFile);
+    registry.endAll();
+    worker.join();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, SIGKILL) << "killed at once, without the grace period";
+    EXPECT_TRUE(ScriptedTool::waitUntilGone(pids));
+
+    const QString marker = tool.path(QStringLiteral("started"));
+    EXPECT_THROW(quitting.run(tool.write(QStringLiteral("late"), QStringLiteral("touch '%1'").arg(marker)), {}, {}),
+                 CancellationError);
+    EXPECT_FALSE(QFileInfo::exists(marker));
+}
+
+TEST_F(SystemProcessRunnerTest, TheToolDiesWithTheProcessThatRunsIt) {
+    const QString pidFile = tool.path(QStringLiteral("pid"));
+    const QString hung = tool.write(QStringLiteral("hung"), QString::fromUtf8(hungTool));
+    // A process of its own that runs the tool and is then killed outright, as an editor may be.
+    const pid_t editor = ::fork();
+    ASSERT_GE(editor, 0);
+    if (editor == 0) {
+        try {
+            runner.run(hung, {pidFile}, {});
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    ASSERT_TRUE(ScriptedTool::waitForLines(pidFile, 1));
+    const QList<pid_t> pids = ScriptedTool::readPids(pidFile);
+    ::kill(editor, SIGKILL);
+    ::waitpid(editor, nullptr, 0);
+    EXPECT_TRUE(ScriptedTool::waitUntilGone(pids));
+    for (const pid_t pid : pids)
+        ::kill(pid, SIGKILL);
 }
 
 TEST(SystemProcessRunnerQualityTest, UtilityChildrenRunUnderTheBatchPolicy) {

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace vorla {
 namespace {
@@ -81,6 +83,66 @@ TEST(ScratchDirectoryTest, AnUnusableBaseFailsWithFileSystemAndSkipsTheBody) {
         EXPECT_FALSE(error.text().isEmpty());
     }
     EXPECT_FALSE(ran);
+}
+
+// The scratch folder of a session killed outright: made and filled by a process that then ended without removing it.
+QString abandonedFolder(const QString &base, const QString &prefix) {
+    const QString pathFile = base + "/abandoned-path";
+    const pid_t session = ::fork();
+    if (session == 0) {
+        const ScratchDirectory folder(base, prefix);
+        writeForTool(IconBundle(IconDocument::untitled(), {{"art.svg", "<svg/>"}}, {}), "Icon", folder.path());
+        QFile path(pathFile);
+        const bool written = path.open(QIODevice::WriteOnly) && path.write(QFile::encodeName(folder.path())) > 0;
+        path.close();
+        // No destructors: as if killed.
+        ::_exit(written ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(session, &status, 0);
+    EXPECT_EQ(status, 0);
+    QFile path(pathFile);
+    EXPECT_TRUE(path.open(QIODevice::ReadOnly));
+    const QString folder = QFile::decodeName(path.readAll());
+    path.remove();
+    return folder;
+}
+
+TEST(ScratchDirectoryTest, RemovesOnlyTheFoldersThatNoLivingProcessHolds) {
+    const QTemporaryDir base;
+    const QTemporaryDir elsewhere;
+    const QString uuid = "0F8FAD5B-D9CB-469F-A165-70867728950E";
+    const QString abandoned = abandonedFolder(base.path(), "Vorla-");
+    const QString abandonedHidden = abandonedFolder(base.path(), ".Vorla-");
+    ASSERT_TRUE(QFileInfo(abandoned + "/Icon.icon/Assets/art.svg").exists());
+    const ScratchDirectory live(base.path());
+    const ScratchDirectory liveHidden(base.path(), ".Vorla-");
+    ASSERT_TRUE(QDir(base.path()).mkdir("Vorla-notes"));
+    ASSERT_TRUE(QDir(base.path()).mkdir("Other-" + uuid));
+    ASSERT_TRUE(QDir(base.path()).mkdir("Vorla-" + uuid.toLower()));
+    QFile file(base.path() + "/Vorla-" + uuid);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_TRUE(QFile::link(elsewhere.path(), base.path() + "/Vorla-1F8FAD5B-D9CB-469F-A165-70867728950E"));
+
+    ScratchDirectory::removeAbandoned(base.path());
+    ScratchDirectory::removeAbandoned(base.path(), ".Vorla-");
+
+    QStringList expected = {live.path(),
+                            liveHidden.path(),
+                            base.path() + "/Vorla-notes",
+                            base.path() + "/Other-" + uuid,
+                            base.path() + "/Vorla-" + uuid.toLower(),
+                            base.path() + "/Vorla-" + uuid,
+                            base.path() + "/Vorla-1F8FAD5B-D9CB-469F-A165-70867728950E"};
+    for (QString &path : expected)
+        path = QFileInfo(path).fileName();
+    expected.sort();
+    QStringList left =
+        QDir(base.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    left.sort();
+    EXPECT_EQ(left, expected);
+    EXPECT_TRUE(QFileInfo(elsewhere.path()).isDir());
 }
 
 TEST(WriteForToolTest, WritesTheNamedBundleDirectlyInsideTheFolderPrivately) {

@@ -1,14 +1,26 @@
 #include "App/Shell/AppServices.h"
 
 #include "Rendering/CancellationError.h"
+#include "Rendering/ScratchDirectory.h"
+#include "Rendering/SystemProcessRunner.h"
 #include "Support/FakeToolSearch.h"
 
-#include <QThreadPool>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QThreadPool>
+#include <QTimer>
+#include <QtConcurrent>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <mutex>
 
 using namespace vorla;
@@ -29,7 +41,7 @@ struct Outcome {
 void runStart(bool installed, Outcome &outcome, std::unique_ptr<AppServices> &services) {
     services = std::make_unique<AppServices>(
         AppServices::Environment{std::make_shared<FakeFileSystem>(installed), std::make_shared<FakeRunner>(),
-                                 outcome.rendererRunner, QStringLiteral("/tmp")},
+                                 outcome.rendererRunner, test::privateTemporaryFolder()},
         std::make_unique<Settings>(Settings::Storage::memory));
     AppServices *raw = services.get();
     services->setWallpaperLoader([&outcome, raw](const std::optional<QString> &ictool) {
@@ -88,7 +100,7 @@ public:
 TEST(AppServices, AToolThatNeverAnswersHoldsUpNeitherTheStartNorTheEnd) {
     auto services = std::make_unique<AppServices>(
         AppServices::Environment{std::make_shared<FakeFileSystem>(true), std::make_shared<FakeRunner>(),
-                                 std::make_shared<SilentRunner>(), QStringLiteral("/tmp")},
+                                 std::make_shared<SilentRunner>(), test::privateTemporaryFolder()},
         std::make_unique<Settings>(Settings::Storage::memory));
     QSignalSpy finished(services.get(), &AppServices::locatingFinished);
     ASSERT_TRUE(finished.wait());
@@ -96,6 +108,102 @@ TEST(AppServices, AToolThatNeverAnswersHoldsUpNeitherTheStartNorTheEnd) {
     // The warm-up is still waiting for the tool; ending the services must end it.
     services.reset();
     QThreadPool::globalInstance()->waitForDone();
+}
+
+// The user's own applications folder in a temporary home, where the search finds a tool that never answers: it
+// ignores SIGTERM and sleeps, after writing its process id to a file.
+class HungToolHome final : public ToolFileSystem {
+public:
+    HungToolHome() {
+        const QString folder = m_home.filePath("Applications/Icon Composer.app/Contents/Executables");
+        QDir().mkpath(folder);
+        QFile tool(folder + "/ictool");
+        EXPECT_TRUE(tool.open(QIODevice::WriteOnly));
+        tool.write("#!/bin/sh\ntrap '' TERM; echo $$ >> '" + QFile::encodeName(pidFile()) + "'; exec sleep 600\n");
+        tool.close();
+        tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QString homeDirectory() const override { return m_home.path(); }
+    bool isExecutableFile(const QString &path) const override { return QFileInfo(path).isExecutable(); }
+    QString applicationDirectory() const override { return m_home.filePath("bin"); }
+
+    QString pidFile() const { return m_home.filePath("pids"); }
+    // The ids of the tool runs started so far, once there are at least `count`; none when they do not come.
+    QList<pid_t> waitForRuns(qsizetype count) const {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        QList<pid_t> pids;
+        while (std::chrono::steady_clock::now() < end) {
+            QFile file(pidFile());
+            pids.clear();
+            if (file.open(QIODevice::ReadOnly))
+                for (const QByteArray &line : file.readAll().split('\n'))
+                    if (!line.isEmpty())
+                        pids.append(line.toInt());
+            if (pids.size() >= count)
+                return pids;
+            QThread::msleep(10);
+        }
+        return {};
+    }
+
+private:
+    QTemporaryDir m_home;
+};
+
+bool isRunning(pid_t pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype end = text.lastIndexOf(')');
+    return end > 0 && end + 2 < text.size() && text.at(end + 2) != 'Z';
+}
+
+TEST(AppServices, QuittingEndsToolRunsThatNeverAnswerSoThatNothingWaitsForThem) {
+    const auto home = std::make_shared<HungToolHome>();
+    ChildProcessRegistry processes;
+    auto services =
+        std::make_unique<AppServices>(AppServices::Environment{home, std::make_shared<FakeRunner>(),
+                                                               std::make_shared<SystemProcessRunner>(
+                                                                   SystemProcessRunner::QualityOfService::userInitiated,
+                                                                   SystemProcessRunner::standardTimeLimit, &processes),
+                                                               test::privateTemporaryFolder(), &processes},
+                                      std::make_unique<Settings>(Settings::Storage::memory));
+    QSignalSpy finished(services.get(), &AppServices::locatingFinished);
+    ASSERT_TRUE(finished.wait());
+    ASSERT_TRUE(services->renderer());
+    // A window's render, which waits for the version query that the warm-up started, and has no stop of its own.
+    (void)QtConcurrent::run([renderer = services->renderer()] {
+        renderImage(IconBundle(IconDocument::untitled(), {}, {}), RenderRequest(Rendition::default_, 64, 1, {}),
+                    *renderer);
+    });
+    const QList<pid_t> runs = home->waitForRuns(1);
+    ASSERT_FALSE(runs.isEmpty());
+
+    QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+    QCoreApplication::exec();
+    // A guard against a hang, not a measurement: the application object waits for the pool when it goes.
+    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
+    for (const pid_t pid : runs)
+        EXPECT_FALSE(isRunning(pid)) << "tool run " << pid << " outlives the quit";
+    services.reset();
+    for (const pid_t pid : runs)
+        ::kill(pid, SIGKILL);
+}
+
+TEST(AppServices, AtStartTheScratchFoldersOfKilledSessionsAreRemoved) {
+    const QTemporaryDir temporary;
+    const QString abandoned = temporary.filePath("Vorla-0F8FAD5B-D9CB-469F-A165-70867728950E");
+    ASSERT_TRUE(QDir().mkpath(abandoned + "/Icon.icon/Assets"));
+    const ScratchDirectory live(temporary.path());
+    AppServices services(AppServices::Environment{std::make_shared<FakeFileSystem>(false),
+                                                  std::make_shared<FakeRunner>(), std::make_shared<FakeRunner>(),
+                                                  temporary.path()},
+                         std::make_unique<Settings>(Settings::Storage::memory));
+    QSignalSpy finished(&services, &AppServices::locatingFinished);
+    ASSERT_TRUE(finished.wait());
+    EXPECT_FALSE(QFileInfo::exists(abandoned));
+    EXPECT_TRUE(QFileInfo(live.path()).isDir()) << "a running session's folder stays";
 }
 
 TEST(AppServices, ALoaderSetAfterTheSearchIsCalledAtOnceWithItsOutcome) {

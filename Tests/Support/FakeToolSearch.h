@@ -5,11 +5,19 @@
 
 #include <QMutex>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace vorla::test {
 
 // Where the fake file system has the renderer tool, when it has one.
 inline const QString installedTool = QStringLiteral("/Applications/Icon Composer.app/Contents/Executables/ictool");
+
+// A temporary folder of the test run's own for the services' scratch folders: the services clear abandoned ones from
+// theirs when they start, which must never reach into the shared temporary folder.
+inline QString privateTemporaryFolder() {
+    static const QTemporaryDir folder;
+    return folder.path();
+}
 
 // A machine with or without the renderer tool at its usual place, and nothing else.
 class FakeFileSystem final : public ToolFileSystem {

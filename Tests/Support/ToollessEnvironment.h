@@ -1,10 +1,9 @@
 #pragma once
 
 #include "App/Shell/AppServices.h"
+#include "FakeToolSearch.h"
 #include "Rendering/AppleTools.h"
 #include "Rendering/ProcessRunner.h"
-
-#include <QDir>
 
 #include <memory>
 
@@ -24,7 +23,7 @@ inline AppServices::Environment toollessEnvironment() {
         ProcessResult run(const QString &, const QStringList &, std::stop_token) override { return {1, {}, {}}; }
     };
     return {std::make_shared<NoTools>(), std::make_shared<NoProcesses>(), std::make_shared<NoProcesses>(),
-            QDir::tempPath()};
+            privateTemporaryFolder()};
 }
 
 } // namespace vorla::test

@@ -85,7 +85,7 @@ struct ExportWindow {
                           std::optional<QString> path = QStringLiteral("/icons/Weather.icon"))
         : services(std::make_unique<AppServices>(
               AppServices::Environment{std::make_shared<FakeFileSystem>(true), std::make_shared<FakeRunner>(),
-                                       std::make_shared<FakeRunner>(), QDir::tempPath()},
+                                       std::make_shared<FakeRunner>(), test::privateTemporaryFolder()},
               std::make_unique<Settings>(Settings::Storage::memory))),
           document(std::move(editor), std::move(path)) {
         QSignalSpy located(services.get(), &AppServices::locatingFinished);
@@ -385,7 +385,7 @@ TEST(WindowExport, WallpaperImagesAreDrawnOnTheShownWallpaperElseThePlainColourE
 std::unique_ptr<AppServices> servicesWithTool() {
     auto services = std::make_unique<AppServices>(
         AppServices::Environment{std::make_shared<FakeFileSystem>(true), std::make_shared<FakeRunner>(),
-                                 std::make_shared<FakeRunner>(), QDir::tempPath()},
+                                 std::make_shared<FakeRunner>(), test::privateTemporaryFolder()},
         std::make_unique<Settings>(Settings::Storage::memory));
     QSignalSpy located(services.get(), &AppServices::locatingFinished);
     EXPECT_TRUE(located.wait());

@@ -1,7 +1,7 @@
 // The artwork drawing helper: says it is up with one byte, then draws the SVG artwork of each request on its
-// standard input (or measures it) and writes the reply to its standard output, until the input ends. It runs as a process of its
-// own because librsvg and cairo can abort or crash on hostile artwork, which would otherwise end the editor with
-// its unsaved edits.
+// standard input (or measures it) and writes the reply to its standard output, until the input ends. It runs as a
+// process of its own because librsvg and cairo can abort or crash on hostile artwork, which would otherwise end the
+// editor with its unsaved edits.
 
 #include "Platform/ArtworkDrawingProtocol.h"
 
@@ -10,6 +10,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <poll.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace vorla;
@@ -70,10 +72,22 @@ void warmUp() {
     ArtworkDrawingProtocol::drawn({ArtworkDrawingProtocol::Kind::stretched, QSize(256, 256), {}, svg});
 }
 
+// The client closing its end of the socket means it is gone, killed perhaps: whatever is being drawn is no longer
+// wanted. A drawing can stall for seconds, so a thread of its own watches for that while the main one draws.
+void endWithTheClient() {
+    std::thread([] {
+        pollfd socket{STDIN_FILENO, POLLRDHUP, 0};
+        while (::poll(&socket, 1, -1) < 0 && errno == EINTR) {
+        }
+        ::_exit(0);
+    }).detach();
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     const unsigned limit = timeLimitSeconds(argc, argv);
+    endWithTheClient();
     warmUp();
     if (!writeAll(&ArtworkDrawingProtocol::readyMark, 1))
         return 1;

@@ -1,5 +1,6 @@
 #include "Tools/IconTool/FlatIconRenderer.h"
 
+#include "Tools/IconTool/DrawingTimeLimit.h"
 #include "Tools/IconTool/IconToolCommand.h"
 #include "Tools/IconTool/IconToolError.h"
 #include "Tools/IconTool/RenditionLook.h"
@@ -115,8 +116,12 @@ struct LayerDrawing {
     BlendMode blendMode;
 };
 
-QImage layerImage(const LayerDrawing &layer) {
-    QImage image = Raster::image(layer.artwork, layer.region.size(), layer.frame);
+QImage layerImage(const LayerDrawing &layer, std::chrono::milliseconds timeLimit) {
+    QImage image;
+    {
+        const DrawingTimeLimit limit(timeLimit);
+        image = Raster::image(layer.artwork, layer.region.size(), layer.frame);
+    }
     if (image.isNull())
         return image;
     if (layer.fill) {
@@ -140,8 +145,9 @@ QPointF drawingOrigin(const QRectF &frame, const QRect &region) {
 
 class Renderer {
 public:
-    Renderer(const EditorDocument &document, const CanvasLayout &layout, QSize size)
-        : m_document(document), m_layout(layout) {
+    Renderer(const EditorDocument &document, const CanvasLayout &layout, QSize size,
+             std::chrono::milliseconds drawingTimeLimit)
+        : m_document(document), m_layout(layout), m_drawingTimeLimit(drawingTimeLimit) {
         const double side = std::min(size.width(), size.height());
         m_iconRect = QRectF((size.width() - side) / 2, (size.height() - side) / 2, side, side);
         m_pixelsPerPoint = side / IconCanvas::side;
@@ -186,7 +192,7 @@ private:
             return;
         // A lone layer over the group's empty backdrop is the layer itself: no group image is needed.
         if (layers.size() == 1) {
-            const QImage drawn = layerImage(layers.first());
+            const QImage drawn = layerImage(layers.first(), m_drawingTimeLimit);
             if (!drawn.isNull())
                 composite(image, drawn, layers.first().region.topLeft(), layers.first().opacity, blendMode);
             return;
@@ -197,7 +203,7 @@ private:
         if (opacity == 1 && isNormal(blendMode) &&
             std::all_of(layers.begin(), layers.end(), [&](const LayerDrawing &l) { return isNormal(l.blendMode); })) {
             for (const LayerDrawing &layer : layers) {
-                const QImage drawn = layerImage(layer);
+                const QImage drawn = layerImage(layer, m_drawingTimeLimit);
                 if (!drawn.isNull())
                     composite(image, drawn, layer.region.topLeft(), layer.opacity, layer.blendMode);
             }
@@ -209,7 +215,7 @@ private:
             area |= layer.region;
         QImage groupImage = transparentImage(area.size());
         for (const LayerDrawing &layer : layers) {
-            const QImage drawn = layerImage(layer);
+            const QImage drawn = layerImage(layer, m_drawingTimeLimit);
             if (!drawn.isNull())
                 composite(groupImage, drawn, layer.region.topLeft() - area.topLeft(), layer.opacity / opacity,
                           layer.blendMode);
@@ -247,6 +253,7 @@ private:
 
     const EditorDocument &m_document;
     const CanvasLayout &m_layout;
+    std::chrono::milliseconds m_drawingTimeLimit;
     QRectF m_iconRect;
     double m_pixelsPerPoint = 1;
     bool m_plainColorsAreDisplayP3 = false;
@@ -267,12 +274,13 @@ void cutToIconShape(QImage &image, const QRectF &iconRect) {
 
 } // namespace
 
-QImage FlatIconRenderer::render(const IconBundle &bundle, const IconToolCommand &command) {
+QImage FlatIconRenderer::render(const IconBundle &bundle, const IconToolCommand &command,
+                                std::chrono::milliseconds drawingTimeLimit) {
     const RenditionLook look(command.rendition, command.tint());
     const EditorDocument document(bundle);
     const CanvasLayout layout(document, artworkSizes(document.bundle()), look.appearance());
     QImage image = transparentImage(command.pixelSize());
-    const Renderer renderer(document, layout, image.size());
+    const Renderer renderer(document, layout, image.size(), drawingTimeLimit);
     if (look.tone() == RenditionLook::Tone::ownColours) {
         look.paintBackground(image, renderer.iconRect(), layout.background());
         renderer.drawGroups(image);

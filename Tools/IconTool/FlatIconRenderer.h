@@ -4,6 +4,8 @@
 
 #include <QImage>
 
+#include <chrono>
+
 namespace vorla {
 
 struct IconToolCommand;
@@ -17,8 +19,9 @@ struct IconToolCommand;
 class FlatIconRenderer {
 public:
     // The pixel size the command asks for, in premultiplied ARGB32 sRGB. Throws IconToolError (render) when the
-    // image cannot be made.
-    static QImage render(const IconBundle &bundle, const IconToolCommand &command);
+    // image cannot be made. Each artwork's drawing runs under a DrawingTimeLimit of `drawingTimeLimit`.
+    static QImage render(const IconBundle &bundle, const IconToolCommand &command,
+                         std::chrono::milliseconds drawingTimeLimit);
 };
 
 } // namespace vorla

@@ -2,16 +2,21 @@
 // Every failure ends the run with a non-zero status and one line on standard error.
 #include "IconToolBuild.h"
 #include "Tools/IconTool/AtomicFileWriter.h"
+#include "Tools/IconTool/DrawingTimeLimit.h"
 #include "Tools/IconTool/FlatIconRenderer.h"
 #include "Tools/IconTool/IconToolCommand.h"
 #include "Tools/IconTool/IconToolError.h"
+#include "Tools/IconTool/IsolatedRun.h"
 #include "Tools/IconTool/PngEncoder.h"
 #include "Tools/IconTool/ToolBundle.h"
 
 #include <QCoreApplication>
 
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -22,8 +27,16 @@ void printVersion() {
                 IconToolBuild::buildNumber);
 }
 
-void exportImage(const IconToolCommand &command) {
-    const QImage image = FlatIconRenderer::render(ToolBundle::read(command.bundle), command);
+// Tests shorten the time limit of each artwork's drawing (whole milliseconds) so that stalling artwork costs them
+// little; nothing else sets it.
+std::chrono::milliseconds drawingTimeLimit() {
+    bool valid = false;
+    const qint64 milliseconds = qEnvironmentVariableIntValue("VORLA_ICTOOL_DRAWING_TIME_LIMIT_MS", &valid);
+    return valid && milliseconds > 0 ? std::chrono::milliseconds(milliseconds) : DrawingTimeLimit::standard;
+}
+
+void exportImage(const IconToolCommand &command, std::chrono::milliseconds drawingTimeLimit) {
+    const QImage image = FlatIconRenderer::render(ToolBundle::read(command.bundle), command, drawingTimeLimit);
     AtomicFileWriter::write(command.outputFile, PngEncoder::encode(image));
 }
 
@@ -31,19 +44,10 @@ int statusFor(IconToolError::Case which) {
     return which == IconToolError::Case::usage ? 2 : 1;
 }
 
-} // namespace
-
-int main(int argc, char **argv) {
-    AtomicFileWriter::installSignalCleanup();
-    QCoreApplication application(argc, argv);
-    QStringList arguments = QCoreApplication::arguments();
-    arguments.removeFirst();
+// The status the tool ends with after `action`: 0, or that of its failure, told in one line on standard error.
+int reported(const std::function<void()> &action) {
     try {
-        const IconToolCommand command = IconToolCommand::fromArguments(arguments);
-        if (command.action == IconToolCommand::Action::version)
-            printVersion();
-        else
-            exportImage(command);
+        action();
         return 0;
     } catch (const IconToolError &error) {
         std::fprintf(stderr, "ictool: %s\n", error.what());
@@ -54,4 +58,23 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "ictool: %s\n", QString::fromUtf8(error.what()).simplified().toLocal8Bit().constData());
     }
     return 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    AtomicFileWriter::installSignalCleanup();
+    QCoreApplication application(argc, argv);
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    std::optional<IconToolCommand> command;
+    const int status = reported([&] { command = IconToolCommand::fromArguments(arguments); });
+    if (!command)
+        return status;
+    if (command->action == IconToolCommand::Action::version) {
+        printVersion();
+        return 0;
+    }
+    const std::chrono::milliseconds limit = drawingTimeLimit();
+    return IsolatedRun::run([&] { return reported([&] { exportImage(*command, limit); }); }, limit);
 }

@@ -1,0 +1,110 @@
+#include "Tools/IconTool/IsolatedRun.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace vorla {
+namespace {
+
+// What the signal handler may touch.
+volatile sig_atomic_t workerPid = 0;
+
+// The worker cleans up after itself on the signal; the tool waits for that, then dies of the signal too, so that
+// its own parent sees how the run ended.
+void endWorkerAndDie(int signal) {
+    if (workerPid > 0) {
+        ::kill(pid_t(workerPid), signal);
+        while (::waitpid(pid_t(workerPid), nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+[[noreturn]] void work(const std::function<int()> &body, int errorOutput, pid_t tool) {
+    if (::prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || ::getppid() != tool)
+        ::_exit(1);
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    ::dup2(errorOutput, STDERR_FILENO);
+    ::close(errorOutput);
+    const int status = body();
+    std::fflush(nullptr);
+    ::_exit(status);
+}
+
+QByteArray readAll(int fd) {
+    // A line is what the work prints; far more is noise from the libraries and is cut.
+    constexpr qsizetype limit = 64 * 1024;
+    QByteArray bytes;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return bytes;
+        bytes.append(buffer, std::min<qsizetype>(count, limit - bytes.size()));
+    }
+}
+
+QByteArray seconds(std::chrono::milliseconds duration) {
+    return QByteArray::number(double(duration.count()) / 1000, 'g', 3);
+}
+
+} // namespace
+
+int IsolatedRun::run(const std::function<int()> &body, std::chrono::milliseconds drawingTimeLimit) {
+    // Without a pipe or a fork the work runs here, unprotected, rather than not at all.
+    int errorPipe[2];
+    if (::pipe2(errorPipe, O_CLOEXEC) != 0)
+        return body();
+    const pid_t tool = ::getpid();
+    const pid_t worker = ::fork();
+    if (worker < 0) {
+        ::close(errorPipe[0]);
+        ::close(errorPipe[1]);
+        return body();
+    }
+    if (worker == 0) {
+        ::close(errorPipe[0]);
+        work(body, errorPipe[1], tool);
+    }
+    workerPid = worker;
+    struct sigaction action {};
+    action.sa_handler = endWorkerAndDie;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
+
+    ::close(errorPipe[1]);
+    const QByteArray errorOutput = readAll(errorPipe[0]);
+    ::close(errorPipe[0]);
+    int status = 0;
+    while (::waitpid(worker, &status, 0) < 0 && errno == EINTR) {
+    }
+    workerPid = 0;
+    if (WIFEXITED(status)) {
+        std::fwrite(errorOutput.constData(), 1, size_t(errorOutput.size()), stderr);
+        return WEXITSTATUS(status);
+    }
+    const int signal = WTERMSIG(status);
+    if (signal == SIGALRM)
+        std::fprintf(stderr, "ictool: drawing the artwork took longer than %s s\n",
+                     seconds(drawingTimeLimit).constData());
+    else
+        std::fprintf(stderr, "ictool: drawing the artwork crashed (signal %d, %s)\n", signal, strsignal(signal));
+    return 1;
+}
+
+} // namespace vorla
