@@ -34,8 +34,6 @@
 
 extern char **environ;
 
-extern char **environ;
-
 namespace vorla {
 namespace {
 
