@@ -111,7 +111,8 @@ void ExportStatus::say(const QString &text, bool evenDigits) {
         return;
     }
     static const QRegularExpression runs(QStringLiteral("\\d+"));
-    const QString digitsStart = QStringLiteral("<span style=\"font-family: '%1'\">").arg(digits.family().toHtmlEscaped());
+    const QString digitsStart =
+        QStringLiteral("<span style=\"font-family: '%1'\">").arg(digits.family().toHtmlEscaped());
     QString rich;
     qsizetype done = 0;
     for (const QRegularExpressionMatch &run : runs.globalMatch(text)) {

@@ -371,7 +371,6 @@ TEST(GradientPopoverPlacement, KeepsInsideTheWindowWhereItFitsAndAlwaysOnTheScre
         SCOPED_TRACE(c.name);
         EXPECT_EQ(GradientPickerPopover::placed(c.wanted, c.window, screen), c.placed);
     }
-    EXPECT_EQ(GradientPickerPopover::placed(QRect(500, 1700, 280, 400), QRect(), QRect()),
-              QRect(500, 1700, 280, 400))
+    EXPECT_EQ(GradientPickerPopover::placed(QRect(500, 1700, 280, 400), QRect(), QRect()), QRect(500, 1700, 280, 400))
         << "with nothing known, where it was wanted";
 }

@@ -220,7 +220,7 @@ TEST(NumberFieldText, EveryValueTheFieldAcceptsShowsWholeBesideItsLetter) {
         double value;
         const char *text;
     } cases[] = {
-        {position, -100000, "-100000"}, {position, 99999.5, "99999.5"}, {position, 1e5, "100000"},
+        {position, -100000, "-100000"}, {position, 99999.5, "99999.5"},   {position, 1e5, "100000"},
         {position, -0.5, "-0.5"},       {position, -99999.5, "-99999.5"}, {angle, -3600, "-3600"},
     };
     for (const auto &c : cases) {

@@ -2,8 +2,8 @@
 #include "App/Inspector/InspectorBox.h"
 #include "App/Inspector/InspectorRow.h"
 #include "App/Inspector/OverrideMarker.h"
-#include "App/Inspector/RowLabelView.h"
 #include "App/Inspector/RefractionPadView.h"
+#include "App/Inspector/RowLabelView.h"
 
 #include <QImage>
 #include <QLocale>
