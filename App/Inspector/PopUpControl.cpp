@@ -20,6 +20,10 @@ PopUpControl::PopUpControl(const QString &title, QWidget *parent) : QComboBox(pa
         if (index >= 0 && index < m_titles.size())
             onSelect(index);
     });
+    connect(this, &QComboBox::currentIndexChanged, this, [this] {
+        if (m_fitsShownTitle)
+            updateGeometry();
+    });
     setChoices({});
 }
 
@@ -55,6 +59,26 @@ void PopUpControl::select(std::optional<int> index) {
     if (parentWidget())
         parentWidget()->update();
 }
+
+void PopUpControl::setFitsShownTitle(bool fits) {
+    m_fitsShownTitle = fits;
+    updateGeometry();
+}
+
+QSize PopUpControl::sizeHint() const {
+    const QSize widest = QComboBox::sizeHint();
+    if (!m_fitsShownTitle)
+        return widest;
+    // As the combo box measures its widest item, for the shown one alone.
+    QSize content(fontMetrics().boundingRect(currentText()).width(), std::max(fontMetrics().height(), 14) + 2);
+    if (!itemIcon(currentIndex()).isNull())
+        content.rwidth() += iconSize().width() + 4;
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    return {style()->sizeFromContents(QStyle::CT_ComboBox, &option, content, this).width(), widest.height()};
+}
+
+QSize PopUpControl::minimumSizeHint() const { return m_fitsShownTitle ? sizeHint() : QComboBox::minimumSizeHint(); }
 
 void PopUpControl::showPopup() {
     auto *menu = new QMenu(this);

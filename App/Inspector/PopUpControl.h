@@ -30,6 +30,12 @@ public:
     // Opens the menu of choices; a disabled item (set through the model) shows disabled.
     void showPopup() override;
 
+    // Sized to the title it shows rather than to its widest choice, leaving the rest of a row to its
+    // neighbours.
+    void setFitsShownTitle(bool fits);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void wheelEvent(QWheelEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -39,6 +45,7 @@ private:
 
     QStringList m_titles;
     QList<qint64> m_imageKeys;
+    bool m_fitsShownTitle = false;
 };
 
 } // namespace vorla
