@@ -88,7 +88,8 @@ void PopUpControl::showPopup() {
     QAction *current = nullptr;
     for (int index = 0; index < int(m_titles.size()); ++index) {
         QAction *action = menu->addAction(itemIcon(index), m_titles[index]);
-        action->setCheckable(true);
+        // Only the current choice carries a mark, as in a pop-up button's menu.
+        action->setCheckable(index == currentIndex());
         action->setChecked(index == currentIndex());
         action->setEnabled(model()->flags(model()->index(index, modelColumn())).testFlag(Qt::ItemIsEnabled));
         connect(action, &QAction::triggered, this, [this, index] { pick(index); });
