@@ -1,14 +1,15 @@
 #include "App/Export/ExportStatus.h"
 
 #include "App/Export/ExportWords.h"
+#include "App/Inspector/InspectorStyle.h"
 #include "App/Shell/CloseButton.h"
 #include "App/Shell/FileManager.h"
 
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -37,7 +38,6 @@ ExportStatus::ExportStatus(ExportSession *session, std::unique_ptr<SingleShotTim
                           static_cast<QWidget *>(m_cancel), static_cast<QWidget *>(m_reveal),
                           static_cast<QWidget *>(m_close)})
         row()->addWidget(part);
-    m_text->setTextFormat(Qt::PlainText);
     connect(m_reveal, &QPushButton::clicked, this, [this] {
         if (!m_session)
             return;
@@ -56,7 +56,7 @@ ExportStatus::~ExportStatus() {
     }
 }
 
-QString ExportStatus::text() const { return isShown() ? m_text->text() : QString(); }
+QString ExportStatus::text() const { return isShown() ? m_said : QString(); }
 
 void ExportStatus::dismiss() {
     if (m_session && !m_session->isRunning())
@@ -83,29 +83,46 @@ void ExportStatus::follow() {
     m_cancel->setVisible(m_phase == Phase::running);
     m_reveal->setVisible(m_phase == Phase::finished);
     m_close->setVisible(m_phase == Phase::finished || m_phase == Phase::failed);
-    QFont textFont = font();
     switch (m_phase) {
     case Phase::idle:
         break;
-    case Phase::running: {
+    case Phase::running:
         m_bar->setRange(0, int(std::clamp<qint64>(std::max<qint64>(state.total(), 1), 1, INT_MAX)));
         m_bar->setValue(int(std::clamp<qint64>(state.completed(), 0, m_bar->maximum())));
-        // Digits of one width, so the text does not jitter as it counts.
-        const int size = textFont.pixelSize();
-        textFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        textFont.setPixelSize(size);
-        m_text->setText(ExportWords::progress(state.completed(), state.total()));
+        say(ExportWords::progress(state.completed(), state.total()), true);
         break;
-    }
     case Phase::finished:
-        m_text->setText(ExportWords::exported(state.files()));
+        say(ExportWords::exported(state.files()), false);
         break;
     case Phase::failed:
-        m_text->setText(firstLines(state.message(), textFont, messageWidth, messageLines));
+        say(firstLines(state.message(), font(), messageWidth, messageLines), false);
         break;
     }
-    m_text->setFont(textFont);
     setShown(true);
+}
+
+void ExportStatus::say(const QString &text, bool evenDigits) {
+    m_said = text;
+    // Counting digits of one width keep the line from jittering; the words stay in the banner's font.
+    const QFont digits = InspectorStyle::digitsFont(font());
+    if (!evenDigits || digits.family() == font().family()) {
+        m_text->setTextFormat(Qt::PlainText);
+        m_text->setText(text);
+        return;
+    }
+    static const QRegularExpression runs(QStringLiteral("\\d+"));
+    const QString digitsStart =
+        QStringLiteral("<span style=\"font-family: '%1'\">").arg(digits.family().toHtmlEscaped());
+    QString rich;
+    qsizetype done = 0;
+    for (const QRegularExpressionMatch &run : runs.globalMatch(text)) {
+        rich += text.mid(done, run.capturedStart() - done).toHtmlEscaped() + digitsStart + run.captured() +
+                QStringLiteral("</span>");
+        done = run.capturedEnd();
+    }
+    rich += text.mid(done).toHtmlEscaped();
+    m_text->setTextFormat(Qt::RichText);
+    m_text->setText(rich);
 }
 
 QString ExportStatus::firstLines(const QString &text, const QFont &font, int width, int lines) {

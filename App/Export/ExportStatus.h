@@ -41,6 +41,7 @@ public:
 
     // What the banner says now; empty while idle.
     QString text() const;
+    QLabel *textLabel() const { return m_text; }
     QProgressBar *progressBar() const { return m_bar; }
     CloseButton *cancelButton() const { return m_cancel; }
     QPushButton *revealButton() const { return m_reveal; }
@@ -53,6 +54,8 @@ private:
     void follow();
     // The finished banner's timer, or a change that cut it short: back to nothing unless a run goes on.
     void dismiss();
+    // Shows the text; with evenDigits, its digits in digits of one width.
+    void say(const QString &text, bool evenDigits);
 
     QPointer<ExportSession> m_session;
     std::unique_ptr<SingleShotTimer> m_dismissal;
@@ -60,6 +63,7 @@ private:
     ExportSession::State::Phase m_phase = ExportSession::State::Phase::idle;
     QProgressBar *m_bar;
     QLabel *m_text;
+    QString m_said;
     CloseButton *m_cancel;
     QPushButton *m_reveal;
     CloseButton *m_close;

@@ -44,6 +44,8 @@ SizeRow::SizeRow(ExportSize size, QWidget *parent)
       m_remove(new RowButton(QStringLiteral("minus"), QStringLiteral("Remove ") + ExportWords::title(size),
                              [this] { onRemove(); }, this)) {
     setToolTip(ExportWords::help(size));
+    // A menu as wide as its widest size would leave no room for the details at the inspector's usual width.
+    m_menu->setFitsShownTitle(true);
     auto *layout = new QHBoxLayout(this);
     // The menu's title lines up 3 points left of the row's padding.
     layout->setContentsMargins(7, 10, 10, 10);

@@ -1,7 +1,13 @@
 #include "App/Inspector/FieldText.h"
 
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
+
+#include <cmath>
 
 namespace vorla {
 
@@ -18,6 +24,45 @@ void FieldText::selectAllLater() {
         if (hasFocus())
             selectAll();
     });
+}
+
+void FieldText::setFittingFont(const QFont &font) {
+    if (!m_fittingFont)
+        connect(this, &QLineEdit::textChanged, this, &FieldText::fit);
+    m_fittingFont = font;
+    // Sizes step in whole pixels.
+    if (font.pixelSize() <= 0)
+        m_fittingFont->setPixelSize(QFontInfo(font).pixelSize());
+    fit();
+}
+
+int FieldText::textRoom() const {
+    // As the line edit lays its text out: its contents less the text margins and 2 pixels on each side, and
+    // the cursor's pixel after the text.
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    const QRect contents =
+        style()->subElementRect(QStyle::SE_LineEditContents, &panel, this).marginsRemoved(textMargins());
+    return contents.width() - 2 * 2 - 1;
+}
+
+void FieldText::fit() {
+    if (!m_fittingFont)
+        return;
+    QFont fitted = *m_fittingFont;
+    const double room = textRoom();
+    for (int size = fitted.pixelSize(); size > minimumFitSize; --size) {
+        if (std::ceil(QFontMetricsF(fitted).horizontalAdvance(text())) <= room)
+            break;
+        fitted.setPixelSize(size - 1);
+    }
+    if (font() != fitted)
+        setFont(fitted);
+}
+
+void FieldText::resizeEvent(QResizeEvent *event) {
+    QLineEdit::resizeEvent(event);
+    fit();
 }
 
 bool FieldText::event(QEvent *event) {

@@ -3,11 +3,14 @@
 #include <QLineEdit>
 
 #include <functional>
+#include <optional>
 
 namespace vorla {
 
-// The text field inside the inspector's number fields and the colour picker's fields: no frame, no background. Its owner handles the keys it cares about (returning true) before
-// the line edit sees them, Tab and Shift+Tab included, and hears when the focus comes and goes.
+// The text field inside the inspector's number fields and the colour picker's fields: no frame, no background.
+// Its owner handles the keys it cares about (returning true) before the line edit sees them, Tab and Shift+Tab
+// included, and hears when the focus comes and goes. Given a fitting font, a text too long for the field is set
+// in a smaller size of that font rather than scrolled, so no sign or digit is cut off.
 class FieldText : public QLineEdit {
     Q_OBJECT
 public:
@@ -21,11 +24,24 @@ public:
     // would be undone by the press that gave the focus.
     void selectAllLater();
 
+    // The font of every text that fits; a longer one takes the largest smaller size, down to minimumFitSize
+    // pixels, that shows it whole. Follows text changes and resizes.
+    void setFittingFont(const QFont &font);
+    static constexpr int minimumFitSize = 7;
+    // The width a text can take without scrolling.
+    int textRoom() const;
+
 protected:
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void fit();
+
+    std::optional<QFont> m_fittingFont;
 };
 
 } // namespace vorla

@@ -49,6 +49,8 @@ void GradientPickerPopover::fill() {
         m_picker = new InlineColorPicker(m_settings, m_sampler, true);
         m_pickerStop = content.selected;
         m_window->layout()->addWidget(m_picker);
+        // Added to an open popover, it would show only on a later turn, after the popover took its size.
+        m_picker->show();
     }
     if (m_picker) {
         m_picker->setColor(content.colors[content.selected]);
@@ -78,17 +80,32 @@ void GradientPickerPopover::show(std::optional<int> index) {
     m_shown = index;
     fill();
     const QSize size = m_window->sizeHint();
-    const QPoint centre = anchor->mapToGlobal(QPoint(0, anchor->height() / 2));
-    QRect frame(QPoint(centre.x() - size.width() - 4, centre.y() - size.height() / 2), size);
-    if (QScreen *screen = anchor->screen()) {
-        const QRect available = screen->availableGeometry();
-        frame.moveLeft(std::max(available.left(), std::min(frame.left(), available.right() - size.width())));
-        frame.moveTop(std::max(available.top(), std::min(frame.top(), available.bottom() - size.height())));
+    const QRect screen = anchor->screen() ? anchor->screen()->availableGeometry() : QRect();
+    if (wasOpen) {
+        // Moving to another stop keeps the popover where it is, so the next click lands where the user aims.
+        m_window->setGeometry(placed(QRect(m_window->pos(), size), QRect(), screen));
+    } else {
+        const QPoint centre = anchor->mapToGlobal(QPoint(0, anchor->height() / 2));
+        const QRect beside(QPoint(centre.x() - size.width() - 4, centre.y() - size.height() / 2), size);
+        m_window->setGeometry(placed(beside, anchor->window()->frameGeometry(), screen));
     }
-    m_window->setGeometry(frame);
     m_window->show();
     if (!wasOpen)
         setMonitoring(true);
+}
+
+QRect GradientPickerPopover::placed(QRect frame, const QRect &window, const QRect &screen) {
+    const auto keepWithin = [&frame](const QRect &bounds) {
+        if (bounds.isEmpty())
+            return;
+        frame.moveLeft(std::max(bounds.left(), std::min(frame.left(), bounds.right() + 1 - frame.width())));
+        frame.moveTop(std::max(bounds.top(), std::min(frame.top(), bounds.bottom() + 1 - frame.height())));
+    };
+    // Inside the document window where it fits there, and always on the screen.
+    if (frame.height() <= window.height())
+        keepWithin(QRect(frame.left(), window.top(), frame.width(), window.height()));
+    keepWithin(screen);
+    return frame;
 }
 
 void GradientPickerPopover::closeQuietly() {

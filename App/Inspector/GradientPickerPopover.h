@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 
 #include <functional>
 #include <optional>
@@ -56,6 +57,10 @@ public:
     QWidget *window() const { return m_window; }
     GradientStopBar *stopBar() const { return m_bar; }
     InlineColorPicker *picker() const { return m_picker; }
+
+    // Where a popover wanted at `frame` shows: moved up or down into the window's height where it fits there,
+    // then into the screen's available area (an empty one counts as unknown).
+    static QRect placed(QRect frame, const QRect &window, const QRect &screen);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

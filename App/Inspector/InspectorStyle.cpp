@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontMetricsF>
+
+#include <cmath>
 
 namespace vorla {
 
@@ -16,15 +19,29 @@ QColor faded(QColor color, double alpha) {
 
 QFont InspectorStyle::font() { return QApplication::font(); }
 
-QFont InspectorStyle::digitsFont() {
-    QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    const QFont application = QApplication::font();
-    if (application.pixelSize() > 0)
-        digits.setPixelSize(application.pixelSize());
-    else
-        digits.setPointSizeF(application.pointSizeF());
+QFont InspectorStyle::digitsFont() { return digitsFont(QApplication::font()); }
+
+QFont InspectorStyle::digitsFont(const QFont &ui) {
+    QFont digits = ui;
+    if (!hasEvenDigits(ui)) {
+        digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        if (ui.pixelSize() > 0)
+            digits.setPixelSize(ui.pixelSize());
+        else
+            digits.setPointSizeF(ui.pointSizeF());
+    }
     digits.setWeight(QFont::Normal);
     return digits;
+}
+
+bool InspectorStyle::hasEvenDigits(const QFont &font) {
+    const QFontMetricsF metrics(font);
+    const double zero = metrics.horizontalAdvance(QLatin1Char('0'));
+    for (char digit = '1'; digit <= '9'; ++digit) {
+        if (std::abs(metrics.horizontalAdvance(QLatin1Char(digit)) - zero) > 0.01)
+            return false;
+    }
+    return true;
 }
 
 QFont InspectorStyle::titleFont() {

@@ -13,8 +13,13 @@ class InspectorStyle {
 public:
     // Row titles, pop-ups, text fields.
     static QFont font();
-    // Number fields and the colour button's labels: fixed-pitch digits at the application font's size.
+    // Number fields and the colour button's labels: digits of one width, so numbers do not jitter as they
+    // change, at the application font's size. The application font itself when its digits are already even,
+    // so numbers match the labels beside them; else the system's fixed-pitch font.
     static QFont digitsFont();
+    static QFont digitsFont(const QFont &ui);
+    // Whether all ten digits have one advance in the font.
+    static bool hasEvenDigits(const QFont &font);
     // Section titles: 11 pixels, semibold.
     static QFont titleFont();
     // Notes inside rows: 12 pixels.

@@ -49,7 +49,7 @@ NumberFieldView::NumberFieldView(const Format &format, const QString &symbol, co
     };
     m_accessory->setScrub(scrub);
 
-    m_textField->setFont(InspectorStyle::digitsFont());
+    m_textField->setFittingFont(InspectorStyle::digitsFont());
     m_textField->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_textField->setAccessibleName(!title.isEmpty() ? title : letter);
     // Until the field is editing, clicks land on the field itself, which focuses it with the text selected.

@@ -2,7 +2,7 @@
 
 #include "App/Inspector/InspectorStyle.h"
 
-#include <QListView>
+#include <QMenu>
 #include <QStandardItemModel>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
@@ -16,10 +16,13 @@ PopUpControl::PopUpControl(const QString &title, QWidget *parent) : QComboBox(pa
     setFont(InspectorStyle::font());
     setAccessibleName(title);
     setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    setView(new QListView);
     connect(this, &QComboBox::activated, this, [this](int index) {
         if (index >= 0 && index < m_titles.size())
             onSelect(index);
+    });
+    connect(this, &QComboBox::currentIndexChanged, this, [this] {
+        if (m_fitsShownTitle)
+            updateGeometry();
     });
     setChoices({});
 }
@@ -40,8 +43,6 @@ void PopUpControl::setChoices(const QStringList &titles, const QList<QIcon> &ima
     const int mixed = int(titles.size());
     if (auto *model = qobject_cast<QStandardItemModel *>(this->model()))
         model->item(mixed)->setEnabled(false);
-    if (auto *list = qobject_cast<QListView *>(view()))
-        list->setRowHidden(mixed, true);
     setCurrentIndex(mixed);
     if (parentWidget())
         parentWidget()->updateGeometry();
@@ -57,6 +58,53 @@ void PopUpControl::select(std::optional<int> index) {
     setCurrentIndex(target);
     if (parentWidget())
         parentWidget()->update();
+}
+
+void PopUpControl::setFitsShownTitle(bool fits) {
+    m_fitsShownTitle = fits;
+    updateGeometry();
+}
+
+QSize PopUpControl::sizeHint() const {
+    const QSize widest = QComboBox::sizeHint();
+    if (!m_fitsShownTitle)
+        return widest;
+    // As the combo box measures its widest item, for the shown one alone.
+    QSize content(fontMetrics().boundingRect(currentText()).width(), std::max(fontMetrics().height(), 14) + 2);
+    if (!itemIcon(currentIndex()).isNull())
+        content.rwidth() += iconSize().width() + 4;
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    return {style()->sizeFromContents(QStyle::CT_ComboBox, &option, content, this).width(), widest.height()};
+}
+
+QSize PopUpControl::minimumSizeHint() const { return m_fitsShownTitle ? sizeHint() : QComboBox::minimumSizeHint(); }
+
+void PopUpControl::showPopup() {
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setFont(font());
+    menu->setMinimumWidth(width());
+    QAction *current = nullptr;
+    for (int index = 0; index < int(m_titles.size()); ++index) {
+        QAction *action = menu->addAction(itemIcon(index), m_titles[index]);
+        // Only the current choice carries a mark, as in a pop-up button's menu.
+        action->setCheckable(index == currentIndex());
+        action->setChecked(index == currentIndex());
+        action->setEnabled(model()->flags(model()->index(index, modelColumn())).testFlag(Qt::ItemIsEnabled));
+        connect(action, &QAction::triggered, this, [this, index] { pick(index); });
+        if (action->isChecked())
+            current = action;
+    }
+    // The current choice over the control's title, as a pop-up button opens; "Mixed" opens at the top.
+    const int itemHeight = current ? menu->actionGeometry(current).height() : height();
+    menu->popup(mapToGlobal(QPoint(0, (height() - itemHeight) / 2)), current);
+}
+
+void PopUpControl::pick(int index) {
+    setCurrentIndex(index);
+    emit activated(index);
+    emit textActivated(itemText(index));
 }
 
 void PopUpControl::wheelEvent(QWheelEvent *event) { event->ignore(); }

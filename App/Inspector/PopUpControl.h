@@ -10,7 +10,8 @@ namespace vorla {
 
 // The inspector's borderless pop-up. Its last item, "Mixed", is hidden and disabled: the program selects it
 // when the selected elements disagree, and the user can never pick it. Only the user's choices are reported;
-// the wheel is ignored, so scrolling the inspector over a pop-up never edits the document.
+// the wheel is ignored, so scrolling the inspector over a pop-up never edits the document. It opens as a menu
+// like the window's others, with the current choice checked and placed over the control.
 class PopUpControl : public QComboBox {
     Q_OBJECT
 public:
@@ -26,13 +27,25 @@ public:
 
     const QStringList &titles() const { return m_titles; }
 
+    // Opens the menu of choices; a disabled item (set through the model) shows disabled.
+    void showPopup() override;
+
+    // Sized to the title it shows rather than to its widest choice, leaving the rest of a row to its
+    // neighbours.
+    void setFitsShownTitle(bool fits);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void wheelEvent(QWheelEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void pick(int index);
+
     QStringList m_titles;
     QList<qint64> m_imageKeys;
+    bool m_fitsShownTitle = false;
 };
 
 } // namespace vorla

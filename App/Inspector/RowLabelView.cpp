@@ -4,6 +4,7 @@
 #include "App/Inspector/OverrideMarker.h"
 #include "App/Shell/Symbols.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -26,25 +27,36 @@ void RowLabelView::setTitle(const QString &title) {
     update();
 }
 
+RowLabelView::~RowLabelView() {
+    // Beside the label, the marker would outlive it in the row.
+    if (m_marker && m_marker->parentWidget() != this)
+        delete m_marker;
+}
+
 OverrideMarker *RowLabelView::marker() {
-    if (!m_marker)
-        m_marker = new OverrideMarker;
+    if (!m_marker) {
+        m_marker = new OverrideMarker(this);
+        m_marker->hide();
+    }
     return m_marker;
 }
 
 void RowLabelView::showOverrides(const AppearanceOverrides &overrides, const Appearance &edited,
                                  std::function<void()> reset) {
-    const bool wanted = overrides.isOwn || !overrides.elsewhere.isEmpty();
-    if (wanted && !hasMarker()) {
-        marker()->setParent(this);
+    m_markerWanted = overrides.isOwn || !overrides.elsewhere.isEmpty();
+    if (m_markerWanted && !hasMarker()) {
+        marker()->setParent(markerHost());
+        m_markerAdded = true;
         placeMarker();
     }
     if (!hasMarker())
         return;
-    m_marker->setVisible(wanted);
-    if (wanted)
+    if (m_markerWanted)
         m_marker->showValues(overrides, edited, std::move(reset));
+    m_marker->setVisible(m_markerWanted && !isHidden());
 }
+
+QWidget *RowLabelView::markerHost() { return parentWidget() ? parentWidget() : this; }
 
 QSize RowLabelView::sizeHint() const {
     const QFontMetricsF metrics(font());
@@ -56,9 +68,41 @@ void RowLabelView::resizeEvent(QResizeEvent *event) {
     placeMarker();
 }
 
+void RowLabelView::moveEvent(QMoveEvent *event) {
+    ScrubbingView::moveEvent(event);
+    placeMarker();
+}
+
+bool RowLabelView::event(QEvent *event) {
+    switch (event->type()) {
+    case QEvent::ParentChange:
+        if (hasMarker() && m_marker->parentWidget() != markerHost()) {
+            m_marker->setParent(markerHost());
+            m_marker->setVisible(m_markerWanted && !isHidden());
+            placeMarker();
+        }
+        break;
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+        if (hasMarker() && m_marker->parentWidget() != this)
+            m_marker->setVisible(m_markerWanted && !isHidden());
+        break;
+    default:
+        break;
+    }
+    return ScrubbingView::event(event);
+}
+
 void RowLabelView::placeMarker() {
-    if (hasMarker())
-        m_marker->setGeometry(12, int(std::round((height() - 16) / 2.0 - 6)), 12, 12);
+    if (!hasMarker())
+        return;
+    // A badge centred on (18, (h - 16) / 2): the symbol column's upper-right corner.
+    QPoint origin(12, int(std::round((height() - 16) / 2.0 - 6)));
+    if (m_marker->parentWidget() != this) {
+        origin += pos();
+        m_marker->raise();
+    }
+    m_marker->setGeometry(QRect(origin, QSize(12, 12)));
 }
 
 void RowLabelView::paintEvent(QPaintEvent *) {

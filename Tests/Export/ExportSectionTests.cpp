@@ -152,11 +152,28 @@ TEST_F(ExportSectionTest, RowsShowTheirTextsAndDropANarrowDetailWhole) {
     section.show();
     QApplication::processEvents();
     EXPECT_TRUE(appStore->showsDetail());
-    section.resize(appStore->menu()->sizeHint().width() + 60, section.height());
-    QApplication::processEvents();
-    EXPECT_FALSE(appStore->showsDetail());
-    EXPECT_TRUE(appStore->menu()->isVisible());
-    EXPECT_TRUE(appStore->removeButton()->isVisible());
+    // A row as narrow as it goes keeps only the menu, the least space and the remove button.
+    SizeRow narrow(ExportSize::x1);
+    narrow.resize(narrow.minimumSizeHint().width(), narrow.sizeHint().height());
+    narrow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&narrow));
+    EXPECT_FALSE(narrow.showsDetail());
+    EXPECT_TRUE(narrow.menu()->isVisible());
+    EXPECT_TRUE(narrow.removeButton()->isVisible());
+}
+
+TEST_F(ExportSectionTest, EveryDetailShowsAtTheInspectorsUsualWidth) {
+    store("Default;1x,2x,3x,4x,10x,homeScreen,wallpaperSquare,wallpaperWide");
+    // The inspector's usual 270 points less its margins of 10 on each side.
+    section.resize(250, section.sizeHint().height());
+    section.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&section));
+    ASSERT_EQ(section.sizeRows().size(), 8);
+    for (SizeRow *row : section.sizeRows()) {
+        SCOPED_TRACE(row->menu()->currentText().toStdString());
+        EXPECT_TRUE(row->showsDetail());
+        EXPECT_LE(row->menu()->width(), row->menu()->sizeHint().width()) << "the menu no wider than its title";
+    }
 }
 
 TEST_F(ExportSectionTest, TogglesWriteTheSettingAndEverySectionFollows) {

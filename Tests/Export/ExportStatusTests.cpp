@@ -1,10 +1,13 @@
 #include "App/Export/ExportStatus.h"
+#include "App/Inspector/InspectorStyle.h"
 #include "App/Shell/CloseButton.h"
 #include "Support/FakeTimer.h"
 
 #include <QAbstractAnimation>
 #include <QApplication>
 #include <QEventLoop>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -91,6 +94,39 @@ TEST_F(ExportStatusTest, ShowsEachStateAsItsBanner) {
     EXPECT_EQ(status->revealButton()->text(), QStringLiteral("Show in File Manager"));
     EXPECT_EQ(status->cancelButton()->toolTip(), QStringLiteral("Cancel Export"));
     EXPECT_EQ(status->closeButton()->toolTip(), QStringLiteral("Close"));
+}
+
+TEST_F(ExportStatusTest, OnlyTheCountsTakeDigitsOfOneWidth) {
+    session.setState(State::running(3, 12));
+    QLabel *label = status->textLabel();
+    const QFont banner = status->font();
+    ASSERT_TRUE(InspectorStyle::hasEvenDigits(banner)) << "the test expects an interface font with even digits";
+    EXPECT_EQ(QFontInfo(label->font()).family(), QFontInfo(banner).family()) << "the words keep the banner's font";
+    EXPECT_EQ(label->text(), QStringLiteral("Exporting 4 of 12"));
+
+    // A font whose digits differ in width sets only the digits in the fixed-pitch font.
+    QFont uneven;
+    for (const QString &family : QFontDatabase::families()) {
+        QFont font(family);
+        font.setPixelSize(QFontInfo(banner).pixelSize());
+        if (!InspectorStyle::hasEvenDigits(font)) {
+            uneven = font;
+            break;
+        }
+    }
+    if (InspectorStyle::hasEvenDigits(uneven))
+        GTEST_SKIP() << "no installed font has digits of different widths";
+    status->setFont(uneven);
+    session.setState(State::running(4, 12));
+    const QString digits = InspectorStyle::digitsFont(uneven).family().toHtmlEscaped();
+    const QString span = QStringLiteral("<span style=\"font-family: '%1'\">%2</span>");
+    EXPECT_EQ(label->textFormat(), Qt::RichText);
+    EXPECT_EQ(label->text(), QStringLiteral("Exporting ") + span.arg(digits, QStringLiteral("5")) +
+                                 QStringLiteral(" of ") + span.arg(digits, QStringLiteral("12")));
+    EXPECT_EQ(status->text(), QStringLiteral("Exporting 5 of 12"));
+    session.setState(State::finished(12));
+    EXPECT_EQ(label->textFormat(), Qt::PlainText) << "only the progress counts";
+    EXPECT_EQ(label->text(), QStringLiteral("Exported 12 files"));
 }
 
 TEST_F(ExportStatusTest, FinishedBannerGoesAfterEightSecondsOrWhenClosed) {

@@ -334,3 +334,43 @@ TEST_F(PickerTest, DraggingTheOpacityBarGivesWholePercents) {
     ASSERT_EQ(written.size(), 1u);
     EXPECT_EQ(written.back().opacity, 0.33);
 }
+
+TEST_F(GradientPopoverTest, StaysWhereItOpenedWhileTheUserMovesFromStopToStop) {
+    stopB->move(190, 60);
+    popover.show(0);
+    ASSERT_TRUE(popover.isOpen());
+    const QPoint opened = popover.window()->pos();
+    GradientPickerPopover::Content content;
+    content.colors = {{1, 0, 0, 1}, {0, 0, 1, 1}};
+    content.selected = 1;
+    popover.update(content);
+    popover.show(1);
+    EXPECT_EQ(popover.window()->pos(), opened) << "the next click lands where the user aims";
+    popover.show(std::nullopt);
+    popover.show(1);
+    EXPECT_NE(popover.window()->pos(), opened) << "opened afresh, it sits beside its stop";
+}
+
+TEST(GradientPopoverPlacement, KeepsInsideTheWindowWhereItFitsAndAlwaysOnTheScreen) {
+    const QRect screen(0, 0, 1600, 1000);
+    const QRect window(100, 100, 1200, 800);
+    const struct {
+        const char *name;
+        QRect wanted;
+        QRect window;
+        QRect placed;
+    } cases[] = {
+        {"inside stays", QRect(500, 300, 280, 400), window, QRect(500, 300, 280, 400)},
+        {"past the window's bottom moves up", QRect(500, 700, 280, 400), window, QRect(500, 500, 280, 400)},
+        {"above the window's top moves down", QRect(500, 20, 280, 400), window, QRect(500, 100, 280, 400)},
+        {"taller than the window keeps on the screen", QRect(500, 750, 280, 400), QRect(100, 600, 1200, 300),
+         QRect(500, 600, 280, 400)},
+        {"off the screen's left comes back", QRect(-100, 300, 280, 400), window, QRect(0, 300, 280, 400)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(GradientPickerPopover::placed(c.wanted, c.window, screen), c.placed);
+    }
+    EXPECT_EQ(GradientPickerPopover::placed(QRect(500, 1700, 280, 400), QRect(), QRect()), QRect(500, 1700, 280, 400))
+        << "with nothing known, where it was wanted";
+}

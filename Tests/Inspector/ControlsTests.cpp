@@ -8,8 +8,9 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QListView>
+#include <QMenu>
 #include <QScrollArea>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -35,7 +36,56 @@ TEST(PopUpControl, ReportsOnlyTheUsersChoicesAndNeverMixed) {
     emit popUp.activated(0);
     emit popUp.activated(2);
     EXPECT_EQ(chosen, (std::vector<int>{0}));
-    EXPECT_TRUE(qobject_cast<QListView *>(popUp.view())->isRowHidden(2));
+}
+
+namespace {
+
+// The menu a pop-up opened; none when something else (the combo box's list) opened.
+QMenu *openedMenu(PopUpControl &popUp) {
+    popUp.showPopup();
+    return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+}
+
+} // namespace
+
+TEST(PopUpControl, OpensAsAMenuOverItselfWithTheCurrentChoiceChecked) {
+    QWidget window;
+    window.resize(300, 200);
+    auto *popUp = new PopUpControl(QStringLiteral("Blend Mode"), &window);
+    popUp->setChoices({QStringLiteral("Normal"), QStringLiteral("Multiply"), QStringLiteral("Screen")});
+    popUp->setGeometry(100, 80, 120, 22);
+    qobject_cast<QStandardItemModel *>(popUp->model())->item(2)->setEnabled(false);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    std::vector<int> chosen;
+    popUp->onSelect = [&](int index) { chosen.push_back(index); };
+
+    const struct {
+        const char *name;
+        std::optional<int> current;
+    } cases[] = {{"second chosen", 1}, {"first chosen", 0}, {"mixed", std::nullopt}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        popUp->select(c.current);
+        QMenu *menu = openedMenu(*popUp);
+        ASSERT_NE(menu, nullptr) << "a menu, not a list box";
+        const QList<QAction *> actions = menu->actions();
+        ASSERT_EQ(actions.size(), 3) << "never Mixed";
+        for (int index = 0; index < 3; ++index) {
+            EXPECT_EQ(actions[index]->text(), popUp->titles()[index]);
+            EXPECT_EQ(actions[index]->isChecked(), c.current == index);
+            EXPECT_EQ(actions[index]->isEnabled(), index != 2);
+        }
+        const QRect control(popUp->mapToGlobal(QPoint(0, 0)), popUp->size());
+        const QRect item = menu->actionGeometry(actions[c.current.value_or(0)]).translated(menu->pos());
+        EXPECT_TRUE(item.intersects(control)) << "the current choice opens over the control";
+        menu->close();
+    }
+
+    openedMenu(*popUp)->actions()[1]->trigger();
+    EXPECT_EQ(chosen, std::vector<int>{1});
+    EXPECT_EQ(popUp->currentIndex(), 1);
+    QApplication::activePopupWidget()->close();
 }
 
 TEST(PopUpControl, KeepsItsMenuWhenTheChoicesAreTheSame) {

@@ -1,9 +1,12 @@
 #include "App/Inspector/FieldText.h"
+#include "App/Inspector/InspectorStyle.h"
 #include "App/Inspector/NumberFieldView.h"
 #include "App/Inspector/ScrubbingView.h"
 #include "Support/ManualTimers.h"
 
 #include <QApplication>
+#include <QFontInfo>
+#include <QImage>
 #include <QLocale>
 #include <QTest>
 
@@ -184,4 +187,74 @@ TEST(NumberFieldLocale, WritesAndReadsInACommaDecimalLocale) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_DOUBLE_EQ(sent[0].value, 0.125);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+namespace {
+
+// The columns of the text field where its text leaves ink, as it is drawn: pixels far from its background.
+std::pair<int, int> inkColumns(FieldText *text) {
+    const QImage image = text->grab().toImage();
+    const QColor background = text->palette().color(QPalette::Window);
+    int left = image.width();
+    int right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.lightness() - background.lightness()) > 60) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    return {left, right};
+}
+
+} // namespace
+
+TEST(NumberFieldText, EveryValueTheFieldAcceptsShowsWholeBesideItsLetter) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const NumberFormat position{1, QString(), -100000, 100000, 1};
+    const NumberFormat angle{1, QStringLiteral("\u00B0"), -3600, 3600, 0};
+    const struct {
+        NumberFormat format;
+        double value;
+        const char *text;
+    } cases[] = {
+        {position, -100000, "-100000"}, {position, 99999.5, "99999.5"},   {position, 1e5, "100000"},
+        {position, -0.5, "-0.5"},       {position, -99999.5, "-99999.5"}, {angle, -3600, "-3600"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        NumberFieldView field(c.format, QString(), QStringLiteral("X"), QStringLiteral("X"));
+        field.resize(72, 24);
+        field.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&field));
+        field.show(c.value, false);
+        FieldText *text = field.textField();
+        ASSERT_EQ(text->text(), QLatin1String(c.text));
+        const auto [left, right] = inkColumns(text);
+        ASSERT_LE(left, right) << "the text is drawn";
+        // The line edit keeps 2 pixels inside each edge; a text wider than the rest is scrolled and cut there.
+        EXPECT_GE(left, 2) << "nothing cut at the left";
+        EXPECT_LE(right, text->width() - 3) << "nothing cut at the right";
+        const int middle = text->height() / 2;
+        EXPECT_EQ(text->cursorPositionAt(QPoint(0, middle)), 0) << "the first character is in view";
+        EXPECT_EQ(text->cursorPositionAt(QPoint(text->width() - 1, middle)), text->text().size());
+        EXPECT_GE(text->geometry().left(), field.accessory()->geometry().right() + 4) << "clear of the letter";
+    }
+}
+
+TEST(NumberFieldText, ATextThatFitsKeepsTheFullSize) {
+    NumberFieldView field(NumberFormat{1, QString(), -100000, 100000, 1}, QString(), QStringLiteral("X"),
+                          QStringLiteral("X"));
+    field.resize(72, 24);
+    field.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&field));
+    const int full = QFontInfo(InspectorStyle::digitsFont()).pixelSize();
+    field.show(12, false);
+    EXPECT_EQ(field.textField()->font().pixelSize(), full);
+    field.show(-99999.5, false);
+    EXPECT_LT(field.textField()->font().pixelSize(), full);
+    field.show(12, false);
+    EXPECT_EQ(field.textField()->font().pixelSize(), full) << "and back";
 }

@@ -1,10 +1,14 @@
 #include "App/Inspector/GradientStopBar.h"
 #include "App/Inspector/InspectorBox.h"
+#include "App/Inspector/InspectorRow.h"
 #include "App/Inspector/OverrideMarker.h"
 #include "App/Inspector/RefractionPadView.h"
+#include "App/Inspector/RowLabelView.h"
 
+#include <QImage>
 #include <QLocale>
 #include <QMenu>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -107,4 +111,45 @@ TEST(GradientStopBar, NamesItsKnobsStartStopsAndEnd) {
     EXPECT_EQ(GradientStopBar::knobName(1, 2), QStringLiteral("End"));
     EXPECT_EQ(GradientStopBar::knobName(1, 3), QStringLiteral("Stop 2"));
     EXPECT_EQ(GradientStopBar::knobName(2, 4), QStringLiteral("Stop 3"));
+}
+
+TEST(OverrideMarker, ShowsWholeOnTheSymbolsCornerReachingAboveTheLabel) {
+    const struct {
+        const char *name;
+        AppearanceOverrides overrides;
+    } cases[] = {
+        {"own value: the accent dot", {true, {}, false}},
+        {"only elsewhere: the ring", {false, {dark}, true}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *label = new RowLabelView(QStringLiteral("Opacity"), QString());
+        InspectorRow row(label, {}, false);
+        QPalette palette = row.palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        palette.setColor(QPalette::WindowText, Qt::black);
+        palette.setColor(QPalette::Highlight, Qt::red);
+        row.setPalette(palette);
+        row.resize(240, row.sizeHint().height());
+        row.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
+        label->showOverrides(c.overrides, dark, [] {});
+        const QImage image = row.grab().toImage();
+
+        // The badge is centred on the symbol column's upper-right corner: (18, (h - 16) / 2) in the label.
+        const QPointF centre = QPointF(label->pos()) + QPointF(18, (label->height() - 16) / 2.0);
+        const QRect around = QRectF(centre - QPointF(6, 6), QSizeF(12, 12)).toAlignedRect();
+        QRect ink;
+        for (int y = around.top(); y <= around.bottom(); ++y) {
+            for (int x = around.left(); x <= around.right(); ++x) {
+                if (image.pixelColor(x, y).lightness() < 230)
+                    ink |= QRect(x, y, 1, 1);
+            }
+        }
+        ASSERT_FALSE(ink.isEmpty()) << "the marker is drawn";
+        EXPECT_LT(ink.top(), label->y()) << "it reaches above the label";
+        EXPECT_GE(ink.height(), 6) << "the whole outline, not its lower half";
+        EXPECT_NEAR(ink.center().y(), centre.y(), 1.5);
+        EXPECT_NEAR(ink.center().x(), centre.x(), 1.5);
+    }
 }
