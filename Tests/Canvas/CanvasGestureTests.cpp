@@ -599,7 +599,7 @@ TEST_F(CanvasGestureTest, TheContextMenuSelectsWhatItOpensOn) {
 
 TEST_F(CanvasGestureTest, TheSelectLayerMenuShowsLayerNamesAsTheyAre) {
     const LayerID layer = *named(doc, "a").layerID();
-    for (const QString name : {QStringLiteral("Salt & Pepper"), QStringLiteral("R&&D")}) {
+    for (const QString &name : {QStringLiteral("Salt & Pepper"), QStringLiteral("R&&D")}) {
         SCOPED_TRACE(name.toStdString());
         IconLayer renamed = *doc.layer(layer);
         renamed.name = name;
