@@ -4,6 +4,7 @@
 
 #include "App/Canvas/CanvasSignposter.h"
 #include "App/Shell/AlignShortcut.h"
+#include "App/Shell/MenuText.h"
 #include "Editor/Operations/Arrangement.h"
 #include "Editor/Operations/Duplication.h"
 #include "Editor/Operations/Grouping.h"
@@ -361,7 +362,7 @@ std::unique_ptr<QMenu> CanvasWidget::contextMenu(QPointF view) {
     if (!layers.isEmpty()) {
         QMenu *selectLayer = menu->addMenu(QStringLiteral("Select Layer"));
         for (const LayerID &layer : layers) {
-            QAction *item = selectLayer->addAction(m_document->displayName(ElementID(layer)));
+            QAction *item = selectLayer->addAction(MenuText::literal(m_document->displayName(ElementID(layer))));
             item->setCheckable(true);
             item->setChecked(m_selection.contains(ElementID(layer)));
             QObject::connect(item, &QAction::triggered, this, [this, layer] { select(Selection(ElementID(layer))); });

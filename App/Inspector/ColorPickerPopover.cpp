@@ -83,6 +83,7 @@ void ColorPickerPopover::toggle(ColorButton *button, const PickerColor &color,
         m_popup->close();
         return;
     }
+    const bool opening = !isShown();
     popup();
     if (m_anchor && m_anchor != button)
         m_anchor->setPicking(false);
@@ -97,6 +98,10 @@ void ColorPickerPopover::toggle(ColorButton *button, const PickerColor &color,
         self->m_picked = picked;
         set(picked);
     };
+    if (opening) {
+        const auto notify = onOpen;
+        notify();
+    }
     place(button);
 }
 

@@ -17,15 +17,17 @@ namespace vorla {
 class InlineColorPicker;
 
 // The inspector's one colour popover: a pop-up window left of the colour button it was opened from, holding
-// the inline colour picker. Each pick goes at once to the caller's setter (a live edit); every close, however
-// it happens, calls onClose exactly once, which commits the live edit, so everything picked between opening and
-// closing is one undo step. Colours chosen while it closes reach nobody.
+// the inline colour picker. Each pick goes at once to the caller's setter (a live edit); opening calls onOpen
+// and every close, however it happens, calls onClose exactly once, which commits the live edit, so everything
+// picked between opening and closing is one undo step. Colours chosen while it closes reach nobody.
 class ColorPickerPopover : public QObject {
     Q_OBJECT
 public:
     ColorPickerPopover(Settings *settings, ScreenSampler *sampler, QObject *parent = nullptr);
     ~ColorPickerPopover() override;
 
+    // Called when it opens, not when it moves to another button while open.
+    std::function<void()> onOpen = [] {};
     std::function<void()> onClose = [] {};
 
     // Opens for the button with the colour, or closes when it is already open for that very button.

@@ -47,9 +47,14 @@ InspectorController::InspectorController(const EditorDocument &document, Setting
     : QObject(parent), m_panel(new InspectorPanel), m_settings(settings), m_sampler(sampler), m_latest(document),
       m_colorPicker(new ColorPickerPopover(settings, sampler, this)) {
     QPointer<InspectorController> self(this);
+    // Picks come as slowly as the user likes: while the popover is open they wait for its close to commit.
+    m_colorPicker->onOpen = [self] {
+        if (self)
+            self->holdLiveEdit(true);
+    };
     m_colorPicker->onClose = [self] {
         if (self)
-            self->commitLiveEdit();
+            self->holdLiveEdit(false);
     };
     if (makeSections)
         m_sections = makeSections(*this);
@@ -149,6 +154,13 @@ void InspectorController::perform(const std::optional<EditorCommand> &command, c
 void InspectorController::commitLiveEdit() {
     if (m_editing)
         m_editing->finishLiveEdit();
+}
+
+void InspectorController::holdLiveEdit(bool held) {
+    // What was pending before the hold, or is picked during it, is its own undo step.
+    commitLiveEdit();
+    if (m_editing && m_editing->session())
+        m_editing->session()->holdIdleCommit(held);
 }
 
 void InspectorController::focusCanvas() {

@@ -80,6 +80,8 @@ public:
     void perform(const std::optional<EditorCommand> &command, const QString &name, bool live);
 
     void commitLiveEdit();
+    // Commits the pending live edit, then holds (or releases) the idle commit of the live edits that follow.
+    void holdLiveEdit(bool held);
     // Gives the keys back to the canvas when it is still in a window.
     void focusCanvas();
 

@@ -1,6 +1,7 @@
 #include "App/Inspector/OverrideMarker.h"
 
 #include "App/Inspector/InspectorStyle.h"
+#include "App/Shell/MenuText.h"
 
 #include <QLocale>
 #include <QMenu>
@@ -47,9 +48,9 @@ QString OverrideMarker::resetTitle(const AppearanceOverrides &overrides, const A
 
 QMenu *OverrideMarker::makeMenu() {
     auto *menu = new QMenu;
-    menu->addAction(text())->setEnabled(false);
+    menu->addAction(MenuText::literal(text()))->setEnabled(false);
     if (m_overrides.isOwn && m_reset)
-        connect(menu->addAction(resetTitle(m_overrides, m_edited)), &QAction::triggered, this,
+        connect(menu->addAction(MenuText::literal(resetTitle(m_overrides, m_edited))), &QAction::triggered, this,
                 &OverrideMarker::resetValue);
     return menu;
 }

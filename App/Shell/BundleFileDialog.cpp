@@ -9,25 +9,29 @@ BundleFileDialog::BundleFileDialog(QWidget *parent, Purpose purpose, const QStri
     : QFileDialog(parent), m_purpose(purpose) {
     setOption(QFileDialog::DontUseNativeDialog);
     setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    QString title;
     switch (purpose) {
     case Purpose::open:
-        setWindowTitle(tr("Open"));
+        title = tr("Open");
         setFileMode(QFileDialog::Directory);
         setAcceptMode(QFileDialog::AcceptOpen);
         break;
     case Purpose::save:
-        setWindowTitle(tr("Save As"));
+        title = tr("Save As");
         setFileMode(QFileDialog::AnyFile);
         setAcceptMode(QFileDialog::AcceptSave);
         selectFile(proposedName);
         break;
     case Purpose::chooseFolder:
-        setWindowTitle(tr("Move To"));
+        title = tr("Move To");
         setFileMode(QFileDialog::Directory);
         setOption(QFileDialog::ShowDirsOnly);
         setAcceptMode(QFileDialog::AcceptOpen);
         break;
     }
+    // After the modes: Qt takes a title equal to its own default ("Open") for unset, and a change of mode then
+    // replaces it ("Find Directory").
+    setWindowTitle(title);
 }
 
 QString BundleFileDialog::bundleFolder(const QString &path) {

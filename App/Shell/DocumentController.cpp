@@ -71,8 +71,7 @@ QString DocumentController::openFailureDetails(const IconFormatError &error) {
     }
 }
 
-IconFileDocument *DocumentController::adopt(EditorDocument editor, std::optional<QString> path, bool renameOnOpen) {
-    auto *document = new IconFileDocument(std::move(editor), std::move(path), this);
+IconFileDocument *DocumentController::adopt(IconFileDocument *document, bool renameOnOpen) {
     m_documents.append(document);
     // The window looks for its document here as it is built.
     if (renameOnOpen && m_services)
@@ -91,7 +90,23 @@ IconFileDocument *DocumentController::adopt(EditorDocument editor, std::optional
 }
 
 IconFileDocument *DocumentController::newDocument() {
-    return adopt(IconFileDocument::untitledEditor(), std::nullopt);
+    return adopt(new IconFileDocument(IconFileDocument::untitledEditor(), std::nullopt, this));
+}
+
+QString DocumentController::copyName(const QString &name) { return tr("%1 (copy)").arg(name); }
+
+QString DocumentController::openFolder() const {
+    if (m_services) {
+        const QString folder = m_services->settings()->lastBundleFolder();
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    }
+    return QDir::homePath();
+}
+
+void DocumentController::noteBundleFolder(const QString &path) {
+    if (m_services)
+        m_services->settings()->setLastBundleFolder(QFileInfo(path).absolutePath());
 }
 
 IconFileDocument *DocumentController::findOpen(const QString &path) const {
@@ -125,7 +140,10 @@ IconFileDocument *DocumentController::openDocument(const QString &path, QWidget 
         return nullptr;
     }
     try {
-        return adopt(IconFileDocument::read(folder), info.absoluteFilePath());
+        IconFileDocument *document =
+            adopt(new IconFileDocument(IconFileDocument::read(folder), info.absoluteFilePath(), this));
+        noteBundleFolder(info.absoluteFilePath());
+        return document;
     } catch (const IconFormatError &error) {
         m_dialogs->showAlert(alertParent, openFailure(name), openFailureDetails(error));
     }
@@ -133,7 +151,7 @@ IconFileDocument *DocumentController::openDocument(const QString &path, QWidget 
 }
 
 void DocumentController::open(QWidget *parent) {
-    if (const std::optional<QString> path = m_dialogs->chooseBundleToOpen(parent))
+    if (const std::optional<QString> path = m_dialogs->chooseBundleToOpen(parent, openFolder()))
         openDocument(*path, parent);
 }
 
@@ -163,6 +181,7 @@ bool DocumentController::save(IconFileDocument *document) {
     if (!writeTo(document, *document->path()))
         return false;
     document->markSaved();
+    noteBundleFolder(*document->path());
     return true;
 }
 
@@ -179,12 +198,15 @@ bool DocumentController::saveAs(IconFileDocument *document) {
         return false;
     document->setPath(target);
     document->markSaved();
+    noteBundleFolder(target);
     return true;
 }
 
 IconFileDocument *DocumentController::duplicate(IconFileDocument *document) {
     document->editing().finishLiveEdit();
-    return adopt(document->editor(), std::nullopt, true);
+    auto *copy = new IconFileDocument(document->editor(), std::nullopt, this);
+    copy->setUntitledName(copyName(document->displayName()));
+    return adopt(copy, true);
 }
 
 bool DocumentController::moveTo(IconFileDocument *document) {

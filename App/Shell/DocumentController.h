@@ -63,14 +63,20 @@ public:
 
     // "The document “<name>” could not be opened." and the error's explanation.
     static QString openFailureDetails(const IconFormatError &error);
+    // The name of a document's copy, as file managers name copies: "Health Trends (copy)".
+    static QString copyName(const QString &name);
 
 signals:
     void documentOpened(vorla::IconFileDocument *document);
     void documentClosed(vorla::IconFileDocument *document);
 
 private:
-    // A document with its window; `renameOnOpen` opens the window with its name ready to be typed.
-    IconFileDocument *adopt(EditorDocument editor, std::optional<QString> path, bool renameOnOpen = false);
+    // The document in a window of its own; `renameOnOpen` opens the window with its name ready to be typed.
+    IconFileDocument *adopt(IconFileDocument *document, bool renameOnOpen = false);
+    // Remembers the folder of a bundle just opened or saved, for the next Open.
+    void noteBundleFolder(const QString &path);
+    // Where Open starts: the folder of the bundle last opened or saved, while it exists, else the home folder.
+    QString openFolder() const;
     IconFileDocument *findOpen(const QString &path) const;
     bool writeTo(IconFileDocument *document, const QString &path);
     void forget(IconFileDocument *document);

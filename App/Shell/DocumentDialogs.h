@@ -16,8 +16,8 @@ public:
 
     virtual ~DocumentDialogs() = default;
 
-    // A ".icon" folder, or an "icon.json" inside one; none when cancelled.
-    virtual std::optional<QString> chooseBundleToOpen(QWidget *parent) = 0;
+    // A ".icon" folder, or an "icon.json" inside one, starting in `folder`; none when cancelled.
+    virtual std::optional<QString> chooseBundleToOpen(QWidget *parent, const QString &folder) = 0;
     // Where to save, proposing `proposedName`; an existing bundle there is to be replaced. None when cancelled.
     virtual std::optional<QString> chooseSaveLocation(QWidget *parent, const QString &proposedName) = 0;
     // The folder to move a document into; none when cancelled.

@@ -57,7 +57,9 @@ bool LiveEditSession::step(const EditorDocument &base, const EditorCommand &step
     if (m_steps.empty())
         m_name = name;
     m_steps.push_back(step);
-    m_idleTimer->start(idleCommitDelay, std::move(finish));
+    m_finish = std::move(finish);
+    if (!m_idleCommitHeld)
+        startIdleWait();
     if (previewChanges)
         emit previewChanged();
     return true;
@@ -65,6 +67,7 @@ bool LiveEditSession::step(const EditorDocument &base, const EditorCommand &step
 
 std::optional<LiveEditSession::PendingEdit> LiveEditSession::end() {
     m_idleTimer->stop();
+    m_finish = nullptr;
     std::optional<PendingEdit> pending;
     if (!m_steps.empty())
         pending = PendingEdit{std::move(m_steps), m_name};
@@ -74,6 +77,25 @@ std::optional<LiveEditSession::PendingEdit> LiveEditSession::end() {
     if (hadPreview)
         emit previewChanged();
     return pending;
+}
+
+void LiveEditSession::holdIdleCommit(bool held) {
+    if (held == m_idleCommitHeld)
+        return;
+    m_idleCommitHeld = held;
+    if (held)
+        m_idleTimer->stop();
+    else if (m_finish)
+        startIdleWait();
+}
+
+void LiveEditSession::startIdleWait() {
+    // A copy runs: committing ends the live edit, which lets go of m_finish.
+    m_idleTimer->start(idleCommitDelay, [this] {
+        const std::function<void()> finish = m_finish;
+        if (finish)
+            finish();
+    });
 }
 
 bool LiveEditSession::replaces(const EditorCommand &later, const EditorCommand &earlier) {

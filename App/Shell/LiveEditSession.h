@@ -51,6 +51,11 @@ public:
     // Takes the pending steps with their name, or none; stops the idle wait and clears the preview.
     std::optional<PendingEdit> end();
 
+    // While held, no idle commit happens: the steps wait for the gesture's end or another change, so the picks
+    // made while a colour popover is open are one undo step however slowly they come. Releasing restarts the idle
+    // wait for steps still pending.
+    void holdIdleCommit(bool held);
+
     // Whether `later` makes `earlier` redundant: both set the same thing with a value complete by itself.
     // Hiding and showing never replace; batches replace position by position when their lengths agree.
     static bool replaces(const EditorCommand &later, const EditorCommand &earlier);
@@ -60,10 +65,15 @@ signals:
     void previewChanged();
 
 private:
+    void startIdleWait();
+
     std::optional<EditorDocument> m_preview;
     std::vector<EditorCommand> m_steps;
     QString m_name;
     std::unique_ptr<SingleShotTimer> m_idleTimer;
+    // The commit of the pending steps, kept to restart the idle wait when a hold ends.
+    std::function<void()> m_finish;
+    bool m_idleCommitHeld = false;
 };
 
 } // namespace vorla

@@ -17,8 +17,9 @@ std::optional<QString> run(BundleFileDialog &dialog) {
 
 } // namespace
 
-std::optional<QString> QtDocumentDialogs::chooseBundleToOpen(QWidget *parent) {
+std::optional<QString> QtDocumentDialogs::chooseBundleToOpen(QWidget *parent, const QString &folder) {
     BundleFileDialog dialog(parent, BundleFileDialog::Purpose::open);
+    dialog.setDirectory(folder);
     return run(dialog);
 }
 

@@ -8,7 +8,7 @@ namespace vorla {
 // before any window exists.
 class QtDocumentDialogs final : public DocumentDialogs {
 public:
-    std::optional<QString> chooseBundleToOpen(QWidget *parent) override;
+    std::optional<QString> chooseBundleToOpen(QWidget *parent, const QString &folder) override;
     std::optional<QString> chooseSaveLocation(QWidget *parent, const QString &proposedName) override;
     std::optional<QString> chooseFolder(QWidget *parent) override;
     SaveChoice askToSaveChanges(QWidget *parent, const QString &documentName) override;

@@ -36,7 +36,7 @@ KeyRule ruleFor(const QString &key) {
         return {Kind::text, QVariant()};
     if (key == QLatin1String(Settings::exportChoicesKey))
         return {Kind::text, QStringLiteral("Default,Dark;1x,homeScreen")};
-    if (key == QLatin1String(Settings::exportFoldersKey))
+    if (key == QLatin1String(Settings::exportFoldersKey) || key == QLatin1String(Settings::lastBundleFolderKey))
         return {Kind::text, QString()};
     return {Kind::unknown, QVariant()};
 }
@@ -185,5 +185,7 @@ QString Settings::exportChoices() const { return value(QLatin1String(exportChoic
 void Settings::setExportChoices(const QString &text) { setValue(QLatin1String(exportChoicesKey), text); }
 QString Settings::exportFolders() const { return value(QLatin1String(exportFoldersKey)).toString(); }
 void Settings::setExportFolders(const QString &text) { setValue(QLatin1String(exportFoldersKey), text); }
+QString Settings::lastBundleFolder() const { return value(QLatin1String(lastBundleFolderKey)).toString(); }
+void Settings::setLastBundleFolder(const QString &folder) { setValue(QLatin1String(lastBundleFolderKey), folder); }
 
 } // namespace vorla

@@ -34,6 +34,7 @@ public:
     static constexpr const char *canvasColorKey = "canvasColor";
     static constexpr const char *exportChoicesKey = "exportChoices";
     static constexpr const char *exportFoldersKey = "exportFolders";
+    static constexpr const char *lastBundleFolderKey = "lastBundleFolder";
 
     explicit Settings(Storage storage = Storage::user, QObject *parent = nullptr);
     ~Settings() override;
@@ -68,6 +69,9 @@ public:
     void setExportChoices(const QString &text);
     QString exportFolders() const;
     void setExportFolders(const QString &text);
+    // The folder of the bundle last opened or saved; empty before the first.
+    QString lastBundleFolder() const;
+    void setLastBundleFolder(const QString &folder);
 
 signals:
     void changed(const QString &key);

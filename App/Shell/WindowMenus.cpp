@@ -5,6 +5,7 @@
 #include "App/Shell/EditTarget.h"
 #include "App/Shell/HelpCommands.h"
 #include "App/Shell/IconFileDocument.h"
+#include "App/Shell/MenuText.h"
 #include "App/Shell/ScreenSampler.h"
 #include "App/Shell/ScreenSize.h"
 #include "App/Shell/Settings.h"
@@ -144,7 +145,7 @@ void textPerform(QWidget *text, Action action) {
 }
 
 QAction *addItem(QMenu *menu, const QString &title, const QList<QKeySequence> &keys = {}) {
-    QAction *action = menu->addAction(title);
+    QAction *action = menu->addAction(MenuText::literal(title));
     QList<QKeySequence> given = keys;
     given.removeAll(QKeySequence());
     action->setShortcuts(given);
@@ -175,7 +176,7 @@ QAction *WindowMenus::item(const QString &menu, const QString &title) const {
         return nullptr;
     std::function<QAction *(QMenu *)> find = [&](QMenu *within) -> QAction * {
         for (QAction *action : within->actions()) {
-            if (action->text() == title)
+            if (action->text() == MenuText::literal(title))
                 return action;
             if (action->menu())
                 if (QAction *inner = find(action->menu()))
@@ -257,9 +258,9 @@ void WindowMenus::buildEdit() {
     QAction *redo = addItem(edit, tr("Redo"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     connect(redo, &QAction::triggered, this, [commands] { commands->redo(); });
     auto followTitles = [commands, undo, redo] {
-        undo->setText(commands->undoTitle().value_or(tr("Undo")));
+        undo->setText(MenuText::literal(commands->undoTitle().value_or(tr("Undo"))));
         undo->setEnabled(commands->undoTitle().has_value());
-        redo->setText(commands->redoTitle().value_or(tr("Redo")));
+        redo->setText(MenuText::literal(commands->redoTitle().value_or(tr("Redo"))));
         redo->setEnabled(commands->redoTitle().has_value());
     };
     followTitles();

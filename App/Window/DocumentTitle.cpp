@@ -1,6 +1,7 @@
 #include "App/Window/DocumentTitle.h"
 
 #include "App/Shell/GlassSurface.h"
+#include "App/Shell/MenuText.h"
 #include "App/Shell/Symbols.h"
 
 #include <QDBusConnection>
@@ -133,7 +134,7 @@ void DocumentTitle::setDocument(const QString &name, const std::optional<QString
         return;
     m_name = name;
     m_path = path;
-    m_button->setText(name);
+    m_button->setText(MenuText::literal(name));
     updateGeometry();
     m_button->setToolTip(path.value_or(tr("Not saved yet")));
     buildMenu();

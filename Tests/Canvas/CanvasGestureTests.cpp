@@ -1,6 +1,7 @@
 #include "App/Canvas/CanvasWidget.h"
 #include "FakeGlassRenderer.h"
 #include "FakeTimers.h"
+#include "Support/ShownText.h"
 
 #include "Editor/Operations/Stretch.h"
 #include "Editor/Operations/Visibility.h"
@@ -629,6 +630,23 @@ TEST_F(CanvasGestureTest, TheContextMenuSelectsWhatItOpensOn) {
 
     canvas->setPreviewing(true);
     EXPECT_FALSE(canvas->contextMenu({300, 500}));
+}
+
+TEST_F(CanvasGestureTest, TheSelectLayerMenuShowsLayerNamesAsTheyAre) {
+    const LayerID layer = *named(doc, "a").layerID();
+    for (const QString &name : {QStringLiteral("Salt & Pepper"), QStringLiteral("R&&D")}) {
+        SCOPED_TRACE(name.toStdString());
+        IconLayer renamed = *doc.layer(layer);
+        renamed.name = name;
+        doc.apply(EditorCommand::setLayer(layer, renamed));
+        show();
+        std::unique_ptr<QMenu> menu = canvas->contextMenu({312, 512});
+        ASSERT_TRUE(menu);
+        ASSERT_TRUE(menu->actions().first()->menu());
+        const QList<QAction *> items = menu->actions().first()->menu()->actions();
+        ASSERT_FALSE(items.isEmpty());
+        EXPECT_EQ(test::shownText(items.first()->text()), name);
+    }
 }
 
 TEST_F(CanvasGestureTest, AlignKeysActOnATransformableSelectionWhenNoGestureRuns) {

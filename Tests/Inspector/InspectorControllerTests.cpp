@@ -1,5 +1,6 @@
 #include "App/Inspector/ColorButton.h"
 #include "App/Inspector/ColorPickerPopover.h"
+#include "App/Inspector/InlineColorPicker.h"
 #include "App/Inspector/InspectorContext.h"
 #include "App/Inspector/InspectorController.h"
 #include "App/Inspector/InspectorPanel.h"
@@ -86,6 +87,29 @@ protected:
         return order;
     }
 
+    // Opens the colour popover on the first section's button; each pick names the front group after the colour.
+    ColorPickerPopover *openPopover() {
+        showOnly({1});
+        inspector.panel()->resize(270, 400);
+        inspector.panel()->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(inspector.panel()));
+        ColorPickerPopover *popover = inspector.colorPicker();
+        popover->toggle(fakes[0]->button, PickerColor{0, 0, 0, 1}, [this](const PickerColor &color) {
+            inspector.editGroups({front()}, QStringLiteral("Change Fill"), true,
+                                 [&](IconGroup &group) { group.name = color.hex(); });
+        });
+        EXPECT_TRUE(popover->isShown());
+        return popover;
+    }
+    GroupID front() const { return file.editor().groupIDs()[0]; }
+    QString frontName() { return inspector.document().group(front())->name.value_or(QString()); }
+    QStringList undoNames() {
+        QStringList names;
+        for (int index = 0; index < file.undoStack()->count(); ++index)
+            names.append(file.undoStack()->text(index));
+        return names;
+    }
+
     test::ManualTimers delays;
     test::ManualTimer::State idle;
     IconFileDocument file{test::twoGroups(), std::nullopt, std::make_unique<test::ManualTimer>(idle)};
@@ -169,4 +193,54 @@ TEST_F(ControllerTest, AScopeChangeClosesThePopoverOpenedFromInsideTheSectionOnl
     EXPECT_EQ(closes, 1);
     fakes[0]->setScope(QVariant(1));
     EXPECT_EQ(fakes[0]->scopeChanges, 1);
+}
+
+TEST_F(ControllerTest, EverythingPickedWhileThePopoverIsOpenIsOneUndoStepHoweverSlowlyPicked) {
+    update();
+    // A live edit still pending when the popover opens is its own step.
+    inspector.editGroups({front()}, QStringLiteral("Rename"), true, [](IconGroup &group) { group.name = "Before"; });
+    ColorPickerPopover *popover = openPopover();
+    EXPECT_EQ(undoNames(), QStringList{"Rename"});
+    for (const PickerColor &color : {PickerColor{1, 0, 0, 1}, PickerColor{0, 1, 0, 1}, PickerColor{0, 0, 1, 1}}) {
+        popover->picker()->onChange(color);
+        EXPECT_EQ(frontName(), color.hex());
+        // However long the user waits before the next pick.
+        test::ManualTimer::runOut(idle);
+        EXPECT_EQ(undoNames(), QStringList{"Rename"});
+    }
+    popover->close();
+    EXPECT_EQ(undoNames(), (QStringList{"Rename", "Change Fill"}));
+    EXPECT_EQ(file.editor().group(front())->name, "0000FF");
+    file.undoStack()->undo();
+    EXPECT_EQ(file.editor().group(front())->name, "Before");
+
+    // Closed, live edits commit on their own again.
+    inspector.editGroups({front()}, QStringLiteral("Rename"), true, [](IconGroup &group) { group.name = "After"; });
+    test::ManualTimer::runOut(idle);
+    EXPECT_EQ(undoNames(), (QStringList{"Rename", "Rename"}));
+}
+
+TEST_F(ControllerTest, WhileThePopoverIsOpenAnotherEditOrUndoStillCommitsThePicksFirst) {
+    update();
+    ColorPickerPopover *popover = openPopover();
+    popover->picker()->onChange(PickerColor{1, 0, 0, 1});
+    file.editing().perform(EditorCommand::setLayer(file.editor().layerIDs()[0][0],
+                                                   test::renamed(*file.editor().layer(file.editor().layerIDs()[0][0]),
+                                                                 QStringLiteral("x"))),
+                           QStringLiteral("Rename Layer"));
+    EXPECT_EQ(undoNames(), (QStringList{"Change Fill", "Rename Layer"}));
+    popover->picker()->onChange(PickerColor{0, 1, 0, 1});
+    test::ManualTimer::runOut(idle);
+    file.editing().finishLiveEdit();
+    file.undoStack()->undo();
+    EXPECT_EQ(undoNames(), (QStringList{"Change Fill", "Rename Layer", "Change Fill"}));
+    EXPECT_EQ(file.editor().group(front())->name, "FF0000");
+    // Picks after the undo wait for the close again.
+    popover->picker()->onChange(PickerColor{0, 0, 1, 1});
+    test::ManualTimer::runOut(idle);
+    EXPECT_EQ(file.undoStack()->index(), 2);
+    popover->close();
+    EXPECT_EQ(undoNames(), (QStringList{"Change Fill", "Rename Layer", "Change Fill"}));
+    EXPECT_EQ(file.undoStack()->index(), 3);
+    EXPECT_EQ(file.editor().group(front())->name, "0000FF");
 }

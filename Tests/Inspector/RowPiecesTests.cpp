@@ -4,6 +4,7 @@
 #include "App/Inspector/OverrideMarker.h"
 #include "App/Inspector/RefractionPadView.h"
 #include "App/Inspector/RowLabelView.h"
+#include "Support/ShownText.h"
 
 #include <QImage>
 #include <QLocale>
@@ -69,6 +70,32 @@ TEST(OverrideMarker, MenuOffersTheResetOnlyForAnOwnValueWithAResetAction) {
             menu->actions()[1]->trigger();
             EXPECT_EQ(resets, 1);
         }
+    }
+}
+
+TEST(OverrideMarker, MenuShowsItsTextsAsTheyAre) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    struct Case {
+        AppearanceOverrides overrides;
+        Appearance edited;
+        QStringList items;
+    } cases[] = {
+        {{true, {tinted}, false}, dark, {"Dark has its own value; so does Clear & Tinted", "Remove Dark's Value"}},
+        {{true, {dark}, false},
+         tinted,
+         {"Clear & Tinted has its own value; so does Dark", "Remove Clear & Tinted's Value"}},
+        {{false, {dark, tinted}, true}, light, {"Differs in Dark and Clear & Tinted"}},
+        {{true, {}, false}, Appearance(QStringLiteral("R&D")), {"R&D has its own value", "Remove R&D's Value"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.items.front().toStdString());
+        OverrideMarker marker;
+        marker.showValues(c.overrides, c.edited, [] {});
+        std::unique_ptr<QMenu> menu(marker.makeMenu());
+        QStringList shown;
+        for (const QAction *action : menu->actions())
+            shown.append(test::shownText(action->text()));
+        EXPECT_EQ(shown, c.items);
     }
 }
 

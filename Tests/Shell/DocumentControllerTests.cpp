@@ -3,6 +3,7 @@
 #include "FakeDocumentDialogs.h"
 #include "ShellFixtures.h"
 #include "Support/TestPaths.h"
+#include "Support/ToollessEnvironment.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -298,6 +299,33 @@ TEST_F(Controller, DuplicateOpensAnUntitledCopyWithThePendingLiveEditCommitted) 
     EXPECT_EQ(copy->editor().bundle(), document->editor().bundle());
     EXPECT_EQ(document->undoStack()->count(), 1);
     EXPECT_EQ(copy->undoStack()->count(), 0);
+    EXPECT_EQ(copy->displayName(), "emblem (copy)");
+    // Its first save proposes that name; a copy of the copy is named after the copy.
+    EXPECT_FALSE(m_controller.save(copy));
+    EXPECT_EQ(m_script.proposedNames, QStringList{"emblem (copy).icon"});
+    EXPECT_EQ(m_controller.duplicate(copy)->displayName(), "emblem (copy) (copy)");
+    EXPECT_EQ(m_controller.duplicate(m_controller.newDocument())->displayName(), "Untitled (copy)");
+}
+
+TEST(DocumentControllerOpen, StartsWhereABundleWasLastOpenedOrSavedElseAtHome) {
+    QTemporaryDir root;
+    const QString opened = root.filePath("opened");
+    const QString saved = root.filePath("saved");
+    QDir().mkpath(saved);
+    copyFolder(realIconsPath("emblem"), opened + "/Emblem.icon");
+    AppServices services(toollessEnvironment(), std::make_unique<Settings>(Settings::Storage::memory));
+    FakeDocumentDialogs::Script script;
+    DocumentController controller(&services, std::make_unique<FakeDocumentDialogs>(script));
+
+    controller.open(nullptr);
+    ASSERT_TRUE(controller.openDocument(opened + "/Emblem.icon/icon.json"));
+    controller.open(nullptr);
+    script.saveLocations = {saved + "/Fresh"};
+    ASSERT_TRUE(controller.saveAs(controller.newDocument()));
+    controller.open(nullptr);
+    QDir(saved).removeRecursively();
+    controller.open(nullptr);
+    EXPECT_EQ(script.openFolders, (QStringList{QDir::homePath(), opened, saved, QDir::homePath()}));
 }
 
 } // namespace

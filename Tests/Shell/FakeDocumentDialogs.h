@@ -19,11 +19,15 @@ public:
         QStringList alerts;    // "message | details"
         QStringList questions; // the names asked about
         QStringList proposedNames;
+        QStringList openFolders; // where each Open started
     };
 
     explicit FakeDocumentDialogs(Script &script) : m_script(script) {}
 
-    std::optional<QString> chooseBundleToOpen(QWidget *) override { return take(m_script.openChoices); }
+    std::optional<QString> chooseBundleToOpen(QWidget *, const QString &folder) override {
+        m_script.openFolders.append(folder);
+        return take(m_script.openChoices);
+    }
     std::optional<QString> chooseSaveLocation(QWidget *, const QString &proposedName) override {
         m_script.proposedNames.append(proposedName);
         return take(m_script.saveLocations);

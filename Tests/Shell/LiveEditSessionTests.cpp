@@ -142,6 +142,25 @@ TEST_F(LiveEditing, TheIdleWaitRestartsWithEachStepAndCommitsWhenItRunsOut) {
     EXPECT_EQ(document().group(group(0))->opacity, Specializable<double>::plain(0.2));
 }
 
+TEST_F(LiveEditing, WhileHeldNoIdleCommitHappensAndReleasingStartsTheWaitAgain) {
+    session()->holdIdleCommit(true);
+    editing().performLive(opacity(0, 0.1), "Change Opacity");
+    editing().performLive(opacity(1, 0.2), "Change Opacity");
+    EXPECT_FALSE(m_timer.fire);
+    ManualTimer::runOut(m_timer);
+    EXPECT_EQ(session()->steps().size(), 2u);
+    // A commit under the hold keeps it for the steps that follow.
+    editing().finishLiveEdit();
+    editing().performLive(opacity(0, 0.3), "Change Opacity");
+    EXPECT_FALSE(m_timer.fire);
+    session()->holdIdleCommit(false);
+    EXPECT_EQ(m_timer.interval, std::chrono::milliseconds(600));
+    ManualTimer::runOut(m_timer);
+    EXPECT_EQ(m_file.undoStack()->count(), 2);
+    EXPECT_FALSE(session()->isLive());
+    EXPECT_EQ(document().group(group(0))->opacity, Specializable<double>::plain(0.3));
+}
+
 TEST_F(LiveEditing, AnotherEditCommitsTheLiveEditFirst) {
     const EditorDocument before = document();
     editing().performLive(opacity(0, 0.1), "Change Opacity");

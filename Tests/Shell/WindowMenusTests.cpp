@@ -4,6 +4,7 @@
 #include "App/Shell/WindowCommands.h"
 #include "App/Shell/WindowMenus.h"
 #include "FakeDocumentDialogs.h"
+#include "Support/ShownText.h"
 
 #include <QMainWindow>
 #include <QMenu>
@@ -278,6 +279,22 @@ TEST_F(Menus, UndoAndRedoReadTheWindowsTitles) {
     undo->trigger();
     EXPECT_EQ(undo->text(), "Undo");
     EXPECT_EQ(item("Edit", "Redo Add Group")->isEnabled(), true);
+}
+
+TEST_F(Menus, UndoAndRedoShowAnAmpersandInTheirNamesAsItIs) {
+    QAction *undo = item("Edit", "Undo");
+    QAction *redo = item("Edit", "Redo");
+    m_commands.watch(m_document->undoStack());
+    for (const char *name : {"Change Opacity in Clear & Tinted", "Rename Layer in R&&D & Co"}) {
+        SCOPED_TRACE(name);
+        m_document->editing().perform(EditorCommand::insertGroup(GroupID::fresh(), IconGroup{}, {}, 0),
+                                      QString::fromUtf8(name));
+        EXPECT_EQ(shownText(undo->text()), QStringLiteral("Undo ") + QString::fromUtf8(name));
+        EXPECT_EQ(m_menus->item("Edit", QStringLiteral("Undo ") + QString::fromUtf8(name)), undo);
+        undo->trigger();
+        EXPECT_EQ(shownText(redo->text()), QStringLiteral("Redo ") + QString::fromUtf8(name));
+        m_document->undoStack()->clear();
+    }
 }
 
 TEST_F(Menus, InsertItemsShowTheirShapesSymbols) {

@@ -11,6 +11,7 @@
 #include "App/Window/SoloBadge.h"
 #include "App/Shell/CloseButton.h"
 #include "Shell/FakeDocumentDialogs.h"
+#include "Support/ShownText.h"
 #include "Support/TestPaths.h"
 #include "Editor/Operations/Deletion.h"
 #include "Editor/Operations/Insertion.h"
@@ -364,11 +365,28 @@ TEST(DocumentWindow, ADuplicatedDocumentOpensWithItsNameReadyToBeTyped) {
     QList<DocumentWindow *> windows = openWindows();
     windows.removeOne(window);
     ASSERT_EQ(windows.size(), 1);
-    EXPECT_FALSE(windows.first()->document()->path());
-    EXPECT_TRUE(windows.first()->state().isRenaming());
+    DocumentWindow *copy = windows.first();
+    EXPECT_FALSE(copy->document()->path());
+    EXPECT_TRUE(copy->state().isRenaming());
     EXPECT_FALSE(window->state().isRenaming());
     EXPECT_TRUE(app.app->services().renamingOnOpen().isEmpty());
-    windows.first()->close();
+    // Named as file managers name copies, in the title, the name field and the first save.
+    EXPECT_EQ(copy->windowTitle(), "Fixture (copy)[*]");
+    EXPECT_EQ(copy->title()->field()->text(), "Fixture (copy)");
+    EXPECT_EQ(copy->title()->field()->selectedText(), "Fixture (copy)");
+    app.app->documents().save(copy->document());
+    EXPECT_EQ(app.script.proposedNames, QStringList{"Fixture (copy).icon"});
+    copy->close();
+    window->close();
+}
+
+TEST(DocumentWindow, TheTitleShowsAnAmpersandInTheDocumentsNameAsItIs) {
+    App app;
+    const QString path = app.folder.filePath(QStringLiteral("Salt & Pepper.icon"));
+    IconFileDocument::write(IconFileDocument::untitledEditor(), path);
+    DocumentWindow *window = app.windowOf(app.app->documents().openDocument(path));
+    ASSERT_TRUE(window);
+    EXPECT_EQ(shownText(window->title()->button()->text()), "Salt & Pepper");
     window->close();
 }
 
