@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <new>
 #include <stdio.h>
 
 namespace vorla {
@@ -23,17 +24,22 @@ QString openFailure(const QString &name) { return QObject::tr("The document %1 c
 QString saveFailure(const QString &name) { return QObject::tr("The document %1 could not be saved.").arg(quoted(name)); }
 QString moveFailure(const QString &name) { return QObject::tr("The document %1 could not be moved.").arg(quoted(name)); }
 
-QString saveFailureDetails(const std::exception &error) {
-    if (const auto *format = dynamic_cast<const IconFormatError *>(&error)) {
-        if (format->errorCase() == IconFormatError::Case::unencodableDocument)
-            return QObject::tr("Its “icon.json” file could not be written: %1").arg(format->text());
-        return format->text();
-    }
-    if (dynamic_cast<const EditorError *>(&error))
-        return QObject::tr("Its reference images could not be written.");
+// Any failure in words: ours carry their text, the standard library's only a description of their kind.
+QString failureText(const std::exception &error) {
     if (const auto *ours = dynamic_cast<const Error *>(&error))
         return ours->text();
+    if (dynamic_cast<const std::bad_alloc *>(&error))
+        return QObject::tr("There is not enough memory.");
     return QString::fromUtf8(error.what());
+}
+
+QString saveFailureDetails(const std::exception &error) {
+    if (const auto *format = dynamic_cast<const IconFormatError *>(&error))
+        if (format->errorCase() == IconFormatError::Case::unencodableDocument)
+            return QObject::tr("Its “icon.json” file could not be written: %1").arg(format->text());
+    if (dynamic_cast<const EditorError *>(&error))
+        return QObject::tr("Its reference images could not be written.");
+    return failureText(error);
 }
 
 // Renames without ever replacing what is at the target. Gives errno on failure.
@@ -60,15 +66,14 @@ QWidget *DocumentController::alertParent(const IconFileDocument *document) const
     return window ? window->window() : nullptr;
 }
 
-QString DocumentController::openFailureDetails(const IconFormatError &error) {
-    switch (error.errorCase()) {
-    case IconFormatError::Case::notABundle:
-        return tr("It is not a folder.");
-    case IconFormatError::Case::missingDocument:
-        return tr("It has no “icon.json” file.");
-    default:
-        return error.text();
+QString DocumentController::openFailureDetails(const std::exception &error) {
+    if (const auto *format = dynamic_cast<const IconFormatError *>(&error)) {
+        if (format->errorCase() == IconFormatError::Case::notABundle)
+            return tr("It is not a folder.");
+        if (format->errorCase() == IconFormatError::Case::missingDocument)
+            return tr("It has no “icon.json” file.");
     }
+    return failureText(error);
 }
 
 IconFileDocument *DocumentController::adopt(IconFileDocument *document, bool renameOnOpen) {
@@ -77,7 +82,17 @@ IconFileDocument *DocumentController::adopt(IconFileDocument *document, bool ren
     if (renameOnOpen && m_services)
         m_services->renamingOnOpen().insert(document);
     if (m_windowFactory) {
-        QWidget *window = m_windowFactory(document);
+        QWidget *window = nullptr;
+        try {
+            window = m_windowFactory(document);
+        } catch (...) {
+            // A window that could not be built leaves no document behind.
+            m_documents.removeOne(document);
+            if (m_services)
+                m_services->renamingOnOpen().remove(document);
+            delete document;
+            throw;
+        }
         m_windows.insert(document, window);
         // The document outlives its window's last use of it.
         connect(window, &QObject::destroyed, document, [this, document] {
@@ -139,12 +154,14 @@ IconFileDocument *DocumentController::openDocument(const QString &path, QWidget 
         m_dialogs->showAlert(alertParent, openFailure(name), tr("Its name does not end in “.icon”."));
         return nullptr;
     }
+    // Whatever goes wrong while reading the bundle or building its window ends in the alert, never the editor:
+    // the other windows' unsaved edits are at stake.
     try {
         IconFileDocument *document =
             adopt(new IconFileDocument(IconFileDocument::read(folder), info.absoluteFilePath(), this));
         noteBundleFolder(info.absoluteFilePath());
         return document;
-    } catch (const IconFormatError &error) {
+    } catch (const std::exception &error) {
         m_dialogs->showAlert(alertParent, openFailure(name), openFailureDetails(error));
     }
     return nullptr;
@@ -257,7 +274,7 @@ bool DocumentController::revert(IconFileDocument *document) {
         document->undoStack()->clear();
         document->markSaved();
         return true;
-    } catch (const IconFormatError &error) {
+    } catch (const std::exception &error) {
         m_dialogs->showAlert(alertParent(document), openFailure(document->displayName()), openFailureDetails(error));
         return false;
     }

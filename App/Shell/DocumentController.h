@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,7 +16,6 @@
 namespace vorla {
 
 class AppServices;
-class IconFormatError;
 
 // Opens, saves, moves and closes documents, one window each. It owns the documents; the windows are made by
 // the factory it is given and report their closing through close(). Nothing is saved without being asked:
@@ -61,8 +61,8 @@ public:
     // Whether the window may close now: asks about unsaved changes, and forgets the document when it may.
     bool windowWillClose(IconFileDocument *document);
 
-    // "The document “<name>” could not be opened." and the error's explanation.
-    static QString openFailureDetails(const IconFormatError &error);
+    // The explanation under "The document “<name>” could not be opened." for any error raised while opening.
+    static QString openFailureDetails(const std::exception &error);
     // The name of a document's copy, as file managers name copies: "Health Trends (copy)".
     static QString copyName(const QString &name);
 

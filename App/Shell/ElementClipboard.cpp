@@ -1,5 +1,6 @@
 #include "App/Shell/ElementClipboard.h"
 
+#include "App/Shell/ClipboardOffer.h"
 #include "Platform/Signposter.h"
 
 #include <QClipboard>
@@ -99,11 +100,10 @@ void ElementClipboard::finishWrite(quint64 changeCount, const std::optional<QByt
     emit writeFinished();
 }
 
-bool ElementClipboard::hasClip() const {
+bool ElementClipboard::hasClip(const ClipboardOffer &offer) const {
     if (m_writing && *m_writing == m_changeCount)
         return true;
-    const QMimeData *mime = m_clipboard ? m_clipboard->mimeData() : nullptr;
-    return mime && mime->hasFormat(QString::fromLatin1(mimeType));
+    return offer.has(QString::fromLatin1(mimeType));
 }
 
 void ElementClipboard::read(QObject *context, std::function<void(std::optional<ElementClip>)> done) {

@@ -13,6 +13,8 @@ class QClipboard;
 
 namespace vorla {
 
+class ClipboardOffer;
+
 // Copies elements between windows and documents over the system clipboard. A write returns at once: a single
 // copied artwork goes on the clipboard as plain SVG or PNG straight away, for other applications, and the clip
 // itself, which carries every copied asset's bytes, is encoded on the pool and added when that is done, unless
@@ -26,8 +28,8 @@ public:
     explicit ElementClipboard(QClipboard *clipboard, QObject *parent = nullptr);
 
     void write(const ElementClip &clip);
-    // Whether Paste would find a clip: a write of ours is pending, or the clipboard holds one.
-    bool hasClip() const;
+    // Whether Paste would find a clip: a write of ours is pending, or the clipboard offers one.
+    bool hasClip(const ClipboardOffer &offer) const;
     // Gives the clip on the clipboard, or none, to `done` on the GUI thread, after a pending write has ended;
     // nothing is called once `context` is gone.
     void read(QObject *context, std::function<void(std::optional<ElementClip>)> done);

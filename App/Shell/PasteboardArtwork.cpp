@@ -1,9 +1,10 @@
 #include "App/Shell/PasteboardArtwork.h"
 
+#include "App/Shell/ClipboardOffer.h"
 #include "Platform/SafeRaster.h"
 #include "Platform/Signposter.h"
 
-#include <QMimeData>
+#include <QObject>
 #include <QTextBoundaryFinder>
 
 namespace vorla {
@@ -33,15 +34,19 @@ bool PasteboardArtwork::isSVGText(const QString &text) {
     return head.startsWith(QLatin1String("<?xml")) && head.contains(QLatin1String("<svg"));
 }
 
-std::optional<PasteboardArtwork::Found> PasteboardArtwork::read(const QMimeData *mime) {
-    if (!mime)
+std::optional<QByteArray> PasteboardArtwork::svgText(ClipboardOffer &offer) {
+    const QString text = QString::fromUtf8(offer.data(QStringLiteral("text/plain")));
+    if (!isSVGText(text))
         return std::nullopt;
-    if (const QByteArray svg = mime->data(QStringLiteral("image/svg+xml")); !svg.isEmpty())
+    return text.toUtf8();
+}
+
+std::optional<PasteboardArtwork::Found> PasteboardArtwork::read(ClipboardOffer &offer) {
+    if (const QByteArray svg = offer.data(QStringLiteral("image/svg+xml")); !svg.isEmpty())
         return Found{PastedArtwork::Kind::svg, svg};
-    if (mime->hasText())
-        if (const QString text = mime->text(); isSVGText(text))
-            return Found{PastedArtwork::Kind::svg, text.toUtf8()};
-    if (const QByteArray png = mime->data(QStringLiteral("image/png")); !png.isEmpty())
+    if (const std::optional<QByteArray> text = svgText(offer))
+        return Found{PastedArtwork::Kind::svg, *text};
+    if (const QByteArray png = offer.data(QStringLiteral("image/png")); !png.isEmpty())
         return Found{PastedArtwork::Kind::png, png};
     return std::nullopt;
 }

@@ -8,9 +8,9 @@
 #include <optional>
 #include <variant>
 
-class QMimeData;
-
 namespace vorla {
+
+class ClipboardOffer;
 
 // SVG or PNG artwork that another application put on the clipboard, for Paste.
 class PasteboardArtwork {
@@ -30,7 +30,7 @@ public:
 
     // SVG data first, then plain text that reads as SVG, then PNG data; none when there is none of them.
     // GUI thread: it reads the clipboard.
-    static std::optional<Found> read(const QMimeData *mime);
+    static std::optional<Found> read(ClipboardOffer &offer);
     // Measures the artwork and checks that it draws. Blocking: worker threads only.
     static std::variant<PastedArtwork, Failure> decode(PastedArtwork::Kind kind, const QByteArray &bytes);
     // What the window tells the user for a failure.
@@ -39,6 +39,8 @@ public:
     // Whether text is SVG: its first 512 characters, trimmed, begin with "<svg", or with "<?xml" and hold
     // "<svg" somewhere.
     static bool isSVGText(const QString &text);
+    // The UTF-8 bytes of the whole plain text on the clipboard when it reads as SVG; none otherwise.
+    static std::optional<QByteArray> svgText(ClipboardOffer &offer);
 };
 
 } // namespace vorla

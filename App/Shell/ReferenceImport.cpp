@@ -1,28 +1,25 @@
 #include "App/Shell/ReferenceImport.h"
 
+#include "App/Shell/ClipboardOffer.h"
 #include "App/Shell/PasteboardArtwork.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
-#include <QMimeData>
 
 namespace vorla {
 
-std::optional<ReferenceImport> ReferenceImport::read(const QMimeData *mime) {
-    if (!mime)
-        return std::nullopt;
+std::optional<ReferenceImport> ReferenceImport::read(ClipboardOffer &offer) {
     const QString reference = QStringLiteral("Reference");
     const std::pair<const char *, const char *> types[] = {
         {"image/svg+xml", "svg"}, {"image/png", "png"},   {"application/pdf", "pdf"},
         {"image/jpeg", "jpg"},    {"image/heic", "heic"}, {"image/tiff", "tiff"},
     };
     for (const auto &[type, extension] : types)
-        if (const QByteArray data = mime->data(QString::fromLatin1(type)); !data.isEmpty())
+        if (const QByteArray data = offer.data(QString::fromLatin1(type)); !data.isEmpty())
             return ReferenceImport{data, QString::fromLatin1(extension), reference};
-    if (mime->hasText())
-        if (const QString text = mime->text(); PasteboardArtwork::isSVGText(text))
-            return ReferenceImport{text.toUtf8(), QStringLiteral("svg"), reference};
+    if (const std::optional<QByteArray> text = PasteboardArtwork::svgText(offer))
+        return ReferenceImport{*text, QStringLiteral("svg"), reference};
     return std::nullopt;
 }
 

@@ -9,9 +9,9 @@
 #include <optional>
 #include <utility>
 
-class QMimeData;
-
 namespace vorla {
+
+class ClipboardOffer;
 
 // A picture on its way to becoming a reference image: read from the clipboard (always named "Reference") or
 // from a chosen file (named after it), then made ready to store.
@@ -23,7 +23,7 @@ struct ReferenceImport {
 
     // The first of SVG, PNG, PDF, JPEG, HEIC and TIFF data, else plain text that reads as SVG; none otherwise.
     // GUI thread: it reads the clipboard.
-    static std::optional<ReferenceImport> read(const QMimeData *mime);
+    static std::optional<ReferenceImport> read(ClipboardOffer &offer);
     // The file name patterns the chooser offers: PNG, JPEG, HEIC, TIFF, SVG and PDF.
     static QStringList fileNameFilters();
 

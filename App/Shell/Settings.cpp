@@ -2,9 +2,13 @@
 
 #include "Platform/NumberText.h"
 
+#include <QFile>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include <cmath>
+
+#include <sys/stat.h>
 
 namespace vorla {
 
@@ -105,11 +109,36 @@ QVariant storedForm(const KeyRule &rule, const QVariant &value) {
     return value;
 }
 
+// Nothing there, or a regular file: what QSettings can open without blocking. It also opens the lock file beside
+// the settings when it saves them.
+bool opensWithoutBlocking(const QString &fileName) {
+    for (const QString &path : {fileName, fileName + QStringLiteral(".lock")}) {
+        struct stat status;
+        if (::stat(QFile::encodeName(path).constData(), &status) == 0 && !S_ISREG(status.st_mode))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
-Settings::Settings(Storage storage, QObject *parent) : QObject(parent) {
-    if (storage == Storage::user)
-        m_file = std::make_unique<QSettings>(QStringLiteral("drumwettle"), QStringLiteral("Vorla"));
+Settings::Settings(Storage storage, QObject *parent)
+    : Settings(storage == Storage::user ? userFileName() : QString(), parent) {}
+
+Settings::Settings(const QString &fileName, QObject *parent) : QObject(parent) {
+    if (fileName.isEmpty())
+        return;
+    if (!opensWithoutBlocking(fileName)) {
+        qWarning("The settings at %s are not a regular file: they are left alone, and the defaults used.",
+                 qUtf8Printable(fileName));
+        return;
+    }
+    m_file = std::make_unique<QSettings>(fileName, QSettings::NativeFormat);
+}
+
+QString Settings::userFileName() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/drumwettle/Vorla.conf");
 }
 
 Settings::~Settings() = default;

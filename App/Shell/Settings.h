@@ -20,7 +20,7 @@ class Settings : public QObject {
     Q_OBJECT
 public:
     enum class Storage {
-        user,   // the user's settings file ("drumwettle", "Vorla")
+        user,   // the user's settings file, userFileName()
         memory, // nothing read from or written to disk: for tests and benchmarks
     };
 
@@ -37,7 +37,14 @@ public:
     static constexpr const char *lastBundleFolderKey = "lastBundleFolder";
 
     explicit Settings(Storage storage = Storage::user, QObject *parent = nullptr);
+    // The settings kept in the file at the path. When the path holds anything but a regular file (reading a FIFO
+    // would wait for a writer for ever), it is left alone: the run starts with the defaults and keeps its changes
+    // in memory.
+    explicit Settings(const QString &fileName, QObject *parent = nullptr);
     ~Settings() override;
+
+    // "drumwettle/Vorla.conf" in the user's configuration folder, where QSettings keeps the application's settings.
+    static QString userFileName();
 
     // The value of a key as its kind (double, bool or QString), else its default; for a key of no known kind
     // the stored value as it is, or an invalid QVariant.

@@ -2,6 +2,7 @@
 
 #include "App/Canvas/CanvasSignposter.h"
 #include "App/Shell/AppServices.h"
+#include "App/Shell/ClipboardOffer.h"
 #include "App/Shell/ElementClipboard.h"
 #include "App/Window/WindowState.h"
 
@@ -40,13 +41,22 @@ WindowPaste::Workers WindowPaste::pool() {
 WindowPaste::WindowPaste(WindowState &state, Workers workers) : m_state(state), m_workers(std::move(workers)) {}
 
 void WindowPaste::paste() {
-    if (AppServices *services = m_state.services(); services && services->clipboard()->hasClip()) {
-        pasteClip();
-        return;
+    // What another application copied may be more than can be read (too large for memory): then there is nothing
+    // to paste, never the end of the editor.
+    try {
+        ClipboardOffer offer(QGuiApplication::clipboard()->mimeData());
+        if (AppServices *services = m_state.services(); services && services->clipboard()->hasClip(offer))
+            pasteClip();
+        else
+            pasteOfferedArtwork(offer);
+    } catch (const std::exception &) {
+        m_state.post(PasteboardArtwork::message({PasteboardArtwork::Failure::Case::nothingToPaste, {}}));
     }
+}
+
+void WindowPaste::pasteOfferedArtwork(ClipboardOffer &offer) {
     auto interval = pasteInterval();
-    const std::optional<PasteboardArtwork::Found> found =
-        PasteboardArtwork::read(QGuiApplication::clipboard()->mimeData());
+    const std::optional<PasteboardArtwork::Found> found = PasteboardArtwork::read(offer);
     if (!found) {
         m_state.post(PasteboardArtwork::message({PasteboardArtwork::Failure::Case::nothingToPaste, {}}));
         return;

@@ -16,6 +16,7 @@
 
 namespace vorla {
 
+class ClipboardOffer;
 class WindowState;
 
 // Paste into a document window: the elements copied in the application when the clipboard holds them (or a copy
@@ -45,6 +46,7 @@ public:
 
 private:
     void pasteClip();
+    void pasteOfferedArtwork(ClipboardOffer &offer);
     void pasteArtwork(const PastedArtwork &artwork);
 
     WindowState &m_state;

@@ -2,6 +2,7 @@
 
 #include "App/Canvas/CanvasSignposter.h"
 #include "App/Canvas/ReferenceRaster.h"
+#include "App/Shell/ClipboardOffer.h"
 #include "App/Window/WindowState.h"
 #include "Editor/Operations/References.h"
 
@@ -20,7 +21,9 @@ namespace vorla {
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("WindowReferences", text); }
+QString tr(const char *text) {
+    return QCoreApplication::translate("WindowReferences", text);
+}
 
 } // namespace
 
@@ -72,7 +75,13 @@ void WindowReferences::chooseReference() {
 }
 
 void WindowReferences::pasteReference() {
-    const std::optional<ReferenceImport> import = ReferenceImport::read(QGuiApplication::clipboard()->mimeData());
+    std::optional<ReferenceImport> import;
+    try {
+        ClipboardOffer offer(QGuiApplication::clipboard()->mimeData());
+        import = ReferenceImport::read(offer);
+    } catch (const std::exception &) {
+        // What another application copied is more than can be read (too large for memory): no image to paste.
+    }
     if (!import) {
         m_state.post(tr("The clipboard has no image to paste as a reference."));
         return;

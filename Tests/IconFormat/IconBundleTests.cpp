@@ -229,6 +229,30 @@ TEST_F(IconBundleOnDisk, MissingLocationIsAFileSystemError) {
     }
 }
 
+// A file that no icon holds fails the read before it is read, whether it is one byte too many or a sparse file
+// far larger than memory.
+TEST_F(IconBundleOnDisk, AFileBeyondTheLimitFailsTheReadNamingIt) {
+    for (const qint64 size : {(qint64(256) << 20) + 1, qint64(40) << 30}) {
+        SCOPED_TRACE(size);
+        QTemporaryDir scratch;
+        const QString bundle = scratch.filePath("Huge.icon");
+        IconBundle(IconDocument::untitled(), {{"a.svg", "<svg/>"}}, {}).write(bundle);
+        QFile huge(bundle + "/Assets/huge.bin");
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(huge.resize(size));
+        huge.close();
+        try {
+            IconBundle::fromContentsOf(bundle);
+            ADD_FAILURE() << "read";
+        } catch (const IconFormatError &error) {
+            EXPECT_EQ(error.errorCase(), IconFormatError::Case::fileSystem);
+            EXPECT_EQ(error.text().toStdString(), "Couldn't read \"" + bundle.toStdString() +
+                                                      "/Assets/huge.bin\": it is larger than 256 MB, the most one "
+                                                      "file may have");
+        }
+    }
+}
+
 TEST_F(IconBundleOnDisk, PlainFileAtTheLocationIsNotABundle) {
     QFile plain(path("plain.icon"));
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));

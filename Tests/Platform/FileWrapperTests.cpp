@@ -379,3 +379,39 @@ TEST_F(FileWrapperTest, ASaveRemovesWhatInterruptedSavesLeftAndNothingElse) {
         EXPECT_TRUE(QFileInfo(parent.filePath(".doc.icon.vorla-0badf00d")).isSymLink());
     }
 }
+
+// A file larger than 256 MB, or files that come to more than 512 MB, fail the read, named in the error, before those
+// bytes are read: a sparse file of 40 GB costs nothing.
+TEST_F(FileWrapperTest, AFileOrATreeBeyondItsLimitFailsTheReadBeforeItIsRead) {
+    const auto sparse = [&](const QString &name, qint64 size) {
+        QDir().mkpath(QFileInfo(path(name)).path());
+        QFile file(path(name));
+        return file.open(QIODevice::WriteOnly) && file.resize(size);
+    };
+    constexpr qint64 largestFile = qint64(256) << 20;
+    ASSERT_TRUE(sparse("huge/huge.bin", qint64(40) << 30));
+    ASSERT_TRUE(sparse("over/over.bin", largestFile + 1));
+    ASSERT_TRUE(sparse("many/a.bin", largestFile) && sparse("many/b.bin", largestFile) && sparse("many/c.bin", 1));
+
+    const struct {
+        const char *title;
+        QString source;
+        QString error;
+    } cases[] = {
+        {"a sparse file of 40 GB", path("huge"),
+         "Couldn't read \"" + path("huge/huge.bin") + "\": it is larger than 256 MB, the most one file may have"},
+        {"one byte too many", path("over"),
+         "Couldn't read \"" + path("over/over.bin") + "\": it is larger than 256 MB, the most one file may have"},
+        {"files at the limit, one byte too many together", path("many"),
+         "Couldn't read \"" + path("many") + "\": its files come to more than 512 MB, the most they may have together"},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.title);
+        try {
+            FileWrapper::fromPath(row.source);
+            ADD_FAILURE() << "the read succeeded";
+        } catch (const FileWrapperError &error) {
+            EXPECT_EQ(error.text().toStdString(), row.error.toStdString());
+        }
+    }
+}

@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
+#include <stdexcept>
+
 using namespace vorla;
 using namespace vorla::test;
 
@@ -50,9 +54,10 @@ protected:
     Controller() : m_controller(nullptr, std::make_unique<FakeDocumentDialogs>(m_script)) {}
 
     // A copy of a real bundle as "<name>.icon" in the temporary folder.
-    QString copyOfRealIcon(const QString &name) {
+    QString copyOfRealIcon(const QString &name) { return copyOfRealIcon(name, name); }
+    QString copyOfRealIcon(const QString &name, const QString &original) {
         const QString copy = m_folder.filePath(name + QStringLiteral(".icon"));
-        copyFolder(realIconsPath(name), copy);
+        copyFolder(realIconsPath(original), copy);
         return copy;
     }
 
@@ -136,6 +141,11 @@ TEST_F(Controller, BadFoldersGiveTheOpenAlertAndOpenNothing) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo + "/icon.json").constData(), 0600), 0);
     QDir().mkpath(m_folder.filePath("Folder"));
     QFile::copy(realIconsPath("emblem/icon.json"), m_folder.filePath("Folder/icon.json"));
+    const QString huge = copyOfRealIcon(QStringLiteral("Huge"), QStringLiteral("emblem"));
+    QFile hugeFile(huge + "/Assets/huge.bin");
+    ASSERT_TRUE(hugeFile.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(hugeFile.resize(qint64(40) << 30)); // sparse: it takes no room
+    hugeFile.close();
 
     const struct {
         QString path;
@@ -148,6 +158,8 @@ TEST_F(Controller, BadFoldersGiveTheOpenAlertAndOpenNothing) {
         {broken, ""},
         {deep, ""},
         {fifo, ""},
+        {huge, "The document “Huge.icon” could not be opened. | Couldn't read \"" + huge +
+                   "/Assets/huge.bin\": it is larger than 256 MB, the most one file may have"},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.path.toStdString());
@@ -160,6 +172,46 @@ TEST_F(Controller, BadFoldersGiveTheOpenAlertAndOpenNothing) {
             EXPECT_TRUE(m_script.alerts.first().startsWith("The document “" + QFileInfo(row.path).fileName() +
                                                            "” could not be opened. | "));
         EXPECT_TRUE(m_controller.documents().isEmpty());
+    }
+}
+
+// Whatever fails while a bundle opens, reading it or building its window, ends in the open alert: the documents
+// already open keep their unsaved edits, and nothing of the failed one is left behind.
+TEST_F(Controller, AnyFailureWhileOpeningIsTheAlertAndTheOtherDocumentsKeepTheirEdits) {
+    IconFileDocument *edited = m_controller.openDocument(copyOfRealIcon(QStringLiteral("emblem")));
+    ASSERT_TRUE(edited);
+    edited->editing().perform(renameFirstLayer(edited->editor()), "Rename Layer");
+    const EditorDocument editedState = edited->editor();
+    const QString huge = copyOfRealIcon(QStringLiteral("Huge"), QStringLiteral("loop"));
+    QFile hugeFile(huge + "/Assets/huge.bin");
+    ASSERT_TRUE(hugeFile.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(hugeFile.resize(qint64(40) << 30));
+    hugeFile.close();
+    const QString loop = copyOfRealIcon(QStringLiteral("loop"));
+
+    const struct {
+        const char *failure;
+        QString path;
+        std::function<QWidget *(IconFileDocument *)> factory;
+        QString details;
+    } cases[] = {
+        {"a file larger than memory", huge, nullptr,
+         "Couldn't read \"" + huge + "/Assets/huge.bin\": it is larger than 256 MB, the most one file may have"},
+        {"memory running out while the window is built", loop,
+         [](IconFileDocument *) -> QWidget * { throw std::bad_alloc(); }, "There is not enough memory."},
+        {"any other error", loop, [](IconFileDocument *) -> QWidget * { throw std::runtime_error("the window broke"); },
+         "the window broke"},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.failure);
+        m_script.alerts.clear();
+        m_controller.setWindowFactory(row.factory);
+        EXPECT_EQ(m_controller.openDocument(row.path), nullptr);
+        EXPECT_EQ(m_script.alerts, QStringList{"The document “" + QFileInfo(row.path).fileName() +
+                                               "” could not be opened. | " + row.details});
+        EXPECT_EQ(m_controller.documents(), QList<IconFileDocument *>{edited});
+        EXPECT_TRUE(edited->isModified());
+        EXPECT_EQ(edited->editor(), editedState);
     }
 }
 

@@ -1,3 +1,4 @@
+#include "App/Shell/ClipboardOffer.h"
 #include "App/Shell/ElementClipboard.h"
 
 #include <QClipboard>
@@ -45,6 +46,7 @@ protected:
         ASSERT_TRUE(finished.wait());
     }
     const QMimeData *contents() const { return QGuiApplication::clipboard()->mimeData(); }
+    bool hasClip() const { return m_clipboard.hasClip(ClipboardOffer(contents())); }
 
     ElementClipboard m_clipboard{QGuiApplication::clipboard()};
 };
@@ -58,7 +60,7 @@ TEST_F(Clipboard, ASingleArtworkGoesOnAtOnceByItsExtension) {
         SCOPED_TRACE(row.asset);
         m_clipboard.write(clipOf(QString::fromLatin1(row.asset)));
         EXPECT_FALSE(contents()->hasFormat(ElementClipboard::mimeType));
-        EXPECT_TRUE(m_clipboard.hasClip());
+        EXPECT_TRUE(hasClip());
         if (row.format) {
             EXPECT_EQ(contents()->formats(), QStringList{QString::fromLatin1(row.format)});
         } else {
@@ -81,13 +83,13 @@ TEST_F(Clipboard, TwoLayersPutNoPlainArtwork) {
 TEST_F(Clipboard, AReadRightAfterTheWriteWaitsForIt) {
     m_clipboard.write(clipOf("a.svg"));
     EXPECT_EQ(readBack(m_clipboard), clipOf("a.svg"));
-    EXPECT_TRUE(m_clipboard.hasClip());
+    EXPECT_TRUE(hasClip());
 }
 
 TEST_F(Clipboard, SomethingCopiedMeanwhileKeepsTheClipOff) {
     m_clipboard.write(clipOf("a.svg"));
     QGuiApplication::clipboard()->setText(QStringLiteral("from elsewhere"));
-    EXPECT_FALSE(m_clipboard.hasClip());
+    EXPECT_FALSE(hasClip());
     EXPECT_EQ(readBack(m_clipboard), std::nullopt);
     waitForTheWrite();
     EXPECT_EQ(contents()->text(), "from elsewhere");
@@ -107,11 +109,11 @@ TEST_F(Clipboard, DataThatDoesNotDecodeReadsAsNone) {
         auto *mime = new QMimeData;
         mime->setData(ElementClipboard::mimeType, garbage);
         QGuiApplication::clipboard()->setMimeData(mime);
-        EXPECT_TRUE(m_clipboard.hasClip());
+        EXPECT_TRUE(hasClip());
         EXPECT_EQ(readBack(m_clipboard), std::nullopt);
     }
     QGuiApplication::clipboard()->clear();
-    EXPECT_FALSE(m_clipboard.hasClip());
+    EXPECT_FALSE(hasClip());
 }
 
 } // namespace

@@ -1,6 +1,8 @@
+#include "App/Shell/ClipboardOffer.h"
 #include "App/Shell/PasteboardArtwork.h"
 #include "App/Shell/ReferenceImport.h"
 #include "Platform/PdfPage.h"
+#include "Support/CountingMimeData.h"
 #include "Support/EncodedImage.h"
 #include "Support/OnePagePdf.h"
 
@@ -73,14 +75,16 @@ TEST(PasteboardArtwork, SVGDataWinsThenSVGTextThenPNG) {
         SCOPED_TRACE(row.title);
         QMimeData mime;
         row.fill(mime);
-        const std::optional<PasteboardArtwork::Found> found = PasteboardArtwork::read(&mime);
+        ClipboardOffer offer(&mime);
+        const std::optional<PasteboardArtwork::Found> found = PasteboardArtwork::read(offer);
         ASSERT_EQ(found.has_value(), row.kind.has_value());
         if (found) {
             EXPECT_EQ(found->kind, *row.kind);
             EXPECT_EQ(found->bytes, row.bytes);
         }
     }
-    EXPECT_EQ(PasteboardArtwork::read(nullptr), std::nullopt);
+    ClipboardOffer none(nullptr);
+    EXPECT_EQ(PasteboardArtwork::read(none), std::nullopt);
 }
 
 TEST(PasteboardArtwork, DecodingMeasuresAndDrawsOrSaysWhatFailed) {
@@ -126,17 +130,20 @@ TEST(ReferenceImport, TheFirstPictureTypeOnTheClipboardWins) {
         QMimeData mime;
         for (const QString &type : row.types)
             mime.setData(type, type.toUtf8());
-        const std::optional<ReferenceImport> found = ReferenceImport::read(&mime);
+        ClipboardOffer offer(&mime);
+        const std::optional<ReferenceImport> found = ReferenceImport::read(offer);
         ASSERT_TRUE(found);
         EXPECT_EQ(found->fileExtension, row.extension);
         EXPECT_EQ(found->name, "Reference");
     }
     QMimeData text;
     text.setText(QString::fromUtf8(svg));
-    EXPECT_EQ(ReferenceImport::read(&text), (ReferenceImport{svg, "svg", "Reference"}));
+    ClipboardOffer textOffer(&text);
+    EXPECT_EQ(ReferenceImport::read(textOffer), (ReferenceImport{svg, "svg", "Reference"}));
     QMimeData words;
     words.setText("words");
-    EXPECT_EQ(ReferenceImport::read(&words), std::nullopt);
+    ClipboardOffer wordsOffer(&words);
+    EXPECT_EQ(ReferenceImport::read(wordsOffer), std::nullopt);
 }
 
 TEST(ReferenceImport, ATIFFIsStoredAsAPNGAndEverythingElseAsItIs) {
@@ -167,13 +174,58 @@ TEST(ReferenceImport, APdfIsKeptAndMeasuredByItsFirstPage) {
     const QByteArray pdf = test::onePagePdf(300, 150, "0 0 1 rg 0 0 300 150 re f");
     QMimeData mime;
     mime.setData(QStringLiteral("application/pdf"), pdf);
-    const std::optional<ReferenceImport> read = ReferenceImport::read(&mime);
+    ClipboardOffer offer(&mime);
+    const std::optional<ReferenceImport> read = ReferenceImport::read(offer);
     ASSERT_TRUE(read);
     const auto stored = read->stored([](const QByteArray &bytes) { return PdfPage::naturalSize(bytes); });
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->first, (ReferenceImport{pdf, "pdf", "Reference"}));
     EXPECT_EQ(stored->second, QSizeF(300, 150));
     EXPECT_EQ(read->stored([](const QByteArray &bytes) { return PdfPage::naturalSize(bytes.left(40)); }), std::nullopt);
+}
+
+// Both readers ask an owner that may not answer once for its types, then only for the data they are about to use,
+// and nothing more after the first empty answer: a paste waits for one time-out at most.
+TEST(ClipboardReaders, AskForTheTypesOnceAndStopAtTheFirstUnansweredType) {
+    const QByteArray png = imageBytes("PNG");
+    const QString svgType = "image/svg+xml", pngType = "image/png", text = "text/plain", pdf = "application/pdf";
+    const struct {
+        const char *title;
+        bool reference;
+        QList<std::pair<QString, QByteArray>> offered;
+        test::CountingMimeData::Answers answers;
+        // The artwork's bytes or the reference's extension; empty when nothing is found.
+        QByteArray found;
+        QStringList asked;
+    } cases[] = {
+        {"no answer to the list of types", false, {{svgType, svg}, {pngType, png}}, {{}, false}, {}, {}},
+        {"SVG unanswered, PNG offered too", false, {{svgType, svg}, {pngType, png}}, {{svgType}}, {}, {svgType}},
+        {"text unanswered, PNG offered too", false, {{text, svg}, {pngType, png}}, {{text}}, {}, {text}},
+        {"words, then PNG", false, {{text, "words"}, {pngType, png}}, {}, png, {text, pngType}},
+        {"SVG answered", false, {{svgType, svg}, {pngType, png}}, {}, svg, {svgType}},
+        {"no answer to the list of types", true, {{pdf, "%PDF"}}, {{}, false}, {}, {}},
+        {"PDF unanswered, TIFF offered too", true, {{pdf, "%PDF"}, {"image/tiff", "II*"}}, {{pdf}}, {}, {pdf}},
+        {"PDF answered", true, {{pdf, "%PDF"}, {"image/tiff", "II*"}}, {}, "pdf", {pdf}},
+        {"nothing that is a picture", true, {{"text/html", "<p>"}}, {}, {}, {}},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(std::string(row.reference ? "reference: " : "artwork: ") + row.title);
+        test::CountingMimeData mime;
+        for (const auto &[type, bytes] : row.offered)
+            mime.setData(type, bytes);
+        mime.answers = row.answers;
+        ClipboardOffer offer(&mime);
+        QByteArray found;
+        if (row.reference) {
+            if (const std::optional<ReferenceImport> import = ReferenceImport::read(offer))
+                found = import->fileExtension.toUtf8();
+        } else if (const std::optional<PasteboardArtwork::Found> artwork = PasteboardArtwork::read(offer)) {
+            found = artwork->bytes;
+        }
+        EXPECT_EQ(found, row.found);
+        EXPECT_EQ(mime.typeLists, 1);
+        EXPECT_EQ(mime.asked, row.asked);
+    }
 }
 
 } // namespace

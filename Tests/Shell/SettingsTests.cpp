@@ -1,5 +1,6 @@
 #include "App/Shell/Settings.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -8,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+
+#include <sys/stat.h>
 
 using namespace vorla;
 
@@ -77,6 +81,9 @@ protected:
         file.sync();
     }
 
+    // The file QSettings keeps them in for this folder.
+    QString fileName() const { return m_folder.filePath(QStringLiteral("drumwettle/Vorla.conf")); }
+
     QTemporaryDir m_folder;
 };
 
@@ -100,7 +107,7 @@ TEST_F(StoredSettings, HandEditedValuesThatDoNotReadGiveTheDefaults) {
     for (const auto &row : cases) {
         SCOPED_TRACE(std::string(row.key) + " = " + row.stored.toStringList().join(',').toStdString());
         store(row.key, row.stored);
-        const Settings settings;
+        const Settings settings(fileName());
         EXPECT_EQ(settings.value(row.key), Settings::defaultValue(row.key));
         clear();
     }
@@ -108,7 +115,7 @@ TEST_F(StoredSettings, HandEditedValuesThatDoNotReadGiveTheDefaults) {
 
 TEST_F(StoredSettings, ValuesAreWrittenOnlyWhenChangedAndReadBackInTheirKinds) {
     {
-        Settings settings;
+        Settings settings(fileName());
         settings.setSnaps(true);
         settings.setTintHue(0.25);
         settings.setShowsGrid(true);
@@ -117,10 +124,44 @@ TEST_F(StoredSettings, ValuesAreWrittenOnlyWhenChangedAndReadBackInTheirKinds) {
     QSettings file(QStringLiteral("drumwettle"), QStringLiteral("Vorla"));
     EXPECT_EQ(file.allKeys().size(), 3);
     EXPECT_FALSE(file.contains(Settings::snapsKey));
-    const Settings settings;
+    const Settings settings(fileName());
     EXPECT_EQ(settings.tintHue(), 0.25);
     EXPECT_TRUE(settings.showsGrid());
     EXPECT_EQ(settings.wallpaper(), "custom:A.png");
+}
+
+// A settings file, or the lock file QSettings takes beside it, that is a FIFO would hang the start inside QSettings
+// (a FIFO waits for a writer), a folder would never read: the run starts with the defaults, keeps its changes in
+// memory and leaves the path as it is.
+TEST_F(StoredSettings, ASettingsPathThatIsNotARegularFileIsLeftAloneAndTheDefaultsUsed) {
+    store(Settings::tintHueKey, QStringLiteral("0.25"));
+    const QByteArray file = QFile::encodeName(fileName());
+    const QByteArray lock = QFile::encodeName(fileName() + ".lock");
+    const struct {
+        const char *title;
+        std::function<bool()> make;
+        QByteArray path;
+        mode_t kind;
+    } cases[] = {
+        {"a FIFO", [&] { return QFile::remove(fileName()) && ::mkfifo(file.constData(), 0600) == 0; }, file, S_IFIFO},
+        {"a folder", [&] { return QFile::remove(fileName()) && ::mkdir(file.constData(), 0700) == 0; }, file, S_IFDIR},
+        {"a FIFO for its lock", [&] { return ::mkfifo(lock.constData(), 0600) == 0; }, lock, S_IFIFO},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.title);
+        ASSERT_TRUE(Settings(fileName()).tintHue() == 0.25 && row.make());
+        {
+            Settings settings(fileName());
+            EXPECT_EQ(settings.tintHue(), 0.75);
+            settings.setShowsGrid(true);
+            EXPECT_TRUE(settings.showsGrid());
+        }
+        struct stat status;
+        ASSERT_EQ(::stat(row.path.constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & S_IFMT, row.kind);
+        ::remove(row.path.constData());
+        store(Settings::tintHueKey, QStringLiteral("0.25"));
+    }
 }
 
 } // namespace

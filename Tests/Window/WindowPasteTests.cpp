@@ -3,6 +3,7 @@
 #include "App/Window/WindowPaste.h"
 #include "App/Window/WindowState.h"
 #include "Editor/Operations/Renaming.h"
+#include "Support/CountingMimeData.h"
 #include "Support/EncodedImage.h"
 #include "WindowFixtures.h"
 
@@ -108,6 +109,45 @@ TEST(WindowPaste, EachUnpastableClipboardHasItsMessage) {
         EXPECT_EQ(window.editor(), before);
         EXPECT_EQ(window.state->selection(), selection);
         EXPECT_EQ(window.canvasHandovers, 0);
+    }
+}
+
+// A clipboard owner that does not answer is asked once for its types and once at most for data, and the paste then
+// ends with its message: the window waits for one time-out at most. Data that cannot be read at all ends it too.
+TEST(WindowPaste, AClipboardOwnerThatDoesNotAnswerIsAskedOnceAtMost) {
+    const QString svgType = QStringLiteral("image/svg+xml"), pngType = QStringLiteral("image/png");
+    const QString elements = QString::fromLatin1(ElementClipboard::mimeType);
+    const struct {
+        const char *situation;
+        QList<std::pair<QString, QByteArray>> offered;
+        CountingMimeData::Answers answers;
+        const char *message;
+    } cases[] = {
+        {"no answer to the list of types", {{svgType, svg}}, {{}, false}, "The clipboard has no SVG or PNG to paste."},
+        {"SVG listed and not answered, PNG listed too",
+         {{svgType, svg}, {pngType, png()}},
+         {{svgType}},
+         "The clipboard has no SVG or PNG to paste."},
+        {"text listed and not answered, PNG listed too",
+         {{QStringLiteral("text/plain"), svg}, {pngType, png()}},
+         {{QStringLiteral("text/plain")}},
+         "The clipboard has no SVG or PNG to paste."},
+        {"SVG too large for memory", {{svgType, svg}}, {{}, true, true}, "The clipboard has no SVG or PNG to paste."},
+        {"a clip listed and not answered", {{elements, "{}"}}, {{elements}}, "What was copied can't be pasted here."},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.situation);
+        Window window;
+        auto *mime = new CountingMimeData;
+        for (const auto &[type, bytes] : row.offered)
+            mime->setData(type, bytes);
+        mime->answers = row.answers;
+        mime->putOnClipboard();
+        window.pasteAndWait();
+        EXPECT_EQ(window.message(), QString::fromLatin1(row.message));
+        EXPECT_EQ(window.undo().count(), 0);
+        EXPECT_EQ(mime->typeLists, 1);
+        EXPECT_LE(mime->asked.size(), 1) << mime->asked.join(", ").toStdString();
     }
 }
 

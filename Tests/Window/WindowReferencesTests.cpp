@@ -1,5 +1,6 @@
 #include "App/Window/WindowReferences.h"
 #include "App/Window/WindowState.h"
+#include "Support/CountingMimeData.h"
 #include "Support/EncodedImage.h"
 #include "Support/OnePagePdf.h"
 #include "Support/TestPaths.h"
@@ -171,6 +172,35 @@ TEST(WindowReferences, TheClipboardsPictureIsAddedAsReferenceOrRefused) {
         const std::optional<Reference> added = window.selectedReference();
         ASSERT_TRUE(added);
         EXPECT_EQ(added->name, "Reference");
+    }
+}
+
+// A clipboard owner that does not answer is asked once for its types and once at most for a picture, and Paste as
+// Reference then ends with its message: the window waits for one time-out at most. Data that cannot be read at all
+// ends it too.
+TEST(WindowReferences, AClipboardOwnerThatDoesNotAnswerIsAskedOnceAtMost) {
+    const QString pdf = QStringLiteral("application/pdf");
+    const struct {
+        const char *situation;
+        CountingMimeData::Answers answers;
+    } cases[] = {
+        {"no answer to the list of types", {{}, false}},
+        {"a PDF listed and not answered, a TIFF listed too", {{pdf}}},
+        {"a PDF too large for memory", {{}, true, true}},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.situation);
+        Window window;
+        auto *mime = new CountingMimeData;
+        mime->setData(pdf, "%PDF");
+        mime->setData(QStringLiteral("image/tiff"), imageBytes("TIFF"));
+        mime->answers = row.answers;
+        mime->putOnClipboard();
+        window.wait([&] { window.references.pasteReference(); });
+        EXPECT_EQ(window.message(), "The clipboard has no image to paste as a reference.");
+        EXPECT_EQ(window.undo().count(), 0);
+        EXPECT_EQ(mime->typeLists, 1);
+        EXPECT_LE(mime->asked.size(), 1) << mime->asked.join(", ").toStdString();
     }
 }
 
