@@ -1,13 +1,11 @@
 // The canvas's drawing tools: the one-shot shape tools, the pen, and the drawing grid they snap to.
 #include "App/Canvas/CanvasWidget.h"
 
-#include "App/Canvas/PointerLabel.h"
+#include "App/Canvas/Tools/ShapeTool.h"
 
 #include <QKeyEvent>
-#include <QPainterPathStroker>
 
 #include <cmath>
-#include <numbers>
 
 namespace vorla {
 namespace {
@@ -19,32 +17,18 @@ double length(QPointF v) {
     return std::hypot(v.x(), v.y());
 }
 
-QPointF rounded(QPointF p) {
-    return QPointF(std::round(p.x()), std::round(p.y()));
-}
-
 } // namespace
 
-QPointF CanvasWidget::alongEighth(QPointF v) {
-    const double eighth = std::numbers::pi / 4;
-    const double angle = std::round(std::atan2(v.y(), v.x()) / eighth) * eighth;
-    const QPointF direction(std::cos(angle), std::sin(angle));
-    return direction * (v.x() * direction.x() + v.y() * direction.y());
-}
-
-QPointF CanvasWidget::toolSnapped(QPointF p, Qt::KeyboardModifiers modifiers) const {
-    if (modifiers & Qt::ControlModifier || !snaps)
-        return snapsToPixels ? rounded(p) : p;
-    const double g = std::max(1.0, m_drawingGridSpacing);
-    return QPointF(g * std::round(p.x() / g), g * std::round(p.y() / g));
+ToolSnapping CanvasWidget::toolSnapping() const {
+    return ToolSnapping{snaps, snapsToPixels, m_drawingGridSpacing};
 }
 
 QPointF CanvasWidget::penLanding(QPointF p, Qt::KeyboardModifiers modifiers) const {
     if (modifiers & Qt::ShiftModifier && m_pen && !m_pen->points.isEmpty()) {
         const QPointF last = m_pen->points.last().position;
-        return rounded(last + alongEighth(p - last));
+        return ToolSnapping::rounded(last + ToolSnapping::alongEighth(p - last));
     }
-    return toolSnapped(p, modifiers);
+    return toolSnapping().snapped(p, modifiers);
 }
 
 // ---- Arming
@@ -64,7 +48,7 @@ void CanvasWidget::armDrawing(ParametricShape::Preset preset) {
     endPointEditing();
     endGradientEditing();
     finishPen();
-    m_drawingTool = preset;
+    setTool(std::make_unique<ShapeTool>(toolHost(), preset));
     setFocus(Qt::OtherFocusReason);
     setPointerHover(std::nullopt);
     hideLabel();
@@ -87,15 +71,18 @@ void CanvasWidget::armPen() {
 }
 
 void CanvasWidget::disarmDrawing() {
-    if (!m_drawingTool)
-        return;
-    if (m_drag && m_drag->is<CanvasDrag::Drawing>())
-        m_drag.reset();
-    m_drawingTool.reset();
-    m_drawingPreviewPath = QPainterPath();
-    hideLabel();
-    updateDrawingGrid();
-    setCursor(Qt::ArrowCursor);
+    if (dynamic_cast<ShapeTool *>(m_tool.get()))
+        endTool();
+}
+
+std::optional<ParametricShape::Preset> CanvasWidget::drawingTool() const {
+    const auto *shape = dynamic_cast<const ShapeTool *>(m_tool.get());
+    return shape ? std::optional(shape->preset()) : std::nullopt;
+}
+
+QPainterPath CanvasWidget::drawingPreviewPath() const {
+    const auto *shape = dynamic_cast<const ShapeTool *>(m_tool.get());
+    return shape ? shape->previewPath() : m_drawingPreviewPath;
 }
 
 void CanvasWidget::putPenAway() {
@@ -108,48 +95,6 @@ void CanvasWidget::putPenAway() {
     updatePenPreview();
     updateDrawingGrid();
     setCursor(Qt::ArrowCursor);
-}
-
-// ---- Shapes
-
-void CanvasWidget::dragDrawing(CanvasDrag::Drawing drawing, QPointF c, QPointF v, Qt::KeyboardModifiers modifiers) {
-    if (!drawing.ends && m_viewport.scale * length(c - drawing.start) < dragThreshold)
-        return;
-    QPointF end = toolSnapped(c, modifiers);
-    if (modifiers & Qt::ShiftModifier) {
-        const QPointF d = end - drawing.start;
-        if (drawing.preset == ParametricShape::Preset::line) {
-            end = rounded(drawing.start + alongEighth(d));
-        } else {
-            const double side = std::max(std::abs(d.x()), std::abs(d.y()));
-            end = drawing.start + QPointF(std::copysign(side, d.x()), std::copysign(side, d.y()));
-        }
-    }
-    const QPointF from = modifiers & Qt::AltModifier ? 2 * drawing.start - end : drawing.start;
-    drawing.ends = std::pair(from, end);
-    m_drag = CanvasDrag{drawing};
-    const ParametricShape::Preset::Drawn drawn = drawing.preset.drawn(from, end);
-    showDrawingPreview(drawn.shape, drawn.center);
-    showLabel(drawing.preset == ParametricShape::Preset::line ? PointerLabel::length(length(end - from))
-                                                              : PointerLabel::size(drawn.shape.size),
-              v);
-}
-
-void CanvasWidget::showDrawingPreview(const ParametricShape &shape, QPointF center) {
-    const QTransform placed = QTransform::fromTranslate(center.x() - shape.size.width() / 2,
-                                                        center.y() - shape.size.height() / 2) *
-                              canvasTransform();
-    QPainterPath path = shape.path().transformed(placed).toQPainterPath();
-    if (shape.isStroked()) {
-        QPainterPathStroker stroker;
-        stroker.setWidth(shape.stroke.width * m_viewport.scale);
-        stroker.setCapStyle(shape.stroke.cap.penCapStyle());
-        stroker.setJoinStyle(shape.stroke.join.penJoinStyle());
-        stroker.setMiterLimit(4);
-        path = stroker.createStroke(path);
-    }
-    m_drawingPreviewPath = path;
-    QWidget::update();
 }
 
 // ---- The pen
@@ -193,7 +138,7 @@ void CanvasWidget::dragPen(CanvasDrag::Pen pen, QPointF c, Qt::KeyboardModifiers
         return;
     if (!pen.moved && m_viewport.scale * length(c - pen.start) < dragThreshold)
         return;
-    m_pen->pullOut(pen.index, toolSnapped(c, modifiers), pen.index != 0 || pen.closing);
+    m_pen->pullOut(pen.index, toolSnapping().snapped(c, modifiers), pen.index != 0 || pen.closing);
     pen.moved = true;
     m_drag = CanvasDrag{pen};
     updatePenPreview();
@@ -237,7 +182,7 @@ void CanvasWidget::updatePenPreview() {
 // ---- The drawing grid
 
 void CanvasWidget::updateDrawingGrid() {
-    if (!m_drawingTool && !m_pen && !m_pointEditing) {
+    if (!(m_tool && m_tool->showsDrawingGrid()) && !m_pen && !m_pointEditing) {
         m_drawingGridPath = QPainterPath();
         m_drawnGridKey.clear();
         QWidget::update();
