@@ -861,8 +861,8 @@ void CanvasWidget::layoutCanvas() {
 
 void CanvasWidget::applyViewport() {
     updateDrawingGrid();
-    if (m_pen)
-        updatePenPreview();
+    if (m_tool)
+        m_tool->viewportChanged();
     updateSelectionOutline();
     if (onViewportChange)
         onViewportChange(m_viewport);
@@ -1049,8 +1049,6 @@ void CanvasWidget::paintEvent(QPaintEvent *) {
     }
     if (m_tool)
         m_tool->paint(painter, m_accent);
-    stroke(m_drawingPreviewPath, m_accent, m_pen ? QBrush(Qt::NoBrush) : QBrush(Qt::white), m_pen ? 1.5 : 1);
-    stroke(m_penPointsPath, m_accent, Qt::white);
     QColor marqueeFill = m_accent;
     marqueeFill.setAlphaF(0.1f);
     stroke(m_marqueePath, m_accent, marqueeFill);

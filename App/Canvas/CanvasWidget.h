@@ -177,7 +177,7 @@ public:
     const QPainterPath &guidesPath() const { return m_guidesPath; }
     const QPainterPath &drawingGridPath() const { return m_drawingGridPath; }
     QPainterPath drawingPreviewPath() const;
-    const QPainterPath &penPointsPath() const { return m_penPointsPath; }
+    QPainterPath penPointsPath() const;
     // The pointer label while shown.
     std::optional<QString> labelText() const;
     // The cursor for a view point in the current state.
@@ -236,7 +236,7 @@ public:
     void armPen();
     void disarmDrawing();
     std::optional<ParametricShape::Preset> drawingTool() const;
-    const std::optional<PointPath> &pen() const { return m_pen; }
+    std::optional<PointPath> pen() const;
 
     // The Edit menu's items while the canvas has the focus.
     bool canPerform(Action action) const override;
@@ -438,14 +438,8 @@ private:
     bool keepsGradientPreview(const LayerID &layer, const std::optional<ArtworkRaster::Key> &shown);
 
     // Drawing tools.
-    QPointF penLanding(QPointF canvasPoint, Qt::KeyboardModifiers modifiers) const;
-    void putPenAway();
     // Puts the pen away, reporting a path of two points or more.
     void finishPen();
-    bool penKeyDown(const QKeyEvent &event);
-    void penMouseDown(QPointF canvasPoint, Qt::KeyboardModifiers modifiers);
-    void dragPen(CanvasDrag::Pen pen, QPointF canvasPoint, Qt::KeyboardModifiers modifiers);
-    void updatePenPreview();
     void updateDrawingGrid();
 
     // The active tool, and what the tools ask of the canvas.
@@ -567,10 +561,6 @@ private:
         QRect box;
     };
     std::optional<Label> m_label;
-    std::optional<PointPath> m_pen;
-    std::optional<QPointF> m_penPointer;
-    QPainterPath m_drawingPreviewPath;
-    QPainterPath m_penPointsPath;
     QPainterPath m_drawingGridPath;
     QList<double> m_drawnGridKey;
     std::optional<PointEditing> m_pointEditing;

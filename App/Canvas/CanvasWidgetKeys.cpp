@@ -138,8 +138,6 @@ bool CanvasWidget::keyDown(QKeyEvent *event, bool repeated) {
     }
     if (m_tool && m_tool->keyDown(*event))
         return true;
-    if (m_pen && penKeyDown(*event))
-        return true;
     if ((m_pointEditing || m_widthEditing || m_gradientEditing) && editingKeyDown(*event))
         return true;
 

@@ -212,8 +212,6 @@ Qt::CursorShape CanvasWidget::cursorAt(QPointF view) const {
     if (m_tool)
         if (const auto cursor = m_tool->cursor(view))
             return *cursor;
-    if (m_pen)
-        return Qt::CrossCursor;
     if (!m_document || !canTransform(*m_document, m_selection.elements, m_rendition.appearance()))
         return Qt::ArrowCursor;
     const std::optional<QRectF> frame = selectionFrame();
@@ -337,10 +335,6 @@ void CanvasWidget::mouseDown(QMouseEvent *event, int clickCount) {
     }
     if (m_tool && m_tool->press(pointer(v, modifiers, clickCount)))
         return;
-    if (m_pen) {
-        penMouseDown(c, modifiers);
-        return;
-    }
     if (m_pointEditing && pointMouseDown(c, clickCount, modifiers))
         return;
     if (m_widthEditing && widthMouseDown(c, clickCount))
@@ -435,12 +429,6 @@ void CanvasWidget::mouseMoveEvent(QMouseEvent *event) {
             m_tool->hover(pointer(v, modifiers));
             return;
         }
-        if (m_pen) {
-            setPointerHover(std::nullopt);
-            m_penPointer = hasGesture() ? std::nullopt : std::optional(penLanding(c, modifiers));
-            updatePenPreview();
-            return;
-        }
         if (m_pointEditing) {
             setPointerHover(std::nullopt);
             if (!hasGesture())
@@ -513,8 +501,6 @@ void CanvasWidget::mouseMoveEvent(QMouseEvent *event) {
         dragWidth(width->drag, c, v);
     } else if (const auto *gradient = m_drag->as<CanvasDrag::Gradient>()) {
         dragGradient(*gradient, c, modifiers);
-    } else if (const auto *pen = m_drag->as<CanvasDrag::Pen>()) {
-        dragPen(*pen, c, modifiers);
     }
 }
 
@@ -659,15 +645,6 @@ void CanvasWidget::mouseReleaseEvent(QMouseEvent *event) {
             finishWidthDrag(width->drag);
         } else if (const auto *gradient = drag->as<CanvasDrag::Gradient>()) {
             finishGradientDrag(*gradient);
-        } else if (const auto *pen = drag->as<CanvasDrag::Pen>()) {
-            if (pen->closing && m_pen) {
-                PointPath path = *m_pen;
-                putPenAway();
-                if (path.points.size() >= 3 && actions.drawPath) {
-                    path.isClosed = true;
-                    actions.drawPath(path);
-                }
-            }
         }
     }
     m_snapTargets.reset();
