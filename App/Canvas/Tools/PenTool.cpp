@@ -37,11 +37,15 @@ bool PenTool::reachesFirstPoint(QPointF p) const {
 }
 
 void PenTool::finish() {
+    endReporting(false);
+}
+
+void PenTool::endReporting(bool closed) {
     PointPath path = m_path;
     CanvasToolHost &canvas = host();
     canvas.endTool();
-    if (path.points.size() >= 2 && canvas.windowActions().drawPath) {
-        path.isClosed = false;
+    if (path.points.size() >= (closed ? 3 : 2) && canvas.windowActions().drawPath) {
+        path.isClosed = closed;
         canvas.windowActions().drawPath(path);
     }
 }
@@ -73,15 +77,8 @@ void PenTool::drag(const Pointer &pointer) {
 
 void PenTool::release(const Pointer &) {
     const std::optional<CanvasDrag::Pen> press = std::exchange(m_press, std::nullopt);
-    if (!press || !press->closing)
-        return;
-    PointPath path = m_path;
-    CanvasToolHost &canvas = host();
-    canvas.endTool();
-    if (path.points.size() >= 3 && canvas.windowActions().drawPath) {
-        path.isClosed = true;
-        canvas.windowActions().drawPath(path);
-    }
+    if (press && press->closing)
+        endReporting(true);
 }
 
 void PenTool::hover(const Pointer &pointer) {

@@ -37,6 +37,8 @@ private:
     // Where a press or the pointer puts the next point: along 45 degrees from the last one with Shift.
     QPointF landing(QPointF canvasPoint, Qt::KeyboardModifiers modifiers) const;
     bool reachesFirstPoint(QPointF canvasPoint) const;
+    // Ends the pen, then hands the path to the window: open with two points or more, closed with three or more.
+    void endReporting(bool closed);
     void updatePreview();
 
     PointPath m_path;
