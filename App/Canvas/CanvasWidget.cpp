@@ -401,6 +401,8 @@ void CanvasWidget::preview(const QList<ElementID> &ids, const CanvasTransform &t
 }
 
 void CanvasWidget::cancelDrag() {
+    if (m_tool)
+        m_tool->cancelGesture();
     if (m_duplicateDragOriginals) {
         const QList<ElementID> originals = *std::exchange(m_duplicateDragOriginals, std::nullopt);
         if (actions.finishDuplicateDrag)
@@ -509,7 +511,7 @@ void CanvasWidget::setPreviewing(bool previewing) {
         }
         setFocus(Qt::OtherFocusReason);
         finishNudge();
-        if (m_drag)
+        if (hasGesture())
             cancelDrag();
         finishPen();
         disarmDrawing();
@@ -859,8 +861,8 @@ void CanvasWidget::layoutCanvas() {
 
 void CanvasWidget::applyViewport() {
     updateDrawingGrid();
-    if (m_pen)
-        updatePenPreview();
+    if (m_tool)
+        m_tool->viewportChanged();
     updateSelectionOutline();
     if (onViewportChange)
         onViewportChange(m_viewport);
@@ -1045,8 +1047,8 @@ void CanvasWidget::paintEvent(QPaintEvent *) {
         end(m_gradientMarks->line.p1(), m_gradientMarks->startFill, m_gradientHighlight == GradientEnd::start);
         end(m_gradientMarks->line.p2(), m_gradientMarks->stopFill, m_gradientHighlight == GradientEnd::stop);
     }
-    stroke(m_drawingPreviewPath, m_accent, m_pen ? QBrush(Qt::NoBrush) : QBrush(Qt::white), m_pen ? 1.5 : 1);
-    stroke(m_penPointsPath, m_accent, Qt::white);
+    if (m_tool)
+        m_tool->paint(painter, m_accent);
     QColor marqueeFill = m_accent;
     marqueeFill.setAlphaF(0.1f);
     stroke(m_marqueePath, m_accent, marqueeFill);

@@ -11,6 +11,8 @@
 #include "App/Canvas/PointPreview.h"
 #include "App/Canvas/ReferenceRaster.h"
 #include "App/Canvas/SelectionHandles.h"
+#include "App/Canvas/Tools/CanvasTool.h"
+#include "App/Canvas/Tools/CanvasToolHost.h"
 #include "App/Shell/EditTarget.h"
 #include "App/Shell/SingleShotTimer.h"
 #include "Editor/SnapTargets.h"
@@ -37,6 +39,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QMenu;
 class QThreadPool;
@@ -51,7 +54,7 @@ namespace vorla {
 // the icon's rounded square, the glass image, the references, then the grid and the overlays in view points.
 // Rasters, outlines and glass images are made off the GUI thread; a result is applied only while its task is
 // still the wanted one and the widget exists.
-class CanvasWidget : public QWidget, public EditTarget {
+class CanvasWidget : public QWidget, public EditTarget, private CanvasToolHost {
 public:
     // What one layer shows: its raster, or in outline mode the outline colour through the outline mask.
     struct ItemLayer {
@@ -94,7 +97,7 @@ public:
     static constexpr double canvasSide = IconCanvas::side;
     static constexpr double cornerRadius = 266;
     // View points the pointer moves before a press becomes a drag.
-    static constexpr double dragThreshold = 3;
+    static constexpr double dragThreshold = CanvasTool::dragThreshold;
 
     // Makes the single-shot timers of the canvas's delayed steps: the glass pacing after edits, the sharp pass
     // after zooming, the refit after preview.
@@ -127,7 +130,7 @@ public:
     void setDrawingGridSpacing(double spacing);
 
     // Viewport.
-    const Viewport &viewport() const { return m_viewport; }
+    const Viewport &viewport() const override { return m_viewport; }
     bool fitsView() const { return m_fitsView; }
     void zoomToFit();
     void zoomToScale(double scale);
@@ -155,8 +158,8 @@ public:
     int glassPixels() const;
     // True while a gesture changes the artwork's geometry on screen; the glass is then not shown.
     bool isTransformingArtwork() const;
-    // The gesture in progress.
-    const std::optional<CanvasDrag> &drag() const { return m_drag; }
+    // The gesture in progress, the canvas's own or the active tool's.
+    std::optional<CanvasDrag> drag() const;
 
     // What the pointer hovers: an element, or the icon itself (the canvas background).
     struct HoverTarget {
@@ -173,8 +176,8 @@ public:
     const QPainterPath &marqueePath() const { return m_marqueePath; }
     const QPainterPath &guidesPath() const { return m_guidesPath; }
     const QPainterPath &drawingGridPath() const { return m_drawingGridPath; }
-    const QPainterPath &drawingPreviewPath() const { return m_drawingPreviewPath; }
-    const QPainterPath &penPointsPath() const { return m_penPointsPath; }
+    QPainterPath drawingPreviewPath() const;
+    QPainterPath penPointsPath() const;
     // The pointer label while shown.
     std::optional<QString> labelText() const;
     // The cursor for a view point in the current state.
@@ -232,8 +235,8 @@ public:
     void armDrawing(ParametricShape::Preset preset);
     void armPen();
     void disarmDrawing();
-    std::optional<ParametricShape::Preset> drawingTool() const { return m_drawingTool; }
-    const std::optional<PointPath> &pen() const { return m_pen; }
+    std::optional<ParametricShape::Preset> drawingTool() const;
+    std::optional<PointPath> pen() const;
 
     // The Edit menu's items while the canvas has the focus.
     bool canPerform(Action action) const override;
@@ -333,8 +336,8 @@ private:
     void setPointerHover(const std::optional<HoverTarget> &hover);
     void updateHoverOutline();
     bool isUnderPointer(QPointF view) const;
-    void showLabel(const QString &text, QPointF view);
-    void hideLabel();
+    void showLabel(const QString &text, QPointF view) override;
+    void hideLabel() override;
     void updateCursor(QPointF view);
     void updateCursor();
 
@@ -435,20 +438,20 @@ private:
     bool keepsGradientPreview(const LayerID &layer, const std::optional<ArtworkRaster::Key> &shown);
 
     // Drawing tools.
-    // The vector constrained to the nearest multiple of 45 degrees, its length the projection onto it.
-    static QPointF alongEighth(QPointF vector);
-    QPointF toolSnapped(QPointF canvasPoint, Qt::KeyboardModifiers modifiers) const;
-    QPointF penLanding(QPointF canvasPoint, Qt::KeyboardModifiers modifiers) const;
-    void putPenAway();
     // Puts the pen away, reporting a path of two points or more.
     void finishPen();
-    bool penKeyDown(const QKeyEvent &event);
-    void penMouseDown(QPointF canvasPoint, Qt::KeyboardModifiers modifiers);
-    void dragPen(CanvasDrag::Pen pen, QPointF canvasPoint, Qt::KeyboardModifiers modifiers);
-    void dragDrawing(CanvasDrag::Drawing drawing, QPointF canvasPoint, QPointF view, Qt::KeyboardModifiers modifiers);
-    void updatePenPreview();
-    void showDrawingPreview(const ParametricShape &shape, QPointF center);
     void updateDrawingGrid();
+
+    // The active tool, and what the tools ask of the canvas.
+    bool hasGesture() const;
+    CanvasTool::Pointer pointer(QPointF view, Qt::KeyboardModifiers modifiers, int clickCount = 1) const;
+    void setTool(std::unique_ptr<CanvasTool> tool);
+    // The canvas as its tools see it (the base is private: only the canvas hands itself out).
+    CanvasToolHost &toolHost() { return *this; }
+    ToolSnapping toolSnapping() const override;
+    CanvasActions &windowActions() override { return actions; }
+    void repaintOverlays() override { QWidget::update(); }
+    void endTool() override;
 
     // Rasters.
     double backingScale() const;
@@ -480,7 +483,7 @@ private:
 
     // The background and the item layers, back to front, in canvas points.
     void paintArtwork(QPainter &painter) const;
-    QTransform canvasTransform() const;
+    QTransform canvasTransform() const override;
     QPainterPath iconShape() const;
 
     QThreadPool *m_rasterPool;
@@ -541,6 +544,9 @@ private:
     QList<QPointer<QWidget>> m_watchedAncestors;
 
     std::optional<CanvasDrag> m_drag;
+    // The mode that input goes to besides selecting; none while selecting.
+    std::unique_ptr<CanvasTool> m_tool;
+    std::vector<std::unique_ptr<CanvasTool>> m_endedTools;
     // A transform or stretch was handed to the window: an equal document next means it was refused.
     bool m_awaitsCommit = false;
     std::optional<SnapTargets> m_snapTargets;
@@ -555,11 +561,6 @@ private:
         QRect box;
     };
     std::optional<Label> m_label;
-    std::optional<ParametricShape::Preset> m_drawingTool;
-    std::optional<PointPath> m_pen;
-    std::optional<QPointF> m_penPointer;
-    QPainterPath m_drawingPreviewPath;
-    QPainterPath m_penPointsPath;
     QPainterPath m_drawingGridPath;
     QList<double> m_drawnGridKey;
     std::optional<PointEditing> m_pointEditing;

@@ -67,11 +67,11 @@ bool CanvasWidget::editingKeyDown(const QKeyEvent &event) {
         return false;
     switch (key) {
     case EditingMode::Key::end:
-        if (!m_drag)
+        if (!hasGesture())
             endEditing();
         return true;
     case EditingMode::Key::remove:
-        if (!m_drag) {
+        if (!hasGesture()) {
             if (m_pointEditing)
                 deletePoints();
             else

@@ -30,7 +30,7 @@ std::optional<GradientEnd> endOf(GradientTool::Part part) {
 } // namespace
 
 void CanvasWidget::editGradient(std::optional<GradientEnd> highlighting, std::optional<GradientTarget> target) {
-    if (m_drag)
+    if (hasGesture())
         return;
     const auto single = m_selection.single();
     if (!single || !single->layerID())

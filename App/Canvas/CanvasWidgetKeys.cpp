@@ -137,7 +137,7 @@ bool CanvasWidget::keyDown(QKeyEvent *event, bool repeated) {
             actions.endPreview();
         return true;
     }
-    if (m_pen && penKeyDown(*event))
+    if (m_tool && m_tool->keyDown(*event))
         return true;
     if ((m_pointEditing || m_widthEditing || m_gradientEditing) && editingKeyDown(*event))
         return true;
@@ -146,7 +146,7 @@ bool CanvasWidget::keyDown(QKeyEvent *event, bool repeated) {
     case Qt::Key_Return:
     case Qt::Key_Enter: {
         const auto focus = m_selection.focus();
-        if (m_drag || !m_document || !focus)
+        if (hasGesture() || !m_document || !focus)
             return true;
         if (!(modifiers & Qt::ShiftModifier) && focus->layerID() &&
             canEditPoints(*m_document, *focus->layerID(), m_rendition.appearance())) {
@@ -160,7 +160,7 @@ bool CanvasWidget::keyDown(QKeyEvent *event, bool repeated) {
     }
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
-        if (m_drag || !m_document)
+        if (hasGesture() || !m_document)
             return true;
         select(Selection(m_document->sibling(m_selection.focus(),
                                              key == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier))));
@@ -184,12 +184,12 @@ bool CanvasWidget::keyDown(QKeyEvent *event, bool repeated) {
     default: break;
     }
 
-    if (modifiers == Qt::ShiftModifier && !m_drag && key == Qt::Key_W) {
+    if (modifiers == Qt::ShiftModifier && !hasGesture() && key == Qt::Key_W) {
         if (!repeated)
             toggleWidthEditing();
         return true;
     }
-    if (modifiers == Qt::NoModifier && !m_drag) {
+    if (modifiers == Qt::NoModifier && !hasGesture()) {
         if (key == Qt::Key_I) {
             if (!repeated && actions.pickColor)
                 actions.pickColor();
@@ -209,7 +209,7 @@ bool CanvasWidget::keyDown(QKeyEvent *event, bool repeated) {
     const std::optional<AlignShortcut> shortcut = AlignShortcut::fromKeyEvent(*event);
     if (!shortcut)
         return false;
-    if (m_drag || !m_document || !canTransform(*m_document, m_selection.elements, m_rendition.appearance()))
+    if (hasGesture() || !m_document || !canTransform(*m_document, m_selection.elements, m_rendition.appearance()))
         return true;
     if (const auto align = shortcut->align(); align && actions.align)
         actions.align(m_selection.elements, *align);
@@ -219,10 +219,6 @@ bool CanvasWidget::keyDown(QKeyEvent *event, bool repeated) {
 }
 
 void CanvasWidget::escape() {
-    if (m_drawingTool) {
-        disarmDrawing();
-        return;
-    }
     if (m_drag && (m_drag->is<CanvasDrag::Moving>() || m_drag->is<CanvasDrag::Scaling>() ||
                    m_drag->is<CanvasDrag::Stretching>() || m_drag->is<CanvasDrag::Nudging>())) {
         cancelDrag();
@@ -300,10 +296,10 @@ void CanvasWidget::nudge(const QKeyEvent &event) {
     auto interval = CanvasSignposter::shared().beginInterval(QStringLiteral("Nudge"));
     const QPointF step = arrowStep(event);
     QPointF offset;
-    if (!m_drag) {
+    if (!hasGesture()) {
         if (std::ranges::any_of(m_selection.elements, [](const ElementID &id) { return id.isGroupOrLayer(); }))
             showFlatArtwork();
-    } else if (const auto *nudging = m_drag->as<CanvasDrag::Nudging>()) {
+    } else if (const auto *nudging = m_drag ? m_drag->as<CanvasDrag::Nudging>() : nullptr) {
         offset = nudging->transform.offset;
     } else {
         return;
@@ -467,7 +463,7 @@ void CanvasWidget::perform(Action action) {
         if (m_pointEditing) {
             for (int i = 0; i < m_pointEditing->path.points.size(); ++i)
                 m_pointEditing->selected.insert(i);
-            if (!m_drag)
+            if (!hasGesture())
                 publishPointSelection();
             updatePointsOverlay();
         } else if (m_document) {

@@ -25,6 +25,42 @@ double distance(QPointF a, QPointF b) {
 
 } // namespace
 
+// ---- The active tool
+
+bool CanvasWidget::hasGesture() const {
+    return m_drag || (m_tool && m_tool->gesture());
+}
+
+std::optional<CanvasDrag> CanvasWidget::drag() const {
+    if (m_drag || !m_tool)
+        return m_drag;
+    return m_tool->gesture();
+}
+
+CanvasTool::Pointer CanvasWidget::pointer(QPointF view, Qt::KeyboardModifiers modifiers, int clickCount) const {
+    return {view, canvasPoint(view), modifiers, clickCount};
+}
+
+void CanvasWidget::setTool(std::unique_ptr<CanvasTool> tool) {
+    // A tool may end inside one of its own calls: it is deleted once that call has returned.
+    if (m_tool) {
+        m_endedTools.push_back(std::move(m_tool));
+        QMetaObject::invokeMethod(
+            this, [this] { m_endedTools.clear(); }, Qt::QueuedConnection);
+    }
+    m_tool = std::move(tool);
+}
+
+void CanvasWidget::endTool() {
+    if (!m_tool)
+        return;
+    setTool(nullptr);
+    hideLabel();
+    updateDrawingGrid();
+    setCursor(Qt::ArrowCursor);
+    QWidget::update();
+}
+
 // ---- Hit testing
 
 QPointF CanvasWidget::canvasPoint(QPointF view) const {
@@ -105,7 +141,7 @@ std::optional<QRectF> CanvasWidget::hoverFrame() const {
 
 void CanvasWidget::updateHoverOutline() {
     m_hoverPath = QPainterPath();
-    if (!m_drag && !m_pointEditing)
+    if (!hasGesture() && !m_pointEditing)
         if (const auto frame = hoverFrame())
             m_hoverPath.addRect(QRectF(m_viewport.viewRect(frame->normalized()).toAlignedRect()));
     QWidget::update();
@@ -173,8 +209,9 @@ Qt::CursorShape CanvasWidget::cursorAt(QPointF view) const {
         if (const auto *stretching = m_drag->as<CanvasDrag::Stretching>())
             return edgeCursor(stretching->edge);
     }
-    if (m_drawingTool || m_pen)
-        return Qt::CrossCursor;
+    if (m_tool)
+        if (const auto cursor = m_tool->cursor(view))
+            return *cursor;
     if (!m_document || !canTransform(*m_document, m_selection.elements, m_rendition.appearance()))
         return Qt::ArrowCursor;
     const std::optional<QRectF> frame = selectionFrame();
@@ -296,14 +333,8 @@ void CanvasWidget::mouseDown(QMouseEvent *event, int clickCount) {
         setCursor(Qt::ClosedHandCursor);
         return;
     }
-    if (m_drawingTool) {
-        m_drag = CanvasDrag{CanvasDrag::Drawing{*m_drawingTool, toolSnapped(c, modifiers), std::nullopt}};
+    if (m_tool && m_tool->press(pointer(v, modifiers, clickCount)))
         return;
-    }
-    if (m_pen) {
-        penMouseDown(c, modifiers);
-        return;
-    }
     if (m_pointEditing && pointMouseDown(c, clickCount, modifiers))
         return;
     if (m_widthEditing && widthMouseDown(c, clickCount))
@@ -389,49 +420,49 @@ void CanvasWidget::mouseMoveEvent(QMouseEvent *event) {
             return;
         if (!isUnderPointer(v)) {
             setPointerHover(std::nullopt);
-            if (!m_drag)
+            if (!hasGesture())
                 hideLabel();
             return;
         }
-        if (m_drawingTool) {
+        if (m_tool) {
             setPointerHover(std::nullopt);
-            hideLabel();
-            return;
-        }
-        if (m_pen) {
-            setPointerHover(std::nullopt);
-            m_penPointer = m_drag ? std::nullopt : std::optional(penLanding(c, modifiers));
-            updatePenPreview();
+            m_tool->hover(pointer(v, modifiers));
             return;
         }
         if (m_pointEditing) {
             setPointerHover(std::nullopt);
-            if (!m_drag)
+            if (!hasGesture())
                 hideLabel();
-            showAddition(m_drag || m_isSpaceDown ? std::nullopt : std::optional(c));
+            showAddition(hasGesture() || m_isSpaceDown ? std::nullopt : std::optional(c));
             return;
         }
         if (m_widthEditing) {
             setPointerHover(std::nullopt);
-            showWidthAddition(m_drag || m_isSpaceDown ? std::nullopt : std::optional(c));
+            showWidthAddition(hasGesture() || m_isSpaceDown ? std::nullopt : std::optional(c));
             return;
         }
         if (m_gradientEditing) {
             setPointerHover(std::nullopt);
             return;
         }
-        setPointerHover(m_drag || m_isSpaceDown ? std::nullopt : hoverTarget(c));
+        setPointerHover(hasGesture() || m_isSpaceDown ? std::nullopt : hoverTarget(c));
         updateCursor(v);
-        if (!m_drag && !m_isSpaceDown && (handleAt(v) || stretchEdgeAt(v)))
+        if (!hasGesture() && !m_isSpaceDown && (handleAt(v) || stretchEdgeAt(v)))
             if (const auto frame = selectionFrame()) {
                 showLabel(PointerLabel::size(frame->normalized().size()), v);
                 return;
             }
-        if (!m_drag)
+        if (!hasGesture())
             hideLabel();
         return;
     }
-    if (m_isPreviewing || !m_drag)
+    if (m_isPreviewing)
+        return;
+    if (m_tool && m_tool->gesture()) {
+        m_tool->drag(pointer(v, modifiers));
+        return;
+    }
+    if (!m_drag)
         return;
 
     if (const auto *pan = m_drag->as<CanvasDrag::Pan>()) {
@@ -470,10 +501,6 @@ void CanvasWidget::mouseMoveEvent(QMouseEvent *event) {
         dragWidth(width->drag, c, v);
     } else if (const auto *gradient = m_drag->as<CanvasDrag::Gradient>()) {
         dragGradient(*gradient, c, modifiers);
-    } else if (const auto *pen = m_drag->as<CanvasDrag::Pen>()) {
-        dragPen(*pen, c, modifiers);
-    } else if (const auto *drawing = m_drag->as<CanvasDrag::Drawing>()) {
-        dragDrawing(*drawing, c, v, modifiers);
     }
 }
 
@@ -571,7 +598,9 @@ void CanvasWidget::mouseReleaseEvent(QMouseEvent *event) {
         return;
     // The gesture is taken out first: a window action may show a new document at once.
     const std::optional<CanvasDrag> drag = std::exchange(m_drag, std::nullopt);
-    if (drag) {
+    if (m_tool && m_tool->gesture()) {
+        m_tool->release(pointer(event->position(), event->modifiers()));
+    } else if (drag) {
         if (drag->is<CanvasDrag::Pan>()) {
             setCursor(m_isSpaceDown ? Qt::OpenHandCursor : Qt::ArrowCursor);
         } else if (const auto *pressed = drag->as<CanvasDrag::Pressed>()) {
@@ -616,32 +645,6 @@ void CanvasWidget::mouseReleaseEvent(QMouseEvent *event) {
             finishWidthDrag(width->drag);
         } else if (const auto *gradient = drag->as<CanvasDrag::Gradient>()) {
             finishGradientDrag(*gradient);
-        } else if (const auto *pen = drag->as<CanvasDrag::Pen>()) {
-            if (pen->closing && m_pen) {
-                PointPath path = *m_pen;
-                putPenAway();
-                if (path.points.size() >= 3 && actions.drawPath) {
-                    path.isClosed = true;
-                    actions.drawPath(path);
-                }
-            }
-        } else if (const auto *drawing = drag->as<CanvasDrag::Drawing>()) {
-            disarmDrawing();
-            std::optional<std::pair<QPointF, QPointF>> ends = drawing->ends;
-            if (ends) {
-                const auto &[from, to] = *ends;
-                const bool hasExtent = drawing->preset == ParametricShape::Preset::line
-                                           ? from != to
-                                           : from.x() != to.x() && from.y() != to.y();
-                if (!hasExtent)
-                    ends.reset();
-            }
-            if (actions.drawShape) {
-                if (ends)
-                    actions.drawShape(drawing->preset, ends->first, ends->second);
-                else
-                    actions.drawShape(drawing->preset, drawing->start, std::nullopt);
-            }
         }
     }
     m_snapTargets.reset();
@@ -656,7 +659,7 @@ void CanvasWidget::leaveEvent(QEvent *event) {
     setPointerHover(std::nullopt);
     showAddition(std::nullopt);
     showWidthAddition(std::nullopt);
-    if (!m_drag)
+    if (!hasGesture())
         hideLabel();
 }
 

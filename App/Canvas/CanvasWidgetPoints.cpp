@@ -31,7 +31,7 @@ QSet<qsizetype> indexSet(const QSet<int> &indices) {
 
 void CanvasWidget::editPoints(const std::optional<LayerID> &requested) {
     const std::optional<LayerID> layer = layerToEdit(requested);
-    if (m_drag || !m_document || !layer)
+    if (hasGesture() || !m_document || !layer)
         return;
     const Appearance appearance = m_rendition.appearance();
     const std::optional<PointPath> path = points(*m_document, *layer, appearance);
@@ -53,7 +53,7 @@ void CanvasWidget::endPointEditing() {
     dropPointPreview();
     m_pointEditing.reset();
     m_editingMode.end();
-    if (!m_drag)
+    if (!hasGesture())
         publishPointSelection();
     showArtwork(layer);
     updateSelectionOutline();
@@ -61,7 +61,7 @@ void CanvasWidget::endPointEditing() {
 
 void CanvasWidget::setPointEditing(const PointEditing &editing) {
     m_pointEditing = editing;
-    if (!m_drag)
+    if (!hasGesture())
         publishPointSelection();
 }
 
@@ -164,7 +164,8 @@ void CanvasWidget::dragPoints(PointEditing::Drag drag, QPointF p, QPointF v, Qt:
             return;
         const QPointF anchor = move->base.points[move->anchor].position;
         const QPointF d = p - move->start;
-        const QPointF target = modifiers & Qt::ShiftModifier ? anchor + alongEighth(d) : toolSnapped(anchor + d, modifiers);
+        const QPointF target = modifiers & Qt::ShiftModifier ? anchor + ToolSnapping::alongEighth(d)
+                                                             : toolSnapping().snapped(anchor + d, modifiers);
         editing.path = move->base;
         editing.path.move(indexSet(editing.selected), target - anchor);
         showLabel(PointerLabel::position(target), v);
@@ -173,14 +174,15 @@ void CanvasWidget::dragPoints(PointEditing::Drag drag, QPointF p, QPointF v, Qt:
             return;
         QPointF target = p + handle->grab;
         const QPointF point = handle->base.points[handle->index].position;
-        target = modifiers & Qt::ShiftModifier ? point + alongEighth(target - point) : toolSnapped(target, modifiers);
+        target = modifiers & Qt::ShiftModifier ? point + ToolSnapping::alongEighth(target - point)
+                                               : toolSnapping().snapped(target, modifiers);
         editing.path = handle->base;
         editing.path.moveHandle(handle->handle, handle->index, target, modifiers & Qt::AltModifier);
     } else if (auto *bend = std::get_if<PointEditing::Bend>(&drag)) {
         if (!bend->moved && m_viewport.scale * length(p - bend->start) < dragThreshold)
             return;
         editing.path = bend->base;
-        editing.path.bend(bend->index, toolSnapped(p, modifiers));
+        editing.path.bend(bend->index, toolSnapping().snapped(p, modifiers));
         bend->moved = true;
     } else if (auto *segment = std::get_if<PointEditing::BendSegment>(&drag)) {
         if (belowThreshold(segment->base, segment->start))
@@ -282,7 +284,7 @@ bool CanvasWidget::alignPointsKey(const QKeyEvent &event) {
         return false;
     const QList<ElementID> layer{ElementID(m_pointEditing->layer)};
     const qsizetype selected = m_pointEditing->selected.size();
-    if (m_drag)
+    if (hasGesture())
         return true;
     if (const auto align = shortcut->align(); align && selected >= 2 && actions.align)
         actions.align(layer, *align);
@@ -295,8 +297,8 @@ void CanvasWidget::nudgePoints(const QKeyEvent &event) {
     if (m_pointEditing->selected.isEmpty())
         return;
     PointEditing::Nudge nudge{m_pointEditing->path, QPointF()};
-    if (m_drag) {
-        const auto *points = m_drag->as<CanvasDrag::Points>();
+    if (hasGesture()) {
+        const auto *points = m_drag ? m_drag->as<CanvasDrag::Points>() : nullptr;
         const auto *running = points ? std::get_if<PointEditing::Nudge>(&points->drag) : nullptr;
         if (!running)
             return;

@@ -1,70 +1,29 @@
-// The canvas's drawing tools: the one-shot shape tools, the pen, and the drawing grid they snap to.
+// Arming and ending the canvas's drawing tools (the shape tools and the pen), and the drawing grid they snap to.
 #include "App/Canvas/CanvasWidget.h"
 
-#include "App/Canvas/PointerLabel.h"
-
-#include <QKeyEvent>
-#include <QPainterPathStroker>
+#include "App/Canvas/Tools/PenTool.h"
+#include "App/Canvas/Tools/ShapeTool.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace vorla {
-namespace {
 
-// How close to the first point, in view points, a press or the pointer closes a pen path.
-constexpr double closingReach = 6;
-
-double length(QPointF v) {
-    return std::hypot(v.x(), v.y());
-}
-
-QPointF rounded(QPointF p) {
-    return QPointF(std::round(p.x()), std::round(p.y()));
-}
-
-} // namespace
-
-QPointF CanvasWidget::alongEighth(QPointF v) {
-    const double eighth = std::numbers::pi / 4;
-    const double angle = std::round(std::atan2(v.y(), v.x()) / eighth) * eighth;
-    const QPointF direction(std::cos(angle), std::sin(angle));
-    return direction * (v.x() * direction.x() + v.y() * direction.y());
-}
-
-QPointF CanvasWidget::toolSnapped(QPointF p, Qt::KeyboardModifiers modifiers) const {
-    if (modifiers & Qt::ControlModifier || !snaps)
-        return snapsToPixels ? rounded(p) : p;
-    const double g = std::max(1.0, m_drawingGridSpacing);
-    return QPointF(g * std::round(p.x() / g), g * std::round(p.y() / g));
-}
-
-QPointF CanvasWidget::penLanding(QPointF p, Qt::KeyboardModifiers modifiers) const {
-    if (modifiers & Qt::ShiftModifier && m_pen && !m_pen->points.isEmpty()) {
-        const QPointF last = m_pen->points.last().position;
-        return rounded(last + alongEighth(p - last));
-    }
-    return toolSnapped(p, modifiers);
+ToolSnapping CanvasWidget::toolSnapping() const {
+    return ToolSnapping{snaps, snapsToPixels, m_drawingGridSpacing};
 }
 
 // ---- Arming
 
 void CanvasWidget::finishPen() {
-    if (!m_pen)
-        return;
-    PointPath path = *m_pen;
-    putPenAway();
-    if (path.points.size() >= 2 && actions.drawPath) {
-        path.isClosed = false;
-        actions.drawPath(path);
-    }
+    if (auto *pen = dynamic_cast<PenTool *>(m_tool.get()))
+        pen->finish();
 }
 
 void CanvasWidget::armDrawing(ParametricShape::Preset preset) {
     endPointEditing();
     endGradientEditing();
     finishPen();
-    m_drawingTool = preset;
+    setTool(std::make_unique<ShapeTool>(toolHost(), preset));
     setFocus(Qt::OtherFocusReason);
     setPointerHover(std::nullopt);
     hideLabel();
@@ -77,167 +36,45 @@ void CanvasWidget::armPen() {
     endGradientEditing();
     disarmDrawing();
     finishPen();
-    m_pen = PointPath();
+    setTool(std::make_unique<PenTool>(toolHost()));
     setFocus(Qt::OtherFocusReason);
     setPointerHover(std::nullopt);
     hideLabel();
     updateDrawingGrid();
-    updatePenPreview();
     setCursor(Qt::CrossCursor);
 }
 
 void CanvasWidget::disarmDrawing() {
-    if (!m_drawingTool)
-        return;
-    if (m_drag && m_drag->is<CanvasDrag::Drawing>())
-        m_drag.reset();
-    m_drawingTool.reset();
-    m_drawingPreviewPath = QPainterPath();
-    hideLabel();
-    updateDrawingGrid();
-    setCursor(Qt::ArrowCursor);
+    if (dynamic_cast<ShapeTool *>(m_tool.get()))
+        endTool();
 }
 
-void CanvasWidget::putPenAway() {
-    if (!m_pen)
-        return;
-    if (m_drag && m_drag->is<CanvasDrag::Pen>())
-        m_drag.reset();
-    m_pen.reset();
-    m_penPointer.reset();
-    updatePenPreview();
-    updateDrawingGrid();
-    setCursor(Qt::ArrowCursor);
+std::optional<ParametricShape::Preset> CanvasWidget::drawingTool() const {
+    const auto *shape = dynamic_cast<const ShapeTool *>(m_tool.get());
+    return shape ? std::optional(shape->preset()) : std::nullopt;
 }
 
-// ---- Shapes
-
-void CanvasWidget::dragDrawing(CanvasDrag::Drawing drawing, QPointF c, QPointF v, Qt::KeyboardModifiers modifiers) {
-    if (!drawing.ends && m_viewport.scale * length(c - drawing.start) < dragThreshold)
-        return;
-    QPointF end = toolSnapped(c, modifiers);
-    if (modifiers & Qt::ShiftModifier) {
-        const QPointF d = end - drawing.start;
-        if (drawing.preset == ParametricShape::Preset::line) {
-            end = rounded(drawing.start + alongEighth(d));
-        } else {
-            const double side = std::max(std::abs(d.x()), std::abs(d.y()));
-            end = drawing.start + QPointF(std::copysign(side, d.x()), std::copysign(side, d.y()));
-        }
-    }
-    const QPointF from = modifiers & Qt::AltModifier ? 2 * drawing.start - end : drawing.start;
-    drawing.ends = std::pair(from, end);
-    m_drag = CanvasDrag{drawing};
-    const ParametricShape::Preset::Drawn drawn = drawing.preset.drawn(from, end);
-    showDrawingPreview(drawn.shape, drawn.center);
-    showLabel(drawing.preset == ParametricShape::Preset::line ? PointerLabel::length(length(end - from))
-                                                              : PointerLabel::size(drawn.shape.size),
-              v);
+QPainterPath CanvasWidget::drawingPreviewPath() const {
+    if (const auto *shape = dynamic_cast<const ShapeTool *>(m_tool.get()))
+        return shape->previewPath();
+    const auto *pen = dynamic_cast<const PenTool *>(m_tool.get());
+    return pen ? pen->previewPath() : QPainterPath();
 }
 
-void CanvasWidget::showDrawingPreview(const ParametricShape &shape, QPointF center) {
-    const QTransform placed = QTransform::fromTranslate(center.x() - shape.size.width() / 2,
-                                                        center.y() - shape.size.height() / 2) *
-                              canvasTransform();
-    QPainterPath path = shape.path().transformed(placed).toQPainterPath();
-    if (shape.isStroked()) {
-        QPainterPathStroker stroker;
-        stroker.setWidth(shape.stroke.width * m_viewport.scale);
-        stroker.setCapStyle(shape.stroke.cap.penCapStyle());
-        stroker.setJoinStyle(shape.stroke.join.penJoinStyle());
-        stroker.setMiterLimit(4);
-        path = stroker.createStroke(path);
-    }
-    m_drawingPreviewPath = path;
-    QWidget::update();
+std::optional<PointPath> CanvasWidget::pen() const {
+    const auto *pen = dynamic_cast<const PenTool *>(m_tool.get());
+    return pen ? std::optional(pen->path()) : std::nullopt;
 }
 
-// ---- The pen
-
-bool CanvasWidget::penKeyDown(const QKeyEvent &event) {
-    switch (event.key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        if (!(m_drag && m_drag->is<CanvasDrag::Pen>()))
-            finishPen();
-        return true;
-    case Qt::Key_Backspace:
-    case Qt::Key_Delete:
-        if (!m_drag && !m_pen->points.isEmpty()) {
-            m_pen->points.removeLast();
-            if (!m_pen->points.isEmpty())
-                m_pen->points.last().handleOut.reset();
-            updatePenPreview();
-        }
-        return true;
-    default: return false;
-    }
-}
-
-void CanvasWidget::penMouseDown(QPointF p, Qt::KeyboardModifiers modifiers) {
-    const QList<PathPoint> &points = m_pen->points;
-    if (points.size() > 2 && length(p - points.first().position) * m_viewport.scale <= closingReach) {
-        m_drag = CanvasDrag{CanvasDrag::Pen{0, p, true, false}};
-        return;
-    }
-    const QPointF q = penLanding(p, modifiers);
-    m_pen->points.append(PathPoint(q, std::nullopt, std::nullopt, PathPoint::Mirroring::none, 0));
-    m_penPointer.reset();
-    m_drag = CanvasDrag{CanvasDrag::Pen{m_pen->points.size() - 1, q, false, false}};
-    updatePenPreview();
-}
-
-void CanvasWidget::dragPen(CanvasDrag::Pen pen, QPointF c, Qt::KeyboardModifiers modifiers) {
-    if (!m_pen || pen.index < 0 || pen.index >= m_pen->points.size())
-        return;
-    if (!pen.moved && m_viewport.scale * length(c - pen.start) < dragThreshold)
-        return;
-    m_pen->pullOut(pen.index, toolSnapped(c, modifiers), pen.index != 0 || pen.closing);
-    pen.moved = true;
-    m_drag = CanvasDrag{pen};
-    updatePenPreview();
-}
-
-void CanvasWidget::updatePenPreview() {
-    m_drawingPreviewPath = QPainterPath();
-    m_penPointsPath = QPainterPath();
-    if (m_pen) {
-        const QTransform toView = canvasTransform();
-        m_drawingPreviewPath = m_pen->applying(toView, 1).cgPath(true).toQPainterPath();
-        const QList<PathPoint> &points = m_pen->points;
-        bool closing = false;
-        if (!points.isEmpty() && m_penPointer) {
-            const PathPoint &last = points.last();
-            closing = points.size() > 2 &&
-                      length(*m_penPointer - points.first().position) * m_viewport.scale <= closingReach;
-            const QPointF target = closing ? points.first().position : *m_penPointer;
-            const QPointF targetIn = closing ? points.first().handleIn.value_or(target) : target;
-            m_drawingPreviewPath.moveTo(toView.map(last.position));
-            m_drawingPreviewPath.cubicTo(toView.map(last.handleOut.value_or(last.position)), toView.map(targetIn),
-                                         toView.map(target));
-        }
-        for (qsizetype i = 0; i < points.size(); ++i) {
-            const double radius = i == 0 && closing ? 5.5 : 3.5;
-            m_penPointsPath.addEllipse(toView.map(points[i].position), radius, radius);
-        }
-        if (!points.isEmpty()) {
-            const PathPoint &last = points.last();
-            for (const auto &handle : {last.handleIn, last.handleOut})
-                if (handle) {
-                    m_drawingPreviewPath.moveTo(toView.map(last.position));
-                    m_drawingPreviewPath.lineTo(toView.map(*handle));
-                    m_penPointsPath.addEllipse(toView.map(*handle), 2.5, 2.5);
-                }
-        }
-    }
-    QWidget::update();
+QPainterPath CanvasWidget::penPointsPath() const {
+    const auto *pen = dynamic_cast<const PenTool *>(m_tool.get());
+    return pen ? pen->pointsPath() : QPainterPath();
 }
 
 // ---- The drawing grid
 
 void CanvasWidget::updateDrawingGrid() {
-    if (!m_drawingTool && !m_pen && !m_pointEditing) {
+    if (!(m_tool && m_tool->showsDrawingGrid()) && !m_pointEditing) {
         m_drawingGridPath = QPainterPath();
         m_drawnGridKey.clear();
         QWidget::update();

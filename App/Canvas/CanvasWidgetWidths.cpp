@@ -53,7 +53,7 @@ void CanvasWidget::toggleWidthEditing() {
 
 void CanvasWidget::editWidths(const std::optional<LayerID> &requested) {
     const std::optional<LayerID> layer = layerToEdit(requested);
-    if (m_drag || !layer)
+    if (hasGesture() || !layer)
         return;
     const std::optional<WidthEditing> editing = makeWidthEditing(*layer, std::nullopt);
     if (!editing)
@@ -84,7 +84,7 @@ void CanvasWidget::setWidthEditing(const WidthEditing &editing) {
 }
 
 void CanvasWidget::publishWidthPoint(bool evenDuringGesture) {
-    if (m_drag && !evenDuringGesture)
+    if (hasGesture() && !evenDuringGesture)
         return;
     std::optional<WidthPointSelection> point;
     if (m_widthEditing && m_widthEditing->selected)
