@@ -17,7 +17,7 @@
 namespace vorla {
 
 ValueField::ValueField(const QString &label, qint64 minimum, qint64 maximum, const QString &unit, QWidget *parent)
-    : QWidget(parent), m_label(new QLabel(label)), m_text(new FieldText), m_unit(new QLabel(unit)),
+    : QWidget(parent), m_label(new QLabel(label, this)), m_text(new FieldText(this)), m_unit(new QLabel(unit, this)),
       m_minimum(minimum), m_maximum(maximum) {
     setFixedHeight(30);
     auto *layout = new QHBoxLayout(this);
@@ -87,7 +87,9 @@ void ValueField::set(qint64 number) {
         write(clamped);
 }
 
-QString ValueField::decimal() const { return QString::number(value()); }
+QString ValueField::decimal() const {
+    return QString::number(value());
+}
 
 void ValueField::refresh() {
     if (m_text->hasFocus() && read(m_text->text()) == value())

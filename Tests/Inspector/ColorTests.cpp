@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -110,6 +111,25 @@ TEST_F(PopoverTest, ThePopoverSitsLeftOfItsButton) {
     popover.toggle(first, PickerColor{1, 0, 0, 1}, [](const PickerColor &) {});
     const QRect frame = popover.popup()->geometry();
     EXPECT_LE(frame.right(), first->mapToGlobal(QPoint(0, 0)).x());
+}
+
+// The pop-up's own parts are made before it is shown: none of them may show as a window of its own on the way,
+// which would take the activation from the window and close the popover at once.
+TEST_F(PopoverTest, BuildingItShowsNoWindowBesidesItself) {
+    struct ShownWindows : QObject {
+        QList<QPointer<QWidget>> shown;
+        bool eventFilter(QObject *watched, QEvent *event) override {
+            if (auto *widget = qobject_cast<QWidget *>(watched);
+                widget && event->type() == QEvent::Show && widget->isWindow())
+                shown.append(widget);
+            return false;
+        }
+    } windows;
+    qApp->installEventFilter(&windows);
+    popover.toggle(first, PickerColor{1, 0, 0, 0.5}, [](const PickerColor &) {});
+    qApp->removeEventFilter(&windows);
+    ASSERT_TRUE(popover.isShown());
+    EXPECT_EQ(windows.shown, QList<QPointer<QWidget>>{popover.popup()});
 }
 
 namespace {
