@@ -1,8 +1,10 @@
 #include "App/Inspector/ColorButton.h"
 
 #include "App/Inspector/Checkerboard.h"
+#include "App/Inspector/FocusRing.h"
 #include "App/Inspector/InspectorStyle.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -18,7 +20,7 @@ const QRectF swatch(6, 3, 22, 16);
 } // namespace
 
 ColorButton::ColorButton(const QString &title, QWidget *parent) : QAbstractButton(parent), m_title(title) {
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setAccessibleName(title + QStringLiteral(" color"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     // Keyboard and accessibility presses; the mouse acts on press.
@@ -72,6 +74,15 @@ void ColorButton::mousePressEvent(QMouseEvent *event) {
 
 void ColorButton::mouseReleaseEvent(QMouseEvent *) {}
 
+void ColorButton::keyPressEvent(QKeyEvent *event) {
+    // Space presses it as any button; Return opens the popover too, as a colour button does on the desktop.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
 void ColorButton::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -79,6 +90,8 @@ void ColorButton::paintEvent(QPaintEvent *) {
     painter.setBrush((m_picking || m_rowTarget) ? InspectorStyle::fieldHover(palette())
                                                 : InspectorStyle::fieldFill(palette()));
     painter.drawRoundedRect(QRectF(rect()), 6, 6);
+    if (hasFocus())
+        FocusRing::draw(painter, QRectF(rect()), 6, palette());
 
     QPainterPath swatchShape;
     swatchShape.addRoundedRect(swatch, 4, 4);

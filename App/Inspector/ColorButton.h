@@ -12,7 +12,7 @@ namespace vorla {
 
 // A colour as the inspector shows it: a rounded field with a swatch, the hex digits and the opacity, or
 // "Mixed" with an empty swatch when the selected elements disagree. A press anywhere calls onClick, which
-// opens the colour popover beside it.
+// opens the colour popover beside it; so do Space and Return once Tab has given it the keyboard focus.
 class ColorButton : public QAbstractButton, public RowTarget {
     Q_OBJECT
 public:
@@ -38,6 +38,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void refresh();

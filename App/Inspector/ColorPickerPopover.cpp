@@ -88,6 +88,7 @@ void ColorPickerPopover::toggle(ColorButton *button, const PickerColor &color,
     if (m_anchor && m_anchor != button)
         m_anchor->setPicking(false);
     m_anchor = button;
+    m_focusBack = button->hasFocus();
     button->setPicking(true);
     m_picked = color;
     m_picker->setColor(color);
@@ -133,6 +134,12 @@ void ColorPickerPopover::close() {
 void ColorPickerPopover::closed() {
     if (m_anchor)
         m_anchor->setPicking(false);
+    // Opened from the keyboard, the keys go back to the button the popover belonged to, in its window again
+    // where the platform made the pop-up the active window.
+    if (m_anchor && m_focusBack) {
+        m_anchor->setFocus(Qt::PopupFocusReason);
+        m_anchor->activateWindow();
+    }
     m_anchor = nullptr;
     m_set = nullptr;
     const auto notify = onClose;

@@ -19,7 +19,8 @@ class InlineColorPicker;
 // The inspector's one colour popover: a pop-up window left of the colour button it was opened from, holding
 // the inline colour picker. Each pick goes at once to the caller's setter (a live edit); opening calls onOpen
 // and every close, however it happens, calls onClose exactly once, which commits the live edit, so everything
-// picked between opening and closing is one undo step. Colours chosen while it closes reach nobody.
+// picked between opening and closing is one undo step. Colours chosen while it closes reach nobody. Escape
+// closes it; when its button had the keyboard focus, the button has it again.
 class ColorPickerPopover : public QObject {
     Q_OBJECT
 public:
@@ -54,6 +55,7 @@ private:
     QPointer<QWidget> m_popup;
     InlineColorPicker *m_picker = nullptr;
     QPointer<ColorButton> m_anchor;
+    bool m_focusBack = false;
     PickerColor m_picked;
     std::function<void(const PickerColor &)> m_set;
 };

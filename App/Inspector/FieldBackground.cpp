@@ -1,5 +1,6 @@
 #include "App/Inspector/FieldBackground.h"
 
+#include "App/Inspector/FocusRing.h"
 #include "App/Inspector/InspectorStyle.h"
 
 #include <QPainter>
@@ -13,11 +14,8 @@ void FieldBackground::draw(QPainter &painter, const QRect &rect, const QPalette 
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
     painter.drawRoundedRect(QRectF(rect), 8, 8);
-    if (focused) {
-        painter.setPen(QPen(InspectorStyle::accent(palette), 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect).adjusted(1, 1, -1, -1), 7, 7);
-    }
+    if (focused)
+        FocusRing::draw(painter, QRectF(rect), 8, palette);
 }
 
 } // namespace vorla

@@ -1,9 +1,11 @@
 #include "App/Inspector/GroupLink.h"
 
+#include "App/Inspector/FocusRing.h"
 #include "App/Inspector/InspectorStyle.h"
 #include "App/Shell/Symbols.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -20,6 +22,18 @@ GroupLink::GroupLink(QWidget *parent) : QWidget(parent) {
     setFont(InspectorStyle::font());
     setToolTip(QStringLiteral("Liquid Glass, Material and Shadow belong to the group."));
     setAccessibleName(QStringLiteral("Group"));
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void GroupLink::keyPressEvent(QKeyEvent *event) {
+    const int key = event->key();
+    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) &&
+        event->modifiers() == Qt::NoModifier) {
+        const auto click = onClick;
+        click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void GroupLink::setName(const QString &name) {
@@ -48,11 +62,14 @@ void GroupLink::paintEvent(QPaintEvent *) {
         std::max(0.0, std::min(w - 14 - chevronSide - 3, std::ceil(metrics.horizontalAdvance(m_name))));
     const QRectF title(w - 7 - chevronSide - 3 - titleWidth, std::round((h - metrics.height()) / 2), titleWidth,
                        metrics.height());
+    const QRectF pill(title.left() - 7, 0, w - title.left() + 7, h);
     if (m_rowTarget) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(InspectorStyle::fieldFill(palette()));
-        painter.drawRoundedRect(QRectF(title.left() - 7, 0, w - title.left() + 7, h), 6, 6);
+        painter.drawRoundedRect(pill, 6, 6);
     }
+    if (hasFocus())
+        FocusRing::draw(painter, pill, 6, palette());
     painter.setPen(InspectorStyle::secondaryLabel(palette()));
     painter.drawText(title, Qt::AlignRight | Qt::AlignVCenter, metrics.elidedText(m_name, Qt::ElideRight, titleWidth));
     QPalette tinted = palette();

@@ -9,7 +9,7 @@
 namespace vorla {
 
 // The link from a layer to its group: the group's name right-aligned before a chevron. Clicks reach it through
-// its row, which calls onClick.
+// its row, which calls onClick; Tab reaches it, and Space or Return then calls onClick as well.
 class GroupLink : public QWidget, public RowTarget {
     Q_OBJECT
 public:
@@ -27,6 +27,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QString m_name;

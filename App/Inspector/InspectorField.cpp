@@ -1,5 +1,7 @@
 #include "App/Inspector/InspectorField.h"
 
+#include "App/Inspector/InspectorRow.h"
+
 #include <QScrollArea>
 #include <QWidget>
 
@@ -9,17 +11,25 @@ namespace vorla {
 
 namespace {
 
-void collect(QWidget *widget, QList<QWidget *> &fields) {
+bool takesTab(QWidget *widget) {
+    return widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus);
+}
+
+void collect(QWidget *widget, QList<QWidget *> &stops) {
     if (widget->isHidden())
         return;
     if (auto *field = dynamic_cast<InspectorField *>(widget)) {
         if (field->canFocus())
-            fields.append(widget);
+            stops.append(widget);
+        return;
+    }
+    if (takesTab(widget)) {
+        stops.append(widget);
         return;
     }
     for (QObject *child : widget->children()) {
         if (auto *childWidget = qobject_cast<QWidget *>(child); childWidget && !childWidget->isWindow())
-            collect(childWidget, fields);
+            collect(childWidget, stops);
     }
 }
 
@@ -31,28 +41,43 @@ QScrollArea *enclosingScrollArea(QWidget *widget) {
     return nullptr;
 }
 
+// The top of the line a stop reads on: its row's for a control of a control row, which centres controls of
+// different heights, else its own.
+double lineTop(QWidget *stop, QWidget *root) {
+    auto *row = qobject_cast<InspectorRow *>(stop->parentWidget());
+    QWidget *line = row && !row->content() ? row : stop;
+    return line->mapTo(root, QPointF(0, 0)).y();
+}
+
 } // namespace
 
-void InspectorField::focusNextField(QWidget *field, bool forward) {
-    QScrollArea *area = enclosingScrollArea(field);
+bool InspectorField::focusNextField(QWidget *from, bool forward) {
+    QScrollArea *area = enclosingScrollArea(from);
     QWidget *root = area ? area->widget() : nullptr;
     if (!root)
-        return;
-    QList<QWidget *> fields;
-    collect(root, fields);
-    std::stable_sort(fields.begin(), fields.end(), [root](QWidget *a, QWidget *b) {
-        const QPointF pa = a->mapTo(root, QPointF(0, 0));
-        const QPointF pb = b->mapTo(root, QPointF(0, 0));
-        if (pa.y() != pb.y())
-            return pa.y() < pb.y();
-        return pa.x() < pb.x();
+        return false;
+    QList<QWidget *> stops;
+    collect(root, stops);
+    std::stable_sort(stops.begin(), stops.end(), [root](QWidget *a, QWidget *b) {
+        const double lineA = lineTop(a, root);
+        const double lineB = lineTop(b, root);
+        if (lineA != lineB)
+            return lineA < lineB;
+        return a->mapTo(root, QPointF(0, 0)).x() < b->mapTo(root, QPointF(0, 0)).x();
     });
-    const qsizetype index = fields.indexOf(field);
-    if (index < 0)
-        return;
-    const qsizetype count = fields.size();
-    const qsizetype target = forward ? (index + 1) % count : (index + count - 1) % count;
-    dynamic_cast<InspectorField *>(fields[target])->focus();
+    const auto found = std::find_if(stops.cbegin(), stops.cend(),
+                                    [from](QWidget *stop) { return stop == from || stop->isAncestorOf(from); });
+    if (found == stops.cend())
+        return false;
+    const qsizetype index = found - stops.cbegin();
+    const qsizetype count = stops.size();
+    QWidget *target = stops[forward ? (index + 1) % count : (index + count - 1) % count];
+    if (auto *field = dynamic_cast<InspectorField *>(target))
+        field->focus();
+    else
+        target->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    area->ensureWidgetVisible(target, 0, 10);
+    return true;
 }
 
 } // namespace vorla

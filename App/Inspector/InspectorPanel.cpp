@@ -1,5 +1,8 @@
 #include "App/Inspector/InspectorPanel.h"
 
+#include "App/Inspector/InspectorField.h"
+
+#include <QApplication>
 #include <QVBoxLayout>
 
 namespace vorla {
@@ -19,10 +22,20 @@ InspectorPanel::InspectorPanel(QWidget *parent) : QScrollArea(parent) {
     document->setAutoFillBackground(false);
 }
 
-int InspectorPanel::arrangedCount() const { return m_stack->count() - 1; }
+int InspectorPanel::arrangedCount() const {
+    return m_stack->count() - 1;
+}
 
 void InspectorPanel::insertSection(QWidget *view, int index) {
     m_stack->insertWidget(std::min(index, arrangedCount()), view);
+}
+
+bool InspectorPanel::focusNextPrevChild(bool next) {
+    // The fields take Tab themselves; this is the way in for the other controls, which leave it to Qt.
+    QWidget *focused = QApplication::focusWidget();
+    if (focused && widget() && widget()->isAncestorOf(focused) && InspectorField::focusNextField(focused, next))
+        return true;
+    return QScrollArea::focusNextPrevChild(next);
 }
 
 } // namespace vorla

@@ -1,6 +1,7 @@
 #include "App/Inspector/NumberFieldView.h"
 
 #include "App/Inspector/FieldText.h"
+#include "App/Inspector/FocusRing.h"
 #include "App/Inspector/InspectorStyle.h"
 #include "App/Inspector/ScrubbingView.h"
 #include "App/Shell/Symbols.h"
@@ -22,8 +23,7 @@ NumberFieldView::NumberFieldView(const Format &format, const QString &symbol, co
     secondary.setColor(QPalette::WindowText, InspectorStyle::secondaryLabel(palette()));
     if (!symbol.isEmpty()) {
         const int side = fontMetrics().height();
-        m_accessoryContent->setPixmap(
-            Symbols::icon(symbol, secondary).pixmap(QSize(side, side), devicePixelRatioF()));
+        m_accessoryContent->setPixmap(Symbols::icon(symbol, secondary).pixmap(QSize(side, side), devicePixelRatioF()));
     } else {
         m_accessoryContent->setText(letter);
         m_accessoryContent->setFont(InspectorStyle::font());
@@ -215,7 +215,9 @@ bool NumberFieldView::handleKey(QKeyEvent *event) {
     }
 }
 
-void NumberFieldView::mousePressEvent(QMouseEvent *) { focus(); }
+void NumberFieldView::mousePressEvent(QMouseEvent *) {
+    focus();
+}
 
 void NumberFieldView::enterEvent(QEnterEvent *) {
     m_hovered = true;
@@ -269,11 +271,8 @@ void NumberFieldView::paintEvent(QPaintEvent *) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(lit ? InspectorStyle::fieldHover(palette()) : InspectorStyle::fieldFill(palette()));
     painter.drawRoundedRect(QRectF(rect()), 6, 6);
-    if (m_editing) {
-        painter.setPen(QPen(InspectorStyle::accent(palette()), 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 5, 5);
-    }
+    if (m_editing)
+        FocusRing::draw(painter, QRectF(rect()), 6, palette());
 }
 
 } // namespace vorla

@@ -1,5 +1,6 @@
 #include "App/Inspector/PopUpControl.h"
 
+#include "App/Inspector/FocusRing.h"
 #include "App/Inspector/InspectorStyle.h"
 
 #include <QMenu>
@@ -12,7 +13,8 @@ namespace vorla {
 
 PopUpControl::PopUpControl(const QString &title, QWidget *parent) : QComboBox(parent) {
     setFrame(false);
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it; a click leaves the keys where they were (on the canvas).
+    setFocusPolicy(Qt::TabFocus);
     setFont(InspectorStyle::font());
     setAccessibleName(title);
     setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -78,7 +80,9 @@ QSize PopUpControl::sizeHint() const {
     return {style()->sizeFromContents(QStyle::CT_ComboBox, &option, content, this).width(), widest.height()};
 }
 
-QSize PopUpControl::minimumSizeHint() const { return m_fitsShownTitle ? sizeHint() : QComboBox::minimumSizeHint(); }
+QSize PopUpControl::minimumSizeHint() const {
+    return m_fitsShownTitle ? sizeHint() : QComboBox::minimumSizeHint();
+}
 
 void PopUpControl::showPopup() {
     auto *menu = new QMenu(this);
@@ -99,6 +103,9 @@ void PopUpControl::showPopup() {
     // The current choice over the control's title, as a pop-up button opens; "Mixed" opens at the top.
     const int itemHeight = current ? menu->actionGeometry(current).height() : height();
     menu->popup(mapToGlobal(QPoint(0, (height() - itemHeight) / 2)), current);
+    // Opened from the keyboard, the arrows start from the current choice.
+    if (current)
+        menu->setActiveAction(current);
 }
 
 void PopUpControl::pick(int index) {
@@ -107,7 +114,9 @@ void PopUpControl::pick(int index) {
     emit textActivated(itemText(index));
 }
 
-void PopUpControl::wheelEvent(QWheelEvent *event) { event->ignore(); }
+void PopUpControl::wheelEvent(QWheelEvent *event) {
+    event->ignore();
+}
 
 void PopUpControl::paintEvent(QPaintEvent *) {
     // Borderless: the title and the arrow only; the row draws the hover pill behind.
@@ -120,6 +129,8 @@ void PopUpControl::paintEvent(QPaintEvent *) {
     QStyleOption arrowOption = option;
     arrowOption.rect = arrow;
     painter.drawPrimitive(QStyle::PE_IndicatorArrowDown, arrowOption);
+    if (hasFocus())
+        FocusRing::draw(painter, QRectF(rect()), 6, palette());
 }
 
 } // namespace vorla

@@ -11,7 +11,8 @@ namespace vorla {
 // The inspector's borderless pop-up. Its last item, "Mixed", is hidden and disabled: the program selects it
 // when the selected elements disagree, and the user can never pick it. Only the user's choices are reported;
 // the wheel is ignored, so scrolling the inspector over a pop-up never edits the document. It opens as a menu
-// like the window's others, with the current choice checked and placed over the control.
+// like the window's others, with the current choice checked and placed over the control. Tab reaches it and
+// Space or Alt+Down opens the menu; a click does not take the keyboard focus.
 class PopUpControl : public QComboBox {
     Q_OBJECT
 public:

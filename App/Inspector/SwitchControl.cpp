@@ -1,5 +1,6 @@
 #include "App/Inspector/SwitchControl.h"
 
+#include "App/Inspector/FocusRing.h"
 #include "App/Inspector/InspectorStyle.h"
 
 #include <QPainter>
@@ -8,7 +9,7 @@ namespace vorla {
 
 SwitchControl::SwitchControl(const QString &title, QWidget *parent) : QAbstractButton(parent) {
     setCheckable(true);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setAccessibleName(title);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::clicked, this, [this](bool on) { onChange(on); });
@@ -17,7 +18,8 @@ SwitchControl::SwitchControl(const QString &title, QWidget *parent) : QAbstractB
 void SwitchControl::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF track = QRectF(0, 0, 32, 18).translated((width() - 32) / 2.0, (height() - 18) / 2.0);
+    const QRectF track = QRectF(0, 0, trackSize.width(), trackSize.height())
+                             .translated((width() - trackSize.width()) / 2.0, (height() - trackSize.height()) / 2.0);
     QColor fill = isChecked() ? InspectorStyle::accent(palette()) : InspectorStyle::tint(palette(), 0.25, 0.15);
     if (!isEnabled())
         fill.setAlphaF(fill.alphaF() * 0.5f);
@@ -28,6 +30,9 @@ void SwitchControl::paintEvent(QPaintEvent *) {
     painter.setBrush(QColor(255, 255, 255));
     painter.setPen(QPen(QColor(0, 0, 0, 40), 0.5));
     painter.drawEllipse(QRectF(knobX, track.top() + 2, 14, 14));
+    // Outside the track: inside, the ring would vanish on the accent of a switch that is on.
+    if (hasFocus())
+        FocusRing::draw(painter, track.adjusted(-ringRoom, -ringRoom, ringRoom, ringRoom), 9 + ringRoom, palette());
 }
 
 } // namespace vorla

@@ -1,5 +1,6 @@
 #include "App/Inspector/SymbolButton.h"
 
+#include "App/Inspector/FocusRing.h"
 #include "App/Inspector/InspectorStyle.h"
 #include "App/Shell/Symbols.h"
 
@@ -11,7 +12,7 @@ namespace vorla {
 SymbolButton::SymbolButton(const QString &symbol, const QString &title, QSize size, std::function<void()> action,
                            QWidget *parent)
     : QAbstractButton(parent), m_handler(std::move(action)), m_symbol(symbol), m_size(size) {
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setToolTip(title);
     setAccessibleName(title);
     connect(this, &QAbstractButton::clicked, this, &SymbolButton::clicked);
@@ -36,12 +37,15 @@ void SymbolButton::clicked() {
 void SymbolButton::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     QPalette tinted = palette();
-    const QColor colour = isEnabled() ? InspectorStyle::secondaryLabel(palette()) : InspectorStyle::tertiaryLabel(palette());
+    const QColor colour =
+        isEnabled() ? InspectorStyle::secondaryLabel(palette()) : InspectorStyle::tertiaryLabel(palette());
     tinted.setColor(QPalette::WindowText, colour);
     tinted.setColor(QPalette::Text, colour);
     const QIcon icon = Symbols::icon(m_symbol, tinted);
     const int side = std::min({height(), width(), fontMetrics().height() + 2});
     icon.paint(&painter, QRect((width() - side) / 2, (height() - side) / 2, side, side));
+    if (hasFocus())
+        FocusRing::draw(painter, QRectF(rect()), 6, palette());
 }
 
 } // namespace vorla

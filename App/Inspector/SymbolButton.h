@@ -10,12 +10,14 @@
 namespace vorla {
 
 // The inspector's borderless symbol button (add, remove, flip, swap): a click runs its handler, or pops up its
-// click menu 2 points under the button when it has one. It never takes the keyboard focus.
+// click menu 2 points under the button when it has one. Tab reaches it and Space presses it; a click does not
+// take the keyboard focus.
 class SymbolButton : public QAbstractButton {
     Q_OBJECT
 public:
-    SymbolButton(const QString &symbol, const QString &title, QSize size, std::function<void()> action = [] {},
-                 QWidget *parent = nullptr);
+    SymbolButton(
+        const QString &symbol, const QString &title, QSize size, std::function<void()> action = [] {},
+        QWidget *parent = nullptr);
 
     const QString &symbol() const { return m_symbol; }
     void setSymbol(const QString &symbol);

@@ -210,7 +210,7 @@ void PaintRows::makeDirectionRows() {
     m_directionRow = new InspectorRow(m_directionLabel, {m_quickDirection, m_directionField}, false);
 
     m_swapButton = new SymbolPushButton(QStringLiteral("arrow.left.arrow.right"), QStringLiteral("Swap"));
-    m_swapButton->setFocusPolicy(Qt::NoFocus);
+    m_swapButton->setFocusPolicy(Qt::TabFocus);
     m_swapButton->setAttribute(Qt::WA_MacSmallSize);
     m_swapButton->setToolTip(QStringLiteral("Swap the start and end colors"));
     QObject::connect(m_swapButton, &QPushButton::clicked, m_swapButton, [this] { swapColors(); });

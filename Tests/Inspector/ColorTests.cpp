@@ -132,6 +132,29 @@ TEST_F(PopoverTest, BuildingItShowsNoWindowBesidesItself) {
     EXPECT_EQ(windows.shown, QList<QPointer<QWidget>>{popover.popup()});
 }
 
+TEST_F(PopoverTest, SpaceOrReturnOpenItAndEscapeGivesTheKeysBackToTheButton) {
+    first->onClick = [this] {
+        popover.toggle(first, PickerColor{1, 0, 0, 1}, [this](const PickerColor &color) { picked.push_back(color); });
+    };
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+        SCOPED_TRACE(QTest::toString(QKeySequence(key)));
+        first->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(first, key);
+        ASSERT_TRUE(popover.isShown());
+        EXPECT_EQ(QApplication::activePopupWidget(), popover.popup());
+        // The platform's activation of the pop-up arrives while it is open.
+        QCoreApplication::processEvents();
+        QTest::keyClick(popover.popup()->windowHandle(), Qt::Key_Escape);
+        EXPECT_FALSE(popover.isShown());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(first->hasFocus());
+    }
+    EXPECT_EQ(closes, 2);
+    EXPECT_TRUE(picked.empty());
+}
+
 namespace {
 
 class GradientPopoverTest : public testing::Test {

@@ -1,4 +1,7 @@
+#include "App/Inspector/ColorButton.h"
 #include "App/Inspector/CommitField.h"
+#include "App/Inspector/GroupLink.h"
+#include "App/Inspector/InspectorPanel.h"
 #include "App/Inspector/InspectorRow.h"
 #include "App/Inspector/NumberFieldView.h"
 #include "App/Inspector/PopUpControl.h"
@@ -227,6 +230,146 @@ TEST(InspectorField, TabWalksTopToBottomThenLeftToRightAndWraps) {
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     EXPECT_EQ(focused(), last);
+}
+
+namespace {
+
+// A section in the inspector column with one control of each kind, row by row: two fields, a pop-up, a switch
+// (and a disabled one), a colour button, the group link, then a row whose pop-up is shorter than the field
+// right of it.
+class ControlCycleTest : public testing::Test {
+protected:
+    void SetUp() override {
+        auto *section = new QWidget;
+        auto *layout = new QVBoxLayout(section);
+        auto row = [&](const char *label, const QList<QWidget *> &controls) {
+            layout->addWidget(
+                new InspectorRow(new RowLabelView(QString::fromLatin1(label), QString()), controls, false));
+        };
+        row("Position", {x, y});
+        row("Blend Mode", {blend});
+        row("Glass", {glass});
+        row("Off", {disabled});
+        row("Fill", {fill});
+        row("Group", {link});
+        row("Ends", {ends, width});
+        disabled->setEnabled(false);
+        for (PopUpControl *popUp : {blend, ends}) {
+            popUp->setChoices({QStringLiteral("Normal"), QStringLiteral("Multiply"), QStringLiteral("Screen")});
+            popUp->select(0);
+            popUp->onSelect = [this, popUp](int index) { chosen.append({popUp, index}); };
+        }
+        glass->onChange = [this](bool on) { flips.append(on); };
+        fill->onClick = [this] { ++fillClicks; };
+        link->onClick = [this] { ++linkClicks; };
+        panel.insertSection(section, 0);
+        panel.resize(270, 600);
+        panel.show();
+        panel.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+    }
+
+    // The stop that has the keyboard focus: a control, or the field whose text has it.
+    QWidget *focused() const {
+        QWidget *widget = QApplication::focusWidget();
+        for (QWidget *stop : stops()) {
+            if (stop == widget || stop->isAncestorOf(widget))
+                return stop;
+        }
+        return widget;
+    }
+    QList<QWidget *> stops() const { return {x, y, blend, glass, fill, link, ends, width}; }
+    void press(int key, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+    }
+    // Tabs from the first field to `stop`.
+    void reach(QWidget *stop) {
+        x->focus();
+        while (focused() != stop && focused() != width)
+            press(Qt::Key_Tab);
+        ASSERT_EQ(focused(), stop);
+    }
+
+    test::ManualTimers delays;
+    InspectorPanel panel;
+    NumberFieldView *x = numberField(QStringLiteral("X"));
+    NumberFieldView *y = numberField(QStringLiteral("Y"));
+    PopUpControl *blend = new PopUpControl(QStringLiteral("Blend Mode"));
+    SwitchControl *glass = new SwitchControl(QStringLiteral("Glass"));
+    SwitchControl *disabled = new SwitchControl(QStringLiteral("Off"));
+    ColorButton *fill = new ColorButton(QStringLiteral("Fill"));
+    GroupLink *link = new GroupLink;
+    PopUpControl *ends = new PopUpControl(QStringLiteral("Ends"));
+    NumberFieldView *width = numberField(QStringLiteral("Width"));
+    QList<std::pair<PopUpControl *, int>> chosen;
+    QList<bool> flips;
+    int fillClicks = 0;
+    int linkClicks = 0;
+};
+
+} // namespace
+
+TEST_F(ControlCycleTest, TabAndShiftTabWalkEveryControlInReadingOrder) {
+    ASSERT_LT(ends->geometry().height(), width->geometry().height()) << "the last row mixes heights";
+    x->focus();
+    const QList<QWidget *> order = stops();
+    for (qsizetype step = 1; step <= order.size(); ++step) {
+        press(Qt::Key_Tab);
+        EXPECT_EQ(focused(), order[step % order.size()]) << "Tab number " << step;
+    }
+    for (qsizetype step = order.size() - 1; step >= 0; --step) {
+        press(Qt::Key_Backtab);
+        EXPECT_EQ(focused(), order[step]) << "Shift+Tab back to stop " << step;
+    }
+    EXPECT_TRUE(chosen.isEmpty());
+    EXPECT_TRUE(flips.isEmpty());
+    EXPECT_EQ(fillClicks + linkClicks, 0) << "walking presses nothing";
+}
+
+TEST_F(ControlCycleTest, SpaceOrAltDownOpensAPopUpWhoseChoiceTheArrowsPick) {
+    const struct {
+        const char *name;
+        Qt::KeyboardModifiers modifiers;
+        int key;
+    } openers[] = {{"Space", {}, Qt::Key_Space}, {"Alt+Down", Qt::AltModifier, Qt::Key_Down}};
+    for (const auto &opener : openers) {
+        SCOPED_TRACE(opener.name);
+        chosen.clear();
+        blend->select(1);
+        reach(blend);
+        press(opener.key, opener.modifiers);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->activeAction(), menu->actions().at(1)) << "the arrows start from the current choice";
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(chosen, (QList<std::pair<PopUpControl *, int>>{{blend, 2}}));
+        EXPECT_EQ(focused(), blend) << "the keys come back to the pop-up";
+    }
+}
+
+TEST_F(ControlCycleTest, SpaceFlipsASwitchAndPressesTheButtons) {
+    reach(glass);
+    press(Qt::Key_Space);
+    EXPECT_EQ(flips, QList<bool>{true});
+    EXPECT_TRUE(glass->isChecked());
+    const struct {
+        const char *name;
+        QWidget *control;
+        int key;
+        const int &clicks;
+    } presses[] = {{"colour button, Space", fill, Qt::Key_Space, fillClicks},
+                   {"colour button, Return", fill, Qt::Key_Return, fillClicks},
+                   {"group link, Space", link, Qt::Key_Space, linkClicks},
+                   {"group link, Return", link, Qt::Key_Return, linkClicks}};
+    for (const auto &p : presses) {
+        SCOPED_TRACE(p.name);
+        const int before = p.clicks;
+        reach(p.control);
+        press(p.key);
+        EXPECT_EQ(p.clicks, before + 1);
+    }
 }
 
 TEST(InspectorRow, AClickOnTheRowReachesTheControlUnderItElseTheNumberField) {
