@@ -13,6 +13,7 @@
 #include "Support/TestPaths.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QTest>
 
 #include <QFile>
@@ -600,6 +601,36 @@ TEST_F(GroupPropertySectionsTest, ARealBundleKeepsWhatItCannotReadAndGainsOnlyTh
         QJsonObject{{QStringLiteral("value"), 1}},
         QJsonObject{{QStringLiteral("appearance"), QStringLiteral("dark")}, {QStringLiteral("value"), 0.5}}};
     EXPECT_EQ(firstGroup(saved), expected);
+}
+
+// With the keys alone: Tab from the Opacity field to the Blend Mode pop-up, Space, the arrows and Return choose a
+// mode; Tab on to the Glass switch and Space turns it off. Each reaches the document as the mouse's edits do.
+TEST_F(GroupPropertySectionsTest, TheKeysAloneReachAndEditTheLayersControls) {
+    open(R"({"groups": [{"layers": [{"glass": true}]}]})");
+    select({layerID(0, 0)});
+    showColumn();
+    column->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(column.get()));
+    const OpacitySection &opacity = section<OpacitySection>();
+    auto press = [](int key) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(key)); };
+
+    opacity.opacityRow().field->focus();
+    press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), opacity.blendModeRow().popUp);
+    press(Qt::Key_Space);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+    EXPECT_EQ(layer(0, 0).blendMode, Specializable<BlendMode>::plain(BlendMode(BlendMode::Kind::multiply)));
+    EXPECT_EQ(lastUndoName(), QStringLiteral("Change Blend Mode"));
+
+    press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), opacity.glassRow().control);
+    press(Qt::Key_Space);
+    EXPECT_EQ(layer(0, 0).glass, Specializable<bool>::plain(false));
+    EXPECT_EQ(lastUndoName(), QStringLiteral("Change Glass"));
+    EXPECT_EQ(undoCount(), 2);
 }
 
 } // namespace
