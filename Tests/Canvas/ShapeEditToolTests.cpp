@@ -112,8 +112,7 @@ TEST(ShapeEditTool, EndingDropsTheGestureThenLeavesTheToolAndShowsTheOutline) {
     SquareEditing editing;
     ASSERT_TRUE(editing.tool.press(editing.at(QPointF(0, 0))));
     editing.tool.end();
-    EXPECT_EQ(editing.host.events,
-              (QStringList{"cancel", "artwork", "end", "artwork", "outline"}));
+    EXPECT_EQ(editing.host.events, (QStringList{"cancel", "artwork", "end", "artwork", "outline"}));
     ASSERT_FALSE(editing.host.pointSelections.isEmpty());
     EXPECT_EQ(editing.host.pointSelections.last(), std::nullopt);
     // A second end, from a call that goes on after the first, does nothing.

@@ -331,10 +331,18 @@ void PointEditTool::nudge(const QKeyEvent &event) {
     }
     const double step = event.modifiers() & Qt::ShiftModifier ? 10 : 1;
     switch (event.key()) {
-    case Qt::Key_Left: nudge.offset.rx() -= step; break;
-    case Qt::Key_Right: nudge.offset.rx() += step; break;
-    case Qt::Key_Up: nudge.offset.ry() -= step; break;
-    default: nudge.offset.ry() += step; break;
+    case Qt::Key_Left:
+        nudge.offset.rx() -= step;
+        break;
+    case Qt::Key_Right:
+        nudge.offset.rx() += step;
+        break;
+    case Qt::Key_Up:
+        nudge.offset.ry() -= step;
+        break;
+    default:
+        nudge.offset.ry() += step;
+        break;
     }
     m_editing.path = nudge.base;
     m_editing.path.move(indexSet(m_editing.selected), nudge.offset);

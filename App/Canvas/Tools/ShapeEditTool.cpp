@@ -7,8 +7,7 @@
 
 namespace vorla {
 
-std::optional<LayerID> ShapeEditTool::layerToEdit(const std::optional<LayerID> &requested,
-                                                  const Selection &selection) {
+std::optional<LayerID> ShapeEditTool::layerToEdit(const std::optional<LayerID> &requested, const Selection &selection) {
     if (requested)
         return requested;
     if (const auto single = selection.single(); single && single->layerID())
@@ -55,17 +54,25 @@ bool ShapeEditTool::keyDown(const QKeyEvent &event) {
         else
             end();
         return true;
-    case EditingMode::Key::arrow: nudge(event); return true;
-    case EditingMode::Key::other: break;
+    case EditingMode::Key::arrow:
+        nudge(event);
+        return true;
+    case EditingMode::Key::other:
+        break;
     }
     return otherKey(event);
 }
 
 std::optional<bool> ShapeEditTool::missedPress(const Pointer &pointer) {
     switch (EditingMode::miss(pointer.clickCount, host().hitTest(pointer.canvas), layer())) {
-    case EditingMode::Miss::stay: return std::nullopt;
-    case EditingMode::Miss::end: end(); return true;
-    case EditingMode::Miss::endAndPassOn: end(); return false;
+    case EditingMode::Miss::stay:
+        return std::nullopt;
+    case EditingMode::Miss::end:
+        end();
+        return true;
+    case EditingMode::Miss::endAndPassOn:
+        end();
+        return false;
     }
     return std::nullopt;
 }

@@ -60,8 +60,7 @@ void WidthEditTool::setEditing(const WidthEditing &editing) {
 void WidthEditTool::publishPoint(bool evenDuringGesture) {
     if (host().hasGesture() && !evenDuringGesture)
         return;
-    send(m_editing.selected ? std::optional(WidthPointSelection{m_editing.layer, *m_editing.selected})
-                            : std::nullopt);
+    send(m_editing.selected ? std::optional(WidthPointSelection{m_editing.layer, *m_editing.selected}) : std::nullopt);
 }
 
 void WidthEditTool::publishEnd() {
@@ -143,7 +142,8 @@ void WidthEditTool::drag(const Pointer &pointer) {
     WidthEditing editing = m_editing;
     const auto &base = std::visit([](const auto &d) -> const WidthProfile & { return d.base; }, drag);
     const QPointF start = std::visit([](const auto &d) { return d.start; }, drag);
-    const bool changed = editing.profile && editing.profile->stops.size() == base.stops.size() && *editing.profile != base;
+    const bool changed =
+        editing.profile && editing.profile->stops.size() == base.stops.size() && *editing.profile != base;
     if (!changed && distance(c, start) * host().viewport().scale < dragThreshold)
         return;
     QString label;
@@ -163,8 +163,8 @@ void WidthEditTool::drag(const Pointer &pointer) {
         if (!nearest)
             return;
         editing.profile = WidthEditing::moving(move->index, base, nearest->position);
-        label = PointerLabel::number(std::round(editing.profile->stops[move->index].position * 100)) +
-                QStringLiteral(" %");
+        label =
+            PointerLabel::number(std::round(editing.profile->stops[move->index].position * 100)) + QStringLiteral(" %");
     }
     host().showLabel(label, pointer.view);
     m_editing = editing;
