@@ -31,6 +31,20 @@ public:
         events.append(QStringLiteral("end"));
     }
 
+    // A pointer at a canvas point.
+    CanvasTool::Pointer at(QPointF canvas, Qt::KeyboardModifiers modifiers = {}) const {
+        return {canvasTransform().map(canvas), canvas, modifiers, 1};
+    }
+
+    Viewport view{1, {}};
+    ToolSnapping snapping{false, false, 32};
+    CanvasActions actions;
+    std::optional<QString> label;
+    int repaints = 0;
+    int ends = 0;
+    // The order of the tool's ends and the actions the test records into it.
+    QStringList events;
+
     // Point and width editing: the document and hit test the test sets, the glass as a flag, and the view-side
     // steps recorded in `events`. `tool` stands for the canvas's active tool, whose gesture counts as the canvas's.
     const std::optional<EditorDocument> &document() const override { return shown; }
@@ -66,20 +80,6 @@ public:
         pointSelections.append(selection);
     }
     void publishWidthPoint(const std::optional<WidthPointSelection> &point) override { widthPoints.append(point); }
-
-    // A pointer at a canvas point.
-    CanvasTool::Pointer at(QPointF canvas, Qt::KeyboardModifiers modifiers = {}) const {
-        return {canvasTransform().map(canvas), canvas, modifiers, 1};
-    }
-
-    Viewport view{1, {}};
-    ToolSnapping snapping{false, false, 32};
-    CanvasActions actions;
-    std::optional<QString> label;
-    int repaints = 0;
-    int ends = 0;
-    // The order of the tool's ends, the view-side steps and the actions the test records into it.
-    QStringList events;
 
     std::optional<EditorDocument> shown;
     Rendition shownRendition = Rendition::default_;

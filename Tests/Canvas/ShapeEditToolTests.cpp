@@ -2,6 +2,8 @@
 #include "App/Canvas/Tools/WidthEditTool.h"
 #include "FakeToolHost.h"
 
+#include "Editor/Operations/Insertion.h"
+
 #include <QKeyEvent>
 
 #include <gtest/gtest.h>
@@ -118,6 +120,44 @@ TEST(ShapeEditTool, EndingDropsTheGestureThenLeavesTheToolAndShowsTheOutline) {
     // A second end, from a call that goes on after the first, does nothing.
     editing.tool.end();
     EXPECT_EQ(editing.host.ends, 1);
+}
+
+// An edit hides the glass while the window takes it: a refusal shows the glass again as it was, while an edit
+// the window applied makes that glass history, so a later restore leaves it hidden.
+TEST(ShapeEditTool, TheGlassComesBackAsItWasOnlyWhenTheWindowRefusesTheEdit) {
+    EditorDocument document(IconBundle(IconDocument::fromJsonData(R"({"groups": []})"), {}, {}));
+    const NewLayer line = insertShapeCommand(document, ParametricShape::Preset::line, Selection());
+    document.apply(line.command);
+    test::FakeToolHost host;
+    host.shown = document;
+    bool accepts = false;
+    host.actions.setStrokeProfile = [&](const LayerID &, const std::optional<WidthProfile> &) { return accepts; };
+    const std::unique_ptr<WidthEditTool> tool = WidthEditTool::make(host, line.layer);
+    ASSERT_TRUE(tool);
+    host.tool = tool.get();
+    const auto addStop = [&] {
+        const QPointF middle = tool->editing().track.point(0.5).point;
+        ASSERT_TRUE(tool->press(host.at(middle)));
+        tool->release(host.at(middle));
+    };
+
+    host.glassIsCurrent = true;
+    addStop();
+    EXPECT_TRUE(host.glassIsCurrent);
+    EXPECT_TRUE(host.glassVisible);
+    EXPECT_FALSE(tool->editing().profile);
+
+    accepts = true;
+    addStop();
+    EXPECT_FALSE(host.glassIsCurrent);
+    ASSERT_FALSE(host.widthPoints.isEmpty());
+    EXPECT_EQ(host.widthPoints.last(), (WidthPointSelection{line.layer, 1}));
+    ASSERT_TRUE(tool->takeAwaited());
+    tool->editApplied();
+    host.glassVisible = false;
+    tool->restore();
+    EXPECT_FALSE(host.glassIsCurrent);
+    EXPECT_FALSE(host.glassVisible);
 }
 
 } // namespace
