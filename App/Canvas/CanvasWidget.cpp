@@ -2,6 +2,7 @@
 
 #include "App/Canvas/ArtworkOutline.h"
 #include "App/Canvas/CanvasSignposter.h"
+#include "App/Canvas/Tools/ShapeEditTool.h"
 #include "Editor/IconGrid.h"
 #include "Editor/Operations/Transform.h"
 #include "Platform/Path.h"
@@ -144,7 +145,10 @@ void CanvasWidget::update(const EditorDocument &document, const Selection &selec
     }
 
     const bool awaitedCommit = std::exchange(m_awaitsCommit, false);
-    const bool awaitedEdit = m_editingMode.takeAwaited();
+    // A shape edit that ended before its document came waits for nothing.
+    ShapeEditTool *const shapeEdit = shapeEditTool();
+    const bool awaitedShapeEdit = shapeEdit && shapeEdit->takeAwaited();
+    const bool awaitedEdit = m_editingMode.takeAwaited() || awaitedShapeEdit;
     if (m_document && *m_document == document) {
         if (!sameAppearance) {
             relayout(false);
@@ -167,6 +171,8 @@ void CanvasWidget::update(const EditorDocument &document, const Selection &selec
         // An edit the window applied: the glass from before it is history.
         if (awaitedEdit)
             m_editingMode.restore();
+        if (awaitedShapeEdit)
+            shapeEdit->editApplied();
         m_document = document;
         relayout(true);
     }
@@ -174,10 +180,8 @@ void CanvasWidget::update(const EditorDocument &document, const Selection &selec
     // A marquee keeps the selection it is building.
     if (!(m_drag && m_drag->is<CanvasDrag::Marquee>()) && (!sameAppearance || !(selection == m_selection))) {
         m_selection = selection;
-        if (m_pointEditing && !(selection == Selection(ElementID(m_pointEditing->layer))))
-            endPointEditing();
-        if (m_widthEditing && !(selection == Selection(ElementID(m_widthEditing->layer))))
-            endWidthEditing();
+        if (ShapeEditTool *tool = shapeEditTool(); tool && !(selection == Selection(ElementID(tool->layer()))))
+            tool->end();
         const std::optional<LayerID> gradientLayer = m_gradientEditing ? m_gradientEditing : m_pendingGradientEditing;
         if (gradientLayer && !(selection == Selection(ElementID(*gradientLayer))))
             endGradientEditing();
@@ -219,8 +223,8 @@ void CanvasWidget::relayout(bool documentChanged) {
     apply(*m_canvasLayout);
     if (const auto *nudge = m_drag ? m_drag->as<CanvasDrag::Nudging>() : nullptr)
         preview(nudge->elements, nudge->transform);
-    refreshPointEditing();
-    refreshWidthEditing();
+    if (ShapeEditTool *tool = shapeEditTool())
+        tool->refresh();
     refreshGradientEditing();
 
     if (!documentChanged)
@@ -332,14 +336,13 @@ std::optional<QRectF> CanvasWidget::selectionFrame() const {
 }
 
 void CanvasWidget::updateSelectionOutline() {
-    updatePointsOverlay();
     updateGradientOverlay();
     m_selectionPath = QPainterPath();
     m_handlesPath = QPainterPath();
     const auto integral = [this](const QRectF &canvasRect) {
         return QRectF(m_viewport.viewRect(canvasRect.normalized()).toAlignedRect());
     };
-    if (m_pointEditing || m_widthEditing) {
+    if (shapeEditTool()) {
         // The points or widths overlay stands in for the outline.
     } else if (m_selection.isIcon) {
         m_selectionPath.addRect(integral(QRectF(0, 0, canvasSide, canvasSide)));
@@ -408,15 +411,6 @@ void CanvasWidget::cancelDrag() {
         if (actions.finishDuplicateDrag)
             actions.finishDuplicateDrag(originals, std::nullopt);
     }
-    if (m_drag && m_drag->is<CanvasDrag::Points>()) {
-        m_drag.reset();
-        m_marqueePath = QPainterPath();
-        restorePoints();
-    }
-    if (m_drag && m_drag->is<CanvasDrag::Width>()) {
-        m_drag.reset();
-        restoreWidths();
-    }
     if (const auto *gradient = m_drag ? m_drag->as<CanvasDrag::Gradient>() : nullptr) {
         const LayerID layer = gradient->layer;
         m_drag.reset();
@@ -438,8 +432,12 @@ void CanvasWidget::showFlatArtwork() {
 }
 
 bool CanvasWidget::isTransformingArtwork() const {
-    if (!m_drag)
-        return false;
+    if (!m_drag) {
+        const std::optional<CanvasDrag> gesture = m_tool ? m_tool->gesture() : std::nullopt;
+        if (const auto *points = gesture ? gesture->as<CanvasDrag::Points>() : nullptr)
+            return !std::holds_alternative<PointEditing::Marquee>(points->drag);
+        return gesture && gesture->is<CanvasDrag::Width>();
+    }
     const auto movesArtwork = [](const QList<ElementID> &elements) {
         return std::ranges::any_of(elements, [](const ElementID &id) { return id.isGroupOrLayer(); });
     };
@@ -451,11 +449,7 @@ bool CanvasWidget::isTransformingArtwork() const {
         return movesArtwork(scaling->elements);
     if (const auto *nudging = m_drag->as<CanvasDrag::Nudging>())
         return movesArtwork(nudging->elements);
-    if (const auto *points = m_drag->as<CanvasDrag::Points>())
-        return !std::holds_alternative<PointEditing::Marquee>(points->drag);
-    if (m_drag->is<CanvasDrag::Width>() || m_drag->is<CanvasDrag::Gradient>())
-        return true;
-    return false;
+    return m_drag->is<CanvasDrag::Gradient>();
 }
 
 // ---- Modes
@@ -490,7 +484,7 @@ void CanvasWidget::setDrawingGridSpacing(double spacing) {
     if (spacing == m_drawingGridSpacing)
         return;
     m_drawingGridSpacing = spacing;
-    updatePointsOverlay();
+    updateDrawingGrid();
 }
 
 void CanvasWidget::setShowsWallpaper(bool shows) {
@@ -1026,10 +1020,6 @@ void CanvasWidget::paintEvent(QPaintEvent *) {
     // The handles' shadow: black at 0.25, a little below (Qt is y-down).
     stroke(m_handlesPath.translated(0, 0.5), QColor::fromRgbF(0, 0, 0, 0.25f), Qt::NoBrush, 2);
     stroke(m_handlesPath, QColor::fromRgbF(1, 1, 1, 0.8f), m_accent);
-    stroke(m_pointsOverlay.lines, m_accent, Qt::NoBrush);
-    stroke(m_pointsOverlay.handles, m_accent, Qt::white);
-    stroke(m_pointsOverlay.points, m_accent, Qt::white);
-    stroke(m_pointsOverlay.selectedPoints, Qt::white, m_accent);
     if (m_gradientMarks) {
         // The line and the two ends with a soft shadow; the highlighted end ringed in the accent colour.
         const QColor shadow = QColor::fromRgbF(0, 0, 0, 0.35f);

@@ -46,6 +46,10 @@ class QThreadPool;
 
 namespace vorla {
 
+class PointEditTool;
+class ShapeEditTool;
+class WidthEditTool;
+
 // The canvas: the 1024-point icon at a zoom and pan, each layer's flat artwork (or one glass image of the
 // whole icon while that is current), the reference pictures and the overlays. It never edits the document:
 // it shows the document it is given and reports what the user does through its callbacks.
@@ -150,10 +154,10 @@ public:
     // The selection, hover, marquee, guide, point, gradient, drawing and reference overlays.
     bool overlaysHidden() const { return m_isPreviewing; }
     const Timeline &timeline() const { return m_timeline; }
-    const std::optional<EditorDocument> &document() const { return m_document; }
+    const std::optional<EditorDocument> &document() const override { return m_document; }
     const std::optional<CanvasLayout> &canvasLayout() const { return m_canvasLayout; }
     const Selection &selection() const { return m_selection; }
-    Rendition rendition() const { return m_rendition; }
+    Rendition rendition() const override { return m_rendition; }
     // The pixel size a sharp glass image needs at the current zoom.
     int glassPixels() const;
     // True while a gesture changes the artwork's geometry on screen; the glass is then not shown.
@@ -184,7 +188,7 @@ public:
     Qt::CursorShape cursorAt(QPointF view) const;
 
     // What lies under a canvas point.
-    std::optional<ElementID> hitTest(QPointF canvasPoint) const;
+    std::optional<ElementID> hitTest(QPointF canvasPoint) const override;
     QList<LayerID> hits(QPointF canvasPoint) const;
     // The selection's frame as the running gesture shows it.
     std::optional<QRectF> selectionFrame() const;
@@ -197,14 +201,14 @@ public:
     // cannot be edited in the shown appearance.
     void editPoints(const std::optional<LayerID> &layer = std::nullopt);
     void endPointEditing();
-    const std::optional<PointEditing> &pointEditing() const { return m_pointEditing; }
-    const PointEditing::Overlay &pointsOverlay() const { return m_pointsOverlay; }
+    // The point editing in progress, none otherwise.
+    const PointEditing *pointEditing() const;
 
     // Width-profile editing of one stroked shape layer: the layer given, else the selection's single layer.
     void editWidths(const std::optional<LayerID> &layer = std::nullopt);
     void endWidthEditing();
     void toggleWidthEditing();
-    const std::optional<WidthEditing> &widthEditing() const { return m_widthEditing; }
+    const WidthEditing *widthEditing() const;
     // The live look of the shape whose points or widths are edited, shown in place of its raster from the first
     // changing step until the raster of the edited artwork is shown.
     const std::optional<PointPreview> &pointPreview() const { return m_pointPreview; }
@@ -312,14 +316,15 @@ private:
     void apply(const CanvasLayout &layout);
     void applyReferences(const QList<CanvasLayout::ReferenceItem> &references);
     void applyBackground(const std::optional<Fill> &fill);
-    void updateSelectionOutline();
+    void updateSelectionOutline() override;
     void updateColors();
     // Shows elements' layers moved by the transform; the document and the layout stay as they are.
     void preview(const QList<ElementID> &ids, const CanvasTransform &transform);
     // Drops the gesture in progress and shows the document's layout and glass again.
     void cancelDrag();
+    void cancelGesture() override { cancelDrag(); }
     // Shows the flat artwork in place of the glass while a gesture moves it.
-    void showFlatArtwork();
+    void showFlatArtwork() override;
     // Sets the canvas's selection, redraws its outline and reports it.
     void select(const Selection &selection);
     // Shows one layer at a canvas frame during a stretch.
@@ -365,57 +370,31 @@ private:
     void escape();
     void endSpace();
 
-    // The editing modes' shared steps: the layer a request means (the given one, else the selection's single
-    // layer), showing a mode that starts, handing an edit to the window, giving the glass back, the keys, a
-    // press that misses the mode's marks (none to stay in the mode, else whether the press was used), and
-    // restoring or ending whichever mode runs.
-    std::optional<LayerID> layerToEdit(const std::optional<LayerID> &requested) const;
-    void showEditing(const LayerID &layer);
-    bool handOverEdit(const std::function<bool()> &commit);
+    // The editing modes' view side: showing a mode that starts, the glass kept aside while an edit goes to the
+    // window and given back, Escape over a gradient, and restoring whichever mode runs when the window's
+    // document shows its edit refused.
+    void showEditing(const LayerID &layer) override;
+    bool hideGlass() override;
+    void restoreGlass(bool glassIsCurrent) override;
     void giveGlassBack();
-    bool editingKeyDown(const QKeyEvent &event);
-    std::optional<bool> missedEditingPress(QPointF canvasPoint, int clickCount, const LayerID &layer);
+    bool gradientKeyDown(const QKeyEvent &event);
     void restoreEditing();
-    void endEditing();
-
-    // Point editing.
-    void setPointEditing(const PointEditing &editing);
-    void publishPointSelection();
-    void refreshPointEditing();
-    void updatePointsOverlay();
-    bool pointMouseDown(QPointF canvasPoint, int clickCount, Qt::KeyboardModifiers modifiers);
-    void dragPoints(PointEditing::Drag drag, QPointF canvasPoint, QPointF view, Qt::KeyboardModifiers modifiers);
-    void finishPointDrag(const PointEditing::Drag &drag);
-    void commitPoints();
-    void restorePoints();
-    void deletePoints();
-    bool alignPointsKey(const QKeyEvent &event);
-    void nudgePoints(const QKeyEvent &event);
-    void showAddition(const std::optional<QPointF> &canvasPoint);
+    // Point and width editing run as the active tool, none otherwise.
+    ShapeEditTool *shapeEditTool() const;
+    PointEditTool *pointEditTool() const;
+    WidthEditTool *widthEditTool() const;
+    // Makes an editing tool the active one, ending whatever mode ran.
+    void startEditing(std::unique_ptr<ShapeEditTool> tool);
+    void publishPointSelection(const std::optional<PointSelection> &selection) override;
+    void publishWidthPoint(const std::optional<WidthPointSelection> &point) override;
 
     // The shape preview of point and width editing.
     void previewShape(const LayerID &layer, const Path &path,
-                      const std::optional<std::optional<WidthProfile>> &profile);
-    void showPointPreview();
-    void showWidthPreview();
-    // After a document: drops the preview when the layer's artwork did not change, else keeps it following the
-    // document until the new raster is shown.
-    void settlePointPreview();
-    void dropPointPreview();
-
-    // Width editing.
-    std::optional<WidthEditing> makeWidthEditing(const LayerID &layer, std::optional<int> selected) const;
-    void setWidthEditing(const WidthEditing &editing);
-    void publishWidthPoint(bool evenDuringGesture);
-    void refreshWidthEditing();
-    std::optional<WidthProfile> storedWidthProfile() const;
-    bool widthMouseDown(QPointF canvasPoint, int clickCount);
-    void dragWidth(const WidthEditing::Drag &drag, QPointF canvasPoint, QPointF view);
-    void finishWidthDrag(const WidthEditing::Drag &drag);
-    void commitWidths();
-    void restoreWidths();
-    void deleteWidthPoint();
-    void showWidthAddition(const std::optional<QPointF> &canvasPoint);
+                      const std::optional<std::optional<WidthProfile>> &profile) override;
+    // After a document: drops the preview when the layer's artwork did not change, else keeps it (true) to
+    // follow the document until the new raster is shown.
+    bool settlePointPreview() override;
+    void dropPointPreview() override;
 
     // Gradient editing.
     struct GradientUnderEdit {
@@ -443,7 +422,8 @@ private:
     void updateDrawingGrid();
 
     // The active tool, and what the tools ask of the canvas.
-    bool hasGesture() const;
+    bool hasGesture() const override;
+    bool isSpaceDown() const override { return m_isSpaceDown; }
     CanvasTool::Pointer pointer(QPointF view, Qt::KeyboardModifiers modifiers, int clickCount = 1) const;
     void setTool(std::unique_ptr<CanvasTool> tool);
     // The canvas as its tools see it (the base is private: only the canvas hands itself out).
@@ -460,7 +440,7 @@ private:
     void updateRaster(const CanvasLayout::Item &item);
     void updateReferenceRaster(const ReferenceID &id);
     void refreshRasters();
-    void showArtwork(const LayerID &id);
+    void showArtwork(const LayerID &id) override;
     bool visibleArtworkIsDrawn() const;
     void dropLayer(const LayerID &id);
     void dropReference(const ReferenceID &id);
@@ -563,10 +543,7 @@ private:
     std::optional<Label> m_label;
     QPainterPath m_drawingGridPath;
     QList<double> m_drawnGridKey;
-    std::optional<PointEditing> m_pointEditing;
-    PointEditing::Overlay m_pointsOverlay;
-    std::optional<WidthEditing> m_widthEditing;
-    std::optional<WidthPointSelection> m_publishedWidthPoint;
+    // The glass kept aside while a gradient edit goes to the window.
     EditingMode m_editingMode;
     std::optional<PointPreview> m_pointPreview;
     std::optional<LayerID> m_gradientEditing;

@@ -1,6 +1,10 @@
-// The steps point, width and gradient editing share: entering, handing an edit to the window, the glass
-// given back on a refusal, the keys that end or cancel, and presses away from the edited layer.
+// The editing modes as the canvas sees them: point and width editing started and ended as the active tool,
+// the edited layer selected, the glass kept aside while an edit goes to the window, and the live shape shown in
+// place of the edited layer's raster.
 #include "App/Canvas/CanvasWidget.h"
+
+#include "App/Canvas/Tools/PointEditTool.h"
+#include "App/Canvas/Tools/WidthEditTool.h"
 
 #include <QKeyEvent>
 
@@ -8,13 +12,86 @@
 
 namespace vorla {
 
-std::optional<LayerID> CanvasWidget::layerToEdit(const std::optional<LayerID> &requested) const {
-    if (requested)
-        return requested;
-    if (const auto single = m_selection.single(); single && single->layerID())
-        return *single->layerID();
-    return std::nullopt;
+// ---- Point and width editing
+
+ShapeEditTool *CanvasWidget::shapeEditTool() const {
+    return dynamic_cast<ShapeEditTool *>(m_tool.get());
 }
+
+PointEditTool *CanvasWidget::pointEditTool() const {
+    return dynamic_cast<PointEditTool *>(m_tool.get());
+}
+
+WidthEditTool *CanvasWidget::widthEditTool() const {
+    return dynamic_cast<WidthEditTool *>(m_tool.get());
+}
+
+void CanvasWidget::editPoints(const std::optional<LayerID> &requested) {
+    const std::optional<LayerID> layer = ShapeEditTool::layerToEdit(requested, m_selection);
+    if (hasGesture() || !layer)
+        return;
+    if (std::unique_ptr<PointEditTool> tool = PointEditTool::make(toolHost(), *layer))
+        startEditing(std::move(tool));
+}
+
+void CanvasWidget::endPointEditing() {
+    if (PointEditTool *tool = pointEditTool())
+        tool->end();
+}
+
+const PointEditing *CanvasWidget::pointEditing() const {
+    const PointEditTool *tool = pointEditTool();
+    return tool ? &tool->editing() : nullptr;
+}
+
+void CanvasWidget::editWidths(const std::optional<LayerID> &requested) {
+    const std::optional<LayerID> layer = ShapeEditTool::layerToEdit(requested, m_selection);
+    if (hasGesture() || !layer)
+        return;
+    if (std::unique_ptr<WidthEditTool> tool = WidthEditTool::make(toolHost(), *layer))
+        startEditing(std::move(tool));
+}
+
+void CanvasWidget::endWidthEditing() {
+    if (WidthEditTool *tool = widthEditTool())
+        tool->end();
+}
+
+void CanvasWidget::toggleWidthEditing() {
+    if (WidthEditTool *tool = widthEditTool())
+        tool->end();
+    else
+        editWidths();
+}
+
+const WidthEditing *CanvasWidget::widthEditing() const {
+    const WidthEditTool *tool = widthEditTool();
+    return tool ? &tool->editing() : nullptr;
+}
+
+void CanvasWidget::startEditing(std::unique_ptr<ShapeEditTool> tool) {
+    endPointEditing();
+    endWidthEditing();
+    endGradientEditing();
+    disarmDrawing();
+    finishPen();
+    ShapeEditTool &started = *tool;
+    setTool(std::move(tool));
+    updateDrawingGrid();
+    started.start();
+}
+
+void CanvasWidget::publishPointSelection(const std::optional<PointSelection> &selection) {
+    if (onPointSelection)
+        onPointSelection(selection);
+}
+
+void CanvasWidget::publishWidthPoint(const std::optional<WidthPointSelection> &point) {
+    if (onWidthPoint)
+        onWidthPoint(point);
+}
+
+// ---- What the modes share
 
 void CanvasWidget::showEditing(const LayerID &layer) {
     setPointerHover(std::nullopt);
@@ -25,26 +102,27 @@ void CanvasWidget::showEditing(const LayerID &layer) {
         updateSelectionOutline();
 }
 
-bool CanvasWidget::handOverEdit(const std::function<bool()> &commit) {
-    // The flat artwork stays up until the edited artwork arrives; a refusal gives the glass back.
-    m_editingMode.handOver(m_glassIsCurrent);
+bool CanvasWidget::hideGlass() {
+    // The flat artwork stays up until the edited artwork arrives.
+    const bool wasCurrent = m_glassIsCurrent;
     m_glassIsCurrent = false;
     showFlatArtwork();
-    return commit && commit();
+    return wasCurrent;
+}
+
+void CanvasWidget::restoreGlass(bool glassIsCurrent) {
+    m_glassIsCurrent = glassIsCurrent;
+    revealGlass();
 }
 
 void CanvasWidget::giveGlassBack() {
-    if (const std::optional<bool> glass = m_editingMode.restore()) {
-        m_glassIsCurrent = *glass;
-        revealGlass();
-    }
+    if (const std::optional<bool> glass = m_editingMode.restore())
+        restoreGlass(*glass);
 }
 
 void CanvasWidget::restoreEditing() {
-    if (m_pointEditing) {
-        restorePoints();
-    } else if (m_widthEditing) {
-        restoreWidths();
+    if (ShapeEditTool *tool = shapeEditTool()) {
+        tool->restore();
     } else if (const std::optional<CommittedGradient> committed = std::exchange(m_committedGradient, std::nullopt)) {
         restoreFromGradientPreview(committed->layer);
     } else {
@@ -52,55 +130,15 @@ void CanvasWidget::restoreEditing() {
     }
 }
 
-void CanvasWidget::endEditing() {
-    endPointEditing();
-    endWidthEditing();
-    endGradientEditing();
-}
-
-bool CanvasWidget::editingKeyDown(const QKeyEvent &event) {
-    const bool ownsDrag = m_drag && (m_drag->is<CanvasDrag::Points>() || m_drag->is<CanvasDrag::Width>() ||
-                                     m_drag->is<CanvasDrag::Gradient>());
-    const EditingMode::Key key = EditingMode::key(event);
-    // Over a gradient only Escape has a meaning of its own; other keys keep theirs.
-    if (m_gradientEditing && key != EditingMode::Key::escape)
+// Over a gradient only Escape has a meaning of its own: it drops the drag, else ends the editing.
+bool CanvasWidget::gradientKeyDown(const QKeyEvent &event) {
+    if (EditingMode::key(event) != EditingMode::Key::escape)
         return false;
-    switch (key) {
-    case EditingMode::Key::end:
-        if (!hasGesture())
-            endEditing();
-        return true;
-    case EditingMode::Key::remove:
-        if (!hasGesture()) {
-            if (m_pointEditing)
-                deletePoints();
-            else
-                deleteWidthPoint();
-        }
-        return true;
-    case EditingMode::Key::escape:
-        if (ownsDrag)
-            cancelDrag();
-        else
-            endEditing();
-        return true;
-    case EditingMode::Key::arrow:
-        // Width stops do not move by keys.
-        if (m_pointEditing)
-            nudgePoints(event);
-        return true;
-    case EditingMode::Key::other: break;
-    }
-    return m_pointEditing && alignPointsKey(event);
-}
-
-std::optional<bool> CanvasWidget::missedEditingPress(QPointF c, int clickCount, const LayerID &layer) {
-    switch (EditingMode::miss(clickCount, hitTest(c), layer)) {
-    case EditingMode::Miss::stay: return std::nullopt;
-    case EditingMode::Miss::end: endEditing(); return true;
-    case EditingMode::Miss::endAndPassOn: endEditing(); return false;
-    }
-    return std::nullopt;
+    if (m_drag && m_drag->is<CanvasDrag::Gradient>())
+        cancelDrag();
+    else
+        endGradientEditing();
+    return true;
 }
 
 // ---- The shape preview
@@ -133,30 +171,17 @@ void CanvasWidget::previewShape(const LayerID &id, const Path &path,
     QWidget::update();
 }
 
-void CanvasWidget::showPointPreview() {
-    if (m_pointEditing)
-        previewShape(m_pointEditing->layer, m_pointEditing->path.cgPath(true), std::nullopt);
-}
-
-void CanvasWidget::showWidthPreview() {
-    if (m_widthEditing)
-        previewShape(m_widthEditing->layer, m_widthEditing->centerLine, m_widthEditing->profile);
-}
-
-void CanvasWidget::settlePointPreview() {
+bool CanvasWidget::settlePointPreview() {
     if (!m_pointPreview || !m_canvasLayout)
-        return;
+        return false;
     const QList<CanvasLayout::Item> items = m_canvasLayout->itemsOf(ElementID(m_pointPreview->layer));
     if (items.isEmpty())
-        return;
+        return false;
     if (rasterKey(items.first()) == m_pointPreview->startKey) {
         dropPointPreview();
-        return;
+        return false;
     }
-    if (m_widthEditing)
-        showWidthPreview();
-    else
-        showPointPreview();
+    return true;
 }
 
 void CanvasWidget::dropPointPreview() {

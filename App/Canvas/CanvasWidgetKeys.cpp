@@ -3,6 +3,7 @@
 #include "App/Canvas/CanvasWidget.h"
 
 #include "App/Canvas/CanvasSignposter.h"
+#include "App/Canvas/Tools/PointEditTool.h"
 #include "App/Shell/AlignShortcut.h"
 #include "App/Shell/MenuText.h"
 #include "Editor/Operations/Arrangement.h"
@@ -139,7 +140,7 @@ bool CanvasWidget::keyDown(QKeyEvent *event, bool repeated) {
     }
     if (m_tool && m_tool->keyDown(*event))
         return true;
-    if ((m_pointEditing || m_widthEditing || m_gradientEditing) && editingKeyDown(*event))
+    if (m_gradientEditing && gradientKeyDown(*event))
         return true;
 
     switch (key) {
@@ -320,13 +321,8 @@ void CanvasWidget::nudge(const QKeyEvent &event) {
 }
 
 void CanvasWidget::finishNudge() {
-    if (const auto *points = m_drag ? m_drag->as<CanvasDrag::Points>() : nullptr;
-        points && std::holds_alternative<PointEditing::Nudge>(points->drag)) {
-        m_drag.reset();
-        commitPoints();
-        publishPointSelection();
+    if (PointEditTool *points = pointEditTool(); points && points->finishNudge())
         return;
-    }
     const auto *nudging = m_drag ? m_drag->as<CanvasDrag::Nudging>() : nullptr;
     if (!nudging)
         return;
@@ -391,10 +387,11 @@ std::unique_ptr<QMenu> CanvasWidget::contextMenu(QPointF view) {
                 actions.arrange(m_selection.elements, arrangement);
         });
     }
-    const qsizetype selectedPoints = m_pointEditing ? m_pointEditing->selected.size() : 0;
+    const PointEditing *points = pointEditing();
+    const qsizetype selectedPoints = points ? points->selected.size() : 0;
     const bool transformable = canTransform(*m_document, elements, m_rendition.appearance());
-    const bool canAlign = m_pointEditing ? selectedPoints > 1 : transformable;
-    const bool canDistribute = m_pointEditing ? selectedPoints > 2 : transformable && elements.size() >= 3;
+    const bool canAlign = points ? selectedPoints > 1 : transformable;
+    const bool canDistribute = points ? selectedPoints > 2 : transformable && elements.size() >= 3;
     AlignShortcut::addAlignItems(
         menu.get(),
         [this](Align align) {
@@ -424,7 +421,7 @@ bool CanvasWidget::canPerform(Action action) const {
     case Action::undo:
     case Action::redo: return false;
     case Action::cut:
-    case Action::copy: return !m_isPreviewing && !m_selection.isEmpty() && !m_pointEditing && !m_widthEditing;
+    case Action::copy: return !m_isPreviewing && !m_selection.isEmpty() && !shapeEditTool();
     case Action::deleteSelection: return !m_isPreviewing && !m_selection.isEmpty();
     case Action::paste:
     case Action::selectAll: return !m_isPreviewing;
@@ -444,28 +441,22 @@ void CanvasWidget::perform(Action action) {
     case Action::redo: break;
     case Action::paste: call(actions.paste); break;
     case Action::copy:
-        if (!m_pointEditing && !m_widthEditing)
+        if (!shapeEditTool())
             call(actions.copy);
         break;
     case Action::cut:
-        if (!m_pointEditing && !m_widthEditing)
+        if (!shapeEditTool())
             call(actions.cut);
         break;
     case Action::deleteSelection:
-        if (m_pointEditing)
-            deletePoints();
-        else if (m_widthEditing)
-            deleteWidthPoint();
+        if (ShapeEditTool *tool = shapeEditTool())
+            tool->removeSelected();
         else
             call(actions.remove);
         break;
     case Action::selectAll:
-        if (m_pointEditing) {
-            for (int i = 0; i < m_pointEditing->path.points.size(); ++i)
-                m_pointEditing->selected.insert(i);
-            if (!hasGesture())
-                publishPointSelection();
-            updatePointsOverlay();
+        if (PointEditTool *points = pointEditTool()) {
+            points->selectAll();
         } else if (m_document) {
             QList<ElementID> groups;
             for (const GroupID &group : m_document->groupIDs())

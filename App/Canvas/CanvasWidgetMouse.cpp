@@ -4,6 +4,7 @@
 
 #include "App/Canvas/CanvasSignposter.h"
 #include "App/Canvas/PointerLabel.h"
+#include "App/Canvas/Tools/PointEditTool.h"
 #include "Editor/Operations/PointEditing.h"
 #include "Editor/Operations/Stretch.h"
 #include "Editor/Operations/Transform.h"
@@ -141,7 +142,7 @@ std::optional<QRectF> CanvasWidget::hoverFrame() const {
 
 void CanvasWidget::updateHoverOutline() {
     m_hoverPath = QPainterPath();
-    if (!hasGesture() && !m_pointEditing)
+    if (!hasGesture() && !pointEditTool())
         if (const auto frame = hoverFrame())
             m_hoverPath.addRect(QRectF(m_viewport.viewRect(frame->normalized()).toAlignedRect()));
     QWidget::update();
@@ -335,10 +336,6 @@ void CanvasWidget::mouseDown(QMouseEvent *event, int clickCount) {
     }
     if (m_tool && m_tool->press(pointer(v, modifiers, clickCount)))
         return;
-    if (m_pointEditing && pointMouseDown(c, clickCount, modifiers))
-        return;
-    if (m_widthEditing && widthMouseDown(c, clickCount))
-        return;
     if (m_gradientEditing && gradientMouseDown(v, c))
         return;
     if (clickCount == 2 && m_document)
@@ -429,18 +426,6 @@ void CanvasWidget::mouseMoveEvent(QMouseEvent *event) {
             m_tool->hover(pointer(v, modifiers));
             return;
         }
-        if (m_pointEditing) {
-            setPointerHover(std::nullopt);
-            if (!hasGesture())
-                hideLabel();
-            showAddition(hasGesture() || m_isSpaceDown ? std::nullopt : std::optional(c));
-            return;
-        }
-        if (m_widthEditing) {
-            setPointerHover(std::nullopt);
-            showWidthAddition(hasGesture() || m_isSpaceDown ? std::nullopt : std::optional(c));
-            return;
-        }
         if (m_gradientEditing) {
             setPointerHover(std::nullopt);
             return;
@@ -495,10 +480,6 @@ void CanvasWidget::mouseMoveEvent(QMouseEvent *event) {
         dragStretching(*stretching, c, v, modifiers);
     } else if (const auto *marquee = m_drag->as<CanvasDrag::Marquee>()) {
         showMarquee(marquee->start, c, marquee->base);
-    } else if (const auto *points = m_drag->as<CanvasDrag::Points>()) {
-        dragPoints(points->drag, c, v, modifiers);
-    } else if (const auto *width = m_drag->as<CanvasDrag::Width>()) {
-        dragWidth(width->drag, c, v);
     } else if (const auto *gradient = m_drag->as<CanvasDrag::Gradient>()) {
         dragGradient(*gradient, c, modifiers);
     }
@@ -639,10 +620,6 @@ void CanvasWidget::mouseReleaseEvent(QMouseEvent *event) {
             m_marqueePath = QPainterPath();
             if (onSelect)
                 onSelect(m_selection);
-        } else if (const auto *points = drag->as<CanvasDrag::Points>()) {
-            finishPointDrag(points->drag);
-        } else if (const auto *width = drag->as<CanvasDrag::Width>()) {
-            finishWidthDrag(width->drag);
         } else if (const auto *gradient = drag->as<CanvasDrag::Gradient>()) {
             finishGradientDrag(*gradient);
         }
@@ -650,15 +627,14 @@ void CanvasWidget::mouseReleaseEvent(QMouseEvent *event) {
     m_snapTargets.reset();
     showGuides({});
     hideLabel();
-    publishPointSelection();
     updateSelectionOutline();
 }
 
 void CanvasWidget::leaveEvent(QEvent *event) {
     QWidget::leaveEvent(event);
     setPointerHover(std::nullopt);
-    showAddition(std::nullopt);
-    showWidthAddition(std::nullopt);
+    if (ShapeEditTool *tool = shapeEditTool())
+        tool->pointerLeft();
     if (!hasGesture())
         hideLabel();
 }

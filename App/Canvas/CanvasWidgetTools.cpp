@@ -21,6 +21,7 @@ void CanvasWidget::finishPen() {
 
 void CanvasWidget::armDrawing(ParametricShape::Preset preset) {
     endPointEditing();
+    endWidthEditing();
     endGradientEditing();
     finishPen();
     setTool(std::make_unique<ShapeTool>(toolHost(), preset));
@@ -33,6 +34,7 @@ void CanvasWidget::armDrawing(ParametricShape::Preset preset) {
 
 void CanvasWidget::armPen() {
     endPointEditing();
+    endWidthEditing();
     endGradientEditing();
     disarmDrawing();
     finishPen();
@@ -74,7 +76,7 @@ QPainterPath CanvasWidget::penPointsPath() const {
 // ---- The drawing grid
 
 void CanvasWidget::updateDrawingGrid() {
-    if (!(m_tool && m_tool->showsDrawingGrid()) && !m_pointEditing) {
+    if (!(m_tool && m_tool->showsDrawingGrid())) {
         m_drawingGridPath = QPainterPath();
         m_drawnGridKey.clear();
         QWidget::update();

@@ -5,7 +5,11 @@
 
 #include <QStringList>
 
+#include <optional>
+
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace vorla::test {
 
@@ -40,6 +44,54 @@ public:
     int ends = 0;
     // The order of the tool's ends and the actions the test records into it.
     QStringList events;
+
+    // Point and width editing: the document and hit test the test sets, the glass as a flag, and the view-side
+    // steps recorded in `events`. `tool` stands for the canvas's active tool, whose gesture counts as the canvas's.
+    const std::optional<EditorDocument> &document() const override { return shown; }
+    Rendition rendition() const override { return shownRendition; }
+    std::optional<ElementID> hitTest(QPointF canvasPoint) const override {
+        return hits ? hits(canvasPoint) : std::nullopt;
+    }
+    bool hasGesture() const override { return panning || (tool && tool->gesture()); }
+    bool isSpaceDown() const override { return spaceDown; }
+    void cancelGesture() override {
+        events.append(QStringLiteral("cancel"));
+        if (tool)
+            tool->cancelGesture();
+    }
+    void showEditing(const LayerID &) override { events.append(QStringLiteral("show editing")); }
+    void showArtwork(const LayerID &) override { events.append(QStringLiteral("artwork")); }
+    void updateSelectionOutline() override { events.append(QStringLiteral("outline")); }
+    void previewShape(const LayerID &, const Path &, const std::optional<std::optional<WidthProfile>> &) override {
+        previewing = true;
+    }
+    bool settlePointPreview() override { return previewing; }
+    void dropPointPreview() override { previewing = false; }
+    void showFlatArtwork() override { glassVisible = false; }
+    bool hideGlass() override {
+        glassVisible = false;
+        return std::exchange(glassIsCurrent, false);
+    }
+    void restoreGlass(bool current) override {
+        glassIsCurrent = current;
+        glassVisible = true;
+    }
+    void publishPointSelection(const std::optional<PointSelection> &selection) override {
+        pointSelections.append(selection);
+    }
+    void publishWidthPoint(const std::optional<WidthPointSelection> &point) override { widthPoints.append(point); }
+
+    std::optional<EditorDocument> shown;
+    Rendition shownRendition = Rendition::default_;
+    std::function<std::optional<ElementID>(QPointF)> hits;
+    CanvasTool *tool = nullptr;
+    bool panning = false;
+    bool spaceDown = false;
+    bool previewing = false;
+    bool glassIsCurrent = false;
+    bool glassVisible = false;
+    QList<std::optional<PointSelection>> pointSelections;
+    QList<std::optional<WidthPointSelection>> widthPoints;
 };
 
 } // namespace vorla::test

@@ -177,6 +177,23 @@ TEST_F(WidthEditingCanvas, APressOnABarEndReleasedInPlaceCommitsNothing) {
     EXPECT_GT(documentProfile()->stops[1].width, 1);
 }
 
+// The drawing tools and width editing are each the canvas's active tool: arming one ends the other, and the
+// window hears that no stop is selected any more.
+TEST_F(WidthEditingCanvas, ArmingADrawingToolEndsWidthEditing) {
+    const std::function<void()> arms[] = {[this] { canvas->armDrawing(ParametricShape::Preset::rectangle); },
+                                          [this] { canvas->armPen(); }};
+    for (const auto &arm : arms) {
+        canvas->editWidths();
+        ASSERT_TRUE(canvas->widthEditing());
+        click(along(0));
+        EXPECT_EQ(published.last(), (WidthPointSelection{layer, 0}));
+        arm();
+        EXPECT_FALSE(canvas->widthEditing());
+        EXPECT_TRUE(canvas->drawingTool() || canvas->pen());
+        EXPECT_EQ(published.last(), std::nullopt);
+    }
+}
+
 // The menu's toggle reaches the canvas through the controller, which publishes the selected stop, and does
 // nothing once the canvas is gone.
 TEST_F(WidthEditingCanvas, TheControllerTogglesWidthEditingWhileTheCanvasExists) {

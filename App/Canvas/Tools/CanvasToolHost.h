@@ -2,13 +2,22 @@
 
 #include "App/Canvas/CanvasActions.h"
 #include "App/Canvas/Tools/ToolSnapping.h"
+#include "Editor/EditorDocument.h"
+#include "Editor/PointSelection.h"
 #include "Editor/Viewport.h"
+#include "Editor/WidthPointSelection.h"
+#include "Rendering/Rendition.h"
+#include "Shapes/WidthProfile.h"
 
 #include <QPointF>
 #include <QString>
 #include <QTransform>
 
+#include <optional>
+
 namespace vorla {
+
+class Path;
 
 // What a canvas tool may ask of the canvas: the view's geometry, the snapping settings, the window's actions,
 // the pointer label, a repaint, and the end of the tool itself. Tools reach the canvas only through this, so
@@ -30,6 +39,36 @@ public:
     virtual void repaintOverlays() = 0;
     // The tool is done: the canvas goes back to selecting. The tool lives on until its own call returns.
     virtual void endTool() = 0;
+
+    // Point and width editing of one shape layer.
+    // The document shown, in which rendition, and the element under a canvas point.
+    virtual const std::optional<EditorDocument> &document() const = 0;
+    virtual Rendition rendition() const = 0;
+    virtual std::optional<ElementID> hitTest(QPointF canvasPoint) const = 0;
+    // Whether a gesture runs (the canvas's pan or the tool's own), whether space is held for panning, and dropping
+    // the gesture to show the document again.
+    virtual bool hasGesture() const = 0;
+    virtual bool isSpaceDown() const = 0;
+    virtual void cancelGesture() = 0;
+    // The edited layer becomes the selection, its marks standing in for the outline; at the end the outline and
+    // the layer's raster come back.
+    virtual void showEditing(const LayerID &layer) = 0;
+    virtual void showArtwork(const LayerID &layer) = 0;
+    virtual void updateSelectionOutline() = 0;
+    // The live shape shown in place of the layer's raster while an edit changes it. After a document, settling
+    // keeps it (true) until the raster of the edited artwork arrives, or drops it when the artwork did not change.
+    virtual void previewShape(const LayerID &layer, const Path &path,
+                              const std::optional<std::optional<WidthProfile>> &profile) = 0;
+    virtual bool settlePointPreview() = 0;
+    virtual void dropPointPreview() = 0;
+    // The flat artwork in place of the glass; hiding the glass for an edit says whether it was current, and
+    // restoring shows it again as it was.
+    virtual void showFlatArtwork() = 0;
+    virtual bool hideGlass() = 0;
+    virtual void restoreGlass(bool glassIsCurrent) = 0;
+    // The selected points or width stop at rest, for the window's inspector; none when editing ends.
+    virtual void publishPointSelection(const std::optional<PointSelection> &selection) = 0;
+    virtual void publishWidthPoint(const std::optional<WidthPointSelection> &point) = 0;
 };
 
 } // namespace vorla
