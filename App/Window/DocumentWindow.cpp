@@ -117,11 +117,11 @@ DocumentWindow::DocumentWindow(IconFileDocument *document, Surroundings surround
         m_menus = new WindowMenus(this, {m_commands, m_services->settings(), m_controller, document,
                                          [this]() -> CanvasCommandTarget * { return m_canvasController; }});
     buildToolbar();
-    m_panes = new PaneCycle(this, {{m_sidebarPane},
-                                   {m_canvas},
-                                   {m_inspectorPane, m_inspector->panel()->widget()},
-                                   {m_appearanceBar},
-                                   {m_toolbar}});
+    new PaneCycle(this, {{m_sidebarPane},
+                         {m_canvas},
+                         {m_inspectorPane, m_inspector->panel()->widget()},
+                         {m_appearanceBar},
+                         {m_toolbar}});
     installCommands();
 
     m_actions.showOnCanvas = [this] { syncCanvas(); };

@@ -45,7 +45,6 @@ class GroupLimitNote;
 class IconFileDocument;
 class IconRenderer;
 class MessageBanner;
-class PaneCycle;
 class SoloBadge;
 class WallpaperControl;
 class WallpaperLibrary;
@@ -93,7 +92,6 @@ public:
     WindowExport *exportFlow() const { return m_exportFlow; }
     DividerReset *dividerReset() const { return m_dividerReset; }
     WindowMenus *menus() const { return m_menus; }
-    PaneCycle *panes() const { return m_panes; }
 
     QSplitter *mainSplitter() const { return m_mainSplitter; }
     QSplitter *detailSplitter() const { return m_detailSplitter; }
@@ -147,7 +145,6 @@ private:
     std::unique_ptr<DocumentFileActions> m_fileActions;
     WindowCommands *m_commands;
     WindowMenus *m_menus = nullptr;
-    PaneCycle *m_panes = nullptr;
     CanvasController *m_canvasController;
     AppearanceThumbnails *m_thumbnails;
     ExportSession *m_export;
