@@ -3,24 +3,26 @@
 #include "App/Shell/NameLabel.h"
 #include "App/Previews/ThumbnailButton.h"
 #include "App/Previews/TintSlider.h"
+#include "App/Shell/FocusRing.h"
 #include "App/Shell/GlassSurface.h"
 #include "App/Shell/Theme.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace vorla {
 
 AppearanceBar::AppearanceBar(QWidget *parent) : QWidget(parent), m_slider(new TintSlider(this)) {
     setAttribute(Qt::WA_TranslucentBackground);
+    setFocusPolicy(Qt::TabFocus);
     for (std::size_t i = 0; i < m_thumbnails.size(); ++i) {
         const Rendition rendition = Rendition::allCases()[i];
         auto *button = new ThumbnailButton(rendition, this);
         m_thumbnails[i] = button;
-        connect(button, &QAbstractButton::clicked, this, [this, rendition] {
-            setRendition(rendition);
-            emit renditionPicked(rendition);
-        });
+        connect(button, &QAbstractButton::clicked, this, [this, rendition] { pick(rendition); });
         connect(button, &ThumbnailButton::hoverChanged, this,
                 [this, rendition](bool inside) { setHovered(rendition, inside); });
     }
@@ -36,6 +38,11 @@ AppearanceBar::~AppearanceBar() {
 
 ThumbnailButton *AppearanceBar::thumbnail(Rendition rendition) const {
     return m_thumbnails[std::size_t(rendition.value())];
+}
+
+void AppearanceBar::pick(Rendition rendition) {
+    setRendition(rendition);
+    emit renditionPicked(rendition);
 }
 
 void AppearanceBar::setRendition(Rendition rendition) {
@@ -109,6 +116,32 @@ bool AppearanceBar::event(QEvent *event) {
     return QWidget::event(event);
 }
 
+void AppearanceBar::focusInEvent(QFocusEvent *event) {
+    m_marked = m_rendition;
+    QWidget::focusInEvent(event);
+}
+
+void AppearanceBar::keyPressEvent(QKeyEvent *event) {
+    const int index = int(m_marked.value());
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        const int step = (event->key() == Qt::Key_Right) == (layoutDirection() == Qt::LeftToRight) ? 1 : -1;
+        m_marked = Rendition::allCases()[std::size_t(std::clamp(index + step, 0, int(m_thumbnails.size()) - 1))];
+        update();
+        return;
+    }
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!event->isAutoRepeat())
+            pick(m_marked);
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
 void AppearanceBar::adoptLabelParent() {
     if (!parentWidget()) {
         delete m_label;
@@ -146,6 +179,8 @@ void AppearanceBar::placeNameLabel() {
 void AppearanceBar::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     GlassSurface::paint(painter, GlassSurface::capsule(QRectF(rect())), palette());
+    // The focus mark: the desktop's ring around the marked thumbnail, in the room between the cells.
+    FocusRing::paint(painter, *this, thumbnail(m_marked)->geometry().adjusted(-2, -2, 2, 2));
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Theme::accent(palette()));

@@ -22,6 +22,9 @@ class TintSlider;
 // tinted rendition is picked. It only shows what the window gives it and reports what the user picks.
 //
 // The name label is an overlay in the bar's parent, so that it may float above the bar without taking clicks.
+//
+// From the keyboard the bar is one control: it takes the focus from Tab and F6 (never from a click), Left and
+// Right move a focus mark among the thumbnails, and Space or Return picks the marked rendition as a click does.
 class AppearanceBar : public QWidget {
     Q_OBJECT
 public:
@@ -50,6 +53,8 @@ public:
     const QSet<Rendition> &overridden() const { return m_overridden; }
 
     std::optional<Rendition> hovered() const { return m_hovered; }
+    // The thumbnail the keyboard is on: the shown rendition each time the bar takes the focus.
+    Rendition marked() const { return m_marked; }
     ThumbnailButton *thumbnail(Rendition rendition) const;
     TintSlider *tintSlider() const { return m_slider; }
     // The overlay naming the hovered rendition; none while the bar has no parent.
@@ -65,6 +70,8 @@ signals:
 
 protected:
     bool event(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
@@ -72,6 +79,7 @@ protected:
 
 private:
     void setHovered(Rendition rendition, bool inside);
+    void pick(Rendition rendition);
     void placeNameLabel();
     void adoptLabelParent();
     int rowWidth() const;
@@ -80,6 +88,7 @@ private:
     TintSlider *m_slider;
     QPointer<NameLabel> m_label;
     Rendition m_rendition = Rendition::default_;
+    Rendition m_marked = Rendition::default_;
     QSet<Rendition> m_overridden;
     std::optional<Rendition> m_hovered;
 };

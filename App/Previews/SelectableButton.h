@@ -6,7 +6,7 @@ namespace vorla {
 
 // A painted button whose selection is set from outside (a click only reports itself) and that tells when the
 // pointer enters and leaves it, so that its owner can keep one hover among siblings. It acts on a release inside
-// it, as buttons do, and takes no keyboard focus.
+// it, as buttons do, and takes no keyboard focus unless its kind asks for it.
 class SelectableButton : public QAbstractButton {
     Q_OBJECT
 public:

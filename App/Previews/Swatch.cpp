@@ -1,5 +1,6 @@
 #include "App/Previews/Swatch.h"
 
+#include "App/Shell/FocusRing.h"
 #include "App/Shell/GlassSurface.h"
 #include "App/Shell/Theme.h"
 
@@ -17,6 +18,8 @@ constexpr int chevronSide = 9;
 } // namespace
 
 Swatch::Swatch(Kind kind, QWidget *parent) : SelectableButton(parent), m_kind(kind) {
+    // A toolbar control: reached with Tab, never focused by a click.
+    setFocusPolicy(Qt::TabFocus);
     setFixedSize(sizeHint());
 }
 
@@ -108,6 +111,7 @@ void Swatch::paintEvent(QPaintEvent *) {
     paintContent(painter, swatch);
     if (showsBadge())
         paintBadge(painter, swatch);
+    FocusRing::paint(painter, *this, rect());
 }
 
 } // namespace vorla

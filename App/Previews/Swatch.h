@@ -12,6 +12,7 @@ namespace vorla {
 
 // One segment of the backdrop control: a 42 × 26 capsule showing the plain colour or the wallpaper, a ring that
 // shows the accent while selected (faintly while hovered), and a chevron badge while both selected and hovered.
+// It takes the focus from Tab (a toolbar control) and then shows the desktop's focus ring.
 class Swatch : public SelectableButton {
     Q_OBJECT
 public:

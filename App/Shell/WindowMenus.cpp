@@ -12,6 +12,7 @@
 #include "App/Shell/Symbols.h"
 #include "App/Shell/Theme.h"
 #include "App/Shell/WindowCommands.h"
+#include "App/Shell/WindowMenuBar.h"
 #include "IconFormat/IconCanvas.h"
 
 #include <QAbstractSpinBox>
@@ -21,6 +22,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QTextEdit>
 
 namespace vorla {
@@ -157,6 +159,10 @@ QAction *addItem(QMenu *menu, const QString &title, const QList<QKeySequence> &k
 WindowMenus::WindowMenus(QMainWindow *window, Context context)
     : QObject(window), m_window(window), m_context(std::move(context)) {
     m_context.commands->setWindow(window);
+    auto *bar = new WindowMenuBar;
+    window->setMenuBar(bar);
+    // The desktop's key to the menu bar; menus carry no mnemonics, Alt+letter belongs to the align shortcuts.
+    new QShortcut(QKeySequence(Qt::Key_F10), window, [bar] { bar->openFirstMenu(); });
     buildFile();
     buildEdit();
     buildView();

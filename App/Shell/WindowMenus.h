@@ -19,7 +19,8 @@ class WindowCommands;
 
 // The menu bar of one document window: File, Edit, View, Insert, Arrange and Help, bound to that window's
 // commands, its canvas, its document and the shared settings. Titles, check marks and enabled states follow
-// their signals; every key sequence is set here, never taken from the platform's standard keys.
+// their signals; every key sequence is set here, never taken from the platform's standard keys. F10 opens the
+// first menu.
 class WindowMenus : public QObject {
     Q_OBJECT
 public:

@@ -36,7 +36,9 @@
 #include "App/Window/GroupLimitNote.h"
 #include "App/Window/InsertMenuButton.h"
 #include "App/Window/MessageBanner.h"
+#include "App/Window/PaneCycle.h"
 #include "App/Window/SoloBadge.h"
+#include "App/Window/WindowToolbar.h"
 #include "App/Window/ZoomMenuButton.h"
 
 #include <QCloseEvent>
@@ -115,6 +117,11 @@ DocumentWindow::DocumentWindow(IconFileDocument *document, Surroundings surround
         m_menus = new WindowMenus(this, {m_commands, m_services->settings(), m_controller, document,
                                          [this]() -> CanvasCommandTarget * { return m_canvasController; }});
     buildToolbar();
+    new PaneCycle(this, {{m_sidebarPane},
+                         {m_canvas},
+                         {m_inspectorPane, m_inspector->panel()->widget()},
+                         {m_appearanceBar},
+                         {m_toolbar}});
     installCommands();
 
     m_actions.showOnCanvas = [this] { syncCanvas(); };
@@ -258,7 +265,8 @@ void DocumentWindow::buildPanes() {
 }
 
 void DocumentWindow::buildToolbar() {
-    m_toolbar = addToolBar(tr("Toolbar"));
+    m_toolbar = new WindowToolbar(tr("Toolbar"), this);
+    addToolBar(m_toolbar);
     m_toolbar->setObjectName(QStringLiteral("toolbar"));
     m_toolbar->setMovable(false);
     m_toolbar->setFloatable(false);

@@ -57,6 +57,52 @@ TEST_F(AppearanceBarTest, AClickActsOnReleaseInsideOnly) {
     EXPECT_TRUE(dark->isChecked());
 }
 
+TEST_F(AppearanceBarTest, TheKeyboardMovesAMarkAndPicksWithSpaceOrReturnAsAClickDoes) {
+    QList<Rendition> picked;
+    QObject::connect(m_bar, &AppearanceBar::renditionPicked, [&](Rendition r) { picked.append(r); });
+    EXPECT_EQ(m_bar->focusPolicy(), Qt::TabFocus) << "reached with the keyboard, never focused by a click";
+    m_bar->setRendition(Rendition::dark);
+    QApplication::setActiveWindow(&m_canvas);
+    m_bar->clearFocus();
+    m_bar->setFocus(Qt::ShortcutFocusReason);
+    ASSERT_TRUE(m_bar->hasFocus());
+    EXPECT_EQ(m_bar->marked(), Rendition::dark) << "the mark starts on the shown rendition";
+
+    // A thumbnail's cell and the room around it where the focus ring goes, as drawn.
+    const auto around = [this](Rendition rendition) {
+        return m_bar->grab(m_bar->thumbnail(rendition)->geometry().adjusted(-2, -2, 2, 2)).toImage();
+    };
+    const QImage defaultUnmarked = around(Rendition::default_);
+    const struct {
+        Qt::Key key;
+        Rendition marked;
+        Rendition shown;
+    } steps[] = {{Qt::Key_Left, Rendition::default_, Rendition::dark},
+                 {Qt::Key_Left, Rendition::default_, Rendition::dark},
+                 {Qt::Key_Right, Rendition::dark, Rendition::dark},
+                 {Qt::Key_Right, Rendition::clearLight, Rendition::dark},
+                 {Qt::Key_Space, Rendition::clearLight, Rendition::clearLight},
+                 {Qt::Key_Left, Rendition::dark, Rendition::clearLight},
+                 {Qt::Key_Return, Rendition::dark, Rendition::dark}};
+    QList<Rendition> expectedPicks;
+    for (const auto &step : steps) {
+        SCOPED_TRACE(QKeySequence(step.key).toString().toStdString());
+        const bool picks = step.key == Qt::Key_Space || step.key == Qt::Key_Return;
+        QTest::keyClick(m_bar, step.key);
+        if (picks)
+            expectedPicks.append(step.marked);
+        EXPECT_EQ(m_bar->marked(), step.marked);
+        EXPECT_EQ(m_bar->rendition(), step.shown);
+        EXPECT_TRUE(m_bar->thumbnail(step.shown)->isChecked());
+        EXPECT_EQ(picked, expectedPicks);
+        EXPECT_EQ(around(Rendition::default_) == defaultUnmarked, step.marked != Rendition::default_)
+            << "the focus ring follows the mark";
+    }
+    const QImage focused = around(Rendition::dark);
+    m_bar->clearFocus();
+    EXPECT_NE(around(Rendition::dark), focused) << "no ring without the focus";
+}
+
 TEST_F(AppearanceBarTest, TheHoveredNameFloatsAboveItsThumbnailAndLetsClicksThrough) {
     ThumbnailButton *first = m_bar->thumbnail(Rendition::default_);
     ThumbnailButton *second = m_bar->thumbnail(Rendition::dark);

@@ -6,9 +6,12 @@
 #include "FakeDocumentDialogs.h"
 #include "Support/ShownText.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -300,6 +303,85 @@ TEST_F(Menus, UndoAndRedoShowAnAmpersandInTheirNamesAsItIs) {
 TEST_F(Menus, InsertItemsShowTheirShapesSymbols) {
     for (const char *title : {"Rectangle", "Ellipse", "Line", "Arc", "Pen"})
         EXPECT_FALSE(item("Insert", title)->icon().isNull()) << title;
+}
+
+// The window shown and active with a field holding the focus, as the keyboard finds it.
+class KeyboardMenus : public Menus {
+protected:
+    KeyboardMenus() {
+        m_window.setCentralWidget(m_field);
+        m_window.show();
+        QApplication::setActiveWindow(&m_window);
+        m_field->setFocus();
+    }
+    ~KeyboardMenus() override {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+    }
+    QAction *title(const char *menu) const {
+        for (QAction *top : m_window.menuBar()->actions())
+            if (top->text() == QString::fromUtf8(menu))
+                return top;
+        return nullptr;
+    }
+    // Whether the title is drawn in the highlight colour, as an open menu's title is.
+    bool showsHighlighted(QAction *title) const {
+        QMenuBar *bar = m_window.menuBar();
+        const QImage shown = bar->grab(bar->actionGeometry(title)).toImage();
+        const QRgb highlight = bar->palette().color(QPalette::Highlight).rgb();
+        int highlighted = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                highlighted += shown.pixel(x, y) == highlight;
+        return highlighted > shown.width() * shown.height() / 3;
+    }
+
+    QLineEdit *m_field = new QLineEdit;
+};
+
+TEST_F(KeyboardMenus, F10OpensTheFirstMenu) {
+    QMenu *file = title("File")->menu();
+    ASSERT_FALSE(file->isVisible());
+    QTest::keyClick(m_field, Qt::Key_F10);
+    EXPECT_TRUE(file->isVisible());
+    EXPECT_EQ(m_window.menuBar()->activeAction(), title("File"));
+    EXPECT_TRUE(showsHighlighted(title("File")));
+}
+
+TEST_F(KeyboardMenus, AltPressedAndReleasedAloneHighlightsTheFirstTitle) {
+    const struct {
+        const char *keys;
+        const char *active;
+    } cases[] = {{"Alt", "File"},
+                 {"Alt Right", "Edit"},
+                 {"Alt Alt", nullptr},
+                 {"Alt Escape", nullptr},
+                 // Alt+letter is an align shortcut: the menu bar stays as it was.
+                 {"Alt+A", nullptr}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.keys);
+        for (const QString &key : QString::fromLatin1(c.keys).split(u' ')) {
+            QWidget *focused = QApplication::focusWidget();
+            if (key == QLatin1String("Alt")) {
+                QTest::keyPress(focused, Qt::Key_Alt);
+                QTest::keyRelease(focused, Qt::Key_Alt, Qt::AltModifier);
+            } else if (key == QLatin1String("Alt+A")) {
+                QTest::keyPress(focused, Qt::Key_Alt);
+                QTest::keyClick(focused, Qt::Key_A, Qt::AltModifier);
+                QTest::keyRelease(focused, Qt::Key_Alt, Qt::AltModifier);
+            } else {
+                QTest::keyClick(focused, key == QLatin1String("Right") ? Qt::Key_Right : Qt::Key_Escape);
+            }
+        }
+        EXPECT_EQ(m_window.menuBar()->activeAction(), c.active ? title(c.active) : nullptr);
+        for (const char *menu : {"File", "Edit"})
+            EXPECT_EQ(showsHighlighted(title(menu)), c.active && qstrcmp(c.active, menu) == 0) << menu;
+        // Leaves the menu bar for the next case.
+        if (m_window.menuBar()->activeAction())
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        ASSERT_FALSE(m_window.menuBar()->activeAction());
+        EXPECT_EQ(QApplication::focusWidget(), m_field) << "leaving the menu bar gives the focus back";
+    }
 }
 
 } // namespace

@@ -381,17 +381,6 @@ TEST(WindowExport, WallpaperImagesAreDrawnOnTheShownWallpaperElseThePlainColourE
     }
 }
 
-// Services that found the renderer tool (a fake one that renders nothing).
-std::unique_ptr<AppServices> servicesWithTool() {
-    auto services = std::make_unique<AppServices>(
-        AppServices::Environment{std::make_shared<FakeFileSystem>(true), std::make_shared<FakeRunner>(),
-                                 std::make_shared<FakeRunner>(), test::privateTemporaryFolder()},
-        std::make_unique<Settings>(Settings::Storage::memory));
-    QSignalSpy located(services.get(), &AppServices::locatingFinished);
-    EXPECT_TRUE(located.wait());
-    return services;
-}
-
 TEST(WindowExport, ClosingTheWindowStopsTheExportUnderWay) {
     auto services = servicesWithTool();
     IconFileDocument document(threeGroupsWithoutBackdrop(), QStringLiteral("/icons/Weather.icon"));

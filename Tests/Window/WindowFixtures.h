@@ -8,6 +8,9 @@
 #include "Support/ToollessEnvironment.h"
 
 #include <QDir>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -17,6 +20,17 @@ namespace vorla::test {
 inline std::unique_ptr<AppServices> servicesWithoutTools() {
     return std::make_unique<AppServices>(
         toollessEnvironment(), std::make_unique<Settings>(Settings::Storage::memory));
+}
+
+// Services that found the renderer tool (a fake one that renders nothing).
+inline std::unique_ptr<AppServices> servicesWithTool() {
+    auto services = std::make_unique<AppServices>(
+        AppServices::Environment{std::make_shared<FakeFileSystem>(true), std::make_shared<FakeRunner>(),
+                                 std::make_shared<FakeRunner>(), privateTemporaryFolder()},
+        std::make_unique<Settings>(Settings::Storage::memory));
+    QSignalSpy located(services.get(), &AppServices::locatingFinished);
+    EXPECT_TRUE(located.wait());
+    return services;
 }
 
 // The three-group fixture beside a sidecar without a backdrop.

@@ -1,0 +1,200 @@
+#include "App/Canvas/CanvasWidget.h"
+#include "App/Previews/AppearanceBar.h"
+#include "App/Previews/BackdropPopover.h"
+#include "App/Previews/Swatch.h"
+#include "App/Previews/WallpaperControl.h"
+#include "App/Previews/WallpaperLibrary.h"
+#include "App/Window/DocumentTitle.h"
+#include "App/Window/DocumentWindow.h"
+#include "App/Window/InsertMenuButton.h"
+#include "App/Window/ZoomMenuButton.h"
+#include "WindowFixtures.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace vorla::test {
+namespace {
+
+// A shown, active window over the three-group fixture, with the renderer tool found (so the appearance bar
+// shows), a wallpaper library (so the toolbar has its backdrop control) and panels that slide at once.
+struct KeyboardWindow {
+    std::unique_ptr<AppServices> services = servicesWithTool();
+    QTemporaryDir wallpaperFolder;
+    WallpaperLibrary wallpapers{wallpaperFolder.path()};
+    IconFileDocument document{threeGroups(), QStringLiteral("/icons/Weather.icon")};
+    QList<std::shared_ptr<FakeTimer::State>> timers;
+    std::unique_ptr<DocumentWindow> window;
+
+    KeyboardWindow() {
+        DocumentWindow::Surroundings surroundings;
+        surroundings.services = services.get();
+        surroundings.wallpapers = &wallpapers;
+        surroundings.timers = [this] {
+            auto timer = std::make_unique<FakeTimer>();
+            timers.append(timer->state());
+            return timer;
+        };
+        surroundings.slideDuration = std::chrono::milliseconds(0);
+        window = std::make_unique<DocumentWindow>(&document, std::move(surroundings));
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        QCoreApplication::processEvents();
+    }
+
+    void press(QKeyCombination keys) const {
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused);
+        QTest::keyClick(focused, keys.key(), keys.keyboardModifiers());
+    }
+    // The pane the keyboard is in, by name.
+    std::string focusedPane() const {
+        QWidget *focused = QApplication::focusWidget();
+        const auto inside = [focused](const QWidget *area) {
+            return focused && (focused == area || area->isAncestorOf(focused));
+        };
+        if (inside(window->sidebarPane()))
+            return "sidebar";
+        if (inside(window->canvas()))
+            return "canvas";
+        if (inside(window->inspectorPane()))
+            return "inspector";
+        if (inside(window->appearanceBar()))
+            return "appearance bar";
+        if (inside(window->toolbar()))
+            return "toolbar";
+        return "none";
+    }
+    QWidget *toolbarButton(const QString &text) const {
+        for (QAction *action : window->toolbar()->actions())
+            if (action->text() == text)
+                return window->toolbar()->widgetForAction(action);
+        for (auto *button : window->toolbar()->findChildren<QToolButton *>())
+            if (button->text() == text)
+                return button;
+        return nullptr;
+    }
+    Swatch *swatch(WallpaperControl::Segment segment) const {
+        return window->toolbar()->findChild<WallpaperControl *>()->swatch(segment);
+    }
+};
+
+struct Step {
+    QKeyCombination keys;
+    const char *pane;
+};
+
+void expectSteps(const KeyboardWindow &window, std::initializer_list<Step> steps) {
+    for (const Step &step : steps) {
+        SCOPED_TRACE(QKeySequence(step.keys).toString().toStdString() + " to the " + step.pane);
+        window.press(step.keys);
+        EXPECT_EQ(window.focusedPane(), step.pane);
+    }
+}
+
+TEST(KeyboardReach, F6GoesThroughTheFivePanesInOrderAndShiftF6Back) {
+    KeyboardWindow window;
+    ASSERT_EQ(window.focusedPane(), "canvas");
+    const QKeyCombination next(Qt::Key_F6), back(Qt::SHIFT | Qt::Key_F6);
+    expectSteps(window, {{next, "inspector"},
+                         {next, "appearance bar"},
+                         {next, "toolbar"},
+                         {next, "sidebar"},
+                         {next, "canvas"},
+                         {back, "sidebar"},
+                         {back, "toolbar"},
+                         {back, "appearance bar"},
+                         {back, "inspector"},
+                         {back, "canvas"}});
+}
+
+TEST(KeyboardReach, F6StartsFromAFieldInsideAPaneAndComesBackToIt) {
+    KeyboardWindow window;
+    window.window->state().setSelection(Selection(layerAt(window.window->state().editor(), 0, 0)));
+    for (const std::shared_ptr<FakeTimer::State> &timer : window.timers)
+        FakeTimer::elapse(*timer);
+    QCoreApplication::processEvents();
+    QLineEdit *field = nullptr;
+    for (QLineEdit *candidate : window.window->inspectorPane()->findChildren<QLineEdit *>())
+        if (candidate->isVisible() && candidate->isEnabled()) {
+            field = candidate;
+            break;
+        }
+    ASSERT_TRUE(field);
+    field->setFocus(Qt::MouseFocusReason);
+    expectSteps(window, {{Qt::Key_F6, "appearance bar"}, {Qt::SHIFT | Qt::Key_F6, "inspector"}});
+    EXPECT_EQ(QApplication::focusWidget(), field) << "the pane gives the keyboard back to the field it had";
+}
+
+TEST(KeyboardReach, F6SkipsAHiddenInspectorAndACollapsedSidebar) {
+    KeyboardWindow window;
+    window.window->state().setInspectorShown(false);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(window.window->inspectorPane()->isVisible());
+    expectSteps(window, {{Qt::Key_F6, "appearance bar"}, {Qt::SHIFT | Qt::Key_F6, "canvas"}});
+    window.window->state().setSidebarShown(false);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(window.window->sidebarPane()->isVisible());
+    expectSteps(window, {{Qt::SHIFT | Qt::Key_F6, "toolbar"}, {Qt::Key_F6, "canvas"}});
+}
+
+TEST(KeyboardReach, TabAndTheArrowsWalkTheToolbarsControlsAndWrap) {
+    KeyboardWindow window;
+    QWidget *const controls[] = {window.window->toolbar()->findChild<InsertMenuButton *>(),
+                                 window.window->title()->button(),
+                                 window.swatch(WallpaperControl::Segment::plain),
+                                 window.swatch(WallpaperControl::Segment::wallpaper),
+                                 window.toolbarButton(QStringLiteral("Grid")),
+                                 window.window->toolbar()->findChild<ZoomMenuButton *>(),
+                                 window.toolbarButton(QStringLiteral("Inspector"))};
+    for (QWidget *control : controls)
+        ASSERT_TRUE(control);
+    window.press(Qt::SHIFT | Qt::Key_F6);
+    window.press(Qt::SHIFT | Qt::Key_F6);
+    ASSERT_EQ(QApplication::focusWidget(), controls[0]) << "the toolbar starts at its first control";
+    const qsizetype count = std::size(controls);
+    const struct {
+        QKeyCombination keys;
+        int step;
+    } moves[] = {{Qt::Key_Tab, 1}, {Qt::Key_Right, 1}, {Qt::SHIFT | Qt::Key_Backtab, -1}, {Qt::Key_Left, -1}};
+    for (const auto &move : moves) {
+        SCOPED_TRACE(QKeySequence(move.keys).toString().toStdString());
+        qsizetype at = 0;
+        for (qsizetype i = 0; i < count; ++i) {
+            window.press(move.keys);
+            at = ((at + move.step) % count + count) % count;
+            EXPECT_EQ(QApplication::focusWidget(), controls[at]) << "step " << i;
+        }
+        EXPECT_EQ(QApplication::focusWidget(), controls[0]) << "all the way round";
+    }
+}
+
+TEST(KeyboardReach, SpaceAndReturnPressTheFocusedToolbarControl) {
+    KeyboardWindow window;
+    Settings *settings = window.services->settings();
+    const bool showedGrid = settings->showsGrid();
+    window.toolbarButton(QStringLiteral("Grid"))->setFocus(Qt::TabFocusReason);
+    window.press(Qt::Key_Space);
+    EXPECT_NE(settings->showsGrid(), showedGrid);
+    window.press(Qt::Key_Return);
+    EXPECT_EQ(settings->showsGrid(), showedGrid);
+
+    ASSERT_TRUE(window.window->state().showsWallpaper());
+    window.swatch(WallpaperControl::Segment::plain)->setFocus(Qt::TabFocusReason);
+    window.press(Qt::Key_Return);
+    EXPECT_FALSE(window.window->state().showsWallpaper());
+
+    window.toolbarButton(QStringLiteral("Inspector"))->setFocus(Qt::TabFocusReason);
+    window.press(Qt::Key_Space);
+    EXPECT_FALSE(window.window->state().isInspectorShown());
+}
+
+} // namespace
+} // namespace vorla::test
