@@ -1,7 +1,7 @@
 #include "App/Inspector/ColorButton.h"
 
 #include "App/Inspector/Checkerboard.h"
-#include "App/Inspector/FocusRing.h"
+#include "App/Shell/FocusRing.h"
 #include "App/Inspector/InspectorStyle.h"
 
 #include <QKeyEvent>

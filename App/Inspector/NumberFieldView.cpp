@@ -1,7 +1,7 @@
 #include "App/Inspector/NumberFieldView.h"
 
 #include "App/Inspector/FieldText.h"
-#include "App/Inspector/FocusRing.h"
+#include "App/Shell/FocusRing.h"
 #include "App/Inspector/InspectorStyle.h"
 #include "App/Inspector/ScrubbingView.h"
 #include "App/Shell/Symbols.h"

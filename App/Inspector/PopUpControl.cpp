@@ -1,6 +1,6 @@
 #include "App/Inspector/PopUpControl.h"
 
-#include "App/Inspector/FocusRing.h"
+#include "App/Shell/FocusRing.h"
 #include "App/Inspector/InspectorStyle.h"
 
 #include <QMenu>

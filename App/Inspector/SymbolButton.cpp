@@ -1,6 +1,6 @@
 #include "App/Inspector/SymbolButton.h"
 
-#include "App/Inspector/FocusRing.h"
+#include "App/Shell/FocusRing.h"
 #include "App/Inspector/InspectorStyle.h"
 #include "App/Shell/Symbols.h"
 

@@ -1,5 +1,7 @@
 #include "App/Shell/FocusRing.h"
 
+#include "App/Shell/Theme.h"
+
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
@@ -16,6 +18,15 @@ void FocusRing::paint(QPainter &painter, const QWidget &widget, const QRect &rec
     option.backgroundColor = widget.palette().color(QPalette::Window);
     painter.save();
     widget.style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, &widget);
+    painter.restore();
+}
+
+void FocusRing::draw(QPainter &painter, const QRectF &rect, double radius, const QPalette &palette) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Theme::accent(palette), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(rect.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
     painter.restore();
 }
 

@@ -1,17 +1,22 @@
 #pragma once
 
 class QPainter;
+class QPalette;
 class QRect;
+class QRectF;
 class QWidget;
 
 namespace vorla {
 
-// The desktop's focus ring as the application's style draws it, for controls that paint themselves.
+// How a control that paints itself shows that it holds the keyboard.
 class FocusRing {
 public:
-    // Draws the ring around `rect` (in the widget's coordinates) while the widget has the focus; the style decides
-    // whether a focus given by the mouse shows it.
+    // The desktop's ring as the application's style draws it, around `rect` (in the widget's coordinates) while the
+    // widget has the focus; for controls whose accent ring already means "chosen" (swatches, thumbnails).
     static void paint(QPainter &painter, const QWidget &widget, const QRect &rect);
+    // 2 points of the accent colour just inside a rounded shape of corner radius `radius`, as a field shows while
+    // editing, so every inspector control the keyboard reaches looks focused the same way.
+    static void draw(QPainter &painter, const QRectF &rect, double radius, const QPalette &palette);
 };
 
 } // namespace vorla
