@@ -178,7 +178,9 @@ void CanvasWidget::update(const EditorDocument &document, const Selection &selec
             endPointEditing();
         if (m_widthEditing && !(selection == Selection(ElementID(m_widthEditing->layer))))
             endWidthEditing();
-        const std::optional<LayerID> gradientLayer = m_gradientEditing ? m_gradientEditing : m_pendingGradientEditing;
+        std::optional<LayerID> gradientLayer = gradientEditing();
+        if (!gradientLayer && m_gradientRequest)
+            gradientLayer = m_gradientRequest->layer;
         if (gradientLayer && !(selection == Selection(ElementID(*gradientLayer))))
             endGradientEditing();
         updateSelectionOutline();
@@ -221,7 +223,9 @@ void CanvasWidget::relayout(bool documentChanged) {
         preview(nudge->elements, nudge->transform);
     refreshPointEditing();
     refreshWidthEditing();
-    refreshGradientEditing();
+    retryGradientRequest();
+    if (m_tool)
+        m_tool->layoutChanged();
 
     if (!documentChanged)
         return;
@@ -333,7 +337,6 @@ std::optional<QRectF> CanvasWidget::selectionFrame() const {
 
 void CanvasWidget::updateSelectionOutline() {
     updatePointsOverlay();
-    updateGradientOverlay();
     m_selectionPath = QPainterPath();
     m_handlesPath = QPainterPath();
     const auto integral = [this](const QRectF &canvasRect) {
@@ -360,7 +363,8 @@ void CanvasWidget::updateSelectionOutline() {
                 if (const auto own = m_canvasLayout->frame(element))
                     m_selectionPath.addRect(integral(transform ? transform->apply(*own) : *own));
         }
-        if (!m_gradientEditing && m_document && canTransform(*m_document, m_selection.elements, m_rendition.appearance()))
+        if ((!m_tool || m_tool->showsSelectionHandles()) && m_document &&
+            canTransform(*m_document, m_selection.elements, m_rendition.appearance()))
             for (int index = 0; index < 4; ++index) {
                 const QPointF corner = SelectionHandles::corner(outline, index);
                 m_handlesPath.addRoundedRect(QRectF(std::round(corner.x() - 4), std::round(corner.y() - 4), 8, 8),
@@ -417,11 +421,6 @@ void CanvasWidget::cancelDrag() {
         m_drag.reset();
         restoreWidths();
     }
-    if (const auto *gradient = m_drag ? m_drag->as<CanvasDrag::Gradient>() : nullptr) {
-        const LayerID layer = gradient->layer;
-        m_drag.reset();
-        restoreFromGradientPreview(layer);
-    }
     m_drag.reset();
     m_snapTargets.reset();
     showGuides({});
@@ -438,6 +437,9 @@ void CanvasWidget::showFlatArtwork() {
 }
 
 bool CanvasWidget::isTransformingArtwork() const {
+    if (const std::optional<CanvasDrag> gesture = m_tool ? m_tool->gesture() : std::nullopt;
+        gesture && gesture->is<CanvasDrag::Gradient>())
+        return true;
     if (!m_drag)
         return false;
     const auto movesArtwork = [](const QList<ElementID> &elements) {
@@ -453,7 +455,7 @@ bool CanvasWidget::isTransformingArtwork() const {
         return movesArtwork(nudging->elements);
     if (const auto *points = m_drag->as<CanvasDrag::Points>())
         return !std::holds_alternative<PointEditing::Marquee>(points->drag);
-    if (m_drag->is<CanvasDrag::Width>() || m_drag->is<CanvasDrag::Gradient>())
+    if (m_drag->is<CanvasDrag::Width>())
         return true;
     return false;
 }
@@ -637,7 +639,7 @@ void CanvasWidget::showArtwork(const LayerID &id) {
     }
     // Over a layer fill the gradient preview stands in for the artwork.
     const bool coveredByGradient = keepsGradientPreview(id, hasEntry ? std::optional(entry->key) : std::nullopt) &&
-                                   m_gradientTarget == GradientTarget::layerFill;
+                                   m_gradientPreview->target == GradientTarget::layerFill;
     if (!m_isOutlined) {
         layer->contents = hasEntry && !coveredByGradient ? entry->raster.image : QImage();
         layer->background.reset();
@@ -1030,23 +1032,6 @@ void CanvasWidget::paintEvent(QPaintEvent *) {
     stroke(m_pointsOverlay.handles, m_accent, Qt::white);
     stroke(m_pointsOverlay.points, m_accent, Qt::white);
     stroke(m_pointsOverlay.selectedPoints, Qt::white, m_accent);
-    if (m_gradientMarks) {
-        // The line and the two ends with a soft shadow; the highlighted end ringed in the accent colour.
-        const QColor shadow = QColor::fromRgbF(0, 0, 0, 0.35f);
-        const auto end = [&](QPointF at, const std::optional<QColor> &fill, bool highlighted) {
-            QPainterPath circle;
-            circle.addEllipse(at, 6, 6);
-            stroke(circle.translated(0, 0.5), shadow, Qt::NoBrush, 3);
-            stroke(circle, highlighted ? m_accent : QColor(Qt::white), fill ? QBrush(*fill) : QBrush(Qt::NoBrush), 2);
-        };
-        QPainterPath line;
-        line.moveTo(m_gradientMarks->line.p1());
-        line.lineTo(m_gradientMarks->line.p2());
-        stroke(line.translated(0, 0.5), shadow, Qt::NoBrush, 2.5);
-        stroke(line, Qt::white, Qt::NoBrush, 1.5);
-        end(m_gradientMarks->line.p1(), m_gradientMarks->startFill, m_gradientHighlight == GradientEnd::start);
-        end(m_gradientMarks->line.p2(), m_gradientMarks->stopFill, m_gradientHighlight == GradientEnd::stop);
-    }
     if (m_tool)
         m_tool->paint(painter, m_accent);
     QColor marqueeFill = m_accent;

@@ -45,9 +45,7 @@ void CanvasWidget::restoreEditing() {
         restorePoints();
     } else if (m_widthEditing) {
         restoreWidths();
-    } else if (const std::optional<CommittedGradient> committed = std::exchange(m_committedGradient, std::nullopt)) {
-        restoreFromGradientPreview(committed->layer);
-    } else {
+    } else if (!(m_tool && m_tool->restoreRefusedEdit())) {
         giveGlassBack();
     }
 }
@@ -59,12 +57,8 @@ void CanvasWidget::endEditing() {
 }
 
 bool CanvasWidget::editingKeyDown(const QKeyEvent &event) {
-    const bool ownsDrag = m_drag && (m_drag->is<CanvasDrag::Points>() || m_drag->is<CanvasDrag::Width>() ||
-                                     m_drag->is<CanvasDrag::Gradient>());
+    const bool ownsDrag = m_drag && (m_drag->is<CanvasDrag::Points>() || m_drag->is<CanvasDrag::Width>());
     const EditingMode::Key key = EditingMode::key(event);
-    // Over a gradient only Escape has a meaning of its own; other keys keep theirs.
-    if (m_gradientEditing && key != EditingMode::Key::escape)
-        return false;
     switch (key) {
     case EditingMode::Key::end:
         if (!hasGesture())

@@ -139,7 +139,7 @@ bool CanvasWidget::keyDown(QKeyEvent *event, bool repeated) {
     }
     if (m_tool && m_tool->keyDown(*event))
         return true;
-    if ((m_pointEditing || m_widthEditing || m_gradientEditing) && editingKeyDown(*event))
+    if ((m_pointEditing || m_widthEditing) && editingKeyDown(*event))
         return true;
 
     switch (key) {

@@ -339,8 +339,6 @@ void CanvasWidget::mouseDown(QMouseEvent *event, int clickCount) {
         return;
     if (m_widthEditing && widthMouseDown(c, clickCount))
         return;
-    if (m_gradientEditing && gradientMouseDown(v, c))
-        return;
     if (clickCount == 2 && m_document)
         if (const auto hit = hitTest(c); hit && hit->layerID() &&
                                          canEditPoints(*m_document, *hit->layerID(), m_rendition.appearance())) {
@@ -441,10 +439,6 @@ void CanvasWidget::mouseMoveEvent(QMouseEvent *event) {
             showWidthAddition(hasGesture() || m_isSpaceDown ? std::nullopt : std::optional(c));
             return;
         }
-        if (m_gradientEditing) {
-            setPointerHover(std::nullopt);
-            return;
-        }
         setPointerHover(hasGesture() || m_isSpaceDown ? std::nullopt : hoverTarget(c));
         updateCursor(v);
         if (!hasGesture() && !m_isSpaceDown && (handleAt(v) || stretchEdgeAt(v)))
@@ -499,8 +493,6 @@ void CanvasWidget::mouseMoveEvent(QMouseEvent *event) {
         dragPoints(points->drag, c, v, modifiers);
     } else if (const auto *width = m_drag->as<CanvasDrag::Width>()) {
         dragWidth(width->drag, c, v);
-    } else if (const auto *gradient = m_drag->as<CanvasDrag::Gradient>()) {
-        dragGradient(*gradient, c, modifiers);
     }
 }
 
@@ -643,8 +635,6 @@ void CanvasWidget::mouseReleaseEvent(QMouseEvent *event) {
             finishPointDrag(points->drag);
         } else if (const auto *width = drag->as<CanvasDrag::Width>()) {
             finishWidthDrag(width->drag);
-        } else if (const auto *gradient = drag->as<CanvasDrag::Gradient>()) {
-            finishGradientDrag(*gradient);
         }
     }
     m_snapTargets.reset();
