@@ -1,11 +1,13 @@
 // Editing a shape on the canvas shows it live at every pointer move. One step of a point drag on a 1,000-point
 // pen path (the path edit, the preview's masks and the points overlay, no paint) must cost at most a quarter of
 // drawing that layer's raster at the same zoom; one step of a width drag (the profile edit and the stroke
-// outlined again with it) on a 2,000-segment stroke at most 2.5 times one on 1,000 segments.
+// outlined again with it) on a 2,000-segment stroke at most 2.5 times one on 1,000 segments. One step of a drag of
+// a gradient's end (the gradient drawn again through the paint's region) is timed beside them.
 #include "App/Canvas/ArtworkRaster.h"
 #include "App/Canvas/CanvasWidget.h"
 
 #include "Editor/Operations/Insertion.h"
+#include "Editor/Operations/PaintEditing.h"
 #include "Benchmarks/Support/OffscreenBenchmarks.h"
 
 #include <benchmark/benchmark.h>
@@ -107,6 +109,32 @@ void widthDragStep(benchmark::State &state) {
     pen.dragSteps(state, end.point + end.normal * editing.halfWidth, end.normal);
 }
 BENCHMARK(widthDragStep)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+// The pen path's stroke painted with a linear gradient, its stop dragged.
+void gradientDragStep(benchmark::State &state) {
+    PenCanvas pen(1000);
+    ParametricShape::Paints own = *paints(pen.pen.document, pen.pen.layer);
+    own.stroke = Fill::linearGradient({IconColor::white(), IconColor::fromParsing("srgb:0,0,1,1")});
+    pen.pen.document.apply(*setPaintsCommand(pen.pen.document, own, pen.pen.layer));
+    pen.canvas.update(pen.pen.document, Selection(ElementID(pen.pen.layer)), nullptr, Rendition::default_,
+                      Tint::standard());
+    pen.canvas.editGradient();
+    if (!pen.canvas.gradientMarks()) {
+        state.SkipWithError("no gradient to edit");
+        return;
+    }
+    const QPointF from = pen.canvas.gradientMarks()->line.p2();
+    const QPointF along(1.5, -1);
+    pen.mouse(QEvent::MouseButtonPress, from);
+    pen.mouse(QEvent::MouseMove, from + along * 8);
+    int step = 0;
+    for (auto _ : state)
+        pen.mouse(QEvent::MouseMove, from + along * (4 + ++step % 8));
+    if (!pen.canvas.gradientPreview(pen.pen.layer))
+        state.SkipWithError("the drag shows no live gradient");
+    pen.mouse(QEvent::MouseButtonRelease, from);
+}
+BENCHMARK(gradientDragStep)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -182,7 +182,9 @@ void CanvasWidget::update(const EditorDocument &document, const Selection &selec
         m_selection = selection;
         if (ShapeEditTool *tool = shapeEditTool(); tool && !(selection == Selection(ElementID(tool->layer()))))
             tool->end();
-        const std::optional<LayerID> gradientLayer = m_gradientEditing ? m_gradientEditing : m_pendingGradientEditing;
+        std::optional<LayerID> gradientLayer = gradientEditing();
+        if (!gradientLayer && m_gradientRequest)
+            gradientLayer = m_gradientRequest->layer;
         if (gradientLayer && !(selection == Selection(ElementID(*gradientLayer))))
             endGradientEditing();
         updateSelectionOutline();
@@ -223,9 +225,9 @@ void CanvasWidget::relayout(bool documentChanged) {
     apply(*m_canvasLayout);
     if (const auto *nudge = m_drag ? m_drag->as<CanvasDrag::Nudging>() : nullptr)
         preview(nudge->elements, nudge->transform);
-    if (ShapeEditTool *tool = shapeEditTool())
-        tool->refresh();
-    refreshGradientEditing();
+    retryGradientRequest();
+    if (m_tool)
+        m_tool->layoutChanged();
 
     if (!documentChanged)
         return;
@@ -336,7 +338,6 @@ std::optional<QRectF> CanvasWidget::selectionFrame() const {
 }
 
 void CanvasWidget::updateSelectionOutline() {
-    updateGradientOverlay();
     m_selectionPath = QPainterPath();
     m_handlesPath = QPainterPath();
     const auto integral = [this](const QRectF &canvasRect) {
@@ -363,7 +364,8 @@ void CanvasWidget::updateSelectionOutline() {
                 if (const auto own = m_canvasLayout->frame(element))
                     m_selectionPath.addRect(integral(transform ? transform->apply(*own) : *own));
         }
-        if (!m_gradientEditing && m_document && canTransform(*m_document, m_selection.elements, m_rendition.appearance()))
+        if ((!m_tool || m_tool->showsSelectionHandles()) && m_document &&
+            canTransform(*m_document, m_selection.elements, m_rendition.appearance()))
             for (int index = 0; index < 4; ++index) {
                 const QPointF corner = SelectionHandles::corner(outline, index);
                 m_handlesPath.addRoundedRect(QRectF(std::round(corner.x() - 4), std::round(corner.y() - 4), 8, 8),
@@ -411,11 +413,6 @@ void CanvasWidget::cancelDrag() {
         if (actions.finishDuplicateDrag)
             actions.finishDuplicateDrag(originals, std::nullopt);
     }
-    if (const auto *gradient = m_drag ? m_drag->as<CanvasDrag::Gradient>() : nullptr) {
-        const LayerID layer = gradient->layer;
-        m_drag.reset();
-        restoreFromGradientPreview(layer);
-    }
     m_drag.reset();
     m_snapTargets.reset();
     showGuides({});
@@ -432,12 +429,14 @@ void CanvasWidget::showFlatArtwork() {
 }
 
 bool CanvasWidget::isTransformingArtwork() const {
-    if (!m_drag) {
-        const std::optional<CanvasDrag> gesture = m_tool ? m_tool->gesture() : std::nullopt;
-        if (const auto *points = gesture ? gesture->as<CanvasDrag::Points>() : nullptr)
+    if (const std::optional<CanvasDrag> gesture = m_tool ? m_tool->gesture() : std::nullopt) {
+        if (const auto *points = gesture->as<CanvasDrag::Points>())
             return !std::holds_alternative<PointEditing::Marquee>(points->drag);
-        return gesture && gesture->is<CanvasDrag::Width>();
+        if (gesture->is<CanvasDrag::Width>() || gesture->is<CanvasDrag::Gradient>())
+            return true;
     }
+    if (!m_drag)
+        return false;
     const auto movesArtwork = [](const QList<ElementID> &elements) {
         return std::ranges::any_of(elements, [](const ElementID &id) { return id.isGroupOrLayer(); });
     };
@@ -449,7 +448,7 @@ bool CanvasWidget::isTransformingArtwork() const {
         return movesArtwork(scaling->elements);
     if (const auto *nudging = m_drag->as<CanvasDrag::Nudging>())
         return movesArtwork(nudging->elements);
-    return m_drag->is<CanvasDrag::Gradient>();
+    return false;
 }
 
 // ---- Modes
@@ -631,7 +630,7 @@ void CanvasWidget::showArtwork(const LayerID &id) {
     }
     // Over a layer fill the gradient preview stands in for the artwork.
     const bool coveredByGradient = keepsGradientPreview(id, hasEntry ? std::optional(entry->key) : std::nullopt) &&
-                                   m_gradientTarget == GradientTarget::layerFill;
+                                   m_gradientPreview->target == GradientTarget::layerFill;
     if (!m_isOutlined) {
         layer->contents = hasEntry && !coveredByGradient ? entry->raster.image : QImage();
         layer->background.reset();
@@ -1020,23 +1019,6 @@ void CanvasWidget::paintEvent(QPaintEvent *) {
     // The handles' shadow: black at 0.25, a little below (Qt is y-down).
     stroke(m_handlesPath.translated(0, 0.5), QColor::fromRgbF(0, 0, 0, 0.25f), Qt::NoBrush, 2);
     stroke(m_handlesPath, QColor::fromRgbF(1, 1, 1, 0.8f), m_accent);
-    if (m_gradientMarks) {
-        // The line and the two ends with a soft shadow; the highlighted end ringed in the accent colour.
-        const QColor shadow = QColor::fromRgbF(0, 0, 0, 0.35f);
-        const auto end = [&](QPointF at, const std::optional<QColor> &fill, bool highlighted) {
-            QPainterPath circle;
-            circle.addEllipse(at, 6, 6);
-            stroke(circle.translated(0, 0.5), shadow, Qt::NoBrush, 3);
-            stroke(circle, highlighted ? m_accent : QColor(Qt::white), fill ? QBrush(*fill) : QBrush(Qt::NoBrush), 2);
-        };
-        QPainterPath line;
-        line.moveTo(m_gradientMarks->line.p1());
-        line.lineTo(m_gradientMarks->line.p2());
-        stroke(line.translated(0, 0.5), shadow, Qt::NoBrush, 2.5);
-        stroke(line, Qt::white, Qt::NoBrush, 1.5);
-        end(m_gradientMarks->line.p1(), m_gradientMarks->startFill, m_gradientHighlight == GradientEnd::start);
-        end(m_gradientMarks->line.p2(), m_gradientMarks->stopFill, m_gradientHighlight == GradientEnd::stop);
-    }
     if (m_tool)
         m_tool->paint(painter, m_accent);
     QColor marqueeFill = m_accent;

@@ -13,6 +13,7 @@
 #include "App/Canvas/SelectionHandles.h"
 #include "App/Canvas/Tools/CanvasTool.h"
 #include "App/Canvas/Tools/CanvasToolHost.h"
+#include "App/Canvas/Tools/GradientEditTool.h"
 #include "App/Shell/EditTarget.h"
 #include "App/Shell/SingleShotTimer.h"
 #include "Editor/SnapTargets.h"
@@ -155,7 +156,7 @@ public:
     bool overlaysHidden() const { return m_isPreviewing; }
     const Timeline &timeline() const { return m_timeline; }
     const std::optional<EditorDocument> &document() const override { return m_document; }
-    const std::optional<CanvasLayout> &canvasLayout() const { return m_canvasLayout; }
+    const std::optional<CanvasLayout> &canvasLayout() const override { return m_canvasLayout; }
     const Selection &selection() const { return m_selection; }
     Rendition rendition() const override { return m_rendition; }
     // The pixel size a sharp glass image needs at the current zoom.
@@ -221,17 +222,13 @@ public:
     void endGradientEditing();
     // The highlight goes and the marks are drawn again; nothing without one.
     void clearGradientHighlight();
-    const std::optional<LayerID> &gradientEditing() const { return m_gradientEditing; }
-    GradientTarget gradientTarget() const { return m_gradientTarget; }
-    std::optional<GradientEnd> gradientHighlight() const { return m_gradientHighlight; }
+    std::optional<LayerID> gradientEditing() const;
+    GradientTarget gradientTarget() const;
+    std::optional<GradientEnd> gradientHighlight() const;
     // The gradient's marks in view points: the line and the two ends, each filled with its end colour and ringed
     // in the accent colour when highlighted.
-    struct GradientMarks {
-        QLineF line;
-        std::optional<QColor> startFill;
-        std::optional<QColor> stopFill;
-    };
-    const std::optional<GradientMarks> &gradientMarks() const { return m_gradientMarks; }
+    using GradientMarks = GradientEditTool::Marks;
+    std::optional<GradientMarks> gradientMarks() const;
     // The live gradient over a layer while a gradient drag shows it, in the layer's frame.
     const QImage *gradientPreview(const LayerID &layer) const;
 
@@ -353,8 +350,8 @@ private:
     void dragStretching(CanvasDrag::Stretching stretching, QPointF canvas, QPointF view,
                         Qt::KeyboardModifiers modifiers);
     void showMarquee(QPointF from, QPointF to, const Selection &base);
-    void showGuides(const QList<SnapGuide> &guides);
-    std::optional<SnapTargets> snapTargetsExcluding(const QList<ElementID> &elements) const;
+    void showGuides(const QList<SnapGuide> &guides) override;
+    std::optional<SnapTargets> snapTargetsExcluding(const QList<ElementID> &elements) const override;
     // Calls the window's transform or stretch and remembers that a changed document is expected.
     void commitTransform(const QList<ElementID> &elements, const CanvasTransform &transform);
 
@@ -371,13 +368,11 @@ private:
     void endSpace();
 
     // The editing modes' view side: showing a mode that starts, the glass kept aside while an edit goes to the
-    // window and given back, Escape over a gradient, and restoring whichever mode runs when the window's
-    // document shows its edit refused.
+    // window and given back, and restoring whichever mode runs when the window's document shows its edit refused.
     void showEditing(const LayerID &layer) override;
     bool hideGlass() override;
     void restoreGlass(bool glassIsCurrent) override;
     void giveGlassBack();
-    bool gradientKeyDown(const QKeyEvent &event);
     void restoreEditing();
     // Point and width editing run as the active tool, none otherwise.
     ShapeEditTool *shapeEditTool() const;
@@ -396,23 +391,15 @@ private:
     bool settlePointPreview() override;
     void dropPointPreview() override;
 
-    // Gradient editing.
-    struct GradientUnderEdit {
-        QRectF frame;
-        QList<IconColor> colors;
-        GradientOrientation orientation;
-    };
-    std::optional<Fill> editedGradientFill(const LayerID &layer) const;
-    std::optional<GradientUnderEdit> gradientFill(const LayerID &layer) const;
-    QPointF gradientEndPosition(const QRectF &frame, GradientPoint point) const;
-    void updateGradientOverlay();
-    void refreshGradientEditing();
-    bool gradientMouseDown(QPointF view, QPointF canvasPoint);
-    void dragGradient(CanvasDrag::Gradient drag, QPointF canvasPoint, Qt::KeyboardModifiers modifiers);
-    void finishGradientDrag(const CanvasDrag::Gradient &drag);
-    void showGradientPreview(const LayerID &layer, const QList<IconColor> &colors,
-                             const GradientOrientation &orientation);
-    void restoreFromGradientPreview(const LayerID &layer);
+    // Gradient editing: the active gradient tool, a request asked again after the next document, and the live
+    // gradient shown over a layer.
+    GradientEditTool *gradientTool() const;
+    void retryGradientRequest();
+    void reportGradientEnd(const std::optional<GradientEndFocus> &focus) override;
+    void awaitEdit() override;
+    void showGradientPreview(const LayerID &layer, GradientTarget target, const QList<IconColor> &colors,
+                             const GradientOrientation &orientation) override;
+    void restoreFromGradientPreview(const LayerID &layer) override;
     // Whether a layer's artwork shown now keeps the gradient preview over it (it drops the preview otherwise).
     bool keepsGradientPreview(const LayerID &layer, const std::optional<ArtworkRaster::Key> &shown);
 
@@ -546,25 +533,17 @@ private:
     // The glass kept aside while a gradient edit goes to the window.
     EditingMode m_editingMode;
     std::optional<PointPreview> m_pointPreview;
-    std::optional<LayerID> m_gradientEditing;
-    GradientTarget m_gradientTarget = GradientTarget::layerFill;
-    std::optional<GradientEnd> m_gradientHighlight;
-    std::optional<LayerID> m_pendingGradientEditing;
-    std::optional<GradientMarks> m_gradientMarks;
+    // A gradient asked for while its paint is no linear gradient yet; it is asked again after the next document.
+    std::optional<GradientEditTool::Request> m_gradientRequest;
     struct GradientPreview {
         LayerID layer;
+        GradientTarget target = GradientTarget::layerFill;
         QImage mask;
         QImage image;
         std::optional<ArtworkRaster::Key> startKey;
         std::optional<Fill> startFill;
     };
     std::optional<GradientPreview> m_gradientPreview;
-    // The orientation just handed to the window, shown until the document follows.
-    struct CommittedGradient {
-        LayerID layer;
-        GradientOrientation orientation;
-    };
-    std::optional<CommittedGradient> m_committedGradient;
     // The originals of an Alt-drag copy while it runs.
     std::optional<QList<ElementID>> m_duplicateDragOriginals;
     double m_drawingGridSpacing = 32;

@@ -121,24 +121,8 @@ void CanvasWidget::giveGlassBack() {
 }
 
 void CanvasWidget::restoreEditing() {
-    if (ShapeEditTool *tool = shapeEditTool()) {
-        tool->restore();
-    } else if (const std::optional<CommittedGradient> committed = std::exchange(m_committedGradient, std::nullopt)) {
-        restoreFromGradientPreview(committed->layer);
-    } else {
+    if (!(m_tool && m_tool->restoreRefusedEdit()))
         giveGlassBack();
-    }
-}
-
-// Over a gradient only Escape has a meaning of its own: it drops the drag, else ends the editing.
-bool CanvasWidget::gradientKeyDown(const QKeyEvent &event) {
-    if (EditingMode::key(event) != EditingMode::Key::escape)
-        return false;
-    if (m_drag && m_drag->is<CanvasDrag::Gradient>())
-        cancelDrag();
-    else
-        endGradientEditing();
-    return true;
 }
 
 // ---- The shape preview

@@ -140,8 +140,6 @@ bool CanvasWidget::keyDown(QKeyEvent *event, bool repeated) {
     }
     if (m_tool && m_tool->keyDown(*event))
         return true;
-    if (m_gradientEditing && gradientKeyDown(*event))
-        return true;
 
     switch (key) {
     case Qt::Key_Return:

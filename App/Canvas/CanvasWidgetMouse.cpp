@@ -336,8 +336,6 @@ void CanvasWidget::mouseDown(QMouseEvent *event, int clickCount) {
     }
     if (m_tool && m_tool->press(pointer(v, modifiers, clickCount)))
         return;
-    if (m_gradientEditing && gradientMouseDown(v, c))
-        return;
     if (clickCount == 2 && m_document)
         if (const auto hit = hitTest(c); hit && hit->layerID() &&
                                          canEditPoints(*m_document, *hit->layerID(), m_rendition.appearance())) {
@@ -426,10 +424,6 @@ void CanvasWidget::mouseMoveEvent(QMouseEvent *event) {
             m_tool->hover(pointer(v, modifiers));
             return;
         }
-        if (m_gradientEditing) {
-            setPointerHover(std::nullopt);
-            return;
-        }
         setPointerHover(hasGesture() || m_isSpaceDown ? std::nullopt : hoverTarget(c));
         updateCursor(v);
         if (!hasGesture() && !m_isSpaceDown && (handleAt(v) || stretchEdgeAt(v)))
@@ -480,8 +474,6 @@ void CanvasWidget::mouseMoveEvent(QMouseEvent *event) {
         dragStretching(*stretching, c, v, modifiers);
     } else if (const auto *marquee = m_drag->as<CanvasDrag::Marquee>()) {
         showMarquee(marquee->start, c, marquee->base);
-    } else if (const auto *gradient = m_drag->as<CanvasDrag::Gradient>()) {
-        dragGradient(*gradient, c, modifiers);
     }
 }
 
@@ -620,8 +612,6 @@ void CanvasWidget::mouseReleaseEvent(QMouseEvent *event) {
             m_marqueePath = QPainterPath();
             if (onSelect)
                 onSelect(m_selection);
-        } else if (const auto *gradient = drag->as<CanvasDrag::Gradient>()) {
-            finishGradientDrag(*gradient);
         }
     }
     m_snapTargets.reset();

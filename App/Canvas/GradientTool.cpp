@@ -32,6 +32,21 @@ GradientTarget GradientTool::defaultTarget(const EditorDocument &document, const
     return GradientTarget::layerFill;
 }
 
+std::optional<Fill> GradientTool::editedFill(const std::optional<EditorDocument> &document,
+                                             const std::optional<CanvasLayout> &layout, const LayerID &layer,
+                                             GradientTarget target) {
+    if (target == GradientTarget::layerFill) {
+        if (!layout)
+            return std::nullopt;
+        const QList<CanvasLayout::Item> items = layout->itemsOf(ElementID(layer));
+        return items.isEmpty() ? std::nullopt : items.first().fill;
+    }
+    const std::optional<ParametricShape::Paints> own = document ? paints(*document, layer) : std::nullopt;
+    if (!own)
+        return std::nullopt;
+    return target == GradientTarget::shapeFill ? own->fill : own->stroke;
+}
+
 std::optional<GradientTool::Part> GradientTool::hit(QPointF view, QPointF start, QPointF stop) {
     const auto apart = [](QPointF a, QPointF b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); };
     if (apart(view, stop) <= endReach)

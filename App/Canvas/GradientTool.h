@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Editor/CanvasLayout.h"
 #include "Editor/EditorDocument.h"
 #include "Editor/GradientEndFocus.h"
 #include "IconFormat/Fill.h"
@@ -22,6 +23,10 @@ public:
     // A layer's shape fill when it is a linear gradient, else its stroke paint when that is one, else the layer's
     // fill; the layer's fill too for a layer without a shape.
     static GradientTarget defaultTarget(const EditorDocument &document, const LayerID &layer);
+    // The paint a target means: the layer's fill as laid out, or the shape's own fill or stroke paint.
+    static std::optional<Fill> editedFill(const std::optional<EditorDocument> &document,
+                                          const std::optional<CanvasLayout> &layout, const LayerID &layer,
+                                          GradientTarget target);
     // The stop within 10 view points of the press first, then the start, then the line within 5; none elsewhere.
     static std::optional<Part> hit(QPointF view, QPointF start, QPointF stop);
     // From a point to the nearest point of the segment from a to b (to a when the segment has no length).

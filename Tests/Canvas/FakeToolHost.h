@@ -81,6 +81,17 @@ public:
     }
     void publishWidthPoint(const std::optional<WidthPointSelection> &point) override { widthPoints.append(point); }
 
+    // Gradient editing: the layout and snap targets set by the test; the guides, the end reports and the hand-overs
+    // and restores (in `events`) recorded.
+    const std::optional<CanvasLayout> &canvasLayout() const override { return layout; }
+    std::optional<SnapTargets> snapTargetsExcluding(const QList<ElementID> &) const override { return snapTargets; }
+    void showGuides(const QList<SnapGuide> &shown) override { guides = shown; }
+    void showGradientPreview(const LayerID &, GradientTarget, const QList<IconColor> &,
+                             const GradientOrientation &) override {}
+    void restoreFromGradientPreview(const LayerID &) override { events.append(QStringLiteral("restore")); }
+    void awaitEdit() override { events.append(QStringLiteral("await")); }
+    void reportGradientEnd(const std::optional<GradientEndFocus> &focus) override { reportedEnds.append(focus); }
+
     std::optional<EditorDocument> shown;
     Rendition shownRendition = Rendition::default_;
     std::function<std::optional<ElementID>(QPointF)> hits;
@@ -92,6 +103,10 @@ public:
     bool glassVisible = false;
     QList<std::optional<PointSelection>> pointSelections;
     QList<std::optional<WidthPointSelection>> widthPoints;
+    std::optional<CanvasLayout> layout;
+    std::optional<SnapTargets> snapTargets;
+    QList<SnapGuide> guides;
+    QList<std::optional<GradientEndFocus>> reportedEnds;
 };
 
 } // namespace vorla::test

@@ -58,6 +58,13 @@ public:
     virtual void viewportChanged() {}
     // Whether the drawing grid shows under the tool.
     virtual bool showsDrawingGrid() const { return false; }
+    // The canvas laid the document out again (a new document or appearance).
+    virtual void layoutChanged() {}
+    // Whether the selection's scale handles show under the tool.
+    virtual bool showsSelectionHandles() const { return true; }
+    // The window took the tool's last edit and changed nothing: the tool shows the document again. False when the
+    // tool handed nothing over.
+    virtual bool restoreRefusedEdit() { return false; }
 
 protected:
     CanvasToolHost &host() const { return m_host; }

@@ -2,13 +2,17 @@
 
 #include "App/Canvas/CanvasActions.h"
 #include "App/Canvas/Tools/ToolSnapping.h"
+#include "Editor/CanvasLayout.h"
 #include "Editor/EditorDocument.h"
+#include "Editor/GradientEndFocus.h"
 #include "Editor/PointSelection.h"
+#include "Editor/SnapTargets.h"
 #include "Editor/Viewport.h"
 #include "Editor/WidthPointSelection.h"
 #include "Rendering/Rendition.h"
 #include "Shapes/WidthProfile.h"
 
+#include <QList>
 #include <QPointF>
 #include <QString>
 #include <QTransform>
@@ -40,9 +44,9 @@ public:
     // The tool is done: the canvas goes back to selecting. The tool lives on until its own call returns.
     virtual void endTool() = 0;
 
-    // Point and width editing of one shape layer.
-    // The document shown, in which rendition, and the element under a canvas point.
+    // The document shown and its layout, in which rendition, and the element under a canvas point.
     virtual const std::optional<EditorDocument> &document() const = 0;
+    virtual const std::optional<CanvasLayout> &canvasLayout() const = 0;
     virtual Rendition rendition() const = 0;
     virtual std::optional<ElementID> hitTest(QPointF canvasPoint) const = 0;
     // Whether a gesture runs (the canvas's pan or the tool's own), whether space is held for panning, and dropping
@@ -50,11 +54,17 @@ public:
     virtual bool hasGesture() const = 0;
     virtual bool isSpaceDown() const = 0;
     virtual void cancelGesture() = 0;
+    // The selection's outline and handles drawn again.
+    virtual void updateSelectionOutline() = 0;
+    // Snapping targets other than the given elements, and the guides of a snap.
+    virtual std::optional<SnapTargets> snapTargetsExcluding(const QList<ElementID> &elements) const = 0;
+    virtual void showGuides(const QList<SnapGuide> &guides) = 0;
+
+    // Point and width editing of one shape layer.
     // The edited layer becomes the selection, its marks standing in for the outline; at the end the outline and
     // the layer's raster come back.
     virtual void showEditing(const LayerID &layer) = 0;
     virtual void showArtwork(const LayerID &layer) = 0;
-    virtual void updateSelectionOutline() = 0;
     // The live shape shown in place of the layer's raster while an edit changes it. After a document, settling
     // keeps it (true) until the raster of the edited artwork arrives, or drops it when the artwork did not change.
     virtual void previewShape(const LayerID &layer, const Path &path,
@@ -69,6 +79,15 @@ public:
     // The selected points or width stop at rest, for the window's inspector; none when editing ends.
     virtual void publishPointSelection(const std::optional<PointSelection> &selection) = 0;
     virtual void publishWidthPoint(const std::optional<WidthPointSelection> &point) = 0;
+
+    // Gradient editing: the live gradient shown over a layer in place of its artwork, the wait for the document an
+    // edit makes, and the end reported to the window.
+    virtual void showGradientPreview(const LayerID &layer, GradientTarget target, const QList<IconColor> &colors,
+                                     const GradientOrientation &orientation) = 0;
+    virtual void restoreFromGradientPreview(const LayerID &layer) = 0;
+    virtual void awaitEdit() = 0;
+    // A clicked end at once; none (editing ended) a turn later, outside the caller's update.
+    virtual void reportGradientEnd(const std::optional<GradientEndFocus> &focus) = 0;
 };
 
 } // namespace vorla

@@ -66,7 +66,7 @@ void PointEditTool::showPreview() {
     host().previewShape(m_editing.layer, m_editing.path.cgPath(true), std::nullopt);
 }
 
-void PointEditTool::refresh() {
+void PointEditTool::layoutChanged() {
     if (m_drag)
         return;
     const std::optional<EditorDocument> &document = host().document();

@@ -29,8 +29,10 @@ public:
     void editApplied() { m_mode.restore(); }
     // Shows the document's state again, the glass as it was before the edit.
     virtual void restore() = 0;
-    // A new document: the edit follows it, or ends when the layer can no longer be edited.
-    virtual void refresh() = 0;
+    bool restoreRefusedEdit() override {
+        restore();
+        return true;
+    }
     // Removes the selected points or width stop.
     virtual void removeSelected() = 0;
     // The pointer left the canvas.

@@ -83,7 +83,7 @@ void WidthEditTool::showPreview() {
     host().previewShape(m_editing.layer, m_editing.centerLine, m_editing.profile);
 }
 
-void WidthEditTool::refresh() {
+void WidthEditTool::layoutChanged() {
     if (m_drag)
         return;
     const std::optional<WidthEditing> editing = made(host(), m_editing.layer, m_editing.selected);

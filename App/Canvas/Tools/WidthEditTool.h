@@ -21,7 +21,7 @@ public:
 
     const LayerID &layer() const override { return m_editing.layer; }
     void restore() override;
-    void refresh() override;
+    void layoutChanged() override;
     void removeSelected() override;
     void pointerLeft() override { showAddition(std::nullopt); }
 
