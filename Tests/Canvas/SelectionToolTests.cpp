@@ -8,16 +8,19 @@
 namespace vorla {
 namespace {
 
-// Group "G" holds "a" at canvas (262, 462) and "b" at (662, 462); group "H" holds "c" at (462, 712); all
-// 100 × 100 points.
+QByteArray layerAt(const char *name, int x, int y) {
+    return QStringLiteral(
+               R"({"name": "%1", "image-name": "s.svg", "position": {"scale": 1, "translation-in-points": [%2, %3]}})")
+        .arg(QLatin1String(name))
+        .arg(x)
+        .arg(y)
+        .toUtf8();
+}
+
+// One group of 100-point layers: "a" at canvas (262, 462), "b" at (662, 462) and "c" at (462, 712).
 EditorDocument document() {
-    const QByteArray json = R"({"groups": [
-        {"name": "G", "layers": [
-            {"name": "a", "image-name": "s.svg", "position": {"scale": 1, "translation-in-points": [-200, 0]}},
-            {"name": "b", "image-name": "s.svg", "position": {"scale": 1, "translation-in-points": [200, 0]}}]},
-        {"name": "H", "layers": [
-            {"name": "c", "image-name": "s.svg", "position": {"scale": 1, "translation-in-points": [0, 250]}}]}
-    ]})";
+    const QByteArray json = R"({"groups": [{"name": "G", "layers": [)" + layerAt("a", -200, 0) + ", " +
+                            layerAt("b", 200, 0) + ", " + layerAt("c", 0, 250) + "]}]}";
     return EditorDocument(IconBundle(IconDocument::fromJsonData(json), {{"s.svg", "<svg/>"}}, {}));
 }
 
@@ -52,7 +55,7 @@ protected:
 TEST_F(SelectionToolTest, AClickSelectsWhatItHitsAfterTheModifiersRules) {
     const ElementID a = layer(0, 0);
     const ElementID b = layer(0, 1);
-    const ElementID c = layer(1, 0);
+    const ElementID c = layer(0, 2);
     const struct {
         const char *name;
         Selection before;
@@ -64,13 +67,29 @@ TEST_F(SelectionToolTest, AClickSelectsWhatItHitsAfterTheModifiersRules) {
         {"a layer, alone", Selection(b), {300, 500}, {}, Selection(a), Selection(a)},
         {"the icon, on the empty canvas", Selection(a), {100, 100}, {}, Selection::icon(), Selection::icon()},
         {"nothing, beside the canvas", Selection(a), {1100, 100}, {}, Selection(), Selection()},
-        {"one of several, alone at the release", Selection({a, b}, *host.shownDocument), {300, 500}, {},
-         Selection({a, b}, *host.shownDocument), Selection(a)},
-        {"Shift adds the layer hit", Selection(a), {700, 500}, Qt::ShiftModifier,
-         Selection({a, b}, *host.shownDocument), Selection({a, b}, *host.shownDocument)},
-        {"Shift takes a selected layer out", Selection({a, c}, *host.shownDocument), {500, 750}, Qt::ShiftModifier,
-         Selection(a), Selection(a)},
-        {"Shift on the empty canvas keeps the selection", Selection(a), {100, 100}, Qt::ShiftModifier, Selection(a),
+        {"one of several, alone at the release",
+         Selection({a, b}, *host.shownDocument),
+         {300, 500},
+         {},
+         Selection({a, b}, *host.shownDocument),
+         Selection(a)},
+        {"Shift adds the layer hit",
+         Selection(a),
+         {700, 500},
+         Qt::ShiftModifier,
+         Selection({a, b}, *host.shownDocument),
+         Selection({a, b}, *host.shownDocument)},
+        {"Shift takes a selected layer out",
+         Selection({a, c}, *host.shownDocument),
+         {500, 750},
+         Qt::ShiftModifier,
+         Selection(a),
+         Selection(a)},
+        {"Shift on the empty canvas keeps the selection",
+         Selection(a),
+         {100, 100},
+         Qt::ShiftModifier,
+         Selection(a),
          Selection(a)},
     };
     for (const auto &t : cases) {
@@ -109,7 +128,7 @@ TEST_F(SelectionToolTest, APressBecomesAMoveAfterThreeViewPoints) {
 // without one when the layout is replaced under the drag, once the canvas's update has returned.
 TEST_F(SelectionToolTest, AnAltDragMovesCopiesAndHandsTheOriginalsBack) {
     const ElementID a = layer(0, 0);
-    const ElementID copy = layer(1, 0);
+    const ElementID copy = layer(0, 2);
     QList<QList<ElementID>> duplicated;
     QList<std::pair<QList<ElementID>, std::optional<CanvasTransform>>> finished;
     host.actions.duplicateInPlace = [&](const QList<ElementID> &elements) {

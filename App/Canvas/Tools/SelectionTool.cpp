@@ -140,8 +140,8 @@ bool SelectionTool::press(const Pointer &pointer) {
     if (const auto handle = handleAt(v); handle && layout) {
         if (const auto frame = layout->frame(selection.elements)) {
             const QPointF anchor = modifiers & Qt::AltModifier ? frame->normalized().center() : handle->opposite;
-            m_gesture = CanvasDrag{
-                CanvasDrag::Scaling{selection.elements, handle->corner, anchor, frame->normalized(), CanvasTransform{}}};
+            m_gesture = CanvasDrag{CanvasDrag::Scaling{selection.elements, handle->corner, anchor, frame->normalized(),
+                                                       CanvasTransform{}}};
             m_snapTargets = host().snapTargetsExcluding(selection.elements);
             return true;
         }
