@@ -178,7 +178,8 @@ void CanvasWidget::update(const EditorDocument &document, const Selection &selec
     }
 
     // A marquee keeps the selection it is building.
-    if (!(m_drag && m_drag->is<CanvasDrag::Marquee>()) && (!sameAppearance || !(selection == m_selection))) {
+    const std::optional<CanvasDrag> selecting = m_selectionTool->gesture();
+    if (!(selecting && selecting->is<CanvasDrag::Marquee>()) && (!sameAppearance || !(selection == m_selection))) {
         m_selection = selection;
         if (ShapeEditTool *tool = shapeEditTool(); tool && !(selection == Selection(ElementID(tool->layer()))))
             tool->end();
@@ -207,24 +208,11 @@ void CanvasWidget::relayout(bool documentChanged) {
     m_timeline.lastLayout = std::chrono::steady_clock::now();
     ++m_timeline.layouts;
 
-    // A move, scale or stretch was made for the old document; a nudge lives on over it.
-    if (m_drag && (m_drag->is<CanvasDrag::Moving>() || m_drag->is<CanvasDrag::Scaling>() ||
-                   m_drag->is<CanvasDrag::Stretching>()))
-        m_drag.reset();
-    if (!m_drag && m_duplicateDragOriginals) {
-        // The copies went in for a drag that is gone: the window takes them out again, after this update.
-        const QList<ElementID> originals = *std::exchange(m_duplicateDragOriginals, std::nullopt);
-        QMetaObject::invokeMethod(
-            this,
-            [this, originals] {
-                if (actions.finishDuplicateDrag)
-                    actions.finishDuplicateDrag(originals, std::nullopt);
-            },
-            Qt::QueuedConnection);
-    }
+    m_selectionTool->layoutReplaced();
     apply(*m_canvasLayout);
-    if (const auto *nudge = m_drag ? m_drag->as<CanvasDrag::Nudging>() : nullptr)
-        preview(nudge->elements, nudge->transform);
+    if (const std::optional<CanvasDrag> gesture = m_selectionTool->gesture())
+        if (const auto *nudge = gesture->as<CanvasDrag::Nudging>())
+            preview(nudge->elements, nudge->transform);
     retryGradientRequest();
     if (m_tool)
         m_tool->layoutChanged();
@@ -319,24 +307,6 @@ void CanvasWidget::applyBackground(const std::optional<Fill> &fill) {
     m_backgroundImage = image;
 }
 
-std::optional<QRectF> CanvasWidget::selectionFrame() const {
-    if (m_drag)
-        if (const auto *stretching = m_drag->as<CanvasDrag::Stretching>())
-            return stretching->target;
-    if (!m_canvasLayout)
-        return std::nullopt;
-    const std::optional<QRectF> frame = m_canvasLayout->frame(m_selection.elements);
-    if (!frame || !m_drag)
-        return frame;
-    if (const auto *moving = m_drag->as<CanvasDrag::Moving>())
-        return moving->transform.apply(*frame);
-    if (const auto *nudging = m_drag->as<CanvasDrag::Nudging>())
-        return nudging->transform.apply(*frame);
-    if (const auto *scaling = m_drag->as<CanvasDrag::Scaling>())
-        return scaling->transform.apply(*frame);
-    return frame;
-}
-
 void CanvasWidget::updateSelectionOutline() {
     m_selectionPath = QPainterPath();
     m_handlesPath = QPainterPath();
@@ -351,15 +321,7 @@ void CanvasWidget::updateSelectionOutline() {
         const QRectF outline = integral(*frame);
         m_selectionPath.addRect(outline);
         if (m_selection.count() > 1 && m_canvasLayout) {
-            std::optional<CanvasTransform> transform;
-            if (m_drag) {
-                if (const auto *moving = m_drag->as<CanvasDrag::Moving>())
-                    transform = moving->transform;
-                else if (const auto *nudging = m_drag->as<CanvasDrag::Nudging>())
-                    transform = nudging->transform;
-                else if (const auto *scaling = m_drag->as<CanvasDrag::Scaling>())
-                    transform = scaling->transform;
-            }
+            const std::optional<CanvasTransform> transform = m_selectionTool->runningTransform();
             for (const ElementID &element : m_selection.elements)
                 if (const auto own = m_canvasLayout->frame(element))
                     m_selectionPath.addRect(integral(transform ? transform->apply(*own) : *own));
@@ -408,13 +370,8 @@ void CanvasWidget::preview(const QList<ElementID> &ids, const CanvasTransform &t
 void CanvasWidget::cancelDrag() {
     if (m_tool)
         m_tool->cancelGesture();
-    if (m_duplicateDragOriginals) {
-        const QList<ElementID> originals = *std::exchange(m_duplicateDragOriginals, std::nullopt);
-        if (actions.finishDuplicateDrag)
-            actions.finishDuplicateDrag(originals, std::nullopt);
-    }
-    m_drag.reset();
-    m_snapTargets.reset();
+    m_pan.reset();
+    m_selectionTool->cancelGesture();
     showGuides({});
     hideLabel();
     if (m_canvasLayout)
@@ -429,26 +386,14 @@ void CanvasWidget::showFlatArtwork() {
 }
 
 bool CanvasWidget::isTransformingArtwork() const {
-    if (const std::optional<CanvasDrag> gesture = m_tool ? m_tool->gesture() : std::nullopt) {
-        if (const auto *points = gesture->as<CanvasDrag::Points>())
-            return !std::holds_alternative<PointEditing::Marquee>(points->drag);
-        if (gesture->is<CanvasDrag::Width>() || gesture->is<CanvasDrag::Gradient>())
-            return true;
-    }
-    if (!m_drag)
-        return false;
-    const auto movesArtwork = [](const QList<ElementID> &elements) {
-        return std::ranges::any_of(elements, [](const ElementID &id) { return id.isGroupOrLayer(); });
-    };
-    if (m_drag->is<CanvasDrag::Stretching>())
+    if (m_selectionTool->movesArtwork())
         return true;
-    if (const auto *moving = m_drag->as<CanvasDrag::Moving>())
-        return movesArtwork(moving->elements);
-    if (const auto *scaling = m_drag->as<CanvasDrag::Scaling>())
-        return movesArtwork(scaling->elements);
-    if (const auto *nudging = m_drag->as<CanvasDrag::Nudging>())
-        return movesArtwork(nudging->elements);
-    return false;
+    const std::optional<CanvasDrag> gesture = m_tool ? m_tool->gesture() : std::nullopt;
+    if (!gesture)
+        return false;
+    if (const auto *points = gesture->as<CanvasDrag::Points>())
+        return !std::holds_alternative<PointEditing::Marquee>(points->drag);
+    return gesture->is<CanvasDrag::Width>() || gesture->is<CanvasDrag::Gradient>();
 }
 
 // ---- Modes
@@ -1021,9 +966,7 @@ void CanvasWidget::paintEvent(QPaintEvent *) {
     stroke(m_handlesPath, QColor::fromRgbF(1, 1, 1, 0.8f), m_accent);
     if (m_tool)
         m_tool->paint(painter, m_accent);
-    QColor marqueeFill = m_accent;
-    marqueeFill.setAlphaF(0.1f);
-    stroke(m_marqueePath, m_accent, marqueeFill);
+    m_selectionTool->paint(painter, m_accent);
     painter.setRenderHint(QPainter::Antialiasing, false);
     stroke(m_guidesPath, QColor(255, 59, 48), Qt::NoBrush);
     if (m_label) {

@@ -14,6 +14,7 @@
 #include "App/Canvas/Tools/CanvasTool.h"
 #include "App/Canvas/Tools/CanvasToolHost.h"
 #include "App/Canvas/Tools/GradientEditTool.h"
+#include "App/Canvas/Tools/SelectionTool.h"
 #include "App/Shell/EditTarget.h"
 #include "App/Shell/SingleShotTimer.h"
 #include "Editor/SnapTargets.h"
@@ -157,7 +158,7 @@ public:
     const Timeline &timeline() const { return m_timeline; }
     const std::optional<EditorDocument> &document() const override { return m_document; }
     const std::optional<CanvasLayout> &canvasLayout() const override { return m_canvasLayout; }
-    const Selection &selection() const { return m_selection; }
+    const Selection &selection() const override { return m_selection; }
     Rendition rendition() const override { return m_rendition; }
     // The pixel size a sharp glass image needs at the current zoom.
     int glassPixels() const;
@@ -178,7 +179,7 @@ public:
     const QPainterPath &selectionPath() const { return m_selectionPath; }
     const QPainterPath &handlesPath() const { return m_handlesPath; }
     const QPainterPath &hoverPath() const { return m_hoverPath; }
-    const QPainterPath &marqueePath() const { return m_marqueePath; }
+    const QPainterPath &marqueePath() const { return m_selectionTool->marqueePath(); }
     const QPainterPath &guidesPath() const { return m_guidesPath; }
     const QPainterPath &drawingGridPath() const { return m_drawingGridPath; }
     QPainterPath drawingPreviewPath() const;
@@ -192,7 +193,7 @@ public:
     std::optional<ElementID> hitTest(QPointF canvasPoint) const override;
     QList<LayerID> hits(QPointF canvasPoint) const;
     // The selection's frame as the running gesture shows it.
-    std::optional<QRectF> selectionFrame() const;
+    std::optional<QRectF> selectionFrame() const { return m_selectionTool->selectionFrame(); }
 
     // The context menu for a view point, after selecting what the point hits (when the selection does not
     // cover it); none while previewing or without a document.
@@ -316,23 +317,20 @@ private:
     void updateSelectionOutline() override;
     void updateColors();
     // Shows elements' layers moved by the transform; the document and the layout stay as they are.
-    void preview(const QList<ElementID> &ids, const CanvasTransform &transform);
+    void preview(const QList<ElementID> &ids, const CanvasTransform &transform) override;
     // Drops the gesture in progress and shows the document's layout and glass again.
     void cancelDrag();
     void cancelGesture() override { cancelDrag(); }
     // Shows the flat artwork in place of the glass while a gesture moves it.
     void showFlatArtwork() override;
     // Sets the canvas's selection, redraws its outline and reports it.
-    void select(const Selection &selection);
+    void select(const Selection &selection) override;
     // Shows one layer at a canvas frame during a stretch.
-    void previewStretch(const LayerID &layer, const QRectF &frame);
+    void previewStretch(const LayerID &layer, const QRectF &frame) override;
 
     // Pointer and hit testing.
     QPointF canvasPoint(QPointF view) const;
     CanvasHitTest hitTester() const;
-    std::optional<SelectionHandles::Handle> handleAt(QPointF view) const;
-    std::optional<LayerID> stretchableLayer() const;
-    std::optional<StretchEdge> stretchEdgeAt(QPointF view) const;
     std::optional<HoverTarget> hoverTarget(QPointF canvasPoint) const;
     std::optional<QRectF> hoverFrame() const;
     void setPointerHover(const std::optional<HoverTarget> &hover);
@@ -345,15 +343,8 @@ private:
 
     // Gestures.
     void mouseDown(QMouseEvent *event, int clickCount);
-    void dragMoving(CanvasDrag::Moving moving, QPointF canvas, QPointF view, Qt::KeyboardModifiers modifiers);
-    void dragScaling(CanvasDrag::Scaling scaling, QPointF canvas, QPointF view, Qt::KeyboardModifiers modifiers);
-    void dragStretching(CanvasDrag::Stretching stretching, QPointF canvas, QPointF view,
-                        Qt::KeyboardModifiers modifiers);
-    void showMarquee(QPointF from, QPointF to, const Selection &base);
     void showGuides(const QList<SnapGuide> &guides) override;
     std::optional<SnapTargets> snapTargetsExcluding(const QList<ElementID> &elements) const override;
-    // Calls the window's transform or stretch and remembers that a changed document is expected.
-    void commitTransform(const QList<ElementID> &elements, const CanvasTransform &transform);
 
     // Keys.
     bool takesKey(const QKeyEvent &event) const;
@@ -362,9 +353,7 @@ private:
     bool keyDown(QKeyEvent *event, bool repeated);
     // A held key's real release: false for keys whose release means nothing here.
     bool keyUp(int key);
-    void nudge(const QKeyEvent &event);
     void finishNudge();
-    void escape();
     void endSpace();
 
     // The editing modes' view side: showing a mode that starts, the glass kept aside while an edit goes to the
@@ -419,6 +408,10 @@ private:
     CanvasActions &windowActions() override { return actions; }
     void repaintOverlays() override { QWidget::update(); }
     void endTool() override;
+    std::optional<ElementID> layerBehind(QPointF canvasPoint) const override;
+    void showSelection(const Selection &selection) override;
+    void awaitCommit(bool awaits) override { m_awaitsCommit = awaits; }
+    void callLater(std::function<void()> step) override;
 
     // Rasters.
     double backingScale() const;
@@ -510,18 +503,19 @@ private:
     KeyRepeats m_keyRepeats;
     QList<QPointer<QWidget>> m_watchedAncestors;
 
-    std::optional<CanvasDrag> m_drag;
+    // Space-drag panning: the last pointer position in view points.
+    std::optional<QPointF> m_pan;
     // The mode that input goes to besides selecting; none while selecting.
     std::unique_ptr<CanvasTool> m_tool;
+    // Selecting, which takes the presses no mode tool takes.
+    std::unique_ptr<SelectionTool> m_selectionTool = std::make_unique<SelectionTool>(toolHost());
     std::vector<std::unique_ptr<CanvasTool>> m_endedTools;
     // A transform or stretch was handed to the window: an equal document next means it was refused.
     bool m_awaitsCommit = false;
-    std::optional<SnapTargets> m_snapTargets;
     bool m_isSpaceDown = false;
     std::optional<HoverTarget> m_pointerHover;
     std::optional<ElementID> m_listHover;
     QPainterPath m_hoverPath;
-    QPainterPath m_marqueePath;
     QPainterPath m_guidesPath;
     struct Label {
         QString text;
@@ -544,8 +538,6 @@ private:
         std::optional<Fill> startFill;
     };
     std::optional<GradientPreview> m_gradientPreview;
-    // The originals of an Alt-drag copy while it runs.
-    std::optional<QList<ElementID>> m_duplicateDragOriginals;
     double m_drawingGridSpacing = 32;
 };
 

@@ -1,8 +1,7 @@
-// The canvas's keyboard: key routing, the arrow-key nudge, Escape, the context menu and the Edit menu's
+// The canvas's keyboard: key routing, held keys and their releases, the context menu and the Edit menu's
 // actions.
 #include "App/Canvas/CanvasWidget.h"
 
-#include "App/Canvas/CanvasSignposter.h"
 #include "App/Canvas/Tools/PointEditTool.h"
 #include "App/Shell/AlignShortcut.h"
 #include "App/Shell/MenuText.h"
@@ -16,8 +15,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 
-#include <cmath>
-
 namespace vorla {
 namespace {
 
@@ -30,18 +27,6 @@ Qt::KeyboardModifiers modifiersOf(const QKeyEvent &event) {
 
 bool isArrow(int key) {
     return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
-}
-
-// One arrow press: 1 point, 10 with Shift; canvas y grows downward.
-QPointF arrowStep(const QKeyEvent &event) {
-    const double step = event.modifiers() & Qt::ShiftModifier ? 10 : 1;
-    switch (event.key()) {
-    case Qt::Key_Left: return {-step, 0};
-    case Qt::Key_Right: return {step, 0};
-    case Qt::Key_Down: return {0, step};
-    case Qt::Key_Up: return {0, -step};
-    default: return {};
-    }
 }
 
 std::optional<ParametricShape::Preset> insertKey(int key) {
@@ -175,11 +160,15 @@ bool CanvasWidget::keyDown(QKeyEvent *event, bool repeated) {
         if (actions.remove)
             actions.remove();
         return true;
-    case Qt::Key_Escape: escape(); return true;
+    case Qt::Key_Escape: m_selectionTool->keyDown(*event); return true;
     case Qt::Key_Left:
     case Qt::Key_Right:
     case Qt::Key_Up:
-    case Qt::Key_Down: nudge(*event); return true;
+    case Qt::Key_Down:
+        // The selection holds still under another gesture (a pan, a tool's press).
+        if (!hasGesture() || m_selectionTool->gesture())
+            m_selectionTool->keyDown(*event);
+        return true;
     default: break;
     }
 
@@ -215,23 +204,6 @@ bool CanvasWidget::keyDown(QKeyEvent *event, bool repeated) {
     if (const auto distribute = shortcut->distribute(); distribute && actions.distribute)
         actions.distribute(m_selection.elements, *distribute);
     return true;
-}
-
-void CanvasWidget::escape() {
-    if (m_drag && (m_drag->is<CanvasDrag::Moving>() || m_drag->is<CanvasDrag::Scaling>() ||
-                   m_drag->is<CanvasDrag::Stretching>() || m_drag->is<CanvasDrag::Nudging>())) {
-        cancelDrag();
-        return;
-    }
-    if (const auto *marquee = m_drag ? m_drag->as<CanvasDrag::Marquee>() : nullptr) {
-        const Selection base = marquee->base;
-        m_drag.reset();
-        m_marqueePath = QPainterPath();
-        select(base);
-        return;
-    }
-    const auto single = m_selection.single();
-    select(Selection(single && m_document ? m_document->parent(*single) : std::nullopt));
 }
 
 void CanvasWidget::keyReleaseEvent(QKeyEvent *event) {
@@ -289,47 +261,10 @@ void CanvasWidget::focusOutEvent(QFocusEvent *event) {
 
 // ---- Nudge
 
-void CanvasWidget::nudge(const QKeyEvent &event) {
-    if (!m_document || !canTransform(*m_document, m_selection.elements, m_rendition.appearance()))
-        return;
-    auto interval = CanvasSignposter::shared().beginInterval(QStringLiteral("Nudge"));
-    const QPointF step = arrowStep(event);
-    QPointF offset;
-    if (!hasGesture()) {
-        if (std::ranges::any_of(m_selection.elements, [](const ElementID &id) { return id.isGroupOrLayer(); }))
-            showFlatArtwork();
-    } else if (const auto *nudging = m_drag ? m_drag->as<CanvasDrag::Nudging>() : nullptr) {
-        offset = nudging->transform.offset;
-    } else {
-        return;
-    }
-    offset += step;
-    // With the pixel grid, a moved axis puts the selection's left or top edge on a half point.
-    if (snapsToPixels && m_canvasLayout)
-        if (const auto frame = m_canvasLayout->frame(m_selection.elements)) {
-            const QRectF f = frame->normalized();
-            if (step.x() != 0)
-                offset.setX(std::round((offset.x() + f.left()) * 2) / 2 - f.left());
-            if (step.y() != 0)
-                offset.setY(std::round((offset.y() + f.top()) * 2) / 2 - f.top());
-        }
-    const CanvasTransform transform = CanvasTransform::move(offset);
-    m_drag = CanvasDrag{CanvasDrag::Nudging{m_selection.elements, transform}};
-    preview(m_selection.elements, transform);
-}
-
 void CanvasWidget::finishNudge() {
     if (PointEditTool *points = pointEditTool(); points && points->finishNudge())
         return;
-    const auto *nudging = m_drag ? m_drag->as<CanvasDrag::Nudging>() : nullptr;
-    if (!nudging)
-        return;
-    const CanvasDrag::Nudging finished = *nudging;
-    m_drag.reset();
-    if (!finished.transform.isIdentity())
-        commitTransform(finished.elements, finished.transform);
-    else
-        cancelDrag();
+    m_selectionTool->finishNudge();
 }
 
 // ---- Context menu

@@ -1,13 +1,10 @@
-// The canvas's mouse side: hit testing, hover, handles, cursors, the pointer label and the selection and
-// transform gestures.
+// The canvas's mouse side: routing to the active tool and to selecting, hit testing, hover, cursors, the pointer
+// label and space-drag panning.
 #include "App/Canvas/CanvasWidget.h"
 
-#include "App/Canvas/CanvasSignposter.h"
 #include "App/Canvas/PointerLabel.h"
 #include "App/Canvas/Tools/PointEditTool.h"
 #include "Editor/Operations/PointEditing.h"
-#include "Editor/Operations/Stretch.h"
-#include "Editor/Operations/Transform.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -16,26 +13,18 @@
 #include <cmath>
 
 namespace vorla {
-namespace {
-
-constexpr double snapTolerance = 5;
-
-double distance(QPointF a, QPointF b) {
-    return std::hypot(a.x() - b.x(), a.y() - b.y());
-}
-
-} // namespace
-
 // ---- The active tool
 
 bool CanvasWidget::hasGesture() const {
-    return m_drag || (m_tool && m_tool->gesture());
+    return m_pan || m_selectionTool->gesture() || (m_tool && m_tool->gesture());
 }
 
 std::optional<CanvasDrag> CanvasWidget::drag() const {
-    if (m_drag || !m_tool)
-        return m_drag;
-    return m_tool->gesture();
+    if (m_pan)
+        return CanvasDrag{CanvasDrag::Pan{*m_pan}};
+    if (std::optional<CanvasDrag> selecting = m_selectionTool->gesture())
+        return selecting;
+    return m_tool ? m_tool->gesture() : std::nullopt;
 }
 
 CanvasTool::Pointer CanvasWidget::pointer(QPointF view, Qt::KeyboardModifiers modifiers, int clickCount) const {
@@ -50,6 +39,10 @@ void CanvasWidget::setTool(std::unique_ptr<CanvasTool> tool) {
             this, [this] { m_endedTools.clear(); }, Qt::QueuedConnection);
     }
     m_tool = std::move(tool);
+}
+
+void CanvasWidget::callLater(std::function<void()> step) {
+    QMetaObject::invokeMethod(this, std::move(step), Qt::QueuedConnection);
 }
 
 void CanvasWidget::endTool() {
@@ -89,32 +82,10 @@ QList<LayerID> CanvasWidget::hits(QPointF canvasPoint) const {
     return hitTester().layers(canvasPoint);
 }
 
-std::optional<SelectionHandles::Handle> CanvasWidget::handleAt(QPointF view) const {
-    if (!m_document || !m_canvasLayout || !canTransform(*m_document, m_selection.elements, m_rendition.appearance()))
+std::optional<ElementID> CanvasWidget::layerBehind(QPointF canvasPoint) const {
+    if (!m_canvasLayout)
         return std::nullopt;
-    const std::optional<QRectF> frame = m_canvasLayout->frame(m_selection.elements);
-    if (!frame)
-        return std::nullopt;
-    return SelectionHandles::handleAt(*frame, m_viewport, view);
-}
-
-std::optional<LayerID> CanvasWidget::stretchableLayer() const {
-    if (!m_document)
-        return std::nullopt;
-    const auto single = m_selection.single();
-    const LayerID *layer = single ? single->layerID() : nullptr;
-    if (!layer || !canStretch(*m_document, *layer, m_rendition.appearance()))
-        return std::nullopt;
-    return *layer;
-}
-
-std::optional<StretchEdge> CanvasWidget::stretchEdgeAt(QPointF view) const {
-    if (!stretchableLayer() || handleAt(view) || !m_canvasLayout)
-        return std::nullopt;
-    const std::optional<QRectF> frame = selectionFrame();
-    if (!frame)
-        return std::nullopt;
-    return SelectionHandles::edgeAt(m_viewport.viewRect(frame->normalized()), view);
+    return hitTester().layerBehind(m_selection, canvasPoint);
 }
 
 // ---- Hover
@@ -193,42 +164,16 @@ std::optional<QString> CanvasWidget::labelText() const {
 }
 
 Qt::CursorShape CanvasWidget::cursorAt(QPointF view) const {
-    static const Qt::CursorShape corners[] = {Qt::SizeFDiagCursor, Qt::SizeBDiagCursor, Qt::SizeBDiagCursor,
-                                              Qt::SizeFDiagCursor};
-    const auto edgeCursor = [](StretchEdge edge) { return edge.isVertical() ? Qt::SizeHorCursor : Qt::SizeVerCursor; };
     if (m_isSpaceDown)
         return Qt::OpenHandCursor;
-    if (m_drag) {
-        if (m_drag->is<CanvasDrag::Pan>())
-            return Qt::ClosedHandCursor;
-        if (const auto *scaling = m_drag->as<CanvasDrag::Scaling>()) {
-            for (int index = 0; index < 4; ++index)
-                if (SelectionHandles::corner(scaling->frame, index) == scaling->corner)
-                    return corners[index];
-            return Qt::ArrowCursor;
-        }
-        if (const auto *stretching = m_drag->as<CanvasDrag::Stretching>())
-            return edgeCursor(stretching->edge);
-    }
+    if (m_pan)
+        return Qt::ClosedHandCursor;
+    if (const auto cursor = m_selectionTool->gestureCursor())
+        return *cursor;
     if (m_tool)
         if (const auto cursor = m_tool->cursor(view))
             return *cursor;
-    if (!m_document || !canTransform(*m_document, m_selection.elements, m_rendition.appearance()))
-        return Qt::ArrowCursor;
-    const std::optional<QRectF> frame = selectionFrame();
-    if (!frame)
-        return Qt::ArrowCursor;
-    const QRectF viewFrame = m_viewport.viewRect(frame->normalized());
-    for (int index = 0; index < 4; ++index) {
-        const QPointF corner = SelectionHandles::corner(viewFrame, index);
-        const QRectF square(std::round(corner.x() - 9), std::round(corner.y() - 9), 18, 18);
-        if (CanvasHitTest::contains(square, view))
-            return corners[index];
-    }
-    if (stretchableLayer())
-        if (const auto edge = SelectionHandles::edgeAt(viewFrame, view))
-            return edgeCursor(*edge);
-    return Qt::ArrowCursor;
+    return m_selectionTool->cursor(view).value_or(Qt::ArrowCursor);
 }
 
 void CanvasWidget::updateCursor(QPointF view) {
@@ -254,6 +199,11 @@ std::optional<SnapTargets> CanvasWidget::snapTargetsExcluding(const QList<Elemen
     return SnapTargets(*m_canvasLayout, elements, m_showsGrid);
 }
 
+void CanvasWidget::showSelection(const Selection &selection) {
+    m_selection = selection;
+    updateSelectionOutline();
+}
+
 void CanvasWidget::showGuides(const QList<SnapGuide> &guides) {
     m_guidesPath = QPainterPath();
     for (const SnapGuide &guide : guides) {
@@ -268,39 +218,10 @@ void CanvasWidget::showGuides(const QList<SnapGuide> &guides) {
     QWidget::update();
 }
 
-void CanvasWidget::showMarquee(QPointF from, QPointF to, const Selection &base) {
-    if (!m_document || !m_canvasLayout)
-        return;
-    auto interval = CanvasSignposter::shared().beginInterval(QStringLiteral("Marquee"));
-    const QRectF band = QRectF(from, to).normalized();
-    Selection selection = base;
-    for (const CanvasLayout::Item &item : m_canvasLayout->items()) {
-        const QRectF frame = item.frame.normalized();
-        // Touching counts: a band along an edge of the frame selects it too.
-        const bool touches = frame.left() <= band.right() && band.left() <= frame.right() &&
-                             frame.top() <= band.bottom() && band.top() <= frame.bottom();
-        if (!item.isHidden && touches && !selection.covers(ElementID(item.id), *m_document))
-            selection.add(ElementID(item.id), *m_document);
-    }
-    m_marqueePath = QPainterPath();
-    m_marqueePath.addRect(m_viewport.viewRect(band));
-    if (!(selection == m_selection)) {
-        m_selection = selection;
-        updateSelectionOutline();
-    }
-    QWidget::update();
-}
-
 void CanvasWidget::previewStretch(const LayerID &layer, const QRectF &frame) {
     if (const auto found = m_itemLayers.find(layer); found != m_itemLayers.end())
         found->frame = frame.normalized();
     updateSelectionOutline();
-}
-
-void CanvasWidget::commitTransform(const QList<ElementID> &elements, const CanvasTransform &transform) {
-    m_awaitsCommit = true;
-    if (actions.transform)
-        actions.transform(elements, transform);
 }
 
 // ---- Mouse-down
@@ -330,7 +251,7 @@ void CanvasWidget::mouseDown(QMouseEvent *event, int clickCount) {
     finishNudge();
 
     if (m_isSpaceDown) {
-        m_drag = CanvasDrag{CanvasDrag::Pan{v}};
+        m_pan = v;
         setCursor(Qt::ClosedHandCursor);
         return;
     }
@@ -342,66 +263,8 @@ void CanvasWidget::mouseDown(QMouseEvent *event, int clickCount) {
             editPoints(*hit->layerID());
             return;
         }
-    if (const auto handle = handleAt(v); handle && m_canvasLayout) {
-        if (const auto frame = m_canvasLayout->frame(m_selection.elements)) {
-            const QPointF anchor = modifiers & Qt::AltModifier ? frame->normalized().center() : handle->opposite;
-            m_drag = CanvasDrag{CanvasDrag::Scaling{m_selection.elements, handle->corner, anchor, frame->normalized(),
-                                                    CanvasTransform{}}};
-            m_snapTargets = snapTargetsExcluding(m_selection.elements);
-            return;
-        }
-    }
-    if (!(modifiers & Qt::ControlModifier) && m_canvasLayout) {
-        if (const auto edge = stretchEdgeAt(v)) {
-            const LayerID layer = *stretchableLayer();
-            if (const auto frame = m_canvasLayout->frame(ElementID(layer))) {
-                const QRectF f = frame->normalized();
-                const double grab = edge->coordinate(f) - (edge->isVertical() ? c.x() : c.y());
-                m_drag = CanvasDrag{CanvasDrag::Stretching{layer, *edge, f, grab, f, false}};
-                m_snapTargets = snapTargetsExcluding({ElementID(layer)});
-                updateCursor(v);
-                return;
-            }
-        }
-    }
-    if (!m_document)
-        return;
-    auto interval = CanvasSignposter::shared().beginInterval(QStringLiteral("Select"));
-    if (modifiers & Qt::ControlModifier) {
-        const std::optional<ElementID> behind = m_canvasLayout ? hitTester().layerBehind(m_selection, c) : std::nullopt;
-        select(Selection(behind));
-        if (behind)
-            m_drag = CanvasDrag{CanvasDrag::Pressed{{*behind}, c, std::nullopt}};
-        return;
-    }
-    const std::optional<ElementID> hit = hitTest(c);
-    if (modifiers & Qt::ShiftModifier) {
-        if (hit) {
-            Selection selection = m_selection;
-            selection.toggle(*hit, *m_document);
-            select(selection);
-            if (m_selection.contains(*hit))
-                m_drag = CanvasDrag{CanvasDrag::Pressed{m_selection.elements, c, std::nullopt}};
-        } else {
-            m_drag = CanvasDrag{CanvasDrag::Marquee{c, m_selection}};
-        }
-        return;
-    }
-    const std::optional<QRectF> frame = m_canvasLayout ? m_canvasLayout->frame(m_selection.elements) : std::nullopt;
-    if (frame && CanvasHitTest::contains(*frame, c) && (!hit || m_selection.covers(*hit, *m_document))) {
-        std::optional<ElementID> click = hit;
-        if (hit && Selection(hit) == m_selection)
-            click.reset();
-        m_drag = CanvasDrag{CanvasDrag::Pressed{m_selection.elements, c, click}};
-        return;
-    }
-    if (hit) {
-        select(Selection(hit));
-        m_drag = CanvasDrag{CanvasDrag::Pressed{{*hit}, c, std::nullopt}};
-    } else {
-        select(CanvasHitTest::contains(QRectF(0, 0, canvasSide, canvasSide), c) ? Selection::icon() : Selection());
-        m_drag = CanvasDrag{CanvasDrag::Marquee{c, Selection()}};
-    }
+    m_selectionTool->press(pointer(v, modifiers, clickCount));
+    updateCursor(v);
 }
 
 // ---- Mouse-dragged and mouse-moved
@@ -426,13 +289,12 @@ void CanvasWidget::mouseMoveEvent(QMouseEvent *event) {
         }
         setPointerHover(hasGesture() || m_isSpaceDown ? std::nullopt : hoverTarget(c));
         updateCursor(v);
-        if (!hasGesture() && !m_isSpaceDown && (handleAt(v) || stretchEdgeAt(v)))
-            if (const auto frame = selectionFrame()) {
-                showLabel(PointerLabel::size(frame->normalized().size()), v);
-                return;
-            }
-        if (!hasGesture())
+        if (hasGesture())
+            return;
+        if (m_isSpaceDown)
             hideLabel();
+        else
+            m_selectionTool->hover(pointer(v, modifiers));
         return;
     }
     if (m_isPreviewing)
@@ -441,123 +303,17 @@ void CanvasWidget::mouseMoveEvent(QMouseEvent *event) {
         m_tool->drag(pointer(v, modifiers));
         return;
     }
-    if (!m_drag)
-        return;
-
-    if (const auto *pan = m_drag->as<CanvasDrag::Pan>()) {
+    if (m_pan) {
         Viewport viewport = m_viewport;
-        viewport.pan(v - pan->last);
-        m_drag = CanvasDrag{CanvasDrag::Pan{v}};
+        viewport.pan(v - *m_pan);
+        m_pan = v;
         setUserViewport(viewport, false);
-    } else if (const auto *pressed = m_drag->as<CanvasDrag::Pressed>()) {
-        if (m_viewport.scale * distance(pressed->start, c) < dragThreshold || !m_document ||
-            !canTransform(*m_document, pressed->elements, m_rendition.appearance()))
-            return;
-        QList<ElementID> moving = pressed->elements;
-        const QPointF start = pressed->start;
-        if (modifiers & Qt::AltModifier && actions.duplicateInPlace) {
-            if (const auto copies = actions.duplicateInPlace(moving)) {
-                m_duplicateDragOriginals = moving;
-                moving = *copies;
-            }
-        }
-        if (std::ranges::any_of(moving, [](const ElementID &id) { return id.isGroupOrLayer(); }))
-            showFlatArtwork();
-        m_drag = CanvasDrag{CanvasDrag::Moving{moving, start, CanvasTransform{}}};
-        m_snapTargets = snapTargetsExcluding(moving);
-        dragMoving(*m_drag->as<CanvasDrag::Moving>(), c, v, modifiers);
-    } else if (const auto *moving = m_drag->as<CanvasDrag::Moving>()) {
-        dragMoving(*moving, c, v, modifiers);
-    } else if (const auto *scaling = m_drag->as<CanvasDrag::Scaling>()) {
-        dragScaling(*scaling, c, v, modifiers);
-    } else if (const auto *stretching = m_drag->as<CanvasDrag::Stretching>()) {
-        dragStretching(*stretching, c, v, modifiers);
-    } else if (const auto *marquee = m_drag->as<CanvasDrag::Marquee>()) {
-        showMarquee(marquee->start, c, marquee->base);
+        return;
     }
-}
-
-void CanvasWidget::dragMoving(CanvasDrag::Moving moving, QPointF c, QPointF v, Qt::KeyboardModifiers modifiers) {
-    QPointF d = c - moving.start;
-    const std::optional<QRectF> frame =
-        m_canvasLayout ? m_canvasLayout->frame(moving.elements) : std::nullopt;
-    QList<SnapGuide> guides;
-    if (frame) {
-        const QRectF f = frame->normalized();
-        if (snapsToPixels)
-            d = QPointF(std::round(f.left() + d.x()) - f.left(), std::round(f.top() + d.y()) - f.top());
-        if (m_snapTargets && !(modifiers & Qt::ControlModifier)) {
-            auto interval = CanvasSignposter::shared().beginInterval(QStringLiteral("Snap"));
-            const SnapTargets::SnappedMove snapped = m_snapTargets->snapMove(f, d, snapTolerance / m_viewport.scale);
-            d = snapped.offset;
-            guides = snapped.guides;
-            if (snapsToPixels)
-                d = QPointF(std::round((f.left() + d.x()) * 2) * 0.5 - f.left(),
-                            std::round((f.top() + d.y()) * 2) * 0.5 - f.top());
-        }
+    if (m_selectionTool->gesture()) {
+        m_selectionTool->drag(pointer(v, modifiers));
+        return;
     }
-    moving.transform = CanvasTransform::move(d);
-    m_drag = CanvasDrag{moving};
-    preview(moving.elements, moving.transform);
-    showGuides(guides);
-    if (const auto shown = selectionFrame())
-        showLabel(PointerLabel::position(shown->normalized().topLeft()), v);
-}
-
-void CanvasWidget::dragScaling(CanvasDrag::Scaling scaling, QPointF c, QPointF v, Qt::KeyboardModifiers modifiers) {
-    const QPointF a = scaling.corner - scaling.anchor;
-    const double n = a.x() * a.x() + a.y() * a.y();
-    const double width = scaling.frame.width();
-    double scale = 1;
-    if (n > 0 && width > 0) {
-        const QPointF toPointer = c - scaling.anchor;
-        double w = (toPointer.x() * a.x() + toPointer.y() * a.y()) / n * width;
-        if (snapsToPixels)
-            w = std::round(w);
-        scale = std::max(w, 1.0) / width;
-    }
-    QList<SnapGuide> guides;
-    if (m_snapTargets && !(modifiers & Qt::ControlModifier)) {
-        auto interval = CanvasSignposter::shared().beginInterval(QStringLiteral("Snap"));
-        const SnapTargets::SnappedScale snapped =
-            m_snapTargets->snapScale(scaling.frame, scaling.anchor, scale, snapTolerance / m_viewport.scale);
-        scale = snapped.scale;
-        guides = snapped.guides;
-        if (snapsToPixels && width > 0)
-            scale = std::max(std::round(width * scale * 2) / 2, 1.0) / width;
-    }
-    showGuides(guides);
-    if (scaling.transform.isIdentity() &&
-        std::ranges::any_of(scaling.elements, [](const ElementID &id) { return id.isGroupOrLayer(); }))
-        showFlatArtwork();
-    scaling.transform = CanvasTransform{scale, scaling.anchor, QPointF()};
-    showLabel(PointerLabel::size(scaling.transform.apply(scaling.frame).normalized().size()), v);
-    m_drag = CanvasDrag{scaling};
-    preview(scaling.elements, scaling.transform);
-}
-
-void CanvasWidget::dragStretching(CanvasDrag::Stretching stretching, QPointF c, QPointF v,
-                                  Qt::KeyboardModifiers modifiers) {
-    const StretchEdge edge = stretching.edge;
-    double p = (edge.isVertical() ? c.x() : c.y()) + stretching.grab;
-    if (snapsToPixels)
-        p = std::round(p);
-    const bool symmetric = modifiers & Qt::AltModifier;
-    QList<SnapGuide> guides;
-    if (!(modifiers & Qt::ControlModifier) && m_snapTargets)
-        if (const auto snapped = m_snapTargets->snapEdge(p, edge.isVertical(), snapTolerance / m_viewport.scale)) {
-            p = *snapped;
-            guides = m_snapTargets->guides(edge.stretch(stretching.frame, p, symmetric));
-        }
-    showGuides(guides);
-    const QRectF target = edge.stretch(stretching.frame, snapsToPixels ? std::round(p * 2) / 2 : p, symmetric);
-    if (stretching.target == stretching.frame && target != stretching.frame)
-        showFlatArtwork();
-    showLabel(PointerLabel::size(target.size()), v);
-    stretching.target = target;
-    stretching.symmetric = symmetric;
-    m_drag = CanvasDrag{stretching};
-    previewStretch(stretching.layer, target);
 }
 
 // ---- Mouse-up
@@ -570,51 +326,14 @@ void CanvasWidget::mouseReleaseEvent(QMouseEvent *event) {
     if (m_isPreviewing)
         return;
     // The gesture is taken out first: a window action may show a new document at once.
-    const std::optional<CanvasDrag> drag = std::exchange(m_drag, std::nullopt);
+    const std::optional<QPointF> pan = std::exchange(m_pan, std::nullopt);
     if (m_tool && m_tool->gesture()) {
         m_tool->release(pointer(event->position(), event->modifiers()));
-    } else if (drag) {
-        if (drag->is<CanvasDrag::Pan>()) {
-            setCursor(m_isSpaceDown ? Qt::OpenHandCursor : Qt::ArrowCursor);
-        } else if (const auto *pressed = drag->as<CanvasDrag::Pressed>()) {
-            if (pressed->click)
-                select(Selection(pressed->click));
-        } else if (const auto *moving = drag->as<CanvasDrag::Moving>()) {
-            if (m_duplicateDragOriginals) {
-                const QList<ElementID> originals = *std::exchange(m_duplicateDragOriginals, std::nullopt);
-                if (actions.finishDuplicateDrag)
-                    actions.finishDuplicateDrag(originals, moving->transform.isIdentity()
-                                                               ? std::nullopt
-                                                               : std::optional(moving->transform));
-            } else if (!moving->transform.isIdentity()) {
-                commitTransform(moving->elements, moving->transform);
-            } else {
-                cancelDrag();
-            }
-        } else if (const auto *scaling = drag->as<CanvasDrag::Scaling>()) {
-            if (!scaling->transform.isIdentity())
-                commitTransform(scaling->elements, scaling->transform);
-            else
-                cancelDrag();
-        } else if (const auto *stretching = drag->as<CanvasDrag::Stretching>()) {
-            if (stretching->target == stretching->frame) {
-                cancelDrag();
-            } else {
-                m_awaitsCommit = true;
-                const bool taken = actions.stretch && actions.stretch(stretching->layer, stretching->target,
-                                                                      stretching->edge.anchor(stretching->symmetric));
-                if (!taken) {
-                    m_awaitsCommit = false;
-                    cancelDrag();
-                }
-            }
-        } else if (drag->is<CanvasDrag::Marquee>()) {
-            m_marqueePath = QPainterPath();
-            if (onSelect)
-                onSelect(m_selection);
-        }
+    } else if (pan) {
+        setCursor(m_isSpaceDown ? Qt::OpenHandCursor : Qt::ArrowCursor);
+    } else if (m_selectionTool->gesture()) {
+        m_selectionTool->release(pointer(event->position(), event->modifiers()));
     }
-    m_snapTargets.reset();
     showGuides({});
     hideLabel();
     updateSelectionOutline();

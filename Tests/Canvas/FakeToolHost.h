@@ -1,15 +1,16 @@
 #pragma once
 
+#include "App/Canvas/CanvasHitTest.h"
 #include "App/Canvas/Tools/CanvasTool.h"
 #include "App/Canvas/Tools/CanvasToolHost.h"
 
 #include <QStringList>
 
-#include <optional>
-
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace vorla::test {
 
@@ -45,17 +46,23 @@ public:
     // The order of the tool's ends and the actions the test records into it.
     QStringList events;
 
-    // Point and width editing: the document and hit test the test sets, the glass as a flag, and the view-side
-    // steps recorded in `events`. `tool` stands for the canvas's active tool, whose gesture counts as the canvas's.
+    // The document, layout and selection the test shows, hit by `hits` when set, else by the layout's frames (no
+    // rasters); the glass as a flag, and the view-side steps recorded in `events`. `tool` stands for the canvas's
+    // active tool, whose gesture counts as the canvas's and is dropped by a cancel.
     const std::optional<EditorDocument> &document() const override { return shown; }
+    const std::optional<CanvasLayout> &canvasLayout() const override { return layout; }
+    const Selection &selection() const override { return selected; }
     Rendition rendition() const override { return shownRendition; }
     std::optional<ElementID> hitTest(QPointF canvasPoint) const override {
-        return hits ? hits(canvasPoint) : std::nullopt;
+        if (hits)
+            return hits(canvasPoint);
+        return layout ? hitTester().element(canvasPoint) : std::nullopt;
     }
     bool hasGesture() const override { return panning || (tool && tool->gesture()); }
     bool isSpaceDown() const override { return spaceDown; }
     void cancelGesture() override {
         events.append(QStringLiteral("cancel"));
+        ++cancels;
         if (tool)
             tool->cancelGesture();
     }
@@ -67,7 +74,10 @@ public:
     }
     bool settlePointPreview() override { return previewing; }
     void dropPointPreview() override { previewing = false; }
-    void showFlatArtwork() override { glassVisible = false; }
+    void showFlatArtwork() override {
+        glassVisible = false;
+        ++flatArtwork;
+    }
     bool hideGlass() override {
         glassVisible = false;
         return std::exchange(glassIsCurrent, false);
@@ -81,16 +91,41 @@ public:
     }
     void publishWidthPoint(const std::optional<WidthPointSelection> &point) override { widthPoints.append(point); }
 
-    // Gradient editing: the layout and snap targets set by the test; the guides, the end reports and the hand-overs
-    // and restores (in `events`) recorded.
-    const std::optional<CanvasLayout> &canvasLayout() const override { return layout; }
-    std::optional<SnapTargets> snapTargetsExcluding(const QList<ElementID> &) const override { return snapTargets; }
+    // Snapping to `snapTargets` when the test sets them, else to the layout's frames while snapping is on.
+    std::optional<SnapTargets> snapTargetsExcluding(const QList<ElementID> &elements) const override {
+        if (snapTargets)
+            return snapTargets;
+        return snapping.snaps && layout ? std::optional(SnapTargets(*layout, elements, false)) : std::nullopt;
+    }
     void showGuides(const QList<SnapGuide> &shown) override { guides = shown; }
+
+    // Gradient editing: the end reports and the hand-overs and restores (in `events`) recorded.
     void showGradientPreview(const LayerID &, GradientTarget, const QList<IconColor> &,
                              const GradientOrientation &) override {}
     void restoreFromGradientPreview(const LayerID &) override { events.append(QStringLiteral("restore")); }
     void awaitEdit() override { events.append(QStringLiteral("await")); }
     void reportGradientEnd(const std::optional<GradientEndFocus> &focus) override { reportedEnds.append(focus); }
+
+    // Selecting: what the tool shows and asks.
+    std::optional<ElementID> layerBehind(QPointF canvasPoint) const override {
+        return layout ? hitTester().layerBehind(selected, canvasPoint) : std::nullopt;
+    }
+    void select(const Selection &selection) override {
+        selected = selection;
+        selections.append(selection);
+    }
+    void showSelection(const Selection &selection) override { selected = selection; }
+    void preview(const QList<ElementID> &elements, const CanvasTransform &transform) override {
+        previewed = {elements, transform};
+    }
+    void previewStretch(const LayerID &, const QRectF &frame) override { stretchPreview = frame; }
+    void awaitCommit(bool awaits) override { awaitsCommit = awaits; }
+    void callLater(std::function<void()> step) override { later.push_back(std::move(step)); }
+
+    CanvasHitTest hitTester() const {
+        return CanvasHitTest(
+            *layout, [](const LayerID &) -> const ArtworkRaster * { return nullptr; }, view.scale);
+    }
 
     std::optional<EditorDocument> shown;
     Rendition shownRendition = Rendition::default_;
@@ -107,6 +142,15 @@ public:
     std::optional<SnapTargets> snapTargets;
     QList<SnapGuide> guides;
     QList<std::optional<GradientEndFocus>> reportedEnds;
+    Selection selected;
+    // The selections reported to the window, in order.
+    QList<Selection> selections;
+    std::optional<std::pair<QList<ElementID>, CanvasTransform>> previewed;
+    std::optional<QRectF> stretchPreview;
+    int flatArtwork = 0;
+    int cancels = 0;
+    bool awaitsCommit = false;
+    std::vector<std::function<void()>> later;
 };
 
 } // namespace vorla::test

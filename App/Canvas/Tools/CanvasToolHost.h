@@ -3,9 +3,11 @@
 #include "App/Canvas/CanvasActions.h"
 #include "App/Canvas/Tools/ToolSnapping.h"
 #include "Editor/CanvasLayout.h"
+#include "Editor/CanvasTransform.h"
 #include "Editor/EditorDocument.h"
 #include "Editor/GradientEndFocus.h"
 #include "Editor/PointSelection.h"
+#include "Editor/Selection.h"
 #include "Editor/SnapTargets.h"
 #include "Editor/Viewport.h"
 #include "Editor/WidthPointSelection.h"
@@ -17,6 +19,7 @@
 #include <QString>
 #include <QTransform>
 
+#include <functional>
 #include <optional>
 
 namespace vorla {
@@ -44,9 +47,10 @@ public:
     // The tool is done: the canvas goes back to selecting. The tool lives on until its own call returns.
     virtual void endTool() = 0;
 
-    // The document shown and its layout, in which rendition, and the element under a canvas point.
+    // The document shown, its layout and selection, in which rendition, and the element under a canvas point.
     virtual const std::optional<EditorDocument> &document() const = 0;
     virtual const std::optional<CanvasLayout> &canvasLayout() const = 0;
+    virtual const Selection &selection() const = 0;
     virtual Rendition rendition() const = 0;
     virtual std::optional<ElementID> hitTest(QPointF canvasPoint) const = 0;
     // Whether a gesture runs (the canvas's pan or the tool's own), whether space is held for panning, and dropping
@@ -88,6 +92,21 @@ public:
     virtual void awaitEdit() = 0;
     // A clicked end at once; none (editing ended) a turn later, outside the caller's update.
     virtual void reportGradientEnd(const std::optional<GradientEndFocus> &focus) = 0;
+
+    // Selecting, and moving, scaling and stretching the selection.
+    // The layer under the point after the one selected alone (wrapping round), else the first under it.
+    virtual std::optional<ElementID> layerBehind(QPointF canvasPoint) const = 0;
+    // Sets the selection, shows it and reports it to the window.
+    virtual void select(const Selection &selection) = 0;
+    // Shows a selection still being built, without reporting it.
+    virtual void showSelection(const Selection &selection) = 0;
+    // Shows the elements' layers moved by the transform, or one layer at a frame; the document stays as it is.
+    virtual void preview(const QList<ElementID> &elements, const CanvasTransform &transform) = 0;
+    virtual void previewStretch(const LayerID &layer, const QRectF &frame) = 0;
+    // Whether an edit was handed to the window: an equal document next means it was refused.
+    virtual void awaitCommit(bool awaits) = 0;
+    // Runs a step after the canvas's current update has returned.
+    virtual void callLater(std::function<void()> step) = 0;
 };
 
 } // namespace vorla
