@@ -133,6 +133,21 @@ TEST(KeyboardReach, F6StartsFromAFieldInsideAPaneAndComesBackToIt) {
     EXPECT_EQ(QApplication::focusWidget(), field) << "the pane gives the keyboard back to the field it had";
 }
 
+// With a layer selected, the inspector shows its controls: F6 from the canvas lands on one of them and Tab then walks
+// the inspector, leaving the selection alone.
+TEST(KeyboardReach, F6FromTheCanvasReachesTheSelectedLayersControlsAndTabStaysInThem) {
+    KeyboardWindow window;
+    const Selection selected(layerAt(window.window->state().editor(), 0, 0));
+    window.window->state().setSelection(selected);
+    for (const std::shared_ptr<FakeTimer::State> &timer : window.timers)
+        FakeTimer::elapse(*timer);
+    QCoreApplication::processEvents();
+    window.window->canvas()->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(window.focusedPane(), "canvas");
+    expectSteps(window, {{Qt::Key_F6, "inspector"}, {Qt::Key_Tab, "inspector"}, {Qt::Key_Tab, "inspector"}});
+    EXPECT_EQ(window.window->state().selection(), selected);
+}
+
 TEST(KeyboardReach, F6SkipsAHiddenInspectorAndACollapsedSidebar) {
     KeyboardWindow window;
     window.window->state().setInspectorShown(false);
