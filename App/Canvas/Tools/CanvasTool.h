@@ -10,6 +10,7 @@
 class QColor;
 class QKeyEvent;
 class QPainter;
+class QPainterPath;
 
 namespace vorla {
 
@@ -68,6 +69,8 @@ public:
 
 protected:
     CanvasToolHost &host() const { return m_host; }
+    // A rubber band in view points, as every tool that selects by dragging one draws it.
+    static void paintMarquee(QPainter &painter, const QPainterPath &band, const QColor &accent);
 
 private:
     CanvasToolHost &m_host;

@@ -389,13 +389,7 @@ void PointEditTool::showAddition(const std::optional<QPointF> &canvasPoint, Qt::
 
 void PointEditTool::paint(QPainter &painter, const QColor &accent) const {
     ShapeEditTool::paint(painter, accent);
-    if (m_marquee.isEmpty())
-        return;
-    QColor fill = accent;
-    fill.setAlphaF(0.1f);
-    painter.setPen(QPen(accent, 1));
-    painter.setBrush(fill);
-    painter.drawPath(m_marquee);
+    paintMarquee(painter, m_marquee, accent);
 }
 
 } // namespace vorla

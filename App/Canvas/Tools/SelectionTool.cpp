@@ -481,13 +481,7 @@ std::optional<Qt::CursorShape> SelectionTool::cursor(QPointF view) const {
 }
 
 void SelectionTool::paint(QPainter &painter, const QColor &accent) const {
-    if (m_marquee.isEmpty())
-        return;
-    QColor fill = accent;
-    fill.setAlphaF(0.1f);
-    painter.setPen(QPen(accent, 1));
-    painter.setBrush(fill);
-    painter.drawPath(m_marquee);
+    paintMarquee(painter, m_marquee, accent);
 }
 
 // ---- Keys
