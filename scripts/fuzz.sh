@@ -47,16 +47,32 @@ fi
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS="suppressions=$PWD/.ci/lsan.supp:print_suppressions=0"
-for target in "${targets[@]}"; do
-    work=$build/fuzz/$target
-    rm -rf "$work" && mkdir -p "$work/corpus"
-    seed "$target" "$work/corpus"
-    echo "== $target: ${seconds}s"
-    "$build/Fuzz/$target" -max_total_time="$seconds" -seed=1 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-        -artifact_prefix="$work/" "$work/corpus" >"$work/log" 2>&1 || {
+run() { # target
+    local work=$build/fuzz/$1
+    rm -rf "$work" "$work.failed" && mkdir -p "$work/corpus"
+    seed "$1" "$work/corpus"
+    if "$build/Fuzz/$1" -max_total_time="$seconds" -seed=1 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+        -artifact_prefix="$work/" "$work/corpus" >"$work/log" 2>&1; then
+        echo "== $1: ${seconds}s, $(grep -E '^stat::number_of_executed_units' "$work/log" || echo 'no stats')"
+    else
         tail -n 60 "$work/log"
-        echo "$target failed; its input is in $work/"
-        exit 1
-    }
-    grep -E '^stat::number_of_executed_units' "$work/log" || true
+        echo "$1 failed; its input is in $work/"
+        return 1
+    fi
+}
+
+# The targets run side by side, one per core: each still gets its whole time.
+mkdir -p "$build/fuzz"
+for target in "${targets[@]}"; do
+    while (($(jobs -rp | wc -l) >= $(nproc))); do wait -n || true; done
+    { run "$target" || touch "$build/fuzz/$target.failed"; } &
 done
+wait
+status=0
+for target in "${targets[@]}"; do
+    if [ -e "$build/fuzz/$target.failed" ]; then
+        rm "$build/fuzz/$target.failed"
+        status=1
+    fi
+done
+exit $status
