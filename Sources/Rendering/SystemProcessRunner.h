@@ -37,8 +37,6 @@ public:
 
     ProcessResult run(const QString &executable, const QStringList &arguments, std::stop_token stop) override;
 
-    bool operator==(const SystemProcessRunner &) const = default;
-
 private:
     QualityOfService m_qualityOfService;
     std::chrono::milliseconds m_timeLimit;

@@ -20,7 +20,7 @@ namespace vorla {
 
 class JSONValue;
 class Path;
-class PointPath;
+struct PointPath;
 
 // One of the system's own vector shapes: a figure with its parameters, the size of its box, its stroke,
 // paints and effects. The figure is drawn in the box from (0, 0) to `size`, y pointing down; line ends and

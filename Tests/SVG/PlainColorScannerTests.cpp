@@ -170,7 +170,7 @@ TEST(PlainColorScanner, ReadsColourFunctionsAsThePatternsRewriteDoes) {
         "rgba(1,2,3,00.5)", "rgba(1,2,3,0.)", "rgba(1,2,3,1.0)", "rgba(1,2,3,1)", "rgba(1,2,3,0)",
         "rgb(1 2 3 / 0.5)", "rgb(1 2 3 / 50%)", "rgb(1,2,3,4,5)", "rgb(1,2,3,0.5,6)", "rgb(1\v2\f3\r)",
         "rgb(1,2,3%)", "rgb(1,2,3e0)", "rgb(+1,2,3)", "rgb(1,2,-3)", "rgb(1,,2,,3)", "rgb(,1,2,3,)",
-        "rgb(1,2,\xC2\xA0""3)", "rgb(1,2,3\xE2\x80\xA8)", "rgb()", "rgba(1,2,3,0.5.5)",
+        "rgb(1,2,\u00A03)", "rgb(1,2,3\xE2\x80\xA8)", "rgb()", "rgba(1,2,3,0.5.5)",
     };
     for (const char *function : functions) {
         const QByteArray text = QByteArray("<a fill=\"") + function + "\" stroke='" + function + "'/>";
