@@ -7,6 +7,8 @@ set(VORLA_WARNINGS -Wall -Wextra)
 # compiler, which would silence warnings in them.
 set(VORLA_PRECOMPILED <algorithm> <functional> <memory> <optional> <variant> <vector> <QtCore/QList> <QtCore/QString>)
 
+option(VORLA_UNITY_TESTS "Compile the test suites' files in batches" ON)
+
 # PRECOMPILE names further headers that most files of the module include, directly or not; the module's test suite
 # precompiles them too.
 function(vorla_module name)
@@ -40,6 +42,9 @@ function(vorla_test_suite module)
         return()
     endif()
     add_executable(${module}Tests ${sources})
+    # Compiled eight files at a time: most of a test file's compile is the headers it shares with the others of its
+    # suite. So file-local names must differ between the files of a suite.
+    set_target_properties(${module}Tests PROPERTIES UNITY_BUILD ${VORLA_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE 8)
     target_compile_options(${module}Tests PRIVATE ${VORLA_WARNINGS})
     # A suite for an executable (a tool) runs the built program and links no library of that name.
     if(TARGET ${module})

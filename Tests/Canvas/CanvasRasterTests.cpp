@@ -20,7 +20,7 @@ using namespace std::chrono_literals;
 using test::pngBytes;
 
 // "front", a visible 200-point square, above "back", a hidden 100-point one.
-EditorDocument twoLayers() {
+EditorDocument visibleOverHidden() {
     const QByteArray json = R"({"groups": [{"layers": [
         {"name": "front", "image-name": "front.png"},
         {"name": "back", "image-name": "back.png", "hidden": true}]}]})";
@@ -86,7 +86,9 @@ protected:
         settle();
     }
 
-    void show(const EditorDocument &shown) { canvas->update(shown, {}, nullptr, Rendition::default_, Tint::standard()); }
+    void show(const EditorDocument &shown) {
+        canvas->update(shown, {}, nullptr, Rendition::default_, Tint::standard());
+    }
     void settle() {
         pool.waitForDone();
         QCoreApplication::sendPostedEvents();
@@ -123,7 +125,7 @@ TEST_F(CanvasRasterTest, OnlyAChangeOfTheQuantizedDensityRasterizesAgain) {
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.from << " to " << c.to);
         zoomTo(c.from);
-        show(twoLayers());
+        show(visibleOverHidden());
         settle();
         const int before = canvas->timeline().rasterizations;
         zoomTo(c.to);
@@ -139,7 +141,7 @@ TEST_F(CanvasRasterTest, OnlyAChangeOfTheQuantizedDensityRasterizesAgain) {
 TEST_F(CanvasRasterTest, AKeyAskedForAgainWhileItsTaskRunsStartsNoSecondTask) {
     zoomTo(1);
     Gate gate(pool);
-    show(twoLayers());
+    show(visibleOverHidden());
     EXPECT_EQ(canvas->timeline().rasterizations, 2);
     // 1.3 pixels per point quantize to 1.5 as 1.2 do.
     zoomTo(1.2);
@@ -154,7 +156,7 @@ TEST_F(CanvasRasterTest, HiddenLayersRasterizeAfterTheVisibleOnes) {
     zoomTo(1);
     Gate gate(pool);
     // The back layer is asked for first (the layout is applied back to front) but waits, at a lower priority.
-    show(twoLayers());
+    show(visibleOverHidden());
     gate.probe(1);
     gate.runUntilProbe();
     QCoreApplication::sendPostedEvents();
@@ -169,7 +171,7 @@ TEST_F(CanvasRasterTest, HiddenLayersRasterizeAfterTheVisibleOnes) {
 
 TEST_F(CanvasRasterTest, TheOldImageStaysUntilTheWantedOneArrivesAndStaleResultsAreDropped) {
     zoomTo(1);
-    show(twoLayers());
+    show(visibleOverHidden());
     settle();
     const std::optional<CanvasWidget::TimePoint> drawn = canvas->timeline().artworkDrawn;
     ASSERT_TRUE(drawn);
@@ -211,10 +213,11 @@ TEST_F(CanvasRasterTest, StronglyBlurredShapesRasterizeAtALowDensity) {
 }
 
 TEST_F(CanvasRasterTest, ReferencesRasterizeHiddenOrNotAndKeepTheirImageWithoutAKey) {
-    EditorDocument document = twoLayers();
+    EditorDocument document = visibleOverHidden();
     const ReferenceID shown = ReferenceID::fresh();
     const ReferenceID hidden = ReferenceID::fresh();
-    const Reference picture{QStringLiteral("R"), QStringLiteral("r.png"), QRectF(100, 100, 300, 150), 0.5, false, false};
+    const Reference picture{
+        QStringLiteral("R"), QStringLiteral("r.png"), QRectF(100, 100, 300, 150), 0.5, false, false};
     Reference hiddenPicture = picture;
     hiddenPicture.isHidden = true;
     hiddenPicture.image = QStringLiteral("h.png");

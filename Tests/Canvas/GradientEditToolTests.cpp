@@ -3,6 +3,7 @@
 
 #include "Editor/Operations/Insertion.h"
 #include "Editor/Operations/PaintEditing.h"
+#include "Support/Colors.h"
 
 #include <QKeyEvent>
 
@@ -16,8 +17,8 @@ namespace {
 
 using Paints = ParametricShape::Paints;
 
-const IconColor red = IconColor::fromParsing("srgb:1,0,0,1");
-const IconColor blue = IconColor::fromParsing("srgb:0,0,1,1");
+using vorla::test::blue;
+using vorla::test::red;
 
 // A rectangle layer whose shape fill is a red-to-blue linear gradient from top to bottom, laid out on the fake
 // canvas; the window's gradient action is recorded and applies nothing.

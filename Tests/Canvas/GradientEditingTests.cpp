@@ -4,6 +4,7 @@
 #include "ShapeCanvasTest.h"
 
 #include "Editor/Operations/PaintEditing.h"
+#include "Support/Colors.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,8 @@ using Part = GradientTool::Part;
 using Paints = ParametricShape::Paints;
 using Position = ParametricShape::StrokePosition;
 
-const IconColor red = IconColor::fromParsing("srgb:1,0,0,1");
-const IconColor blue = IconColor::fromParsing("srgb:0,0,1,1");
+using vorla::test::blue;
+using vorla::test::red;
 
 TEST(GradientTool, APressTakesTheStopThenTheStartThenTheLine) {
     const struct {
@@ -48,10 +49,10 @@ TEST(GradientTool, DistanceToASegmentIsToItsNearestPoint) {
         QPointF b;
         double distance;
     } cases[] = {
-        {{5, 3}, {0, 0}, {10, 0}, 3},   // over the segment
-        {{-3, 4}, {0, 0}, {10, 0}, 5},  // before its start
-        {{13, 4}, {0, 0}, {10, 0}, 5},  // past its end
-        {{3, 4}, {0, 0}, {0, 0}, 5},    // a segment without length is its point
+        {{5, 3}, {0, 0}, {10, 0}, 3},  // over the segment
+        {{-3, 4}, {0, 0}, {10, 0}, 5}, // before its start
+        {{13, 4}, {0, 0}, {10, 0}, 5}, // past its end
+        {{3, 4}, {0, 0}, {0, 0}, 5},   // a segment without length is its point
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.point.x() << ", " << c.point.y());

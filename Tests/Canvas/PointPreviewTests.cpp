@@ -1,6 +1,7 @@
 #include "App/Canvas/PointPreview.h"
 
 #include "Platform/Path.h"
+#include "Support/Colors.h"
 
 #include <QPainter>
 
@@ -12,8 +13,8 @@ namespace {
 using Paints = ParametricShape::Paints;
 using Position = ParametricShape::StrokePosition;
 
-const IconColor red = IconColor::fromParsing("srgb:1,0,0,1");
-const IconColor blue = IconColor::fromParsing("srgb:0,0,1,1");
+using vorla::test::blue;
+using vorla::test::red;
 
 // A 200-point square at (400, 400) on the canvas, its stroke 20 wide, drawn at one canvas point per unit.
 ParametricShape square(std::optional<Paints> paints, std::optional<WidthProfile> profile = std::nullopt) {

@@ -3,13 +3,14 @@
 #include "Editor/CanvasLayout.h"
 #include "Editor/Operations/Alignment.h"
 #include "Editor/Operations/Transform.h"
+#include "Support/Appearances.h"
 
 using namespace vorla;
 using namespace vorla::test;
 
 namespace {
 
-const Appearance light(Appearance::Kind::light);
+using vorla::test::light;
 
 struct Picture {
     const char *name;

@@ -2,15 +2,16 @@
 #include "Editor/AppearanceOverrides.h"
 #include "Editor/SpecializableEditing.h"
 #include "IconFormat/JSONTesting.h"
+#include "Support/Appearances.h"
 
 #include <gtest/gtest.h>
 
 namespace vorla {
 namespace {
 
-const Appearance light(Appearance::Kind::light);
-const Appearance dark(Appearance::Kind::dark);
-const Appearance tinted(Appearance::Kind::tinted);
+using vorla::test::dark;
+using vorla::test::light;
+using vorla::test::tinted;
 
 Specializable<double> property(const char *notation) {
     return *test::numbers(QString::fromUtf8(notation));

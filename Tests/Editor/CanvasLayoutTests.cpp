@@ -1,6 +1,7 @@
 #include "Editor/CanvasLayout.h"
 #include "Editor/EditorDocument.h"
 #include "IconFormat/JSONTesting.h"
+#include "Support/Appearances.h"
 #include "Support/TestPaths.h"
 
 #include <QDir>
@@ -13,9 +14,9 @@
 namespace vorla {
 namespace {
 
-const Appearance light(Appearance::Kind::light);
-const Appearance dark(Appearance::Kind::dark);
-const Appearance tinted(Appearance::Kind::tinted);
+using vorla::test::dark;
+using vorla::test::light;
+using vorla::test::tinted;
 
 EditorDocument document(const QByteArray &iconJSON) {
     return EditorDocument(IconBundle(IconDocument::fromJsonData(iconJSON), {}, {}));

@@ -1,5 +1,6 @@
 #include "Editor/Operations/Transform.h"
 #include "StructuralTesting.h"
+#include "Support/Appearances.h"
 
 #include <limits>
 
@@ -8,8 +9,8 @@ using namespace vorla::test;
 
 namespace {
 
-const Appearance light(Appearance::Kind::light);
-const Appearance dark(Appearance::Kind::dark);
+using vorla::test::dark;
+using vorla::test::light;
 
 // G at (3, 4); Big at scale 2; Zero at scale 0; Raw keeps its position raw; Free unset with layers that
 // carry a dark entry, a raw position and a plain one.

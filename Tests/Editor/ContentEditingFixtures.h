@@ -6,6 +6,7 @@
 #include "Editor/EditorError.h"
 #include "IconFormat/IconBundle.h"
 #include "IconFormat/IconDocument.h"
+#include "Support/Colors.h"
 
 #include <QByteArray>
 
@@ -19,10 +20,6 @@ namespace vorla::test {
 inline EditorDocument documentFrom(const QByteArray &iconJson, const std::map<AssetName, QByteArray> &assets = {},
                                    const std::map<QString, QByteArray> &otherFiles = {}) {
     return EditorDocument(IconBundle(IconDocument::fromJsonData(iconJson), assets, otherFiles));
-}
-
-inline IconColor srgbColor(double red, double green, double blue) {
-    return IconColor::fromSpace(ColorSpace(ColorSpace::Kind::sRGB), {red, green, blue, 1});
 }
 
 inline ParametricShape::Paints filled(const Fill &fill) {

@@ -1,12 +1,13 @@
 #include "Editor/Operations/Duplication.h"
 #include "StructuralTesting.h"
+#include "Support/Appearances.h"
 
 using namespace vorla;
 using namespace vorla::test;
 
 namespace {
 
-const Appearance light(Appearance::Kind::light);
+using vorla::test::light;
 
 // Front[a b] Back[c d e]; with the fixture references One, Two and Three (locked).
 const char *const twoGroups = R"({"groups": [
@@ -112,7 +113,8 @@ TEST(Duplicate, AnOffsetMovesAllCopiesOrNone) {
     const std::optional<Copies> withLocked = duplicateCommand(document, {a, locked}, QPointF(20, 20), light);
     ASSERT_TRUE(withLocked);
     EXPECT_EQ(withLocked->command.as<EditorCommand::Batch>()->commands.size(), 2u);
-    EXPECT_TRUE(expectCommandLaw(document, withLocked->command).reference(*withLocked->copies[1].referenceID())->isLocked);
+    EXPECT_TRUE(
+        expectCommandLaw(document, withLocked->command).reference(*withLocked->copies[1].referenceID())->isLocked);
 
     const std::optional<Copies> still = duplicateCommand(document, {a, c}, QPointF(), light);
     ASSERT_TRUE(still);

@@ -1,6 +1,7 @@
 #include "ContentEditingFixtures.h"
 #include "Editor/Operations/Effects.h"
 #include "Editor/Operations/PaintEditing.h"
+#include "Support/Colors.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +29,8 @@ const QByteArray effectsJson = R"({"groups": [{"layers": [
     {"appearance": "light", "value": {"solid": "srgb:0,0,1,1"}}], "opacity": 0.5}
 ]}]})";
 
-const IconColor red = test::srgbColor(1, 0, 0);
-const IconColor blue = test::srgbColor(0, 0, 1);
+using vorla::test::blue;
+using vorla::test::red;
 const ParametricShape star = test::rectangleShape({200, 200}, filled(Fill::solid(red)));
 const ParametricShape blurred = test::rectangleShape({200, 200}, filled(Fill::solid(red)), Effects{6, 3, 10});
 const ParametricShape strokeOnly = test::lineShape(stroked(Fill::solid(red)));

@@ -2,6 +2,7 @@
 
 #include "Editor/GradientEditing.h"
 #include "Editor/Operations/Gradients.h"
+#include "Support/Appearances.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,8 @@ const QByteArray gradientsJson = R"({"groups": [{"layers": [
   {"name": "bare"}
 ]}]})";
 
-const Appearance light(Appearance::Kind::light);
-const Appearance dark(Appearance::Kind::dark);
+using vorla::test::dark;
+using vorla::test::light;
 
 LayerID layerAt(const EditorDocument &document, int index) {
     return document.layerIDs()[0][index];

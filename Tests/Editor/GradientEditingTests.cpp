@@ -1,6 +1,7 @@
 #include "Editor/GradientEditing.h"
 
 #include "Shapes/GeometryMatchers.h"
+#include "Support/Colors.h"
 
 #include <gtest/gtest.h>
 
@@ -26,13 +27,11 @@ GradientOrientation orientation(double x0, double y0, double x1, double y1) {
     return ::testing::AssertionSuccess();
 }
 
-IconColor srgb(double red, double green, double blue) {
-    return IconColor::fromSpace(ColorSpace(ColorSpace::Kind::sRGB), {red, green, blue, 1});
-}
+using vorla::test::srgbColor;
 
-const IconColor red = srgb(1, 0, 0);
-const IconColor green = srgb(0, 1, 0);
-const IconColor blue = srgb(0, 0, 1);
+using vorla::test::blue;
+using vorla::test::green;
+using vorla::test::red;
 const IconColor white = IconColor::white();
 
 TEST(QuickDirection, CasesTextsAndOrientations) {
@@ -191,8 +190,8 @@ TEST(SwappingStops, ReversesLinearGradientsOnly) {
 }
 
 TEST(FillTaking, CarriesTheChangedPartsOver) {
-    const IconColor a = srgb(0.1, 0.1, 0.1), b = srgb(0.2, 0.2, 0.2), c = srgb(0.3, 0.3, 0.3), d = srgb(0.4, 0.4, 0.4),
-                    e = srgb(0.5, 0.5, 0.5);
+    const IconColor a = srgbColor(0.1, 0.1, 0.1), b = srgbColor(0.2, 0.2, 0.2), c = srgbColor(0.3, 0.3, 0.3),
+                    d = srgbColor(0.4, 0.4, 0.4), e = srgbColor(0.5, 0.5, 0.5);
     const GradientOrientation own = orientation(0, 0, 1, 1);
     const GradientOrientation shown = orientation(0, 0.5, 1, 0.5);
     const GradientOrientation turned = orientation(0, 1, 1, 0);
@@ -230,7 +229,7 @@ TEST(FillTaking, CarriesTheChangedPartsOver) {
 }
 
 TEST(AutomaticGradientAsLinear, LighterColourOnTopThenTheColour) {
-    const IconColor colour = srgb(0.5, 0.2, 0.1);
+    const IconColor colour = srgbColor(0.5, 0.2, 0.1);
     const Fill result = automaticGradientAsLinear(colour);
     ASSERT_EQ(result.kind(), Fill::Kind::linearGradient);
     EXPECT_EQ(result.orientation(), std::optional(GradientOrientation::standard()));

@@ -1,4 +1,5 @@
 #include "Editor/EditorDocument.h"
+#include "Support/Appearances.h"
 
 #include <QStringList>
 
@@ -7,8 +8,8 @@
 namespace vorla {
 namespace {
 
-const Appearance light(Appearance::Kind::light);
-const Appearance dark(Appearance::Kind::dark);
+using vorla::test::dark;
+using vorla::test::light;
 
 EditorDocument document(const QByteArray &iconJSON) {
     return EditorDocument(IconBundle(IconDocument::fromJsonData(iconJSON), {}, {}));

@@ -2,6 +2,7 @@
 
 #include "Editor/GradientEditing.h"
 #include "Editor/Operations/PaintEditing.h"
+#include "Support/Colors.h"
 
 #include <gtest/gtest.h>
 
@@ -29,9 +30,9 @@ const QByteArray paintsJson = R"({"groups": [{"layers": [
   {"name": "art", "image-name": "art.svg", "fill": {"solid": "srgb:1,0,0,1"}}
 ]}]})";
 
-const IconColor red = test::srgbColor(1, 0, 0);
-const IconColor green = test::srgbColor(0, 1, 0);
-const IconColor blue = test::srgbColor(0, 0, 1);
+using vorla::test::blue;
+using vorla::test::green;
+using vorla::test::red;
 const ParametricShape plainRectangle = test::rectangleShape({200, 100}, std::nullopt);
 const ParametricShape ownedRectangle = test::rectangleShape({200, 100}, filled(Fill::solid(red)));
 

@@ -9,7 +9,7 @@ namespace vorla {
 namespace {
 
 using Paints = ParametricShape::Paints;
-using Position = ParametricShape::StrokePosition;
+using StrokePosition = ParametricShape::StrokePosition;
 
 IconColor grey(double level) {
     return IconColor::fromSpace(ColorSpace(ColorSpace::Kind::sRGB), {level, level, level, 1});
@@ -19,7 +19,7 @@ const IconColor a = grey(0.1), b = grey(0.2), c = grey(0.3), d = grey(0.4), e = 
 const GradientOrientation ownTilt{{0.2, 0.1}, {0.6, 0.9}};
 
 Paints paints(std::optional<Fill> fill, std::optional<Fill> stroke = std::nullopt,
-              Position position = Position::center) {
+              StrokePosition position = StrokePosition::center) {
     return Paints{std::move(fill), std::move(stroke), position};
 }
 
@@ -35,13 +35,14 @@ TEST(PaintsTaking, CarriesOnlyWhatChanged) {
     const Case cases[] = {
         {"nothingChanged", paints(Fill::solid(a), Fill::solid(b)), paints(Fill::solid(c)), paints(Fill::solid(c)),
          paints(Fill::solid(a), Fill::solid(b))},
-        {"onlyStrokePosition", paints(Fill::solid(a), Fill::solid(b), Position::inside),
-         paints(Fill::solid(c), Fill::solid(d), Position::outside),
-         paints(Fill::solid(c), Fill::solid(d), Position::center),
-         paints(Fill::solid(a), Fill::solid(b), Position::outside)},
-        {"positionUnchangedKeepsOwn", paints(Fill::solid(a), std::nullopt, Position::inside),
-         paints(Fill::solid(e), std::nullopt, Position::center), paints(Fill::solid(c), std::nullopt, Position::center),
-         paints(Fill::solid(e), std::nullopt, Position::inside)},
+        {"onlyStrokePosition", paints(Fill::solid(a), Fill::solid(b), StrokePosition::inside),
+         paints(Fill::solid(c), Fill::solid(d), StrokePosition::outside),
+         paints(Fill::solid(c), Fill::solid(d), StrokePosition::center),
+         paints(Fill::solid(a), Fill::solid(b), StrokePosition::outside)},
+        {"positionUnchangedKeepsOwn", paints(Fill::solid(a), std::nullopt, StrokePosition::inside),
+         paints(Fill::solid(e), std::nullopt, StrokePosition::center),
+         paints(Fill::solid(c), std::nullopt, StrokePosition::center),
+         paints(Fill::solid(e), std::nullopt, StrokePosition::inside)},
         {"fillRemovedFromAll", paints(Fill::linearGradient({a, b}), Fill::solid(b)), paints(std::nullopt),
          paints(Fill::solid(c)), paints(std::nullopt, Fill::solid(b))},
         {"fillAddedWhereNoneWas", paints(std::nullopt, Fill::solid(b)), paints(Fill::solid(e)), paints(std::nullopt),

@@ -15,7 +15,7 @@ PointPath pathThrough(const QList<QPointF> &positions, bool closed = false) {
     return PointPath(points, closed);
 }
 
-QList<QPointF> positions(const PointPath &path) {
+QList<QPointF> handleCheckedPositions(const PointPath &path) {
     QList<QPointF> result;
     for (const PathPoint &point : path.points) {
         result.append(point.position);
@@ -45,7 +45,7 @@ TEST(PointAlignment, AlignsTheSelectedPointsOnTheirBounds) {
         SCOPED_TRACE(int(Align::Value(c.align)));
         const std::optional<PointPath> result = aligning(path, {0, 1, 2}, c.align);
         ASSERT_TRUE(result);
-        EXPECT_EQ(positions(*result), c.expected);
+        EXPECT_EQ(handleCheckedPositions(*result), c.expected);
         EXPECT_EQ(result->isClosed, path.isClosed);
     }
 }
@@ -108,7 +108,7 @@ TEST(PointAlignment, DistributesEvenlyBetweenTheOutermost) {
         const std::optional<PointPath> result = distributing(pathThrough(c.points), c.selected, c.distribute);
         ASSERT_EQ(result.has_value(), c.expected.has_value());
         if (result) {
-            EXPECT_EQ(positions(*result), *c.expected);
+            EXPECT_EQ(handleCheckedPositions(*result), *c.expected);
         }
     }
 }

@@ -1,15 +1,16 @@
 #include "Editor/PropertyState.h"
 #include "IconFormat/IconDefaults.h"
 #include "IconFormat/JSONTesting.h"
+#include "Support/Appearances.h"
 
 #include <gtest/gtest.h>
 
 namespace vorla {
 namespace {
 
-const Appearance light(Appearance::Kind::light);
-const Appearance dark(Appearance::Kind::dark);
-const Appearance tinted(Appearance::Kind::tinted);
+using vorla::test::dark;
+using vorla::test::light;
+using vorla::test::tinted;
 
 IconGroup group(const char *json) {
     return IconGroup::fromJSON(test::json(json));

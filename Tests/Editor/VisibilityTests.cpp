@@ -3,6 +3,7 @@
 #include "Editor/Operations/Deletion.h"
 #include "Editor/Operations/Renaming.h"
 #include "Editor/Operations/Visibility.h"
+#include "Support/Appearances.h"
 
 #include <QHash>
 #include <QStringList>
@@ -12,9 +13,9 @@
 namespace vorla {
 namespace {
 
-const Appearance light(Appearance::Kind::light);
-const Appearance dark(Appearance::Kind::dark);
-const Appearance tinted(Appearance::Kind::tinted);
+using vorla::test::dark;
+using vorla::test::light;
+using vorla::test::tinted;
 
 // Groups G0 "Front" (layers a: shared.svg, b: hidden, only.svg; c: hidden in dark only, dark.svg for dark
 // and shared.svg otherwise) and G1 unnamed (layers d: Glyph.svg, e: named "Eye", no image); references R0,

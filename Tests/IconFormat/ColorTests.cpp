@@ -10,14 +10,14 @@
 namespace vorla {
 namespace {
 
-struct ParseCase {
+struct ColorParseCase {
     const char *text;
     ColorSpace::Kind space;
     QList<double> components;
 };
 
 TEST(IconColor, ParsedTextsKeepTheirText) {
-    const ParseCase cases[] = {
+    const ColorParseCase cases[] = {
         {"srgb:1,0,0,1", ColorSpace::Kind::sRGB, {1, 0, 0, 1}},
         {"display-p3:1.00000,0.50000,0.00000,1.00000", ColorSpace::Kind::displayP3, {1, 0.5, 0, 1}},
         {"extended-srgb:1.2,-0.1,0,0.5", ColorSpace::Kind::extendedSRGB, {1.2, -0.1, 0, 0.5}},
@@ -30,7 +30,7 @@ TEST(IconColor, ParsedTextsKeepTheirText) {
         {"srgb:+1,1e0,.5,5.", ColorSpace::Kind::sRGB, {1, 1, 0.5, 5}},
         {"srgb:1,0,0,1e-400", ColorSpace::Kind::sRGB, {1, 0, 0, 0}},
     };
-    for (const ParseCase &c : cases) {
+    for (const ColorParseCase &c : cases) {
         SCOPED_TRACE(c.text);
         const IconColor color = IconColor::fromParsing(QString::fromUtf8(c.text));
         EXPECT_EQ(color.space().kind(), c.space);

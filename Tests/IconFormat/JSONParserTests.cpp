@@ -11,13 +11,13 @@ namespace {
 using test::compact;
 using test::json;
 
-struct ParseCase {
+struct JSONParseCase {
     const char *name;
     QByteArray input;
     QByteArray compactText; // empty: the input must be rejected
 };
 
-void PrintTo(const ParseCase &c, std::ostream *out) {
+void PrintTo(const JSONParseCase &c, std::ostream *out) {
     *out << c.name << ": ";
     ::PrintTo(c.input, out);
     if (c.compactText.isEmpty()) {
@@ -28,10 +28,10 @@ void PrintTo(const ParseCase &c, std::ostream *out) {
     }
 }
 
-class JSONParserCases : public testing::TestWithParam<ParseCase> {};
+class JSONParserCases : public testing::TestWithParam<JSONParseCase> {};
 
 TEST_P(JSONParserCases, ReadsStandardJSONAndRejectsTheRest) {
-    const ParseCase &c = GetParam();
+    const JSONParseCase &c = GetParam();
     if (c.compactText.isEmpty()) {
         EXPECT_THROW(JSONParser::parse(c.input), DecodingError);
         return;
@@ -39,7 +39,7 @@ TEST_P(JSONParserCases, ReadsStandardJSONAndRejectsTheRest) {
     EXPECT_EQ(compact(JSONParser::parse(c.input)), c.compactText);
 }
 
-const ParseCase parseCases[] = {
+const JSONParseCase parseCases[] = {
     {"Scalars", " [null, true, false, 0, -0, 1.5e2, \"x\"] ", "[null,true,false,0,-0,150,\"x\"]"},
     {"NestedObject", "{\"b\": {\"d\": [], \"c\": {}}, \"a\": 1}", "{\"a\":1,\"b\":{\"c\":{},\"d\":[]}}"},
     {"TopLevelScalar", "42", "42"},
@@ -79,7 +79,9 @@ const ParseCase parseCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Texts, JSONParserCases, testing::ValuesIn(parseCases),
-                         [](const testing::TestParamInfo<ParseCase> &info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<JSONParseCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(JSONParser, NumbersBeyondTheDoubleRangeAreClampedNotFatal) {
     const JSONValue value = json("[1e400, -1e400, 1e-400, -1e-400, 123456789012345678901234567890e-10]");

@@ -4,6 +4,7 @@
 #include "App/Shell/DocumentEditing.h"
 #include "App/Shell/IconFileDocument.h"
 #include "Shell/ShellFixtures.h"
+#include "Support/Appearances.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,8 @@ using namespace vorla;
 
 namespace {
 
-const Appearance light{Appearance::Kind::light};
-const Appearance dark{Appearance::Kind::dark};
+using vorla::test::dark;
+using vorla::test::light;
 
 // A document with a live-edit session whose idle commit the test controls, and an inspector updated once for
 // the edited appearance.
@@ -48,7 +49,8 @@ Specializable<double> darkOwn(double shared, double darkValue) {
 } // namespace
 
 TEST_F(EditPathTest, NothingIsEditedBeforeTheFirstUpdate) {
-    inspector.editGroups(groups(), QStringLiteral("Change Opacity"), false, [](IconGroup &group) { group.opacity = Specializable<double>::plain(0.3); });
+    inspector.editGroups(groups(), QStringLiteral("Change Opacity"), false,
+                         [](IconGroup &group) { group.opacity = Specializable<double>::plain(0.3); });
     EXPECT_EQ(file.undoStack()->count(), 0);
 }
 
@@ -90,8 +92,9 @@ TEST_F(EditPathTest, AFinalEditCommitsTheLiveStepsFirstAsTheirOwnEntry) {
                              [value](IconGroup &group) { group.opacity = Specializable<double>::plain(value); });
     EXPECT_EQ(file.undoStack()->count(), 0);
     EXPECT_EQ(inspector.document().group(front[0])->opacity, Specializable<double>::plain(0.7));
-    inspector.editGroups(front, QStringLiteral("Change Blend Mode"), false,
-                         [](IconGroup &group) { group.blendMode = Specializable<BlendMode>::plain(BlendMode::Kind::multiply); });
+    inspector.editGroups(front, QStringLiteral("Change Blend Mode"), false, [](IconGroup &group) {
+        group.blendMode = Specializable<BlendMode>::plain(BlendMode::Kind::multiply);
+    });
     EXPECT_EQ(undoNames(), (QStringList{QStringLiteral("Change Opacity"), QStringLiteral("Change Blend Mode")}));
 }
 

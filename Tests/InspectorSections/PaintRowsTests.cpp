@@ -12,6 +12,7 @@
 #include "App/Inspector/SymbolButton.h"
 #include "App/InspectorSections/PaintRows.h"
 #include "Shell/ShellFixtures.h"
+#include "Support/Colors.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -28,13 +29,11 @@ namespace {
 
 using Kind = PaintRows::Kind;
 
-IconColor srgb(double red, double green, double blue) {
-    return IconColor::fromSpace(ColorSpace::Kind::sRGB, {red, green, blue, 1});
-}
+using vorla::test::srgbColor;
 
-const IconColor red = srgb(1, 0, 0);
-const IconColor green = srgb(0, 1, 0);
-const IconColor blue = srgb(0, 0, 1);
+using vorla::test::blue;
+using vorla::test::green;
+using vorla::test::red;
 const GradientOrientation diagonal{{0, 0}, {1, 1}};
 
 TEST(PaintRowsKinds, FollowNoneAndShapeOptions) {
@@ -172,8 +171,9 @@ protected:
     bool stopPickerOpen() const { return rows.picker() && rows.picker()->isOpen(); }
 
     test::ManualTimer::State idle;
-    InspectorController inspector{test::twoGroups(), nullptr, nullptr,
-                                  [](InspectorController &) { return std::vector<std::unique_ptr<InspectorSection>>(); }};
+    InspectorController inspector{test::twoGroups(), nullptr, nullptr, [](InspectorController &) {
+                                      return std::vector<std::unique_ptr<InspectorSection>>();
+                                  }};
     InspectorSection section{inspector};
     InspectorSectionView view{QStringLiteral("Fill")};
     PaintRows rows;
@@ -188,15 +188,15 @@ protected:
 class BackgroundPaintRowsTest : public PaintRowsTest {
 protected:
     BackgroundPaintRowsTest()
-        : PaintRowsTest({QStringLiteral("Fill"), QStringLiteral("paintbrush.pointed"), QStringLiteral("None"), false,
-                         true}) {}
+        : PaintRowsTest(
+              {QStringLiteral("Fill"), QStringLiteral("paintbrush.pointed"), QStringLiteral("None"), false, true}) {}
 };
 
 class ShapePaintRowsTest : public PaintRowsTest {
 protected:
     ShapePaintRowsTest()
-        : PaintRowsTest({QStringLiteral("Stroke"), QStringLiteral("pencil.tip"), QStringLiteral("Artwork Colors"),
-                         true, false}) {}
+        : PaintRowsTest({QStringLiteral("Stroke"), QStringLiteral("pencil.tip"), QStringLiteral("Artwork Colors"), true,
+                         false}) {}
 };
 
 } // namespace
@@ -423,13 +423,12 @@ TEST_F(PaintRowsTest, HidingClosesWhatTheRowsOpened) {
 
 TEST_F(BackgroundPaintRowsTest, TheNoteStandsInForDirectionAndSwap) {
     rows.show(Fill::linearGradient({red, blue}), false, true, std::nullopt, std::nullopt, true);
-    EXPECT_EQ(rows.kindPopUp()->titles(), (QStringList{QStringLiteral("None"), QStringLiteral("Solid"),
-                                                       QStringLiteral("Automatic Gradient"),
-                                                       QStringLiteral("Linear Gradient")}));
+    EXPECT_EQ(rows.kindPopUp()->titles(),
+              (QStringList{QStringLiteral("None"), QStringLiteral("Solid"), QStringLiteral("Automatic Gradient"),
+                           QStringLiteral("Linear Gradient")}));
     ASSERT_NE(rows.backgroundNote(), nullptr);
     EXPECT_FALSE(rows.backgroundNote()->isHidden());
     EXPECT_EQ(rows.directionRow(), nullptr);
     rows.show(Fill::solid(red), false, true, std::nullopt, std::nullopt, true);
     EXPECT_TRUE(rows.backgroundNote()->isHidden());
 }
-

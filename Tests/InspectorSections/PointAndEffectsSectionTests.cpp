@@ -11,6 +11,7 @@
 #include "Editor/Operations/Insertion.h"
 #include "Editor/Operations/PointEditing.h"
 #include "Shell/ShellFixtures.h"
+#include "Support/Appearances.h"
 
 #include <QAction>
 
@@ -20,8 +21,8 @@ using namespace vorla;
 
 namespace {
 
-const Appearance light{Appearance::Kind::light};
-const Appearance dark{Appearance::Kind::dark};
+using vorla::test::dark;
+using vorla::test::light;
 
 // A document with two inserted shapes, and an inspector holding one point and one effects section.
 class ShapeSectionsTest : public testing::Test {
@@ -103,8 +104,8 @@ TEST_F(ShapeSectionsTest, IndicesBeyondThePathAreDroppedAndEditNothing) {
     const LayerID layer = shapes[0];
     const PointPath before = path(layer);
     update({layer}, PointSelection{layer, {40, 41}});
-    EXPECT_TRUE(pointSection().shows(InspectorContext(file.editor(), Selection(ElementID(layer)), light,
-                                                       PointSelection{layer, {40}}, {}, {}, {})));
+    EXPECT_TRUE(pointSection().shows(
+        InspectorContext(file.editor(), Selection(ElementID(layer)), light, PointSelection{layer, {40}}, {}, {}, {})));
     EXPECT_EQ(pointSection().sectionView()->title(), QStringLiteral("0 Points"));
     EXPECT_EQ(pointSection().mirroringRow().popUp->currentText(), QStringLiteral("Mixed"));
     EXPECT_FALSE(pointSection().radiusRow().field->isMixed());

@@ -1,14 +1,15 @@
 #include "App/InspectorSections/PropertyWriter.h"
 #include "IconFormat/JSONParser.h"
 #include "IconFormat/JSONWriter.h"
+#include "Support/Appearances.h"
 
 #include <gtest/gtest.h>
 
 namespace vorla {
 namespace {
 
-const Appearance light(Appearance::Kind::light);
-const Appearance dark(Appearance::Kind::dark);
+using vorla::test::dark;
+using vorla::test::light;
 
 IconGroup group(const char *json) {
     return IconGroup::fromJSON(JSONParser::parse(QByteArray(json)));

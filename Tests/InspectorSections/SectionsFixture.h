@@ -7,6 +7,7 @@
 #include "IconFormat/JSONParser.h"
 #include "IconFormat/JSONWriter.h"
 #include "Shell/ShellFixtures.h"
+#include "Support/Appearances.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -20,10 +21,6 @@
 
 namespace vorla::test {
 
-inline const Appearance light{Appearance::Kind::light};
-inline const Appearance dark{Appearance::Kind::dark};
-inline const Appearance tinted{Appearance::Kind::tinted};
-
 // A window's worth of inspector over a document read from short JSON: the real edit path with its undo stack,
 // and every section of the column.
 class SectionsTest : public testing::Test {
@@ -33,8 +30,7 @@ protected:
         inspector.reset();
         file =
             std::make_unique<IconFileDocument>(std::move(document), std::nullopt, std::make_unique<ManualTimer>(idle));
-        inspector =
-            std::make_unique<InspectorController>(
+        inspector = std::make_unique<InspectorController>(
             file->editor(), nullptr, nullptr,
             [](InspectorController &controller) { return InspectorSectionList::make(controller, nullptr); });
     }

@@ -1,12 +1,13 @@
 #include "App/InspectorSections/SelectionState.h"
 #include "IconFormat/IconBundle.h"
+#include "Support/Appearances.h"
 
 #include <gtest/gtest.h>
 
 namespace vorla {
 namespace {
 
-const Appearance light(Appearance::Kind::light);
+using vorla::test::light;
 
 // Groups 0 to 3: opacity 0.4, opacity 0.7, an unreadable lighting, opacity 0.7; one layer each.
 EditorDocument fourGroups() {

@@ -1,4 +1,5 @@
 #include "Platform/NumberText.h"
+#include "Support/NonFinite.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ using namespace vorla;
 namespace {
 
 constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+using vorla::test::nan;
 
 struct ShortestCase {
     double value;

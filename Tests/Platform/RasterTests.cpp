@@ -93,7 +93,8 @@ QByteArray pngHeaderClaiming(quint32 width, quint32 height) {
     return bytes;
 }
 
-const QByteArray halfRedSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="50" viewBox="0 0 100 50">
+const QByteArray leftHalfRedSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="50" viewBox="0 0 100 50">
 <rect x="0" y="0" width="50" height="50" fill="#ff0000"/></svg>)";
 
 TEST(RasterFormat, IsJudgedFromTheFirstBytes) {
@@ -160,7 +161,7 @@ TEST(RasterSvg, NaturalSizeIsTheOwnSizeElseTheViewBox) {
 }
 
 TEST(RasterSvg, DrawsAtNaturalSizeInPremultipliedSRGB) {
-    const QImage image = Raster::image(halfRedSvg);
+    const QImage image = Raster::image(leftHalfRedSvg);
     ASSERT_EQ(image.size(), QSize(100, 50));
     EXPECT_EQ(image.format(), QImage::Format_ARGB32_Premultiplied);
     EXPECT_EQ(image.colorSpace(), QColorSpace(QColorSpace::SRgb));
@@ -169,13 +170,13 @@ TEST(RasterSvg, DrawsAtNaturalSizeInPremultipliedSRGB) {
 }
 
 TEST(RasterSvg, StretchesOverTheRequestedSizeAndFrame) {
-    const QImage stretched = Raster::image(halfRedSvg, QSize(40, 40));
+    const QImage stretched = Raster::image(leftHalfRedSvg, QSize(40, 40));
     ASSERT_EQ(stretched.size(), QSize(40, 40));
     test::expectPixel(stretched, {5, 20}, QColor(255, 0, 0));
     test::expectPixel(stretched, {35, 20}, QColor(0, 0, 0, 0));
 
     // The frame's left half is red; the frame starts 60 pixels in and hangs over the right edge.
-    const QImage framed = Raster::image(halfRedSvg, QSize(100, 100), QRectF(60, 20, 80, 40));
+    const QImage framed = Raster::image(leftHalfRedSvg, QSize(100, 100), QRectF(60, 20, 80, 40));
     ASSERT_EQ(framed.size(), QSize(100, 100));
     test::expectPixel(framed, {70, 40}, QColor(255, 0, 0));
     test::expectPixel(framed, {50, 40}, QColor(0, 0, 0, 0));
@@ -186,7 +187,7 @@ TEST(RasterSvg, StretchesOverTheRequestedSizeAndFrame) {
 
 TEST(RasterSvg, AFrameFarLargerThanTheImageDrawsOnlyWhatShows) {
     // A 10^5-pixel frame whose red left half covers the whole 64-pixel image.
-    const QImage image = Raster::image(halfRedSvg, QSize(64, 64), QRectF(-1000, -1000, 100000, 50000));
+    const QImage image = Raster::image(leftHalfRedSvg, QSize(64, 64), QRectF(-1000, -1000, 100000, 50000));
     ASSERT_EQ(image.size(), QSize(64, 64));
     test::expectPixel(image, {32, 32}, QColor(255, 0, 0));
 }
@@ -299,7 +300,7 @@ TEST(RasterPicture, ShrinksToTheLongestSideButNeverEnlarges) {
 
 TEST(RasterPicture, ShrinkingRefusesArtworkAndBrokenPictures) {
     const QByteArray png = encoded(twoColourPicture(QSize(64, 64)), "png");
-    EXPECT_TRUE(Raster::picture(halfRedSvg, 100).isNull());
+    EXPECT_TRUE(Raster::picture(leftHalfRedSvg, 100).isNull());
     EXPECT_TRUE(Raster::picture(png.left(png.size() / 2), 100).isNull());
     EXPECT_TRUE(Raster::picture(pngHeaderClaiming(20000, 20000), 100).isNull());
     EXPECT_TRUE(Raster::picture(QByteArray("not a picture"), 100).isNull());
@@ -391,7 +392,7 @@ TEST(RasterHostileInput, SizesAndFramesOutsideTheLimitsGiveNoImage) {
     const QByteArray png = encoded(twoColourPicture(QSize(8, 8)), "png");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_TRUE(Raster::image(halfRedSvg, c.size, c.frame).isNull());
+        EXPECT_TRUE(Raster::image(leftHalfRedSvg, c.size, c.frame).isNull());
         EXPECT_TRUE(Raster::image(png, c.size, c.frame).isNull());
     }
     EXPECT_FALSE(Raster::fits(QSize(10241, 10241)));

@@ -1,6 +1,7 @@
 #include "App/Previews/CanvasColor.h"
 #include "App/Previews/Wallpaper.h"
 #include "Printers.h"
+#include "Support/NonFinite.h"
 
 #include <QLocale>
 #include <QSet>
@@ -87,7 +88,7 @@ struct ColorCase {
     std::optional<CanvasColor> expected;
 };
 
-constexpr double infinity = std::numeric_limits<double>::infinity();
+using vorla::test::infinity;
 
 const ColorCase colorReadCases[] = {
     {"0.2,0.4,0.6", CanvasColor(0.2, 0.4, 0.6)},

@@ -3,6 +3,7 @@
 #include "IconFormat/DecodingError.h"
 #include "IconFormat/JSONParser.h"
 #include "IconFormat/JSONWriter.h"
+#include "Shapes/ShapeBuilding.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ QByteArray text(const JSONValue &value) {
     return JSONWriter::write(value, {JSONWriter::Layout::compact, false, JSONWriter::NonFinite::asStrings});
 }
 
-const Shape::Stroke roundStroke{24, Cap::round, Join::round, std::nullopt};
+using vorla::test::roundStroke;
 
 Shape plain(Shape::Kind kind, QSizeF size = QSizeF(512, 512)) {
     return Shape(std::move(kind), size, roundStroke, std::nullopt, std::nullopt);

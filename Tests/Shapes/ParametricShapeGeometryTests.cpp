@@ -17,7 +17,7 @@ using Shape = ParametricShape;
 using Kind = Shape::Kind;
 using Cap = Shape::Stroke::Cap;
 using Join = Shape::Stroke::Join;
-using Position = Shape::StrokePosition;
+using StrokePosition = Shape::StrokePosition;
 using test::within;
 
 constexpr double degree = std::numbers::pi / 180;
@@ -281,8 +281,8 @@ TEST(ShapeGeometry, LinesAndPenPathsScaleUnitCoordinatesButNotRadii) {
 TEST(ShapeGeometry, StrokedAndOverhang) {
     const double w = 10;
     const std::optional<Shape::Paints> none;
-    const Shape::Paints noStroke{Fill::solid(IconColor::white()), std::nullopt, Position::center};
-    const auto stroked = [](Position position) {
+    const Shape::Paints noStroke{Fill::solid(IconColor::white()), std::nullopt, StrokePosition::center};
+    const auto stroked = [](StrokePosition position) {
         return Shape::Paints{std::nullopt, Fill::solid(IconColor::white()), position};
     };
     struct Case {
@@ -310,11 +310,11 @@ TEST(ShapeGeometry, StrokedAndOverhang) {
         {"ellipse without paints", Kind::Ellipse{}, Cap::round, Join::round, none, false, 0},
         {"capsule without paints", Kind::Capsule{}, Cap::round, Join::round, none, false, 0},
         {"rectangle paints without stroke", rectangle, Cap::round, Join::round, noStroke, false, 0},
-        {"rectangle inside", rectangle, Cap::round, Join::miter, stroked(Position::inside), true, 0},
-        {"rectangle center miter", rectangle, Cap::round, Join::miter, stroked(Position::center), true,
+        {"rectangle inside", rectangle, Cap::round, Join::miter, stroked(StrokePosition::inside), true, 0},
+        {"rectangle center miter", rectangle, Cap::round, Join::miter, stroked(StrokePosition::center), true,
          w / 2 * std::numbers::sqrt2},
-        {"rectangle outside", rectangle, Cap::square, Join::round, stroked(Position::outside), true, w},
-        {"ellipse outside miter", Kind::Ellipse{}, Cap::square, Join::miter, stroked(Position::outside), true, w},
+        {"rectangle outside", rectangle, Cap::square, Join::round, stroked(StrokePosition::outside), true, w},
+        {"ellipse outside miter", Kind::Ellipse{}, Cap::square, Join::miter, stroked(StrokePosition::outside), true, w},
         {"line with paints but no stroke", line, Cap::round, Join::round, noStroke, false, 0},
     };
     for (const Case &c : cases) {

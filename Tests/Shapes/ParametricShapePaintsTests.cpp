@@ -1,4 +1,6 @@
 #include "Shapes/ParametricShape.h"
+#include "Support/Colors.h"
+#include "Support/NonFinite.h"
 
 #include <gtest/gtest.h>
 
@@ -9,20 +11,18 @@ namespace vorla {
 namespace {
 
 using Shape = ParametricShape;
-using Position = Shape::StrokePosition;
+using StrokePosition = Shape::StrokePosition;
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double infinity = std::numeric_limits<double>::infinity();
+using vorla::test::infinity;
+using vorla::test::nan;
 
-IconColor srgb(double r, double g, double b, double a = 1) {
-    return IconColor::fromSpace(ColorSpace(ColorSpace::Kind::sRGB), {r, g, b, a});
-}
+using vorla::test::srgbColor;
 
-const IconColor red = srgb(1, 0, 0);
-const IconColor green = srgb(0, 1, 0);
-const IconColor blue = srgb(0, 0, 1);
+using vorla::test::blue;
+using vorla::test::green;
+using vorla::test::red;
 
-Shape shapeOf(Shape::Kind kind) {
+Shape plainShape(Shape::Kind kind) {
     return Shape(std::move(kind), QSizeF(100, 100), Shape::Stroke(), std::nullopt, std::nullopt);
 }
 
@@ -32,7 +32,7 @@ Shape::Kind closedPath() {
 }
 
 TEST(ShapePaints, ClosedKindsKeepFillAndPositionOpenKindsDropThem) {
-    const Shape::Paints paints{Fill::solid(red), Fill::solid(blue), Position::outside};
+    const Shape::Paints paints{Fill::solid(red), Fill::solid(blue), StrokePosition::outside};
     struct Case {
         const char *name;
         Shape::Kind kind;
@@ -51,13 +51,13 @@ TEST(ShapePaints, ClosedKindsKeepFillAndPositionOpenKindsDropThem) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const Shape shape = shapeOf(c.kind);
+        const Shape shape = plainShape(c.kind);
         EXPECT_EQ(shape.isClosed(), c.closed);
         const Shape::Paints result = shape.sanitizing(paints);
         if (c.closed) {
             EXPECT_EQ(result, paints);
         } else {
-            EXPECT_EQ(result, (Shape::Paints{std::nullopt, Fill::solid(blue), Position::center}));
+            EXPECT_EQ(result, (Shape::Paints{std::nullopt, Fill::solid(blue), StrokePosition::center}));
         }
     }
 }
@@ -84,10 +84,10 @@ TEST(ShapePaints, FillsBecomeWhatTheDrawingCanPaint) {
          Fill::linearGradient({red, blue}, clamped)},
         {"no fill paints nothing", Fill::noFill(), std::nullopt},
     };
-    const Shape rectangle = shapeOf(Shape::Kind::Rectangle{});
+    const Shape rectangle = plainShape(Shape::Kind::Rectangle{});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const Shape::Paints result = rectangle.sanitizing({c.fill, c.fill, Position::inside});
+        const Shape::Paints result = rectangle.sanitizing({c.fill, c.fill, StrokePosition::inside});
         EXPECT_EQ(result.fill, c.expected);
         EXPECT_EQ(result.stroke, c.expected);
     }
@@ -97,12 +97,12 @@ TEST(ShapePaints, ColoursInUnknownSpacesAreReadAsSRGBOrReplacedByWhite) {
     const IconColor otherFour = IconColor::fromParsing(QStringLiteral("SRGB:0.25,0.5,0.75,1"));
     const IconColor otherThree = IconColor::fromParsing(QStringLiteral("weird:0.25,0.5,0.75"));
     const IconColor p3 = IconColor::fromParsing(QStringLiteral("display-p3:1,0.5,0,1"));
-    const Shape rectangle = shapeOf(Shape::Kind::Rectangle{});
+    const Shape rectangle = plainShape(Shape::Kind::Rectangle{});
 
     const auto fillOf = [&](const IconColor &color) {
-        return rectangle.sanitizing({Fill::solid(color), {}, Position::center}).fill;
+        return rectangle.sanitizing({Fill::solid(color), {}, StrokePosition::center}).fill;
     };
-    EXPECT_EQ(fillOf(otherFour), Fill::solid(srgb(0.25, 0.5, 0.75, 1)));
+    EXPECT_EQ(fillOf(otherFour), Fill::solid(srgbColor(0.25, 0.5, 0.75, 1)));
     EXPECT_EQ(fillOf(otherFour)->colors().first().text(), QStringLiteral("srgb:0.25000,0.50000,0.75000,1.00000"));
     EXPECT_EQ(fillOf(otherThree), Fill::solid(IconColor::white()));
     // A known space keeps the colour and its text.
@@ -141,7 +141,7 @@ TEST(ShapeEffects, SanitizedKeepsEachValueInItsRange) {
 }
 
 TEST(ShapeEffects, AccessorsReadDefaultsAndIgnoreWritesWithoutEffects) {
-    Shape shape = shapeOf(Shape::Kind::Ellipse{});
+    Shape shape = plainShape(Shape::Kind::Ellipse{});
     EXPECT_EQ(shape.layerBlur(), std::nullopt);
     EXPECT_EQ(shape.blurIntensity(), 1);
     EXPECT_EQ(shape.blurSpread(), 0);
@@ -190,7 +190,7 @@ TEST(ShapeEffects, DrawnBlurAndCopiesStayBoundedForStrayValues) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Shape shape = shapeOf(Shape::Kind::Ellipse{});
+        Shape shape = plainShape(Shape::Kind::Ellipse{});
         shape.effects = c.effects;
         EXPECT_EQ(shape.drawnBlur(), c.drawnBlur);
         EXPECT_EQ(shape.blurCopies(), c.copies);
@@ -199,9 +199,9 @@ TEST(ShapeEffects, DrawnBlurAndCopiesStayBoundedForStrayValues) {
 
 TEST(ShapeEnumerations, TextsRoundTripAndUnknownTextsGiveNone) {
     QStringList positions;
-    for (Position position : Position::allCases()) {
+    for (StrokePosition position : StrokePosition::allCases()) {
         positions.append(position.rawValue());
-        EXPECT_EQ(Position::fromRawValue(position.rawValue()), position);
+        EXPECT_EQ(StrokePosition::fromRawValue(position.rawValue()), position);
     }
     EXPECT_EQ(positions, (QStringList{"inside", "center", "outside"}));
 
@@ -221,7 +221,7 @@ TEST(ShapeEnumerations, TextsRoundTripAndUnknownTextsGiveNone) {
 
     for (const char *unknown : {"Center", "", "middle", "round "}) {
         SCOPED_TRACE(unknown);
-        EXPECT_EQ(Position::fromRawValue(QString::fromLatin1(unknown)), std::nullopt);
+        EXPECT_EQ(StrokePosition::fromRawValue(QString::fromLatin1(unknown)), std::nullopt);
         EXPECT_EQ(Shape::Stroke::Join::fromRawValue(QString::fromLatin1(unknown)), std::nullopt);
     }
     EXPECT_EQ(Shape::Stroke::Cap(Shape::Stroke::Cap::butt).penCapStyle(), Qt::FlatCap);

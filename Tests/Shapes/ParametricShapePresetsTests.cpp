@@ -2,6 +2,7 @@
 
 #include "GeometryMatchers.h"
 #include "Shapes/PointPath.h"
+#include "Shapes/ShapeBuilding.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +18,7 @@ using test::within;
 
 const Fill white = Fill::solid(IconColor::white());
 
-PathPoint at(double x, double y, double radius = 0) {
-    return PathPoint(QPointF(x, y), std::nullopt, std::nullopt, PathPoint::Mirroring::none, radius);
-}
+using vorla::test::at;
 
 TEST(ShapePresets, NamesAndStartingShapes) {
     struct Case {

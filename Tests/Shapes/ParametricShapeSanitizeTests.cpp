@@ -1,4 +1,6 @@
 #include "Shapes/ParametricShape.h"
+#include "Shapes/ShapeBuilding.h"
+#include "Support/NonFinite.h"
 
 #include <gtest/gtest.h>
 
@@ -13,18 +15,16 @@ using Kind = Shape::Kind;
 using Cap = Shape::Stroke::Cap;
 using Join = Shape::Stroke::Join;
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double infinity = std::numeric_limits<double>::infinity();
+using vorla::test::infinity;
+using vorla::test::nan;
 
-const Shape::Stroke roundStroke{24, Cap::round, Join::round, std::nullopt};
+using vorla::test::roundStroke;
 
-Shape shapeOf(Kind kind, QSizeF size = QSizeF(100, 100)) {
+Shape strokedShape(Kind kind, QSizeF size = QSizeF(100, 100)) {
     return Shape(std::move(kind), size, roundStroke, std::nullopt, std::nullopt);
 }
 
-PathPoint at(double x, double y, double radius = 0) {
-    return PathPoint(QPointF(x, y), std::nullopt, std::nullopt, PathPoint::Mirroring::none, radius);
-}
+using vorla::test::at;
 
 PathPoint curved(QPointF position, QPointF in, QPointF out) {
     return PathPoint(position, in, out, PathPoint::Mirroring::none, 0);
@@ -103,7 +103,7 @@ std::vector<KindCase> kindCases() {
 TEST(ShapeSanitized, KindsAreClampedIntoTheDrawableRange) {
     for (const KindCase &c : kindCases()) {
         SCOPED_TRACE(c.name);
-        const Shape result = shapeOf(c.input).sanitized();
+        const Shape result = strokedShape(c.input).sanitized();
         EXPECT_EQ(result.kind, c.expected);
         EXPECT_EQ(result.sanitized(), result) << "sanitizing is idempotent";
     }
@@ -126,7 +126,7 @@ TEST(ShapeSanitized, SizesAndStrokeWidths) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Shape shape = shapeOf(Kind::Ellipse{}, c.size);
+        Shape shape = strokedShape(Kind::Ellipse{}, c.size);
         shape.stroke.width = c.width;
         const Shape result = shape.sanitized();
         EXPECT_EQ(result.size.width(), c.expectedSize.width());
@@ -138,7 +138,7 @@ TEST(ShapeSanitized, SizesAndStrokeWidths) {
 }
 
 TEST(ShapeSanitized, ProfilePaintsAndEffectsFollowTheirOwnRules) {
-    Shape shape = shapeOf(Kind::Path{{at(0, 0), at(1, 1)}, true, false});
+    Shape shape = strokedShape(Kind::Path{{at(0, 0), at(1, 1)}, true, false});
     shape.stroke.profile = WidthProfile({{nan, 1}, {0.5, infinity}});
     shape.paints = Shape::Paints{Fill::solid(IconColor::white()), std::nullopt, Shape::StrokePosition::inside};
     shape.effects = Shape::Effects{std::nullopt, 4.0, 2.0};
@@ -152,19 +152,19 @@ TEST(ShapeSanitized, ProfilePaintsAndEffectsFollowTheirOwnRules) {
 }
 
 TEST(ShapeSanitized, ClampedZerosArePositiveSoNoMinusZeroIsStored) {
-    const Shape line = shapeOf(Kind::Line{QPointF(-0.0, -3), QPointF(-0.0, 0.5)}).sanitized();
+    const Shape line = strokedShape(Kind::Line{QPointF(-0.0, -3), QPointF(-0.0, 0.5)}).sanitized();
     const auto *ends = line.kind.as<Kind::Line>();
     EXPECT_FALSE(std::signbit(ends->from.x()) || std::signbit(ends->from.y()) || std::signbit(ends->to.x()));
-    const Shape rectangle = shapeOf(Kind::Rectangle{-0.0, true}).sanitized();
+    const Shape rectangle = strokedShape(Kind::Rectangle{-0.0, true}).sanitized();
     EXPECT_FALSE(std::signbit(rectangle.kind.as<Kind::Rectangle>()->cornerRadius));
-    const Shape arc = shapeOf(Kind::Arc{-0.0, 90}).sanitized();
+    const Shape arc = strokedShape(Kind::Arc{-0.0, 90}).sanitized();
     EXPECT_FALSE(std::signbit(arc.kind.as<Kind::Arc>()->start));
-    const Shape chart = shapeOf(Kind::Chart{{-0.0, 1}}).sanitized();
+    const Shape chart = strokedShape(Kind::Chart{{-0.0, 1}}).sanitized();
     EXPECT_FALSE(std::signbit(chart.kind.as<Kind::Chart>()->values[0]));
 }
 
 TEST(ShapeSanitized, NaNMakesAShapeUnequalToItselfAndSanitizingMendsIt) {
-    const Shape broken = shapeOf(Kind::Line{QPointF(nan, 0), QPointF(1, 1)});
+    const Shape broken = strokedShape(Kind::Line{QPointF(nan, 0), QPointF(1, 1)});
     EXPECT_NE(broken, broken);
     EXPECT_EQ(broken.sanitized(), broken.sanitized());
 }
@@ -174,18 +174,18 @@ TEST(ShapeSanitized, HostileListsCostBoundedWorkAndLeaveBoundedLists) {
     many.reserve(1'000'000);
     for (int i = 0; i < 1'000'000; ++i)
         many.append(at(i % 2, 1e300 * i));
-    const Shape path = shapeOf(Kind::Path{many, false, true}).sanitized();
+    const Shape path = strokedShape(Kind::Path{many, false, true}).sanitized();
     ASSERT_NE(path.kind.as<Kind::Path>(), nullptr);
     EXPECT_EQ(path.kind.as<Kind::Path>()->points.size(), 1000);
 
     QList<double> values(1'000'000, 7.0);
-    const Shape chart = shapeOf(Kind::Chart{values}).sanitized();
+    const Shape chart = strokedShape(Kind::Chart{values}).sanitized();
     EXPECT_EQ(chart.kind.as<Kind::Chart>()->values.size(), 1000);
 }
 
 TEST(ShapeSanitized, EqualityIsExactAndHashingAgreesWithIt) {
-    const Shape zero = shapeOf(Kind::Rectangle{0.0, false}, QSizeF(0.0, 5));
-    const Shape negativeZero = shapeOf(Kind::Rectangle{-0.0, false}, QSizeF(-0.0, 5));
+    const Shape zero = strokedShape(Kind::Rectangle{0.0, false}, QSizeF(0.0, 5));
+    const Shape negativeZero = strokedShape(Kind::Rectangle{-0.0, false}, QSizeF(-0.0, 5));
     EXPECT_EQ(zero, negativeZero);
     EXPECT_EQ(qHash(zero), qHash(negativeZero));
     Shape painted = zero;
@@ -193,11 +193,11 @@ TEST(ShapeSanitized, EqualityIsExactAndHashingAgreesWithIt) {
     EXPECT_NE(painted, zero);
     EXPECT_NE(qHash(painted), qHash(zero));
 
-    const Shape a = shapeOf(Kind::Ellipse{}, QSizeF(100, 100));
-    const Shape b = shapeOf(Kind::Ellipse{}, QSizeF(100.0000000001, 100));
+    const Shape a = strokedShape(Kind::Ellipse{}, QSizeF(100, 100));
+    const Shape b = strokedShape(Kind::Ellipse{}, QSizeF(100.0000000001, 100));
     EXPECT_NE(a, b);
-    EXPECT_NE(shapeOf(Kind::Line{QPointF(0, 0), QPointF(1, 1)}),
-              shapeOf(Kind::Line{QPointF(0, 0), QPointF(1, 1.0000000000001)}));
+    EXPECT_NE(strokedShape(Kind::Line{QPointF(0, 0), QPointF(1, 1)}),
+              strokedShape(Kind::Line{QPointF(0, 0), QPointF(1, 1.0000000000001)}));
 }
 
 } // namespace

@@ -25,7 +25,7 @@ PointPath arch() {
         {PathPoint(QPointF(0, 0), std::nullopt, QPointF(0, 40)), PathPoint(QPointF(80, 0), QPointF(80, 40))}, false);
 }
 
-PointPath square(double side) {
+PointPath squarePath(double side) {
     return PointPath({corner(0, 0), corner(side, 0), corner(side, side), corner(0, side)}, true);
 }
 
@@ -126,11 +126,11 @@ TEST(PointPathNearest, FindsTheNearestDrawnSegment) {
 }
 
 TEST(PointPathSplit, SplitsALineWithAPlainPoint) {
-    PointPath path = square(100);
+    PointPath path = squarePath(100);
     EXPECT_EQ(path.split(0, 0.5), 1);
     EXPECT_TRUE(pathsNear(
         path, PointPath({corner(0, 0), corner(50, 0), corner(100, 0), corner(100, 100), corner(0, 100)}, true)));
-    PointPath closing = square(100);
+    PointPath closing = squarePath(100);
     EXPECT_EQ(closing.split(3, 0.25), 4);
     EXPECT_TRUE(pathsNear(closing.points.last(), corner(0, 75)));
 }
@@ -178,7 +178,7 @@ TEST(PointPathRemoving, KeepsAtLeastTheMinimumOfPoints) {
     const PointPath triangle({corner(0, 0), corner(10, 0), corner(0, 10)}, true);
     EXPECT_FALSE(triangle.removing({1}));
     EXPECT_FALSE(PointPath({corner(0, 0), corner(10, 0)}, false).removing({0}));
-    EXPECT_FALSE(square(10).removing({0, 1}));
+    EXPECT_FALSE(squarePath(10).removing({0, 1}));
     // Indices outside the points do not count.
     EXPECT_TRUE(pathsNear(*triangle.removing({7, -1}), triangle));
     const PointPath open(
@@ -194,7 +194,7 @@ TEST(PointPathRemoving, KeepsAtLeastTheMinimumOfPoints) {
 
 TEST(PointPathRemoving, JoinsStraightNeighboursWithoutNewHandles) {
     EXPECT_TRUE(
-        pathsNear(*square(100).removing({1}), PointPath({corner(0, 0), corner(100, 100), corner(0, 100)}, true)));
+        pathsNear(*squarePath(100).removing({1}), PointPath({corner(0, 0), corner(100, 100), corner(0, 100)}, true)));
     const PointPath pentagon({corner(0, 0), corner(10, 0), corner(20, 5), corner(10, 10), corner(0, 10)}, true);
     EXPECT_TRUE(pathsNear(*pentagon.removing({0, 2}), PointPath({corner(10, 0), corner(10, 10), corner(0, 10)}, true)));
 }
@@ -407,7 +407,7 @@ TEST(PointPathBendSegment, ThePointUnderThePointerFollowsTheDrag) {
 }
 
 TEST(PointPathBendSegment, StraightSegmentsCurveAndCoupledHandlesFollow) {
-    PointPath path = square(90);
+    PointPath path = squarePath(90);
     path.bend(0, 0.5, QPointF(0, -30));
     EXPECT_TRUE(pathsNear(path, PointPath({PathPoint(QPointF(0, 0), std::nullopt, QPointF(0, -40), Mirroring::none),
                                            PathPoint(QPointF(90, 0), QPointF(90, -40), std::nullopt, Mirroring::none),

@@ -1,5 +1,6 @@
 #include "Shapes/ParametricShape.h"
 
+#include "Support/Colors.h"
 #include "TextMatching.h"
 
 #include <QCryptographicHash>
@@ -12,16 +13,14 @@ namespace vorla {
 namespace {
 
 using Shape = ParametricShape;
-using Position = Shape::StrokePosition;
+using StrokePosition = Shape::StrokePosition;
 using Cap = Shape::Stroke::Cap;
 using Join = Shape::Stroke::Join;
 
 const QByteArray currentTag = R"x(<metadata id="com.drumwettle.vorla.shape">)x";
 const QByteArray legacyTag = R"x(<metadata id="com.drumwettle.plumtor.shape">)x";
 
-IconColor color(const char *text) {
-    return IconColor::fromParsing(QString::fromLatin1(text));
-}
+using vorla::test::parsedColor;
 
 Shape shape(Shape::Kind kind, QSizeF size, Shape::Stroke stroke = {24, Cap::round, Join::round, std::nullopt},
             std::optional<Shape::Paints> paints = std::nullopt, std::optional<Shape::Effects> effects = std::nullopt) {
@@ -60,9 +59,10 @@ TEST(ShapeAsset, ExactBytes) {
                R"x(stroke-linejoin="bevel"/></svg>)x")},
         {"painted with an outside stroke",
          shape(Shape::Kind::Rectangle{0, false}, {100, 50}, {4, Cap::round, Join::miter, std::nullopt},
-               Shape::Paints{Fill::linearGradient({color("srgb:1.00000,0.00000,0.00000,1.00000"),
-                                                   color("display-p3:0.00000,0.00000,1.00000,0.50000")}),
-                             Fill::solid(color("srgb:1.00000,0.00000,0.00000,1.00000")), Position::outside}),
+               Shape::Paints{Fill::linearGradient({parsedColor("srgb:1.00000,0.00000,0.00000,1.00000"),
+                                                   parsedColor("display-p3:0.00000,0.00000,1.00000,0.50000")}),
+                             Fill::solid(parsedColor("srgb:1.00000,0.00000,0.00000,1.00000")),
+                             StrokePosition::outside}),
          asset(
              R"x(<svg xmlns="http://www.w3.org/2000/svg" width="111.314" height="61.314" viewBox="-5.657 -5.657 111.314 61.314">)x",
              R"x({"kind":{"rectangle":{"continuous":false,"cornerRadius":0}},"paints":{"fill":{"linear-gradient":)x"
@@ -94,10 +94,10 @@ TEST(ShapeAsset, ExactBytes) {
 
 // A few shapes of every kind and drawing, sane and not.
 QList<Shape> sampleShapes() {
-    const IconColor red = color("srgb:1.00000,0.00000,0.00000,1.00000");
-    const IconColor blue = color("display-p3:0.00000,0.00000,1.00000,0.50000");
+    const IconColor red = parsedColor("srgb:1.00000,0.00000,0.00000,1.00000");
+    const IconColor blue = parsedColor("display-p3:0.00000,0.00000,1.00000,0.50000");
     const Shape::Paints painted{Fill::linearGradient({red, blue}, GradientOrientation{{0, 0}, {1, 0.5}}),
-                                Fill::solid(blue), Position::inside};
+                                Fill::solid(blue), StrokePosition::inside};
     const Shape::Stroke tapered{6, Cap::square, Join::miter,
                                 WidthProfile::Preset(WidthProfile::Preset::taper).profile()};
     return {
@@ -114,7 +114,7 @@ QList<Shape> sampleShapes() {
                                 true,
                                 true},
               {100, 100}, {3, Cap::butt, Join::bevel, std::nullopt},
-              Shape::Paints{Fill::solid(red), Fill::solid(red), Position::outside}),
+              Shape::Paints{Fill::solid(red), Fill::solid(red), StrokePosition::outside}),
         // Not sane: written as their sanitized copies.
         shape(Shape::Kind::Rectangle{-5, false}, {0, std::numeric_limits<double>::quiet_NaN()}),
         shape(Shape::Kind::Arc{10, 5}, {50, 50},
@@ -261,8 +261,8 @@ TEST(ShapeAsset, RecipeTextKeepsNonFiniteNumbersAndEscapesSlashes) {
     const QByteArray drawing = "</svg>";
     Shape insane = shape(Shape::Kind::Chart{{std::numeric_limits<double>::quiet_NaN(), 1}}, {1, 1},
                          {-std::numeric_limits<double>::infinity(), Cap::butt, Join::miter, std::nullopt});
-    insane.paints =
-        Shape::Paints{Fill::solid(color("srgb/v2:0.10000,0.20000,0.30000,1.00000")), std::nullopt, Position::center};
+    insane.paints = Shape::Paints{Fill::solid(parsedColor("srgb/v2:0.10000,0.20000,0.30000,1.00000")), std::nullopt,
+                                  StrokePosition::center};
     const QByteArray bytes = Shape::svg(root, drawing, insane);
     EXPECT_TRUE(bytes.contains(R"x("values":["nan",1])x")) << bytes.toStdString();
     EXPECT_TRUE(bytes.contains(R"x("width":"-inf")x"));

@@ -1,6 +1,7 @@
 #include "Shapes/ParametricShape.h"
 
 #include "IconFormat/JSONParser.h"
+#include "Support/Colors.h"
 #include "Support/TestPaths.h"
 #include "TextMatching.h"
 
@@ -17,28 +18,26 @@ namespace vorla {
 namespace {
 
 using Shape = ParametricShape;
-using Position = Shape::StrokePosition;
+using StrokePosition = Shape::StrokePosition;
 using Cap = Shape::Stroke::Cap;
 using Join = Shape::Stroke::Join;
 
-IconColor color(const char *text) {
-    return IconColor::fromParsing(QString::fromLatin1(text));
-}
+using vorla::test::parsedColor;
 
-const IconColor red = color("srgb:1.00000,0.00000,0.00000,1.00000");
-const IconColor blue = color("srgb:0.00000,0.00000,1.00000,1.00000");
-const IconColor halfBlueP3 = color("display-p3:0.00000,0.00000,1.00000,0.50000");
+using vorla::test::blue;
+using vorla::test::red;
+const IconColor halfBlueP3 = parsedColor("display-p3:0.00000,0.00000,1.00000,0.50000");
 
 // The attributes of each colour as the drawing writes them.
 const QString redFill = QStringLiteral(R"x(fill="#FF0000" style="fill: color(display-p3 0.9175 0.2003 0.1386)")x");
 const QString whiteFill = QStringLiteral(R"x(fill="#FFFFFF" style="fill: color(display-p3 1 1 1)")x");
 
-Shape shape(Shape::Kind kind, QSizeF size, std::optional<Shape::Paints> paints = std::nullopt, double width = 4) {
+Shape drawnShape(Shape::Kind kind, QSizeF size, std::optional<Shape::Paints> paints = std::nullopt, double width = 4) {
     return Shape(std::move(kind), size, Shape::Stroke{width, Cap::round, Join::round, std::nullopt}, std::move(paints),
                  std::nullopt);
 }
 
-const Shape::Kind square = Shape::Kind::Rectangle{0, false};
+const Shape::Kind squareShape = Shape::Kind::Rectangle{0, false};
 const Shape::Kind diagonal = Shape::Kind::Line{{0, 0}, {1, 1}};
 
 TEST(ShapeDrawing, EffectivePaintsAreWhiteWithoutPaints) {
@@ -48,17 +47,23 @@ TEST(ShapeDrawing, EffectivePaintsAreWhiteWithoutPaints) {
         std::optional<Shape::Paints> paints;
         Shape::Paints expected;
     } cases[] = {
-        {"rectangle", square, std::nullopt, {Fill::solid(IconColor::white()), std::nullopt, Position::center}},
-        {"line", diagonal, std::nullopt, {std::nullopt, Fill::solid(IconColor::white()), Position::center}},
-        {"ring", Shape::Kind::Ring{}, std::nullopt, {std::nullopt, Fill::solid(IconColor::white()), Position::center}},
+        {"rectangle",
+         squareShape,
+         std::nullopt,
+         {Fill::solid(IconColor::white()), std::nullopt, StrokePosition::center}},
+        {"line", diagonal, std::nullopt, {std::nullopt, Fill::solid(IconColor::white()), StrokePosition::center}},
+        {"ring",
+         Shape::Kind::Ring{},
+         std::nullopt,
+         {std::nullopt, Fill::solid(IconColor::white()), StrokePosition::center}},
         {"own paints",
-         square,
-         Shape::Paints{std::nullopt, Fill::solid(red), Position::inside},
-         {std::nullopt, Fill::solid(red), Position::inside}},
+         squareShape,
+         Shape::Paints{std::nullopt, Fill::solid(red), StrokePosition::inside},
+         {std::nullopt, Fill::solid(red), StrokePosition::inside}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(shape(c.kind, {10, 10}, c.paints).effectivePaints(), c.expected);
+        EXPECT_EQ(drawnShape(c.kind, {10, 10}, c.paints).effectivePaints(), c.expected);
     }
 }
 
@@ -78,11 +83,11 @@ TEST(ShapeDrawing, PaintAttributesAndGradients) {
          QStringLiteral(R"x(fill="#0000FF" style="fill: color(display-p3 0 0 1)" fill-opacity="0.5")x"), std::nullopt},
         {"automatic gradient is its colour", Fill::automaticGradient(red, corners), box, redFill, std::nullopt},
         {"out of gamut: the hex is clipped, the style keeps the colour",
-         Fill::solid(color("display-p3:1.00000,0.00000,0.00000,1.00000")), box,
+         Fill::solid(parsedColor("display-p3:1.00000,0.00000,0.00000,1.00000")), box,
          QStringLiteral(R"x(fill="#FF0000" style="fill: color(display-p3 1 0 0)")x"), std::nullopt},
-        {"grey", Fill::solid(color("extended-gray:0.50000,1.00000")), box,
+        {"grey", Fill::solid(parsedColor("extended-gray:0.50000,1.00000")), box,
          QStringLiteral(R"x(fill="#808080" style="fill: color(display-p3 0.5039 0.5039 0.5039)")x"), std::nullopt},
-        {"unknown space drawn white", Fill::solid(color("other:0.10000,0.20000,0.30000")), box, whiteFill,
+        {"unknown space drawn white", Fill::solid(parsedColor("other:0.10000,0.20000,0.30000")), box, whiteFill,
          std::nullopt},
         {"gradient without colours", Fill::linearGradient({}), box, whiteFill, std::nullopt},
         {"gradient of one colour", Fill::linearGradient({red}), box, redFill, std::nullopt},
@@ -128,23 +133,23 @@ TEST(ShapeDrawing, PaintedDrawings) {
         Shape::Paints paints;
         QString drawing;
     } cases[] = {
-        {"nothing", {std::nullopt, std::nullopt, Position::center}, QString()},
-        {"fill", {Fill::solid(red), std::nullopt, Position::center}, path + u' ' + redFill + "/>"},
+        {"nothing", {std::nullopt, std::nullopt, StrokePosition::center}, QString()},
+        {"fill", {Fill::solid(red), std::nullopt, StrokePosition::center}, path + u' ' + redFill + "/>"},
         {"centred stroke",
-         {std::nullopt, Fill::solid(red), Position::center},
+         {std::nullopt, Fill::solid(red), StrokePosition::center},
          path + R"x( fill="none" )x" + redStroke + R"x( stroke-width="4")x" + strokeAttributes + "/>"},
         {"inside stroke",
-         {std::nullopt, Fill::solid(red), Position::inside},
+         {std::nullopt, Fill::solid(red), StrokePosition::inside},
          R"x(<defs><clipPath id="inside"><path d=")x" + d + R"x("/></clipPath></defs>)x" + path + R"x( fill="none" )x" +
              redStroke + R"x( stroke-width="8")x" + strokeAttributes + R"x( clip-path="url(#inside)"/>)x"},
         {"outside stroke under a fill",
-         {Fill::solid(red), Fill::solid(red), Position::outside},
+         {Fill::solid(red), Fill::solid(red), StrokePosition::outside},
          R"x(<defs><mask id="outside" maskUnits="userSpaceOnUse" x="-8" y="-8" width="26" height="26">)x"
          R"x(<rect x="-8" y="-8" width="26" height="26" fill="#FFFFFF"/><path d=")x" +
              d + R"x(" fill="#000000"/></mask></defs>)x" + path + u' ' + redFill + "/>" + path + R"x( fill="none" )x" +
              redStroke + R"x( stroke-width="8")x" + strokeAttributes + R"x( mask="url(#outside)"/>)x"},
     };
-    const Shape square10 = shape(square, {10, 10});
+    const Shape square10 = drawnShape(squareShape, {10, 10});
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_TRUE(test::sameText(square10.paintedDrawing(d, c.paints, box), c.drawing));
@@ -152,8 +157,10 @@ TEST(ShapeDrawing, PaintedDrawings) {
 }
 
 TEST(ShapeDrawing, DefinitionsComeInOrderOfFillStrokeAndPosition) {
-    const Shape::Paints paints{Fill::linearGradient({red, blue}), Fill::linearGradient({blue, red}), Position::inside};
-    const QString drawing = shape(square, {10, 10}).paintedDrawing(QStringLiteral("M0 0Z"), paints, {0, 0, 10, 10});
+    const Shape::Paints paints{Fill::linearGradient({red, blue}), Fill::linearGradient({blue, red}),
+                               StrokePosition::inside};
+    const QString drawing =
+        drawnShape(squareShape, {10, 10}).paintedDrawing(QStringLiteral("M0 0Z"), paints, {0, 0, 10, 10});
     const qsizetype stroke = drawing.indexOf(QStringLiteral(R"x(<linearGradient id="stroke")x"));
     const qsizetype clip = drawing.indexOf(QStringLiteral(R"x(<clipPath id="inside">)x"));
     EXPECT_TRUE(drawing.startsWith(QStringLiteral(R"x(<defs><linearGradient id="fill")x")));
@@ -165,8 +172,8 @@ TEST(ShapeDrawing, DefinitionsComeInOrderOfFillStrokeAndPosition) {
 }
 
 TEST(ShapeDrawing, ProfiledStrokeIsOneFilledOutline) {
-    Shape line = shape(Shape::Kind::Line{{0, 0.5}, {1, 0.5}}, {100, 10},
-                       Shape::Paints{std::nullopt, Fill::linearGradient({red, blue}), Position::center}, 4);
+    Shape line = drawnShape(Shape::Kind::Line{{0, 0.5}, {1, 0.5}}, {100, 10},
+                            Shape::Paints{std::nullopt, Fill::linearGradient({red, blue}), StrokePosition::center}, 4);
     line.stroke.cap = Cap::butt;
     line.stroke.profile = WidthProfile({{0, 1}, {1, 0.5}});
     const QString drawing = line.paintedDrawing(QStringLiteral("M0 5L100 5"), *line.paints, {0, 0, 100, 10});
@@ -177,8 +184,8 @@ TEST(ShapeDrawing, ProfiledStrokeIsOneFilledOutline) {
     EXPECT_FALSE(drawing.contains(QStringLiteral("stroke-width")));
 
     // Inside and outside strokes outline twice the width.
-    line.kind = square;
-    line.paints->strokePosition = Position::outside;
+    line.kind = squareShape;
+    line.paints->strokePosition = StrokePosition::outside;
     EXPECT_TRUE(line.paintedDrawing(QStringLiteral("M0 0Z"), *line.paints, {0, 0, 100, 10})
                     .contains(QStringLiteral("<path d=\"") + line.strokeOutlineData(8) + u'"'));
 }
@@ -192,7 +199,7 @@ Shape blurred(Shape shape, double blur, std::optional<double> intensity = std::n
 }
 
 TEST(ShapeBlur, OverhangAddsTheBlurMargin) {
-    const Shape plain = shape(square, {100, 100});
+    const Shape plain = drawnShape(squareShape, {100, 100});
     const struct {
         const char *name;
         Shape shape;
@@ -202,7 +209,7 @@ TEST(ShapeBlur, OverhangAddsTheBlurMargin) {
         {"blur 0", blurred(plain, 0), 0},
         {"blur and spread", blurred(plain, 10, std::nullopt, 2.4), 18},
         {"beyond the drawn blur", blurred(plain, 300, std::nullopt, 1), 451},
-        {"stroke overhang too", blurred(shape(diagonal, {100, 100}, std::nullopt, 10), 10), 5 + 15},
+        {"stroke overhang too", blurred(drawnShape(diagonal, {100, 100}, std::nullopt, 10), 10), 5 + 15},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -223,7 +230,7 @@ TEST(ShapeBlur, BlurredAreas) {
     // A 100 x 50 rectangle with a stroke 4 wide; probes inside, in the inner and outer half of the stroke band
     // along the top edge, and beyond.
     const std::initializer_list<QPointF> probes = {{50, 25}, {50, 1}, {50, -1}, {50, -6}};
-    const IconColor translucent = color("srgb:0.00000,0.00000,1.00000,0.50000");
+    const IconColor translucent = parsedColor("srgb:0.00000,0.00000,1.00000,0.50000");
     struct Area {
         const char *id;
         Fill paint;
@@ -236,40 +243,40 @@ TEST(ShapeBlur, BlurredAreas) {
         QList<Area> areas;
     } cases[] = {
         {"same fill and outside stroke: their union",
-         square,
-         {Fill::solid(red), Fill::solid(red), Position::outside},
+         squareShape,
+         {Fill::solid(red), Fill::solid(red), StrokePosition::outside},
          {{"fill", Fill::solid(red), {true, true, true, false}}}},
         {"opaque: the stroke over the union, then the fill",
-         square,
-         {Fill::solid(red), Fill::solid(blue), Position::outside},
+         squareShape,
+         {Fill::solid(red), Fill::solid(blue), StrokePosition::outside},
          {{"stroke", Fill::solid(blue), {true, true, true, false}},
           {"fill", Fill::solid(red), {true, true, false, false}}}},
         {"translucent: the fill, then the stroke beside it",
-         square,
-         {Fill::solid(red), Fill::solid(translucent), Position::outside},
+         squareShape,
+         {Fill::solid(red), Fill::solid(translucent), StrokePosition::outside},
          {{"fill", Fill::solid(red), {true, true, false, false}},
           {"stroke", Fill::solid(translucent), {false, false, true, false}}}},
         {"opaque centred stroke: the fill keeps out of the stroke",
-         square,
-         {Fill::solid(red), Fill::solid(blue), Position::center},
+         squareShape,
+         {Fill::solid(red), Fill::solid(blue), StrokePosition::center},
          {{"stroke", Fill::solid(blue), {true, true, true, false}},
           {"fill", Fill::solid(red), {true, false, false, false}}}},
         {"inside stroke alone",
-         square,
-         {std::nullopt, Fill::solid(blue), Position::inside},
+         squareShape,
+         {std::nullopt, Fill::solid(blue), StrokePosition::inside},
          {{"stroke", Fill::solid(blue), {false, true, false, false}}}},
         {"fill alone",
-         square,
-         {Fill::solid(red), std::nullopt, Position::outside},
+         squareShape,
+         {Fill::solid(red), std::nullopt, StrokePosition::outside},
          {{"fill", Fill::solid(red), {true, true, false, false}}}},
         {"a line ignores its fill",
          Shape::Kind::Line{{0, 0}, {1, 0}},
-         {Fill::solid(red), Fill::solid(blue), Position::center},
+         {Fill::solid(red), Fill::solid(blue), StrokePosition::center},
          {{"stroke", Fill::solid(blue), {false, true, true, false}}}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const QList<Shape::BlurredArea> areas = shape(c.kind, {100, 50}, c.paints).blurredAreas(c.paints);
+        const QList<Shape::BlurredArea> areas = drawnShape(c.kind, {100, 50}, c.paints).blurredAreas(c.paints);
         ASSERT_EQ(areas.size(), c.areas.size());
         for (qsizetype i = 0; i < areas.size(); ++i) {
             SCOPED_TRACE(c.areas[i].id);
@@ -278,12 +285,14 @@ TEST(ShapeBlur, BlurredAreas) {
             EXPECT_EQ(coverage(areas[i].area, probes), c.areas[i].covers);
         }
     }
-    EXPECT_TRUE(shape(square, {100, 50}).blurredAreas({std::nullopt, std::nullopt, Position::center}).isEmpty());
+    EXPECT_TRUE(drawnShape(squareShape, {100, 50})
+                    .blurredAreas({std::nullopt, std::nullopt, StrokePosition::center})
+                    .isEmpty());
 }
 
 TEST(ShapeBlur, MiterJoinsBevelBeyondTheLimit) {
     // A sharp chart peak turning by about 174 degrees: bevelled, so nothing is drawn far beyond the peak.
-    Shape peak = shape(Shape::Kind::Chart{{0, 1, 0}}, {20, 200}, std::nullopt, 10);
+    Shape peak = drawnShape(Shape::Kind::Chart{{0, 1, 0}}, {20, 200}, std::nullopt, 10);
     peak.stroke.join = Join::miter;
     const QList<Shape::BlurredArea> areas = peak.blurredAreas(peak.effectivePaints());
     ASSERT_EQ(areas.size(), 1);
@@ -311,7 +320,8 @@ double distanceOutside(QPointF p, const QRectF &rect) {
 
 TEST(ShapeBlur, SpreadGrowsEveryAreaWithRoundCorners) {
     const Shape spread = blurred(
-        shape(square, {100, 50}, Shape::Paints{Fill::solid(red), std::nullopt, Position::center}), 10, std::nullopt, 5);
+        drawnShape(squareShape, {100, 50}, Shape::Paints{Fill::solid(red), std::nullopt, StrokePosition::center}), 10,
+        std::nullopt, 5);
     const QString drawing = spread.blurredDrawing(10, {-20, -20, 140, 90});
     const QString prefix = QStringLiteral("</defs><path d=\"");
     const qsizetype start = drawing.indexOf(prefix) + prefix.size();
@@ -326,7 +336,8 @@ TEST(ShapeBlur, SpreadGrowsEveryAreaWithRoundCorners) {
 // Regression: a thin, very tall ring with a wide stroke folds its stroke area into thousands of points, and
 // uniting that with its spread outline once never finished.
 TEST(ShapeBlur, HugeFoldedAreaIsDrawnWithItsSpread) {
-    const Shape ring = blurred(shape(Shape::Kind::Ring{}, {26, 100000}, std::nullopt, 309.6), 25.6, std::nullopt, 28.6);
+    const Shape ring =
+        blurred(drawnShape(Shape::Kind::Ring{}, {26, 100000}, std::nullopt, 309.6), 25.6, std::nullopt, 28.6);
     Shape unspread = ring;
     unspread.setBlurSpread(0);
     const QRectF box(-200, -200, 426, 100400);
@@ -350,7 +361,8 @@ TEST(ShapeBlur, HostileRecipesAreDrawnAndKept) {
 }
 
 TEST(ShapeBlur, BlurredDrawingText) {
-    const Shape plain = shape(square, {10, 10}, Shape::Paints{Fill::solid(red), std::nullopt, Position::center});
+    const Shape plain =
+        drawnShape(squareShape, {10, 10}, Shape::Paints{Fill::solid(red), std::nullopt, StrokePosition::center});
     const QString element = QStringLiteral(R"x(<path d="M0 0L10 0L10 10L0 10Z" )x") + redFill +
                             QStringLiteral(R"x( filter="url(#blur)"/>)x");
     const QString defs =
@@ -369,8 +381,8 @@ TEST(ShapeBlur, BlurredDrawingText) {
 }
 
 TEST(ShapeBlur, BlurSource) {
-    const Shape plain =
-        shape(square, {10, 10}, Shape::Paints{Fill::linearGradient({red, blue}), std::nullopt, Position::center});
+    const Shape plain = drawnShape(
+        squareShape, {10, 10}, Shape::Paints{Fill::linearGradient({red, blue}), std::nullopt, StrokePosition::center});
     EXPECT_EQ(plain.blurSource(), std::nullopt);
     EXPECT_EQ(blurred(plain, 0).blurSource(), std::nullopt);
     const Shape withBlur = blurred(plain, 4, 3);
@@ -383,7 +395,7 @@ TEST(ShapeBlur, BlurSource) {
     EXPECT_TRUE(source->endsWith(R"x(<path d="M0 0L10 0L10 10L0 10Z" fill="url(#fill)"/></svg>)x"));
     EXPECT_FALSE(source->contains("filter"));
     EXPECT_EQ(source->count("<path "), 1) << "drawn once";
-    const QByteArray plainSource = *blurred(shape(square, {10, 10}), 4).blurSource();
+    const QByteArray plainSource = *blurred(drawnShape(squareShape, {10, 10}), 4).blurSource();
     EXPECT_EQ(plainSource.indexOf("<defs></defs>"), root.size()) << "an empty defs element without gradients";
 }
 

@@ -4,6 +4,7 @@
 #include "IconFormat/JSONParser.h"
 #include "IconFormat/JSONValue.h"
 #include "IconFormat/JSONWriter.h"
+#include "Support/NonFinite.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ namespace {
 using Stop = WidthProfile::Stop;
 using Preset = WidthProfile::Preset;
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+using vorla::test::nan;
 constexpr double inf = std::numeric_limits<double>::infinity();
 
 WidthProfile profileOf(std::initializer_list<Stop> stops) {

@@ -14,14 +14,14 @@
 namespace vorla::test {
 namespace {
 
-struct Window {
+struct ActionsWindow {
     std::unique_ptr<AppServices> services = servicesWithoutTools();
     IconFileDocument document;
     std::unique_ptr<WindowState> state;
     WindowActions actions;
     int canvasHandovers = 0;
 
-    explicit Window(EditorDocument editor = threeGroups())
+    explicit ActionsWindow(EditorDocument editor = threeGroups())
         : document(std::move(editor)),
           state(std::make_unique<WindowState>(&document, services.get(), nullptr, std::make_unique<FakeTimer>())),
           actions(*state) {
@@ -46,30 +46,47 @@ TEST(WindowActions, UndoNamesOverActionsAndAppearances) {
         {"Hide Layer in Dark", Rendition::dark, [&](auto &w, auto &d) { w.toggleVisibility(a(d)); }},
         {"Show Layer", Rendition::default_, [&](auto &w, auto &d) { w.toggleVisibility(b(d)); }},
         {"Show Group in Dark", Rendition::dark, [&](auto &w, auto &d) { w.setVisibility({middle(d)}); }},
-        {"Hide Group in Clear & Tinted", Rendition::tintedDark, [&](auto &w, auto &d) { w.toggleVisibility(middle(d)); }},
-        {"Hide Layers", Rendition::default_, [&](auto &w, auto &d) { w.setVisibility({a(d), b(d)}); }},
-        {"Hide Items", Rendition::default_, [&](auto &w, auto &d) { w.setVisibility({a(d), middle(d)}); }},
+        {"Hide Group in Clear & Tinted", Rendition::tintedDark,
+         [&](auto &w, auto &d) { w.toggleVisibility(middle(d)); }},
+        {"Hide Layers", Rendition::default_,
+         [&](auto &w, auto &d) {
+             w.setVisibility({a(d), b(d)});
+         }},
+        {"Hide Items", Rendition::default_,
+         [&](auto &w, auto &d) {
+             w.setVisibility({a(d), middle(d)});
+         }},
         {"Hide Reference", Rendition::dark, [&](auto &w, auto &d) { w.toggleVisibility(referenceAt(d, 0)); }},
         {"Rename Layer", Rendition::dark, [&](auto &w, auto &d) { w.rename(a(d), QStringLiteral("z")); }},
-        {"Delete Layers", Rendition::dark, [&](auto &w, auto &d) { w.remove({a(d), b(d)}); }},
+        {"Delete Layers", Rendition::dark,
+         [&](auto &w, auto &d) {
+             w.remove({a(d), b(d)});
+         }},
         {"Cut Group", Rendition::default_, [&](auto &w, auto &d) { w.cut({middle(d)}); }},
         {"Send to Back", Rendition::dark, [&](auto &w, auto &d) { w.arrange({a(d)}, Arrangement::back); }},
-        {"Group", Rendition::dark, [&](auto &w, auto &d) { w.group({a(d), b(d)}); }},
+        {"Group", Rendition::dark,
+         [&](auto &w, auto &d) {
+             w.group({a(d), b(d)});
+         }},
         {"Lock Reference", Rendition::dark, [&](auto &w, auto &d) { w.toggleLock(d.referenceIDs()[0]); }},
         {"Unlock Reference", Rendition::dark, [&](auto &w, auto &d) { w.toggleLock(d.referenceIDs()[2]); }},
         {"Move Layer in Dark", Rendition::dark,
          [&](auto &w, auto &d) { w.transform({a(d)}, CanvasTransform::move(QPointF(10, 0))); }},
         {"Move References", Rendition::dark,
-         [&](auto &w, auto &d) { w.transform({referenceAt(d, 0), referenceAt(d, 1)}, CanvasTransform::move({5, 5})); }},
+         [&](auto &w, auto &d) {
+             w.transform({referenceAt(d, 0), referenceAt(d, 1)}, CanvasTransform::move({5, 5}));
+         }},
         {"Scale Layer", Rendition::default_,
-         [&](auto &w, auto &d) { w.transform({a(d)}, CanvasTransform{1.0000001, QPointF(), QPointF()}); }},
+         [&](auto &w, auto &d) {
+             w.transform({a(d)}, CanvasTransform{1.0000001, QPointF(), QPointF()});
+         }},
         {"Insert Ellipse", Rendition::dark,
          [&](auto &w, auto &) { w.drawShape(ParametricShape::Preset::ellipse, QPointF(100, 100), std::nullopt); }},
         {"Duplicate", Rendition::dark, [&](auto &w, auto &d) { w.duplicate({a(d)}, QPointF()); }},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.name);
-        Window window;
+        ActionsWindow window;
         window.state->setRendition(row.rendition);
         const EditorDocument before = window.editor();
         row.act(window.actions, window.editor());
@@ -81,18 +98,18 @@ TEST(WindowActions, UndoNamesOverActionsAndAppearances) {
 }
 
 TEST(WindowActions, AligningElementsTakesTheSuffixAndAligningPointsDoesNot) {
-    Window window;
+    ActionsWindow window;
     window.state->setRendition(Rendition::dark);
     const ElementID a = layerAt(window.editor(), 0, 0), c = layerAt(window.editor(), 0, 2);
-    window.document.editing().applyWithoutUndo(
-        *transformCommand(window.editor(), a, CanvasTransform::move(QPointF(50, 0)), Rendition(Rendition::dark).appearance()));
+    window.document.editing().applyWithoutUndo(*transformCommand(
+        window.editor(), a, CanvasTransform::move(QPointF(50, 0)), Rendition(Rendition::dark).appearance()));
     window.actions.align({a, c}, Align::left);
     EXPECT_EQ(window.undo().undoText(), "Align Layers in Dark");
     EXPECT_EQ(window.state->layout().frame(a)->left(), window.state->layout().frame(c)->left());
 }
 
 TEST(WindowActions, NothingToDoLeavesNoEntry) {
-    Window window;
+    ActionsWindow window;
     const EditorDocument &editor = window.editor();
     window.actions.rename(groupAt(editor, 0), QStringLiteral("Front"));
     window.actions.arrange({groupAt(editor, 0)}, Arrangement::front);
@@ -104,7 +121,7 @@ TEST(WindowActions, NothingToDoLeavesNoEntry) {
 }
 
 TEST(WindowActions, StretchAndPointEditsAnswerWhetherAnEditWasTaken) {
-    Window window;
+    ActionsWindow window;
     const LayerID plain = window.editor().layerIDs()[1][0];
     EXPECT_FALSE(window.actions.stretch(plain, QRectF(0, 0, 0.5, 0.5), QPointF()));
     EXPECT_FALSE(window.actions.editPoints(plain, PointPath({}, false)));
@@ -112,7 +129,7 @@ TEST(WindowActions, StretchAndPointEditsAnswerWhetherAnEditWasTaken) {
 }
 
 TEST(WindowActions, DeletingPrunesTheSelectionAndCuttingNothingLeavesTheClipboard) {
-    Window window;
+    ActionsWindow window;
     const EditorDocument &editor = window.editor();
     const ElementID a = layerAt(editor, 0, 0), d = layerAt(editor, 1, 0);
     window.state->setSelection(Selection({a, d}, editor));
@@ -124,7 +141,7 @@ TEST(WindowActions, DeletingPrunesTheSelectionAndCuttingNothingLeavesTheClipboar
 }
 
 TEST(WindowActions, DuplicateRepeatsTheStepOnlyForTheLastCopiesUnresized) {
-    Window window;
+    ActionsWindow window;
     const ElementID a = layerAt(window.editor(), 0, 0);
     window.state->setSelection(Selection(a));
     window.actions.duplicate();
@@ -148,7 +165,7 @@ TEST(WindowActions, DuplicateRepeatsTheStepOnlyForTheLastCopiesUnresized) {
 }
 
 TEST(WindowActions, AnAltDragLeavesOneDuplicateWithItsOffset) {
-    Window window;
+    ActionsWindow window;
     const ElementID a = layerAt(window.editor(), 0, 0);
     const EditorDocument before = window.editor();
     const std::optional<QList<ElementID>> dragged = window.actions.duplicateForDrag({a});
@@ -166,7 +183,7 @@ TEST(WindowActions, AnAltDragLeavesOneDuplicateWithItsOffset) {
 }
 
 TEST(WindowActions, AnAbandonedAltDragLeavesNothingAndReselectsTheOriginals) {
-    Window window;
+    ActionsWindow window;
     const ElementID a = layerAt(window.editor(), 0, 0);
     const EditorDocument before = window.editor();
     ASSERT_TRUE(window.actions.duplicateForDrag({a}));
@@ -178,7 +195,7 @@ TEST(WindowActions, AnAbandonedAltDragLeavesNothingAndReselectsTheOriginals) {
 }
 
 TEST(WindowActions, TheSoloSwitchSolosOneElementOrEndsItsSolo) {
-    Window window;
+    ActionsWindow window;
     const ElementID a = layerAt(window.editor(), 0, 0);
     window.actions.solo(a);
     EXPECT_EQ(window.state->soloed(), QList<ElementID>{a});
@@ -192,10 +209,9 @@ TEST(WindowActions, TheSoloSwitchSolosOneElementOrEndsItsSolo) {
 TEST(WindowActions, PenPathsAreFilledWhenClosedAndStrokedWhenOpen) {
     for (const bool closed : {true, false}) {
         SCOPED_TRACE(closed);
-        Window window;
-        window.actions.drawPath(PointPath({PathPoint(QPointF(0, 0)), PathPoint(QPointF(100, 0)),
-                                           PathPoint(QPointF(100, 100))},
-                                          closed));
+        ActionsWindow window;
+        window.actions.drawPath(
+            PointPath({PathPoint(QPointF(0, 0)), PathPoint(QPointF(100, 0)), PathPoint(QPointF(100, 100))}, closed));
         EXPECT_EQ(window.undo().undoText(), "Draw Path");
         const std::optional<ElementID> layer = window.state->selection().single();
         ASSERT_TRUE(layer && layer->layerID());
@@ -208,11 +224,10 @@ TEST(WindowActions, PenPathsAreFilledWhenClosedAndStrokedWhenOpen) {
 }
 
 TEST(WindowActions, AGlowGoesBehindEachShapeAmongTheLayersAndIsSelectedAlone) {
-    Window window;
+    ActionsWindow window;
     const LayerID artwork = window.editor().layerIDs()[0][0];
-    window.actions.drawPath(PointPath({PathPoint(QPointF(0, 0)), PathPoint(QPointF(100, 0)),
-                                       PathPoint(QPointF(100, 100))},
-                                      true));
+    window.actions.drawPath(
+        PointPath({PathPoint(QPointF(0, 0)), PathPoint(QPointF(100, 0)), PathPoint(QPointF(100, 100))}, true));
     const LayerID shape = *window.state->selection().single()->layerID();
     const int entries = window.undo().count();
     const int handovers = window.canvasHandovers;
@@ -234,7 +249,7 @@ TEST(WindowActions, AGlowGoesBehindEachShapeAmongTheLayersAndIsSelectedAlone) {
 }
 
 TEST(WindowActions, AWidthProfileIsOneEntryOnlyWhenItChangesAShape) {
-    Window window;
+    ActionsWindow window;
     const LayerID artwork = window.editor().layerIDs()[0][0];
     window.actions.drawPath(PointPath({PathPoint(QPointF(0, 0)), PathPoint(QPointF(100, 0))}, false));
     const LayerID shape = *window.state->selection().single()->layerID();

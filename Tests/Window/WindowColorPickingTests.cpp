@@ -39,26 +39,34 @@ ParametricShape shapeOf(Kind kind) {
 
 TEST(WindowColorPicking, TheShapeRule) {
     const Kind::Path open{{PathPoint(QPointF(0, 0)), PathPoint(QPointF(10, 10))}, false, true};
-    const Kind::Path closed{{PathPoint(QPointF(0, 0)), PathPoint(QPointF(10, 0)), PathPoint(QPointF(10, 10))}, true,
-                            false};
+    const Kind::Path closed{
+        {PathPoint(QPointF(0, 0)), PathPoint(QPointF(10, 0)), PathPoint(QPointF(10, 10))}, true, false};
     const struct {
         const char *situation;
         Kind kind;
         Paints before;
         Paints after;
     } cases[] = {
-        {"an automatic gradient fill keeps its direction", Kind::Rectangle{},
+        {"an automatic gradient fill keeps its direction",
+         Kind::Rectangle{},
          {Fill::automaticGradient(red, slanted), Fill::solid(red)},
          {Fill::automaticGradient(picked, slanted), Fill::solid(red)}},
         {"a solid fill", Kind::Ellipse{}, {Fill::solid(red), std::nullopt}, {Fill::solid(picked), std::nullopt}},
-        {"a linear gradient fill", Kind::Rectangle{},
+        {"a linear gradient fill",
+         Kind::Rectangle{},
          {Fill::linearGradient({red, IconColor::white()}, slanted), std::nullopt},
          {Fill::solid(picked), std::nullopt}},
-        {"an explicit no-fill", Kind::Ellipse{}, {Fill::noFill(), Fill::solid(red)}, {Fill::solid(picked), Fill::solid(red)}},
-        {"no fill, an automatic gradient stroke", Kind::Line{},
+        {"an explicit no-fill",
+         Kind::Ellipse{},
+         {Fill::noFill(), Fill::solid(red)},
+         {Fill::solid(picked), Fill::solid(red)}},
+        {"no fill, an automatic gradient stroke",
+         Kind::Line{},
          {std::nullopt, Fill::automaticGradient(red, slanted), ParametricShape::StrokePosition::inside},
          {std::nullopt, Fill::automaticGradient(picked, slanted), ParametricShape::StrokePosition::inside}},
-        {"no fill, a solid stroke", Kind::Rectangle{}, {std::nullopt, Fill::solid(red)},
+        {"no fill, a solid stroke",
+         Kind::Rectangle{},
+         {std::nullopt, Fill::solid(red)},
          {std::nullopt, Fill::solid(picked)}},
         {"no paints: a line", Kind::Line{}, {}, {std::nullopt, Fill::solid(picked)}},
         {"no paints: a chart", Kind::Chart{{1, 2, 3}}, {}, {std::nullopt, Fill::solid(picked)}},
@@ -76,7 +84,7 @@ TEST(WindowColorPicking, TheShapeRule) {
     }
 }
 
-struct Window {
+struct PickingWindow {
     std::unique_ptr<AppServices> services = servicesWithoutTools();
     IconFileDocument document{threeGroups()};
     WindowState state{&document, services.get(), nullptr, std::make_unique<FakeTimer>()};
@@ -88,8 +96,8 @@ struct Window {
     QUndoStack &undo() { return *document.undoStack(); }
     // A closed pen path, filled white, selected.
     LayerID drawShape() {
-        actions.drawPath(PointPath({PathPoint(QPointF(0, 0)), PathPoint(QPointF(100, 0)), PathPoint(QPointF(100, 100))},
-                                   true));
+        actions.drawPath(
+            PointPath({PathPoint(QPointF(0, 0)), PathPoint(QPointF(100, 0)), PathPoint(QPointF(100, 100))}, true));
         return *state.selection().single()->layerID();
     }
     std::optional<Fill> fill(const LayerID &layer, const Appearance &appearance) {
@@ -98,7 +106,7 @@ struct Window {
 };
 
 TEST(WindowColorPicking, OneEntryForShapesAndLayersNamedAfterTheShownAppearance) {
-    Window window;
+    PickingWindow window;
     const LayerID shape = window.drawShape();
     const LayerID artwork = window.editor().layerIDs()[1][0];
     std::optional<IconLayer> gradient = window.editor().layer(artwork);
@@ -125,14 +133,16 @@ TEST(WindowColorPicking, OneEntryForShapesAndLayersNamedAfterTheShownAppearance)
 }
 
 TEST(WindowColorPicking, NothingSelectedColoursTheBackgroundAndGroupsOrReferencesTakeNothing) {
-    Window window;
+    PickingWindow window;
     window.state.setRendition(Rendition::dark);
     window.picking.applyPickedColor(picked);
     EXPECT_EQ(window.undo().undoText(), "Pick Color in Dark");
     const IconDocument &icon = window.editor().bundle().document;
     // The background was an automatic gradient: it stays one.
-    EXPECT_EQ(fillState(icon, Appearance(Appearance::Kind::dark)).value(), std::optional<Fill>(Fill::automaticGradient(picked)));
-    EXPECT_NE(fillState(icon, Appearance(Appearance::Kind::light)).value(), std::optional<Fill>(Fill::automaticGradient(picked)));
+    EXPECT_EQ(fillState(icon, Appearance(Appearance::Kind::dark)).value(),
+              std::optional<Fill>(Fill::automaticGradient(picked)));
+    EXPECT_NE(fillState(icon, Appearance(Appearance::Kind::light)).value(),
+              std::optional<Fill>(Fill::automaticGradient(picked)));
 
     const int entries = window.undo().count();
     for (const ElementID &element : {groupAt(window.editor(), 2), referenceAt(window.editor(), 0)}) {
@@ -143,7 +153,7 @@ TEST(WindowColorPicking, NothingSelectedColoursTheBackgroundAndGroupsOrReference
 }
 
 TEST(WindowColorPicking, TheSamplerOpensOnlyWhereItCanAndNeverInPreview) {
-    Window window;
+    PickingWindow window;
     window.state.setSelection(Selection(ElementID::layer(window.drawShape())));
     const int entries = window.undo().count();
 

@@ -22,7 +22,9 @@ namespace {
 const QByteArray svg =
     R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="30"><rect width="40" height="30"/></svg>)";
 
-QByteArray png() { return encodedImage("PNG", QSize(8, 6)); }
+QByteArray png() {
+    return encodedImage("PNG", QSize(8, 6));
+}
 
 void putOnClipboard(std::initializer_list<std::pair<QString, QByteArray>> formats, const QString &text = {}) {
     auto *mime = new QMimeData;
@@ -34,7 +36,7 @@ void putOnClipboard(std::initializer_list<std::pair<QString, QByteArray>> format
 }
 
 // A window's state and its paste, with the pool's work done by `workers`.
-struct Window {
+struct PasteWindow {
     std::unique_ptr<AppServices> services = servicesWithoutTools();
     IconFileDocument document;
     std::unique_ptr<WindowState> state;
@@ -42,7 +44,7 @@ struct Window {
     WindowPaste paste;
     int canvasHandovers = 0;
 
-    explicit Window(WindowPaste::Workers workers = WindowPaste::pool())
+    explicit PasteWindow(WindowPaste::Workers workers = WindowPaste::pool())
         : document(threeGroups()),
           state(std::make_unique<WindowState>(&document, services.get(), nullptr, std::make_unique<FakeTimer>())),
           actions(*state), paste(*state, std::move(workers)) {
@@ -75,13 +77,15 @@ TEST(WindowPaste, EachUnpastableClipboardHasItsMessage) {
         {"plain text", [] { putOnClipboard({}, QStringLiteral("a shopping list")); },
          "The clipboard has no SVG or PNG to paste."},
         {"nothing at all", [] { putOnClipboard({}); }, "The clipboard has no SVG or PNG to paste."},
-        {"a JPEG only", [] { putOnClipboard({{QStringLiteral("image/jpeg"), "\xff\xd8\xff"}}); },
+        {"a JPEG only",
+         [] {
+             putOnClipboard({{QStringLiteral("image/jpeg"), "\xff\xd8\xff"}});
+         },
          "The clipboard has no SVG or PNG to paste."},
         {"text that looks like SVG but has no size",
          [] { putOnClipboard({}, QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg"><rect/></svg>)")); },
          "This SVG can't be drawn. It needs a width and height."},
-        {"text that opens like SVG and is not",
-         [] { putOnClipboard({}, QStringLiteral("<svg this is not xml")); },
+        {"text that opens like SVG and is not", [] { putOnClipboard({}, QStringLiteral("<svg this is not xml")); },
          "This SVG can't be drawn. It needs a width and height."},
         {"an SVG far too large to draw",
          [] {
@@ -89,17 +93,25 @@ TEST(WindowPaste, EachUnpastableClipboardHasItsMessage) {
                               R"(<svg xmlns="http://www.w3.org/2000/svg" width="9e9" height="9e9"/>)"}});
          },
          "This SVG can't be drawn. It needs a width and height."},
-        {"a truncated PNG", [] { putOnClipboard({{QStringLiteral("image/png"), png().left(40)}}); },
+        {"a truncated PNG",
+         [] {
+             putOnClipboard({{QStringLiteral("image/png"), png().left(40)}});
+         },
          "This image can't be read."},
-        {"a clip of broken JSON", [elements] { putOnClipboard({{elements, "{\"parts\": ["}}); },
+        {"a clip of broken JSON",
+         [elements] {
+             putOnClipboard({{elements, "{\"parts\": ["}});
+         },
          "What was copied can't be pasted here."},
         {"a clip naming a file outside the bundle",
-         [elements, unsafe] { putOnClipboard({{elements, unsafe}}); },
+         [elements, unsafe] {
+             putOnClipboard({{elements, unsafe}});
+         },
          "What was copied can't be pasted here."},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.situation);
-        Window window;
+        PasteWindow window;
         const EditorDocument before = window.editor();
         const Selection selection = window.state->selection();
         row.fill();
@@ -137,7 +149,7 @@ TEST(WindowPaste, AClipboardOwnerThatDoesNotAnswerIsAskedOnceAtMost) {
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.situation);
-        Window window;
+        PasteWindow window;
         auto *mime = new CountingMimeData;
         for (const auto &[type, bytes] : row.offered)
             mime->setData(type, bytes);
@@ -157,13 +169,21 @@ TEST(WindowPaste, ArtworkBecomesOneSelectedLayerThatOneUndoTakesAway) {
         std::function<void()> fill;
         QSizeF size;
     } cases[] = {
-        {"SVG data", [] { putOnClipboard({{QStringLiteral("image/svg+xml"), svg}}); }, {40, 30}},
+        {"SVG data",
+         [] {
+             putOnClipboard({{QStringLiteral("image/svg+xml"), svg}});
+         },
+         {40, 30}},
         {"SVG text", [] { putOnClipboard({}, QString::fromUtf8(svg)); }, {40, 30}},
-        {"PNG data", [] { putOnClipboard({{QStringLiteral("image/png"), png()}}); }, {8, 6}},
+        {"PNG data",
+         [] {
+             putOnClipboard({{QStringLiteral("image/png"), png()}});
+         },
+         {8, 6}},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.situation);
-        Window window;
+        PasteWindow window;
         const EditorDocument before = window.editor();
         window.state->setSelection(Selection(layerAt(before, 1, 0)));
         row.fill();
@@ -196,7 +216,7 @@ TEST(WindowPaste, AClipCommandBuiltOnAnOutdatedSnapshotIsBuiltAgain) {
             promise->start();
             return promise->future();
         };
-        Window window(std::move(workers));
+        PasteWindow window(std::move(workers));
         const ElementID a = layerAt(window.editor(), 0, 0);
         const ElementID other = layerAt(window.editor(), 1, 0);
         window.state->setSelection(Selection(a));
@@ -229,7 +249,7 @@ TEST(WindowPaste, AClipCommandBuiltOnAnOutdatedSnapshotIsBuiltAgain) {
 }
 
 TEST(WindowPaste, CopiedElementsWinOverTheArtworkTheCopyAlsoOffersAndAreSelectedInOrder) {
-    Window window;
+    PasteWindow window;
     const ElementID group = groupAt(window.editor(), 1);
     const ElementID layer = layerAt(window.editor(), 0, 0);
     // Pasted at once, while the clip is still being encoded: the single artwork on the clipboard must not win.

@@ -20,7 +20,9 @@
 namespace vorla::test {
 namespace {
 
-QByteArray imageBytes(const char *format) { return encodedImage(format, QSize(60, 40), Qt::blue); }
+QByteArray imageBytes(const char *format) {
+    return encodedImage(format, QSize(60, 40), Qt::blue);
+}
 
 QByteArray fileBytes(const QString &path) {
     QFile file(path);
@@ -46,14 +48,14 @@ EditorDocument readOnlyReferences() {
     return EditorDocument(bundleWith(threeGroupsJson, files));
 }
 
-struct Window {
+struct ReferencesWindow {
     std::unique_ptr<AppServices> services = servicesWithoutTools();
     IconFileDocument document;
     WindowState state;
     std::optional<QString> chosenPath;
     WindowReferences references;
 
-    explicit Window(EditorDocument editor = threeGroups())
+    explicit ReferencesWindow(EditorDocument editor = threeGroups())
         : document(std::move(editor)), state(&document, services.get(), nullptr, std::make_unique<FakeTimer>()),
           references(state, std::make_unique<FakeChooser>(chosenPath)) {}
     const EditorDocument &editor() { return document.editor(); }
@@ -102,8 +104,8 @@ TEST(WindowReferences, AChosenFileIsAddedNamedAfterItOrRefusedWithItsMessage) {
         {"a PNG", write("Sketch.png", imageBytes("PNG")), "", "Sketch", "png"},
         {"an upper-case extension", write("Photo.final.JPG", imageBytes("JPEG")), "", "Photo.final", "jpg"},
         {"a TIFF is stored as a PNG", write("Scan.tiff", imageBytes("TIFF")), "", "Scan", "png"},
-        {"an SVG", write("Plan.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="60" height="40"/>)"), "",
-         "Plan", "svg"},
+        {"an SVG", write("Plan.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="60" height="40"/>)"), "", "Plan",
+         "svg"},
         {"a PDF", write("Page.pdf", onePagePdf(60, 40, "0 0 1 rg 0 0 60 40 re f")), "", "Page", "pdf"},
         {"a HEIC", write("Phone.heic", fileBytes(fixturePath(QStringLiteral("red-30x20.heic")))), "", "Phone", "heic"},
         {"a readable file that is no picture", write("Broken.png", "not a picture"), "This image can't be read.", "",
@@ -115,7 +117,7 @@ TEST(WindowReferences, AChosenFileIsAddedNamedAfterItOrRefusedWithItsMessage) {
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.situation);
-        Window window;
+        ReferencesWindow window;
         const EditorDocument before = window.editor();
         window.chosenPath = row.path;
         window.wait([&] { window.references.chooseReference(); });
@@ -161,7 +163,7 @@ TEST(WindowReferences, TheClipboardsPictureIsAddedAsReferenceOrRefused) {
         if (!row.text.isEmpty())
             mime->setText(row.text);
         QGuiApplication::clipboard()->setMimeData(mime);
-        Window window;
+        ReferencesWindow window;
         window.wait([&] { window.references.pasteReference(); });
         EXPECT_EQ(window.message(), QString::fromLatin1(row.message));
         if (*row.message) {
@@ -190,7 +192,7 @@ TEST(WindowReferences, AClipboardOwnerThatDoesNotAnswerIsAskedOnceAtMost) {
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.situation);
-        Window window;
+        ReferencesWindow window;
         auto *mime = new CountingMimeData;
         mime->setData(pdf, "%PDF");
         mime->setData(QStringLiteral("image/tiff"), imageBytes("TIFF"));
@@ -216,7 +218,7 @@ TEST(WindowReferences, ReferencesOfANewerVersionAreNotChangedEitherWay) {
 
     for (const bool fromFile : {true, false}) {
         SCOPED_TRACE(fromFile);
-        Window window(readOnlyReferences());
+        ReferencesWindow window(readOnlyReferences());
         window.chosenPath = file.fileName();
         window.wait([&] {
             if (fromFile)

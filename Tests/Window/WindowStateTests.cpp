@@ -12,13 +12,13 @@ namespace vorla::test {
 namespace {
 
 // A window state over a document, with services (memory settings, no renderer tool) and a hand-fired timer.
-struct Window {
+struct StateWindow {
     std::unique_ptr<AppServices> services = servicesWithoutTools();
     IconFileDocument document;
     std::shared_ptr<FakeTimer::State> catchUp;
     std::unique_ptr<WindowState> state;
 
-    explicit Window(EditorDocument editor = threeGroups(), std::optional<QString> path = std::nullopt)
+    explicit StateWindow(EditorDocument editor = threeGroups(), std::optional<QString> path = std::nullopt)
         : document(std::move(editor), std::move(path)) {
         auto timer = std::make_unique<FakeTimer>();
         catchUp = timer->state();
@@ -29,15 +29,15 @@ struct Window {
 };
 
 TEST(WindowState, TheIconNameComesFromTheFileElseTheUnsavedNameElseUntitled) {
-    EXPECT_EQ(Window(threeGroups(), QStringLiteral("/tmp/x/My.Logo.icon")).state->iconName(), "My.Logo");
-    Window untitled;
+    EXPECT_EQ(StateWindow(threeGroups(), QStringLiteral("/tmp/x/My.Logo.icon")).state->iconName(), "My.Logo");
+    StateWindow untitled;
     EXPECT_EQ(untitled.state->iconName(), "Untitled");
     untitled.state->setUnsavedName(QStringLiteral("Draft"));
     EXPECT_EQ(untitled.state->iconName(), "Draft");
 }
 
 TEST(WindowState, TheBackdropFollowsTheDocumentElseTheRememberedChoice) {
-    Window remembered(threeGroupsWithoutBackdrop());
+    StateWindow remembered(threeGroupsWithoutBackdrop());
     ASSERT_FALSE(remembered.editor().canvasBackdrop());
     remembered.settings().setShowsWallpaper(false);
     remembered.settings().setCanvasColor(QStringLiteral("1,0,0"));
@@ -48,7 +48,7 @@ TEST(WindowState, TheBackdropFollowsTheDocumentElseTheRememberedChoice) {
     EXPECT_EQ(remembered.state->backdropColor(), QColor(255, 0, 0));
 
     // The document's own backdrop shows the wallpaper and has no colour: a remembered colour does not count.
-    Window own;
+    StateWindow own;
     own.settings().setCanvasColor(QStringLiteral("1,0,0"));
     EXPECT_EQ(own.state->wallpaper(), Wallpaper::standard());
     EXPECT_TRUE(own.state->showsWallpaper());
@@ -56,20 +56,20 @@ TEST(WindowState, TheBackdropFollowsTheDocumentElseTheRememberedChoice) {
     EXPECT_EQ(own.state->backdropColor(), std::nullopt);
 
     // A stored text that is no wallpaper leaves the remembered one.
-    Window unreadable(threeGroupsWithoutBackdrop());
+    StateWindow unreadable(threeGroupsWithoutBackdrop());
     unreadable.settings().setWallpaper(QStringLiteral("nonsense"));
     EXPECT_EQ(unreadable.state->wallpaper(), Wallpaper::standard());
 }
 
 TEST(WindowState, TheTintHueIsClampedAndTheStrengthStandard) {
-    Window window;
+    StateWindow window;
     window.settings().setValue(QStringLiteral("tintHue"), 1.4);
     EXPECT_LE(window.state->tint().hue, 1.0);
     EXPECT_EQ(window.state->tint().strength, Tint::standard().strength);
 }
 
 TEST(WindowState, TheInspectorFollowsTheSelectionOneTickLateAndSkipsWhatWasReplaced) {
-    Window window;
+    StateWindow window;
     const EditorDocument &editor = window.editor();
     int inspected = 0;
     QObject::connect(window.state.get(), &WindowState::inspectedSelectionChanged, [&] { ++inspected; });
@@ -83,7 +83,7 @@ TEST(WindowState, TheInspectorFollowsTheSelectionOneTickLateAndSkipsWhatWasRepla
 }
 
 TEST(WindowState, AnEmptySelectionEndsSoloingAndEditsPruneTheSelection) {
-    Window window;
+    StateWindow window;
     const ElementID layer = layerAt(window.editor(), 0, 0);
     const ElementID group = groupAt(window.editor(), 1);
     window.state->setSelection(Selection({layer, group}, window.editor()));
@@ -99,7 +99,7 @@ TEST(WindowState, AnEmptySelectionEndsSoloingAndEditsPruneTheSelection) {
 
 // The canvas settles on the solo view; the thumbnails wait for the whole document's look.
 TEST(WindowState, TheLastSoloViewSettlesAsTheWholeDocumentAndOtherBundlesAsThemselves) {
-    Window window;
+    StateWindow window;
     const IconBundle whole = window.editor().bundle();
     window.state->setSelection(Selection(groupAt(window.editor(), 1)));
     window.state->setSoloing(true);
@@ -116,7 +116,7 @@ TEST(WindowState, TheLastSoloViewSettlesAsTheWholeDocumentAndOtherBundlesAsThems
 }
 
 TEST(WindowState, ReferencesAreNeverSoloedAndAloneCannotStartSoloing) {
-    Window window;
+    StateWindow window;
     const ElementID reference = referenceAt(window.editor(), 0);
     window.state->setSelection(Selection(reference));
     EXPECT_FALSE(window.state->commandState().canSolo);
@@ -126,7 +126,7 @@ TEST(WindowState, ReferencesAreNeverSoloedAndAloneCannotStartSoloing) {
 }
 
 TEST(WindowState, CommandStateOfTheSelection) {
-    Window window;
+    StateWindow window;
     const EditorDocument &editor = window.editor();
     const ElementID a = layerAt(editor, 0, 0), c = layerAt(editor, 0, 2), d = layerAt(editor, 1, 0);
     const struct {
@@ -153,7 +153,7 @@ TEST(WindowState, CommandStateOfTheSelection) {
 }
 
 TEST(WindowState, SelectedPointsDecideAlignAndDistribute) {
-    Window window;
+    StateWindow window;
     const EditorDocument &editor = window.editor();
     window.state->setSelection(Selection(layerAt(editor, 1, 0)));
     const struct {
@@ -169,9 +169,10 @@ TEST(WindowState, SelectedPointsDecideAlignAndDistribute) {
 }
 
 TEST(WindowState, PreviewTurnsEveryEditingFlagOffAndKeepsTheRest) {
-    Window window(threeGroups(), QStringLiteral("/tmp/x/Icon.icon"));
+    StateWindow window(threeGroups(), QStringLiteral("/tmp/x/Icon.icon"));
     const EditorDocument &editor = window.editor();
-    window.state->setSelection(Selection({layerAt(editor, 0, 0), layerAt(editor, 0, 2), layerAt(editor, 1, 0)}, editor));
+    window.state->setSelection(
+        Selection({layerAt(editor, 0, 0), layerAt(editor, 0, 2), layerAt(editor, 1, 0)}, editor));
     window.state->setOutlined(true);
     window.state->setSoloing(true);
     window.state->setPreviewing(true);
@@ -186,7 +187,7 @@ TEST(WindowState, PreviewTurnsEveryEditingFlagOffAndKeepsTheRest) {
 }
 
 TEST(WindowState, OverriddenRenditionsOfTheSelectionElseTheBackground) {
-    Window window;
+    StateWindow window;
     const EditorDocument &editor = window.editor();
     EXPECT_TRUE(window.state->overriddenRenditions().isEmpty());
     // Middle hides in dark only.
@@ -195,7 +196,7 @@ TEST(WindowState, OverriddenRenditionsOfTheSelectionElseTheBackground) {
 }
 
 TEST(WindowState, SplitViewChangesAreIgnoredWhilePreviewingOrSliding) {
-    Window window;
+    StateWindow window;
     window.state->setPreviewSlides(1);
     window.state->sidebarVisibilityChanged(false);
     EXPECT_TRUE(window.state->isSidebarShown());
@@ -210,7 +211,7 @@ TEST(WindowState, SplitViewChangesAreIgnoredWhilePreviewingOrSliding) {
 }
 
 TEST(WindowState, APostedMessageIsClearedOnlyByItsOwnWait) {
-    Window window;
+    StateWindow window;
     window.state->post(QStringLiteral("One"));
     const WindowState::Message first = *window.state->message();
     window.state->post(QStringLiteral("One"));
@@ -221,7 +222,7 @@ TEST(WindowState, APostedMessageIsClearedOnlyByItsOwnWait) {
 }
 
 TEST(WindowState, AnEqualBackdropWritesNothingNotEvenTheSettings) {
-    Window window;
+    StateWindow window;
     int writes = 0;
     QObject::connect(&window.settings(), &Settings::changed, [&] { ++writes; });
     window.state->setBackdrop(Wallpaper::standard(), true, std::nullopt, false);
@@ -230,7 +231,7 @@ TEST(WindowState, AnEqualBackdropWritesNothingNotEvenTheSettings) {
 }
 
 TEST(WindowState, TheFirstBackdropChangeUndoesToTheRememberedLook) {
-    Window window(threeGroupsWithoutBackdrop());
+    StateWindow window(threeGroupsWithoutBackdrop());
     window.settings().setShowsWallpaper(false);
     window.settings().setCanvasColor(QStringLiteral("0,0,1"));
     window.state->setBackdrop(Wallpaper::standard(), true, CanvasColor(0, 0, 1), false);
@@ -245,7 +246,7 @@ TEST(WindowState, TheFirstBackdropChangeUndoesToTheRememberedLook) {
 }
 
 TEST(WindowState, LiveColourStepsBecomeOneEntry) {
-    Window window;
+    StateWindow window;
     for (double red : {0.1, 0.2, 0.3})
         window.state->setBackdrop(Wallpaper::standard(), false, CanvasColor(red, 0, 0), true);
     EXPECT_EQ(window.document.undoStack()->count(), 0);
@@ -256,7 +257,7 @@ TEST(WindowState, LiveColourStepsBecomeOneEntry) {
 }
 
 TEST(WindowState, AnUnreadableSidecarRefusesBackdropEditsQuietly) {
-    Window window(threeGroupsReadOnlySidecar());
+    StateWindow window(threeGroupsReadOnlySidecar());
     window.state->setBackdrop(Wallpaper::custom(QStringLiteral("x.png")), true, std::nullopt, false);
     EXPECT_EQ(window.document.undoStack()->count(), 0);
     EXPECT_EQ(window.settings().wallpaper(), "custom:x.png");
