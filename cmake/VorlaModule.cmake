@@ -7,7 +7,33 @@ set(VORLA_WARNINGS -Wall -Wextra)
 # compiler, which would silence warnings in them.
 set(VORLA_PRECOMPILED <algorithm> <functional> <memory> <optional> <variant> <vector> <QtCore/QList> <QtCore/QString>)
 
-option(VORLA_UNITY_TESTS "Compile the test suites' files in batches" ON)
+# Most of a test file's compile is the headers it shares with the other files of its suite, so the suites compile
+# their files eight at a time; file-local names must then differ between the files of a suite.
+option(VORLA_BATCHED_TESTS "Compile each test suite's files in batches of eight" ON)
+
+# Writes the batch files of a suite into the build folder and names them in `out`. A batch includes its files by
+# their paths under Tests/, never by absolute paths, so that a clone in another folder compiles the same text and
+# reuses the compiler cache. A batch file is rewritten only when its list changes.
+function(vorla_test_batches module out)
+    set(batches "")
+    set(text "")
+    set(count 0)
+    foreach(source ${ARGN})
+        file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR}/Tests ${source})
+        string(APPEND text "#include \"${path}\"\n")
+        math(EXPR count "${count} + 1")
+        list(LENGTH ARGN total)
+        math(EXPR last "${count} % 8")
+        if(last EQUAL 0 OR count EQUAL total)
+            list(LENGTH batches index)
+            set(batch ${CMAKE_CURRENT_BINARY_DIR}/${module}Batches/${module}Batch${index}.cpp)
+            file(CONFIGURE OUTPUT ${batch} CONTENT "${text}" @ONLY)
+            list(APPEND batches ${batch})
+            set(text "")
+        endif()
+    endforeach()
+    set(${out} ${batches} PARENT_SCOPE)
+endfunction()
 
 # PRECOMPILE names further headers that most files of the module include, directly or not; the module's test suite
 # precompiles them too.
@@ -41,10 +67,18 @@ function(vorla_test_suite module)
     if(NOT sources)
         return()
     endif()
-    add_executable(${module}Tests ${sources})
-    # Compiled eight files at a time: most of a test file's compile is the headers it shares with the others of its
-    # suite. So file-local names must differ between the files of a suite.
-    set_target_properties(${module}Tests PROPERTIES UNITY_BUILD ${VORLA_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE 8)
+    if(VORLA_BATCHED_TESTS)
+        vorla_test_batches(${module} batches ${sources})
+        # The files stay in the target for editors, compiled only through their batches.
+        set_source_files_properties(${sources} PROPERTIES HEADER_FILE_ONLY ON)
+        add_executable(${module}Tests ${sources} ${batches})
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            # A batch includes its files as headers, where GCC warns of each fixture in an anonymous namespace.
+            target_compile_options(${module}Tests PRIVATE -Wno-subobject-linkage)
+        endif()
+    else()
+        add_executable(${module}Tests ${sources})
+    endif()
     target_compile_options(${module}Tests PRIVATE ${VORLA_WARNINGS})
     # A suite for an executable (a tool) runs the built program and links no library of that name.
     if(TARGET ${module})

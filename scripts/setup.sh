@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
     ccache # later builds, CI's among them, recompile only what changed
+    lld # the faster linker
     qt6-base-dev qt6-image-formats-plugins
     libqt6svg6 # the SVG image and icon plugins that Qt loads at run time
     librsvg2-dev libcairo2-dev libheif-dev

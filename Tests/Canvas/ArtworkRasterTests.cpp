@@ -1,13 +1,13 @@
 #include "App/Canvas/ArtworkRaster.h"
 #include "App/Canvas/GradientTool.h"
 #include "App/Canvas/RasterSize.h"
+#include "ImageBytes.h"
 #include "Editor/FillPainter.h"
 #include "IconFormat/IconBundle.h"
-#include "ImageBytes.h"
-#include "Shapes/ParametricShape.h"
-#include "Support/NonFinite.h"
 #include "Support/PixelExpectation.h"
+#include "Shapes/ParametricShape.h"
 #include "Support/TestPaths.h"
+#include "Support/NonFinite.h"
 
 #include <QFile>
 
@@ -34,8 +34,8 @@ TEST(RasterSize, QuantizesTheDensityToHalfPixelSteps) {
     const struct {
         double ppp;
         double density;
-    } cases[] = {{0.1, 0.5}, {0.5, 0.5}, {0.51, 1}, {1, 1},   {1.01, 1.5}, {1.6, 2},
-                 {5, 2},     {nan, 0.5}, {-3, 0.5}, {inf, 2}, {-inf, 0.5}};
+    } cases[] = {{0.1, 0.5}, {0.5, 0.5}, {0.51, 1}, {1, 1}, {1.01, 1.5}, {1.6, 2}, {5, 2}, {nan, 0.5}, {-3, 0.5},
+                 {inf, 2}, {-inf, 0.5}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.ppp);
         EXPECT_EQ(RasterSize::quantizedDensity(c.ppp), c.density);
@@ -48,14 +48,9 @@ TEST(ArtworkRaster, KeySizeFollowsDensityAndTheLongestSide) {
         double ppp;
         QSize pixels;
     } cases[] = {
-        {{1024, 1024}, 3.1, {2048, 2048}},
-        {{1024, 1024}, 1.2, {1536, 1536}},
-        {{1600, 400}, 2, {2048, 512}},
-        {{4096, 1024}, 2, {2048, 512}},
-        {{1, 0.2}, 2, {2, 1}},
-        {{1, 0.2}, 0.1, {1, 1}},
-        {{100000, 3}, 2, {2048, 1}},
-        {{300, 200}, 0.75, {300, 200}},
+        {{1024, 1024}, 3.1, {2048, 2048}}, {{1024, 1024}, 1.2, {1536, 1536}}, {{1600, 400}, 2, {2048, 512}},
+        {{4096, 1024}, 2, {2048, 512}},    {{1, 0.2}, 2, {2, 1}},             {{1, 0.2}, 0.1, {1, 1}},
+        {{100000, 3}, 2, {2048, 1}},       {{300, 200}, 0.75, {300, 200}},
     };
     const std::map<AssetName, QByteArray> assets{{AssetName("a.png"), QByteArray("x")}};
     for (const auto &c : cases) {
@@ -97,8 +92,7 @@ TEST(ArtworkRaster, KeysCompareEverythingTheBitmapDependsOn) {
     const QByteArray bytes("<svg/>");
     const ArtworkRaster::Key base{AssetName("a.svg"), bytes, std::nullopt, false, 10, 20};
     EXPECT_EQ(base, (ArtworkRaster::Key{AssetName("a.svg"), QByteArray("<svg/>"), std::nullopt, false, 10, 20}));
-    EXPECT_EQ(qHash(base),
-              qHash(ArtworkRaster::Key{AssetName("a.svg"), QByteArray("<svg/>"), std::nullopt, false, 10, 20}));
+    EXPECT_EQ(qHash(base), qHash(ArtworkRaster::Key{AssetName("a.svg"), QByteArray("<svg/>"), std::nullopt, false, 10, 20}));
     const ArtworkRaster::Key changed[] = {
         {AssetName("b.svg"), bytes, std::nullopt, false, 10, 20},
         {AssetName("a.svg"), QByteArray("<svg />"), std::nullopt, false, 10, 20},
@@ -120,8 +114,8 @@ TEST(ArtworkRaster, CoversTruncatesTowardZero) {
         QPointF unit;
         bool covers;
     } cases[] = {
-        {{0.25, 0.25}, false}, {{0.75, 0.25}, true},  {{0.25, 0.75}, true},  {{0.75, 0.75}, false},
-        {{0.5, 0}, true},      {{1, 0.25}, false},    {{0.75, 1}, false},    {{-0.0001, 0.75}, true},
+        {{0.25, 0.25}, false}, {{0.75, 0.25}, true}, {{0.25, 0.75}, true}, {{0.75, 0.75}, false},
+        {{0.5, 0}, true},      {{1, 0.25}, false},   {{0.75, 1}, false},   {{-0.0001, 0.75}, true},
         {{-0.5, 0.75}, false}, {{0.75, -0.6}, false}, {{1e300, 0.5}, false}, {{-1e300, 0.5}, false},
     };
     for (const auto &c : cases) {
@@ -136,8 +130,8 @@ ArtworkRaster::Key pngKey(const QByteArray &bytes, std::optional<Fill> fill, QSi
 
 TEST(ArtworkRaster, FillTakesTheArtworksCoverage) {
     const QByteArray square = pngBytes({40, 40}, QColor(0, 0, 255), 10);
-    const auto red =
-        ArtworkRaster::make(pngKey(square, Fill::solid(IconColor::fromParsing("srgb:1,0,0,1")), {40, 40}), {20, 20});
+    const auto red = ArtworkRaster::make(pngKey(square, Fill::solid(IconColor::fromParsing("srgb:1,0,0,1")), {40, 40}),
+                                         {20, 20});
     ASSERT_TRUE(red);
     expectPixel(red->image, {20, 20}, QColor(255, 0, 0));
     expectPixel(red->image, {2, 2}, QColor(0, 0, 0, 0));
@@ -212,16 +206,16 @@ TEST(ArtworkRaster, UndrawableBytesGiveNoRaster) {
 // Artwork that aborts or crashes the SVG library costs at most its own raster, never the application, and the
 // next artwork still draws.
 TEST(ArtworkRaster, HostileArtworkCostsOnlyItsOwnRaster) {
-    const ArtworkRaster::Key ordinary{
-        AssetName("ok.svg"), test::svgBytes(10, 10, "<rect width='10' height='10'/>"), std::nullopt, false, 10, 10};
+    const ArtworkRaster::Key ordinary{AssetName("ok.svg"), test::svgBytes(10, 10, "<rect width='10' height='10'/>"),
+                                      std::nullopt, false, 10, 10};
     for (const char *name : {"librsvg-text-panic.svg", "cairo-segv-circle.svg"}) {
         SCOPED_TRACE(name);
         QFile file(test::realIconsPath(QStringLiteral("../hostile/") + QLatin1String(name)));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray svg = file.readAll();
         for (const QSize pixels : {QSize(3, 700), QSize(128, 128)}) {
-            const auto raster = ArtworkRaster::make(
-                {AssetName(name), svg, std::nullopt, false, pixels.width(), pixels.height()}, QSizeF(pixels));
+            const auto raster = ArtworkRaster::make({AssetName(name), svg, std::nullopt, false, pixels.width(),
+                                                     pixels.height()}, QSizeF(pixels));
             if (raster) {
                 EXPECT_EQ(raster->image.size(), pixels);
             }

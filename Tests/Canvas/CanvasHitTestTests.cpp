@@ -27,9 +27,9 @@ EditorDocument twoLayers() {
 }
 
 CanvasLayout layoutOf(const EditorDocument &document) {
-    return CanvasLayout(
-        document, ArtworkSizes{{AssetName("front.svg"), QSizeF(200, 200)}, {AssetName("back.svg"), QSizeF(200, 200)}},
-        light);
+    return CanvasLayout(document,
+                        ArtworkSizes{{AssetName("front.svg"), QSizeF(200, 200)}, {AssetName("back.svg"), QSizeF(200, 200)}},
+                        light);
 }
 
 // An alpha grid of one cell per point, covered where the path (in the item's own points) covers a cell's
@@ -65,8 +65,7 @@ TEST(CanvasHitTest, ExactHitsFollowTheArtworkWhereItIsClearlyInOrOut) {
     // The back layer is empty: only the front one's artwork can be hit.
     const ArtworkRaster empty = rasterOf(QPainterPath());
     const double scale = 10;
-    const CanvasHitTest test(
-        layout, [&](const LayerID &id) { return id == front ? &raster : &empty; }, scale);
+    const CanvasHitTest test(layout, [&](const LayerID &id) { return id == front ? &raster : &empty; }, scale);
 
     const QPainterPath shape = ring().translated(412, 412);
     std::mt19937 random(20261214);
@@ -100,8 +99,7 @@ TEST(CanvasHitTest, ThinArtworkIsHitWithinFiveViewPoints) {
     QPainterPath block;
     block.addRect(0, 0, 98, 200);
     const ArtworkRaster backBlock = rasterOf(block);
-    const CanvasHitTest test(
-        layout, [&](const LayerID &id) { return id == front ? &thin : &backBlock; }, 1);
+    const CanvasHitTest test(layout, [&](const LayerID &id) { return id == front ? &thin : &backBlock; }, 1);
 
     // The line covers x 512...513 on the canvas; the back layer covers up to 510.
     const struct {
@@ -121,8 +119,7 @@ TEST(CanvasHitTest, ThinArtworkIsHitWithinFiveViewPoints) {
         EXPECT_EQ(hit, c.expected ? std::optional(ElementID(*c.expected)) : std::nullopt);
     }
     // Zoomed in 4 times the tolerance is 1.25 canvas points: 4 points away is too far.
-    const CanvasHitTest zoomed(
-        layout, [&](const LayerID &id) { return id == front ? &thin : &backBlock; }, 4);
+    const CanvasHitTest zoomed(layout, [&](const LayerID &id) { return id == front ? &thin : &backBlock; }, 4);
     EXPECT_FALSE(zoomed.element(QPointF(517, 500)));
 }
 
@@ -132,8 +129,7 @@ TEST(CanvasHitTest, LayersUnderThePointAndTheWalkBehindTheSelection) {
     const ElementID front = document.layerIDs()[0][0];
     const ElementID back = document.layerIDs()[0][1];
     // No rasters yet: every frame is hit anywhere.
-    const CanvasHitTest test(
-        layout, [](const LayerID &) { return nullptr; }, 1);
+    const CanvasHitTest test(layout, [](const LayerID &) { return nullptr; }, 1);
     const QPointF p(500, 500);
     EXPECT_EQ(test.layers(p), (QList<LayerID>{*front.layerID(), *back.layerID()}));
     EXPECT_EQ(test.layerBehind(Selection(front), p), back);
@@ -154,7 +150,7 @@ TEST(SelectionHandles, CornersWithinNineViewPointsAndBandsBetweenThem) {
         std::optional<int> handle;
         QPointF opposite;
     } handles[] = {
-        {{200, 100}, 0, {600, 400}}, {{209, 91}, 0, {600, 400}},  {{209.5, 100}, std::nullopt, {}},
+        {{200, 100}, 0, {600, 400}}, {{209, 91}, 0, {600, 400}}, {{209.5, 100}, std::nullopt, {}},
         {{400, 100}, 1, {200, 400}}, {{200, 250}, 2, {600, 100}}, {{395, 245}, 3, {200, 100}},
     };
     for (const auto &c : handles) {

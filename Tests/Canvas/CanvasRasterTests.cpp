@@ -86,9 +86,7 @@ protected:
         settle();
     }
 
-    void show(const EditorDocument &shown) {
-        canvas->update(shown, {}, nullptr, Rendition::default_, Tint::standard());
-    }
+    void show(const EditorDocument &shown) { canvas->update(shown, {}, nullptr, Rendition::default_, Tint::standard()); }
     void settle() {
         pool.waitForDone();
         QCoreApplication::sendPostedEvents();
@@ -216,8 +214,7 @@ TEST_F(CanvasRasterTest, ReferencesRasterizeHiddenOrNotAndKeepTheirImageWithoutA
     EditorDocument document = visibleOverHidden();
     const ReferenceID shown = ReferenceID::fresh();
     const ReferenceID hidden = ReferenceID::fresh();
-    const Reference picture{
-        QStringLiteral("R"), QStringLiteral("r.png"), QRectF(100, 100, 300, 150), 0.5, false, false};
+    const Reference picture{QStringLiteral("R"), QStringLiteral("r.png"), QRectF(100, 100, 300, 150), 0.5, false, false};
     Reference hiddenPicture = picture;
     hiddenPicture.isHidden = true;
     hiddenPicture.image = QStringLiteral("h.png");

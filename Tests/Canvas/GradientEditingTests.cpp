@@ -49,10 +49,10 @@ TEST(GradientTool, DistanceToASegmentIsToItsNearestPoint) {
         QPointF b;
         double distance;
     } cases[] = {
-        {{5, 3}, {0, 0}, {10, 0}, 3},  // over the segment
-        {{-3, 4}, {0, 0}, {10, 0}, 5}, // before its start
-        {{13, 4}, {0, 0}, {10, 0}, 5}, // past its end
-        {{3, 4}, {0, 0}, {0, 0}, 5},   // a segment without length is its point
+        {{5, 3}, {0, 0}, {10, 0}, 3},   // over the segment
+        {{-3, 4}, {0, 0}, {10, 0}, 5},  // before its start
+        {{13, 4}, {0, 0}, {10, 0}, 5},  // past its end
+        {{3, 4}, {0, 0}, {0, 0}, 5},    // a segment without length is its point
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.point.x() << ", " << c.point.y());

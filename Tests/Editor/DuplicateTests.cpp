@@ -113,8 +113,7 @@ TEST(Duplicate, AnOffsetMovesAllCopiesOrNone) {
     const std::optional<Copies> withLocked = duplicateCommand(document, {a, locked}, QPointF(20, 20), light);
     ASSERT_TRUE(withLocked);
     EXPECT_EQ(withLocked->command.as<EditorCommand::Batch>()->commands.size(), 2u);
-    EXPECT_TRUE(
-        expectCommandLaw(document, withLocked->command).reference(*withLocked->copies[1].referenceID())->isLocked);
+    EXPECT_TRUE(expectCommandLaw(document, withLocked->command).reference(*withLocked->copies[1].referenceID())->isLocked);
 
     const std::optional<Copies> still = duplicateCommand(document, {a, c}, QPointF(), light);
     ASSERT_TRUE(still);

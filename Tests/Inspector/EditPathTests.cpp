@@ -49,8 +49,7 @@ Specializable<double> darkOwn(double shared, double darkValue) {
 } // namespace
 
 TEST_F(EditPathTest, NothingIsEditedBeforeTheFirstUpdate) {
-    inspector.editGroups(groups(), QStringLiteral("Change Opacity"), false,
-                         [](IconGroup &group) { group.opacity = Specializable<double>::plain(0.3); });
+    inspector.editGroups(groups(), QStringLiteral("Change Opacity"), false, [](IconGroup &group) { group.opacity = Specializable<double>::plain(0.3); });
     EXPECT_EQ(file.undoStack()->count(), 0);
 }
 
@@ -92,9 +91,8 @@ TEST_F(EditPathTest, AFinalEditCommitsTheLiveStepsFirstAsTheirOwnEntry) {
                              [value](IconGroup &group) { group.opacity = Specializable<double>::plain(value); });
     EXPECT_EQ(file.undoStack()->count(), 0);
     EXPECT_EQ(inspector.document().group(front[0])->opacity, Specializable<double>::plain(0.7));
-    inspector.editGroups(front, QStringLiteral("Change Blend Mode"), false, [](IconGroup &group) {
-        group.blendMode = Specializable<BlendMode>::plain(BlendMode::Kind::multiply);
-    });
+    inspector.editGroups(front, QStringLiteral("Change Blend Mode"), false,
+                         [](IconGroup &group) { group.blendMode = Specializable<BlendMode>::plain(BlendMode::Kind::multiply); });
     EXPECT_EQ(undoNames(), (QStringList{QStringLiteral("Change Opacity"), QStringLiteral("Change Blend Mode")}));
 }
 

@@ -104,12 +104,7 @@ TEST(InspectorBox, SeparatorSitsOnADevicePixelHalfAPointAboveTheRow) {
     struct Case {
         double y, scale, top;
     } cases[] = {
-        {37.3, 2, 37.0},
-        {38, 2, 37.5},
-        {38, 1, 38},
-        {37.3, 1, 37},
-        {38, 1.5, 37.333333333333336},
-        {44, 1.5, 43.333333333333336},
+        {37.3, 2, 37.0}, {38, 2, 37.5}, {38, 1, 38}, {37.3, 1, 37}, {38, 1.5, 37.333333333333336}, {44, 1.5, 43.333333333333336},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.y << " at " << c.scale);
@@ -123,8 +118,8 @@ TEST(RefractionPad, MapsPointsToStrengthAndDepth) {
         QPointF point;
         double strength, depth;
     } cases[] = {
-        {{110, 10}, 0, 1},        {{10, 94}, -1, 0},   {{210, 52}, 1, 0.5}, {{112, 52}, 0, 0.5},
-        {{113.1, 52}, 0.03, 0.5}, {{-50, 200}, -1, 0}, {{400, -40}, 1, 1},  {{60, 30}, -0.5, 0.76},
+        {{110, 10}, 0, 1},       {{10, 94}, -1, 0},     {{210, 52}, 1, 0.5},  {{112, 52}, 0, 0.5},
+        {{113.1, 52}, 0.03, 0.5}, {{-50, 200}, -1, 0},  {{400, -40}, 1, 1},   {{60, 30}, -0.5, 0.76},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.point.x() << "," << c.point.y());

@@ -171,9 +171,8 @@ protected:
     bool stopPickerOpen() const { return rows.picker() && rows.picker()->isOpen(); }
 
     test::ManualTimer::State idle;
-    InspectorController inspector{test::twoGroups(), nullptr, nullptr, [](InspectorController &) {
-                                      return std::vector<std::unique_ptr<InspectorSection>>();
-                                  }};
+    InspectorController inspector{test::twoGroups(), nullptr, nullptr,
+                                  [](InspectorController &) { return std::vector<std::unique_ptr<InspectorSection>>(); }};
     InspectorSection section{inspector};
     InspectorSectionView view{QStringLiteral("Fill")};
     PaintRows rows;
@@ -188,15 +187,15 @@ protected:
 class BackgroundPaintRowsTest : public PaintRowsTest {
 protected:
     BackgroundPaintRowsTest()
-        : PaintRowsTest(
-              {QStringLiteral("Fill"), QStringLiteral("paintbrush.pointed"), QStringLiteral("None"), false, true}) {}
+        : PaintRowsTest({QStringLiteral("Fill"), QStringLiteral("paintbrush.pointed"), QStringLiteral("None"), false,
+                         true}) {}
 };
 
 class ShapePaintRowsTest : public PaintRowsTest {
 protected:
     ShapePaintRowsTest()
-        : PaintRowsTest({QStringLiteral("Stroke"), QStringLiteral("pencil.tip"), QStringLiteral("Artwork Colors"), true,
-                         false}) {}
+        : PaintRowsTest({QStringLiteral("Stroke"), QStringLiteral("pencil.tip"), QStringLiteral("Artwork Colors"),
+                         true, false}) {}
 };
 
 } // namespace
@@ -423,12 +422,13 @@ TEST_F(PaintRowsTest, HidingClosesWhatTheRowsOpened) {
 
 TEST_F(BackgroundPaintRowsTest, TheNoteStandsInForDirectionAndSwap) {
     rows.show(Fill::linearGradient({red, blue}), false, true, std::nullopt, std::nullopt, true);
-    EXPECT_EQ(rows.kindPopUp()->titles(),
-              (QStringList{QStringLiteral("None"), QStringLiteral("Solid"), QStringLiteral("Automatic Gradient"),
-                           QStringLiteral("Linear Gradient")}));
+    EXPECT_EQ(rows.kindPopUp()->titles(), (QStringList{QStringLiteral("None"), QStringLiteral("Solid"),
+                                                       QStringLiteral("Automatic Gradient"),
+                                                       QStringLiteral("Linear Gradient")}));
     ASSERT_NE(rows.backgroundNote(), nullptr);
     EXPECT_FALSE(rows.backgroundNote()->isHidden());
     EXPECT_EQ(rows.directionRow(), nullptr);
     rows.show(Fill::solid(red), false, true, std::nullopt, std::nullopt, true);
     EXPECT_TRUE(rows.backgroundNote()->isHidden());
 }
+

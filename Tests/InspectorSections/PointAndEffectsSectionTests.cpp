@@ -104,8 +104,8 @@ TEST_F(ShapeSectionsTest, IndicesBeyondThePathAreDroppedAndEditNothing) {
     const LayerID layer = shapes[0];
     const PointPath before = path(layer);
     update({layer}, PointSelection{layer, {40, 41}});
-    EXPECT_TRUE(pointSection().shows(
-        InspectorContext(file.editor(), Selection(ElementID(layer)), light, PointSelection{layer, {40}}, {}, {}, {})));
+    EXPECT_TRUE(pointSection().shows(InspectorContext(file.editor(), Selection(ElementID(layer)), light,
+                                                       PointSelection{layer, {40}}, {}, {}, {})));
     EXPECT_EQ(pointSection().sectionView()->title(), QStringLiteral("0 Points"));
     EXPECT_EQ(pointSection().mirroringRow().popUp->currentText(), QStringLiteral("Mixed"));
     EXPECT_FALSE(pointSection().radiusRow().field->isMixed());

@@ -30,7 +30,8 @@ protected:
         inspector.reset();
         file =
             std::make_unique<IconFileDocument>(std::move(document), std::nullopt, std::make_unique<ManualTimer>(idle));
-        inspector = std::make_unique<InspectorController>(
+        inspector =
+            std::make_unique<InspectorController>(
             file->editor(), nullptr, nullptr,
             [](InspectorController &controller) { return InspectorSectionList::make(controller, nullptr); });
     }

@@ -49,9 +49,7 @@ ParametricShape shapeOf(ParametricShape::Kind kind, std::optional<ParametricShap
     return shape;
 }
 
-ParametricShape::Paints filled(const Fill &fill) {
-    return {fill, std::nullopt, ParametricShape::StrokePosition::center};
-}
+ParametricShape::Paints filled(const Fill &fill) { return {fill, std::nullopt, ParametricShape::StrokePosition::center}; }
 
 ParametricShape::Paints stroked(const Fill &stroke) {
     return {std::nullopt, stroke, ParametricShape::StrokePosition::center};
@@ -92,8 +90,7 @@ protected:
 } // namespace
 
 TEST_F(ShapePaintSectionsTest, AnEditOfTheLastShapeReachesOthersOnlyWhereItChanged) {
-    const LayerID other =
-        insert(shapeOf(ParametricShape::Kind::Rectangle{}, filled(Fill::linearGradient({green, IconColor::white()}))));
+    const LayerID other = insert(shapeOf(ParametricShape::Kind::Rectangle{}, filled(Fill::linearGradient({green, IconColor::white()}))));
     const LayerID reference =
         insert(shapeOf(ParametricShape::Kind::Rectangle{}, filled(Fill::linearGradient({red, IconColor::black()}))));
     const auto command = ShapePaints::command(file.editor(), {other, reference}, [](ParametricShape::Paints &paints) {
@@ -114,22 +111,21 @@ TEST_F(ShapePaintSectionsTest, AnEditThatChangesNothingOnTheLastShapeIsNothingAl
     ASSERT_TRUE(both.has_value());
     file.editing().perform(both, QStringLiteral("Change Fill"));
     EXPECT_EQ(paints(blueShape).fill, Fill::solid(red));
-    const auto swap = ShapePaints::command(
-        file.editor(), {redShape}, [](ParametricShape::Paints &paints) { paints.fill = swappingStops(*paints.fill); });
+    const auto swap = ShapePaints::command(file.editor(), {redShape}, [](ParametricShape::Paints &paints) {
+        paints.fill = swappingStops(*paints.fill);
+    });
     EXPECT_FALSE(swap.has_value());
 }
 
 TEST_F(ShapePaintSectionsTest, CanvasEndsBelongToOneLayerAndTarget) {
-    const LayerID layer =
-        insert(shapeOf(ParametricShape::Kind::Rectangle{}, filled(Fill::linearGradient({red, blue}))));
+    const LayerID layer = insert(shapeOf(ParametricShape::Kind::Rectangle{}, filled(Fill::linearGradient({red, blue}))));
     const GradientEndFocus strokeEnd{layer, GradientEnd::stop, GradientTarget::shapeStroke};
     const InspectorContext focused = context({layer}, light, {std::nullopt, std::nullopt, strokeEnd});
     EXPECT_FALSE(ShapePaints::ends(&canvas, layer, GradientTarget::shapeFill, focused)->open.has_value());
     EXPECT_EQ(ShapePaints::ends(&canvas, layer, GradientTarget::shapeStroke, focused)->open, GradientEnd::stop);
     ShapePaints::ends(&canvas, layer, GradientTarget::shapeFill, focused)->pick(GradientEnd::start);
     EXPECT_EQ(canvas.gradientEnd(), (GradientEndFocus{layer, GradientEnd::start, GradientTarget::shapeFill}));
-    EXPECT_FALSE(
-        ShapePaints::ends(QPointer<CanvasController>(), layer, GradientTarget::shapeFill, focused).has_value());
+    EXPECT_FALSE(ShapePaints::ends(QPointer<CanvasController>(), layer, GradientTarget::shapeFill, focused).has_value());
 }
 
 TEST_F(ShapePaintSectionsTest, ShapeFillShowsForClosedShapesOnly) {
@@ -186,9 +182,8 @@ TEST_F(ShapePaintSectionsTest, MixedShapeFillsTakeTheLastShapesSolid) {
 TEST_F(ShapePaintSectionsTest, TurningTwoShapesShowsMixedAnglesAndTurnsEachInItsFrame) {
     const Fill across = Fill::linearGradient({red, blue}, GradientOrientation{{0, 0.5}, {1, 0.5}});
     const LayerID wide = insert(shapeOf(ParametricShape::Kind::Rectangle{}, filled(across), QSizeF(400, 100)));
-    const LayerID square = insert(
-        shapeOf(ParametricShape::Kind::Rectangle{},
-                filled(Fill::linearGradient({red, blue}, GradientOrientation{{0, 0}, {1, 1}})), QSizeF(100, 100)));
+    const LayerID square = insert(shapeOf(ParametricShape::Kind::Rectangle{}, filled(
+        Fill::linearGradient({red, blue}, GradientOrientation{{0, 0}, {1, 1}})), QSizeF(100, 100)));
     update({wide, square});
     PaintRows &rows = *fillSection().paint();
     EXPECT_TRUE(rows.directionField()->isMixed());
@@ -216,8 +211,8 @@ TEST_F(ShapePaintSectionsTest, DirectionEditsLandWhileTheInspectorFollowsEachCha
     };
     for (const Case &each : cases) {
         SCOPED_TRACE(each.name);
-        const LayerID square = insert(
-            shapeOf(ParametricShape::Kind::Rectangle{}, filled(Fill::linearGradient({red, blue})), QSizeF(100, 100)));
+        const LayerID square = insert(shapeOf(ParametricShape::Kind::Rectangle{},
+                                              filled(Fill::linearGradient({red, blue})), QSizeF(100, 100)));
         update({square});
         const QMetaObject::Connection follow =
             QObject::connect(&file, &IconFileDocument::editorChanged, [this, square] { update({square}); });
@@ -412,8 +407,7 @@ TEST(StrokeSectionMaths, RelativeWidthsAndMovedStops) {
     struct Case {
         double points, strokeWidth, relative;
     };
-    const Case cases[] = {{25, 10, 2.5},         {500, 10, 10}, {-3, 10, 0},
-                          {std::nan(""), 10, 0}, {1, 0, 10},    {0.0005, 0.0001, 0.5}};
+    const Case cases[] = {{25, 10, 2.5}, {500, 10, 10}, {-3, 10, 0}, {std::nan(""), 10, 0}, {1, 0, 10}, {0.0005, 0.0001, 0.5}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.points << " on " << c.strokeWidth);
         EXPECT_DOUBLE_EQ(StrokeSection::relativeWidth(c.points, c.strokeWidth), c.relative);
@@ -479,9 +473,8 @@ TEST_F(ShapePaintSectionsTest, LayerFillChangesCarryOverOnlyWhatChanged) {
     const LayerID b = artB;
     setLayerFill(a, Specializable<Fill>::plain(Fill::linearGradient({green, IconColor::white()})));
     setLayerFill(b, Specializable<Fill>::plain(Fill::linearGradient({red, IconColor::black()})));
-    file.editing().perform(
-        LayerFillSection::fillCommand(file.editor(), {a, b}, Fill::linearGradient({red, grey}), light),
-        QStringLiteral("Change Fill"));
+    file.editing().perform(LayerFillSection::fillCommand(file.editor(), {a, b}, Fill::linearGradient({red, grey}), light),
+                           QStringLiteral("Change Fill"));
     EXPECT_EQ(layer(a).fill->value(light), Fill::linearGradient({green, grey}));
     EXPECT_EQ(layer(b).fill->value(light), Fill::linearGradient({red, grey}));
     file.editing().perform(LayerFillSection::fillCommand(file.editor(), {a, b}, Fill::solid(red), light),

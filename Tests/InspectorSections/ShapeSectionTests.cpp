@@ -83,7 +83,7 @@ TEST(ShapeSectionText, ArcEndsFollowEachOther) {
         double expectedStart, expectedEnd;
     };
     const Case cases[] = {
-        {true, 300, 300, 300},  {true, -200, -200, 270}, {true, 100, 100, 270},
+        {true, 300, 300, 300}, {true, -200, -200, 270}, {true, 100, 100, 270},
         {false, -30, -30, -30}, {false, 90, 0, 90},
     };
     for (const Case &c : cases) {
@@ -132,10 +132,8 @@ TEST_F(ShapeSectionTest, TheLastShapesKindDecides) {
 
 TEST_F(ShapeSectionTest, SelectedPenPointsHandOverToThePointSection) {
     const LayerID rectangle = insert(shapeOf(Kind::Rectangle{}, QSizeF(200, 100)));
-    EXPECT_FALSE(
-        section().shows(context({rectangle}, light, {PointSelection{rectangle, {0}}, std::nullopt, std::nullopt})));
-    EXPECT_TRUE(
-        section().shows(context({rectangle}, light, {PointSelection{rectangle, {}}, std::nullopt, std::nullopt})));
+    EXPECT_FALSE(section().shows(context({rectangle}, light, {PointSelection{rectangle, {0}}, std::nullopt, std::nullopt})));
+    EXPECT_TRUE(section().shows(context({rectangle}, light, {PointSelection{rectangle, {}}, std::nullopt, std::nullopt})));
 }
 
 TEST_F(ShapeSectionTest, ARadiusReachesRectanglesAndEveryPathPointInOneEntry) {

@@ -46,40 +46,23 @@ TEST(WindowActions, UndoNamesOverActionsAndAppearances) {
         {"Hide Layer in Dark", Rendition::dark, [&](auto &w, auto &d) { w.toggleVisibility(a(d)); }},
         {"Show Layer", Rendition::default_, [&](auto &w, auto &d) { w.toggleVisibility(b(d)); }},
         {"Show Group in Dark", Rendition::dark, [&](auto &w, auto &d) { w.setVisibility({middle(d)}); }},
-        {"Hide Group in Clear & Tinted", Rendition::tintedDark,
-         [&](auto &w, auto &d) { w.toggleVisibility(middle(d)); }},
-        {"Hide Layers", Rendition::default_,
-         [&](auto &w, auto &d) {
-             w.setVisibility({a(d), b(d)});
-         }},
-        {"Hide Items", Rendition::default_,
-         [&](auto &w, auto &d) {
-             w.setVisibility({a(d), middle(d)});
-         }},
+        {"Hide Group in Clear & Tinted", Rendition::tintedDark, [&](auto &w, auto &d) { w.toggleVisibility(middle(d)); }},
+        {"Hide Layers", Rendition::default_, [&](auto &w, auto &d) { w.setVisibility({a(d), b(d)}); }},
+        {"Hide Items", Rendition::default_, [&](auto &w, auto &d) { w.setVisibility({a(d), middle(d)}); }},
         {"Hide Reference", Rendition::dark, [&](auto &w, auto &d) { w.toggleVisibility(referenceAt(d, 0)); }},
         {"Rename Layer", Rendition::dark, [&](auto &w, auto &d) { w.rename(a(d), QStringLiteral("z")); }},
-        {"Delete Layers", Rendition::dark,
-         [&](auto &w, auto &d) {
-             w.remove({a(d), b(d)});
-         }},
+        {"Delete Layers", Rendition::dark, [&](auto &w, auto &d) { w.remove({a(d), b(d)}); }},
         {"Cut Group", Rendition::default_, [&](auto &w, auto &d) { w.cut({middle(d)}); }},
         {"Send to Back", Rendition::dark, [&](auto &w, auto &d) { w.arrange({a(d)}, Arrangement::back); }},
-        {"Group", Rendition::dark,
-         [&](auto &w, auto &d) {
-             w.group({a(d), b(d)});
-         }},
+        {"Group", Rendition::dark, [&](auto &w, auto &d) { w.group({a(d), b(d)}); }},
         {"Lock Reference", Rendition::dark, [&](auto &w, auto &d) { w.toggleLock(d.referenceIDs()[0]); }},
         {"Unlock Reference", Rendition::dark, [&](auto &w, auto &d) { w.toggleLock(d.referenceIDs()[2]); }},
         {"Move Layer in Dark", Rendition::dark,
          [&](auto &w, auto &d) { w.transform({a(d)}, CanvasTransform::move(QPointF(10, 0))); }},
         {"Move References", Rendition::dark,
-         [&](auto &w, auto &d) {
-             w.transform({referenceAt(d, 0), referenceAt(d, 1)}, CanvasTransform::move({5, 5}));
-         }},
+         [&](auto &w, auto &d) { w.transform({referenceAt(d, 0), referenceAt(d, 1)}, CanvasTransform::move({5, 5})); }},
         {"Scale Layer", Rendition::default_,
-         [&](auto &w, auto &d) {
-             w.transform({a(d)}, CanvasTransform{1.0000001, QPointF(), QPointF()});
-         }},
+         [&](auto &w, auto &d) { w.transform({a(d)}, CanvasTransform{1.0000001, QPointF(), QPointF()}); }},
         {"Insert Ellipse", Rendition::dark,
          [&](auto &w, auto &) { w.drawShape(ParametricShape::Preset::ellipse, QPointF(100, 100), std::nullopt); }},
         {"Duplicate", Rendition::dark, [&](auto &w, auto &d) { w.duplicate({a(d)}, QPointF()); }},
@@ -101,8 +84,8 @@ TEST(WindowActions, AligningElementsTakesTheSuffixAndAligningPointsDoesNot) {
     ActionsWindow window;
     window.state->setRendition(Rendition::dark);
     const ElementID a = layerAt(window.editor(), 0, 0), c = layerAt(window.editor(), 0, 2);
-    window.document.editing().applyWithoutUndo(*transformCommand(
-        window.editor(), a, CanvasTransform::move(QPointF(50, 0)), Rendition(Rendition::dark).appearance()));
+    window.document.editing().applyWithoutUndo(
+        *transformCommand(window.editor(), a, CanvasTransform::move(QPointF(50, 0)), Rendition(Rendition::dark).appearance()));
     window.actions.align({a, c}, Align::left);
     EXPECT_EQ(window.undo().undoText(), "Align Layers in Dark");
     EXPECT_EQ(window.state->layout().frame(a)->left(), window.state->layout().frame(c)->left());
@@ -210,8 +193,9 @@ TEST(WindowActions, PenPathsAreFilledWhenClosedAndStrokedWhenOpen) {
     for (const bool closed : {true, false}) {
         SCOPED_TRACE(closed);
         ActionsWindow window;
-        window.actions.drawPath(
-            PointPath({PathPoint(QPointF(0, 0)), PathPoint(QPointF(100, 0)), PathPoint(QPointF(100, 100))}, closed));
+        window.actions.drawPath(PointPath({PathPoint(QPointF(0, 0)), PathPoint(QPointF(100, 0)),
+                                           PathPoint(QPointF(100, 100))},
+                                          closed));
         EXPECT_EQ(window.undo().undoText(), "Draw Path");
         const std::optional<ElementID> layer = window.state->selection().single();
         ASSERT_TRUE(layer && layer->layerID());
@@ -226,8 +210,9 @@ TEST(WindowActions, PenPathsAreFilledWhenClosedAndStrokedWhenOpen) {
 TEST(WindowActions, AGlowGoesBehindEachShapeAmongTheLayersAndIsSelectedAlone) {
     ActionsWindow window;
     const LayerID artwork = window.editor().layerIDs()[0][0];
-    window.actions.drawPath(
-        PointPath({PathPoint(QPointF(0, 0)), PathPoint(QPointF(100, 0)), PathPoint(QPointF(100, 100))}, true));
+    window.actions.drawPath(PointPath({PathPoint(QPointF(0, 0)), PathPoint(QPointF(100, 0)),
+                                       PathPoint(QPointF(100, 100))},
+                                      true));
     const LayerID shape = *window.state->selection().single()->layerID();
     const int entries = window.undo().count();
     const int handovers = window.canvasHandovers;

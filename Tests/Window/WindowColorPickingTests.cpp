@@ -39,34 +39,26 @@ ParametricShape shapeOf(Kind kind) {
 
 TEST(WindowColorPicking, TheShapeRule) {
     const Kind::Path open{{PathPoint(QPointF(0, 0)), PathPoint(QPointF(10, 10))}, false, true};
-    const Kind::Path closed{
-        {PathPoint(QPointF(0, 0)), PathPoint(QPointF(10, 0)), PathPoint(QPointF(10, 10))}, true, false};
+    const Kind::Path closed{{PathPoint(QPointF(0, 0)), PathPoint(QPointF(10, 0)), PathPoint(QPointF(10, 10))}, true,
+                            false};
     const struct {
         const char *situation;
         Kind kind;
         Paints before;
         Paints after;
     } cases[] = {
-        {"an automatic gradient fill keeps its direction",
-         Kind::Rectangle{},
+        {"an automatic gradient fill keeps its direction", Kind::Rectangle{},
          {Fill::automaticGradient(red, slanted), Fill::solid(red)},
          {Fill::automaticGradient(picked, slanted), Fill::solid(red)}},
         {"a solid fill", Kind::Ellipse{}, {Fill::solid(red), std::nullopt}, {Fill::solid(picked), std::nullopt}},
-        {"a linear gradient fill",
-         Kind::Rectangle{},
+        {"a linear gradient fill", Kind::Rectangle{},
          {Fill::linearGradient({red, IconColor::white()}, slanted), std::nullopt},
          {Fill::solid(picked), std::nullopt}},
-        {"an explicit no-fill",
-         Kind::Ellipse{},
-         {Fill::noFill(), Fill::solid(red)},
-         {Fill::solid(picked), Fill::solid(red)}},
-        {"no fill, an automatic gradient stroke",
-         Kind::Line{},
+        {"an explicit no-fill", Kind::Ellipse{}, {Fill::noFill(), Fill::solid(red)}, {Fill::solid(picked), Fill::solid(red)}},
+        {"no fill, an automatic gradient stroke", Kind::Line{},
          {std::nullopt, Fill::automaticGradient(red, slanted), ParametricShape::StrokePosition::inside},
          {std::nullopt, Fill::automaticGradient(picked, slanted), ParametricShape::StrokePosition::inside}},
-        {"no fill, a solid stroke",
-         Kind::Rectangle{},
-         {std::nullopt, Fill::solid(red)},
+        {"no fill, a solid stroke", Kind::Rectangle{}, {std::nullopt, Fill::solid(red)},
          {std::nullopt, Fill::solid(picked)}},
         {"no paints: a line", Kind::Line{}, {}, {std::nullopt, Fill::solid(picked)}},
         {"no paints: a chart", Kind::Chart{{1, 2, 3}}, {}, {std::nullopt, Fill::solid(picked)}},
@@ -96,8 +88,8 @@ struct PickingWindow {
     QUndoStack &undo() { return *document.undoStack(); }
     // A closed pen path, filled white, selected.
     LayerID drawShape() {
-        actions.drawPath(
-            PointPath({PathPoint(QPointF(0, 0)), PathPoint(QPointF(100, 0)), PathPoint(QPointF(100, 100))}, true));
+        actions.drawPath(PointPath({PathPoint(QPointF(0, 0)), PathPoint(QPointF(100, 0)), PathPoint(QPointF(100, 100))},
+                                   true));
         return *state.selection().single()->layerID();
     }
     std::optional<Fill> fill(const LayerID &layer, const Appearance &appearance) {
@@ -139,10 +131,8 @@ TEST(WindowColorPicking, NothingSelectedColoursTheBackgroundAndGroupsOrReference
     EXPECT_EQ(window.undo().undoText(), "Pick Color in Dark");
     const IconDocument &icon = window.editor().bundle().document;
     // The background was an automatic gradient: it stays one.
-    EXPECT_EQ(fillState(icon, Appearance(Appearance::Kind::dark)).value(),
-              std::optional<Fill>(Fill::automaticGradient(picked)));
-    EXPECT_NE(fillState(icon, Appearance(Appearance::Kind::light)).value(),
-              std::optional<Fill>(Fill::automaticGradient(picked)));
+    EXPECT_EQ(fillState(icon, Appearance(Appearance::Kind::dark)).value(), std::optional<Fill>(Fill::automaticGradient(picked)));
+    EXPECT_NE(fillState(icon, Appearance(Appearance::Kind::light)).value(), std::optional<Fill>(Fill::automaticGradient(picked)));
 
     const int entries = window.undo().count();
     for (const ElementID &element : {groupAt(window.editor(), 2), referenceAt(window.editor(), 0)}) {

@@ -22,9 +22,7 @@ namespace {
 const QByteArray svg =
     R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="30"><rect width="40" height="30"/></svg>)";
 
-QByteArray png() {
-    return encodedImage("PNG", QSize(8, 6));
-}
+QByteArray png() { return encodedImage("PNG", QSize(8, 6)); }
 
 void putOnClipboard(std::initializer_list<std::pair<QString, QByteArray>> formats, const QString &text = {}) {
     auto *mime = new QMimeData;
@@ -77,15 +75,13 @@ TEST(WindowPaste, EachUnpastableClipboardHasItsMessage) {
         {"plain text", [] { putOnClipboard({}, QStringLiteral("a shopping list")); },
          "The clipboard has no SVG or PNG to paste."},
         {"nothing at all", [] { putOnClipboard({}); }, "The clipboard has no SVG or PNG to paste."},
-        {"a JPEG only",
-         [] {
-             putOnClipboard({{QStringLiteral("image/jpeg"), "\xff\xd8\xff"}});
-         },
+        {"a JPEG only", [] { putOnClipboard({{QStringLiteral("image/jpeg"), "\xff\xd8\xff"}}); },
          "The clipboard has no SVG or PNG to paste."},
         {"text that looks like SVG but has no size",
          [] { putOnClipboard({}, QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg"><rect/></svg>)")); },
          "This SVG can't be drawn. It needs a width and height."},
-        {"text that opens like SVG and is not", [] { putOnClipboard({}, QStringLiteral("<svg this is not xml")); },
+        {"text that opens like SVG and is not",
+         [] { putOnClipboard({}, QStringLiteral("<svg this is not xml")); },
          "This SVG can't be drawn. It needs a width and height."},
         {"an SVG far too large to draw",
          [] {
@@ -93,20 +89,12 @@ TEST(WindowPaste, EachUnpastableClipboardHasItsMessage) {
                               R"(<svg xmlns="http://www.w3.org/2000/svg" width="9e9" height="9e9"/>)"}});
          },
          "This SVG can't be drawn. It needs a width and height."},
-        {"a truncated PNG",
-         [] {
-             putOnClipboard({{QStringLiteral("image/png"), png().left(40)}});
-         },
+        {"a truncated PNG", [] { putOnClipboard({{QStringLiteral("image/png"), png().left(40)}}); },
          "This image can't be read."},
-        {"a clip of broken JSON",
-         [elements] {
-             putOnClipboard({{elements, "{\"parts\": ["}});
-         },
+        {"a clip of broken JSON", [elements] { putOnClipboard({{elements, "{\"parts\": ["}}); },
          "What was copied can't be pasted here."},
         {"a clip naming a file outside the bundle",
-         [elements, unsafe] {
-             putOnClipboard({{elements, unsafe}});
-         },
+         [elements, unsafe] { putOnClipboard({{elements, unsafe}}); },
          "What was copied can't be pasted here."},
     };
     for (const auto &row : cases) {
@@ -169,17 +157,9 @@ TEST(WindowPaste, ArtworkBecomesOneSelectedLayerThatOneUndoTakesAway) {
         std::function<void()> fill;
         QSizeF size;
     } cases[] = {
-        {"SVG data",
-         [] {
-             putOnClipboard({{QStringLiteral("image/svg+xml"), svg}});
-         },
-         {40, 30}},
+        {"SVG data", [] { putOnClipboard({{QStringLiteral("image/svg+xml"), svg}}); }, {40, 30}},
         {"SVG text", [] { putOnClipboard({}, QString::fromUtf8(svg)); }, {40, 30}},
-        {"PNG data",
-         [] {
-             putOnClipboard({{QStringLiteral("image/png"), png()}});
-         },
-         {8, 6}},
+        {"PNG data", [] { putOnClipboard({{QStringLiteral("image/png"), png()}}); }, {8, 6}},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.situation);

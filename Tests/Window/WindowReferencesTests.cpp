@@ -20,9 +20,7 @@
 namespace vorla::test {
 namespace {
 
-QByteArray imageBytes(const char *format) {
-    return encodedImage(format, QSize(60, 40), Qt::blue);
-}
+QByteArray imageBytes(const char *format) { return encodedImage(format, QSize(60, 40), Qt::blue); }
 
 QByteArray fileBytes(const QString &path) {
     QFile file(path);
@@ -104,8 +102,8 @@ TEST(WindowReferences, AChosenFileIsAddedNamedAfterItOrRefusedWithItsMessage) {
         {"a PNG", write("Sketch.png", imageBytes("PNG")), "", "Sketch", "png"},
         {"an upper-case extension", write("Photo.final.JPG", imageBytes("JPEG")), "", "Photo.final", "jpg"},
         {"a TIFF is stored as a PNG", write("Scan.tiff", imageBytes("TIFF")), "", "Scan", "png"},
-        {"an SVG", write("Plan.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="60" height="40"/>)"), "", "Plan",
-         "svg"},
+        {"an SVG", write("Plan.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="60" height="40"/>)"), "",
+         "Plan", "svg"},
         {"a PDF", write("Page.pdf", onePagePdf(60, 40, "0 0 1 rg 0 0 60 40 re f")), "", "Page", "pdf"},
         {"a HEIC", write("Phone.heic", fileBytes(fixturePath(QStringLiteral("red-30x20.heic")))), "", "Phone", "heic"},
         {"a readable file that is no picture", write("Broken.png", "not a picture"), "This image can't be read.", "",

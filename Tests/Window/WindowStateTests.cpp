@@ -171,8 +171,7 @@ TEST(WindowState, SelectedPointsDecideAlignAndDistribute) {
 TEST(WindowState, PreviewTurnsEveryEditingFlagOffAndKeepsTheRest) {
     StateWindow window(threeGroups(), QStringLiteral("/tmp/x/Icon.icon"));
     const EditorDocument &editor = window.editor();
-    window.state->setSelection(
-        Selection({layerAt(editor, 0, 0), layerAt(editor, 0, 2), layerAt(editor, 1, 0)}, editor));
+    window.state->setSelection(Selection({layerAt(editor, 0, 0), layerAt(editor, 0, 2), layerAt(editor, 1, 0)}, editor));
     window.state->setOutlined(true);
     window.state->setSoloing(true);
     window.state->setPreviewing(true);
