@@ -1,7 +1,5 @@
 #include "App/Canvas/CanvasWidget.h"
 
-#include "App/Canvas/ArtworkOutline.h"
-#include "App/Canvas/CanvasSignposter.h"
 #include "App/Canvas/Tools/ShapeEditTool.h"
 #include "Editor/IconGrid.h"
 #include "Editor/Operations/Transform.h"
@@ -13,7 +11,6 @@
 #include <QEvent>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QThreadPool>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -26,15 +23,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int backgroundPixels = 256;
-
-QThreadPool *sharedRasterPool() {
-    static QThreadPool *pool = [] {
-        auto *p = new QThreadPool(QCoreApplication::instance());
-        p->setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
-        return p;
-    }();
-    return pool;
-}
 
 bool sameFrame(const QRectF &a, const QRectF &b) {
     return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() && a.height() == b.height();
@@ -58,27 +46,10 @@ bool sameDrawing(const CanvasLayout &a, const CanvasLayout &b) {
     return true;
 }
 
-// Runs `work` on the pool and `apply` with its result on the GUI thread, while the widget exists.
-template <typename Result, typename Work, typename Apply>
-void runInBackground(QThreadPool *pool, QWidget *widget, int priority, Work work, Apply apply) {
-    pool->start(
-        [guard = QPointer<QWidget>(widget), work = std::move(work), apply = std::move(apply)]() mutable {
-            Result result = work();
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [guard, apply = std::move(apply), result = std::move(result)]() mutable {
-                    if (guard)
-                        apply(std::move(result));
-                },
-                Qt::QueuedConnection);
-        },
-        priority);
-}
-
 } // namespace
 
 CanvasWidget::CanvasWidget(QWidget *parent, Timers timers, QThreadPool *rasters)
-    : QWidget(parent), m_rasterPool(rasters ? rasters : sharedRasterPool()), m_settleTask(timers()),
+    : QWidget(parent), m_rasters(*this, m_timeline, rasters), m_settleTask(timers()),
       m_editGlassTask(timers()), m_refitTask(timers()), m_editPacing(timers()), m_keyUpTask(timers()) {
     m_timeline.created = std::chrono::steady_clock::now();
     setAttribute(Qt::WA_OpaquePaintEvent, false);
@@ -96,10 +67,6 @@ CanvasWidget::~CanvasWidget() {
         m_glass->cancel();
         m_glass->endLive();
     }
-    // Late rasterizations find their tokens gone and the widget's guard null.
-    m_rasterTasks.clear();
-    m_outlineTasks.clear();
-    m_referenceTasks.clear();
 }
 
 const CanvasWidget::ItemLayer *CanvasWidget::itemLayer(const LayerID &id) const {
@@ -243,7 +210,7 @@ void CanvasWidget::apply(const CanvasLayout &layout) {
         order.append(item->id);
         present.insert(item->id);
         if (m_timeline.firstLayout)
-            updateRaster(*item);
+            m_rasters.updateRaster(*item);
     }
     for (const LayerID &id : std::as_const(m_itemOrder))
         if (!present.contains(id))
@@ -265,7 +232,7 @@ void CanvasWidget::applyReferences(const QList<CanvasLayout::ReferenceItem> &ref
         order.append(item->id);
         present.insert(item->id);
         if (m_timeline.firstLayout)
-            updateReferenceRaster(item->id);
+            m_rasters.updateReferenceRaster(item->id);
     }
     for (const ReferenceID &id : std::as_const(m_referenceOrder))
         if (!present.contains(id))
@@ -277,16 +244,12 @@ void CanvasWidget::dropLayer(const LayerID &id) {
     if (m_pointPreview && m_pointPreview->layer == id)
         m_pointPreview.reset();
     m_itemLayers.remove(id);
-    m_rasters.remove(id);
-    m_outlines.remove(id);
-    m_rasterTasks.remove(id);
-    m_outlineTasks.remove(id);
+    m_rasters.dropLayer(id);
 }
 
 void CanvasWidget::dropReference(const ReferenceID &id) {
     m_referenceLayers.remove(id);
-    m_referenceRasters.remove(id);
-    m_referenceTasks.remove(id);
+    m_rasters.dropReference(id);
 }
 
 void CanvasWidget::applyBackground(const std::optional<Fill> &fill) {
@@ -413,7 +376,7 @@ void CanvasWidget::setOutlined(bool outlined) {
         }
     }
     if (!outlined)
-        m_outlineTasks.clear();
+        m_rasters.stopOutlines();
     QWidget::update();
 }
 
@@ -475,93 +438,16 @@ double CanvasWidget::backingScale() const {
     return top && top->windowHandle() ? devicePixelRatioF() : 2.0;
 }
 
-double CanvasWidget::rasterPixelsPerPoint(const LayerID &id) const {
-    const double ppp = m_viewport.scale * backingScale();
-    if (m_document)
-        if (const auto shape = m_document->shape(id))
-            if (const double blur = shape->layerBlur().value_or(0); blur > 0)
-                return std::min(ppp, std::max(8 / blur, 0.05));
-    return ppp;
-}
-
-std::optional<ArtworkRaster::Key> CanvasWidget::rasterKey(const CanvasLayout::Item &item) const {
-    if (!m_document)
-        return std::nullopt;
-    const auto &space = m_document->bundle().document.untaggedSVGColorSpace;
-    const bool plainColorsAreDisplayP3 = space && space->rawValue() == QStringLiteral("display-p3");
-    return ArtworkRaster::key(item, m_document->bundle().assets, plainColorsAreDisplayP3,
-                              rasterPixelsPerPoint(item.id));
-}
-
-void CanvasWidget::updateRaster(const CanvasLayout::Item &item) {
-    const std::optional<ArtworkRaster::Key> key = rasterKey(item);
-    if (!key) {
-        m_rasters.remove(item.id);
-        showArtwork(item.id);
-        return;
-    }
-    if (const auto stored = m_rasters.constFind(item.id); stored != m_rasters.constEnd() && stored->key == *key) {
-        showArtwork(item.id);
-        return;
-    }
-    if (const auto running = m_rasterTasks.constFind(item.id);
-        running != m_rasterTasks.constEnd() && running->key == *key)
-        return;
-
-    RasterTask task;
-    task.token = std::make_shared<int>();
-    task.key = *key;
-    m_rasterTasks.insert(item.id, task);
-    ++m_timeline.rasterizations;
-    const int priority = item.isHidden ? 0 : 1;
-    const QSizeF canvasSize = item.frame.normalized().size();
-    const LayerID id = item.id;
-    const std::weak_ptr<int> token = task.token;
-    runInBackground<std::optional<ArtworkRaster>>(
-        m_rasterPool, this, priority,
-        [key = *key, canvasSize, token]() -> std::optional<ArtworkRaster> {
-            if (token.expired())
-                return std::nullopt;
-            auto interval = CanvasSignposter::shared().beginInterval(QStringLiteral("Rasterize artwork"));
-            return ArtworkRaster::make(key, canvasSize);
-        },
-        [this, id, token, key = *key](std::optional<ArtworkRaster> raster) {
-            const auto running = m_rasterTasks.constFind(id);
-            if (!raster || running == m_rasterTasks.constEnd() || running->token != token.lock())
-                return;
-            m_rasterTasks.remove(id);
-            m_rasters.insert(id, RasterEntry{key, std::move(*raster)});
-            showArtwork(id);
-            if (!m_timeline.artworkDrawn && visibleArtworkIsDrawn()) {
-                m_timeline.artworkDrawn = std::chrono::steady_clock::now();
-                CanvasSignposter::event(QStringLiteral("Artwork drawn"));
-            }
-        });
-}
-
-bool CanvasWidget::visibleArtworkIsDrawn() const {
-    if (!m_canvasLayout)
-        return false;
-    return std::ranges::all_of(m_canvasLayout->items(), [this](const CanvasLayout::Item &item) {
-        return item.isHidden || !item.asset || item.frame.isEmpty() || m_rasters.contains(item.id);
-    });
-}
-
-void CanvasWidget::refreshRasters() {
-    if (!m_timeline.firstLayout || !m_canvasLayout)
-        return;
-    for (const CanvasLayout::Item &item : m_canvasLayout->items())
-        updateRaster(item);
-    for (const CanvasLayout::ReferenceItem &item : m_canvasLayout->references())
-        updateReferenceRaster(item.id);
+double CanvasWidget::pixelsPerPoint() const {
+    return m_viewport.scale * backingScale();
 }
 
 void CanvasWidget::showArtwork(const LayerID &id) {
     const auto layer = m_itemLayers.find(id);
     if (layer == m_itemLayers.end())
         return;
-    const auto entry = m_rasters.constFind(id);
-    const bool hasEntry = entry != m_rasters.constEnd();
+    const CanvasRasters::RasterEntry *entry = m_rasters.raster(id);
+    const bool hasEntry = entry;
     QWidget::update();
     if (m_pointPreview && m_pointPreview->layer == id) {
         // The preview covers the layer until the raster of the edited artwork replaces the old one.
@@ -584,86 +470,13 @@ void CanvasWidget::showArtwork(const LayerID &id) {
     }
     layer->contents = QImage();
     layer->background = m_outlineColor;
-    if (!hasEntry) {
-        layer->mask = QImage();
-        return;
-    }
-    if (const auto outline = m_outlines.constFind(id); outline != m_outlines.constEnd() && outline->key == entry->key) {
-        layer->mask = outline->image;
-        return;
-    }
-    const auto other = m_outlines.constFind(id);
-    layer->mask = other != m_outlines.constEnd() ? other->image : QImage();
-    const auto running = m_outlineTasks.constFind(id);
-    if (layer->isHidden || (running != m_outlineTasks.constEnd() && running->key == entry->key))
-        return;
-    OutlineTask task;
-    task.token = std::make_shared<int>();
-    task.key = entry->key;
-    m_outlineTasks.insert(id, task);
-    const std::weak_ptr<int> token = task.token;
-    runInBackground<QImage>(
-        m_rasterPool, this, 1,
-        [image = entry->raster.image, token]() -> QImage {
-            if (token.expired())
-                return {};
-            auto interval = CanvasSignposter::shared().beginInterval(QStringLiteral("Outline"));
-            return ArtworkOutline::make(image);
-        },
-        [this, id, token, key = entry->key](QImage outline) {
-            const auto running = m_outlineTasks.constFind(id);
-            if (outline.isNull() || running == m_outlineTasks.constEnd() || running->token != token.lock())
-                return;
-            m_outlineTasks.remove(id);
-            m_outlines.insert(id, OutlineEntry{key, outline});
-            showArtwork(id);
-        });
+    layer->mask = m_rasters.outlineMask(id, layer->isHidden);
 }
 
-void CanvasWidget::updateReferenceRaster(const ReferenceID &id) {
-    if (!m_document)
-        return;
-    const auto reference = m_document->reference(id);
-    const auto bytes = m_document->referenceImage(id);
-    if (!reference || !bytes)
-        return;
-    const auto key = ReferenceRaster::key(*reference, m_viewport.scale * backingScale());
-    const auto layer = m_referenceLayers.find(id);
-    if (!key || layer == m_referenceLayers.end())
-        return;
-    const auto stored = m_referenceRasters.constFind(id);
-    if (stored != m_referenceRasters.constEnd() && stored->key == *key) {
-        layer->contents = stored->image;
-        QWidget::update();
-        return;
-    }
-    layer->contents = stored != m_referenceRasters.constEnd() ? stored->image : QImage();
-    if (const auto running = m_referenceTasks.constFind(id);
-        running != m_referenceTasks.constEnd() && running->key == *key)
-        return;
-    ReferenceTask task;
-    task.token = std::make_shared<int>();
-    task.key = *key;
-    m_referenceTasks.insert(id, task);
-    const std::weak_ptr<int> token = task.token;
-    runInBackground<QImage>(
-        m_rasterPool, this, 1,
-        [key = *key, bytes = *bytes, token]() -> QImage {
-            if (token.expired())
-                return {};
-            auto interval = CanvasSignposter::shared().beginInterval(QStringLiteral("Reference"));
-            return ReferenceRaster::make(key, bytes);
-        },
-        [this, id, token, key = *key](QImage image) {
-            const auto running = m_referenceTasks.constFind(id);
-            if (image.isNull() || running == m_referenceTasks.constEnd() || running->token != token.lock())
-                return;
-            m_referenceTasks.remove(id);
-            m_referenceRasters.insert(id, ReferenceEntry{key, image});
-            if (const auto layer = m_referenceLayers.find(id); layer != m_referenceLayers.end())
-                layer->contents = image;
-            QWidget::update();
-        });
+void CanvasWidget::showReference(const ReferenceID &id, const QImage &image) {
+    if (const auto layer = m_referenceLayers.find(id); layer != m_referenceLayers.end())
+        layer->contents = image;
+    QWidget::update();
 }
 
 // ---- Glass
@@ -711,7 +524,7 @@ void CanvasWidget::followLive() {
 void CanvasWidget::scheduleSharpGlass() {
     m_settleTask->start(150ms, [this] {
         requestGlass(false);
-        refreshRasters();
+        m_rasters.refreshRasters();
     });
 }
 
@@ -789,7 +602,7 @@ void CanvasWidget::layoutCanvas() {
         m_laidOutLeft = left;
     if (!m_timeline.firstLayout && !empty) {
         m_timeline.firstLayout = std::chrono::steady_clock::now();
-        refreshRasters();
+        m_rasters.refreshRasters();
         requestGlass(false);
     }
     applyViewport();

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "App/Canvas/ArtworkRaster.h"
 #include "App/Canvas/ArtworkSizeCache.h"
 #include "App/Canvas/CanvasActions.h"
 #include "App/Canvas/CanvasDrag.h"
 #include "App/Canvas/CanvasHitTest.h"
+#include "App/Canvas/CanvasRasters.h"
+#include "App/Canvas/CanvasTimeline.h"
 #include "App/Canvas/EditingMode.h"
 #include "App/Canvas/GlassPipeline.h"
 #include "App/Canvas/KeyRepeats.h"
 #include "App/Canvas/PointPreview.h"
-#include "App/Canvas/ReferenceRaster.h"
 #include "App/Canvas/SelectionHandles.h"
 #include "App/Canvas/Tools/CanvasTool.h"
 #include "App/Canvas/Tools/CanvasToolHost.h"
@@ -58,9 +58,9 @@ class WidthEditTool;
 //
 // A retained model of plain values is painted back to front: the background and the item layers clipped to
 // the icon's rounded square, the glass image, the references, then the grid and the overlays in view points.
-// Rasters, outlines and glass images are made off the GUI thread; a result is applied only while its task is
-// still the wanted one and the widget exists.
-class CanvasWidget : public QWidget, public EditTarget, private CanvasToolHost {
+// The layers' rasters and outlines come from its CanvasRasters and the glass images from its glass pipeline,
+// both made off the GUI thread; the widget shows what they hand back.
+class CanvasWidget : public QWidget, public EditTarget, private CanvasToolHost, private CanvasRasters::Host {
 public:
     // What one layer shows: its raster, or in outline mode the outline colour through the outline mask.
     struct ItemLayer {
@@ -77,28 +77,8 @@ public:
         bool isHidden = false;
         QImage contents;
     };
-    // Instants of the canvas's life, for instrumentation and for two decisions: no glass before the first
-    // layout, and glass asked for at every layout until an image has been shown.
-    using TimePoint = std::chrono::steady_clock::time_point;
-    struct Timeline {
-        struct GlassShown {
-            TimePoint at;
-            int pixels = 0;
-            bool isCurrent = false;
-            Rendition rendition = Rendition::default_;
-        };
-        TimePoint created;
-        std::optional<TimePoint> firstLayout;
-        std::optional<TimePoint> rendererReady;
-        std::optional<TimePoint> artworkDrawn;
-        QList<GlassShown> glassShown;
-        std::optional<TimePoint> appearanceChanged;
-        std::optional<TimePoint> lastLayout;
-        // How often the layout was rebuilt, glass was asked of the pipeline and a layer's rasterization started.
-        int layouts = 0;
-        int glassRequests = 0;
-        int rasterizations = 0;
-    };
+    using TimePoint = CanvasTimeline::TimePoint;
+    using Timeline = CanvasTimeline;
 
     static constexpr double canvasSide = IconCanvas::side;
     static constexpr double cornerRadius = 266;
@@ -279,31 +259,6 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
-    struct RasterEntry {
-        ArtworkRaster::Key key;
-        ArtworkRaster raster;
-    };
-    // A task in flight; its result applies only while the entry still holds this very token.
-    struct Task {
-        std::shared_ptr<int> token;
-    };
-    struct RasterTask : Task {
-        ArtworkRaster::Key key;
-    };
-    struct OutlineEntry {
-        ArtworkRaster::Key key;
-        QImage image;
-    };
-    struct OutlineTask : Task {
-        ArtworkRaster::Key key;
-    };
-    struct ReferenceEntry {
-        ReferenceRaster::Key key;
-        QImage image;
-    };
-    struct ReferenceTask : Task {
-        ReferenceRaster::Key key;
-    };
     struct RefitAt {
         QSize size;
         Viewport viewport;
@@ -413,15 +368,11 @@ private:
     void awaitCommit(bool awaits) override { m_awaitsCommit = awaits; }
     void callLater(std::function<void()> step) override;
 
-    // Rasters.
+    // Rasters: the layers show what the rasters hold.
     double backingScale() const;
-    double rasterPixelsPerPoint(const LayerID &id) const;
-    std::optional<ArtworkRaster::Key> rasterKey(const CanvasLayout::Item &item) const;
-    void updateRaster(const CanvasLayout::Item &item);
-    void updateReferenceRaster(const ReferenceID &id);
-    void refreshRasters();
+    double pixelsPerPoint() const override;
     void showArtwork(const LayerID &id) override;
-    bool visibleArtworkIsDrawn() const;
+    void showReference(const ReferenceID &id, const QImage &image) override;
     void dropLayer(const LayerID &id);
     void dropReference(const ReferenceID &id);
 
@@ -446,7 +397,6 @@ private:
     QTransform canvasTransform() const override;
     QPainterPath iconShape() const;
 
-    QThreadPool *m_rasterPool;
     ArtworkSizeCache m_ownArtworkSizes;
     ArtworkSizeCache *m_artworkSizes = &m_ownArtworkSizes;
 
@@ -484,12 +434,7 @@ private:
     std::optional<RefitAt> m_refitAt;
     std::optional<bool> m_heldFit;
 
-    QHash<LayerID, RasterEntry> m_rasters;
-    QHash<LayerID, RasterTask> m_rasterTasks;
-    QHash<LayerID, OutlineEntry> m_outlines;
-    QHash<LayerID, OutlineTask> m_outlineTasks;
-    QHash<ReferenceID, ReferenceEntry> m_referenceRasters;
-    QHash<ReferenceID, ReferenceTask> m_referenceTasks;
+    CanvasRasters m_rasters;
 
     std::unique_ptr<GlassPipeline> m_glass;
     bool m_glassIsCurrent = false;

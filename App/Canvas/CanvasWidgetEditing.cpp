@@ -141,10 +141,10 @@ void CanvasWidget::previewShape(const LayerID &id, const Path &path,
     const QRectF frame = items.first().frame.normalized();
     if (!m_pointPreview) {
         showFlatArtwork();
-        const auto raster = m_rasters.constFind(id);
+        const CanvasRasters::RasterEntry *raster = m_rasters.raster(id);
         m_pointPreview.emplace(*shape, items.first().fill, frame,
                                m_isOutlined ? std::optional(m_outlineColor) : std::nullopt, id,
-                               raster != m_rasters.constEnd() ? std::optional(raster->key) : std::nullopt);
+                               raster ? std::optional(raster->key) : std::nullopt);
     }
     if (profile)
         m_pointPreview->stroke.profile = *profile;
@@ -161,7 +161,7 @@ bool CanvasWidget::settlePointPreview() {
     const QList<CanvasLayout::Item> items = m_canvasLayout->itemsOf(ElementID(m_pointPreview->layer));
     if (items.isEmpty())
         return false;
-    if (rasterKey(items.first()) == m_pointPreview->startKey) {
+    if (m_rasters.rasterKey(items.first()) == m_pointPreview->startKey) {
         dropPointPreview();
         return false;
     }

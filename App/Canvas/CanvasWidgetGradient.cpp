@@ -131,8 +131,8 @@ void CanvasWidget::showGradientPreview(const LayerID &id, GradientTarget target,
         m_editingMode.keepGlass(m_glassIsCurrent);
         m_glassIsCurrent = false;
         showFlatArtwork();
-        const auto raster = m_rasters.constFind(id);
-        const bool hasRaster = raster != m_rasters.constEnd();
+        const CanvasRasters::RasterEntry *raster = m_rasters.raster(id);
+        const bool hasRaster = raster;
         QImage mask;
         if (target != GradientTarget::layerFill) {
             if (const std::optional<ParametricShape> shape = m_document ? m_document->shape(id) : std::nullopt)

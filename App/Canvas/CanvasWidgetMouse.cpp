@@ -64,8 +64,8 @@ QPointF CanvasWidget::canvasPoint(QPointF view) const {
 CanvasHitTest CanvasWidget::hitTester() const {
     return CanvasHitTest(*m_canvasLayout,
                          [this](const LayerID &id) -> const ArtworkRaster * {
-                             const auto found = m_rasters.constFind(id);
-                             return found == m_rasters.constEnd() ? nullptr : &found->raster;
+                             const CanvasRasters::RasterEntry *entry = m_rasters.raster(id);
+                             return entry ? &entry->raster : nullptr;
                          },
                          m_viewport.scale);
 }
