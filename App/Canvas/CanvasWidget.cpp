@@ -49,8 +49,8 @@ bool sameDrawing(const CanvasLayout &a, const CanvasLayout &b) {
 } // namespace
 
 CanvasWidget::CanvasWidget(QWidget *parent, Timers timers, QThreadPool *rasters)
-    : QWidget(parent), m_rasters(*this, m_timeline, rasters), m_settleTask(timers()),
-      m_editGlassTask(timers()), m_refitTask(timers()), m_editPacing(timers()), m_keyUpTask(timers()) {
+    : QWidget(parent), m_rasters(*this, m_timeline, rasters), m_glass(*this, m_timeline, timers),
+      m_refitTask(timers()), m_keyUpTask(timers()) {
     m_timeline.created = std::chrono::steady_clock::now();
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setFocusPolicy(Qt::StrongFocus);
@@ -59,14 +59,8 @@ CanvasWidget::CanvasWidget(QWidget *parent, Timers timers, QThreadPool *rasters)
 }
 
 CanvasWidget::~CanvasWidget() {
-    m_settleTask->stop();
-    m_editGlassTask->stop();
     m_refitTask->stop();
     m_keyUpTask->stop();
-    if (m_glass) {
-        m_glass->cancel();
-        m_glass->endLive();
-    }
 }
 
 const CanvasWidget::ItemLayer *CanvasWidget::itemLayer(const LayerID &id) const {
@@ -83,23 +77,8 @@ const CanvasWidget::ReferenceLayer *CanvasWidget::referenceLayer(const Reference
 
 void CanvasWidget::update(const EditorDocument &document, const Selection &selection,
                           const std::shared_ptr<GlassRenderer> &renderer, Rendition rendition, Tint tint) {
-    if (!m_glass && renderer) {
-        m_timeline.rendererReady = std::chrono::steady_clock::now();
-        const QPointer<CanvasWidget> self(this);
-        m_glass = std::make_unique<GlassPipeline>(renderer, [self](const QImage &image, const GlassContent &content) {
-            return self && self->showGlass(image, content);
-        });
-        m_glass->onSettled = [self](const GlassContent &content) {
-            if (self && self->onGlassSettled)
-                self->onGlassSettled(content.bundle);
-        };
-        m_glass->onBusy = [self] {
-            if (self && self->onGlassBusy)
-                self->onGlassBusy();
-        };
-        if (m_document && *m_document == document)
-            requestGlass(false);
-    }
+    if (m_glass.setRenderer(renderer) && m_document && *m_document == document)
+        m_glass.requestGlass(false);
 
     const bool tintOnly = rendition == m_rendition && rendition.isTinted() &&
                           (tint.hue != m_tint.hue || tint.strength != m_tint.strength);
@@ -125,8 +104,8 @@ void CanvasWidget::update(const EditorDocument &document, const Selection &selec
         } else if (awaitedCommit && m_canvasLayout) {
             // The window refused the transform it was handed: show the document where it is again.
             apply(*m_canvasLayout);
-            revealGlass();
-            requestGlass(false);
+            m_glass.revealGlass();
+            m_glass.requestGlass(false);
         }
     } else if (m_document && document.differsOnlyInBackdrop(*m_document)) {
         m_document = document;
@@ -160,9 +139,9 @@ void CanvasWidget::update(const EditorDocument &document, const Selection &selec
 
     if (renditionChanged) {
         if (tintOnly)
-            followLive();
+            m_glass.followLive();
         else
-            requestGlassAfterEdit(true);
+            m_glass.requestGlassAfterEdit(true);
     }
 }
 
@@ -188,13 +167,12 @@ void CanvasWidget::relayout(bool documentChanged) {
         return;
     if (drawingChanged) {
         // The flat artwork replaces a glass image that no longer matches the geometry.
-        m_glassIsCurrent = false;
-        revealGlass();
+        m_glass.restoreGlass(false);
     }
     if (wasEmpty)
-        requestGlass(false);
+        m_glass.requestGlass(false);
     else
-        requestGlassAfterEdit(!drawingChanged);
+        m_glass.requestGlassAfterEdit(!drawingChanged);
 }
 
 void CanvasWidget::apply(const CanvasLayout &layout) {
@@ -339,13 +317,12 @@ void CanvasWidget::cancelDrag() {
     hideLabel();
     if (m_canvasLayout)
         apply(*m_canvasLayout);
-    revealGlass();
-    requestGlass(false);
+    m_glass.revealGlass();
+    m_glass.requestGlass(false);
 }
 
 void CanvasWidget::showFlatArtwork() {
-    m_glassVisible = false;
-    QWidget::update();
+    m_glass.showFlatArtwork();
 }
 
 bool CanvasWidget::isTransformingArtwork() const {
@@ -367,7 +344,7 @@ void CanvasWidget::setOutlined(bool outlined) {
     m_isOutlined = outlined;
     m_backgroundHidden = outlined;
     updateColors();
-    revealGlass();
+    m_glass.revealGlass();
     if (m_canvasLayout) {
         for (const CanvasLayout::Item &item : m_canvasLayout->items()) {
             if (ItemLayer *layer = &m_itemLayers[item.id])
@@ -481,66 +458,19 @@ void CanvasWidget::showReference(const ReferenceID &id, const QImage &image) {
 
 // ---- Glass
 
-std::optional<GlassContent> CanvasWidget::currentContent() const {
-    if (!m_document)
-        return std::nullopt;
-    return GlassContent{m_document->bundle(), m_rendition, m_tint};
-}
-
 int CanvasWidget::glassPixels() const {
     const double pixels = m_viewport.scale * canvasSide * backingScale();
     return std::max(64, int(std::ceil(std::min(pixels, 1e6) / 64)) * 64);
 }
 
-void CanvasWidget::requestGlass(bool afterEdit) {
-    if (!m_document || !m_glass || !m_timeline.firstLayout)
-        return;
-    ++m_timeline.glassRequests;
-    m_glass->request(*currentContent(), glassPixels(), afterEdit);
+void CanvasWidget::glassSettled(const IconBundle &bundle) {
+    if (onGlassSettled)
+        onGlassSettled(bundle);
 }
 
-void CanvasWidget::requestGlassAfterEdit(bool followsLive) {
-    m_editGlassTask->stop();
-    if (!m_editPacing->isActive()) {
-        requestGlass(true);
-    } else if (followsLive) {
-        followLive();
-    } else {
-        if (m_glass)
-            m_glass->cancel();
-        m_editGlassTask->start(100ms, [this] { requestGlass(true); });
-    }
-    m_editPacing->start(100ms, [] {});
-}
-
-void CanvasWidget::followLive() {
-    if (!m_document || !m_glass || !m_timeline.firstLayout)
-        return;
-    ++m_timeline.glassRequests;
-    m_glass->requestLive(*currentContent(), glassPixels());
-    m_editGlassTask->start(150ms, [this] { requestGlass(true); });
-}
-
-void CanvasWidget::scheduleSharpGlass() {
-    m_settleTask->start(150ms, [this] {
-        requestGlass(false);
-        m_rasters.refreshRasters();
-    });
-}
-
-bool CanvasWidget::showGlass(const QImage &image, const GlassContent &content) {
-    if (isTransformingArtwork())
-        return false;
-    m_glassImage = image;
-    m_glassIsCurrent = true;
-    revealGlass();
-    m_timeline.glassShown.append({std::chrono::steady_clock::now(), image.width(), currentContent() == content, content.rendition});
-    return true;
-}
-
-void CanvasWidget::revealGlass() {
-    m_glassVisible = !m_isOutlined && !isTransformingArtwork() && m_glassIsCurrent && !m_glassImage.isNull();
-    QWidget::update();
+void CanvasWidget::glassBusy() {
+    if (onGlassBusy)
+        onGlassBusy();
 }
 
 // ---- Viewport
@@ -603,11 +533,11 @@ void CanvasWidget::layoutCanvas() {
     if (!m_timeline.firstLayout && !empty) {
         m_timeline.firstLayout = std::chrono::steady_clock::now();
         m_rasters.refreshRasters();
-        requestGlass(false);
+        m_glass.requestGlass(false);
     }
     applyViewport();
     if (m_timeline.glassShown.isEmpty())
-        requestGlass(false);
+        m_glass.requestGlass(false);
 }
 
 void CanvasWidget::applyViewport() {
@@ -617,7 +547,7 @@ void CanvasWidget::applyViewport() {
     updateSelectionOutline();
     if (onViewportChange)
         onViewportChange(m_viewport);
-    scheduleSharpGlass();
+    m_glass.scheduleSharpGlass();
 }
 
 void CanvasWidget::resizeEvent(QResizeEvent *event) {
@@ -723,13 +653,13 @@ void CanvasWidget::paintEvent(QPaintEvent *) {
     const QRectF canvas(0, 0, canvasSide, canvasSide);
     static const QPainterPath shape = iconShape();
 
-    if (!m_glassVisible) {
+    if (!m_glass.isVisible()) {
         painter.save();
         painter.setClipPath(shape);
         paintArtwork(painter);
         painter.restore();
     } else {
-        painter.drawImage(canvas, m_glassImage);
+        painter.drawImage(canvas, m_glass.image());
     }
 
     if (!m_isPreviewing) {

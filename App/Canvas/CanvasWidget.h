@@ -3,11 +3,11 @@
 #include "App/Canvas/ArtworkSizeCache.h"
 #include "App/Canvas/CanvasActions.h"
 #include "App/Canvas/CanvasDrag.h"
+#include "App/Canvas/CanvasGlass.h"
 #include "App/Canvas/CanvasHitTest.h"
 #include "App/Canvas/CanvasRasters.h"
 #include "App/Canvas/CanvasTimeline.h"
 #include "App/Canvas/EditingMode.h"
-#include "App/Canvas/GlassPipeline.h"
 #include "App/Canvas/KeyRepeats.h"
 #include "App/Canvas/PointPreview.h"
 #include "App/Canvas/SelectionHandles.h"
@@ -58,9 +58,10 @@ class WidthEditTool;
 //
 // A retained model of plain values is painted back to front: the background and the item layers clipped to
 // the icon's rounded square, the glass image, the references, then the grid and the overlays in view points.
-// The layers' rasters and outlines come from its CanvasRasters and the glass images from its glass pipeline,
+// The layers' rasters and outlines come from its CanvasRasters and the glass image from its CanvasGlass,
 // both made off the GUI thread; the widget shows what they hand back.
-class CanvasWidget : public QWidget, public EditTarget, private CanvasToolHost, private CanvasRasters::Host {
+class CanvasWidget : public QWidget, public EditTarget, private CanvasToolHost, private CanvasRasters::Host,
+                     private CanvasGlass::Host {
 public:
     // What one layer shows: its raster, or in outline mode the outline colour through the outline mask.
     struct ItemLayer {
@@ -106,7 +107,7 @@ public:
     void setShowsWallpaper(bool shows);
     void setArtworkSizes(ArtworkSizeCache *sizes) { m_artworkSizes = sizes; }
 
-    bool isOutlined() const { return m_isOutlined; }
+    bool isOutlined() const override { return m_isOutlined; }
     bool showsGrid() const { return m_showsGrid; }
     bool isPreviewing() const { return m_isPreviewing; }
     bool showsWallpaper() const { return m_showsWallpaper; }
@@ -131,8 +132,8 @@ public:
     const QList<ReferenceID> &referenceOrder() const { return m_referenceOrder; }
     const ReferenceLayer *referenceLayer(const ReferenceID &id) const;
     const QImage &backgroundImage() const { return m_backgroundImage; }
-    bool isGlassVisible() const { return m_glassVisible; }
-    bool glassIsCurrent() const { return m_glassIsCurrent; }
+    bool isGlassVisible() const { return m_glass.isVisible(); }
+    bool glassIsCurrent() const { return m_glass.isCurrent(); }
     // The selection, hover, marquee, guide, point, gradient, drawing and reference overlays.
     bool overlaysHidden() const { return m_isPreviewing; }
     const Timeline &timeline() const { return m_timeline; }
@@ -141,9 +142,9 @@ public:
     const Selection &selection() const override { return m_selection; }
     Rendition rendition() const override { return m_rendition; }
     // The pixel size a sharp glass image needs at the current zoom.
-    int glassPixels() const;
+    int glassPixels() const override;
     // True while a gesture changes the artwork's geometry on screen; the glass is then not shown.
-    bool isTransformingArtwork() const;
+    bool isTransformingArtwork() const override;
     // The gesture in progress, the canvas's own or the active tool's.
     std::optional<CanvasDrag> drag() const;
 
@@ -376,14 +377,12 @@ private:
     void dropLayer(const LayerID &id);
     void dropReference(const ReferenceID &id);
 
-    // Glass.
-    std::optional<GlassContent> currentContent() const;
-    void requestGlass(bool afterEdit);
-    void requestGlassAfterEdit(bool followsLive);
-    void followLive();
-    void scheduleSharpGlass();
-    bool showGlass(const QImage &image, const GlassContent &content);
-    void revealGlass();
+    // Glass: what it is made of, and showing it.
+    Tint tint() const override { return m_tint; }
+    void glassChanged() override { QWidget::update(); }
+    void zoomSettled() override { m_rasters.refreshRasters(); }
+    void glassSettled(const IconBundle &bundle) override;
+    void glassBusy() override;
 
     // Viewport.
     void layoutCanvas();
@@ -414,8 +413,6 @@ private:
     QImage m_backgroundImage;
     bool m_backgroundHidden = false;
     std::optional<std::optional<Fill>> m_drawnBackground;
-    QImage m_glassImage;
-    bool m_glassVisible = false;
     bool m_isOutlined = false;
     bool m_showsGrid = false;
     bool m_isPreviewing = false;
@@ -436,13 +433,8 @@ private:
 
     CanvasRasters m_rasters;
 
-    std::unique_ptr<GlassPipeline> m_glass;
-    bool m_glassIsCurrent = false;
-    std::unique_ptr<SingleShotTimer> m_settleTask;
-    std::unique_ptr<SingleShotTimer> m_editGlassTask;
+    CanvasGlass m_glass;
     std::unique_ptr<SingleShotTimer> m_refitTask;
-    // Runs for 0.1 s after each edit: an edit while it runs follows another quickly.
-    std::unique_ptr<SingleShotTimer> m_editPacing;
     // Settles a key release that no repeat press followed.
     std::unique_ptr<SingleShotTimer> m_keyUpTask;
     KeyRepeats m_keyRepeats;

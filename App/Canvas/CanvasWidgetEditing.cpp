@@ -103,16 +103,11 @@ void CanvasWidget::showEditing(const LayerID &layer) {
 }
 
 bool CanvasWidget::hideGlass() {
-    // The flat artwork stays up until the edited artwork arrives.
-    const bool wasCurrent = m_glassIsCurrent;
-    m_glassIsCurrent = false;
-    showFlatArtwork();
-    return wasCurrent;
+    return m_glass.hideGlass();
 }
 
 void CanvasWidget::restoreGlass(bool glassIsCurrent) {
-    m_glassIsCurrent = glassIsCurrent;
-    revealGlass();
+    m_glass.restoreGlass(glassIsCurrent);
 }
 
 void CanvasWidget::giveGlassBack() {

@@ -106,7 +106,7 @@ void CanvasWidget::reportGradientEnd(const std::optional<GradientEndFocus> &focu
 }
 
 void CanvasWidget::awaitEdit() {
-    m_editingMode.handOver(m_glassIsCurrent);
+    m_editingMode.handOver(m_glass.isCurrent());
 }
 
 // ---- The live preview
@@ -128,9 +128,7 @@ void CanvasWidget::showGradientPreview(const LayerID &id, GradientTarget target,
             m_gradientPreview.reset();
             showArtwork(other);
         }
-        m_editingMode.keepGlass(m_glassIsCurrent);
-        m_glassIsCurrent = false;
-        showFlatArtwork();
+        m_editingMode.keepGlass(m_glass.hideGlass());
         const CanvasRasters::RasterEntry *raster = m_rasters.raster(id);
         const bool hasRaster = raster;
         QImage mask;
@@ -160,7 +158,7 @@ void CanvasWidget::restoreFromGradientPreview(const LayerID &layer) {
     if (ownPreview)
         giveGlassBack();
     showArtwork(layer);
-    revealGlass();
+    m_glass.revealGlass();
 }
 
 bool CanvasWidget::keepsGradientPreview(const LayerID &layer, const std::optional<ArtworkRaster::Key> &shown) {
