@@ -326,14 +326,7 @@ void CanvasWidget::showFlatArtwork() {
 }
 
 bool CanvasWidget::isTransformingArtwork() const {
-    if (m_selectionTool->movesArtwork())
-        return true;
-    const std::optional<CanvasDrag> gesture = m_tool ? m_tool->gesture() : std::nullopt;
-    if (!gesture)
-        return false;
-    if (const auto *points = gesture->as<CanvasDrag::Points>())
-        return !std::holds_alternative<PointEditing::Marquee>(points->drag);
-    return gesture->is<CanvasDrag::Width>() || gesture->is<CanvasDrag::Gradient>();
+    return m_selectionTool->movesArtwork() || (m_tool && m_tool->movesArtwork());
 }
 
 // ---- Modes
