@@ -6,7 +6,6 @@
 #include "Platform/Path.h"
 #include "Shapes/ParametricShape.h"
 
-#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QEvent>
 #include <QPainter>
@@ -19,8 +18,6 @@
 
 namespace vorla {
 namespace {
-
-using namespace std::chrono_literals;
 
 constexpr int backgroundPixels = 256;
 
@@ -50,7 +47,7 @@ bool sameDrawing(const CanvasLayout &a, const CanvasLayout &b) {
 
 CanvasWidget::CanvasWidget(QWidget *parent, Timers timers, QThreadPool *rasters)
     : QWidget(parent), m_rasters(*this, m_timeline, rasters), m_glass(*this, m_timeline, timers),
-      m_refitTask(timers()), m_keyUpTask(timers()) {
+      m_viewport(*this, *this, timers()), m_keyUpTask(timers()) {
     m_timeline.created = std::chrono::steady_clock::now();
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setFocusPolicy(Qt::StrongFocus);
@@ -59,7 +56,6 @@ CanvasWidget::CanvasWidget(QWidget *parent, Timers timers, QThreadPool *rasters)
 }
 
 CanvasWidget::~CanvasWidget() {
-    m_refitTask->stop();
     m_keyUpTask->stop();
 }
 
@@ -252,7 +248,7 @@ void CanvasWidget::updateSelectionOutline() {
     m_selectionPath = QPainterPath();
     m_handlesPath = QPainterPath();
     const auto integral = [this](const QRectF &canvasRect) {
-        return QRectF(m_viewport.viewRect(canvasRect.normalized()).toAlignedRect());
+        return QRectF(viewport().viewRect(canvasRect.normalized()).toAlignedRect());
     };
     if (shapeEditTool()) {
         // The points or widths overlay stands in for the outline.
@@ -376,10 +372,7 @@ void CanvasWidget::setPreviewing(bool previewing) {
         return;
     m_isPreviewing = previewing;
     if (previewing) {
-        if (m_fitsView) {
-            m_fitsView = false;
-            m_refitAt = RefitAt{size(), m_viewport};
-        }
+        m_viewport.previewStarts();
         setFocus(Qt::OtherFocusReason);
         finishNudge();
         if (hasGesture())
@@ -389,14 +382,8 @@ void CanvasWidget::setPreviewing(bool previewing) {
         endGradientEditing();
         setPointerHover(std::nullopt);
         hideLabel();
-    } else if (m_refitAt) {
-        m_refitTask->start(600ms, [this] {
-            if (!m_isPreviewing && m_refitAt) {
-                m_refitAt.reset();
-                m_fitsView = true;
-                layoutCanvas();
-            }
-        });
+    } else {
+        m_viewport.previewEnded();
     }
     updateSelectionOutline();
 }
@@ -409,7 +396,7 @@ double CanvasWidget::backingScale() const {
 }
 
 double CanvasWidget::pixelsPerPoint() const {
-    return m_viewport.scale * backingScale();
+    return viewport().scale * backingScale();
 }
 
 void CanvasWidget::showArtwork(const LayerID &id) {
@@ -452,7 +439,7 @@ void CanvasWidget::showReference(const ReferenceID &id, const QImage &image) {
 // ---- Glass
 
 int CanvasWidget::glassPixels() const {
-    const double pixels = m_viewport.scale * canvasSide * backingScale();
+    const double pixels = viewport().scale * canvasSide * backingScale();
     return std::max(64, int(std::ceil(std::min(pixels, 1e6) / 64)) * 64);
 }
 
@@ -468,78 +455,25 @@ void CanvasWidget::glassBusy() {
 
 // ---- Viewport
 
-void CanvasWidget::zoomToFit() {
-    setUserViewport(Viewport::fitting(QSizeF(size()), 0), true);
-}
-
-void CanvasWidget::zoomToScale(double scale) {
-    setUserViewport(Viewport::centered(QSizeF(size()), 0, scale), false);
-}
-
-void CanvasWidget::zoomBy(double factor) {
-    Viewport viewport = m_viewport;
-    viewport.zoomBy(factor, QPointF(width() / 2.0, height() / 2.0));
-    setUserViewport(viewport, false);
-}
-
-void CanvasWidget::holdFit() {
-    if (m_heldFit)
-        return;
-    m_heldFit = m_fitsView;
-    m_fitsView = false;
-}
-
-void CanvasWidget::releaseFit() {
-    if (!m_heldFit)
-        return;
-    m_fitsView = *m_heldFit;
-    m_heldFit.reset();
-}
-
-void CanvasWidget::setUserViewport(const Viewport &viewport, bool fits) {
-    m_viewport = viewport;
-    m_fitsView = fits;
-    m_refitAt.reset();
-    m_heldFit.reset();
-    applyViewport();
-}
-
-double CanvasWidget::leftEdge() const {
-    const QWidget *top = window();
-    return top == this ? 0.0 : double(mapTo(top, QPoint(0, 0)).x());
-}
-
 void CanvasWidget::layoutCanvas() {
-    const double left = leftEdge();
-    const bool empty = width() <= 0 || height() <= 0;
-    if (!m_isPreviewing && m_refitAt && m_refitAt->size == size()) {
-        m_fitsView = true;
-        m_viewport = m_refitAt->viewport;
-        m_refitAt.reset();
-    } else if (m_fitsView) {
-        m_viewport = Viewport::fitting(QSizeF(size()), 0);
-    } else if (m_laidOutLeft && *m_laidOutLeft != left) {
-        m_viewport.origin.rx() += *m_laidOutLeft - left;
-    }
-    if (!empty)
-        m_laidOutLeft = left;
-    if (!m_timeline.firstLayout && !empty) {
+    m_viewport.layout();
+    if (!m_timeline.firstLayout && width() > 0 && height() > 0) {
         m_timeline.firstLayout = std::chrono::steady_clock::now();
         m_rasters.refreshRasters();
         m_glass.requestGlass(false);
     }
-    applyViewport();
+    viewportChanged();
     if (m_timeline.glassShown.isEmpty())
         m_glass.requestGlass(false);
 }
 
-void CanvasWidget::applyViewport() {
+void CanvasWidget::viewportChanged() {
     updateDrawingGrid();
     if (m_tool)
         m_tool->viewportChanged();
     updateSelectionOutline();
     if (onViewportChange)
-        onViewportChange(m_viewport);
+        onViewportChange(viewport());
     m_glass.scheduleSharpGlass();
 }
 
@@ -557,34 +491,15 @@ void CanvasWidget::wheelEvent(QWheelEvent *event) {
     const bool precise = !event->pixelDelta().isNull();
     const double k = precise ? 1 : 10;
     const QPointF delta = precise ? QPointF(event->pixelDelta()) : QPointF(event->angleDelta()) / 120.0;
-    Viewport viewport = m_viewport;
+    Viewport moved = viewport();
     if (event->modifiers() & Qt::ControlModifier)
-        viewport.zoomBy(std::exp(k * delta.y() * 0.01), event->position());
+        moved.zoomBy(std::exp(k * delta.y() * 0.01), event->position());
     else
-        viewport.pan(delta * k);
-    if (!std::isfinite(viewport.origin.x()) || !std::isfinite(viewport.origin.y()))
+        moved.pan(delta * k);
+    if (!std::isfinite(moved.origin.x()) || !std::isfinite(moved.origin.y()))
         return;
-    setUserViewport(viewport, false);
+    m_viewport.setUserViewport(moved, false);
     event->accept();
-}
-
-// The left edge in the window also moves when an ancestor moves (a splitter pane beside the canvas grows),
-// which sends the canvas itself no event.
-void CanvasWidget::watchAncestors() {
-    for (const QPointer<QWidget> &ancestor : std::as_const(m_watchedAncestors))
-        if (ancestor)
-            ancestor->removeEventFilter(this);
-    m_watchedAncestors.clear();
-    for (QWidget *ancestor = parentWidget(); ancestor && !ancestor->isWindow(); ancestor = ancestor->parentWidget()) {
-        ancestor->installEventFilter(this);
-        m_watchedAncestors.append(ancestor);
-    }
-}
-
-bool CanvasWidget::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::Move)
-        layoutCanvas();
-    return QWidget::eventFilter(watched, event);
 }
 
 void CanvasWidget::changeEvent(QEvent *event) {
@@ -625,7 +540,8 @@ void CanvasWidget::paintArtwork(QPainter &painter) const {
 }
 
 QTransform CanvasWidget::canvasTransform() const {
-    return QTransform(m_viewport.scale, 0, 0, m_viewport.scale, m_viewport.origin.x(), m_viewport.origin.y());
+    const Viewport &shown = viewport();
+    return QTransform(shown.scale, 0, 0, shown.scale, shown.origin.x(), shown.origin.y());
 }
 
 QPainterPath CanvasWidget::iconShape() const {

@@ -7,6 +7,7 @@
 #include "App/Canvas/CanvasHitTest.h"
 #include "App/Canvas/CanvasRasters.h"
 #include "App/Canvas/CanvasTimeline.h"
+#include "App/Canvas/CanvasViewport.h"
 #include "App/Canvas/EditingMode.h"
 #include "App/Canvas/KeyRepeats.h"
 #include "App/Canvas/PointPreview.h"
@@ -61,7 +62,7 @@ class WidthEditTool;
 // The layers' rasters and outlines come from its CanvasRasters and the glass image from its CanvasGlass,
 // both made off the GUI thread; the widget shows what they hand back.
 class CanvasWidget : public QWidget, public EditTarget, private CanvasToolHost, private CanvasRasters::Host,
-                     private CanvasGlass::Host {
+                     private CanvasGlass::Host, private CanvasViewport::Host {
 public:
     // What one layer shows: its raster, or in outline mode the outline colour through the outline mask.
     struct ItemLayer {
@@ -109,7 +110,7 @@ public:
 
     bool isOutlined() const override { return m_isOutlined; }
     bool showsGrid() const { return m_showsGrid; }
-    bool isPreviewing() const { return m_isPreviewing; }
+    bool isPreviewing() const override { return m_isPreviewing; }
     bool showsWallpaper() const { return m_showsWallpaper; }
     bool snaps = true;
     bool snapsToPixels = true;
@@ -117,14 +118,14 @@ public:
     void setDrawingGridSpacing(double spacing);
 
     // Viewport.
-    const Viewport &viewport() const override { return m_viewport; }
-    bool fitsView() const { return m_fitsView; }
-    void zoomToFit();
-    void zoomToScale(double scale);
-    void zoomBy(double factor);
+    const Viewport &viewport() const override { return m_viewport.viewport(); }
+    bool fitsView() const { return m_viewport.fitsView(); }
+    void zoomToFit() { m_viewport.zoomToFit(); }
+    void zoomToScale(double scale) { m_viewport.zoomToScale(scale); }
+    void zoomBy(double factor) { m_viewport.zoomBy(factor); }
     // The window's held fit while it slides a side panel: the fit is kept aside and given back at the end.
-    void holdFit();
-    void releaseFit();
+    void holdFit() { m_viewport.holdFit(); }
+    void releaseFit() { m_viewport.releaseFit(); }
 
     // The model, as painted.
     const QList<LayerID> &itemOrder() const { return m_itemOrder; }
@@ -247,7 +248,6 @@ protected:
     void moveEvent(QMoveEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -260,11 +260,6 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
-    struct RefitAt {
-        QSize size;
-        Viewport viewport;
-    };
-
     // Document sync.
     void relayout(bool documentChanged);
     void apply(const CanvasLayout &layout);
@@ -384,12 +379,9 @@ private:
     void glassSettled(const IconBundle &bundle) override;
     void glassBusy() override;
 
-    // Viewport.
-    void layoutCanvas();
-    double leftEdge() const;
-    void setUserViewport(const Viewport &viewport, bool fits);
-    void applyViewport();
-    void watchAncestors();
+    // Viewport: the first layout starts the rasters and the glass; view points follow the viewport.
+    void layoutCanvas() override;
+    void viewportChanged() override;
 
     // The background and the item layers, back to front, in canvas points.
     void paintArtwork(QPainter &painter) const;
@@ -425,20 +417,12 @@ private:
     QColor m_accent;
     QColor m_underPage;
 
-    Viewport m_viewport{1, {}};
-    bool m_fitsView = true;
-    std::optional<double> m_laidOutLeft;
-    std::optional<RefitAt> m_refitAt;
-    std::optional<bool> m_heldFit;
-
     CanvasRasters m_rasters;
-
     CanvasGlass m_glass;
-    std::unique_ptr<SingleShotTimer> m_refitTask;
+    CanvasViewport m_viewport;
     // Settles a key release that no repeat press followed.
     std::unique_ptr<SingleShotTimer> m_keyUpTask;
     KeyRepeats m_keyRepeats;
-    QList<QPointer<QWidget>> m_watchedAncestors;
 
     // Space-drag panning: the last pointer position in view points.
     std::optional<QPointF> m_pan;

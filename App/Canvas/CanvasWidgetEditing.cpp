@@ -143,7 +143,7 @@ void CanvasWidget::previewShape(const LayerID &id, const Path &path,
     }
     if (profile)
         m_pointPreview->stroke.profile = *profile;
-    m_pointPreview->follow(path, PointPreview::strokeScale(*shape, frame), 1 / std::max(m_viewport.scale, 0.01));
+    m_pointPreview->follow(path, PointPreview::strokeScale(*shape, frame), 1 / std::max(viewport().scale, 0.01));
     layer->contents = QImage();
     layer->background.reset();
     layer->mask = QImage();
