@@ -61,8 +61,12 @@ class WidthEditTool;
 // the icon's rounded square, the glass image, the references, then the grid and the overlays in view points.
 // The layers' rasters and outlines come from its CanvasRasters and the glass image from its CanvasGlass,
 // both made off the GUI thread; the widget shows what they hand back.
-class CanvasWidget : public QWidget, public EditTarget, private CanvasToolHost, private CanvasRasters::Host,
-                     private CanvasGlass::Host, private CanvasViewport::Host {
+class CanvasWidget : public QWidget,
+                     public EditTarget,
+                     private CanvasToolHost,
+                     private CanvasRasters::Host,
+                     private CanvasGlass::Host,
+                     private CanvasViewport::Host {
 public:
     // What one layer shows: its raster, or in outline mode the outline colour through the outline mask.
     struct ItemLayer {
