@@ -1,19 +1,15 @@
 #include "App/Canvas/CanvasWidget.h"
 
-#include "App/Canvas/ArtworkOutline.h"
-#include "App/Canvas/CanvasSignposter.h"
 #include "App/Canvas/Tools/ShapeEditTool.h"
 #include "Editor/IconGrid.h"
 #include "Editor/Operations/Transform.h"
 #include "Platform/Path.h"
 #include "Shapes/ParametricShape.h"
 
-#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QEvent>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QThreadPool>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -23,18 +19,7 @@
 namespace vorla {
 namespace {
 
-using namespace std::chrono_literals;
-
 constexpr int backgroundPixels = 256;
-
-QThreadPool *sharedRasterPool() {
-    static QThreadPool *pool = [] {
-        auto *p = new QThreadPool(QCoreApplication::instance());
-        p->setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
-        return p;
-    }();
-    return pool;
-}
 
 bool sameFrame(const QRectF &a, const QRectF &b) {
     return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() && a.height() == b.height();
@@ -58,28 +43,11 @@ bool sameDrawing(const CanvasLayout &a, const CanvasLayout &b) {
     return true;
 }
 
-// Runs `work` on the pool and `apply` with its result on the GUI thread, while the widget exists.
-template <typename Result, typename Work, typename Apply>
-void runInBackground(QThreadPool *pool, QWidget *widget, int priority, Work work, Apply apply) {
-    pool->start(
-        [guard = QPointer<QWidget>(widget), work = std::move(work), apply = std::move(apply)]() mutable {
-            Result result = work();
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [guard, apply = std::move(apply), result = std::move(result)]() mutable {
-                    if (guard)
-                        apply(std::move(result));
-                },
-                Qt::QueuedConnection);
-        },
-        priority);
-}
-
 } // namespace
 
 CanvasWidget::CanvasWidget(QWidget *parent, Timers timers, QThreadPool *rasters)
-    : QWidget(parent), m_rasterPool(rasters ? rasters : sharedRasterPool()), m_settleTask(timers()),
-      m_editGlassTask(timers()), m_refitTask(timers()), m_editPacing(timers()), m_keyUpTask(timers()) {
+    : QWidget(parent), m_rasters(*this, m_timeline, rasters), m_glass(*this, m_timeline, timers),
+      m_viewport(*this, *this, timers()), m_keyUpTask(timers()) {
     m_timeline.created = std::chrono::steady_clock::now();
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setFocusPolicy(Qt::StrongFocus);
@@ -88,18 +56,7 @@ CanvasWidget::CanvasWidget(QWidget *parent, Timers timers, QThreadPool *rasters)
 }
 
 CanvasWidget::~CanvasWidget() {
-    m_settleTask->stop();
-    m_editGlassTask->stop();
-    m_refitTask->stop();
     m_keyUpTask->stop();
-    if (m_glass) {
-        m_glass->cancel();
-        m_glass->endLive();
-    }
-    // Late rasterizations find their tokens gone and the widget's guard null.
-    m_rasterTasks.clear();
-    m_outlineTasks.clear();
-    m_referenceTasks.clear();
 }
 
 const CanvasWidget::ItemLayer *CanvasWidget::itemLayer(const LayerID &id) const {
@@ -116,23 +73,8 @@ const CanvasWidget::ReferenceLayer *CanvasWidget::referenceLayer(const Reference
 
 void CanvasWidget::update(const EditorDocument &document, const Selection &selection,
                           const std::shared_ptr<GlassRenderer> &renderer, Rendition rendition, Tint tint) {
-    if (!m_glass && renderer) {
-        m_timeline.rendererReady = std::chrono::steady_clock::now();
-        const QPointer<CanvasWidget> self(this);
-        m_glass = std::make_unique<GlassPipeline>(renderer, [self](const QImage &image, const GlassContent &content) {
-            return self && self->showGlass(image, content);
-        });
-        m_glass->onSettled = [self](const GlassContent &content) {
-            if (self && self->onGlassSettled)
-                self->onGlassSettled(content.bundle);
-        };
-        m_glass->onBusy = [self] {
-            if (self && self->onGlassBusy)
-                self->onGlassBusy();
-        };
-        if (m_document && *m_document == document)
-            requestGlass(false);
-    }
+    if (m_glass.setRenderer(renderer) && m_document && *m_document == document)
+        m_glass.requestGlass(false);
 
     const bool tintOnly = rendition == m_rendition && rendition.isTinted() &&
                           (tint.hue != m_tint.hue || tint.strength != m_tint.strength);
@@ -158,8 +100,8 @@ void CanvasWidget::update(const EditorDocument &document, const Selection &selec
         } else if (awaitedCommit && m_canvasLayout) {
             // The window refused the transform it was handed: show the document where it is again.
             apply(*m_canvasLayout);
-            revealGlass();
-            requestGlass(false);
+            m_glass.revealGlass();
+            m_glass.requestGlass(false);
         }
     } else if (m_document && document.differsOnlyInBackdrop(*m_document)) {
         m_document = document;
@@ -193,9 +135,9 @@ void CanvasWidget::update(const EditorDocument &document, const Selection &selec
 
     if (renditionChanged) {
         if (tintOnly)
-            followLive();
+            m_glass.followLive();
         else
-            requestGlassAfterEdit(true);
+            m_glass.requestGlassAfterEdit(true);
     }
 }
 
@@ -221,13 +163,12 @@ void CanvasWidget::relayout(bool documentChanged) {
         return;
     if (drawingChanged) {
         // The flat artwork replaces a glass image that no longer matches the geometry.
-        m_glassIsCurrent = false;
-        revealGlass();
+        m_glass.restoreGlass(false);
     }
     if (wasEmpty)
-        requestGlass(false);
+        m_glass.requestGlass(false);
     else
-        requestGlassAfterEdit(!drawingChanged);
+        m_glass.requestGlassAfterEdit(!drawingChanged);
 }
 
 void CanvasWidget::apply(const CanvasLayout &layout) {
@@ -243,7 +184,7 @@ void CanvasWidget::apply(const CanvasLayout &layout) {
         order.append(item->id);
         present.insert(item->id);
         if (m_timeline.firstLayout)
-            updateRaster(*item);
+            m_rasters.updateRaster(*item);
     }
     for (const LayerID &id : std::as_const(m_itemOrder))
         if (!present.contains(id))
@@ -265,7 +206,7 @@ void CanvasWidget::applyReferences(const QList<CanvasLayout::ReferenceItem> &ref
         order.append(item->id);
         present.insert(item->id);
         if (m_timeline.firstLayout)
-            updateReferenceRaster(item->id);
+            m_rasters.updateReferenceRaster(item->id);
     }
     for (const ReferenceID &id : std::as_const(m_referenceOrder))
         if (!present.contains(id))
@@ -277,16 +218,12 @@ void CanvasWidget::dropLayer(const LayerID &id) {
     if (m_pointPreview && m_pointPreview->layer == id)
         m_pointPreview.reset();
     m_itemLayers.remove(id);
-    m_rasters.remove(id);
-    m_outlines.remove(id);
-    m_rasterTasks.remove(id);
-    m_outlineTasks.remove(id);
+    m_rasters.dropLayer(id);
 }
 
 void CanvasWidget::dropReference(const ReferenceID &id) {
     m_referenceLayers.remove(id);
-    m_referenceRasters.remove(id);
-    m_referenceTasks.remove(id);
+    m_rasters.dropReference(id);
 }
 
 void CanvasWidget::applyBackground(const std::optional<Fill> &fill) {
@@ -311,7 +248,7 @@ void CanvasWidget::updateSelectionOutline() {
     m_selectionPath = QPainterPath();
     m_handlesPath = QPainterPath();
     const auto integral = [this](const QRectF &canvasRect) {
-        return QRectF(m_viewport.viewRect(canvasRect.normalized()).toAlignedRect());
+        return QRectF(viewport().viewRect(canvasRect.normalized()).toAlignedRect());
     };
     if (shapeEditTool()) {
         // The points or widths overlay stands in for the outline.
@@ -376,24 +313,16 @@ void CanvasWidget::cancelDrag() {
     hideLabel();
     if (m_canvasLayout)
         apply(*m_canvasLayout);
-    revealGlass();
-    requestGlass(false);
+    m_glass.revealGlass();
+    m_glass.requestGlass(false);
 }
 
 void CanvasWidget::showFlatArtwork() {
-    m_glassVisible = false;
-    QWidget::update();
+    m_glass.showFlatArtwork();
 }
 
 bool CanvasWidget::isTransformingArtwork() const {
-    if (m_selectionTool->movesArtwork())
-        return true;
-    const std::optional<CanvasDrag> gesture = m_tool ? m_tool->gesture() : std::nullopt;
-    if (!gesture)
-        return false;
-    if (const auto *points = gesture->as<CanvasDrag::Points>())
-        return !std::holds_alternative<PointEditing::Marquee>(points->drag);
-    return gesture->is<CanvasDrag::Width>() || gesture->is<CanvasDrag::Gradient>();
+    return m_selectionTool->movesArtwork() || (m_tool && m_tool->movesArtwork());
 }
 
 // ---- Modes
@@ -404,7 +333,7 @@ void CanvasWidget::setOutlined(bool outlined) {
     m_isOutlined = outlined;
     m_backgroundHidden = outlined;
     updateColors();
-    revealGlass();
+    m_glass.revealGlass();
     if (m_canvasLayout) {
         for (const CanvasLayout::Item &item : m_canvasLayout->items()) {
             if (ItemLayer *layer = &m_itemLayers[item.id])
@@ -413,7 +342,7 @@ void CanvasWidget::setOutlined(bool outlined) {
         }
     }
     if (!outlined)
-        m_outlineTasks.clear();
+        m_rasters.stopOutlines();
     QWidget::update();
 }
 
@@ -443,10 +372,7 @@ void CanvasWidget::setPreviewing(bool previewing) {
         return;
     m_isPreviewing = previewing;
     if (previewing) {
-        if (m_fitsView) {
-            m_fitsView = false;
-            m_refitAt = RefitAt{size(), m_viewport};
-        }
+        m_viewport.previewStarts();
         setFocus(Qt::OtherFocusReason);
         finishNudge();
         if (hasGesture())
@@ -456,14 +382,8 @@ void CanvasWidget::setPreviewing(bool previewing) {
         endGradientEditing();
         setPointerHover(std::nullopt);
         hideLabel();
-    } else if (m_refitAt) {
-        m_refitTask->start(600ms, [this] {
-            if (!m_isPreviewing && m_refitAt) {
-                m_refitAt.reset();
-                m_fitsView = true;
-                layoutCanvas();
-            }
-        });
+    } else {
+        m_viewport.previewEnded();
     }
     updateSelectionOutline();
 }
@@ -475,93 +395,16 @@ double CanvasWidget::backingScale() const {
     return top && top->windowHandle() ? devicePixelRatioF() : 2.0;
 }
 
-double CanvasWidget::rasterPixelsPerPoint(const LayerID &id) const {
-    const double ppp = m_viewport.scale * backingScale();
-    if (m_document)
-        if (const auto shape = m_document->shape(id))
-            if (const double blur = shape->layerBlur().value_or(0); blur > 0)
-                return std::min(ppp, std::max(8 / blur, 0.05));
-    return ppp;
-}
-
-std::optional<ArtworkRaster::Key> CanvasWidget::rasterKey(const CanvasLayout::Item &item) const {
-    if (!m_document)
-        return std::nullopt;
-    const auto &space = m_document->bundle().document.untaggedSVGColorSpace;
-    const bool plainColorsAreDisplayP3 = space && space->rawValue() == QStringLiteral("display-p3");
-    return ArtworkRaster::key(item, m_document->bundle().assets, plainColorsAreDisplayP3,
-                              rasterPixelsPerPoint(item.id));
-}
-
-void CanvasWidget::updateRaster(const CanvasLayout::Item &item) {
-    const std::optional<ArtworkRaster::Key> key = rasterKey(item);
-    if (!key) {
-        m_rasters.remove(item.id);
-        showArtwork(item.id);
-        return;
-    }
-    if (const auto stored = m_rasters.constFind(item.id); stored != m_rasters.constEnd() && stored->key == *key) {
-        showArtwork(item.id);
-        return;
-    }
-    if (const auto running = m_rasterTasks.constFind(item.id);
-        running != m_rasterTasks.constEnd() && running->key == *key)
-        return;
-
-    RasterTask task;
-    task.token = std::make_shared<int>();
-    task.key = *key;
-    m_rasterTasks.insert(item.id, task);
-    ++m_timeline.rasterizations;
-    const int priority = item.isHidden ? 0 : 1;
-    const QSizeF canvasSize = item.frame.normalized().size();
-    const LayerID id = item.id;
-    const std::weak_ptr<int> token = task.token;
-    runInBackground<std::optional<ArtworkRaster>>(
-        m_rasterPool, this, priority,
-        [key = *key, canvasSize, token]() -> std::optional<ArtworkRaster> {
-            if (token.expired())
-                return std::nullopt;
-            auto interval = CanvasSignposter::shared().beginInterval(QStringLiteral("Rasterize artwork"));
-            return ArtworkRaster::make(key, canvasSize);
-        },
-        [this, id, token, key = *key](std::optional<ArtworkRaster> raster) {
-            const auto running = m_rasterTasks.constFind(id);
-            if (!raster || running == m_rasterTasks.constEnd() || running->token != token.lock())
-                return;
-            m_rasterTasks.remove(id);
-            m_rasters.insert(id, RasterEntry{key, std::move(*raster)});
-            showArtwork(id);
-            if (!m_timeline.artworkDrawn && visibleArtworkIsDrawn()) {
-                m_timeline.artworkDrawn = std::chrono::steady_clock::now();
-                CanvasSignposter::event(QStringLiteral("Artwork drawn"));
-            }
-        });
-}
-
-bool CanvasWidget::visibleArtworkIsDrawn() const {
-    if (!m_canvasLayout)
-        return false;
-    return std::ranges::all_of(m_canvasLayout->items(), [this](const CanvasLayout::Item &item) {
-        return item.isHidden || !item.asset || item.frame.isEmpty() || m_rasters.contains(item.id);
-    });
-}
-
-void CanvasWidget::refreshRasters() {
-    if (!m_timeline.firstLayout || !m_canvasLayout)
-        return;
-    for (const CanvasLayout::Item &item : m_canvasLayout->items())
-        updateRaster(item);
-    for (const CanvasLayout::ReferenceItem &item : m_canvasLayout->references())
-        updateReferenceRaster(item.id);
+double CanvasWidget::pixelsPerPoint() const {
+    return viewport().scale * backingScale();
 }
 
 void CanvasWidget::showArtwork(const LayerID &id) {
     const auto layer = m_itemLayers.find(id);
     if (layer == m_itemLayers.end())
         return;
-    const auto entry = m_rasters.constFind(id);
-    const bool hasEntry = entry != m_rasters.constEnd();
+    const CanvasRasters::RasterEntry *entry = m_rasters.raster(id);
+    const bool hasEntry = entry;
     QWidget::update();
     if (m_pointPreview && m_pointPreview->layer == id) {
         // The preview covers the layer until the raster of the edited artwork replaces the old one.
@@ -584,227 +427,54 @@ void CanvasWidget::showArtwork(const LayerID &id) {
     }
     layer->contents = QImage();
     layer->background = m_outlineColor;
-    if (!hasEntry) {
-        layer->mask = QImage();
-        return;
-    }
-    if (const auto outline = m_outlines.constFind(id); outline != m_outlines.constEnd() && outline->key == entry->key) {
-        layer->mask = outline->image;
-        return;
-    }
-    const auto other = m_outlines.constFind(id);
-    layer->mask = other != m_outlines.constEnd() ? other->image : QImage();
-    const auto running = m_outlineTasks.constFind(id);
-    if (layer->isHidden || (running != m_outlineTasks.constEnd() && running->key == entry->key))
-        return;
-    OutlineTask task;
-    task.token = std::make_shared<int>();
-    task.key = entry->key;
-    m_outlineTasks.insert(id, task);
-    const std::weak_ptr<int> token = task.token;
-    runInBackground<QImage>(
-        m_rasterPool, this, 1,
-        [image = entry->raster.image, token]() -> QImage {
-            if (token.expired())
-                return {};
-            auto interval = CanvasSignposter::shared().beginInterval(QStringLiteral("Outline"));
-            return ArtworkOutline::make(image);
-        },
-        [this, id, token, key = entry->key](QImage outline) {
-            const auto running = m_outlineTasks.constFind(id);
-            if (outline.isNull() || running == m_outlineTasks.constEnd() || running->token != token.lock())
-                return;
-            m_outlineTasks.remove(id);
-            m_outlines.insert(id, OutlineEntry{key, outline});
-            showArtwork(id);
-        });
+    layer->mask = m_rasters.outlineMask(id, layer->isHidden);
 }
 
-void CanvasWidget::updateReferenceRaster(const ReferenceID &id) {
-    if (!m_document)
-        return;
-    const auto reference = m_document->reference(id);
-    const auto bytes = m_document->referenceImage(id);
-    if (!reference || !bytes)
-        return;
-    const auto key = ReferenceRaster::key(*reference, m_viewport.scale * backingScale());
-    const auto layer = m_referenceLayers.find(id);
-    if (!key || layer == m_referenceLayers.end())
-        return;
-    const auto stored = m_referenceRasters.constFind(id);
-    if (stored != m_referenceRasters.constEnd() && stored->key == *key) {
-        layer->contents = stored->image;
-        QWidget::update();
-        return;
-    }
-    layer->contents = stored != m_referenceRasters.constEnd() ? stored->image : QImage();
-    if (const auto running = m_referenceTasks.constFind(id);
-        running != m_referenceTasks.constEnd() && running->key == *key)
-        return;
-    ReferenceTask task;
-    task.token = std::make_shared<int>();
-    task.key = *key;
-    m_referenceTasks.insert(id, task);
-    const std::weak_ptr<int> token = task.token;
-    runInBackground<QImage>(
-        m_rasterPool, this, 1,
-        [key = *key, bytes = *bytes, token]() -> QImage {
-            if (token.expired())
-                return {};
-            auto interval = CanvasSignposter::shared().beginInterval(QStringLiteral("Reference"));
-            return ReferenceRaster::make(key, bytes);
-        },
-        [this, id, token, key = *key](QImage image) {
-            const auto running = m_referenceTasks.constFind(id);
-            if (image.isNull() || running == m_referenceTasks.constEnd() || running->token != token.lock())
-                return;
-            m_referenceTasks.remove(id);
-            m_referenceRasters.insert(id, ReferenceEntry{key, image});
-            if (const auto layer = m_referenceLayers.find(id); layer != m_referenceLayers.end())
-                layer->contents = image;
-            QWidget::update();
-        });
+void CanvasWidget::showReference(const ReferenceID &id, const QImage &image) {
+    if (const auto layer = m_referenceLayers.find(id); layer != m_referenceLayers.end())
+        layer->contents = image;
+    QWidget::update();
 }
 
 // ---- Glass
 
-std::optional<GlassContent> CanvasWidget::currentContent() const {
-    if (!m_document)
-        return std::nullopt;
-    return GlassContent{m_document->bundle(), m_rendition, m_tint};
-}
-
 int CanvasWidget::glassPixels() const {
-    const double pixels = m_viewport.scale * canvasSide * backingScale();
+    const double pixels = viewport().scale * canvasSide * backingScale();
     return std::max(64, int(std::ceil(std::min(pixels, 1e6) / 64)) * 64);
 }
 
-void CanvasWidget::requestGlass(bool afterEdit) {
-    if (!m_document || !m_glass || !m_timeline.firstLayout)
-        return;
-    ++m_timeline.glassRequests;
-    m_glass->request(*currentContent(), glassPixels(), afterEdit);
+void CanvasWidget::glassSettled(const IconBundle &bundle) {
+    if (onGlassSettled)
+        onGlassSettled(bundle);
 }
 
-void CanvasWidget::requestGlassAfterEdit(bool followsLive) {
-    m_editGlassTask->stop();
-    if (!m_editPacing->isActive()) {
-        requestGlass(true);
-    } else if (followsLive) {
-        followLive();
-    } else {
-        if (m_glass)
-            m_glass->cancel();
-        m_editGlassTask->start(100ms, [this] { requestGlass(true); });
-    }
-    m_editPacing->start(100ms, [] {});
-}
-
-void CanvasWidget::followLive() {
-    if (!m_document || !m_glass || !m_timeline.firstLayout)
-        return;
-    ++m_timeline.glassRequests;
-    m_glass->requestLive(*currentContent(), glassPixels());
-    m_editGlassTask->start(150ms, [this] { requestGlass(true); });
-}
-
-void CanvasWidget::scheduleSharpGlass() {
-    m_settleTask->start(150ms, [this] {
-        requestGlass(false);
-        refreshRasters();
-    });
-}
-
-bool CanvasWidget::showGlass(const QImage &image, const GlassContent &content) {
-    if (isTransformingArtwork())
-        return false;
-    m_glassImage = image;
-    m_glassIsCurrent = true;
-    revealGlass();
-    m_timeline.glassShown.append({std::chrono::steady_clock::now(), image.width(), currentContent() == content, content.rendition});
-    return true;
-}
-
-void CanvasWidget::revealGlass() {
-    m_glassVisible = !m_isOutlined && !isTransformingArtwork() && m_glassIsCurrent && !m_glassImage.isNull();
-    QWidget::update();
+void CanvasWidget::glassBusy() {
+    if (onGlassBusy)
+        onGlassBusy();
 }
 
 // ---- Viewport
 
-void CanvasWidget::zoomToFit() {
-    setUserViewport(Viewport::fitting(QSizeF(size()), 0), true);
-}
-
-void CanvasWidget::zoomToScale(double scale) {
-    setUserViewport(Viewport::centered(QSizeF(size()), 0, scale), false);
-}
-
-void CanvasWidget::zoomBy(double factor) {
-    Viewport viewport = m_viewport;
-    viewport.zoomBy(factor, QPointF(width() / 2.0, height() / 2.0));
-    setUserViewport(viewport, false);
-}
-
-void CanvasWidget::holdFit() {
-    if (m_heldFit)
-        return;
-    m_heldFit = m_fitsView;
-    m_fitsView = false;
-}
-
-void CanvasWidget::releaseFit() {
-    if (!m_heldFit)
-        return;
-    m_fitsView = *m_heldFit;
-    m_heldFit.reset();
-}
-
-void CanvasWidget::setUserViewport(const Viewport &viewport, bool fits) {
-    m_viewport = viewport;
-    m_fitsView = fits;
-    m_refitAt.reset();
-    m_heldFit.reset();
-    applyViewport();
-}
-
-double CanvasWidget::leftEdge() const {
-    const QWidget *top = window();
-    return top == this ? 0.0 : double(mapTo(top, QPoint(0, 0)).x());
-}
-
 void CanvasWidget::layoutCanvas() {
-    const double left = leftEdge();
-    const bool empty = width() <= 0 || height() <= 0;
-    if (!m_isPreviewing && m_refitAt && m_refitAt->size == size()) {
-        m_fitsView = true;
-        m_viewport = m_refitAt->viewport;
-        m_refitAt.reset();
-    } else if (m_fitsView) {
-        m_viewport = Viewport::fitting(QSizeF(size()), 0);
-    } else if (m_laidOutLeft && *m_laidOutLeft != left) {
-        m_viewport.origin.rx() += *m_laidOutLeft - left;
-    }
-    if (!empty)
-        m_laidOutLeft = left;
-    if (!m_timeline.firstLayout && !empty) {
+    m_viewport.layout();
+    if (!m_timeline.firstLayout && width() > 0 && height() > 0) {
         m_timeline.firstLayout = std::chrono::steady_clock::now();
-        refreshRasters();
-        requestGlass(false);
+        m_rasters.refreshRasters();
+        m_glass.requestGlass(false);
     }
-    applyViewport();
+    viewportChanged();
     if (m_timeline.glassShown.isEmpty())
-        requestGlass(false);
+        m_glass.requestGlass(false);
 }
 
-void CanvasWidget::applyViewport() {
+void CanvasWidget::viewportChanged() {
     updateDrawingGrid();
     if (m_tool)
         m_tool->viewportChanged();
     updateSelectionOutline();
     if (onViewportChange)
-        onViewportChange(m_viewport);
-    scheduleSharpGlass();
+        onViewportChange(viewport());
+    m_glass.scheduleSharpGlass();
 }
 
 void CanvasWidget::resizeEvent(QResizeEvent *event) {
@@ -821,34 +491,15 @@ void CanvasWidget::wheelEvent(QWheelEvent *event) {
     const bool precise = !event->pixelDelta().isNull();
     const double k = precise ? 1 : 10;
     const QPointF delta = precise ? QPointF(event->pixelDelta()) : QPointF(event->angleDelta()) / 120.0;
-    Viewport viewport = m_viewport;
+    Viewport moved = viewport();
     if (event->modifiers() & Qt::ControlModifier)
-        viewport.zoomBy(std::exp(k * delta.y() * 0.01), event->position());
+        moved.zoomBy(std::exp(k * delta.y() * 0.01), event->position());
     else
-        viewport.pan(delta * k);
-    if (!std::isfinite(viewport.origin.x()) || !std::isfinite(viewport.origin.y()))
+        moved.pan(delta * k);
+    if (!std::isfinite(moved.origin.x()) || !std::isfinite(moved.origin.y()))
         return;
-    setUserViewport(viewport, false);
+    m_viewport.setUserViewport(moved, false);
     event->accept();
-}
-
-// The left edge in the window also moves when an ancestor moves (a splitter pane beside the canvas grows),
-// which sends the canvas itself no event.
-void CanvasWidget::watchAncestors() {
-    for (const QPointer<QWidget> &ancestor : std::as_const(m_watchedAncestors))
-        if (ancestor)
-            ancestor->removeEventFilter(this);
-    m_watchedAncestors.clear();
-    for (QWidget *ancestor = parentWidget(); ancestor && !ancestor->isWindow(); ancestor = ancestor->parentWidget()) {
-        ancestor->installEventFilter(this);
-        m_watchedAncestors.append(ancestor);
-    }
-}
-
-bool CanvasWidget::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::Move)
-        layoutCanvas();
-    return QWidget::eventFilter(watched, event);
 }
 
 void CanvasWidget::changeEvent(QEvent *event) {
@@ -889,7 +540,8 @@ void CanvasWidget::paintArtwork(QPainter &painter) const {
 }
 
 QTransform CanvasWidget::canvasTransform() const {
-    return QTransform(m_viewport.scale, 0, 0, m_viewport.scale, m_viewport.origin.x(), m_viewport.origin.y());
+    const Viewport &shown = viewport();
+    return QTransform(shown.scale, 0, 0, shown.scale, shown.origin.x(), shown.origin.y());
 }
 
 QPainterPath CanvasWidget::iconShape() const {
@@ -910,13 +562,13 @@ void CanvasWidget::paintEvent(QPaintEvent *) {
     const QRectF canvas(0, 0, canvasSide, canvasSide);
     static const QPainterPath shape = iconShape();
 
-    if (!m_glassVisible) {
+    if (!m_glass.isVisible()) {
         painter.save();
         painter.setClipPath(shape);
         paintArtwork(painter);
         painter.restore();
     } else {
-        painter.drawImage(canvas, m_glassImage);
+        painter.drawImage(canvas, m_glass.image());
     }
 
     if (!m_isPreviewing) {

@@ -1,15 +1,16 @@
 #pragma once
 
-#include "App/Canvas/ArtworkRaster.h"
 #include "App/Canvas/ArtworkSizeCache.h"
 #include "App/Canvas/CanvasActions.h"
 #include "App/Canvas/CanvasDrag.h"
+#include "App/Canvas/CanvasGlass.h"
 #include "App/Canvas/CanvasHitTest.h"
+#include "App/Canvas/CanvasRasters.h"
+#include "App/Canvas/CanvasTimeline.h"
+#include "App/Canvas/CanvasViewport.h"
 #include "App/Canvas/EditingMode.h"
-#include "App/Canvas/GlassPipeline.h"
 #include "App/Canvas/KeyRepeats.h"
 #include "App/Canvas/PointPreview.h"
-#include "App/Canvas/ReferenceRaster.h"
 #include "App/Canvas/SelectionHandles.h"
 #include "App/Canvas/Tools/CanvasTool.h"
 #include "App/Canvas/Tools/CanvasToolHost.h"
@@ -58,9 +59,14 @@ class WidthEditTool;
 //
 // A retained model of plain values is painted back to front: the background and the item layers clipped to
 // the icon's rounded square, the glass image, the references, then the grid and the overlays in view points.
-// Rasters, outlines and glass images are made off the GUI thread; a result is applied only while its task is
-// still the wanted one and the widget exists.
-class CanvasWidget : public QWidget, public EditTarget, private CanvasToolHost {
+// The layers' rasters and outlines come from its CanvasRasters and the glass image from its CanvasGlass,
+// both made off the GUI thread; the widget shows what they hand back.
+class CanvasWidget : public QWidget,
+                     public EditTarget,
+                     private CanvasToolHost,
+                     private CanvasRasters::Host,
+                     private CanvasGlass::Host,
+                     private CanvasViewport::Host {
 public:
     // What one layer shows: its raster, or in outline mode the outline colour through the outline mask.
     struct ItemLayer {
@@ -77,28 +83,8 @@ public:
         bool isHidden = false;
         QImage contents;
     };
-    // Instants of the canvas's life, for instrumentation and for two decisions: no glass before the first
-    // layout, and glass asked for at every layout until an image has been shown.
-    using TimePoint = std::chrono::steady_clock::time_point;
-    struct Timeline {
-        struct GlassShown {
-            TimePoint at;
-            int pixels = 0;
-            bool isCurrent = false;
-            Rendition rendition = Rendition::default_;
-        };
-        TimePoint created;
-        std::optional<TimePoint> firstLayout;
-        std::optional<TimePoint> rendererReady;
-        std::optional<TimePoint> artworkDrawn;
-        QList<GlassShown> glassShown;
-        std::optional<TimePoint> appearanceChanged;
-        std::optional<TimePoint> lastLayout;
-        // How often the layout was rebuilt, glass was asked of the pipeline and a layer's rasterization started.
-        int layouts = 0;
-        int glassRequests = 0;
-        int rasterizations = 0;
-    };
+    using TimePoint = CanvasTimeline::TimePoint;
+    using Timeline = CanvasTimeline;
 
     static constexpr double canvasSide = IconCanvas::side;
     static constexpr double cornerRadius = 266;
@@ -126,9 +112,9 @@ public:
     void setShowsWallpaper(bool shows);
     void setArtworkSizes(ArtworkSizeCache *sizes) { m_artworkSizes = sizes; }
 
-    bool isOutlined() const { return m_isOutlined; }
+    bool isOutlined() const override { return m_isOutlined; }
     bool showsGrid() const { return m_showsGrid; }
-    bool isPreviewing() const { return m_isPreviewing; }
+    bool isPreviewing() const override { return m_isPreviewing; }
     bool showsWallpaper() const { return m_showsWallpaper; }
     bool snaps = true;
     bool snapsToPixels = true;
@@ -136,14 +122,14 @@ public:
     void setDrawingGridSpacing(double spacing);
 
     // Viewport.
-    const Viewport &viewport() const override { return m_viewport; }
-    bool fitsView() const { return m_fitsView; }
-    void zoomToFit();
-    void zoomToScale(double scale);
-    void zoomBy(double factor);
+    const Viewport &viewport() const override { return m_viewport.viewport(); }
+    bool fitsView() const { return m_viewport.fitsView(); }
+    void zoomToFit() { m_viewport.zoomToFit(); }
+    void zoomToScale(double scale) { m_viewport.zoomToScale(scale); }
+    void zoomBy(double factor) { m_viewport.zoomBy(factor); }
     // The window's held fit while it slides a side panel: the fit is kept aside and given back at the end.
-    void holdFit();
-    void releaseFit();
+    void holdFit() { m_viewport.holdFit(); }
+    void releaseFit() { m_viewport.releaseFit(); }
 
     // The model, as painted.
     const QList<LayerID> &itemOrder() const { return m_itemOrder; }
@@ -151,8 +137,8 @@ public:
     const QList<ReferenceID> &referenceOrder() const { return m_referenceOrder; }
     const ReferenceLayer *referenceLayer(const ReferenceID &id) const;
     const QImage &backgroundImage() const { return m_backgroundImage; }
-    bool isGlassVisible() const { return m_glassVisible; }
-    bool glassIsCurrent() const { return m_glassIsCurrent; }
+    bool isGlassVisible() const { return m_glass.isVisible(); }
+    bool glassIsCurrent() const { return m_glass.isCurrent(); }
     // The selection, hover, marquee, guide, point, gradient, drawing and reference overlays.
     bool overlaysHidden() const { return m_isPreviewing; }
     const Timeline &timeline() const { return m_timeline; }
@@ -161,9 +147,9 @@ public:
     const Selection &selection() const override { return m_selection; }
     Rendition rendition() const override { return m_rendition; }
     // The pixel size a sharp glass image needs at the current zoom.
-    int glassPixels() const;
+    int glassPixels() const override;
     // True while a gesture changes the artwork's geometry on screen; the glass is then not shown.
-    bool isTransformingArtwork() const;
+    bool isTransformingArtwork() const override;
     // The gesture in progress, the canvas's own or the active tool's.
     std::optional<CanvasDrag> drag() const;
 
@@ -266,7 +252,6 @@ protected:
     void moveEvent(QMoveEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -279,36 +264,6 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
-    struct RasterEntry {
-        ArtworkRaster::Key key;
-        ArtworkRaster raster;
-    };
-    // A task in flight; its result applies only while the entry still holds this very token.
-    struct Task {
-        std::shared_ptr<int> token;
-    };
-    struct RasterTask : Task {
-        ArtworkRaster::Key key;
-    };
-    struct OutlineEntry {
-        ArtworkRaster::Key key;
-        QImage image;
-    };
-    struct OutlineTask : Task {
-        ArtworkRaster::Key key;
-    };
-    struct ReferenceEntry {
-        ReferenceRaster::Key key;
-        QImage image;
-    };
-    struct ReferenceTask : Task {
-        ReferenceRaster::Key key;
-    };
-    struct RefitAt {
-        QSize size;
-        Viewport viewport;
-    };
-
     // Document sync.
     void relayout(bool documentChanged);
     void apply(const CanvasLayout &layout);
@@ -413,40 +368,30 @@ private:
     void awaitCommit(bool awaits) override { m_awaitsCommit = awaits; }
     void callLater(std::function<void()> step) override;
 
-    // Rasters.
+    // Rasters: the layers show what the rasters hold.
     double backingScale() const;
-    double rasterPixelsPerPoint(const LayerID &id) const;
-    std::optional<ArtworkRaster::Key> rasterKey(const CanvasLayout::Item &item) const;
-    void updateRaster(const CanvasLayout::Item &item);
-    void updateReferenceRaster(const ReferenceID &id);
-    void refreshRasters();
+    double pixelsPerPoint() const override;
     void showArtwork(const LayerID &id) override;
-    bool visibleArtworkIsDrawn() const;
+    void showReference(const ReferenceID &id, const QImage &image) override;
     void dropLayer(const LayerID &id);
     void dropReference(const ReferenceID &id);
 
-    // Glass.
-    std::optional<GlassContent> currentContent() const;
-    void requestGlass(bool afterEdit);
-    void requestGlassAfterEdit(bool followsLive);
-    void followLive();
-    void scheduleSharpGlass();
-    bool showGlass(const QImage &image, const GlassContent &content);
-    void revealGlass();
+    // Glass: what it is made of, and showing it.
+    Tint tint() const override { return m_tint; }
+    void glassChanged() override { QWidget::update(); }
+    void zoomSettled() override { m_rasters.refreshRasters(); }
+    void glassSettled(const IconBundle &bundle) override;
+    void glassBusy() override;
 
-    // Viewport.
-    void layoutCanvas();
-    double leftEdge() const;
-    void setUserViewport(const Viewport &viewport, bool fits);
-    void applyViewport();
-    void watchAncestors();
+    // Viewport: the first layout starts the rasters and the glass; view points follow the viewport.
+    void layoutCanvas() override;
+    void viewportChanged() override;
 
     // The background and the item layers, back to front, in canvas points.
     void paintArtwork(QPainter &painter) const;
     QTransform canvasTransform() const override;
     QPainterPath iconShape() const;
 
-    QThreadPool *m_rasterPool;
     ArtworkSizeCache m_ownArtworkSizes;
     ArtworkSizeCache *m_artworkSizes = &m_ownArtworkSizes;
 
@@ -464,8 +409,6 @@ private:
     QImage m_backgroundImage;
     bool m_backgroundHidden = false;
     std::optional<std::optional<Fill>> m_drawnBackground;
-    QImage m_glassImage;
-    bool m_glassVisible = false;
     bool m_isOutlined = false;
     bool m_showsGrid = false;
     bool m_isPreviewing = false;
@@ -478,30 +421,12 @@ private:
     QColor m_accent;
     QColor m_underPage;
 
-    Viewport m_viewport{1, {}};
-    bool m_fitsView = true;
-    std::optional<double> m_laidOutLeft;
-    std::optional<RefitAt> m_refitAt;
-    std::optional<bool> m_heldFit;
-
-    QHash<LayerID, RasterEntry> m_rasters;
-    QHash<LayerID, RasterTask> m_rasterTasks;
-    QHash<LayerID, OutlineEntry> m_outlines;
-    QHash<LayerID, OutlineTask> m_outlineTasks;
-    QHash<ReferenceID, ReferenceEntry> m_referenceRasters;
-    QHash<ReferenceID, ReferenceTask> m_referenceTasks;
-
-    std::unique_ptr<GlassPipeline> m_glass;
-    bool m_glassIsCurrent = false;
-    std::unique_ptr<SingleShotTimer> m_settleTask;
-    std::unique_ptr<SingleShotTimer> m_editGlassTask;
-    std::unique_ptr<SingleShotTimer> m_refitTask;
-    // Runs for 0.1 s after each edit: an edit while it runs follows another quickly.
-    std::unique_ptr<SingleShotTimer> m_editPacing;
+    CanvasRasters m_rasters;
+    CanvasGlass m_glass;
+    CanvasViewport m_viewport;
     // Settles a key release that no repeat press followed.
     std::unique_ptr<SingleShotTimer> m_keyUpTask;
     KeyRepeats m_keyRepeats;
-    QList<QPointer<QWidget>> m_watchedAncestors;
 
     // Space-drag panning: the last pointer position in view points.
     std::optional<QPointF> m_pan;

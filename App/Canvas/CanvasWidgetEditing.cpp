@@ -103,16 +103,11 @@ void CanvasWidget::showEditing(const LayerID &layer) {
 }
 
 bool CanvasWidget::hideGlass() {
-    // The flat artwork stays up until the edited artwork arrives.
-    const bool wasCurrent = m_glassIsCurrent;
-    m_glassIsCurrent = false;
-    showFlatArtwork();
-    return wasCurrent;
+    return m_glass.hideGlass();
 }
 
 void CanvasWidget::restoreGlass(bool glassIsCurrent) {
-    m_glassIsCurrent = glassIsCurrent;
-    revealGlass();
+    m_glass.restoreGlass(glassIsCurrent);
 }
 
 void CanvasWidget::giveGlassBack() {
@@ -141,14 +136,14 @@ void CanvasWidget::previewShape(const LayerID &id, const Path &path,
     const QRectF frame = items.first().frame.normalized();
     if (!m_pointPreview) {
         showFlatArtwork();
-        const auto raster = m_rasters.constFind(id);
+        const CanvasRasters::RasterEntry *raster = m_rasters.raster(id);
         m_pointPreview.emplace(*shape, items.first().fill, frame,
                                m_isOutlined ? std::optional(m_outlineColor) : std::nullopt, id,
-                               raster != m_rasters.constEnd() ? std::optional(raster->key) : std::nullopt);
+                               raster ? std::optional(raster->key) : std::nullopt);
     }
     if (profile)
         m_pointPreview->stroke.profile = *profile;
-    m_pointPreview->follow(path, PointPreview::strokeScale(*shape, frame), 1 / std::max(m_viewport.scale, 0.01));
+    m_pointPreview->follow(path, PointPreview::strokeScale(*shape, frame), 1 / std::max(viewport().scale, 0.01));
     layer->contents = QImage();
     layer->background.reset();
     layer->mask = QImage();
@@ -161,7 +156,7 @@ bool CanvasWidget::settlePointPreview() {
     const QList<CanvasLayout::Item> items = m_canvasLayout->itemsOf(ElementID(m_pointPreview->layer));
     if (items.isEmpty())
         return false;
-    if (rasterKey(items.first()) == m_pointPreview->startKey) {
+    if (m_rasters.rasterKey(items.first()) == m_pointPreview->startKey) {
         dropPointPreview();
         return false;
     }

@@ -106,7 +106,7 @@ void CanvasWidget::reportGradientEnd(const std::optional<GradientEndFocus> &focu
 }
 
 void CanvasWidget::awaitEdit() {
-    m_editingMode.handOver(m_glassIsCurrent);
+    m_editingMode.handOver(m_glass.isCurrent());
 }
 
 // ---- The live preview
@@ -128,11 +128,9 @@ void CanvasWidget::showGradientPreview(const LayerID &id, GradientTarget target,
             m_gradientPreview.reset();
             showArtwork(other);
         }
-        m_editingMode.keepGlass(m_glassIsCurrent);
-        m_glassIsCurrent = false;
-        showFlatArtwork();
-        const auto raster = m_rasters.constFind(id);
-        const bool hasRaster = raster != m_rasters.constEnd();
+        m_editingMode.keepGlass(m_glass.hideGlass());
+        const CanvasRasters::RasterEntry *raster = m_rasters.raster(id);
+        const bool hasRaster = raster;
         QImage mask;
         if (target != GradientTarget::layerFill) {
             if (const std::optional<ParametricShape> shape = m_document ? m_document->shape(id) : std::nullopt)
@@ -160,7 +158,7 @@ void CanvasWidget::restoreFromGradientPreview(const LayerID &layer) {
     if (ownPreview)
         giveGlassBack();
     showArtwork(layer);
-    revealGlass();
+    m_glass.revealGlass();
 }
 
 bool CanvasWidget::keepsGradientPreview(const LayerID &layer, const std::optional<ArtworkRaster::Key> &shown) {

@@ -87,15 +87,15 @@ bool CanvasWidget::event(QEvent *event) {
     case QEvent::NativeGesture: {
         const auto *gesture = static_cast<QNativeGestureEvent *>(event);
         if (gesture->gestureType() == Qt::ZoomNativeGesture) {
-            Viewport viewport = m_viewport;
-            viewport.zoomTo(m_viewport.scale * (1 + gesture->value()), gesture->position());
-            setUserViewport(viewport, false);
+            Viewport zoomed = viewport();
+            zoomed.zoomTo(viewport().scale * (1 + gesture->value()), gesture->position());
+            m_viewport.setUserViewport(zoomed, false);
             return true;
         }
         break;
     }
     case QEvent::ParentChange:
-    case QEvent::Show: watchAncestors(); break;
+    case QEvent::Show: m_viewport.watchAncestors(); break;
     default: break;
     }
     return QWidget::event(event);

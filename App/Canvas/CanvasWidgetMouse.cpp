@@ -58,16 +58,16 @@ void CanvasWidget::endTool() {
 // ---- Hit testing
 
 QPointF CanvasWidget::canvasPoint(QPointF view) const {
-    return m_viewport.canvasPoint(view);
+    return viewport().canvasPoint(view);
 }
 
 CanvasHitTest CanvasWidget::hitTester() const {
     return CanvasHitTest(*m_canvasLayout,
                          [this](const LayerID &id) -> const ArtworkRaster * {
-                             const auto found = m_rasters.constFind(id);
-                             return found == m_rasters.constEnd() ? nullptr : &found->raster;
+                             const CanvasRasters::RasterEntry *entry = m_rasters.raster(id);
+                             return entry ? &entry->raster : nullptr;
                          },
-                         m_viewport.scale);
+                         viewport().scale);
 }
 
 std::optional<ElementID> CanvasWidget::hitTest(QPointF canvasPoint) const {
@@ -115,7 +115,7 @@ void CanvasWidget::updateHoverOutline() {
     m_hoverPath = QPainterPath();
     if (!hasGesture() && !pointEditTool())
         if (const auto frame = hoverFrame())
-            m_hoverPath.addRect(QRectF(m_viewport.viewRect(frame->normalized()).toAlignedRect()));
+            m_hoverPath.addRect(QRectF(viewport().viewRect(frame->normalized()).toAlignedRect()));
     QWidget::update();
 }
 
@@ -209,7 +209,7 @@ void CanvasWidget::showGuides(const QList<SnapGuide> &guides) {
     for (const SnapGuide &guide : guides) {
         const auto [from, to] = guide.ends();
         const auto onPixel = [this](QPointF canvas) {
-            const QPointF view = m_viewport.viewRect(QRectF(canvas, QSizeF())).topLeft();
+            const QPointF view = viewport().viewRect(QRectF(canvas, QSizeF())).topLeft();
             return QPointF(std::round(view.x()) + 0.5, std::round(view.y()) + 0.5);
         };
         m_guidesPath.moveTo(onPixel(from));
@@ -304,10 +304,10 @@ void CanvasWidget::mouseMoveEvent(QMouseEvent *event) {
         return;
     }
     if (m_pan) {
-        Viewport viewport = m_viewport;
-        viewport.pan(v - *m_pan);
+        Viewport panned = viewport();
+        panned.pan(v - *m_pan);
         m_pan = v;
-        setUserViewport(viewport, false);
+        m_viewport.setUserViewport(panned, false);
         return;
     }
     if (m_selectionTool->gesture()) {

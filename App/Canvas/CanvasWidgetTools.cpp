@@ -82,17 +82,17 @@ void CanvasWidget::updateDrawingGrid() {
         QWidget::update();
         return;
     }
-    const QList<double> key{m_viewport.scale, m_viewport.origin.x(), m_viewport.origin.y(), double(height()),
+    const QList<double> key{viewport().scale, viewport().origin.x(), viewport().origin.y(), double(height()),
                             m_drawingGridSpacing};
     if (key == m_drawnGridKey)
         return;
     m_drawnGridKey = key;
     // Lines never closer than 4 view points: the spacing doubles until they are not.
     double e = std::max(1.0, m_drawingGridSpacing);
-    while (m_viewport.scale * e < 4)
+    while (viewport().scale * e < 4)
         e *= 2;
     const auto onPixel = [this](QPointF canvas) {
-        const QPointF view = m_viewport.viewRect(QRectF(canvas, QSizeF())).topLeft();
+        const QPointF view = viewport().viewRect(QRectF(canvas, QSizeF())).topLeft();
         return QPointF(std::round(view.x()) + 0.5, std::round(view.y()) + 0.5);
     };
     QPainterPath path;

@@ -43,6 +43,15 @@ TEST_F(PenToolTest, ShiftPutsTheNextPointAlong45DegreesOnWholePoints) {
     EXPECT_EQ(positions(), (QList<QPointF>{{100, 100}, {200, 100}, {200, 221}}));
 }
 
+// The path is added when the pen is put away: nothing on the canvas moves while a point is placed.
+TEST_F(PenToolTest, PlacingAPointMovesNoArtwork) {
+    click({100, 100});
+    pen.press(host.at({200, 100}));
+    pen.drag(host.at({240, 140}));
+    ASSERT_TRUE(pen.gesture());
+    EXPECT_FALSE(pen.movesArtwork());
+}
+
 // The first point closes the path within 6 view points, whatever the zoom.
 TEST_F(PenToolTest, TheFirstPointClosesWithinSixViewPoints) {
     const struct {

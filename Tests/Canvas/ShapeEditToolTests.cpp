@@ -108,6 +108,22 @@ TEST(ShapeEditTool, APressOffTheMarksStaysEndsOrPassesOn) {
     }
 }
 
+// Dragging a point moves the artwork (the canvas shows it flat meanwhile); a rubber band moves nothing.
+TEST(ShapeEditTool, APointDragMovesTheArtworkAndARubberBandDoesNot) {
+    const struct {
+        const char *name;
+        QPointF at;
+        bool moves;
+    } cases[] = {{"a point", {0, 0}, true}, {"empty canvas", {150, 150}, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SquareEditing editing;
+        ASSERT_TRUE(editing.tool.press(editing.at(c.at)) && editing.tool.gesture());
+        editing.tool.drag(editing.at(c.at + QPointF(20, 20)));
+        EXPECT_EQ(editing.tool.movesArtwork(), c.moves);
+    }
+}
+
 // Ending during a drag drops the drag first; the canvas goes back to selecting before the layer's raster and
 // outline come back, and the window hears that no points are selected.
 TEST(ShapeEditTool, EndingDropsTheGestureThenLeavesTheToolAndShowsTheOutline) {

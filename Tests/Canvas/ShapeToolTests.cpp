@@ -65,6 +65,15 @@ TEST_F(ShapeToolTest, TheToolEndsBeforeTheShapeGoesToTheWindow) {
     EXPECT_FALSE(tool.gesture());
 }
 
+// The shape is added when the drag ends: nothing on the canvas moves while it is drawn.
+TEST_F(ShapeToolTest, DrawingMovesNoArtwork) {
+    ShapeTool tool(host, ParametricShape::Preset::rectangle);
+    tool.press(host.at({100, 100}));
+    tool.drag(host.at({200, 200}));
+    ASSERT_TRUE(tool.gesture());
+    EXPECT_FALSE(tool.movesArtwork());
+}
+
 TEST_F(ShapeToolTest, AMoveWithinTheThresholdIsAClickAtAnyZoom) {
     host.view = Viewport(4, {});
     ShapeTool tool(host, ParametricShape::Preset::rectangle);

@@ -55,6 +55,9 @@ public:
     virtual std::optional<Qt::CursorShape> cursor(QPointF view) const = 0;
     // Draws the tool's marks in view points, in the canvas's overlay order.
     virtual void paint(QPainter &painter, const QColor &accent) const = 0;
+    // Whether the gesture changes the artwork's geometry on screen, when the canvas shows the flat artwork in place
+    // of the glass: by default while any gesture of the tool runs.
+    virtual bool movesArtwork() const { return gesture().has_value(); }
     // The viewport changed: marks kept in view points follow.
     virtual void viewportChanged() {}
     // Whether the drawing grid shows under the tool.

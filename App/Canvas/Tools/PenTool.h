@@ -28,6 +28,8 @@ public:
     bool keyDown(const QKeyEvent &event) override;
     std::optional<CanvasDrag> gesture() const override;
     void cancelGesture() override { m_press.reset(); }
+    // The path is added when the pen is put away; the artwork stays as it is meanwhile.
+    bool movesArtwork() const override { return false; }
     std::optional<Qt::CursorShape> cursor(QPointF) const override { return Qt::CrossCursor; }
     void paint(QPainter &painter, const QColor &accent) const override;
     void viewportChanged() override { updatePreview(); }

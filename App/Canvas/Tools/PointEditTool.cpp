@@ -234,6 +234,10 @@ std::optional<CanvasDrag> PointEditTool::gesture() const {
     return m_drag ? std::optional(CanvasDrag{CanvasDrag::Points{*m_drag}}) : std::nullopt;
 }
 
+bool PointEditTool::movesArtwork() const {
+    return m_drag && !std::holds_alternative<PointEditing::Marquee>(*m_drag);
+}
+
 void PointEditTool::cancelGesture() {
     if (!m_drag)
         return;

@@ -35,6 +35,8 @@ public:
     void hover(const Pointer &pointer) override;
     std::optional<CanvasDrag> gesture() const override;
     void cancelGesture() override;
+    // A rubber band selects points without moving any.
+    bool movesArtwork() const override;
     void paint(QPainter &painter, const QColor &accent) const override;
     bool showsDrawingGrid() const override { return true; }
 

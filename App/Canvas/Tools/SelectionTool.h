@@ -39,8 +39,9 @@ public:
     std::optional<QRectF> selectionFrame() const;
     // The move, nudge or scale shown now.
     std::optional<CanvasTransform> runningTransform() const;
-    // Whether the gesture changes the artwork's geometry on screen.
-    bool movesArtwork() const;
+    // Moving, scaling, stretching or nudging groups or layers moves artwork; a press, a marquee, or moving only
+    // reference pictures does not.
+    bool movesArtwork() const override;
     // The band in view points while one is drawn.
     const QPainterPath &marqueePath() const { return m_marquee; }
     // The document's layout was replaced: a move, scale or stretch made for the old one ends (a nudge lives on).

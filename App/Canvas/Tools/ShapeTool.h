@@ -25,6 +25,8 @@ public:
     bool keyDown(const QKeyEvent &event) override;
     std::optional<CanvasDrag> gesture() const override;
     void cancelGesture() override { m_drawing.reset(); }
+    // The shape is added when the gesture ends; the artwork stays as it is meanwhile.
+    bool movesArtwork() const override { return false; }
     std::optional<Qt::CursorShape> cursor(QPointF) const override { return Qt::CrossCursor; }
     void paint(QPainter &painter, const QColor &accent) const override;
     bool showsDrawingGrid() const override { return true; }
