@@ -1,6 +1,5 @@
 #include "App/Canvas/CanvasWidget.h"
 
-#include "App/Canvas/Tools/ShapeEditTool.h"
 #include "Editor/IconGrid.h"
 #include "Editor/Operations/Transform.h"
 #include "Platform/Path.h"
@@ -86,18 +85,14 @@ void CanvasWidget::update(const EditorDocument &document, const Selection &selec
         m_timeline.appearanceChanged = std::chrono::steady_clock::now();
     }
 
-    const bool awaitedCommit = std::exchange(m_awaitsCommit, false);
-    // A shape edit that ended before its document came waits for nothing.
-    ShapeEditTool *const shapeEdit = shapeEditTool();
-    const bool awaitedShapeEdit = shapeEdit && shapeEdit->takeAwaited();
-    const bool awaitedEdit = m_editingMode.takeAwaited() || awaitedShapeEdit;
+    const CanvasToolManager::Awaited awaited = m_tools.takeAwaited();
     if (m_document && *m_document == document) {
         if (!sameAppearance) {
             relayout(false);
-        } else if (awaitedEdit) {
+        } else if (awaited.edit) {
             // The window took the edit but nothing changed: show the document's state again.
-            restoreEditing();
-        } else if (awaitedCommit && m_canvasLayout) {
+            m_tools.restoreRefusedEdit();
+        } else if (awaited.commit && m_canvasLayout) {
             // The window refused the transform it was handed: show the document where it is again.
             apply(*m_canvasLayout);
             m_glass.revealGlass();
@@ -107,29 +102,20 @@ void CanvasWidget::update(const EditorDocument &document, const Selection &selec
         m_document = document;
         if (!sameAppearance)
             relayout(false);
-        else if (awaitedEdit)
-            restoreEditing();
+        else if (awaited.edit)
+            m_tools.restoreRefusedEdit();
     } else {
         // An edit the window applied: the glass from before it is history.
-        if (awaitedEdit)
-            m_editingMode.restore();
-        if (awaitedShapeEdit)
-            shapeEdit->editApplied();
+        m_tools.editApplied(awaited);
         m_document = document;
         relayout(true);
     }
 
     // A marquee keeps the selection it is building.
-    const std::optional<CanvasDrag> selecting = m_selectionTool->gesture();
+    const std::optional<CanvasDrag> selecting = m_tools.selectionTool().gesture();
     if (!(selecting && selecting->is<CanvasDrag::Marquee>()) && (!sameAppearance || !(selection == m_selection))) {
         m_selection = selection;
-        if (ShapeEditTool *tool = shapeEditTool(); tool && !(selection == Selection(ElementID(tool->layer()))))
-            tool->end();
-        std::optional<LayerID> gradientLayer = gradientEditing();
-        if (!gradientLayer && m_gradientRequest)
-            gradientLayer = m_gradientRequest->layer;
-        if (gradientLayer && !(selection == Selection(ElementID(*gradientLayer))))
-            endGradientEditing();
+        m_tools.selectionChanged(selection);
         updateSelectionOutline();
     }
 
@@ -150,14 +136,12 @@ void CanvasWidget::relayout(bool documentChanged) {
     m_timeline.lastLayout = std::chrono::steady_clock::now();
     ++m_timeline.layouts;
 
-    m_selectionTool->layoutReplaced();
+    m_tools.selectionTool().layoutReplaced();
     apply(*m_canvasLayout);
-    if (const std::optional<CanvasDrag> gesture = m_selectionTool->gesture())
+    if (const std::optional<CanvasDrag> gesture = m_tools.selectionTool().gesture())
         if (const auto *nudge = gesture->as<CanvasDrag::Nudging>())
             preview(nudge->elements, nudge->transform);
-    retryGradientRequest();
-    if (m_tool)
-        m_tool->layoutChanged();
+    m_tools.layoutChanged();
 
     if (!documentChanged)
         return;
@@ -250,7 +234,7 @@ void CanvasWidget::updateSelectionOutline() {
     const auto integral = [this](const QRectF &canvasRect) {
         return QRectF(viewport().viewRect(canvasRect.normalized()).toAlignedRect());
     };
-    if (shapeEditTool()) {
+    if (m_tools.shapeEditTool()) {
         // The points or widths overlay stands in for the outline.
     } else if (m_selection.isIcon) {
         m_selectionPath.addRect(integral(QRectF(0, 0, canvasSide, canvasSide)));
@@ -258,12 +242,12 @@ void CanvasWidget::updateSelectionOutline() {
         const QRectF outline = integral(*frame);
         m_selectionPath.addRect(outline);
         if (m_selection.count() > 1 && m_canvasLayout) {
-            const std::optional<CanvasTransform> transform = m_selectionTool->runningTransform();
+            const std::optional<CanvasTransform> transform = m_tools.selectionTool().runningTransform();
             for (const ElementID &element : m_selection.elements)
                 if (const auto own = m_canvasLayout->frame(element))
                     m_selectionPath.addRect(integral(transform ? transform->apply(*own) : *own));
         }
-        if ((!m_tool || m_tool->showsSelectionHandles()) && m_document &&
+        if (m_tools.showsSelectionHandles() && m_document &&
             canTransform(*m_document, m_selection.elements, m_rendition.appearance()))
             for (int index = 0; index < 4; ++index) {
                 const QPointF corner = SelectionHandles::corner(outline, index);
@@ -305,10 +289,10 @@ void CanvasWidget::preview(const QList<ElementID> &ids, const CanvasTransform &t
 }
 
 void CanvasWidget::cancelDrag() {
-    if (m_tool)
-        m_tool->cancelGesture();
+    if (CanvasTool *tool = m_tools.tool())
+        tool->cancelGesture();
     m_pan.reset();
-    m_selectionTool->cancelGesture();
+    m_tools.selectionTool().cancelGesture();
     showGuides({});
     hideLabel();
     if (m_canvasLayout)
@@ -322,7 +306,7 @@ void CanvasWidget::showFlatArtwork() {
 }
 
 bool CanvasWidget::isTransformingArtwork() const {
-    return m_selectionTool->movesArtwork() || (m_tool && m_tool->movesArtwork());
+    return m_tools.movesArtwork();
 }
 
 // ---- Modes
@@ -377,9 +361,7 @@ void CanvasWidget::setPreviewing(bool previewing) {
         finishNudge();
         if (hasGesture())
             cancelDrag();
-        finishPen();
-        disarmDrawing();
-        endGradientEditing();
+        m_tools.previewStarts();
         setPointerHover(std::nullopt);
         hideLabel();
     } else {
@@ -469,8 +451,7 @@ void CanvasWidget::layoutCanvas() {
 
 void CanvasWidget::viewportChanged() {
     updateDrawingGrid();
-    if (m_tool)
-        m_tool->viewportChanged();
+    m_tools.viewportChanged();
     updateSelectionOutline();
     if (onViewportChange)
         onViewportChange(viewport());
@@ -616,9 +597,7 @@ void CanvasWidget::paintEvent(QPaintEvent *) {
     // The handles' shadow: black at 0.25, a little below (Qt is y-down).
     stroke(m_handlesPath.translated(0, 0.5), QColor::fromRgbF(0, 0, 0, 0.25f), Qt::NoBrush, 2);
     stroke(m_handlesPath, QColor::fromRgbF(1, 1, 1, 0.8f), m_accent);
-    if (m_tool)
-        m_tool->paint(painter, m_accent);
-    m_selectionTool->paint(painter, m_accent);
+    m_tools.paint(painter, m_accent);
     painter.setRenderHint(QPainter::Antialiasing, false);
     stroke(m_guidesPath, QColor(255, 59, 48), Qt::NoBrush);
     if (m_label) {

@@ -7,8 +7,8 @@
 #include "App/Canvas/CanvasHitTest.h"
 #include "App/Canvas/CanvasRasters.h"
 #include "App/Canvas/CanvasTimeline.h"
+#include "App/Canvas/CanvasToolManager.h"
 #include "App/Canvas/CanvasViewport.h"
-#include "App/Canvas/EditingMode.h"
 #include "App/Canvas/KeyRepeats.h"
 #include "App/Canvas/PointPreview.h"
 #include "App/Canvas/SelectionHandles.h"
@@ -42,16 +42,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
 
 class QMenu;
 class QThreadPool;
 
 namespace vorla {
-
-class PointEditTool;
-class ShapeEditTool;
-class WidthEditTool;
 
 // The canvas: the 1024-point icon at a zoom and pan, each layer's flat artwork (or one glass image of the
 // whole icon while that is current), the reference pictures and the overlays. It never edits the document:
@@ -64,6 +59,7 @@ class WidthEditTool;
 class CanvasWidget : public QWidget,
                      public EditTarget,
                      private CanvasToolHost,
+                     private CanvasToolManager::View,
                      private CanvasRasters::Host,
                      private CanvasGlass::Host,
                      private CanvasViewport::Host {
@@ -165,7 +161,7 @@ public:
     const QPainterPath &selectionPath() const { return m_selectionPath; }
     const QPainterPath &handlesPath() const { return m_handlesPath; }
     const QPainterPath &hoverPath() const { return m_hoverPath; }
-    const QPainterPath &marqueePath() const { return m_selectionTool->marqueePath(); }
+    const QPainterPath &marqueePath() const { return m_tools.selectionTool().marqueePath(); }
     const QPainterPath &guidesPath() const { return m_guidesPath; }
     const QPainterPath &drawingGridPath() const { return m_drawingGridPath; }
     QPainterPath drawingPreviewPath() const;
@@ -179,7 +175,7 @@ public:
     std::optional<ElementID> hitTest(QPointF canvasPoint) const override;
     QList<LayerID> hits(QPointF canvasPoint) const;
     // The selection's frame as the running gesture shows it.
-    std::optional<QRectF> selectionFrame() const { return m_selectionTool->selectionFrame(); }
+    std::optional<QRectF> selectionFrame() const { return m_tools.selectionTool().selectionFrame(); }
 
     // The context menu for a view point, after selecting what the point hits (when the selection does not
     // cover it); none while previewing or without a document.
@@ -311,36 +307,24 @@ private:
     void finishNudge();
     void endSpace();
 
-    // The editing modes' view side: showing a mode that starts, the glass kept aside while an edit goes to the
-    // window and given back, and restoring whichever mode runs when the window's document shows its edit refused.
+    // The editing modes' view side: showing a mode that starts, the glass hidden for an edit and shown again, and
+    // the selected points, width stop or gradient end reported to the window.
     void showEditing(const LayerID &layer) override;
     bool hideGlass() override;
     void restoreGlass(bool glassIsCurrent) override;
-    void giveGlassBack();
-    void restoreEditing();
-    // Point and width editing run as the active tool, none otherwise.
-    ShapeEditTool *shapeEditTool() const;
-    PointEditTool *pointEditTool() const;
-    WidthEditTool *widthEditTool() const;
-    // Makes an editing tool the active one, ending whatever mode ran.
-    void startEditing(std::unique_ptr<ShapeEditTool> tool);
     void publishPointSelection(const std::optional<PointSelection> &selection) override;
     void publishWidthPoint(const std::optional<WidthPointSelection> &point) override;
+    void reportGradientEnd(const std::optional<GradientEndFocus> &focus) override;
+    void awaitEdit() override { m_tools.awaitEdit(m_glass.isCurrent()); }
 
-    // The shape preview of point and width editing.
+    // The live looks of an edit in progress, painted in place of or over a layer's raster: the shape of point and
+    // width editing, and the gradient a gradient drag shows.
     void previewShape(const LayerID &layer, const Path &path,
                       const std::optional<std::optional<WidthProfile>> &profile) override;
     // After a document: drops the preview when the layer's artwork did not change, else keeps it (true) to
     // follow the document until the new raster is shown.
     bool settlePointPreview() override;
     void dropPointPreview() override;
-
-    // Gradient editing: the active gradient tool, a request asked again after the next document, and the live
-    // gradient shown over a layer.
-    GradientEditTool *gradientTool() const;
-    void retryGradientRequest();
-    void reportGradientEnd(const std::optional<GradientEndFocus> &focus) override;
-    void awaitEdit() override;
     void showGradientPreview(const LayerID &layer, GradientTarget target, const QList<IconColor> &colors,
                              const GradientOrientation &orientation) override;
     void restoreFromGradientPreview(const LayerID &layer) override;
@@ -348,24 +332,23 @@ private:
     bool keepsGradientPreview(const LayerID &layer, const std::optional<ArtworkRaster::Key> &shown);
 
     // Drawing tools.
-    // Puts the pen away, reporting a path of two points or more.
-    void finishPen();
-    void updateDrawingGrid();
+    void updateDrawingGrid() override;
+    void showDrawingArmed() override;
+    void showToolEnded() override;
 
     // The active tool, and what the tools ask of the canvas.
     bool hasGesture() const override;
     bool isSpaceDown() const override { return m_isSpaceDown; }
     CanvasTool::Pointer pointer(QPointF view, Qt::KeyboardModifiers modifiers, int clickCount = 1) const;
-    void setTool(std::unique_ptr<CanvasTool> tool);
     // The canvas as its tools see it (the base is private: only the canvas hands itself out).
     CanvasToolHost &toolHost() { return *this; }
     ToolSnapping toolSnapping() const override;
     CanvasActions &windowActions() override { return actions; }
     void repaintOverlays() override { QWidget::update(); }
-    void endTool() override;
+    void endTool() override { m_tools.endTool(); }
     std::optional<ElementID> layerBehind(QPointF canvasPoint) const override;
     void showSelection(const Selection &selection) override;
-    void awaitCommit(bool awaits) override { m_awaitsCommit = awaits; }
+    void awaitCommit(bool awaits) override { m_tools.awaitCommit(awaits); }
     void callLater(std::function<void()> step) override;
 
     // Rasters: the layers show what the rasters hold.
@@ -430,13 +413,8 @@ private:
 
     // Space-drag panning: the last pointer position in view points.
     std::optional<QPointF> m_pan;
-    // The mode that input goes to besides selecting; none while selecting.
-    std::unique_ptr<CanvasTool> m_tool;
-    // Selecting, which takes the presses no mode tool takes.
-    std::unique_ptr<SelectionTool> m_selectionTool = std::make_unique<SelectionTool>(toolHost());
-    std::vector<std::unique_ptr<CanvasTool>> m_endedTools;
-    // A transform or stretch was handed to the window: an equal document next means it was refused.
-    bool m_awaitsCommit = false;
+    // The active mode tool and selecting, which takes what no mode takes; the modes started and ended.
+    CanvasToolManager m_tools{toolHost(), *this};
     bool m_isSpaceDown = false;
     std::optional<HoverTarget> m_pointerHover;
     std::optional<ElementID> m_listHover;
@@ -449,11 +427,7 @@ private:
     std::optional<Label> m_label;
     QPainterPath m_drawingGridPath;
     QList<double> m_drawnGridKey;
-    // The glass kept aside while a gradient edit goes to the window.
-    EditingMode m_editingMode;
     std::optional<PointPreview> m_pointPreview;
-    // A gradient asked for while its paint is no linear gradient yet; it is asked again after the next document.
-    std::optional<GradientEditTool::Request> m_gradientRequest;
     struct GradientPreview {
         LayerID layer;
         GradientTarget target = GradientTarget::layerFill;

@@ -123,7 +123,7 @@ bool CanvasWidget::keyDown(QKeyEvent *event, bool repeated) {
             actions.endPreview();
         return true;
     }
-    if (m_tool && m_tool->keyDown(*event))
+    if (CanvasTool *tool = m_tools.tool(); tool && tool->keyDown(*event))
         return true;
 
     switch (key) {
@@ -160,14 +160,14 @@ bool CanvasWidget::keyDown(QKeyEvent *event, bool repeated) {
         if (actions.remove)
             actions.remove();
         return true;
-    case Qt::Key_Escape: m_selectionTool->keyDown(*event); return true;
+    case Qt::Key_Escape: m_tools.selectionTool().keyDown(*event); return true;
     case Qt::Key_Left:
     case Qt::Key_Right:
     case Qt::Key_Up:
     case Qt::Key_Down:
         // The selection holds still under another gesture (a pan, a tool's press).
-        if (!hasGesture() || m_selectionTool->gesture())
-            m_selectionTool->keyDown(*event);
+        if (!hasGesture() || m_tools.selectionTool().gesture())
+            m_tools.selectionTool().keyDown(*event);
         return true;
     default: break;
     }
@@ -262,9 +262,7 @@ void CanvasWidget::focusOutEvent(QFocusEvent *event) {
 // ---- Nudge
 
 void CanvasWidget::finishNudge() {
-    if (PointEditTool *points = pointEditTool(); points && points->finishNudge())
-        return;
-    m_selectionTool->finishNudge();
+    m_tools.finishNudge();
 }
 
 // ---- Context menu
@@ -354,7 +352,7 @@ bool CanvasWidget::canPerform(Action action) const {
     case Action::undo:
     case Action::redo: return false;
     case Action::cut:
-    case Action::copy: return !m_isPreviewing && !m_selection.isEmpty() && !shapeEditTool();
+    case Action::copy: return !m_isPreviewing && !m_selection.isEmpty() && !m_tools.shapeEditTool();
     case Action::deleteSelection: return !m_isPreviewing && !m_selection.isEmpty();
     case Action::paste:
     case Action::selectAll: return !m_isPreviewing;
@@ -374,21 +372,21 @@ void CanvasWidget::perform(Action action) {
     case Action::redo: break;
     case Action::paste: call(actions.paste); break;
     case Action::copy:
-        if (!shapeEditTool())
+        if (!m_tools.shapeEditTool())
             call(actions.copy);
         break;
     case Action::cut:
-        if (!shapeEditTool())
+        if (!m_tools.shapeEditTool())
             call(actions.cut);
         break;
     case Action::deleteSelection:
-        if (ShapeEditTool *tool = shapeEditTool())
+        if (ShapeEditTool *tool = m_tools.shapeEditTool())
             tool->removeSelected();
         else
             call(actions.remove);
         break;
     case Action::selectAll:
-        if (PointEditTool *points = pointEditTool()) {
+        if (PointEditTool *points = m_tools.pointEditTool()) {
             points->selectAll();
         } else if (m_document) {
             QList<ElementID> groups;

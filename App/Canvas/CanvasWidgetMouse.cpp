@@ -3,8 +3,6 @@
 #include "App/Canvas/CanvasWidget.h"
 
 #include "App/Canvas/PointerLabel.h"
-#include "App/Canvas/Tools/PointEditTool.h"
-#include "Editor/Operations/PointEditing.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -16,43 +14,21 @@ namespace vorla {
 // ---- The active tool
 
 bool CanvasWidget::hasGesture() const {
-    return m_pan || m_selectionTool->gesture() || (m_tool && m_tool->gesture());
+    return m_pan || m_tools.hasGesture();
 }
 
 std::optional<CanvasDrag> CanvasWidget::drag() const {
     if (m_pan)
         return CanvasDrag{CanvasDrag::Pan{*m_pan}};
-    if (std::optional<CanvasDrag> selecting = m_selectionTool->gesture())
-        return selecting;
-    return m_tool ? m_tool->gesture() : std::nullopt;
+    return m_tools.gesture();
 }
 
 CanvasTool::Pointer CanvasWidget::pointer(QPointF view, Qt::KeyboardModifiers modifiers, int clickCount) const {
     return {view, canvasPoint(view), modifiers, clickCount};
 }
 
-void CanvasWidget::setTool(std::unique_ptr<CanvasTool> tool) {
-    // A tool may end inside one of its own calls: it is deleted once that call has returned.
-    if (m_tool) {
-        m_endedTools.push_back(std::move(m_tool));
-        QMetaObject::invokeMethod(
-            this, [this] { m_endedTools.clear(); }, Qt::QueuedConnection);
-    }
-    m_tool = std::move(tool);
-}
-
 void CanvasWidget::callLater(std::function<void()> step) {
     QMetaObject::invokeMethod(this, std::move(step), Qt::QueuedConnection);
-}
-
-void CanvasWidget::endTool() {
-    if (!m_tool)
-        return;
-    setTool(nullptr);
-    hideLabel();
-    updateDrawingGrid();
-    setCursor(Qt::ArrowCursor);
-    QWidget::update();
 }
 
 // ---- Hit testing
@@ -113,7 +89,7 @@ std::optional<QRectF> CanvasWidget::hoverFrame() const {
 
 void CanvasWidget::updateHoverOutline() {
     m_hoverPath = QPainterPath();
-    if (!hasGesture() && !pointEditTool())
+    if (!hasGesture() && !m_tools.pointEditTool())
         if (const auto frame = hoverFrame())
             m_hoverPath.addRect(QRectF(viewport().viewRect(frame->normalized()).toAlignedRect()));
     QWidget::update();
@@ -168,12 +144,7 @@ Qt::CursorShape CanvasWidget::cursorAt(QPointF view) const {
         return Qt::OpenHandCursor;
     if (m_pan)
         return Qt::ClosedHandCursor;
-    if (const auto cursor = m_selectionTool->gestureCursor())
-        return *cursor;
-    if (m_tool)
-        if (const auto cursor = m_tool->cursor(view))
-            return *cursor;
-    return m_selectionTool->cursor(view).value_or(Qt::ArrowCursor);
+    return m_tools.cursor(view);
 }
 
 void CanvasWidget::updateCursor(QPointF view) {
@@ -245,7 +216,6 @@ void CanvasWidget::mouseDown(QMouseEvent *event, int clickCount) {
     if (m_isPreviewing)
         return;
     const QPointF v = event->position();
-    const QPointF c = canvasPoint(v);
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     setPointerHover(std::nullopt);
     finishNudge();
@@ -255,16 +225,8 @@ void CanvasWidget::mouseDown(QMouseEvent *event, int clickCount) {
         setCursor(Qt::ClosedHandCursor);
         return;
     }
-    if (m_tool && m_tool->press(pointer(v, modifiers, clickCount)))
-        return;
-    if (clickCount == 2 && m_document)
-        if (const auto hit = hitTest(c); hit && hit->layerID() &&
-                                         canEditPoints(*m_document, *hit->layerID(), m_rendition.appearance())) {
-            editPoints(*hit->layerID());
-            return;
-        }
-    m_selectionTool->press(pointer(v, modifiers, clickCount));
-    updateCursor(v);
+    if (m_tools.press(pointer(v, modifiers, clickCount)) == CanvasToolManager::Press::bySelection)
+        updateCursor(v);
 }
 
 // ---- Mouse-dragged and mouse-moved
@@ -282,9 +244,9 @@ void CanvasWidget::mouseMoveEvent(QMouseEvent *event) {
                 hideLabel();
             return;
         }
-        if (m_tool) {
+        if (CanvasTool *tool = m_tools.tool()) {
             setPointerHover(std::nullopt);
-            m_tool->hover(pointer(v, modifiers));
+            tool->hover(pointer(v, modifiers));
             return;
         }
         setPointerHover(hasGesture() || m_isSpaceDown ? std::nullopt : hoverTarget(c));
@@ -294,13 +256,13 @@ void CanvasWidget::mouseMoveEvent(QMouseEvent *event) {
         if (m_isSpaceDown)
             hideLabel();
         else
-            m_selectionTool->hover(pointer(v, modifiers));
+            m_tools.selectionTool().hover(pointer(v, modifiers));
         return;
     }
     if (m_isPreviewing)
         return;
-    if (m_tool && m_tool->gesture()) {
-        m_tool->drag(pointer(v, modifiers));
+    if (CanvasTool *tool = m_tools.tool(); tool && tool->gesture()) {
+        tool->drag(pointer(v, modifiers));
         return;
     }
     if (m_pan) {
@@ -310,8 +272,8 @@ void CanvasWidget::mouseMoveEvent(QMouseEvent *event) {
         m_viewport.setUserViewport(panned, false);
         return;
     }
-    if (m_selectionTool->gesture()) {
-        m_selectionTool->drag(pointer(v, modifiers));
+    if (m_tools.selectionTool().gesture()) {
+        m_tools.selectionTool().drag(pointer(v, modifiers));
         return;
     }
 }
@@ -327,12 +289,12 @@ void CanvasWidget::mouseReleaseEvent(QMouseEvent *event) {
         return;
     // The gesture is taken out first: a window action may show a new document at once.
     const std::optional<QPointF> pan = std::exchange(m_pan, std::nullopt);
-    if (m_tool && m_tool->gesture()) {
-        m_tool->release(pointer(event->position(), event->modifiers()));
+    if (CanvasTool *tool = m_tools.tool(); tool && tool->gesture()) {
+        tool->release(pointer(event->position(), event->modifiers()));
     } else if (pan) {
         setCursor(m_isSpaceDown ? Qt::OpenHandCursor : Qt::ArrowCursor);
-    } else if (m_selectionTool->gesture()) {
-        m_selectionTool->release(pointer(event->position(), event->modifiers()));
+    } else if (m_tools.selectionTool().gesture()) {
+        m_tools.selectionTool().release(pointer(event->position(), event->modifiers()));
     }
     showGuides({});
     hideLabel();
@@ -342,8 +304,7 @@ void CanvasWidget::mouseReleaseEvent(QMouseEvent *event) {
 void CanvasWidget::leaveEvent(QEvent *event) {
     QWidget::leaveEvent(event);
     setPointerHover(std::nullopt);
-    if (ShapeEditTool *tool = shapeEditTool())
-        tool->pointerLeft();
+    m_tools.pointerLeft();
     if (!hasGesture())
         hideLabel();
 }
