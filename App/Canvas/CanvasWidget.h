@@ -331,7 +331,7 @@ private:
     // Whether a layer's artwork shown now keeps the gradient preview over it (it drops the preview otherwise).
     bool keepsGradientPreview(const LayerID &layer, const std::optional<ArtworkRaster::Key> &shown);
 
-    // Drawing tools.
+    // What the tool manager shows through the view: the drawing grid, a drawing tool armed, a tool ended.
     void updateDrawingGrid() override;
     void showDrawingArmed() override;
     void showToolEnded() override;
