@@ -157,12 +157,16 @@ WidthEditTool *CanvasToolManager::widthEditTool() const {
     return dynamic_cast<WidthEditTool *>(m_tool.get());
 }
 
-void CanvasToolManager::editPoints(const std::optional<LayerID> &requested) {
+template <class Tool> void CanvasToolManager::edit(const std::optional<LayerID> &requested) {
     const std::optional<LayerID> layer = ShapeEditTool::layerToEdit(requested, m_host.selection());
     if (m_host.hasGesture() || !layer)
         return;
-    if (std::unique_ptr<PointEditTool> tool = PointEditTool::make(m_host, *layer))
+    if (std::unique_ptr<Tool> tool = Tool::make(m_host, *layer))
         startEditing(std::move(tool));
+}
+
+void CanvasToolManager::editPoints(const std::optional<LayerID> &requested) {
+    edit<PointEditTool>(requested);
 }
 
 void CanvasToolManager::endPointEditing() {
@@ -171,11 +175,7 @@ void CanvasToolManager::endPointEditing() {
 }
 
 void CanvasToolManager::editWidths(const std::optional<LayerID> &requested) {
-    const std::optional<LayerID> layer = ShapeEditTool::layerToEdit(requested, m_host.selection());
-    if (m_host.hasGesture() || !layer)
-        return;
-    if (std::unique_ptr<WidthEditTool> tool = WidthEditTool::make(m_host, *layer))
-        startEditing(std::move(tool));
+    edit<WidthEditTool>(requested);
 }
 
 void CanvasToolManager::endWidthEditing() {

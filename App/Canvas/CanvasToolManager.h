@@ -120,6 +120,10 @@ public:
 
 private:
     void setTool(std::unique_ptr<CanvasTool> tool);
+    // Point or width editing (`Tool`) of the layer asked for, else the selection's single layer; nothing during a
+    // gesture or when the layer cannot be edited.
+    template <class Tool>
+    void edit(const std::optional<LayerID> &requested);
     // Makes an editing tool the active one, ending whatever mode ran.
     void startEditing(std::unique_ptr<ShapeEditTool> tool);
     void retryGradientRequest();

@@ -41,8 +41,7 @@ protected:
         own.fill = Fill::linearGradient({test::red, test::blue});
         if (const std::optional<EditorCommand> command = setPaintsCommand(doc, own, layer))
             doc.apply(*command);
-        canvas.shown = doc;
-        canvas.layout = CanvasLayout(doc, artworkSizes(doc.bundle()), Appearance(Appearance::Kind::light));
+        canvas.show(doc);
         canvas.selected = Selection(ElementID(layer));
         canvas.actions.drawPath = [this](const PointPath &) { canvas.events.append(QStringLiteral("path")); };
     }

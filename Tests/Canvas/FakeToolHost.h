@@ -3,6 +3,7 @@
 #include "App/Canvas/CanvasHitTest.h"
 #include "App/Canvas/Tools/CanvasTool.h"
 #include "App/Canvas/Tools/CanvasToolHost.h"
+#include "Editor/ArtworkSizes.h"
 
 #include <QStringList>
 
@@ -50,6 +51,11 @@ public:
     // rasters); the glass as a flag, and the view-side steps recorded in `events`. `tool` stands for the canvas's
     // active tool, whose gesture counts as the canvas's and is dropped by a cancel.
     const std::optional<EditorDocument> &document() const override { return shown; }
+    // Shows a document laid out in the light appearance, each artwork at its own size.
+    void show(const EditorDocument &document) {
+        shown = document;
+        layout = CanvasLayout(document, artworkSizes(document.bundle()), Appearance(Appearance::Kind::light));
+    }
     const std::optional<CanvasLayout> &canvasLayout() const override { return layout; }
     const Selection &selection() const override { return selected; }
     Rendition rendition() const override { return shownRendition; }

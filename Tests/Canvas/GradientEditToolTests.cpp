@@ -40,8 +40,7 @@ protected:
         own.stroke.reset();
         if (const std::optional<EditorCommand> command = setPaintsCommand(doc, own, layer))
             doc.apply(*command);
-        host.shown = doc;
-        host.layout = CanvasLayout(doc, artworkSizes(doc.bundle()), Appearance(Appearance::Kind::light));
+        host.show(doc);
     }
     std::unique_ptr<GradientEditTool> makeTool() {
         auto tool = std::make_unique<GradientEditTool>(
