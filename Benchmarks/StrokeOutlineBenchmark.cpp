@@ -1,9 +1,14 @@
 // Outlining hand-drawn strokes of 100, 500, 1,000 and 10,000 pen points, with and without a width profile: the
 // cost per point (items per second) should stay within a factor of 2 across those lengths, and the constant width
-// outline of 10,000 points within 2 times Qt's own stroker on the same centre line.
+// outline of 10,000 points within 2 times Qt's own stroker on the same centre line. Shapes whose strokes reach far
+// past them, drawn from their outlines at 1024 pixels, should each stay within the time of the profiled ring, whose
+// SVG always held its outline; their own SVG, which the library draws wrongly, is timed for comparison.
+#include "IconFormat/JSONParser.h"
 #include "Platform/Path.h"
+#include "Platform/Raster.h"
 #include "Shapes/ParametricShape.h"
 #include "Shapes/PointPath.h"
+#include "Shapes/ShapeArtwork.h"
 #include "Shapes/StrokeOutline.h"
 #include "Shapes/WidthProfile.h"
 
@@ -47,9 +52,8 @@ void outlineWithProfile(benchmark::State &state) {
     const Path centreLine = penPath(int(state.range(0)));
     const std::optional<WidthProfile> profile = WidthProfile::Preset(WidthProfile::Preset::eye).profile();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(strokeOutline(centreLine, strokeWidth, profile,
-                                                                ParametricShape::Stroke::Cap::round,
-                                                                ParametricShape::Stroke::Join::round, tolerance));
+        benchmark::DoNotOptimize(strokeOutline(centreLine, strokeWidth, profile, ParametricShape::Stroke::Cap::round,
+                                               ParametricShape::Stroke::Join::round, tolerance));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -59,8 +63,8 @@ void outlineAtConstantWidth(benchmark::State &state) {
     const Path centreLine = penPath(int(state.range(0)));
     for (auto _ : state) {
         benchmark::DoNotOptimize(strokeOutline(centreLine, strokeWidth, std::nullopt,
-                                                                ParametricShape::Stroke::Cap::round,
-                                                                ParametricShape::Stroke::Join::round, tolerance));
+                                               ParametricShape::Stroke::Cap::round,
+                                               ParametricShape::Stroke::Join::round, tolerance));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -79,6 +83,38 @@ void qtStrokerAtConstantWidth(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(qtStrokerAtConstantWidth)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Shapes whose strokes reach far past them: a ring stroked 10000 wide, a profiled ring outside 1000 wide and a
+// rectangle inside 10000 wide.
+const char *const wideStrokes[] = {
+    R"({"kind":{"ring":{}},"size":[512,512],"stroke":{"cap":"round","join":"round","width":10000}})",
+    R"({"kind":{"ring":{}},"size":[512,512],"stroke":{"cap":"round","join":"round","width":1000,"profile":[)"
+    R"({"position":0,"width":0.2},{"position":0.5,"width":1},{"position":1,"width":0.2}]},"paints":{"stroke":)"
+    R"({"solid":"srgb:1.00000,1.00000,1.00000,1.00000"},"strokePosition":"outside"}})",
+    R"({"kind":{"rectangle":{"continuous":true,"cornerRadius":60}},"size":[352,320],"stroke":{"cap":"round",)"
+    R"("join":"round","width":10000},"paints":{"stroke":{"solid":"srgb:0.00000,0.00000,0.00000,1.00000"},)"
+    R"("strokePosition":"inside"}})",
+};
+
+ParametricShape wideStroke(int index) {
+    return ParametricShape::fromJSON(JSONParser::parse(QByteArray(wideStrokes[index]))).sanitized();
+}
+
+// The shape drawn from its outlines, as the canvas and the stand-in renderer draw it.
+void drawWideStrokeOutlined(benchmark::State &state) {
+    const ParametricShape shape = wideStroke(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Raster::image(ShapeArtwork::drawn(shape), QSize(1024, 1024)));
+}
+BENCHMARK(drawWideStrokeOutlined)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// The same shape from its own SVG, for comparison.
+void drawWideStrokeAsWritten(benchmark::State &state) {
+    const QByteArray svg = wideStroke(int(state.range(0))).svg();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Raster::image(svg, QSize(1024, 1024)));
+}
+BENCHMARK(drawWideStrokeAsWritten)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "Platform/SafeRaster.h"
 #include "SVG/PlainColor.h"
 #include "Shapes/ParametricShape.h"
+#include "Shapes/ShapeArtwork.h"
 
 #include <QPainter>
 
@@ -30,8 +31,9 @@ int gridSide(double points, int pixels) {
 bool operator==(const ArtworkRaster::Key &a, const ArtworkRaster::Key &b) {
     const bool sameData =
         a.data.size() == b.data.size() && (a.data.constData() == b.data.constData() || a.data == b.data);
-    return a.asset == b.asset && sameData && a.fill == b.fill && a.plainColorsAreDisplayP3 == b.plainColorsAreDisplayP3 &&
-           a.pixelWidth == b.pixelWidth && a.pixelHeight == b.pixelHeight;
+    return a.asset == b.asset && sameData && a.fill == b.fill &&
+           a.plainColorsAreDisplayP3 == b.plainColorsAreDisplayP3 && a.pixelWidth == b.pixelWidth &&
+           a.pixelHeight == b.pixelHeight;
 }
 
 size_t qHash(const ArtworkRaster::Key &key, size_t seed) noexcept {
@@ -64,12 +66,13 @@ std::optional<ArtworkRaster> ArtworkRaster::make(const Key &key, QSizeF canvasSi
     image.fill(Qt::transparent);
     {
         QPainter painter(&image);
-        // Our own shape SVG is known to be drawable; only its blur source needs drawing then.
+        // Our own shape is known to be drawable: drawn with its stroke outlined, or from its blur source.
         const auto shape = ParametricShape::fromSvg(key.data);
         if (shape && shape->layerBlur().value_or(0) > 0) {
             drawBlurred(*shape, key.plainColorsAreDisplayP3, painter, pixels);
         } else {
-            const QImage artwork = SafeRaster::image(readable(key.data, key.plainColorsAreDisplayP3), pixels);
+            const QByteArray drawn = shape ? ShapeArtwork::drawn(*shape) : key.data;
+            const QImage artwork = SafeRaster::image(readable(drawn, key.plainColorsAreDisplayP3), pixels);
             if (artwork.isNull())
                 return std::nullopt;
             painter.drawImage(QPoint(0, 0), artwork);
@@ -84,9 +87,9 @@ std::optional<ArtworkRaster> ArtworkRaster::make(const Key &key, QSizeF canvasSi
     raster.image = image;
     raster.alphaWidth = gridSide(canvasSize.width(), pixels.width());
     raster.alphaHeight = gridSide(canvasSize.height(), pixels.height());
-    const QImage grid = image.scaled(raster.alphaWidth, raster.alphaHeight, Qt::IgnoreAspectRatio,
-                                     Qt::FastTransformation)
-                            .convertToFormat(QImage::Format_Alpha8);
+    const QImage grid =
+        image.scaled(raster.alphaWidth, raster.alphaHeight, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+            .convertToFormat(QImage::Format_Alpha8);
     raster.alpha.reserve(qsizetype(raster.alphaWidth) * raster.alphaHeight);
     for (int row = 0; row < raster.alphaHeight; ++row)
         raster.alpha.append(reinterpret_cast<const char *>(grid.constScanLine(row)), raster.alphaWidth);
@@ -107,8 +110,8 @@ void ArtworkRaster::drawBlurred(const ParametricShape &shape, bool plainColorsAr
     const double drawnWidth = shape.drawnSize().width();
     if (unblurred.isNull() || !(drawnWidth > 0))
         return;
-    const double sigma = (pixels.width() / drawnWidth) *
-                         (std::min(*blur, ParametricShape::Effects::maximumDrawnBlur) * 0.5);
+    const double sigma =
+        (pixels.width() / drawnWidth) * (std::min(*blur, ParametricShape::Effects::maximumDrawnBlur) * 0.5);
     const QImage blurred = GaussianBlur::blurred(unblurred, sigma);
     for (int copy = 0; copy < shape.blurCopies(); ++copy)
         painter.drawImage(QPoint(0, 0), blurred);

@@ -20,16 +20,13 @@ void drawStroke(QPainter &painter, const ParametricShape &shape, const QPainterP
     painter.save();
     if (position == ParametricShape::StrokePosition::inside)
         painter.setClipPath(outline);
-    if (shape.stroke.profile) {
-        QPainterPath band = strokeOutline(shape.path(), width, shape.stroke.profile, shape.stroke.cap,
-                                          shape.stroke.join, 0.05)
-                                .toQPainterPath();
-        band.setFillRule(Qt::WindingFill);
-        painter.fillPath(band, Qt::black);
-    } else {
-        QPen pen(Qt::black, width, Qt::SolidLine, shape.stroke.cap.penCapStyle(), shape.stroke.join.penJoinStyle());
-        painter.strokePath(outline, pen);
-    }
+    // Our own outline also for a uniform stroke: Qt's stroker folds a stroke that reaches past the outline's bends
+    // into crossed lines and holes.
+    QPainterPath band =
+        strokeOutline(shape.path(), width, shape.stroke.profile, shape.stroke.cap, shape.stroke.join, 0.05)
+            .toQPainterPath();
+    band.setFillRule(Qt::WindingFill);
+    painter.fillPath(band, Qt::black);
     painter.restore();
 }
 

@@ -32,7 +32,8 @@ PointPreview::PointPreview(const ParametricShape &shape, const std::optional<Fil
                            const std::optional<ArtworkRaster::Key> &startKey)
     : layer(layer), startKey(startKey), stroke(shape.stroke), m_outline(outline) {
     const ParametricShape::Paints paints = shape.effectivePaints();
-    m_position = paints.stroke ? paints.strokePosition : ParametricShape::StrokePosition(ParametricShape::StrokePosition::center);
+    m_position = paints.stroke ? paints.strokePosition
+                               : ParametricShape::StrokePosition(ParametricShape::StrokePosition::center);
     if (outline)
         return;
     const std::optional<Fill> onLayer = drawnFill(layerFill);
@@ -65,7 +66,8 @@ QImage PointPreview::previewFill(const std::optional<Fill> &fill, const QRectF &
             return GradientPoint{(frame.left() + p.x * frame.width()) / IconCanvas::side,
                                  (frame.top() + p.y * frame.height()) / IconCanvas::side};
         };
-        linear = Fill::linearGradient(linear.colors(), GradientOrientation{onImage(across.start), onImage(across.stop)});
+        linear =
+            Fill::linearGradient(linear.colors(), GradientOrientation{onImage(across.start), onImage(across.stop)});
     }
     FillPainter::paint(painter, linear, image.rect());
     return image;
@@ -83,7 +85,9 @@ void PointPreview::follow(const Path &path, double strokeScale, double outlineWi
     const bool doubled = m_position != ParametricShape::StrokePosition::center;
     m_strokeWidth = strokeScale * stroke.width * (doubled ? 2 : 1);
     m_band = QPainterPath();
-    if (!m_outline && !m_stroke.isNull() && stroke.profile) {
+    if (!m_outline && !m_stroke.isNull()) {
+        // Our own outline also for a uniform stroke: Qt's stroker, like the SVG library's, folds a stroke that
+        // reaches past the outline's bends into crossed lines and holes.
         m_band = strokeOutline(path, m_strokeWidth, stroke.profile, stroke.cap, stroke.join, 0.05).toQPainterPath();
         m_band.setFillRule(Qt::WindingFill);
     }
@@ -108,11 +112,7 @@ void PointPreview::paint(QPainter &painter) const {
         outside.setFillRule(Qt::OddEvenFill);
         painter.setClipPath(outside, Qt::IntersectClip);
     }
-    if (stroke.profile)
-        painter.fillPath(m_band, texture(m_stroke));
-    else
-        painter.strokePath(m_path, QPen(texture(m_stroke), m_strokeWidth, Qt::SolidLine, stroke.cap.penCapStyle(),
-                                        stroke.join.penJoinStyle()));
+    painter.fillPath(m_band, texture(m_stroke));
     painter.restore();
 }
 

@@ -58,7 +58,7 @@ private:
     QImage m_stroke;
     ParametricShape::StrokePosition m_position = ParametricShape::StrokePosition::center;
     QPainterPath m_path;
-    // The profiled stroke's outline; empty for a uniform stroke, which is stroked along the path instead.
+    // The stroke's outline along the path.
     QPainterPath m_band;
     double m_strokeWidth = 0;
     double m_outlineWidth = 1;

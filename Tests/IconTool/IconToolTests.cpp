@@ -679,6 +679,29 @@ TEST(IconToolHostileArtwork, ACrashOrAStallInTheDrawingIsOneLineOfError) {
     }
 }
 
+// An inside stroke as wide as the shape or far wider paints the shape's whole interior in its colour.
+TEST(IconToolShapes, AnInsideStrokeWiderThanTheShapeCoversTheInterior) {
+    using Shape = ParametricShape;
+    const std::pair<const char *, Shape::Kind> kinds[] = {{"rectangle", Shape::Kind::Rectangle{80, true}},
+                                                          {"ellipse", Shape::Kind::Ellipse{}},
+                                                          {"capsule", Shape::Kind::Capsule{}}};
+    for (const auto &[name, kind] : kinds) {
+        for (const double width : {200.0, 400.0, 10000.0}) {
+            SCOPED_TRACE(testing::Message() << name << " at " << width);
+            const Shape shape(kind, {352, 320},
+                              Shape::Stroke{width, Shape::Stroke::Cap::round, Shape::Stroke::Join::round, std::nullopt},
+                              Shape::Paints{Fill::solid(IconColor::white()), Fill::solid(IconColor::black()),
+                                            Shape::StrokePosition::inside},
+                              std::nullopt);
+            const Bundle bundle(oneLayer, {{QStringLiteral("art.svg"), shape.svg()}});
+            const QImage image = bundle.render(QStringLiteral("Default"), 256);
+            // The shape spans (336, 352) to (688, 672) of the 1024-point canvas, a quarter of a pixel each.
+            for (const QPoint at : {QPoint(128, 128), QPoint(112, 118), QPoint(145, 140)})
+                test::expectPixel(image, at, QColor(0, 0, 0), 8);
+        }
+    }
+}
+
 TEST(IconToolHostileArtwork, TheSlowLegacyShapeBundleDraws) {
     const QTemporaryDir folder;
     const QString output = folder.filePath(QStringLiteral("Icon.png"));

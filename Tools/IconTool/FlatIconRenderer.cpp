@@ -13,6 +13,7 @@
 #include "IconFormat/IconDefaults.h"
 #include "Platform/Raster.h"
 #include "SVG/PlainColor.h"
+#include "Shapes/ShapeArtwork.h"
 
 #include <QColorSpace>
 #include <QPainterPath>
@@ -248,7 +249,8 @@ private:
     }
 
     QByteArray artwork(const QByteArray &bytes) const {
-        return m_plainColorsAreDisplayP3 ? svgReadingPlainColorsAsDisplayP3(bytes) : bytes;
+        const QByteArray drawn = ShapeArtwork::drawn(bytes);
+        return m_plainColorsAreDisplayP3 ? svgReadingPlainColorsAsDisplayP3(drawn) : drawn;
     }
 
     const EditorDocument &m_document;
