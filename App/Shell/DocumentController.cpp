@@ -5,6 +5,7 @@
 #include "Editor/EditorError.h"
 #include "IconFormat/IconFormatError.h"
 #include "Platform/Error.h"
+#include "Platform/FileTreeFingerprint.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -49,6 +50,18 @@ int renameWithoutReplacing(const QString &from, const QString &to) {
     if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
         return 0;
     return errno;
+}
+
+// The folder a symbolic link at the path leads to, so that saving writes into it and the link stays a link; none
+// when the path is no link, or one that leads nowhere.
+std::optional<QString> linkTarget(const QString &path) {
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return std::nullopt;
+    const QString target = info.canonicalFilePath();
+    if (target.isEmpty())
+        return std::nullopt;
+    return target;
 }
 
 } // namespace
@@ -157,9 +170,15 @@ IconFileDocument *DocumentController::openDocument(const QString &path, QWidget 
     // Whatever goes wrong while reading the bundle or building its window ends in the alert, never the editor:
     // the other windows' unsaved edits are at stake.
     try {
-        IconFileDocument *document =
-            adopt(new IconFileDocument(IconFileDocument::read(folder), info.absoluteFilePath(), this));
-        noteBundleFolder(info.absoluteFilePath());
+        const QString path = info.absoluteFilePath();
+        const std::optional<QString> target = linkTarget(path);
+        // Taken before reading: a change made meanwhile is then asked about at the next save, never missed.
+        const FileTreeFingerprint disk = FileTreeFingerprint::of(target.value_or(path));
+        auto *document = new IconFileDocument(IconFileDocument::read(target.value_or(path)), path, this);
+        document->setLinkTarget(target);
+        document->setDiskState(disk);
+        adopt(document);
+        noteBundleFolder(path);
         return document;
     } catch (const std::exception &error) {
         m_dialogs->showAlert(alertParent, openFailure(name), openFailureDetails(error));
@@ -191,14 +210,39 @@ bool DocumentController::writeTo(IconFileDocument *document, const QString &path
     }
 }
 
+void DocumentController::noteSaved(IconFileDocument *document) {
+    document->markSaved();
+    document->setDiskState(FileTreeFingerprint::of(*document->fileLocation()));
+    noteBundleFolder(*document->path());
+}
+
+bool DocumentController::mayWriteOver(IconFileDocument *document) {
+    const std::optional<FileTreeFingerprint> &known = document->diskState();
+    if (!known)
+        return true;
+    const FileTreeFingerprint now = FileTreeFingerprint::of(*document->fileLocation());
+    // With nothing there any more, writing loses nothing.
+    if (now == *known || now.kind() == FileTreeFingerprint::Kind::missing)
+        return true;
+    switch (m_dialogs->askAboutOutsideChange(alertParent(document), document->displayName())) {
+    case DocumentDialogs::OutsideChangeChoice::saveAnyway:
+        return true;
+    case DocumentDialogs::OutsideChangeChoice::revert:
+        revert(document);
+        return false;
+    case DocumentDialogs::OutsideChangeChoice::cancel:
+        return false;
+    }
+    return false;
+}
+
 bool DocumentController::save(IconFileDocument *document) {
     document->editing().finishLiveEdit();
     if (!document->path())
         return saveAs(document);
-    if (!writeTo(document, *document->path()))
+    if (!mayWriteOver(document) || !writeTo(document, *document->fileLocation()))
         return false;
-    document->markSaved();
-    noteBundleFolder(*document->path());
+    noteSaved(document);
     return true;
 }
 
@@ -211,11 +255,12 @@ bool DocumentController::saveAs(IconFileDocument *document) {
     if (!path->endsWith(QLatin1String(".icon")))
         path->append(QLatin1String(".icon"));
     const QString target = QFileInfo(*path).absoluteFilePath();
-    if (!writeTo(document, target))
+    const std::optional<QString> link = linkTarget(target);
+    if (!writeTo(document, link.value_or(target)))
         return false;
     document->setPath(target);
-    document->markSaved();
-    noteBundleFolder(target);
+    document->setLinkTarget(link);
+    noteSaved(document);
     return true;
 }
 
@@ -239,19 +284,31 @@ bool DocumentController::moveTo(IconFileDocument *document) {
     if (QFileInfo(target).absoluteFilePath() == QFileInfo(source).absoluteFilePath())
         return true;
     const int error = renameWithoutReplacing(source, target);
+    // A symbolic link moves as a link: the folder it leads to stays where it is.
+    const bool link = document->fileLocation() != source;
     if (error == EXDEV) {
-        // Another file system: write the saved state there first, and remove the old folder only then.
+        // Another file system: make the link or write the saved state there first, and remove the old one only then.
         try {
-            if (QFileInfo::exists(target))
+            if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
                 throw IconFormatError::fileSystem(tr("An item named %1 already exists there.").arg(quoted(name)));
-            EditorDocument saved = IconFileDocument::read(source);
-            IconFileDocument::write(saved, target);
+            if (link) {
+                if (!QFile::link(*document->fileLocation(), target))
+                    throw IconFormatError::fileSystem(tr("The link could not be made there."));
+            } else {
+                IconFileDocument::write(IconFileDocument::read(source), target);
+            }
         } catch (const std::exception &failure) {
             m_dialogs->showAlert(alertParent(document), moveFailure(document->displayName()),
                                  saveFailureDetails(failure));
             return false;
         }
-        QDir(source).removeRecursively();
+        if (link) {
+            QFile::remove(source);
+        } else {
+            QDir(source).removeRecursively();
+            // A new folder of the saved state.
+            document->setDiskState(FileTreeFingerprint::of(target));
+        }
     } else if (error != 0) {
         const QString details = error == EEXIST || error == ENOTEMPTY
                                     ? tr("An item named %1 already exists there.").arg(quoted(name))
@@ -266,13 +323,20 @@ bool DocumentController::moveTo(IconFileDocument *document) {
 bool DocumentController::revert(IconFileDocument *document) {
     if (!document->path())
         return false;
+    // Undo cannot bring the changes back: they go only when the user says so. A pending live edit is one too.
+    if ((document->isModified() || document->liveEdit()->isLive()) &&
+        !m_dialogs->confirmRevert(alertParent(document), document->displayName()))
+        return false;
     try {
-        EditorDocument saved = IconFileDocument::read(*document->path());
+        const QString location = *document->fileLocation();
+        const FileTreeFingerprint disk = FileTreeFingerprint::of(location);
+        EditorDocument saved = IconFileDocument::read(location);
         // The pending live edit belongs to the version being thrown away.
         document->liveEdit()->end();
         document->setEditor(std::move(saved));
         document->undoStack()->clear();
         document->markSaved();
+        document->setDiskState(disk);
         return true;
     } catch (const std::exception &error) {
         m_dialogs->showAlert(alertParent(document), openFailure(document->displayName()), openFailureDetails(error));

@@ -47,11 +47,13 @@ public:
     void openAtStart(const QStringList &paths);
 
     // Each gives true when it did what was asked; a failure shows an alert and leaves the document, its edits
-    // and its undo history as they were.
+    // and its undo history as they were. A save asks first when another program changed the bundle since the
+    // document read or last wrote it.
     bool save(IconFileDocument *document);
     bool saveAs(IconFileDocument *document);
     IconFileDocument *duplicate(IconFileDocument *document);
     bool moveTo(IconFileDocument *document);
+    // Asks first when the document has unsaved changes.
     bool revert(IconFileDocument *document);
     // Asks whether to save a changed document; false when the user cancelled. Closes its window.
     bool close(IconFileDocument *document);
@@ -79,6 +81,11 @@ private:
     QString openFolder() const;
     IconFileDocument *findOpen(const QString &path) const;
     bool writeTo(IconFileDocument *document, const QString &path);
+    // Whether a save may write over the bundle on disk: yes while it is as the document read or last wrote it
+    // (or gone); else as the user answers, Revert reverting and writing nothing.
+    bool mayWriteOver(IconFileDocument *document);
+    // The document was just written to its location: it is unchanged, and that is what is on disk now.
+    void noteSaved(IconFileDocument *document);
     void forget(IconFileDocument *document);
     QWidget *alertParent(const IconFileDocument *document) const;
 

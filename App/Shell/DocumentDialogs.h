@@ -13,6 +13,7 @@ namespace vorla {
 class DocumentDialogs {
 public:
     enum class SaveChoice { save, dontSave, cancel };
+    enum class OutsideChangeChoice { saveAnyway, revert, cancel };
 
     virtual ~DocumentDialogs() = default;
 
@@ -24,6 +25,10 @@ public:
     virtual std::optional<QString> chooseFolder(QWidget *parent) = 0;
     // "Do you want to save the changes to “<name>”?"
     virtual SaveChoice askToSaveChanges(QWidget *parent, const QString &documentName) = 0;
+    // "“<name>” has been changed by another application." before a save would write over that change.
+    virtual OutsideChangeChoice askAboutOutsideChange(QWidget *parent, const QString &documentName) = 0;
+    // "Revert “<name>” to its saved version? Your current changes will be lost."; true to revert.
+    virtual bool confirmRevert(QWidget *parent, const QString &documentName) = 0;
     // Tells of a failure without waiting for the user.
     virtual void showAlert(QWidget *parent, const QString &message, const QString &details) = 0;
 };

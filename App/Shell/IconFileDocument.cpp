@@ -50,6 +50,12 @@ void IconFileDocument::setPath(const std::optional<QString> &path) {
     emit pathChanged();
 }
 
+std::optional<QString> IconFileDocument::fileLocation() const {
+    if (!m_path)
+        return std::nullopt;
+    return m_linkTarget.value_or(*m_path);
+}
+
 QString IconFileDocument::displayName() const {
     if (!m_path)
         return m_untitledName.value_or(tr("Untitled"));

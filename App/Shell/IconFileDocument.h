@@ -4,6 +4,7 @@
 #include "App/Shell/LiveEditSession.h"
 #include "Editor/EditorCommand.h"
 #include "Editor/EditorDocument.h"
+#include "Platform/FileTreeFingerprint.h"
 
 #include <QObject>
 #include <QString>
@@ -13,7 +14,6 @@
 #include <optional>
 
 namespace vorla {
-
 
 // One open document: its current editor document, where it lives on disk (none until first saved), its undo
 // history and its live-edit session. Every edit replaces the editor document through DocumentEditing.
@@ -43,8 +43,18 @@ public:
     // Applies the command to the document and returns its inverse; none, and nothing changed, when it fails.
     std::optional<EditorCommand> apply(const EditorCommand &command);
 
+    // Where the user opened or last saved the bundle; what the title shows and what a move or rename moves.
     const std::optional<QString> &path() const { return m_path; }
+    // The item at the path moved there; a symbolic link still leads to the folder it led to.
     void setPath(const std::optional<QString> &path);
+    // The folder a symbolic link at the path led to when the bundle was opened or saved there; none when the path
+    // is the folder itself.
+    void setLinkTarget(const std::optional<QString> &target) { m_linkTarget = target; }
+    // Where the bundle's files are read and written: the link's target, else the path. None without a path.
+    std::optional<QString> fileLocation() const;
+    // The bundle on disk as the document last read or wrote it; none before it has a file.
+    const std::optional<FileTreeFingerprint> &diskState() const { return m_diskState; }
+    void setDiskState(const FileTreeFingerprint &state) { m_diskState = state; }
     // The bundle's folder name without ".icon"; without a file the name given to it, else "Untitled".
     QString displayName() const;
     // The name a document without a file shows and proposes when it is first saved.
@@ -71,6 +81,8 @@ private:
 
     EditorDocument m_editor;
     std::optional<QString> m_path;
+    std::optional<QString> m_linkTarget;
+    std::optional<FileTreeFingerprint> m_diskState;
     std::optional<QString> m_untitledName;
     QUndoStack m_undoStack;
     LiveEditSession m_liveEdit;

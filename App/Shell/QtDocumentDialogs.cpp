@@ -15,6 +15,30 @@ std::optional<QString> run(BundleFileDialog &dialog) {
     return dialog.chosenPath();
 }
 
+struct Answer {
+    QString text;
+    QMessageBox::ButtonRole role;
+};
+
+// Asks over the document's window (window-modal; application-modal before there is one) and waits. The last answer
+// is the one Escape gives. Gives the index of the answer chosen.
+qsizetype ask(QWidget *parent, const QString &text, const QString &details, const QList<Answer> &answers,
+              qsizetype defaultAnswer) {
+    QMessageBox box(parent);
+    box.setIcon(QMessageBox::Warning);
+    box.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    box.setText(text);
+    box.setInformativeText(details);
+    QList<QPushButton *> buttons;
+    for (const Answer &answer : answers)
+        buttons.append(box.addButton(answer.text, answer.role));
+    box.setDefaultButton(buttons.at(defaultAnswer));
+    box.setEscapeButton(buttons.last());
+    box.exec();
+    const qsizetype chosen = buttons.indexOf(box.clickedButton());
+    return chosen < 0 ? buttons.size() - 1 : chosen;
+}
+
 } // namespace
 
 std::optional<QString> QtDocumentDialogs::chooseBundleToOpen(QWidget *parent, const QString &folder) {
@@ -34,22 +58,34 @@ std::optional<QString> QtDocumentDialogs::chooseFolder(QWidget *parent) {
 }
 
 DocumentDialogs::SaveChoice QtDocumentDialogs::askToSaveChanges(QWidget *parent, const QString &documentName) {
-    QMessageBox box(parent);
-    box.setIcon(QMessageBox::Warning);
-    box.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
-    box.setText(QObject::tr("Do you want to save the changes to “%1”?").arg(documentName));
-    box.setInformativeText(QObject::tr("Your changes will be lost if you don't save them."));
-    QPushButton *save = box.addButton(QObject::tr("Save"), QMessageBox::AcceptRole);
-    QPushButton *dontSave = box.addButton(QObject::tr("Don't Save"), QMessageBox::DestructiveRole);
-    QPushButton *cancel = box.addButton(QObject::tr("Cancel"), QMessageBox::RejectRole);
-    box.setDefaultButton(save);
-    box.setEscapeButton(cancel);
-    box.exec();
-    if (box.clickedButton() == save)
-        return SaveChoice::save;
-    if (box.clickedButton() == dontSave)
-        return SaveChoice::dontSave;
-    return SaveChoice::cancel;
+    const SaveChoice choices[] = {SaveChoice::save, SaveChoice::dontSave, SaveChoice::cancel};
+    return choices[ask(parent, QObject::tr("Do you want to save the changes to “%1”?").arg(documentName),
+                       QObject::tr("Your changes will be lost if you don't save them."),
+                       {{QObject::tr("Save"), QMessageBox::AcceptRole},
+                        {QObject::tr("Don't Save"), QMessageBox::DestructiveRole},
+                        {QObject::tr("Cancel"), QMessageBox::RejectRole}},
+                       0)];
+}
+
+DocumentDialogs::OutsideChangeChoice QtDocumentDialogs::askAboutOutsideChange(QWidget *parent,
+                                                                              const QString &documentName) {
+    const OutsideChangeChoice choices[] = {OutsideChangeChoice::saveAnyway, OutsideChangeChoice::revert,
+                                           OutsideChangeChoice::cancel};
+    // Either other answer drops someone's changes: Return gives Cancel.
+    return choices[ask(parent, QObject::tr("“%1” has been changed by another application.").arg(documentName),
+                       QString(),
+                       {{QObject::tr("Save Anyway"), QMessageBox::DestructiveRole},
+                        {QObject::tr("Revert"), QMessageBox::ActionRole},
+                        {QObject::tr("Cancel"), QMessageBox::RejectRole}},
+                       2)];
+}
+
+bool QtDocumentDialogs::confirmRevert(QWidget *parent, const QString &documentName) {
+    return ask(parent, QObject::tr("Revert “%1” to its saved version?").arg(documentName),
+               QObject::tr("Your current changes will be lost."),
+               {{QObject::tr("Revert"), QMessageBox::DestructiveRole},
+                {QObject::tr("Cancel"), QMessageBox::RejectRole}},
+               0) == 0;
 }
 
 void QtDocumentDialogs::showAlert(QWidget *parent, const QString &message, const QString &details) {

@@ -12,6 +12,8 @@ public:
     std::optional<QString> chooseSaveLocation(QWidget *parent, const QString &proposedName) override;
     std::optional<QString> chooseFolder(QWidget *parent) override;
     SaveChoice askToSaveChanges(QWidget *parent, const QString &documentName) override;
+    OutsideChangeChoice askAboutOutsideChange(QWidget *parent, const QString &documentName) override;
+    bool confirmRevert(QWidget *parent, const QString &documentName) override;
     void showAlert(QWidget *parent, const QString &message, const QString &details) override;
 };
 

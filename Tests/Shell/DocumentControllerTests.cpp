@@ -2,6 +2,7 @@
 #include "App/Shell/DocumentEditing.h"
 #include "FakeDocumentDialogs.h"
 #include "ShellFixtures.h"
+#include "Support/BackdatedFiles.h"
 #include "Support/TestPaths.h"
 #include "Support/ToollessEnvironment.h"
 
@@ -15,6 +16,9 @@
 #include <functional>
 #include <new>
 #include <stdexcept>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vorla;
 using namespace vorla::test;
@@ -45,6 +49,21 @@ void copyFolder(const QString &from, const QString &to) {
     }
 }
 
+// What a test may compare byte for byte: the files under a folder, or a plain file's bytes under the empty path.
+std::map<QString, QByteArray> onDisk(const QString &path) {
+    if (!QFileInfo(path).isFile())
+        return filesUnder(path);
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return {{QString(), file.readAll()}};
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
 QStringList realIconNames() {
     return QDir(realIconsPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
 }
@@ -59,6 +78,26 @@ protected:
         const QString copy = m_folder.filePath(name + QStringLiteral(".icon"));
         copyFolder(realIconsPath(original), copy);
         return copy;
+    }
+
+    // A copy of bookplayer as "Book Player.icon" in place of any earlier one, its times set in the past so that an
+    // outside change made at once still gives a file a new time.
+    QString bookPlayer() {
+        const QString path = m_folder.filePath("Book Player.icon");
+        QDir(path).removeRecursively();
+        QFile::remove(path);
+        copyOfRealIcon(QStringLiteral("Book Player"), QStringLiteral("bookplayer"));
+        EXPECT_TRUE(backdateFiles(path));
+        return path;
+    }
+
+    // Opens the bundle and deletes its first layer, unsaved.
+    IconFileDocument *openAndDeleteALayer(const QString &path) {
+        IconFileDocument *document = m_controller.openDocument(path);
+        if (document)
+            document->editing().perform(EditorCommand::removeLayer(document->editor().layerIDs()[0][0]),
+                                        "Delete Layer");
+        return document;
     }
 
     EditorCommand renameFirstLayer(const EditorDocument &document) {
@@ -267,7 +306,9 @@ TEST_F(Controller, RevertReadsTheFileAgainAndDropsTheHistoryAndThePendingLiveEdi
     const EditorDocument saved = document->editor();
     document->editing().perform(renameFirstLayer(document->editor()), "Rename Layer");
     document->editing().performLive(EditorCommand::moveGroup(document->editor().groupIDs().last(), 0), "Move");
+    m_script.revertAnswers = {true};
     ASSERT_TRUE(m_controller.revert(document));
+    EXPECT_EQ(m_script.revertQuestions, QStringList{"emblem"});
     EXPECT_EQ(document->editor().bundle(), saved.bundle());
     EXPECT_EQ(document->undoStack()->count(), 0);
     EXPECT_FALSE(document->isModified());
@@ -357,6 +398,276 @@ TEST_F(Controller, DuplicateOpensAnUntitledCopyWithThePendingLiveEditCommitted) 
     EXPECT_EQ(m_script.proposedNames, QStringList{"emblem (copy).icon"});
     EXPECT_EQ(m_controller.duplicate(copy)->displayName(), "emblem (copy) (copy)");
     EXPECT_EQ(m_controller.duplicate(m_controller.newDocument())->displayName(), "Untitled (copy)");
+}
+
+// Revert throws changes away that undo cannot bring back: it asks first when there are any, a pending live edit
+// included, and reads the disk at once when there are none.
+TEST_F(Controller, RevertAsksFirstOnlyWhenThereAreUnsavedChanges) {
+    const auto rename = [this](IconFileDocument *d) { d->editing().perform(renameFirstLayer(d->editor()), "Rename"); };
+    const struct {
+        const char *state;
+        std::function<void(IconFileDocument *)> change;
+        QList<bool> answers;
+        bool asked;
+        bool reverted;
+    } cases[] = {
+        {"no changes", [](IconFileDocument *) {}, {}, false, true},
+        {"an edit, reverting", rename, {true}, true, true},
+        {"an edit, cancelled", rename, {false}, true, false},
+        {"a pending live edit, cancelled",
+         [this](IconFileDocument *d) { d->editing().performLive(renameFirstLayer(d->editor()), "Rename"); },
+         {false},
+         true,
+         false},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.state);
+        const QString path = bookPlayer();
+        IconFileDocument *document = m_controller.openDocument(path);
+        ASSERT_TRUE(document);
+        row.change(document);
+        const IconBundle shown = document->editing().shownDocument().bundle();
+        const bool modified = document->isModified();
+        // Another program changed the bundle meanwhile: reverting shows its version.
+        writeBytes(path + "/Assets/external-added.svg", "<svg/>");
+        m_script.revertQuestions.clear();
+        m_script.revertAnswers = row.answers;
+        EXPECT_EQ(m_controller.revert(document), row.reverted);
+        EXPECT_EQ(m_script.revertQuestions, row.asked ? QStringList{"Book Player"} : QStringList{});
+        if (row.reverted) {
+            EXPECT_EQ(document->editor().bundle(), IconFileDocument::read(path).bundle());
+            EXPECT_TRUE(document->editor().bundle().assets.contains(AssetName("external-added.svg")));
+            EXPECT_FALSE(document->isModified());
+            EXPECT_EQ(document->undoStack()->count(), 0);
+        } else {
+            EXPECT_EQ(document->editing().shownDocument().bundle(), shown);
+            EXPECT_EQ(document->isModified(), modified);
+        }
+        document->liveEdit()->end();
+        document->markSaved();
+        m_controller.closeAll();
+    }
+}
+
+// What another program changes in a bundle, in the ways the disk can show it.
+struct OutsideChange {
+    const char *change;
+    std::function<void(const QString &bundle)> make;
+};
+
+const OutsideChange outsideChanges[] = {
+    {"icon.json's fill changed in place",
+     [](const QString &bundle) {
+         QFile file(bundle + "/icon.json");
+         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+         QByteArray json = file.readAll();
+         ASSERT_TRUE(json.contains("srgb:0.07451"));
+         json.replace("srgb:0.07451", "srgb:0.90000");
+         ASSERT_TRUE(file.seek(0));
+         ASSERT_EQ(file.write(json), json.size());
+     }},
+    {"a group renamed through a new icon.json",
+     [](const QString &bundle) {
+         QFile file(bundle + "/icon.json");
+         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+         const QByteArray json = file.readAll().replace("\"name\" : \"BookBars\"", "\"name\" : \"Shelf\"");
+         file.close();
+         writeBytes(bundle + "/icon.json.new", json);
+         ASSERT_TRUE(QFile::remove(bundle + "/icon.json"));
+         ASSERT_TRUE(QFile::rename(bundle + "/icon.json.new", bundle + "/icon.json"));
+     }},
+    {"an asset renamed",
+     [](const QString &bundle) {
+         ASSERT_TRUE(QFile::rename(bundle + "/Assets/book-bars.svg", bundle + "/Assets/book-bars-2.svg"));
+     }},
+    {"an asset added", [](const QString &bundle) { writeBytes(bundle + "/Assets/external-added.svg", "<svg/>"); }},
+    {"the folder replaced by a plain file",
+     [](const QString &bundle) {
+         ASSERT_TRUE(QDir(bundle).removeRecursively());
+         writeBytes(bundle, "a plain file now");
+     }},
+};
+
+// Saving writes the whole bundle anew: when another program changed it since it was read, the save asks, and
+// Cancel leaves the disk as that program left it and the document as the user left it.
+TEST_F(Controller, ASaveAsksWhenAnotherProgramChangedTheBundleAndCancelWritesNothing) {
+    for (const OutsideChange &row : outsideChanges) {
+        SCOPED_TRACE(row.change);
+        const QString path = bookPlayer();
+        IconFileDocument *document = openAndDeleteALayer(path);
+        ASSERT_TRUE(document);
+        const EditorDocument edited = document->editor();
+        row.make(path);
+        const std::map<QString, QByteArray> changed = onDisk(path);
+        m_script.outsideChangeQuestions.clear();
+        m_script.outsideChangeChoices = {DocumentDialogs::OutsideChangeChoice::cancel};
+        EXPECT_FALSE(m_controller.save(document));
+        EXPECT_EQ(m_script.outsideChangeQuestions, QStringList{"Book Player"});
+        EXPECT_EQ(onDisk(path), changed);
+        EXPECT_TRUE(document->isModified());
+        EXPECT_EQ(document->editor(), edited);
+        EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+        document->markSaved();
+        m_controller.closeAll();
+    }
+}
+
+TEST_F(Controller, EachAnswerToTheOutsideChangeQuestionDoesWhatItSays) {
+    using Choice = DocumentDialogs::OutsideChangeChoice;
+    const struct {
+        const char *answer;
+        Choice choice;
+        QList<bool> revertAnswers;
+        bool saved;
+        bool reverted;
+    } cases[] = {
+        {"Save Anyway", Choice::saveAnyway, {}, true, false},
+        {"Revert, confirmed", Choice::revert, {true}, false, true},
+        {"Revert, then Cancel", Choice::revert, {false}, false, false},
+        {"Cancel", Choice::cancel, {}, false, false},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.answer);
+        const QString path = bookPlayer();
+        IconFileDocument *document = openAndDeleteALayer(path);
+        ASSERT_TRUE(document);
+        const EditorDocument edited = document->editor();
+        // A fill changed, a group renamed and an asset added.
+        for (const int change : {0, 1, 3})
+            outsideChanges[change].make(path);
+        const std::map<QString, QByteArray> changed = onDisk(path);
+        m_script.outsideChangeQuestions.clear();
+        m_script.revertQuestions.clear();
+        m_script.outsideChangeChoices = {row.choice};
+        m_script.revertAnswers = row.revertAnswers;
+        EXPECT_EQ(m_controller.save(document), row.saved);
+        EXPECT_EQ(m_script.outsideChangeQuestions, QStringList{"Book Player"});
+        EXPECT_EQ(m_script.revertQuestions, row.choice == Choice::revert ? QStringList{"Book Player"} : QStringList{});
+        if (row.saved) {
+            EXPECT_EQ(IconFileDocument::read(path).bundle().document, edited.bundle().document);
+            EXPECT_FALSE(QFileInfo::exists(path + "/Assets/external-added.svg"));
+        } else {
+            EXPECT_EQ(onDisk(path), changed);
+        }
+        if (row.reverted)
+            EXPECT_EQ(document->editor().bundle(), IconFileDocument::read(path).bundle());
+        else if (!row.saved)
+            EXPECT_EQ(document->editor(), edited);
+        EXPECT_EQ(document->isModified(), !row.saved && !row.reverted);
+
+        // Once the document holds what is on disk, the next save writes without asking; until then it asks again.
+        const bool settled = row.saved || row.reverted;
+        m_script.outsideChangeQuestions.clear();
+        document->editing().perform(EditorCommand::setBackground(std::nullopt), "Clear Background");
+        EXPECT_EQ(m_controller.save(document), settled);
+        EXPECT_EQ(m_script.outsideChangeQuestions, settled ? QStringList{} : QStringList{"Book Player"});
+        document->markSaved();
+        m_controller.closeAll();
+    }
+    EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+}
+
+TEST_F(Controller, SavesWithoutAskingWhileNoOtherProgramChangedTheBundle) {
+    const QString path = bookPlayer();
+    IconFileDocument *document = openAndDeleteALayer(path);
+    ASSERT_TRUE(document);
+    // Read by others, and saved twice in a row.
+    const std::map<QString, QByteArray> before = onDisk(path);
+    EXPECT_EQ(IconFileDocument::read(path).bundle().assets.size(), 2u);
+    EXPECT_TRUE(m_controller.save(document));
+    document->editing().perform(EditorCommand::setBackground(std::nullopt), "Clear Background");
+    EXPECT_TRUE(m_controller.save(document));
+    EXPECT_NE(onDisk(path), before);
+    EXPECT_EQ(IconFileDocument::read(path).bundle().document, document->editor().bundle().document);
+    // Saved elsewhere, then there again; reverted, then saved.
+    m_script.saveLocations = {m_folder.filePath("Elsewhere.icon")};
+    EXPECT_TRUE(m_controller.saveAs(document));
+    EXPECT_TRUE(m_controller.save(document));
+    EXPECT_TRUE(m_controller.revert(document));
+    EXPECT_TRUE(m_controller.save(document));
+    // Nothing is there any more: nothing to lose, so it is written again.
+    ASSERT_TRUE(QDir(m_folder.filePath("Elsewhere.icon")).removeRecursively());
+    EXPECT_TRUE(m_controller.save(document));
+    EXPECT_TRUE(QFileInfo::exists(m_folder.filePath("Elsewhere.icon/icon.json")));
+    EXPECT_TRUE(m_script.outsideChangeQuestions.isEmpty());
+    EXPECT_TRUE(m_script.revertQuestions.isEmpty());
+    EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+}
+
+TEST_F(Controller, ClosingWithSaveAsksAboutAnOutsideChangeAndCancelKeepsTheWindow) {
+    const QString path = bookPlayer();
+    IconFileDocument *document = openAndDeleteALayer(path);
+    ASSERT_TRUE(document);
+    writeBytes(path + "/Assets/external-added.svg", "<svg/>");
+    const std::map<QString, QByteArray> changed = onDisk(path);
+    m_script.saveChoices = {DocumentDialogs::SaveChoice::save};
+    m_script.outsideChangeChoices = {DocumentDialogs::OutsideChangeChoice::cancel};
+    EXPECT_FALSE(m_controller.closeAll());
+    EXPECT_EQ(m_script.questions, QStringList{"Book Player"});
+    EXPECT_EQ(m_script.outsideChangeQuestions, QStringList{"Book Player"});
+    EXPECT_EQ(m_controller.documents(), QList<IconFileDocument *>{document});
+    EXPECT_TRUE(document->isModified());
+    EXPECT_EQ(onDisk(path), changed);
+}
+
+// A bundle opened through a symbolic link is saved into the folder the link leads to; the link stays a link and
+// the document keeps the name it was opened by.
+TEST_F(Controller, ABundleOpenedThroughALinkIsSavedIntoItsTarget) {
+    const QString target = bookPlayer();
+    QDir().mkpath(m_folder.filePath("links"));
+    const QString link = m_folder.filePath("links/Shortcut.icon");
+    const QByteArray linkText = "../Book Player.icon";
+    ASSERT_EQ(::symlink(linkText.constData(), QFile::encodeName(link).constData()), 0);
+    IconFileDocument *document = openAndDeleteALayer(link);
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->displayName(), "Shortcut");
+    EXPECT_EQ(document->path(), link);
+    ASSERT_TRUE(m_controller.save(document));
+    document->editing().perform(EditorCommand::setBackground(std::nullopt), "Clear Background");
+    ASSERT_TRUE(m_controller.save(document));
+    char text[256] = {};
+    ASSERT_EQ(::readlink(QFile::encodeName(link).constData(), text, sizeof text - 1), linkText.size());
+    EXPECT_EQ(QByteArray(text), linkText);
+    EXPECT_EQ(IconFileDocument::read(target).bundle().document, document->editor().bundle().document);
+    EXPECT_EQ(QDir(m_folder.filePath("links"))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{"Shortcut.icon"});
+    EXPECT_TRUE(m_script.outsideChangeQuestions.isEmpty());
+
+    // A change made through the link is a change of the bundle; a revert reads through it.
+    writeBytes(link + "/Assets/external-added.svg", "<svg/>");
+    EXPECT_FALSE(m_controller.save(document));
+    EXPECT_EQ(m_script.outsideChangeQuestions, QStringList{"Shortcut"});
+    m_script.revertAnswers = {true};
+    ASSERT_TRUE(m_controller.revert(document));
+    EXPECT_TRUE(document->editor().bundle().assets.contains(AssetName("external-added.svg")));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+}
+
+// Moved to another file system, a link is made anew there and the folder it leads to keeps every file.
+TEST_F(Controller, MovingALinkToAnotherFileSystemMovesTheLinkAndLeavesItsTarget) {
+    QTemporaryDir other(QStringLiteral("/dev/shm/vorla-move-XXXXXX"));
+    struct stat here, there;
+    if (!other.isValid() || ::stat(QFile::encodeName(m_folder.path()).constData(), &here) != 0 ||
+        ::stat(QFile::encodeName(other.path()).constData(), &there) != 0 || here.st_dev == there.st_dev)
+        GTEST_SKIP() << "needs /dev/shm on a file system of its own";
+    const QString target = bookPlayer();
+    const std::map<QString, QByteArray> files = onDisk(target);
+    const QString link = m_folder.filePath("Shortcut.icon");
+    ASSERT_TRUE(QFile::link(target, link));
+    IconFileDocument *document = m_controller.openDocument(link);
+    ASSERT_TRUE(document);
+    m_script.folders = {other.path()};
+    ASSERT_TRUE(m_controller.moveTo(document));
+    const QString moved = other.filePath("Shortcut.icon");
+    EXPECT_EQ(document->path(), moved);
+    EXPECT_TRUE(QFileInfo(moved).isSymLink());
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(onDisk(target), files);
+    EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+    EXPECT_TRUE(m_controller.save(document));
+    EXPECT_TRUE(QFileInfo(moved).isSymLink());
+    EXPECT_EQ(IconFileDocument::read(target).bundle().document, document->editor().bundle().document);
 }
 
 TEST(DocumentControllerOpen, StartsWhereABundleWasLastOpenedOrSavedElseAtHome) {

@@ -16,8 +16,12 @@ public:
         QList<std::optional<QString>> saveLocations;
         QList<std::optional<QString>> folders;
         QList<SaveChoice> saveChoices;
+        QList<OutsideChangeChoice> outsideChangeChoices;
+        QList<bool> revertAnswers;
         QStringList alerts;    // "message | details"
         QStringList questions; // the names asked about
+        QStringList outsideChangeQuestions;
+        QStringList revertQuestions;
         QStringList proposedNames;
         QStringList openFolders; // where each Open started
     };
@@ -36,6 +40,15 @@ public:
     SaveChoice askToSaveChanges(QWidget *, const QString &documentName) override {
         m_script.questions.append(documentName);
         return m_script.saveChoices.isEmpty() ? SaveChoice::cancel : m_script.saveChoices.takeFirst();
+    }
+    OutsideChangeChoice askAboutOutsideChange(QWidget *, const QString &documentName) override {
+        m_script.outsideChangeQuestions.append(documentName);
+        return m_script.outsideChangeChoices.isEmpty() ? OutsideChangeChoice::cancel
+                                                       : m_script.outsideChangeChoices.takeFirst();
+    }
+    bool confirmRevert(QWidget *, const QString &documentName) override {
+        m_script.revertQuestions.append(documentName);
+        return !m_script.revertAnswers.isEmpty() && m_script.revertAnswers.takeFirst();
     }
     void showAlert(QWidget *, const QString &message, const QString &details) override {
         m_script.alerts.append(message + QStringLiteral(" | ") + details);
