@@ -1,6 +1,7 @@
 #include "App/Previews/WallpaperLibrary.h"
 #include "App/Shell/VorlaApp.h"
 #include "App/Window/DocumentWindow.h"
+#include "Platform/FileName.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -28,6 +29,16 @@ void answerWithoutDisplay(int &argc, char **argv) {
         parser.process(application); // ends the process when it asked for help or the version
 }
 
+// The arguments as the system gave them, which QApplication has stripped of its own options. Not
+// QCoreApplication::arguments(): it turns bytes that are not UTF-8 into U+FFFD, and a bundle so named could not be
+// found.
+QStringList commandLine(int argc, char **argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(vorla::FileName::decode(argv[i]));
+    return arguments;
+}
+
 // Every size drawn of Vorla's own icon, from the resources.
 QIcon applicationIcon() {
     QIcon icon;
@@ -51,7 +62,7 @@ int main(int argc, char **argv) {
     QApplication::setWindowIcon(applicationIcon());
     QCommandLineParser parser;
     describe(parser);
-    parser.process(application);
+    parser.process(commandLine(argc, argv));
 
     const std::unique_ptr<vorla::VorlaApp> app =
         vorla::VorlaApp::standard([](vorla::IconFileDocument *document, vorla::VorlaApp &app) {

@@ -1,20 +1,19 @@
 #include "Platform/FileWrapper.h"
 
+#include "Platform/FileName.h"
+#include "Platform/StagingCopies.h"
+
 #include <QFile>
-#include <QList>
 #include <QLocale>
-#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <system_error>
 #include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,11 +61,11 @@ QString systemText(int error) {
 }
 
 FileWrapperError readError(const QString &path, const QString &reason) {
-    return FileWrapperError(QStringLiteral("Couldn't read \"%1\": %2").arg(path, reason));
+    return FileWrapperError(QStringLiteral("Couldn't read \"%1\": %2").arg(FileName::displayed(path), reason));
 }
 
 FileWrapperError writeError(const QString &path, const QString &reason) {
-    return FileWrapperError(QStringLiteral("Couldn't write \"%1\": %2").arg(path, reason));
+    return FileWrapperError(QStringLiteral("Couldn't write \"%1\": %2").arg(FileName::displayed(path), reason));
 }
 
 QString childPath(const QString &folder, const QString &name) {
@@ -166,7 +165,7 @@ FileWrapper readDirectory(int descriptor, const QString &path, int depth, Budget
         const char *name = entry->d_name;
         if (qstrcmp(name, ".") == 0 || qstrcmp(name, "..") == 0)
             continue;
-        const QString name16 = QFile::decodeName(name);
+        const QString name16 = FileName::decode(name);
         const QString entryPath = childPath(path, name16);
         struct stat status;
         if (::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -205,36 +204,84 @@ void writeAll(int descriptor, const QByteArray &bytes, const QString &path) {
     }
 }
 
+// The process's file mode creation mask. umask() can only be read by setting it, which would race with other
+// threads creating files; where the system does not say, new files stay private rather than risk exposing them.
+mode_t creationMask() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            bool number = false;
+            const uint mask = line.startsWith("Umask:") ? line.mid(6).trimmed().toUInt(&number, 8) : 0;
+            if (number)
+                return mode_t(mask & 0777);
+        }
+    }
+    return 077;
+}
+
+// The mode and group that an entry of a saved tree takes.
+struct Ownership {
+    mode_t mode = 0;
+    // None: the group it was created with.
+    std::optional<gid_t> group;
+};
+
+// An entry that replaces one of its kind keeps that one's mode and group, so that a private bundle stays private and a
+// shared one shared. A new entry takes its folder's permissions (a file without execute bits) within the creation
+// mask, and in a folder that passes its group on (set-group-ID) that group too, as the system gives it.
+Ownership ownershipFor(const std::optional<struct stat> &previous, const Ownership &folder, bool directory,
+                       mode_t mask) {
+    if (previous)
+        return {mode_t(previous->st_mode & 07777), previous->st_gid};
+    Ownership ownership{mode_t(folder.mode & (directory ? 0777 : 0666) & ~mask), std::nullopt};
+    if (folder.mode & S_ISGID) {
+        ownership.group = folder.group;
+        if (directory)
+            ownership.mode |= S_ISGID;
+    }
+    return ownership;
+}
+
+// The group first: giving a file another group clears its set-ID bits. Only a member of a group may give it, so a
+// failure there leaves the group the entry was created with; the mode still holds.
+void applyOwnership(int descriptor, const Ownership &ownership, const QString &path) {
+    if (ownership.group)
+        (void)!::fchown(descriptor, uid_t(-1), *ownership.group);
+    if (::fchmod(descriptor, ownership.mode) != 0)
+        throw writeError(path, systemText(errno));
+}
+
+// What was at `name` in the folder a tree replaces, when it is of the same kind.
+std::optional<struct stat> previousEntry(int previousFolder, const QByteArray &name, bool directory) {
+    struct stat status;
+    if (previousFolder < 0 || ::fstatat(previousFolder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !(directory ? S_ISDIR(status.st_mode) : S_ISREG(status.st_mode)))
+        return std::nullopt;
+    return status;
+}
+
 // Data reaches the disk before the tree is swapped in, so a crash never leaves a half-written
 // tree in place of the old one.
-void finishFile(Descriptor &file, const QByteArray &contents, const QString &path) {
+void finishFile(Descriptor &file, const QByteArray &contents, const Ownership &ownership, const QString &path) {
     writeAll(file.get(), contents, path);
+    applyOwnership(file.get(), ownership, path);
     if (::fsync(file.get()) != 0 || file.close() != 0)
         throw writeError(path, systemText(errno));
 }
 
+// Entries are made for the user alone and take their modes once complete: nothing is readable by others while it is
+// written, and a folder that is to be read-only can still be filled.
 int createFile(int folder, const QByteArray &name) {
-    return ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    return ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
 }
 
-void writeFile(int folder, const QByteArray &name, const QByteArray &contents, const QString &path) {
-    Descriptor file(createFile(folder, name));
-    if (!file.valid())
-        throw writeError(path, systemText(errno));
-    finishFile(file, contents, path);
+int createFolder(int folder, const QByteArray &name) {
+    return ::mkdirat(folder, name.constData(), S_IRWXU);
 }
 
-void writeDirectory(int folder, const QByteArray &name, const FileWrapper &tree, const QString &path);
-
-void writeNode(int folder, const QByteArray &name, const FileWrapper &node, const QString &path) {
-    if (node.isDirectory())
-        writeDirectory(folder, name, node, path);
-    else
-        writeFile(folder, name, node.regularFileContents(), path);
-}
-
-// Fills the already created folder `name` inside `folder`.
-void writeDirectory(int folder, const QByteArray &name, const FileWrapper &tree, const QString &path) {
+// Fills the already created folder `name` inside `folder`. `previous` is the folder it replaces, or -1.
+void writeDirectory(int folder, const QByteArray &name, const FileWrapper &tree, const QString &path,
+                    const Ownership &ownership, int previous, mode_t mask) {
     Descriptor directory(::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!directory.valid())
         throw writeError(path, systemText(errno));
@@ -242,79 +289,29 @@ void writeDirectory(int folder, const QByteArray &name, const FileWrapper &tree,
         const QString entryPath = childPath(path, childName);
         if (!FileWrapper::isValidName(childName))
             throw writeError(entryPath, QStringLiteral("the name is not a plain file name"));
-        const QByteArray nativeName = QFile::encodeName(childName);
-        if (child.isDirectory() && ::mkdirat(directory.get(), nativeName.constData(), 0777) != 0)
-            throw writeError(entryPath, systemText(errno));
-        writeNode(directory.get(), nativeName, child, entryPath);
+        const std::optional<QByteArray> nativeName = FileName::encode(childName);
+        if (!nativeName)
+            throw writeError(entryPath, QStringLiteral("the name cannot be stored as it reads"));
+        const std::optional<struct stat> before = previousEntry(previous, *nativeName, child.isDirectory());
+        const Ownership childOwnership = ownershipFor(before, ownership, child.isDirectory(), mask);
+        if (child.isDirectory()) {
+            if (createFolder(directory.get(), *nativeName) != 0)
+                throw writeError(entryPath, systemText(errno));
+            // Without read permission on it, a folder's entries can still be looked at.
+            const Descriptor childPrevious(
+                before ? ::openat(previous, nativeName->constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+                       : -1);
+            writeDirectory(directory.get(), *nativeName, child, entryPath, childOwnership, childPrevious.get(), mask);
+        } else {
+            Descriptor file(createFile(directory.get(), *nativeName));
+            if (!file.valid())
+                throw writeError(entryPath, systemText(errno));
+            finishFile(file, child.regularFileContents(), childOwnership, entryPath);
+        }
     }
+    applyOwnership(directory.get(), ownership, path);
     if (::fsync(directory.get()) != 0)
         throw writeError(path, systemText(errno));
-}
-
-void removeTree(const QByteArray &parent, const QByteArray &name) {
-    std::error_code ignored;
-    std::filesystem::remove_all(std::filesystem::path(parent.toStdString()) / name.toStdString(), ignored);
-}
-
-// A hidden sibling named after the destination, so that one left by a crash is recognisable.
-QByteArray siblingPrefix(const QByteArray &name) {
-    return '.' + name.left(200) + ".vorla-";
-}
-
-QByteArray siblingName(const QByteArray &name) {
-    const quint32 suffix = QRandomGenerator::global()->generate();
-    return siblingPrefix(name) + QByteArray::number(suffix, 16).rightJustified(8, '0');
-}
-
-bool isSiblingName(const QByteArray &entry, const QByteArray &name) {
-    const QByteArray prefix = siblingPrefix(name);
-    if (entry.size() != prefix.size() + 8 || !entry.startsWith(prefix))
-        return false;
-    return std::all_of(entry.end() - 8, entry.end(),
-                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
-}
-
-bool isSameEntry(int descriptor, int parent, const QByteArray &name) {
-    struct stat opened, named;
-    return ::fstat(descriptor, &opened) == 0 && ::fstatat(parent, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
-}
-
-// A save holds an exclusive lock on its staging sibling from its creation to the end of the save, so that another
-// save of the same document can tell a sibling that an interrupted save left behind (nobody holds it: the lock
-// ended with its process) from one being written now. Invalid when the entry is locked already or is no longer
-// the one at that name (a clean-up removed it meanwhile).
-Descriptor lockedEntry(int parent, const QByteArray &name) {
-    Descriptor entry(::openat(parent, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!entry.valid() || ::flock(entry.get(), LOCK_EX | LOCK_NB) != 0 || !isSameEntry(entry.get(), parent, name))
-        return Descriptor(-1);
-    return entry;
-}
-
-// Removes the staging siblings of `name` that interrupted saves left behind. Only entries with exactly our
-// siblings' names, that are folders or regular files and that no live save holds; nothing else is touched.
-void removeAbandonedSiblings(int parent, const QByteArray &parentPath, const QByteArray &name) {
-    DIR *directory = ::fdopendir(::fcntl(parent, F_DUPFD_CLOEXEC, 0));
-    if (directory == nullptr)
-        return;
-    const std::unique_ptr<DIR, int (*)(DIR *)> closer(directory, ::closedir);
-    ::rewinddir(directory);
-    QList<QByteArray> abandoned;
-    while (const dirent *entry = ::readdir(directory)) {
-        const QByteArray entryName(entry->d_name);
-        struct stat status;
-        if (!isSiblingName(entryName, name) ||
-            ::fstatat(parent, entryName.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !(S_ISDIR(status.st_mode) || S_ISREG(status.st_mode)))
-            continue;
-        abandoned.append(entryName);
-    }
-    for (const QByteArray &entryName : abandoned) {
-        // Held while removing, so that no save can take the name up meanwhile.
-        const Descriptor lock = lockedEntry(parent, entryName);
-        if (lock.valid())
-            removeTree(parentPath, entryName);
-    }
 }
 
 struct Staging {
@@ -323,34 +320,33 @@ struct Staging {
 };
 
 // Writes the whole tree as a new, locked sibling of `name`; removes what it wrote when it fails.
-Staging writeSibling(int parent, const QByteArray &parentPath, const QByteArray &name, const FileWrapper &tree,
-                     const QString &path) {
+Staging writeSibling(int parent, const QByteArray &name, const FileWrapper &tree, const QString &path,
+                     const Ownership &ownership, int previous, mode_t mask) {
     for (int attempt = 0;; ++attempt) {
-        const QByteArray sibling = siblingName(name);
-        const int created =
-            tree.isDirectory() ? ::mkdirat(parent, sibling.constData(), 0777) : createFile(parent, sibling);
+        const QByteArray sibling = StagingCopies::newName(name);
+        const int created = tree.isDirectory() ? createFolder(parent, sibling) : createFile(parent, sibling);
         if (created < 0) {
             if (errno == EEXIST && attempt < 100)
                 continue;
             throw writeError(path, systemText(errno));
         }
         Descriptor file(tree.isDirectory() ? -1 : created);
-        Descriptor lock = lockedEntry(parent, sibling);
+        Descriptor lock(StagingCopies::lock(parent, sibling));
         if (!lock.valid()) {
             // Another save's clean-up took it for a leftover between its creation and our lock.
             const int error = errno;
-            removeTree(parentPath, sibling);
+            StagingCopies::remove(parent, sibling);
             if (attempt < 100)
                 continue;
             throw writeError(path, systemText(error));
         }
         try {
             if (tree.isDirectory())
-                writeDirectory(parent, sibling, tree, path);
+                writeDirectory(parent, sibling, tree, path, ownership, previous, mask);
             else
-                finishFile(file, tree.regularFileContents(), path);
+                finishFile(file, tree.regularFileContents(), ownership, path);
         } catch (...) {
-            removeTree(parentPath, sibling);
+            StagingCopies::remove(parent, sibling);
             throw;
         }
         return {sibling, std::move(lock)};
@@ -388,8 +384,8 @@ Swap swapIn(int parent, const QByteArray &sibling, const QByteArray &name) {
     if (errno != EINVAL)
         return {errno, std::nullopt};
     // No exchange on this file system: move the old contents aside, then the new ones in.
-    const QByteArray aside = siblingName(name);
-    Descriptor previousLock = lockedEntry(parent, name);
+    const QByteArray aside = StagingCopies::newName(name);
+    Descriptor previousLock(StagingCopies::lock(parent, name));
     if (::renameat(parent, name.constData(), parent, aside.constData()) != 0)
         return {errno, std::nullopt};
     if (::renameat(parent, sibling.constData(), parent, name.constData()) != 0) {
@@ -398,6 +394,30 @@ Swap swapIn(int parent, const QByteArray &sibling, const QByteArray &name) {
         return {error, std::nullopt};
     }
     return {0, aside, std::move(previousLock)};
+}
+
+// The folder holding the entry at a path, open, and the entry's name in it.
+struct Location {
+    Descriptor parent;
+    QByteArray name;
+};
+
+Location locationOf(const QString &path) {
+    const std::optional<QByteArray> encoded = FileName::encode(path);
+    if (!encoded)
+        throw writeError(path, QStringLiteral("the name cannot be stored as it reads"));
+    QByteArray native = *encoded;
+    while (native.size() > 1 && native.endsWith('/'))
+        native.chop(1);
+    const qsizetype slash = native.lastIndexOf('/');
+    const QByteArray parentPath = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : native.left(slash);
+    QByteArray name = native.mid(slash + 1);
+    if (!FileWrapper::isValidName(FileName::decode(name)))
+        throw writeError(path, QStringLiteral("the name is not a plain file name"));
+    Descriptor parent(::open(parentPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!parent.valid())
+        throw writeError(path, systemText(errno));
+    return {std::move(parent), std::move(name)};
 }
 
 } // namespace
@@ -440,7 +460,7 @@ bool operator==(const FileWrapper &a, const FileWrapper &b) {
 
 FileWrapper FileWrapper::fromPath(const QString &path) {
     Budget budget{path};
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = FileName::encode(path).value_or(QByteArray());
     struct stat status;
     if (native.isEmpty() || ::stat(native.constData(), &status) != 0)
         throw readError(path, systemText(native.isEmpty() ? ENOENT : errno));
@@ -458,30 +478,32 @@ FileWrapper FileWrapper::fromPath(const QString &path) {
 }
 
 void FileWrapper::write(const QString &path) const {
-    QByteArray native = QFile::encodeName(path);
-    while (native.size() > 1 && native.endsWith('/'))
-        native.chop(1);
-    const qsizetype slash = native.lastIndexOf('/');
-    const QByteArray parentPath = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : native.left(slash);
-    const QByteArray name = native.mid(slash + 1);
-    if (!isValidName(QFile::decodeName(name)))
-        throw writeError(path, QStringLiteral("the name is not a plain file name"));
+    const Location location = locationOf(path);
+    const int parent = location.parent.get();
+    const QByteArray &name = location.name;
+    StagingCopies::removeAbandoned(parent, name);
 
-    Descriptor parent(::open(parentPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!parent.valid())
+    struct stat parentStatus;
+    if (::fstat(parent, &parentStatus) != 0)
         throw writeError(path, systemText(errno));
-
-    removeAbandonedSiblings(parent.get(), parentPath, name);
-    const Staging staging = writeSibling(parent.get(), parentPath, name, *this, path);
+    // A tree where there was none takes what the system gives a new entry of that folder.
+    const Ownership folder{mode_t(0777 | (parentStatus.st_mode & S_ISGID)), parentStatus.st_gid};
+    const mode_t mask = creationMask();
+    const std::optional<struct stat> before = previousEntry(parent, name, isDirectory());
+    const Descriptor previous(before && isDirectory()
+                                  ? ::openat(parent, name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+                                  : -1);
+    const Staging staging = writeSibling(parent, name, *this, path, ownershipFor(before, folder, isDirectory(), mask),
+                                         previous.get(), mask);
     const QByteArray &sibling = staging.name;
-    const Swap swap = swapIn(parent.get(), sibling, name);
+    const Swap swap = swapIn(parent, sibling, name);
     if (swap.error != 0) {
-        removeTree(parentPath, sibling);
+        StagingCopies::remove(parent, sibling);
         throw writeError(path, systemText(swap.error));
     }
     if (swap.previous)
-        removeTree(parentPath, *swap.previous);
-    ::fsync(parent.get());
+        StagingCopies::remove(parent, *swap.previous);
+    ::fsync(parent);
 }
 
 } // namespace vorla

@@ -5,7 +5,9 @@
 #include "Editor/EditorError.h"
 #include "IconFormat/IconFormatError.h"
 #include "Platform/Error.h"
+#include "Platform/FileName.h"
 #include "Platform/FileTreeFingerprint.h"
+#include "Platform/StagingCopies.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,6 +16,8 @@
 #include <fcntl.h>
 #include <new>
 #include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vorla {
 
@@ -77,6 +81,22 @@ QWidget *DocumentController::windowOf(const IconFileDocument *document) const { 
 QWidget *DocumentController::alertParent(const IconFileDocument *document) const {
     QWidget *window = windowOf(document);
     return window ? window->window() : nullptr;
+}
+
+std::optional<QString> DocumentController::saveDenial(const QString &path) {
+    const std::optional<QByteArray> folder = FileName::encode(path);
+    // A path that cannot be stored names nothing on disk; the write itself says so.
+    if (!folder)
+        return std::nullopt;
+    // The save writes its new folder beside the bundle, then swaps the two.
+    const qsizetype slash = folder->lastIndexOf('/');
+    const QByteArray parent = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : folder->left(slash);
+    for (const QByteArray &entry : {parent, *folder, *folder + "/icon.json"}) {
+        // As the user: the effective ids, not the real ones.
+        if (::faccessat(AT_FDCWD, entry.constData(), W_OK, AT_EACCESS) != 0 && errno != ENOENT && errno != ENOTDIR)
+            return qt_error_string(errno);
+    }
+    return std::nullopt;
 }
 
 QString DocumentController::openFailureDetails(const std::exception &error) {
@@ -149,7 +169,7 @@ IconFileDocument *DocumentController::findOpen(const QString &path) const {
 
 IconFileDocument *DocumentController::openDocument(const QString &path, QWidget *alertParent) {
     const QString folder = BundleFileDialog::bundleFolder(path);
-    const QString name = QFileInfo(folder).fileName();
+    const QString name = FileName::displayed(QFileInfo(folder).fileName());
     if (IconFileDocument *open = findOpen(folder)) {
         if (QWidget *window = windowOf(open)) {
             window->show();
@@ -158,12 +178,15 @@ IconFileDocument *DocumentController::openDocument(const QString &path, QWidget 
         }
         return open;
     }
-    const QFileInfo info(folder);
-    if (!info.exists()) {
+    // Through FileName: QFileInfo would not find a name that is not UTF-8.
+    const std::optional<QByteArray> native = FileName::encode(folder);
+    struct stat status;
+    if (!native || ::stat(native->constData(), &status) != 0) {
         m_dialogs->showAlert(alertParent, openFailure(name), tr("It does not exist."));
         return nullptr;
     }
-    if (info.isDir() && !name.endsWith(QLatin1String(".icon"))) {
+    const QFileInfo info(folder);
+    if (S_ISDIR(status.st_mode) && !name.endsWith(QLatin1String(".icon"))) {
         m_dialogs->showAlert(alertParent, openFailure(name), tr("Its name does not end in “.icon”."));
         return nullptr;
     }
@@ -172,13 +195,16 @@ IconFileDocument *DocumentController::openDocument(const QString &path, QWidget 
     try {
         const QString path = info.absoluteFilePath();
         const std::optional<QString> target = linkTarget(path);
+        const QString folderOnDisk = target.value_or(path);
         // Taken before reading: a change made meanwhile is then asked about at the next save, never missed.
-        const FileTreeFingerprint disk = FileTreeFingerprint::of(target.value_or(path));
-        auto *document = new IconFileDocument(IconFileDocument::read(target.value_or(path)), path, this);
+        const FileTreeFingerprint disk = FileTreeFingerprint::of(folderOnDisk);
+        auto *document = new IconFileDocument(IconFileDocument::read(folderOnDisk), path, this);
         document->setLinkTarget(target);
         document->setDiskState(disk);
         adopt(document);
         noteBundleFolder(path);
+        // A save killed earlier left its copy beside the bundle, which nothing else would remove until the next save.
+        StagingCopies::removeAbandoned(folderOnDisk);
         return document;
     } catch (const std::exception &error) {
         m_dialogs->showAlert(alertParent, openFailure(name), openFailureDetails(error));
@@ -200,11 +226,17 @@ void DocumentController::openAtStart(const QStringList &paths) {
 }
 
 bool DocumentController::writeTo(IconFileDocument *document, const QString &path) {
+    const QString name = document->path() ? document->displayName() : QFileInfo(path).completeBaseName();
+    // The save replaces the folder as a whole, which the system would allow even where the user may not change it.
+    if (const std::optional<QString> denial = saveDenial(path)) {
+        m_dialogs->showAlert(alertParent(document), tr("You don't have permission to save %1.").arg(quoted(name)),
+                             *denial);
+        return false;
+    }
     try {
         IconFileDocument::write(document->editor(), path);
         return true;
     } catch (const std::exception &error) {
-        const QString name = document->path() ? document->displayName() : QFileInfo(path).completeBaseName();
         m_dialogs->showAlert(alertParent(document), saveFailure(name), saveFailureDetails(error));
         return false;
     }

@@ -63,6 +63,10 @@ public:
     // Whether the window may close now: asks about unsaved changes, and forgets the document when it may.
     bool windowWillClose(IconFileDocument *document);
 
+    // Why the user may not save a bundle at the path, in the system's words: the folder it goes in, its own folder
+    // or its "icon.json" is there and not writable by them. The save replaces the folder as a whole, which the system
+    // would allow even then. None when all are writable or not there yet.
+    static std::optional<QString> saveDenial(const QString &path);
     // The explanation under "The document “<name>” could not be opened." for any error raised while opening.
     static QString openFailureDetails(const std::exception &error);
     // The name of a document's copy, as file managers name copies: "Health Trends (copy)".

@@ -3,6 +3,7 @@
 #include "App/Shell/DocumentEditing.h"
 #include "Editor/EditorError.h"
 #include "IconFormat/IconBundle.h"
+#include "Platform/FileName.h"
 
 #include <QFileInfo>
 
@@ -59,7 +60,7 @@ std::optional<QString> IconFileDocument::fileLocation() const {
 QString IconFileDocument::displayName() const {
     if (!m_path)
         return m_untitledName.value_or(tr("Untitled"));
-    QString name = QFileInfo(*m_path).fileName();
+    QString name = FileName::displayed(QFileInfo(*m_path).fileName());
     if (name.endsWith(QLatin1String(".icon")) && name.size() > 5)
         name.chop(5);
     return name;

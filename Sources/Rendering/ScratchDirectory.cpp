@@ -2,6 +2,7 @@
 
 #include "IconFormat/IconBundle.h"
 #include "IconFormat/IconFormatError.h"
+#include "Platform/FileName.h"
 #include "Rendering/RenderingError.h"
 
 #include <QDir>
@@ -103,6 +104,10 @@ void makeFolder(const QString &path) {
 // queue behind each other's.
 void writeContents(const FileWrapper &folder, const QString &path) {
     for (const auto &[name, child] : folder.fileWrappers()) {
+        // The tool reads only "icon.json" and the artwork it names, in UTF-8. A name that is not UTF-8 is left out:
+        // QFile, which writes and removes the copy, cannot reach it under its own bytes.
+        if (FileName::displayed(name) != name)
+            continue;
         const QString childPath = path + u'/' + name;
         if (!FileWrapper::isValidName(name))
             throw writeError(childPath, QStringLiteral("the name is not a plain file name"));

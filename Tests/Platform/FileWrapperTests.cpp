@@ -1,9 +1,12 @@
+#include "Platform/FileName.h"
 #include "Platform/FileWrapper.h"
+#include "Support/NativeTree.h"
 #include "Support/UnprivilegedFileAccess.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -13,6 +16,7 @@
 #include <functional>
 
 #include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -188,6 +192,8 @@ TEST_F(FileWrapperTest, FailedWriteLeavesTheDestinationAsItWas) {
         {"dot dot", folder({{"a", file("1")}, {"z", folder({{"..", file("x")}})}}), "z/.."},
         {"slash", folder({{"a", file("1")}, {"z", folder({{"ok", file("y")}, {"p/q", file("x")}})}}), "z/p/q"},
         {"nul", folder({{"a", file("1")}, {"z", folder({{badName, file("x")}})}}), "z/nul"},
+        {"not storable as it reads", folder({{"a", file("1")}, {"z", folder({{QString(QChar(0xD800)), file("x")}})}}),
+         "z/"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.title);
@@ -414,4 +420,217 @@ TEST_F(FileWrapperTest, AFileOrATreeBeyondItsLimitFailsTheReadBeforeItIsRead) {
             EXPECT_EQ(error.text().toStdString(), row.error.toStdString());
         }
     }
+}
+
+namespace {
+
+// Writes a file by its native path, making its folders, so that names need not be UTF-8.
+void writeNative(const QByteArray &path, const QByteArray &bytes) {
+    for (qsizetype slash = path.indexOf('/', 1); slash > 0; slash = path.indexOf('/', slash + 1))
+        ::mkdir(path.left(slash).constData(), 0755);
+    const int descriptor = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(descriptor, 0) << path.toStdString();
+    ASSERT_EQ(::write(descriptor, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+    ::close(descriptor);
+}
+
+// Every regular file under the folder by its native path from there, with its bytes: independent of the reader.
+std::map<QByteArray, QByteArray> nativeFilesUnder(const QByteArray &folder, const QByteArray &prefix = {}) {
+    std::map<QByteArray, QByteArray> files;
+    DIR *directory = ::opendir(folder.constData());
+    if (directory == nullptr)
+        return files;
+    while (const dirent *entry = ::readdir(directory)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        const QByteArray full = folder + '/' + name;
+        struct stat status;
+        ::lstat(full.constData(), &status);
+        if (S_ISDIR(status.st_mode)) {
+            files.merge(nativeFilesUnder(full, prefix + name + '/'));
+        } else {
+            QFile file;
+            const int descriptor = ::open(full.constData(), O_RDONLY | O_CLOEXEC);
+            file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+            files[prefix + name] = file.readAll();
+        }
+    }
+    ::closedir(directory);
+    return files;
+}
+
+mode_t modeOf(const QString &path) {
+    struct stat status {};
+    ::lstat(QFile::encodeName(path).constData(), &status);
+    return status.st_mode & 07777;
+}
+
+gid_t groupOf(const QString &path) {
+    struct stat status {};
+    ::lstat(QFile::encodeName(path).constData(), &status);
+    return status.st_gid;
+}
+
+// Sets the umask for the scope.
+class Umask {
+public:
+    explicit Umask(mode_t mask) : m_previous(::umask(mask)) {}
+    ~Umask() { ::umask(m_previous); }
+    Umask(const Umask &) = delete;
+    Umask &operator=(const Umask &) = delete;
+
+private:
+    mode_t m_previous;
+};
+
+} // namespace
+
+// Two names that differ only in bytes that are not UTF-8 stay two files, and every name keeps its bytes, whether
+// the tree is saved in place or to a path that is not UTF-8 either.
+TEST_F(FileWrapperTest, NamesThatAreNotUtf8SurviveAReadAndAWriteByteForByte) {
+    const std::map<QByteArray, QByteArray> files = {
+        {"icon.json", "{}"},           {"notes/v\xff.txt", "first"},
+        {"notes/v\xfe.txt", "second"}, {"Assets/extra\xe9.svg", "<svg/>"},
+        {"caf\xe9/inner", "deeper"},
+    };
+    const QByteArray bundle = QFile::encodeName(path("Icon.icon"));
+    for (const auto &[name, bytes] : files)
+        writeNative(bundle + '/' + name, bytes);
+
+    const FileWrapper tree = FileWrapper::fromPath(path("Icon.icon"));
+    EXPECT_EQ(tree.fileWrappers().at("notes").fileWrappers().size(), 2u);
+    tree.write(path("Icon.icon"));
+    EXPECT_EQ(nativeFilesUnder(bundle), files);
+
+    const QByteArray elsewhere = QFile::encodeName(temporary.path()) + "/Cop\xe9.icon";
+    tree.write(FileName::decode(elsewhere));
+    EXPECT_EQ(nativeFilesUnder(elsewhere), files);
+    EXPECT_TRUE(sameTree(FileWrapper::fromPath(FileName::decode(elsewhere)), tree));
+    test::removeNatively(bundle);
+    test::removeNatively(elsewhere);
+}
+
+// A save replaces the folder with a new one: what was there keeps its mode (and group), so that a private bundle
+// stays private; what is new takes its folder's permissions, a file without execute bits, within the umask.
+TEST_F(FileWrapperTest, ASaveKeepsTheModesOfWhatItReplacesAndGivesNewEntriesTheirFoldersWithinTheUmask) {
+    const struct {
+        const char *title;
+        mode_t umask;
+        std::map<QString, mode_t> before;   // the bundle's entries and their modes before the save
+        std::map<QString, mode_t> expected; // every entry after it, the new ones included
+    } cases[] = {
+        {"private",
+         022,
+         {{"", 0700}, {"icon.json", 0600}, {"Assets", 0700}, {"Assets/a.svg", 0600}},
+         {{"", 0700},
+          {"icon.json", 0600},
+          {"Assets", 0700},
+          {"Assets/a.svg", 0600},
+          {"Assets/new.svg", 0600},
+          {"notes", 0700},
+          {"notes/new.txt", 0600}}},
+        {"default",
+         022,
+         {{"", 0755}, {"icon.json", 0644}, {"Assets", 0755}, {"Assets/a.svg", 0644}},
+         {{"", 0755},
+          {"icon.json", 0644},
+          {"Assets", 0755},
+          {"Assets/a.svg", 0644},
+          {"Assets/new.svg", 0644},
+          {"notes", 0755},
+          {"notes/new.txt", 0644}}},
+        {"shared with a group that new entries take on",
+         002,
+         {{"", 02775}, {"icon.json", 0664}, {"Assets", 02775}, {"Assets/a.svg", 0664}},
+         {{"", 02775},
+          {"icon.json", 0664},
+          {"Assets", 02775},
+          {"Assets/a.svg", 0664},
+          {"Assets/new.svg", 0664},
+          {"notes", 02775},
+          {"notes/new.txt", 0664}}},
+        {"each file its own mode",
+         022,
+         {{"", 0755}, {"icon.json", 0640}, {"Assets", 0750}, {"Assets/a.svg", 0444}},
+         {{"", 0755},
+          {"icon.json", 0640},
+          {"Assets", 0750},
+          {"Assets/a.svg", 0444},
+          {"Assets/new.svg", 0640},
+          {"notes", 0755},
+          {"notes/new.txt", 0644}}},
+        {"a umask narrower than the folder",
+         077,
+         {{"", 0755}, {"icon.json", 0644}, {"Assets", 0755}, {"Assets/a.svg", 0644}},
+         {{"", 0755},
+          {"icon.json", 0644},
+          {"Assets", 0755},
+          {"Assets/a.svg", 0644},
+          {"Assets/new.svg", 0600},
+          {"notes", 0700},
+          {"notes/new.txt", 0600}}},
+    };
+    // Only root may give files any group; for others the modes are checked alone.
+    const std::optional<gid_t> otherGroup = ::geteuid() == 0 ? std::optional<gid_t>(65534) : std::nullopt;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        QTemporaryDir parent;
+        const QString bundle = parent.filePath("Icon.icon");
+        folder({{"icon.json", file("{}")}, {"Assets", folder({{"a.svg", file("<svg/>")}})}}).write(bundle);
+        for (const auto &[entry, mode] : c.before) {
+            const QByteArray native = QFile::encodeName(bundle + (entry.isEmpty() ? "" : "/" + entry));
+            if (otherGroup) {
+                ASSERT_EQ(::chown(native.constData(), uid_t(-1), *otherGroup), 0);
+            }
+            ASSERT_EQ(::chmod(native.constData(), mode), 0);
+        }
+
+        const Umask umask(c.umask);
+        folder({{"icon.json", file("{\"changed\":1}")},
+                {"Assets", folder({{"a.svg", file("<svg/>")}, {"new.svg", file("<svg/>")}})},
+                {"notes", folder({{"new.txt", file("text")}})}})
+            .write(bundle);
+
+        std::map<QString, mode_t> modes;
+        for (const auto &[entry, mode] : c.expected) {
+            const QString entryPath = bundle + (entry.isEmpty() ? "" : "/" + entry);
+            modes[entry] = modeOf(entryPath);
+            if (otherGroup && (c.before.count(entry) || (c.before.at("") & S_ISGID))) {
+                EXPECT_EQ(groupOf(entryPath), *otherGroup) << entry.toStdString();
+            }
+        }
+        EXPECT_EQ(modes, c.expected);
+        EXPECT_EQ(entriesOf(parent.path()), QStringList{"Icon.icon"});
+    }
+}
+
+// The copy a save replaces is removed even where the user made folders in it read-only: it would otherwise stay
+// beside the bundle, hidden, and the save never said so.
+TEST_F(FileWrapperTest, TheReplacedCopyIsRemovedEvenWithReadOnlyFoldersInIt) {
+    const QString bundle = path("Icon.icon");
+    folder({{"icon.json", file("{}")},
+            {"Assets", folder({{"a.svg", file("<svg/>")}, {"sub", folder({{"b.png", file("png")}})}})}})
+        .write(bundle);
+    for (const char *readOnly : {"Assets/sub/b.png", "Assets/a.svg"})
+        ASSERT_EQ(::chmod(QFile::encodeName(bundle + '/' + readOnly).constData(), 0444), 0);
+    for (const char *readOnly : {"Assets/sub", "Assets"})
+        ASSERT_EQ(::chmod(QFile::encodeName(bundle + '/' + readOnly).constData(), 0555), 0);
+
+    std::optional<test::UnprivilegedFileAccess> unprivileged;
+    if (::geteuid() == 0) {
+        ASSERT_TRUE(test::giveToUnprivilegedUser(temporary.path()));
+        unprivileged.emplace();
+    }
+    const int probe = ::open(QFile::encodeName(bundle + "/Assets/probe").constData(), O_WRONLY | O_CREAT, 0644);
+    if (probe >= 0) {
+        ::close(probe);
+        GTEST_SKIP() << "file permissions do not apply to this process, so no folder is read-only";
+    }
+
+    folder({{"icon.json", file("{\"changed\":1}")}, {"Assets", folder({{"a.svg", file("<svg/>")}})}}).write(bundle);
+    unprivileged.reset();
+    EXPECT_EQ(entriesOf(temporary.path()), QStringList{"Icon.icon"}) << "the replaced copy stayed";
+    EXPECT_EQ(modeOf(bundle + "/Assets"), mode_t(0555));
+    ::chmod(QFile::encodeName(bundle + "/Assets").constData(), 0755); // lets the temporary folder be removed
 }

@@ -1,4 +1,5 @@
 #include "IconFormat/IconBundle.h"
+#include "Platform/FileName.h"
 #include "Rendering/RenderingError.h"
 #include "Rendering/ScratchDirectory.h"
 
@@ -158,6 +159,17 @@ TEST(WriteForToolTest, WritesTheNamedBundleDirectlyInsideTheFolderPrivately) {
     }
     EXPECT_EQ(modeOf(path), 0700u);
     EXPECT_EQ(modeOf(path + "/Assets"), 0700u);
+}
+
+// The tool reads "icon.json" and the artwork it names, in UTF-8; files whose names are not UTF-8, two of which
+// differ only in those bytes, are left out of its copy rather than fail it or leave what QDir cannot remove.
+TEST(WriteForToolTest, LeavesOutFilesWhoseNamesAreNotUtf8) {
+    QTemporaryDir folder;
+    const IconBundle bundle(IconDocument::untitled(), {{"art.svg", "<svg/>"}, {FileName::decode("extra\xe9.svg"), "x"}},
+                            {{FileName::decode("notes/v\xff.txt"), "1"}, {FileName::decode("notes/v\xfe.txt"), "2"}});
+    const QString path = writeForTool(bundle, "Icon", folder.path());
+    EXPECT_EQ(IconBundle::fromContentsOf(path), IconBundle(IconDocument::untitled(), {{"art.svg", "<svg/>"}}, {}));
+    EXPECT_TRUE(folder.remove());
 }
 
 TEST(WriteForToolTest, AnUnwritableBundleIsTheBundleError) {

@@ -1,10 +1,13 @@
 #include "App/Shell/DocumentController.h"
 #include "App/Shell/DocumentEditing.h"
 #include "FakeDocumentDialogs.h"
+#include "Platform/FileName.h"
 #include "ShellFixtures.h"
 #include "Support/BackdatedFiles.h"
+#include "Support/NativeTree.h"
 #include "Support/TestPaths.h"
 #include "Support/ToollessEnvironment.h"
+#include "Support/UnprivilegedFileAccess.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -13,10 +16,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <new>
 #include <stdexcept>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,6 +53,8 @@ void copyFolder(const QString &from, const QString &to) {
         const QString target = QDir(to).filePath(QDir(from).relativeFilePath(path));
         QDir().mkpath(QFileInfo(target).absolutePath());
         QFile::copy(path, target);
+        // The fixtures are read-only, and a bundle the user may not write is not saved over.
+        QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
     }
 }
 
@@ -668,6 +677,151 @@ TEST_F(Controller, MovingALinkToAnotherFileSystemMovesTheLinkAndLeavesItsTarget)
     EXPECT_TRUE(m_controller.save(document));
     EXPECT_TRUE(QFileInfo(moved).isSymLink());
     EXPECT_EQ(IconFileDocument::read(target).bundle().document, document->editor().bundle().document);
+// Every entry of the folder by its native name, hidden ones included.
+QList<QByteArray> nativeEntriesOf(const QString &folder) {
+    QList<QByteArray> names;
+    DIR *directory = ::opendir(QFile::encodeName(folder).constData());
+    while (const dirent *entry = directory ? ::readdir(directory) : nullptr)
+        if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0)
+            names.append(QByteArray(entry->d_name));
+    if (directory)
+        ::closedir(directory);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The save swaps a new folder in, which the system allows even where the user may not change the bundle: the
+// controller asks beforehand whether the user may write the folder around it, its own and its "icon.json".
+TEST(DocumentControllerSave, SaysWhenTheUserMayNotWriteWhereABundleIsSaved) {
+    const struct {
+        const char *title;
+        std::function<void(const QByteArray &bundle)> prepare;
+        std::optional<QString> denial;
+    } cases[] = {
+        {"writable", [](const QByteArray &) {}, std::nullopt},
+        {"a read-only folder", [](const QByteArray &bundle) { ::chmod(bundle.constData(), 0555); },
+         QStringLiteral("Permission denied")},
+        {"a read-only icon.json", [](const QByteArray &bundle) { ::chmod((bundle + "/icon.json").constData(), 0444); },
+         QStringLiteral("Permission denied")},
+        {"a read-only folder around it", [](const QByteArray &bundle) { ::chmod((bundle + "/..").constData(), 0555); },
+         QStringLiteral("Permission denied")},
+        {"no icon.json", [](const QByteArray &bundle) { ::unlink((bundle + "/icon.json").constData()); }, std::nullopt},
+        {"nothing there yet", [](const QByteArray &bundle) { QDir(QFile::decodeName(bundle)).removeRecursively(); },
+         std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        QTemporaryDir scratch;
+        const QString bundle = scratch.filePath("Book Player.icon");
+        ASSERT_TRUE(QDir().mkpath(bundle));
+        QFile(bundle + "/icon.json").open(QIODevice::WriteOnly);
+        ASSERT_EQ(::chmod(QFile::encodeName(scratch.path()).constData(), 0755), 0);
+        const QByteArray native = QFile::encodeName(bundle);
+        const QByteArray probe = QFile::encodeName(scratch.filePath("read-only"));
+        ASSERT_EQ(::mkdir(probe.constData(), 0555), 0);
+        // Under root, as another user who owns the bundle: root itself may write anything.
+        if (::geteuid() == 0) {
+            for (const QByteArray &entry : {QFile::encodeName(scratch.path()), native, native + "/icon.json", probe})
+                ASSERT_EQ(::chown(entry.constData(), 65534, gid_t(-1)), 0);
+        }
+        c.prepare(native);
+
+        std::optional<UnprivilegedFileAccess> unprivileged;
+        if (::geteuid() == 0)
+            unprivileged.emplace();
+        if (::faccessat(AT_FDCWD, probe.constData(), W_OK, AT_EACCESS) == 0)
+            GTEST_SKIP() << "file permissions do not apply to this process";
+        EXPECT_EQ(DocumentController::saveDenial(bundle), c.denial);
+        unprivileged.reset();
+        ::chmod(QFile::encodeName(scratch.path()).constData(), 0755);
+        ::chmod(native.constData(), 0755);
+    }
+}
+
+// Saving replaces the folder, which the system allows even where the user may not change the bundle: the save is
+// refused with the reason, the document keeps its edits, and Save As… puts them elsewhere.
+TEST_F(Controller, ABundleTheUserMayNotWriteIsNotSavedOverAndSaveAsStillSavesIt) {
+    const struct {
+        const char *title;
+        const char *name;
+        const char *readOnly; // inside the bundle
+        mode_t mode;
+    } cases[] = {
+        {"a read-only folder", "Book Player", "", 0555},
+        {"a read-only icon.json", "Other Player", "/icon.json", 0444},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        m_script.alerts.clear();
+        const QString path = copyOfRealIcon(QString::fromUtf8(c.name), QStringLiteral("bookplayer"));
+        IconFileDocument *document = m_controller.openDocument(path);
+        ASSERT_NE(document, nullptr);
+        document->editing().perform(renameFirstLayer(document->editor()), "Rename Layer");
+        const std::map<QString, QByteArray> before = filesUnder(path);
+        const QList<QByteArray> entriesBefore = nativeEntriesOf(m_folder.path());
+        const QByteArray readOnly = QFile::encodeName(path + QString::fromUtf8(c.readOnly));
+        ASSERT_EQ(::chmod(readOnly.constData(), c.mode), 0);
+
+        std::optional<UnprivilegedFileAccess> unprivileged;
+        if (::geteuid() == 0) {
+            ASSERT_TRUE(giveToUnprivilegedUser(m_folder.path()));
+            unprivileged.emplace();
+        }
+        if (::faccessat(AT_FDCWD, readOnly.constData(), W_OK, AT_EACCESS) == 0)
+            GTEST_SKIP() << "file permissions do not apply to this process";
+
+        EXPECT_FALSE(m_controller.save(document));
+        EXPECT_EQ(m_script.alerts, QStringList{"You don't have permission to save “" + QString::fromUtf8(c.name) +
+                                               "”. | Permission denied"});
+        EXPECT_TRUE(document->isModified());
+        EXPECT_EQ(nativeEntriesOf(m_folder.path()), entriesBefore) << "a copy was left beside the bundle";
+
+        const QString elsewhere = m_folder.filePath(QString::fromUtf8(c.name) + " elsewhere.icon");
+        m_script.saveLocations = {elsewhere};
+        EXPECT_TRUE(m_controller.saveAs(document));
+        unprivileged.reset();
+        ::chmod(readOnly.constData(), 0755);
+        EXPECT_EQ(filesUnder(path), before);
+        EXPECT_EQ(IconFileDocument::read(elsewhere).bundle().document, document->editor().bundle().document);
+    }
+}
+
+// A save killed partway leaves its copy beside the bundle; opening the bundle removes it, read-only folders and all,
+// unless a save in progress (of any process) holds it.
+TEST_F(Controller, OpeningABundleRemovesTheCopiesOfKilledSavesButNotOneBeingWritten) {
+    const QString path = copyOfRealIcon(QStringLiteral("emblem"));
+    const QString abandoned = m_folder.filePath(".emblem.icon.vorla-0123abcd");
+    const QString live = m_folder.filePath(".emblem.icon.vorla-00c0ffee");
+    copyFolder(realIconsPath("emblem"), abandoned);
+    copyFolder(realIconsPath("emblem"), live);
+    ASSERT_EQ(::chmod(QFile::encodeName(abandoned + "/Assets").constData(), 0555), 0);
+    const int lock = ::open(QFile::encodeName(live).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+
+    ASSERT_NE(m_controller.openDocument(path), nullptr);
+    ::close(lock);
+    EXPECT_FALSE(QFileInfo::exists(abandoned));
+    EXPECT_TRUE(QFileInfo(live + "/icon.json").isFile());
+    EXPECT_EQ(filesUnder(path), filesUnder(realIconsPath("emblem")));
+}
+
+// A bundle whose name is not UTF-8 opens, shows its name as other programs do, and saves in place under its own
+// bytes.
+TEST_F(Controller, ABundleWhoseNameIsNotUtf8OpensAndSavesInPlace) {
+    const QString plain = copyOfRealIcon(QStringLiteral("emblem"));
+    const QByteArray native = QFile::encodeName(m_folder.path()) + "/caf\xe9.icon";
+    ASSERT_EQ(::rename(QFile::encodeName(plain).constData(), native.constData()), 0);
+    const QString path = FileName::decode(native);
+
+    IconFileDocument *document = m_controller.openDocument(path);
+    ASSERT_NE(document, nullptr) << m_script.alerts.join('\n').toStdString();
+    EXPECT_EQ(document->displayName(), QStringLiteral("caf\uFFFD"));
+    document->editing().perform(renameFirstLayer(document->editor()), "Rename Layer");
+    ASSERT_TRUE(m_controller.save(document)) << m_script.alerts.join('\n').toStdString();
+    EXPECT_EQ(nativeEntriesOf(m_folder.path()), QList<QByteArray>{"caf\xe9.icon"});
+    EXPECT_EQ(IconFileDocument::read(path).bundle().document, document->editor().bundle().document);
+    removeNatively(native);
 }
 
 TEST(DocumentControllerOpen, StartsWhereABundleWasLastOpenedOrSavedElseAtHome) {

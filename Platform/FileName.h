@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+namespace vorla {
+
+// File names and paths as the system stores them, bytes that need not be UTF-8, held in a QString without loss.
+// A byte that is not part of valid UTF-8 is held as the lone surrogate U+DC80 + byte and written back as that byte.
+// Every name and path that passes between the disk and the editor goes through here: QFile::decodeName turns such
+// bytes into U+FFFD, so a file with one could not be found again, and two names differing only there became one.
+class FileName {
+public:
+    static QString decode(QByteArrayView native);
+    // The bytes of a name or path; none when it cannot be written as it reads: a lone surrogate other than an
+    // escaped byte, or escaped bytes that together spell valid UTF-8 (the name would read back as other text).
+    static std::optional<QByteArray> encode(QStringView name);
+    // The name for showing: each escaped byte as U+FFFD, as other programs show it.
+    static QString displayed(QStringView name);
+};
+
+} // namespace vorla

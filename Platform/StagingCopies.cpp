@@ -1,0 +1,128 @@
+#include "Platform/StagingCopies.h"
+
+#include "Platform/FileName.h"
+
+#include <QList>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <memory>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vorla {
+
+namespace {
+
+// As deep as a tree that can be read; a deeper one is not followed further down.
+constexpr int deepestFolder = 256;
+
+QByteArray prefixOf(const QByteArray &name) {
+    return '.' + name.left(200) + ".vorla-";
+}
+
+bool isCopyName(const QByteArray &entry, const QByteArray &name) {
+    const QByteArray prefix = prefixOf(name);
+    if (entry.size() != prefix.size() + 8 || !entry.startsWith(prefix))
+        return false;
+    return std::all_of(entry.end() - 8, entry.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+bool isSameEntry(int descriptor, int parent, const QByteArray &name) {
+    struct stat opened, named;
+    return ::fstat(descriptor, &opened) == 0 && ::fstatat(parent, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+void removeTree(int parent, const QByteArray &name, int depth) {
+    struct stat status;
+    if (::fstatat(parent, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return;
+    if (!S_ISDIR(status.st_mode)) {
+        ::unlinkat(parent, name.constData(), 0);
+        return;
+    }
+    if ((status.st_mode & S_IRWXU) != S_IRWXU)
+        ::fchmodat(parent, name.constData(), (status.st_mode & 07777) | S_IRWXU, AT_SYMLINK_NOFOLLOW);
+    const int folder = ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (DIR *directory = folder < 0 ? nullptr : ::fdopendir(folder)) {
+        const std::unique_ptr<DIR, int (*)(DIR *)> closer(directory, ::closedir);
+        QList<QByteArray> entries;
+        while (const dirent *entry = ::readdir(directory))
+            if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0)
+                entries.append(QByteArray(entry->d_name));
+        if (depth <= deepestFolder)
+            for (const QByteArray &entry : entries)
+                removeTree(::dirfd(directory), entry, depth + 1);
+    } else if (folder >= 0) {
+        ::close(folder);
+    }
+    ::unlinkat(parent, name.constData(), AT_REMOVEDIR);
+}
+
+} // namespace
+
+QByteArray StagingCopies::newName(const QByteArray &name) {
+    const quint32 suffix = QRandomGenerator::global()->generate();
+    return prefixOf(name) + QByteArray::number(suffix, 16).rightJustified(8, '0');
+}
+
+int StagingCopies::lock(int parent, const QByteArray &name) {
+    const int entry = ::openat(parent, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (entry < 0)
+        return -1;
+    if (::flock(entry, LOCK_EX | LOCK_NB) != 0 || !isSameEntry(entry, parent, name)) {
+        ::close(entry);
+        return -1;
+    }
+    return entry;
+}
+
+void StagingCopies::removeAbandoned(int parent, const QByteArray &name) {
+    DIR *directory = ::fdopendir(::fcntl(parent, F_DUPFD_CLOEXEC, 0));
+    if (directory == nullptr)
+        return;
+    const std::unique_ptr<DIR, int (*)(DIR *)> closer(directory, ::closedir);
+    ::rewinddir(directory);
+    QList<QByteArray> abandoned;
+    while (const dirent *entry = ::readdir(directory)) {
+        const QByteArray entryName(entry->d_name);
+        struct stat status;
+        if (!isCopyName(entryName, name) ||
+            ::fstatat(parent, entryName.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !(S_ISDIR(status.st_mode) || S_ISREG(status.st_mode)))
+            continue;
+        abandoned.append(entryName);
+    }
+    for (const QByteArray &entryName : abandoned) {
+        // Held while removing, so that no save can take the name up meanwhile.
+        const int held = lock(parent, entryName);
+        if (held < 0)
+            continue;
+        remove(parent, entryName);
+        ::close(held);
+    }
+}
+
+void StagingCopies::removeAbandoned(const QString &path) {
+    const std::optional<QByteArray> native = FileName::encode(path);
+    const qsizetype slash = native ? native->lastIndexOf('/') : -1;
+    if (slash < 0 || slash == native->size() - 1)
+        return;
+    const int parent = ::open(slash == 0 ? "/" : native->left(slash).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parent < 0)
+        return;
+    removeAbandoned(parent, native->mid(slash + 1));
+    ::close(parent);
+}
+
+void StagingCopies::remove(int parent, const QByteArray &name) {
+    removeTree(parent, name, 0);
+}
+
+} // namespace vorla
