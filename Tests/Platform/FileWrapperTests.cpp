@@ -1,4 +1,5 @@
 #include "Platform/FileWrapper.h"
+#include "Platform/TreeLimits.h"
 #include "Support/UnprivilegedFileAccess.h"
 
 #include <gtest/gtest.h>
@@ -388,7 +389,7 @@ TEST_F(FileWrapperTest, AFileOrATreeBeyondItsLimitFailsTheReadBeforeItIsRead) {
         QFile file(path(name));
         return file.open(QIODevice::WriteOnly) && file.resize(size);
     };
-    constexpr qint64 largestFile = qint64(256) << 20;
+    constexpr qint64 largestFile = TreeLimits::largestFile;
     ASSERT_TRUE(sparse("huge/huge.bin", qint64(40) << 30));
     ASSERT_TRUE(sparse("over/over.bin", largestFile + 1));
     ASSERT_TRUE(sparse("many/a.bin", largestFile) && sparse("many/b.bin", largestFile) && sparse("many/c.bin", 1));
