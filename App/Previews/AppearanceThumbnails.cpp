@@ -21,13 +21,22 @@ QString tr(const char *text) {
     return QCoreApplication::translate("AppearanceThumbnails", text);
 }
 
-// In the words of the export's own failures.
+// In the words of the export's own failures. The scratch copy of the bundle is ours, not the user's: of a failure
+// to make or write it, only the system's reason is told (a copy's error reads "Couldn't write \"<path>\": <reason>").
 QString failureText(const RenderingError &error) {
-    if (error.errorCase() != RenderingError::Case::toolFailed)
-        return tr("The previews couldn't be rendered: %1").arg(error.text());
-    if (error.text().isEmpty())
-        return tr("Icon Composer couldn't render the previews.");
-    return tr("Icon Composer couldn't render the previews: %1").arg(error.text());
+    if (error.errorCase() == RenderingError::Case::toolFailed) {
+        if (error.text().isEmpty())
+            return tr("Icon Composer couldn't render the previews.");
+        return tr("Icon Composer couldn't render the previews: %1").arg(error.text());
+    }
+    std::optional<QString> reason;
+    if (error.errorCase() == RenderingError::Case::fileSystem)
+        reason = error.text();
+    else if (error.bundleError() && error.bundleError()->errorCase() == IconFormatError::Case::fileSystem)
+        reason = error.text().section(QStringLiteral("\": "), -1);
+    if (reason)
+        return tr("The previews couldn't be rendered: the temporary folder can't be written (%1).").arg(*reason);
+    return tr("The previews couldn't be rendered: %1").arg(error.text());
 }
 
 AppearanceThumbnails::Rendered render(const IconBundle &bundle, const RenderRequest &request, IconRenderer &renderer,

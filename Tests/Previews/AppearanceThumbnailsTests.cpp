@@ -227,7 +227,8 @@ TEST(AppearanceThumbnailRenders, ARenderThatCannotWriteItsScratchCopyTellsTheSys
     store.canvasGlassSettled(bundleNamed("a"));
     store.show(bundleNamed("a"), 56, Tint::standard(), renderer);
     ASSERT_TRUE(told.wait());
-    EXPECT_EQ(store.error(), "The previews couldn't be rendered: Not a directory");
+    EXPECT_EQ(store.error(),
+              "The previews couldn't be rendered: the temporary folder can't be written (Not a directory).");
     EXPECT_TRUE(store.images().isEmpty());
     EXPECT_EQ(runner->runs(), QStringList{"/fake/ictool --version"}) << "nothing was rendered";
 }

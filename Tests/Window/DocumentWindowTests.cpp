@@ -306,8 +306,10 @@ TEST(DocumentWindow, ThumbnailsThatCannotRenderTellWhyInTheBanner) {
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->state().message().has_value(); }, 10000));
-    EXPECT_EQ(window->state().message()->text, "The previews couldn't be rendered: Not a directory");
-    EXPECT_EQ(window->banner()->text(), "The previews couldn't be rendered: Not a directory");
+    const QString told =
+        QStringLiteral("The previews couldn't be rendered: the temporary folder can't be written (Not a directory).");
+    EXPECT_EQ(window->state().message()->text, told);
+    EXPECT_EQ(window->banner()->text(), told);
 }
 
 TEST(DocumentWindow, TheViewMenuHidesAndShowsThePanelsAndLeavesPreviewsChoiceAlone) {
