@@ -1,10 +1,11 @@
 #include "Platform/FileWrapper.h"
 
+#include "Platform/FileContents.h"
 #include "Platform/FileName.h"
 #include "Platform/StagingCopies.h"
+#include "Platform/TreeLimits.h"
 
 #include <QFile>
-#include <QLocale>
 
 #include <algorithm>
 #include <cerrno>
@@ -29,12 +30,6 @@ namespace {
 
 // Deeper folders than this are refused rather than risk running out of descriptors or stack.
 constexpr int deepestFolder = 256;
-
-// Real icons come to a few megabytes. A tree with a larger file, or with more in all, is refused before those bytes
-// are read: a huge or sparse file put in a bundle would otherwise exhaust memory when it is opened. A reference
-// image, at most 256 MiB, is one file of its bundle.
-constexpr qint64 largestFile = qint64(256) << 20;
-constexpr qint64 largestTree = qint64(512) << 20;
 
 class Descriptor {
 public:
@@ -72,76 +67,40 @@ QString childPath(const QString &folder, const QString &name) {
     return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
 }
 
-QString sizeText(qint64 bytes) { return QLocale::c().formattedDataSize(bytes, 0, QLocale::DataSizeTraditionalFormat); }
-
-// What a read may still take in: the bytes of the tree left under its limit.
-struct Budget {
+// What a read may still take in, and why a file of more than that fails it.
+struct ReadBudget {
     QString root;
-    qint64 treeLeft = largestTree;
+    TreeLimits limits;
 
-    // The most the next file may have.
-    qint64 nextFile() const { return std::min(largestFile, treeLeft); }
-    // Why a file of more than nextFile() bytes fails the read.
     FileWrapperError beyond(const QString &path) const {
-        if (nextFile() == largestFile)
-            return readError(
-                path, QStringLiteral("it is larger than %1, the most one file may have").arg(sizeText(largestFile)));
+        if (limits.beyond() == TreeLimits::Excess::file)
+            return readError(path, QStringLiteral("it is larger than %1, the most one file may have")
+                                       .arg(TreeLimits::sizeText(TreeLimits::largestFile)));
         return readError(root, QStringLiteral("its files come to more than %1, the most they may have together")
-                                   .arg(sizeText(largestTree)));
+                                   .arg(TreeLimits::sizeText(TreeLimits::largestTree)));
     }
 };
 
-// Reads into one buffer of the size the file has, so each byte is copied once; a file that grows meanwhile is read
-// on to its end, one that shrinks ends where its data does. None once it has more than `largest` bytes.
-std::optional<QByteArray> readContents(int descriptor, qint64 expectedSize, qint64 largest, const QString &path) {
-    // One byte past the limit is enough to tell that a file has gone beyond it.
-    const qint64 past = largest + 1;
-    QByteArray bytes(qsizetype(std::clamp<qint64>(expectedSize, 0, largest)) + 1, Qt::Uninitialized);
-    qsizetype filled = 0;
-    for (;;) {
-        if (filled > largest)
-            return std::nullopt;
-        if (filled == bytes.size())
-            bytes.resize(
-                qsizetype(std::min<qint64>(bytes.size() + std::max<qsizetype>(bytes.size() / 2, 64 * 1024), past)));
-        const ssize_t count = ::read(descriptor, bytes.data() + filled, size_t(bytes.size() - filled));
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            throw readError(path, systemText(errno));
-        if (count == 0) {
-            bytes.truncate(filled);
-            return bytes;
-        }
-        filled += count;
-    }
-}
-
-// Opens without following a link and without blocking (a FIFO would wait for a writer), then
-// keeps the file only if what was opened is still a regular file.
-std::optional<FileWrapper> readRegularFile(int folder, const char *name, const QString &path, Budget &budget) {
-    Descriptor file(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!file.valid()) {
-        if (errno == ENOENT || errno == ELOOP)
-            return std::nullopt;
-        throw readError(path, systemText(errno));
-    }
-    struct stat status;
-    if (::fstat(file.get(), &status) != 0)
-        throw readError(path, systemText(errno));
-    if (!S_ISREG(status.st_mode))
+// Opens without following a link and without blocking (a FIFO would wait for a writer), then keeps the file only if
+// what was opened is a regular file; one gone meanwhile is left out.
+std::optional<FileWrapper> readRegularFile(int folder, const char *name, const QString &path, ReadBudget &budget) {
+    const FileContents file = FileContents::read(folder, name, budget.limits.nextFile(), FileContents::Links::refuse);
+    switch (file.status()) {
+    case FileContents::Status::read:
+        budget.limits.take(file.bytes()->size());
+        return FileWrapper::regularFile(*file.bytes());
+    case FileContents::Status::absent:
+    case FileContents::Status::notRegularFile:
         return std::nullopt;
-    const qint64 largest = budget.nextFile();
-    if (status.st_size > largest)
+    case FileContents::Status::tooLarge:
         throw budget.beyond(path);
-    const std::optional<QByteArray> contents = readContents(file.get(), status.st_size, largest, path);
-    if (!contents)
-        throw budget.beyond(path);
-    budget.treeLeft -= contents->size();
-    return FileWrapper::regularFile(*contents);
+    case FileContents::Status::failed:
+        break;
+    }
+    throw readError(path, file.systemText());
 }
 
-FileWrapper readDirectory(int descriptor, const QString &path, int depth, Budget &budget) {
+FileWrapper readDirectory(int descriptor, const QString &path, int depth, ReadBudget &budget) {
     if (depth > deepestFolder)
         throw readError(path, QStringLiteral("folders are nested too deeply"));
     DIR *directory = ::fdopendir(descriptor);
@@ -459,7 +418,7 @@ bool operator==(const FileWrapper &a, const FileWrapper &b) {
 }
 
 FileWrapper FileWrapper::fromPath(const QString &path) {
-    Budget budget{path};
+    ReadBudget budget{path, {}};
     const QByteArray native = FileName::encode(path).value_or(QByteArray());
     struct stat status;
     if (native.isEmpty() || ::stat(native.constData(), &status) != 0)

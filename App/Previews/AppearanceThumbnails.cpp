@@ -2,6 +2,7 @@
 
 #include "App/Shell/QueuedResult.h"
 #include "Platform/Signposter.h"
+#include "Rendering/RenderingError.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -16,10 +17,48 @@ const Signposter &canvasSignposter() {
     return instance;
 }
 
-QFuture<std::optional<QImage>> renderOnPool(const IconBundle &bundle, const RenderRequest &request,
-                                            const std::shared_ptr<IconRenderer> &renderer, std::stop_token stop) {
+QString tr(const char *text) {
+    return QCoreApplication::translate("AppearanceThumbnails", text);
+}
+
+// In the words of the export's own failures. The scratch copy of the bundle is ours, not the user's: of a failure
+// to make or write it, only the system's reason is told (a copy's error reads "Couldn't write \"<path>\": <reason>").
+QString failureText(const RenderingError &error) {
+    if (error.errorCase() == RenderingError::Case::toolFailed) {
+        if (error.text().isEmpty())
+            return tr("Icon Composer couldn't render the previews.");
+        return tr("Icon Composer couldn't render the previews: %1").arg(error.text());
+    }
+    std::optional<QString> reason;
+    if (error.errorCase() == RenderingError::Case::fileSystem)
+        reason = error.text();
+    else if (error.bundleError() && error.bundleError()->errorCase() == IconFormatError::Case::fileSystem)
+        reason = error.text().section(QStringLiteral("\": "), -1);
+    if (reason)
+        return tr("The previews couldn't be rendered: the temporary folder can't be written (%1).").arg(*reason);
+    return tr("The previews couldn't be rendered: %1").arg(error.text());
+}
+
+AppearanceThumbnails::Rendered render(const IconBundle &bundle, const RenderRequest &request, IconRenderer &renderer,
+                                      std::stop_token stop) {
+    try {
+        const QImage image = QImage::fromData(renderer.render(bundle, request, stop).png, "PNG");
+        if (image.isNull())
+            return {};
+        return {image, {}};
+    } catch (const RenderingError &error) {
+        return {std::nullopt, failureText(error)};
+    } catch (const std::exception &) {
+        // Cancelled, or out of memory: nothing to tell.
+        return {};
+    }
+}
+
+QFuture<AppearanceThumbnails::Rendered> renderOnPool(const IconBundle &bundle, const RenderRequest &request,
+                                                     const std::shared_ptr<IconRenderer> &renderer,
+                                                     std::stop_token stop) {
     return QtConcurrent::run(QThreadPool::globalInstance(),
-                             [bundle, request, renderer, stop] { return renderImage(bundle, request, *renderer, stop); });
+                             [bundle, request, renderer, stop] { return render(bundle, request, *renderer, stop); });
 }
 
 } // namespace
@@ -57,15 +96,17 @@ private:
         ++m_inFlight;
         QueuedResult::deliver(QCoreApplication::instance(), m_launcher(m_set.bundle, request, m_renderer, m_stop.get_token()),
                               [self = shared_from_this(), rendition = request.rendition()](
-                                  const std::optional<QImage> &image) { self->receive(rendition, image); });
+                                  const Rendered &rendered) { self->receive(rendition, rendered); });
     }
 
-    void receive(Rendition rendition, const std::optional<QImage> &image) {
+    void receive(Rendition rendition, const Rendered &rendered) {
         --m_inFlight;
         if (m_cancelled)
             return;
-        if (image && m_store)
-            m_store->store(rendition, *image);
+        if (rendered.image && m_store)
+            m_store->store(rendition, *rendered.image);
+        if (m_store && (rendered.image || !rendered.error.isEmpty()))
+            m_store->setError(rendered.error);
         launchNext();
         if (m_inFlight == 0)
             end();
@@ -162,6 +203,13 @@ void AppearanceThumbnails::store(Rendition rendition, const QImage &image) {
         return;
     m_images.insert(rendition, image);
     emit imagesChanged();
+}
+
+void AppearanceThumbnails::setError(const QString &error) {
+    if (error == m_error)
+        return;
+    m_error = error;
+    emit errorChanged();
 }
 
 void AppearanceThumbnails::finish(const Pass *pass) {

@@ -26,14 +26,21 @@ namespace vorla {
 //
 // GUI thread only. Renders run off it and their results come back to it; a pass that is cancelled stores
 // nothing more and stops its running renders through their stop token. A failed render keeps the previous
-// image. Discarding the store cancels nothing: a pass under way finishes its renders and stores nothing.
+// image, and its error stays told until a render succeeds. Discarding the store cancels nothing: a pass under way
+// finishes its renders and stores nothing.
 class AppearanceThumbnails : public QObject {
     Q_OBJECT
 public:
-    // Starts one render away from the GUI thread: the image, or none on any failure or when `stop` ended it.
-    using Launcher = std::function<QFuture<std::optional<QImage>>(
-        const IconBundle &bundle, const RenderRequest &request, const std::shared_ptr<IconRenderer> &renderer,
-        std::stop_token stop)>;
+    // What one render gave: its image, else why it failed in words for the user (empty when `stop` ended it or
+    // the image does not decode).
+    struct Rendered {
+        std::optional<QImage> image;
+        QString error;
+    };
+    // Starts one render away from the GUI thread.
+    using Launcher =
+        std::function<QFuture<Rendered>(const IconBundle &bundle, const RenderRequest &request,
+                                        const std::shared_ptr<IconRenderer> &renderer, std::stop_token stop)>;
 
     static constexpr std::chrono::milliseconds canvasWait{1000};
     static constexpr int maximumRendersInFlight = 3;
@@ -55,6 +62,8 @@ public:
 
     // The last image that rendered for each rendition; a rendition never rendered has none.
     const QHash<Rendition, QImage> &images() const { return m_images; }
+    // Why the last render that failed did, in words for the user, until one succeeds; empty otherwise.
+    const QString &error() const { return m_error; }
 
     // Whether a pass is waiting for the canvas, and whether a pass is under way (also a cancelled one that
     // nothing has replaced yet).
@@ -63,6 +72,7 @@ public:
 
 signals:
     void imagesChanged();
+    void errorChanged();
 
 private:
     struct RequestSet {
@@ -78,11 +88,13 @@ private:
     void start();
     void waitForCanvas();
     void store(Rendition rendition, const QImage &image);
+    void setError(const QString &error);
     void finish(const Pass *pass);
 
     Launcher m_launcher;
     std::unique_ptr<SingleShotTimer> m_fallback;
     QHash<Rendition, QImage> m_images;
+    QString m_error;
     std::optional<RequestSet> m_wanted;
     std::optional<RequestSet> m_rendered;
     std::optional<IconBundle> m_settledCanvas;

@@ -2,6 +2,7 @@
 
 #include "App/Shell/AppServices.h"
 #include "App/Shell/QueuedResult.h"
+#include "Platform/FileContents.h"
 #include "Platform/Raster.h"
 
 #include <QCollator>
@@ -117,14 +118,9 @@ QString WallpaperLibrary::builtInFolder(const QString &ictool) {
 }
 
 QImage WallpaperLibrary::decodeFile(const QString &path, int longestSide) {
-    const QFileInfo info(path);
-    // A FIFO or device would block the reader; a huge file is no wallpaper.
-    if (!info.isFile() || info.size() > Raster::maximumByteCount)
-        return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return Raster::picture(file.read(Raster::maximumByteCount + 1), longestSide);
+    // A huge file is no wallpaper.
+    const std::optional<QByteArray> bytes = FileContents::read(path, Raster::maximumByteCount).bytes();
+    return bytes ? Raster::picture(*bytes, longestSide) : QImage();
 }
 
 QImage WallpaperLibrary::decode(const Decoder &decoder, const QString &path, int maxPixels, double keeping,

@@ -28,17 +28,16 @@ const EditorDocument &DocumentEditing::shownDocument() const {
     return document();
 }
 
-void DocumentEditing::perform(const std::optional<EditorCommand> &command, const QString &name) const {
-    if (command) {
-        perform(*command, name);
-        return;
-    }
+bool DocumentEditing::perform(const std::optional<EditorCommand> &command, const QString &name) const {
+    if (command)
+        return perform(*command, name);
     finishLiveEdit();
+    return false;
 }
 
-void DocumentEditing::perform(const EditorCommand &command, const QString &name) const {
+bool DocumentEditing::perform(const EditorCommand &command, const QString &name) const {
     finishLiveEdit();
-    commit(command, name);
+    return commit(command, name);
 }
 
 void DocumentEditing::performLive(const std::optional<EditorCommand> &command, const QString &name) const {
@@ -69,17 +68,18 @@ std::optional<EditorCommand> DocumentEditing::applyWithoutUndo(const EditorComma
     return inverse;
 }
 
-void DocumentEditing::commit(const EditorCommand &command, const QString &name) const {
+bool DocumentEditing::commit(const EditorCommand &command, const QString &name) const {
     if (!m_document)
-        return;
+        return false;
     std::optional<EditorCommand> inverse = m_document->apply(command);
     if (!inverse)
-        return;
+        return false;
     if (!m_undoStack) {
         m_document->noteChangeWithoutUndo();
-        return;
+        return true;
     }
     m_undoStack->push(new EditorUndoCommand(m_document, std::move(*inverse), name));
+    return true;
 }
 
 } // namespace vorla

@@ -30,9 +30,10 @@ public:
     const EditorDocument &shownDocument() const;
 
     // Commits a pending live edit, then applies the command as one undo entry under `name`. A command that
-    // fails changes nothing and registers nothing. Inside a macro the caller opened, the entry joins it.
-    void perform(const std::optional<EditorCommand> &command, const QString &name) const;
-    void perform(const EditorCommand &command, const QString &name) const;
+    // fails changes nothing and registers nothing. Inside a macro the caller opened, the entry joins it. True when
+    // the command was applied.
+    bool perform(const std::optional<EditorCommand> &command, const QString &name) const;
+    bool perform(const EditorCommand &command, const QString &name) const;
     // One step of a gesture: shown at once in the preview, committed later as one entry with the others.
     void performLive(const std::optional<EditorCommand> &command, const QString &name) const;
     // Commits the pending live edit, if any, as one undo entry under its name.
@@ -46,7 +47,7 @@ public:
     LiveEditSession *session() const { return m_session; }
 
 private:
-    void commit(const EditorCommand &command, const QString &name) const;
+    bool commit(const EditorCommand &command, const QString &name) const;
 
     QPointer<IconFileDocument> m_document;
     QPointer<QUndoStack> m_undoStack;

@@ -37,11 +37,36 @@ void IconFileDocument::setEditor(EditorDocument editor) {
 std::optional<EditorCommand> IconFileDocument::apply(const EditorCommand &command) {
     try {
         EditorCommand inverse = m_editor.apply(command);
+        if (const TreeLimits::Excess excess = savedExcess(m_editor); excess != TreeLimits::Excess::none) {
+            // Inverses are exact: the document is as it was, and nobody has seen the change.
+            m_editor.apply(inverse);
+            emit refused(refusalText(excess));
+            return std::nullopt;
+        }
         emit editorChanged();
         return inverse;
     } catch (const EditorError &) {
         return std::nullopt;
     }
+}
+
+TreeLimits::Excess IconFileDocument::savedExcess(const EditorDocument &editor) {
+    try {
+        return TreeLimits::excess(editor.bundleForSaving().fileWrapper());
+    } catch (const std::exception &) {
+        // A document that cannot be written at all is the save's to report.
+        return TreeLimits::Excess::none;
+    }
+}
+
+QString IconFileDocument::refusalText(TreeLimits::Excess excess) {
+    if (excess == TreeLimits::Excess::file)
+        return tr("This can't be added: one of the icon's files would be larger than %1, the most one file may "
+                  "have.")
+            .arg(TreeLimits::sizeText(TreeLimits::largestFile));
+    return tr("This can't be added: the icon's files would come to more than %1, the most they may have "
+              "together.")
+        .arg(TreeLimits::sizeText(TreeLimits::largestTree));
 }
 
 void IconFileDocument::setPath(const std::optional<QString> &path) {

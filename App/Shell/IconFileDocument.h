@@ -5,6 +5,7 @@
 #include "Editor/EditorCommand.h"
 #include "Editor/EditorDocument.h"
 #include "Platform/FileTreeFingerprint.h"
+#include "Platform/TreeLimits.h"
 
 #include <QObject>
 #include <QString>
@@ -40,8 +41,13 @@ public:
     const EditorDocument &editor() const { return m_editor; }
     // Replaces the document as a whole (revert); the undo history is the caller's business.
     void setEditor(EditorDocument editor);
-    // Applies the command to the document and returns its inverse; none, and nothing changed, when it fails.
+    // Applies the command to the document and returns its inverse; none, and nothing changed, when it fails. A
+    // change that would make the saved bundle pass a limit of what can be read back is refused (see refused()).
     std::optional<EditorCommand> apply(const EditorCommand &command);
+    // Which limit the bundle saved from `editor` would pass, if any: what is saved must open again.
+    static TreeLimits::Excess savedExcess(const EditorDocument &editor);
+    // What the window tells the user of a change refused for passing that limit.
+    static QString refusalText(TreeLimits::Excess excess);
 
     // Where the user opened or last saved the bundle; what the title shows and what a move or rename moves.
     const std::optional<QString> &path() const { return m_path; }
@@ -75,6 +81,8 @@ signals:
     void editorChanged();
     void pathChanged();
     void modifiedChanged(bool modified);
+    // A change was refused, the document unchanged; `text` tells the user why.
+    void refused(const QString &text);
 
 private:
     void setChangedWithoutUndo(bool changed);

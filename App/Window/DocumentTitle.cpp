@@ -135,6 +135,13 @@ void DocumentTitle::setDocument(const QString &name, const std::optional<QString
     m_name = name;
     m_path = path;
     m_button->setText(MenuText::literal(name));
+    // A name too long for the toolbar would push the whole title out of it: its middle gives way, so that both
+    // its start and its end (often a number or version) stay readable.
+    if (const int over = m_button->sizeHint().width() - widest; over > 0) {
+        const QFontMetrics metrics(m_button->font());
+        m_button->setText(MenuText::literal(
+            metrics.elidedText(name, Qt::ElideMiddle, std::max(0, metrics.horizontalAdvance(name) - over))));
+    }
     updateGeometry();
     m_button->setToolTip(path.value_or(tr("Not saved yet")));
     buildMenu();

@@ -47,6 +47,9 @@ private:
 class DocumentTitle : public QWidget {
     Q_OBJECT
 public:
+    // The button is never wider: a longer name is elided in the middle. As wide as the rename field grows.
+    static constexpr int widest = RenameField::maximumWidth;
+
     explicit DocumentTitle(QWidget *parent = nullptr);
 
     // The shown name and the file (none for a document never saved).

@@ -140,6 +140,11 @@ DocumentWindow::DocumentWindow(IconFileDocument *document, Surroundings surround
         m_appearanceBar->setThumbnails(m_thumbnails->images());
         m_exportSection->setThumbnails(m_thumbnails->images());
     });
+    // Thumbnails that fail keep their placeholder, which alone would not tell the user anything is wrong.
+    connect(m_thumbnails, &AppearanceThumbnails::errorChanged, this, [this] {
+        if (!m_thumbnails->error().isEmpty())
+            m_state->post(m_thumbnails->error());
+    });
     // The status banner comes and goes with the export: place it after the session changed.
     connect(m_export, &ExportSession::stateChanged, this, &DocumentWindow::placeOverlays, Qt::QueuedConnection);
     m_state->pointSelection = [this] { return m_canvasController->pointSelection(); };

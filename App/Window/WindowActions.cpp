@@ -50,8 +50,8 @@ std::optional<Fill> movedGradient(const std::optional<Fill> &fill, const Gradien
 
 } // namespace
 
-void WindowActions::perform(const std::optional<EditorCommand> &command, const QString &name) {
-    m_state.editing().perform(command, name);
+bool WindowActions::perform(const std::optional<EditorCommand> &command, const QString &name) {
+    return m_state.editing().perform(command, name);
 }
 
 void WindowActions::select(const QList<ElementID> &elements) {
@@ -262,7 +262,8 @@ std::optional<QList<ElementID>> WindowActions::duplicate(QList<ElementID> elemen
         duplicateCommand(m_state.editor(), elements, offset, m_state.appearance());
     if (!copies)
         return std::nullopt;
-    perform(copies->command, tr("Duplicate"));
+    if (!perform(copies->command, tr("Duplicate")))
+        return std::nullopt;
     select(copies->copies);
     m_state.lastDuplicate = WindowState::DuplicateRecord{elements, copies->copies};
     showOnCanvas();
@@ -298,7 +299,8 @@ void WindowActions::addGlow(const QList<LayerID> &layers) {
     const std::optional<NewGlows> glows = addGlowCommand(m_state.editor(), layers);
     if (!glows)
         return;
-    perform(glows->command, tr("Add Glow"));
+    if (!perform(glows->command, tr("Add Glow")))
+        return;
     QList<ElementID> elements;
     for (const LayerID &glow : glows->glows)
         elements.append(ElementID::layer(glow));
@@ -311,7 +313,8 @@ void WindowActions::insertShape(const ParametricShape &shape, const QString &nam
     const Signposter::Interval signpost = interval("Insert shape");
     const NewLayer inserted =
         insertShapeCommand(m_state.editor(), shape, name, center, m_state.selection());
-    perform(inserted.command, undoName);
+    if (!perform(inserted.command, undoName))
+        return;
     m_state.setSelection(Selection(ElementID::layer(inserted.layer)));
     showOnCanvas();
 }

@@ -75,7 +75,8 @@ public:
     void setGradient(const LayerID &layer, GradientTarget target, const GradientOrientation &orientation);
 
 private:
-    void perform(const std::optional<EditorCommand> &command, const QString &name);
+    // True when the command was applied.
+    bool perform(const std::optional<EditorCommand> &command, const QString &name);
     void editPoints(const PointSelection &points, const QString &name,
                     const std::function<std::optional<PointPath>(const PointPath &)> &change);
     // Align and distribute: the selected points of the one layer, else the elements.

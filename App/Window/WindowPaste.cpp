@@ -72,7 +72,8 @@ void WindowPaste::pasteOfferedArtwork(ClipboardOffer &offer) {
 void WindowPaste::pasteArtwork(const PastedArtwork &artwork) {
     // Built on the document as it is now: the decode may have taken a while.
     const NewLayer inserted = pasteCommand(m_state.editor(), artwork, m_state.selection());
-    m_state.editing().perform(inserted.command, tr("Paste"));
+    if (!m_state.editing().perform(inserted.command, tr("Paste")))
+        return;
     m_state.setSelection(Selection(ElementID::layer(inserted.layer)));
     showOnCanvas();
 }
@@ -97,7 +98,8 @@ void WindowPaste::pasteClip() {
                     m_state.post(clipRefused());
                     return;
                 }
-                m_state.editing().perform(pasted->command, tr("Paste"));
+                if (!m_state.editing().perform(pasted->command, tr("Paste")))
+                    return;
                 m_state.setSelection(Selection(pasted->pasted, m_state.editor()));
                 showOnCanvas();
             });

@@ -6,16 +6,14 @@
 #include "App/Window/WindowState.h"
 #include "Editor/Operations/References.h"
 
+#include "Platform/FileContents.h"
+#include "Platform/TreeLimits.h"
+
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QtConcurrent>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace vorla {
 
@@ -40,23 +38,8 @@ WindowReferences::WindowReferences(WindowState &state, std::unique_ptr<Reference
     : m_state(state), m_chooser(std::move(chooser)), m_workers(std::move(workers)) {}
 
 std::optional<QByteArray> WindowReferences::readFile(const QString &path) {
-    // Opened without blocking, so that a pipe put where the file was cannot hang the read, then checked on the
-    // very file that was opened.
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0)
-        return std::nullopt;
-    QFile file;
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > largestFile ||
-        !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(descriptor);
-        return std::nullopt;
-    }
-    // A file that grows while it is read is still held to the limit.
-    const QByteArray bytes = file.read(largestFile + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > largestFile)
-        return std::nullopt;
-    return bytes;
+    // The picture becomes one file of the bundle, which must stay within a bundle's limits to open again.
+    return FileContents::read(path, TreeLimits::largestFile).bytes();
 }
 
 void WindowReferences::chooseReference() {
@@ -109,7 +92,8 @@ void WindowReferences::addReference(const ReferenceImport &import) {
             addReferenceCommand(m_state.editor(), name, stored.data, stored.fileExtension, size);
         if (!added)
             return;
-        m_state.editing().perform(added->command, tr("Add Reference"));
+        if (!m_state.editing().perform(added->command, tr("Add Reference")))
+            return;
         m_state.setSelection(Selection(ElementID::reference(added->reference)));
     });
 }

@@ -22,9 +22,6 @@ class WindowState;
 // the window's banner and changes nothing; answers from the pool are used only while this object lives.
 class WindowReferences {
 public:
-    // Larger files are not pictures anyone traces over; refusing them keeps memory in bounds.
-    static constexpr qint64 largestFile = qint64(256) << 20;
-
     using Prepared = std::optional<std::pair<ReferenceImport, QSizeF>>;
     // The background work, on the pool unless a test answers it itself.
     struct Workers {
@@ -40,8 +37,9 @@ public:
     void pasteReference();
     void addReference(const ReferenceImport &import);
 
-    // The bytes of a regular file of at most `largestFile` bytes; none for anything else (a folder, a pipe, a
-    // device, a file that cannot be opened or is too large). Never blocks on a pipe. Worker threads only.
+    // The bytes of a regular file of at most TreeLimits::largestFile bytes, the most one file of a bundle may
+    // have; none for anything else (a folder, a pipe, a device, a file that cannot be opened or is too large).
+    // Never blocks on a pipe. Worker threads only.
     static std::optional<QByteArray> readFile(const QString &path);
 
     static Workers pool();

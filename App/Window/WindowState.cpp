@@ -30,6 +30,7 @@ WindowState::WindowState(IconFileDocument *document, AppServices *services, Wall
     connect(document, &IconFileDocument::editorChanged, this, &WindowState::documentChanged);
     connect(document->liveEdit(), &LiveEditSession::previewChanged, this, &WindowState::documentChanged);
     connect(document, &IconFileDocument::pathChanged, this, &WindowState::notify);
+    connect(document, &IconFileDocument::refused, this, &WindowState::post);
     if (services) {
         connect(services->settings(), &Settings::changed, this, &WindowState::settingChanged);
         connect(services, &AppServices::rendererChanged, this, &WindowState::notify);

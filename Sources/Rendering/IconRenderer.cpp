@@ -2,6 +2,7 @@
 
 #include "IconFormat/DecodingError.h"
 #include "IconFormat/JSONParser.h"
+#include "Platform/FileContents.h"
 #include "Platform/Raster.h"
 #include "Platform/Signposter.h"
 #include "Rendering/CancellationError.h"
@@ -10,7 +11,6 @@
 #include "Rendering/ScratchDirectory.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <algorithm>
 
@@ -145,12 +145,9 @@ RenderedImage IconRenderer::runTool(const IconBundle &bundle, const RenderReques
         const QString outputPath = QDir(scratch).filePath(QStringLiteral("Icon.png"));
         const ProcessResult result = m_runner->run(m_ictool, request.toolArguments(bundlePath, outputPath), stop);
         if (result.status == 0) {
-            QFile output(outputPath);
-            if (output.open(QIODevice::ReadOnly) && output.size() <= Raster::maximumByteCount) {
-                const QByteArray png = output.readAll();
-                if (PngStructure::isComplete(png))
-                    return RenderedImage(request, png);
-            }
+            const std::optional<QByteArray> png = FileContents::read(outputPath, Raster::maximumByteCount).bytes();
+            if (png && PngStructure::isComplete(*png))
+                return RenderedImage(request, *png);
         }
         throw RenderingError::toolFailed(RenderingError::Tool::ictool, result.status, result.combinedText());
     });

@@ -5,10 +5,13 @@
 #include "Editor/EditorDocument.h"
 #include "IconFormat/IconBundle.h"
 #include "IconFormat/IconDocument.h"
+#include "Platform/TreeLimits.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace vorla::test {
 
@@ -54,6 +57,29 @@ inline std::map<QString, QByteArray> sidecarFiles(const QByteArray &json) {
 // The editable fixture: three groups, three references.
 inline EditorDocument threeGroups() {
     return EditorDocument(bundleWith(threeGroupsJson, sidecarFiles(threeReferencesSidecarJson)));
+}
+
+// What the document's saved bundle comes to, every file counted.
+inline qint64 savedByteCount(const EditorDocument &document) {
+    const std::function<qint64(const FileWrapper &)> count = [&](const FileWrapper &tree) {
+        qint64 total = tree.regularFileContents().size();
+        for (const auto &[name, child] : tree.fileWrappers())
+            total += count(child);
+        return total;
+    };
+    return count(document.bundleForSaving().fileWrapper());
+}
+
+// The editable fixture with two large assets beside it, so that its saved bundle comes to `room` bytes under the
+// most a bundle may hold. Both are views of `large` (TreeLimits::largestFile bytes, kept by the caller while the
+// document lives): the test holds 256 MB, not 512.
+inline EditorDocument nearlyFullDocument(const QByteArray &large, qint64 room) {
+    IconBundle bundle = threeGroups().bundleForSaving();
+    bundle.assets.insert_or_assign("large 1.bin", large);
+    bundle.assets.insert_or_assign("large 2.bin", QByteArray());
+    const qint64 rest = TreeLimits::largestTree - savedByteCount(EditorDocument(bundle)) - room;
+    bundle.assets.insert_or_assign("large 2.bin", QByteArray::fromRawData(large.constData(), qsizetype(rest)));
+    return EditorDocument(bundle);
 }
 
 // The same icon beside a sidecar from a newer version, which cannot be read.

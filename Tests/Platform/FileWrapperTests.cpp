@@ -1,6 +1,7 @@
 #include "Platform/FileName.h"
 #include "Platform/FileWrapper.h"
 #include "Support/NativeTree.h"
+#include "Platform/TreeLimits.h"
 #include "Support/UnprivilegedFileAccess.h"
 
 #include <gtest/gtest.h>
@@ -394,7 +395,7 @@ TEST_F(FileWrapperTest, AFileOrATreeBeyondItsLimitFailsTheReadBeforeItIsRead) {
         QFile file(path(name));
         return file.open(QIODevice::WriteOnly) && file.resize(size);
     };
-    constexpr qint64 largestFile = qint64(256) << 20;
+    constexpr qint64 largestFile = TreeLimits::largestFile;
     ASSERT_TRUE(sparse("huge/huge.bin", qint64(40) << 30));
     ASSERT_TRUE(sparse("over/over.bin", largestFile + 1));
     ASSERT_TRUE(sparse("many/a.bin", largestFile) && sparse("many/b.bin", largestFile) && sparse("many/c.bin", 1));

@@ -1,10 +1,12 @@
 #include "App/Previews/AppearanceThumbnails.h"
 
 #include "Support/FakeTimer.h"
+#include "Support/FakeToolSearch.h"
 
 #include <QCoreApplication>
 #include <QPromise>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -22,13 +24,13 @@ public:
         IconBundle bundle;
         RenderRequest request;
         std::stop_token stop;
-        std::shared_ptr<QPromise<std::optional<QImage>>> promise;
+        std::shared_ptr<QPromise<AppearanceThumbnails::Rendered>> promise;
     };
 
     AppearanceThumbnails::Launcher launcher() {
         return [this](const IconBundle &bundle, const RenderRequest &request, const std::shared_ptr<IconRenderer> &,
                       std::stop_token stop) {
-            auto promise = std::make_shared<QPromise<std::optional<QImage>>>();
+            auto promise = std::make_shared<QPromise<AppearanceThumbnails::Rendered>>();
             promise->start();
             m_renders.push_back({bundle, request, stop, promise});
             return promise->future();
@@ -48,9 +50,10 @@ public:
                                  [](const Render &r) { return !r.promise->future().isFinished(); }));
     }
 
-    // Finishes render `index` with an image, or with none, and lets the GUI thread take the result.
-    void finish(std::size_t index, std::optional<QImage> image) {
-        m_renders.at(index).promise->addResult(image);
+    // Finishes render `index` with an image, or with none and the error given, and lets the GUI thread take the
+    // result.
+    void finish(std::size_t index, std::optional<QImage> image, const QString &error = {}) {
+        m_renders.at(index).promise->addResult(AppearanceThumbnails::Rendered{std::move(image), error});
         m_renders.at(index).promise->finish();
         QCoreApplication::sendPostedEvents();
     }
@@ -186,6 +189,48 @@ TEST_F(AppearanceThumbnailsTest, AFailedRenderKeepsTheOldImageAndThePassStillCou
     show(m_a, 0.25);
     EXPECT_FALSE(m_store->isWaiting());
     EXPECT_EQ(m_renders.all().size(), 12u);
+}
+
+// A failure keeps the placeholder, which alone tells nothing: its error stays told until a render succeeds. A render
+// stopped or an image that does not decode has no error to tell.
+TEST_F(AppearanceThumbnailsTest, AFailedRendersErrorIsToldOnceUntilARenderSucceeds) {
+    QSignalSpy told(m_store.get(), &AppearanceThumbnails::errorChanged);
+    show(m_a);
+    elapse();
+    m_renders.finish(0, std::nullopt);
+    EXPECT_EQ(m_store->error(), "");
+    m_renders.finish(1, std::nullopt, QStringLiteral("No space left"));
+    m_renders.finish(2, std::nullopt, QStringLiteral("No space left"));
+    EXPECT_EQ(m_store->error(), "No space left");
+    EXPECT_EQ(told.count(), 1);
+    m_renders.finish(3, std::nullopt, QStringLiteral("Broken"));
+    EXPECT_EQ(m_store->error(), "Broken");
+    m_renders.finish(4, std::nullopt);
+    EXPECT_EQ(m_store->error(), "Broken") << "a render with nothing to tell leaves the error";
+    m_renders.finish(5, FakeRenders::pixel(qRgb(2, 2, 2)));
+    EXPECT_EQ(m_store->error(), "");
+    EXPECT_EQ(told.count(), 3);
+    EXPECT_EQ(m_store->images().size(), 1);
+}
+
+// The renderer's own failure, as a full temporary folder gives it: no scratch copy of the bundle can be made (here
+// the temporary folder is a plain file).
+TEST(AppearanceThumbnailRenders, ARenderThatCannotWriteItsScratchCopyTellsTheSystemsReason) {
+    QTemporaryDir folder;
+    const QString notAFolder = folder.filePath(QStringLiteral("tmp"));
+    QFile plain(notAFolder);
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    auto runner = std::make_shared<test::FakeRunner>();
+    auto renderer = std::make_shared<IconRenderer>(QStringLiteral("/fake/ictool"), runner, notAFolder, 8, 1 << 20);
+    AppearanceThumbnails store;
+    QSignalSpy told(&store, &AppearanceThumbnails::errorChanged);
+    store.canvasGlassSettled(bundleNamed("a"));
+    store.show(bundleNamed("a"), 56, Tint::standard(), renderer);
+    ASSERT_TRUE(told.wait());
+    EXPECT_EQ(store.error(),
+              "The previews couldn't be rendered: the temporary folder can't be written (Not a directory).");
+    EXPECT_TRUE(store.images().isEmpty());
+    EXPECT_EQ(runner->runs(), QStringList{"/fake/ictool --version"}) << "nothing was rendered";
 }
 
 TEST_F(AppearanceThumbnailsTest, AnUnchangedRequestChangesNothingAndTheRenderedOneStartsNothing) {

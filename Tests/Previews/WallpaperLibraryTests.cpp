@@ -1,5 +1,7 @@
 #include "App/Previews/WallpaperLibrary.h"
 #include "App/Shell/AppServices.h"
+#include "Platform/Raster.h"
+#include "Support/AddressSpaceLimit.h"
 #include "Support/FakeToolSearch.h"
 
 #include "Printers.h"
@@ -177,6 +179,18 @@ TEST_F(WallpaperLibraryTest, ThumbnailsAreCutOrShrunkAsEachUseSays) {
     const QList<CountingDecoder::Call> calls = m_decoder.calls();
     EXPECT_TRUE(calls.contains(CountingDecoder::Call{QStringLiteral("wide.jpeg"), 291}));
     EXPECT_TRUE(calls.contains(CountingDecoder::Call{QStringLiteral("tall.png"), 160}));
+}
+
+// Decoding a wallpaper takes the memory its file and picture need, never the most a wallpaper file may have: under
+// an address-space limit the picture still shows, where reserving that most would leave it black.
+TEST_F(WallpaperLibraryTest, DecodingAFileReservesWhatItHoldsNotTheLimit) {
+    if (test::addressSpaceIsSanitized())
+        GTEST_SKIP() << "the sanitizer's own mappings need more address space than the limit leaves";
+    writeFile(builtInFile(QStringLiteral("small.png")), encoded({64, 32}, Qt::red, "png"));
+    EXPECT_TRUE(test::succeedsWithinAddressSpace(Raster::maximumByteCount / 2, [&] {
+        const QImage picture = WallpaperLibrary::decodeFile(builtInFile(QStringLiteral("small.png")), 64);
+        return picture.size() == QSize(64, 32) && picture.pixelColor(10, 10) == QColor(Qt::red);
+    }));
 }
 
 TEST_F(WallpaperLibraryTest, NothingIsDecodedBeforeTheFoldersAreKnown) {

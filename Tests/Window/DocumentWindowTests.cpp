@@ -289,6 +289,29 @@ TEST(DocumentWindow, PastesFromTheCanvasAndTheMenusSelectWhatTheyAddedOrAnswerIn
     window->close();
 }
 
+// Thumbnails that cannot render keep their placeholders, and the banner tells why: here no scratch copy of the
+// bundle can be made, as in a full temporary folder (the temporary folder is a plain file).
+TEST(DocumentWindow, ThumbnailsThatCannotRenderTellWhyInTheBanner) {
+    QTemporaryDir folder;
+    const QString notAFolder = folder.filePath(QStringLiteral("tmp"));
+    QFile plain(notAFolder);
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    auto services = servicesWithTool(notAFolder);
+    IconFileDocument document(threeGroups(), QStringLiteral("/icons/Weather.icon"));
+    DocumentWindow::Surroundings surroundings;
+    surroundings.services = services.get();
+    surroundings.timers = [] { return std::make_unique<FakeTimer>(); };
+    surroundings.slideDuration = std::chrono::milliseconds(0);
+    auto window = std::make_unique<DocumentWindow>(&document, std::move(surroundings));
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->state().message().has_value(); }, 10000));
+    const QString told =
+        QStringLiteral("The previews couldn't be rendered: the temporary folder can't be written (Not a directory).");
+    EXPECT_EQ(window->state().message()->text, told);
+    EXPECT_EQ(window->banner()->text(), told);
+}
+
 TEST(DocumentWindow, TheViewMenuHidesAndShowsThePanelsAndLeavesPreviewsChoiceAlone) {
     App app;
     DocumentWindow *window = app.windowOf(app.app->documents().newDocument());

@@ -22,11 +22,12 @@ inline std::unique_ptr<AppServices> servicesWithoutTools() {
         toollessEnvironment(), std::make_unique<Settings>(Settings::Storage::memory));
 }
 
-// Services that found the renderer tool (a fake one that renders nothing).
-inline std::unique_ptr<AppServices> servicesWithTool() {
+// Services that found the renderer tool (a fake one that renders nothing), with scratch folders made in
+// `temporaryFolder`.
+inline std::unique_ptr<AppServices> servicesWithTool(const QString &temporaryFolder = privateTemporaryFolder()) {
     auto services = std::make_unique<AppServices>(
         AppServices::Environment{std::make_shared<FakeFileSystem>(true), std::make_shared<FakeRunner>(),
-                                 std::make_shared<FakeRunner>(), privateTemporaryFolder()},
+                                 std::make_shared<FakeRunner>(), temporaryFolder},
         std::make_unique<Settings>(Settings::Storage::memory));
     QSignalSpy located(services.get(), &AppServices::locatingFinished);
     EXPECT_TRUE(located.wait());

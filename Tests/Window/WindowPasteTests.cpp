@@ -42,8 +42,8 @@ struct PasteWindow {
     WindowPaste paste;
     int canvasHandovers = 0;
 
-    explicit PasteWindow(WindowPaste::Workers workers = WindowPaste::pool())
-        : document(threeGroups()),
+    explicit PasteWindow(WindowPaste::Workers workers = WindowPaste::pool(), EditorDocument editor = threeGroups())
+        : document(std::move(editor)),
           state(std::make_unique<WindowState>(&document, services.get(), nullptr, std::make_unique<FakeTimer>())),
           actions(*state), paste(*state, std::move(workers)) {
         paste.showOnCanvas = [this] { ++canvasHandovers; };
@@ -180,6 +180,24 @@ TEST(WindowPaste, ArtworkBecomesOneSelectedLayerThatOneUndoTakesAway) {
         window.undo().undo();
         EXPECT_EQ(window.editor(), before);
     }
+}
+
+// What is saved must open again: artwork that would take the bundle past the most it may hold is refused with the
+// reason, and nothing changes, the selection included.
+TEST(WindowPaste, ArtworkThatWouldPassTheBundlesLimitIsRefusedWithItsReason) {
+    const QByteArray large(qsizetype(TreeLimits::largestFile), 'v');
+    PasteWindow window(WindowPaste::pool(), nearlyFullDocument(large, 16));
+    const EditorDocument before = window.editor();
+    const Selection selected(layerAt(before, 1, 0));
+    window.state->setSelection(selected);
+    putOnClipboard({{QStringLiteral("image/svg+xml"), svg}});
+    window.pasteAndWait();
+    EXPECT_EQ(window.message(), "This can't be added: the icon's files would come to more than 512 MB, the most they "
+                                "may have together.");
+    EXPECT_EQ(window.undo().count(), 0);
+    EXPECT_EQ(window.editor(), before);
+    EXPECT_EQ(window.state->selection(), selected);
+    EXPECT_EQ(window.canvasHandovers, 0);
 }
 
 // The clip's command comes from the pool built on a snapshot: it is used while document and selection are as they

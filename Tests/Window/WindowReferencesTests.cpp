@@ -1,5 +1,6 @@
 #include "App/Window/WindowReferences.h"
 #include "App/Window/WindowState.h"
+#include "Support/AddressSpaceLimit.h"
 #include "Support/CountingMimeData.h"
 #include "Support/EncodedImage.h"
 #include "Support/OnePagePdf.h"
@@ -86,7 +87,7 @@ TEST(WindowReferences, AChosenFileIsAddedNamedAfterItOrRefusedWithItsMessage) {
         QFile file(giant);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         // Sparse: no disk is spent on it.
-        ASSERT_TRUE(file.resize(WindowReferences::largestFile + 1));
+        ASSERT_TRUE(file.resize(TreeLimits::largestFile + 1));
     }
     const QString pipe = folder.filePath(QStringLiteral("pipe.png"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
@@ -137,6 +138,45 @@ TEST(WindowReferences, AChosenFileIsAddedNamedAfterItOrRefusedWithItsMessage) {
         window.undo().undo();
         EXPECT_EQ(window.editor(), before);
     }
+}
+
+// What is saved must open again: a picture that would take the bundle past the most it may hold is refused with the
+// reason, and nothing changes.
+TEST(WindowReferences, APictureThatWouldPassTheBundlesLimitIsRefusedWithItsReason) {
+    QTemporaryDir folder;
+    const QString picture = folder.filePath(QStringLiteral("Sketch.png"));
+    {
+        QFile file(picture);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(imageBytes("PNG")) > 0);
+    }
+    const QByteArray large(qsizetype(TreeLimits::largestFile), 'v');
+    ReferencesWindow window(nearlyFullDocument(large, 16));
+    const EditorDocument before = window.editor();
+    const Selection selected(referenceAt(before, 1));
+    window.state.setSelection(selected);
+    window.chosenPath = picture;
+    window.wait([&] { window.references.chooseReference(); });
+    EXPECT_EQ(window.message(), "This can't be added: the icon's files would come to more than 512 MB, the most they "
+                                "may have together.");
+    EXPECT_EQ(window.undo().count(), 0);
+    EXPECT_EQ(window.editor(), before);
+    EXPECT_EQ(window.state.selection(), selected);
+}
+
+// Reading the chosen file takes what the file holds, never the most a file may have: under an address-space limit
+// a picture is still read.
+TEST(WindowReferences, ReadingAChosenFileReservesWhatItHoldsNotTheLimit) {
+    if (addressSpaceIsSanitized())
+        GTEST_SKIP() << "the sanitizer's own mappings need more address space than the limit leaves";
+    QTemporaryDir folder;
+    const QString picture = folder.filePath(QStringLiteral("Sketch.png"));
+    const QByteArray bytes = imageBytes("PNG");
+    {
+        QFile file(picture);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    }
+    EXPECT_TRUE(succeedsWithinAddressSpace(TreeLimits::largestFile / 2,
+                                           [&] { return WindowReferences::readFile(picture) == bytes; }));
 }
 
 TEST(WindowReferences, TheClipboardsPictureIsAddedAsReferenceOrRefused) {

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -19,10 +20,11 @@ namespace {
 // A shown window over the three-group fixture, with services that found no tool and timers the test fires.
 struct ToolbarWindow {
     std::unique_ptr<AppServices> services = servicesWithoutTools();
-    IconFileDocument document{threeGroups(), QStringLiteral("/icons/Weather.icon")};
+    IconFileDocument document;
     std::unique_ptr<DocumentWindow> window;
 
-    ToolbarWindow() {
+    explicit ToolbarWindow(const QString &path = QStringLiteral("/icons/Weather.icon"))
+        : document(threeGroups(), path) {
         DocumentWindow::Surroundings surroundings;
         surroundings.services = services.get();
         surroundings.timers = [] { return std::make_unique<FakeTimer>(); };
@@ -52,6 +54,39 @@ TEST(WindowToolbar, ItemsComeInTheirOrderInsertFirstAndZoomLast) {
     EXPECT_TRUE(qobject_cast<InsertMenuButton *>(order[0]));
     EXPECT_TRUE(qobject_cast<DocumentTitle *>(order[1]));
     EXPECT_TRUE(qobject_cast<ZoomMenuButton *>(order[2]));
+}
+
+// However long the name, the title stays in the toolbar beside the other items: a name too wide gives way in its
+// middle, keeping its start and its end.
+TEST(WindowToolbar, ALongNameIsElidedInItsMiddleAndTheTitleStaysInTheToolbar) {
+    const QString longName = QStringLiteral("Start of it ") + QString(226, u'm') + QStringLiteral(" and its end");
+    ASSERT_EQ(longName.size(), 250);
+    const struct {
+        const char *situation;
+        QString name;
+        bool elided;
+    } cases[] = {{"a short name", QStringLiteral("Weather & Co"), false}, {"a name of 250 characters", longName, true}};
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.situation);
+        ToolbarWindow window(QStringLiteral("/icons/") + row.name + QStringLiteral(".icon"));
+        auto *title = window.find<DocumentTitle>();
+        ASSERT_TRUE(title);
+        QToolBar *toolbar = window.window->toolbar();
+        EXPECT_TRUE(title->isVisibleTo(window.window.get()));
+        EXPECT_TRUE(toolbar->rect().contains(title->geometry())) << "the title went out of the toolbar";
+        EXPECT_LE(title->width(), DocumentTitle::widest);
+        const QString shown = title->button()->text().replace(QStringLiteral("&&"), QStringLiteral("&"));
+        if (!row.elided) {
+            EXPECT_EQ(shown, row.name);
+            continue;
+        }
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("Start of it"))) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(QStringLiteral("and its end"))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QChar(0x2026)));
+        EXPECT_LT(shown.size(), row.name.size());
+        // The whole path, name and all, is the title's help.
+        EXPECT_TRUE(title->button()->toolTip().contains(row.name));
+    }
 }
 
 TEST(WindowToolbar, TheInsertMenuArmsTheCanvasToolsWithADividerBeforeTheLineAndThePen) {

@@ -5,6 +5,7 @@
 #include "Editor/ElementClip.h"
 #include "Editor/SpecializableEditing.h"
 #include "IconFormat/IconFormatError.h"
+#include "Platform/FileContents.h"
 #include "Platform/Raster.h"
 
 #include <QFile>
@@ -12,7 +13,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <set>
@@ -40,36 +40,20 @@ int openFolderIn(int parent, const char *name) {
 
 // The file's bytes when it is a regular file of at most `limit` bytes, else an error text.
 std::variant<QByteArray, QString> readRegularFile(int folder, const QByteArray &name, qint64 limit) {
-    const int fd = ::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
-    struct stat status {};
-    QByteArray bytes;
-    QString error;
-    if (::fstat(fd, &status) != 0)
-        error = QString::fromLocal8Bit(std::strerror(errno));
-    else if (!S_ISREG(status.st_mode))
-        error = QStringLiteral("not a regular file");
-    else if (status.st_size > limit)
-        error = QStringLiteral("larger than %1 bytes").arg(limit);
-    else {
-        bytes.resize(qsizetype(status.st_size));
-        qsizetype done = 0;
-        while (done < bytes.size()) {
-            const ssize_t count = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
-            if (count < 0 && errno == EINTR)
-                continue;
-            if (count <= 0)
-                break;
-            done += count;
-        }
-        if (done != bytes.size())
-            error = QStringLiteral("could not be read whole");
+    const FileContents file = FileContents::read(folder, name, limit, FileContents::Links::refuse);
+    switch (file.status()) {
+    case FileContents::Status::read:
+        return *file.bytes();
+    case FileContents::Status::absent:
+        return QString::fromLocal8Bit(std::strerror(ENOENT));
+    case FileContents::Status::notRegularFile:
+        return QStringLiteral("not a regular file");
+    case FileContents::Status::tooLarge:
+        return QStringLiteral("larger than %1 bytes").arg(limit);
+    case FileContents::Status::failed:
+        break;
     }
-    ::close(fd);
-    if (!error.isEmpty())
-        return error;
-    return bytes;
+    return file.systemText();
 }
 
 IconDocument decodedDocument(const QByteArray &json) {

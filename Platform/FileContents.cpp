@@ -1,0 +1,88 @@
+#include "Platform/FileContents.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vorla {
+
+namespace {
+
+class OpenFile {
+public:
+    explicit OpenFile(int descriptor) : m_descriptor(descriptor) {}
+    OpenFile(const OpenFile &) = delete;
+    OpenFile &operator=(const OpenFile &) = delete;
+    ~OpenFile() {
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+    }
+    int get() const { return m_descriptor; }
+
+private:
+    int m_descriptor;
+};
+
+} // namespace
+
+FileContents FileContents::read(int folder, const QByteArray &name, qint64 limit, Links links) {
+    const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (links == Links::refuse ? O_NOFOLLOW : 0);
+    const OpenFile file(::openat(folder, name.constData(), flags));
+    if (file.get() < 0) {
+        if (errno == ENOENT)
+            return {Status::absent};
+        // O_NOFOLLOW met a symbolic link.
+        if (errno == ELOOP && links == Links::refuse)
+            return {Status::notRegularFile};
+        return {Status::failed, errno};
+    }
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0)
+        return {Status::failed, errno};
+    if (!S_ISREG(status.st_mode))
+        return {Status::notRegularFile};
+    if (status.st_size > limit)
+        return {Status::tooLarge};
+
+    // One buffer of the size the file has, so each byte is copied once; a file that grows meanwhile is read on, the
+    // buffer growing by half, until one byte past the limit tells that it has gone beyond it.
+    const qint64 past = limit + 1;
+    QByteArray bytes(qsizetype(std::clamp<qint64>(status.st_size, 0, limit)) + 1, Qt::Uninitialized);
+    qsizetype filled = 0;
+    for (;;) {
+        if (filled > limit)
+            return {Status::tooLarge};
+        if (filled == bytes.size())
+            bytes.resize(
+                qsizetype(std::min<qint64>(bytes.size() + std::max<qsizetype>(bytes.size() / 2, 64 * 1024), past)));
+        const ssize_t count = ::read(file.get(), bytes.data() + filled, size_t(bytes.size() - filled));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return {Status::failed, errno};
+        if (count == 0) {
+            bytes.truncate(filled);
+            return FileContents(std::move(bytes));
+        }
+        filled += count;
+    }
+}
+
+FileContents FileContents::read(const QString &path, qint64 limit) {
+    const QByteArray native = QFile::encodeName(path);
+    if (native.isEmpty())
+        return {Status::absent};
+    return read(AT_FDCWD, native, limit, Links::follow);
+}
+
+QString FileContents::systemText() const {
+    return QString::fromStdString(std::generic_category().message(m_systemError));
+}
+
+} // namespace vorla
