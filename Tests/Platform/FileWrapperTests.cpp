@@ -1,7 +1,7 @@
 #include "Platform/FileName.h"
 #include "Platform/FileWrapper.h"
-#include "Support/NativeTree.h"
 #include "Platform/TreeLimits.h"
+#include "Support/NativeTree.h"
 #include "Support/UnprivilegedFileAccess.h"
 
 #include <gtest/gtest.h>
