@@ -677,6 +677,8 @@ TEST_F(Controller, MovingALinkToAnotherFileSystemMovesTheLinkAndLeavesItsTarget)
     EXPECT_TRUE(m_controller.save(document));
     EXPECT_TRUE(QFileInfo(moved).isSymLink());
     EXPECT_EQ(IconFileDocument::read(target).bundle().document, document->editor().bundle().document);
+}
+
 // Every entry of the folder by its native name, hidden ones included.
 QList<QByteArray> nativeEntriesOf(const QString &folder) {
     QList<QByteArray> names;
