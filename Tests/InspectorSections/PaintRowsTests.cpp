@@ -333,6 +333,24 @@ TEST_F(PaintRowsTest, PressingTheOtherKnobFromAReaderMovesThePickerThere) {
     EXPECT_FALSE(start->state().selected);
 }
 
+// Every field of the stop's picker has a name a reader hears.
+TEST_F(PaintRowsTest, ThePickersFieldsAreNamed) {
+    show(Fill::linearGradient({red, blue}));
+    QTest::mousePress(button(0), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_TRUE(stopPickerOpen());
+    QStringList names;
+    for (QAccessibleInterface *field : vorla::test::accessibleElements(
+             QAccessible::queryAccessibleInterface(rows.picker()->picker()),
+             [](QAccessibleInterface *element) { return element->role() == QAccessible::EditableText; }))
+        names.append(field->text(QAccessible::Name));
+    const QStringList rgb{QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue"), QStringLiteral("Hex"),
+                          QStringLiteral("Opacity")};
+    const QStringList hsb{QStringLiteral("Hue"), QStringLiteral("Saturation"), QStringLiteral("Brightness"),
+                          QStringLiteral("Hex"), QStringLiteral("Opacity")};
+    EXPECT_TRUE(names == rgb || names == hsb) << names.join(QStringLiteral(", ")).toStdString();
+}
+
 // The colour buttons are named after their row: a gradient's by its stop, a plain colour's as "Color".
 TEST_F(PaintRowsTest, ColourButtonsAreNamedAfterTheirRow) {
     struct Case {
