@@ -5,8 +5,8 @@
 #include "Platform/Path.h"
 #include "Shapes/ParametricShape.h"
 
-#include <QFontDatabase>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QWheelEvent>
@@ -111,6 +111,10 @@ void CanvasWidget::update(const EditorDocument &document, const Selection &selec
         relayout(true);
     }
 
+    const QString name = accessibleNameFor(document, selection);
+    if (accessibleName() != name)
+        setAccessibleName(name);
+
     // A marquee keeps the selection it is building.
     const std::optional<CanvasDrag> selecting = m_tools.selectionTool().gesture();
     if (!(selecting && selecting->is<CanvasDrag::Marquee>()) && (!sameAppearance || !(selection == m_selection))) {
@@ -127,11 +131,21 @@ void CanvasWidget::update(const EditorDocument &document, const Selection &selec
     }
 }
 
+QString CanvasWidget::accessibleNameFor(const EditorDocument &document, const Selection &selection) {
+    const QString canvas = QStringLiteral("Canvas");
+    if (selection.isEmpty())
+        return canvas;
+    const QString selected = selection.count() == 1 ? document.displayName(selection.elements.first())
+                                                    : QString::number(selection.count()) + QStringLiteral(" items");
+    return canvas + QStringLiteral(", ") + selected + QStringLiteral(" selected");
+}
+
 // Lays the stored document out for the stored rendition; `documentChanged` also settles the glass.
 void CanvasWidget::relayout(bool documentChanged) {
     const bool wasEmpty = !m_canvasLayout;
     const ArtworkSizes &sizes = m_artworkSizes->sizes(m_document->bundle());
-    std::optional<CanvasLayout> before = std::exchange(m_canvasLayout, CanvasLayout(*m_document, sizes, m_rendition.appearance()));
+    std::optional<CanvasLayout> before =
+        std::exchange(m_canvasLayout, CanvasLayout(*m_document, sizes, m_rendition.appearance()));
     const bool drawingChanged = before && !sameDrawing(*before, *m_canvasLayout);
     m_timeline.lastLayout = std::chrono::steady_clock::now();
     ++m_timeline.layouts;
@@ -251,8 +265,8 @@ void CanvasWidget::updateSelectionOutline() {
             canTransform(*m_document, m_selection.elements, m_rendition.appearance()))
             for (int index = 0; index < 4; ++index) {
                 const QPointF corner = SelectionHandles::corner(outline, index);
-                m_handlesPath.addRoundedRect(QRectF(std::round(corner.x() - 4), std::round(corner.y() - 4), 8, 8),
-                                             1.5, 1.5);
+                m_handlesPath.addRoundedRect(QRectF(std::round(corner.x() - 4), std::round(corner.y() - 4), 8, 8), 1.5,
+                                             1.5);
             }
     }
     updateCursor();

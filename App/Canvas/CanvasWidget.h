@@ -18,14 +18,14 @@
 #include "App/Canvas/Tools/SelectionTool.h"
 #include "App/Shell/EditTarget.h"
 #include "App/Shell/SingleShotTimer.h"
-#include "Editor/SnapTargets.h"
 #include "Editor/CanvasLayout.h"
-#include "IconFormat/IconCanvas.h"
 #include "Editor/EditorDocument.h"
 #include "Editor/PointSelection.h"
-#include "Editor/WidthPointSelection.h"
 #include "Editor/Selection.h"
+#include "Editor/SnapTargets.h"
 #include "Editor/Viewport.h"
+#include "Editor/WidthPointSelection.h"
+#include "IconFormat/IconCanvas.h"
 #include "Rendering/Rendition.h"
 #include "Rendering/Tint.h"
 
@@ -101,6 +101,9 @@ public:
     // pipeline; later ones are ignored.
     void update(const EditorDocument &document, const Selection &selection,
                 const std::shared_ptr<GlassRenderer> &renderer, Rendition rendition, Tint tint);
+    // What a reader hears of the canvas: "Canvas", with the selection ("Canvas, BookBars selected", "Canvas,
+    // 3 items selected") when there is one.
+    static QString accessibleNameFor(const EditorDocument &document, const Selection &selection);
 
     void setOutlined(bool outlined);
     void setShowsGrid(bool shows);

@@ -1,8 +1,8 @@
 #include "App/Inspector/ColorButton.h"
 
 #include "App/Inspector/Checkerboard.h"
-#include "App/Shell/FocusRing.h"
 #include "App/Inspector/InspectorStyle.h"
+#include "App/Shell/FocusRing.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -19,12 +19,19 @@ const QRectF swatch(6, 3, 22, 16);
 
 } // namespace
 
-ColorButton::ColorButton(const QString &title, QWidget *parent) : QAbstractButton(parent), m_title(title) {
+ColorButton::ColorButton(const QString &title, QWidget *parent) : QAbstractButton(parent) {
     setFocusPolicy(Qt::TabFocus);
-    setAccessibleName(title + QStringLiteral(" color"));
+    setTitle(title);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     // Keyboard and accessibility presses; the mouse acts on press.
     connect(this, &QAbstractButton::clicked, this, [this] { onClick(); });
+}
+
+void ColorButton::setTitle(const QString &title) {
+    if (m_title == title && !accessibleName().isEmpty())
+        return;
+    m_title = title;
+    setAccessibleName(title + QStringLiteral(" color"));
 }
 
 void ColorButton::show(const std::optional<PickerColor> &color) {

@@ -20,6 +20,10 @@ public:
 
     std::function<void()> onClick = [] {};
 
+    // The name of the colour ("Color", "Start", "End"); a reader hears it followed by " color".
+    const QString &title() const { return m_title; }
+    void setTitle(const QString &title);
+
     // A colour, or the mixed state for none.
     void show(const std::optional<PickerColor> &color);
     using QAbstractButton::show;

@@ -17,6 +17,18 @@ FieldText::FieldText(QWidget *parent) : QLineEdit(parent) {
     QPalette clear = palette();
     clear.setColor(QPalette::Base, Qt::transparent);
     setPalette(clear);
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (!m_showing)
+            emit edited(text);
+    });
+}
+
+void FieldText::showText(const QString &text) {
+    if (this->text() == text)
+        return;
+    m_showing = true;
+    setText(text);
+    m_showing = false;
 }
 
 void FieldText::selectAllLater() {

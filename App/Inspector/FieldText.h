@@ -10,11 +10,16 @@ namespace vorla {
 // The text field inside the inspector's number fields and the colour picker's fields: no frame, no background.
 // Its owner handles the keys it cares about (returning true) before the line edit sees them, Tab and Shift+Tab
 // included, and hears when the focus comes and goes. Given a fitting font, a text too long for the field is set
-// in a smaller size of that font rather than scrolled, so no sign or digit is cut off.
+// in a smaller size of that font rather than scrolled, so no sign or digit is cut off. Its owner shows the
+// model's text with showText(); every other change of the text is the user's (typing, pasting, undoing, or a
+// reader setting it through the accessible text interface) and is reported through `edited`.
 class FieldText : public QLineEdit {
     Q_OBJECT
 public:
     explicit FieldText(QWidget *parent = nullptr);
+
+    // Shows the text without reporting it; does nothing when it is already shown.
+    void showText(const QString &text);
 
     std::function<void()> onFocus = [] {};
     std::function<void()> onFocusOut = [] {};
@@ -31,6 +36,9 @@ public:
     // The width a text can take without scrolling.
     int textRoom() const;
 
+signals:
+    void edited(const QString &text);
+
 protected:
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -42,6 +50,7 @@ private:
     void fit();
 
     std::optional<QFont> m_fittingFont;
+    bool m_showing = false;
 };
 
 } // namespace vorla

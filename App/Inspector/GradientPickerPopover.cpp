@@ -19,7 +19,9 @@ GradientPickerPopover::~GradientPickerPopover() {
     delete m_window;
 }
 
-bool GradientPickerPopover::isOpen() const { return m_window && m_window->isVisible(); }
+bool GradientPickerPopover::isOpen() const {
+    return m_window && m_window->isVisible();
+}
 
 void GradientPickerPopover::make() {
     if (m_window)
@@ -90,8 +92,11 @@ void GradientPickerPopover::show(std::optional<int> index) {
         m_window->setGeometry(placed(beside, anchor->window()->frameGeometry(), screen));
     }
     m_window->show();
-    if (!wasOpen)
+    if (!wasOpen) {
+        // The keys go to the picker as they go to the colour popover's, however the popover came up.
+        m_window->activateWindow();
         setMonitoring(true);
+    }
 }
 
 QRect GradientPickerPopover::placed(QRect frame, const QRect &window, const QRect &screen) {
@@ -127,11 +132,17 @@ void GradientPickerPopover::release() {
         m_bar->setStops({}, 0);
 }
 
-void GradientPickerPopover::dismiss() {
+void GradientPickerPopover::dismiss(bool focusBack) {
+    const QPointer<QWidget> anchor = m_shown ? anchors.value(*m_shown) : nullptr;
     m_shown.reset();
     closeQuietly();
     const auto notify = onClose;
     notify();
+    // After the close notice, which may hand the keys elsewhere: Escape leaves them where the popover came from.
+    if (focusBack && anchor && anchor->isVisible()) {
+        anchor->activateWindow();
+        anchor->setFocus(Qt::PopupFocusReason);
+    }
 }
 
 void GradientPickerPopover::setMonitoring(bool on) {
@@ -170,12 +181,12 @@ bool GradientPickerPopover::eventFilter(QObject *watched, QEvent *event) {
         if (canvas && (hit == canvas || canvas->isAncestorOf(hit)))
             return false;
         if (!onAnchor(mouse->globalPosition()))
-            dismiss();
+            dismiss(false);
         return false;
     }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape &&
         widget->window() == m_window) {
-        dismiss();
+        dismiss(true);
         return true;
     }
     return false;

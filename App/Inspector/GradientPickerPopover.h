@@ -22,7 +22,8 @@ class InlineColorPicker;
 // The popover of a gradient's stops: the stop bar over a colour picker for the selected stop, beside that
 // stop's button. It follows the user from stop to stop and stays open while the user clicks the canvas or the
 // stop buttons; a click anywhere else or Escape in it closes it (calling onClose, while the click still does
-// what it does), and closes its owner asks for never call onClose.
+// what it does), and closes its owner asks for never call onClose. It takes the keys when it opens, and Escape
+// gives them back to the stop's button.
 class GradientPickerPopover : public QObject {
     Q_OBJECT
 public:
@@ -69,7 +70,8 @@ private:
     void make();
     void fill();
     void closeQuietly();
-    void dismiss();
+    // Closes and notifies; with focusBack, the stop's button takes the keys again.
+    void dismiss(bool focusBack);
     void setMonitoring(bool on);
     bool onAnchor(QPointF global) const;
 

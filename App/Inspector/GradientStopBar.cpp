@@ -1,6 +1,8 @@
 #include "App/Inspector/GradientStopBar.h"
 
 #include "App/Inspector/InspectorStyle.h"
+#include "App/Shell/AccessibleButton.h"
+#include "App/Shell/AccessibleSource.h"
 
 #include <QAbstractButton>
 #include <QPainter>
@@ -12,7 +14,8 @@ namespace {
 
 constexpr int knobSide = 18;
 
-class StopKnob : public QAbstractButton {
+// The bar sets which knob is selected; a click, from the mouse or a reader, only asks for it.
+class StopKnob : public QAbstractButton, public AccessibleSource {
 public:
     StopKnob(PickerColor color, bool selected) : m_color(color) {
         setCheckable(true);
@@ -21,7 +24,12 @@ public:
         setFixedSize(knobSide + 5, knobSide + 5);
     }
 
+    QAccessibleInterface *makeAccessible() override {
+        return new AccessibleButton(this, {QAccessible::Button, [this] { click(); }, [this] { return isChecked(); }});
+    }
+
 protected:
+    void nextCheckState() override {}
     void paintEvent(QPaintEvent *) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -45,7 +53,9 @@ private:
 
 } // namespace
 
-GradientStopBar::GradientStopBar(QWidget *parent) : QWidget(parent) { setFixedSize(248, knobSide + 5); }
+GradientStopBar::GradientStopBar(QWidget *parent) : QWidget(parent) {
+    setFixedSize(248, knobSide + 5);
+}
 
 QString GradientStopBar::knobName(int index, int count) {
     if (index == 0)

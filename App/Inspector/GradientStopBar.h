@@ -12,7 +12,7 @@ class QAbstractButton;
 namespace vorla {
 
 // The whole gradient, 248 points wide, with one knob per stop spread evenly from end to end; the selected
-// knob carries an accent ring. Clicking a knob selects its stop.
+// knob carries an accent ring. Clicking a knob, or pressing it from a reader, selects its stop.
 class GradientStopBar : public QWidget {
     Q_OBJECT
 public:

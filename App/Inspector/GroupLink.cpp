@@ -1,7 +1,8 @@
 #include "App/Inspector/GroupLink.h"
 
-#include "App/Shell/FocusRing.h"
 #include "App/Inspector/InspectorStyle.h"
+#include "App/Shell/AccessibleButton.h"
+#include "App/Shell/FocusRing.h"
 #include "App/Shell/Symbols.h"
 
 #include <QFontMetricsF>
@@ -25,12 +26,21 @@ GroupLink::GroupLink(QWidget *parent) : QWidget(parent) {
     setFocusPolicy(Qt::TabFocus);
 }
 
+QAccessibleInterface *GroupLink::makeAccessible() {
+    return new AccessibleButton(this, {QAccessible::Button, [this] { activate(); }, {}});
+}
+
+void GroupLink::activate() {
+    // A copy: the click may replace onClick.
+    const auto click = onClick;
+    click();
+}
+
 void GroupLink::keyPressEvent(QKeyEvent *event) {
     const int key = event->key();
     if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) &&
         event->modifiers() == Qt::NoModifier) {
-        const auto click = onClick;
-        click();
+        activate();
         return;
     }
     QWidget::keyPressEvent(event);

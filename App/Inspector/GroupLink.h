@@ -1,6 +1,7 @@
 #pragma once
 
 #include "App/Inspector/RowTarget.h"
+#include "App/Shell/AccessibleSource.h"
 
 #include <QWidget>
 
@@ -9,8 +10,9 @@
 namespace vorla {
 
 // The link from a layer to its group: the group's name right-aligned before a chevron. Clicks reach it through
-// its row, which calls onClick; Tab reaches it, and Space or Return then calls onClick as well.
-class GroupLink : public QWidget, public RowTarget {
+// its row, which calls onClick; Tab reaches it, and Space or Return then calls onClick as well. For a reader it
+// is the button "Group", whose press calls onClick too.
+class GroupLink : public QWidget, public RowTarget, public AccessibleSource {
     Q_OBJECT
 public:
     explicit GroupLink(QWidget *parent = nullptr);
@@ -24,12 +26,15 @@ public:
     void setRowTarget(bool target) override;
 
     QSize sizeHint() const override { return {0, 24}; }
+    QAccessibleInterface *makeAccessible() override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void activate();
+
     QString m_name;
     bool m_rowTarget = false;
 };

@@ -22,13 +22,14 @@ HexField::HexField(QWidget *parent) : QWidget(parent), m_text(new FieldText) {
     secondary.setColor(QPalette::WindowText, InspectorStyle::secondaryLabel(palette()));
     hash->setPalette(secondary);
     m_text->setPlaceholderText(QStringLiteral("Hex"));
+    m_text->setAccessibleName(QStringLiteral("Hex"));
     m_text->setFont(InspectorStyle::digitsFont());
     m_text->onKey = [this](QKeyEvent *key) {
         if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
             return false;
         if (const auto next = parsed())
             write(*next);
-        m_text->setText(color().hex());
+        m_text->showText(color().hex());
         return true;
     };
     m_text->onFocus = [this] {
@@ -36,19 +37,21 @@ HexField::HexField(QWidget *parent) : QWidget(parent), m_text(new FieldText) {
         update();
     };
     m_text->onFocusOut = [this] {
-        m_text->setText(color().hex());
+        m_text->showText(color().hex());
         update();
     };
     layout->addWidget(hash);
     layout->addWidget(m_text, 1);
-    connect(m_text, &QLineEdit::textEdited, this, [this] {
+    connect(m_text, &FieldText::edited, this, [this] {
         const auto next = parsed();
         if (next && next->hex() != color().hex())
             write(*next);
     });
 }
 
-std::optional<PickerColor> HexField::parsed() const { return PickerColor::fromHex(m_text->text(), color().opacity); }
+std::optional<PickerColor> HexField::parsed() const {
+    return PickerColor::fromHex(m_text->text(), color().opacity);
+}
 
 void HexField::refresh() {
     const QString hex = color().hex();
@@ -57,8 +60,7 @@ void HexField::refresh() {
         if (current && current->hex() == hex)
             return;
     }
-    if (m_text->text() != hex)
-        m_text->setText(hex);
+    m_text->showText(hex);
 }
 
 void HexField::paintEvent(QPaintEvent *) {

@@ -29,7 +29,9 @@ namespace vorla {
 
 namespace {
 
-qint64 rounded(double value) { return qint64(std::round(value)); }
+qint64 rounded(double value) {
+    return qint64(std::round(value));
+}
 
 QColor faintLine(const QPalette &palette) {
     QColor line = InspectorStyle::label(palette);
@@ -160,10 +162,11 @@ InlineColorPicker::InlineColorPicker(Settings *settings, ScreenSampler *sampler,
             painter.fillRect(rect, hues);
         },
         [this](QPainter &painter, double width) {
-            drawKnob(painter, {width * m_hsb.hue, 7}, PickerColor::fromHSB({m_hsb.hue, 1, 1}, 1).displayColor(),
-                     false);
+            drawKnob(painter, {width * m_hsb.hue, 7}, PickerColor::fromHSB({m_hsb.hue, 1, 1}, 1).displayColor(), false);
         },
-        [this](double fraction) { setHSB({fraction, m_hsb.saturation, m_hsb.brightness}); });
+        [this](double fraction) {
+            setHSB({fraction, m_hsb.saturation, m_hsb.brightness});
+        });
     auto *bars = new QVBoxLayout;
     bars->setContentsMargins(0, 2, 0, 2);
     bars->setSpacing(10);
@@ -239,6 +242,7 @@ InlineColorPicker::InlineColorPicker(Settings *settings, ScreenSampler *sampler,
     if (showsOpacity) {
         m_opacity = new ValueField(QStringLiteral("A"), 0, 100, QStringLiteral("%"));
         m_opacity->setFixedWidth(84);
+        m_opacity->textField()->setAccessibleName(QStringLiteral("Opacity"));
         m_opacity->value = [this] { return rounded(m_color.opacity * 100); };
         m_opacity->write = [this](qint64 percent) {
             PickerColor next = m_color;
@@ -281,11 +285,16 @@ void InlineColorPicker::buildValueFields() {
     m_modeButton->setText((m_shownMode == Mode::hsb ? QStringLiteral("HSB") : QStringLiteral("RGB")) +
                           QStringLiteral(" \u2195"));
     if (m_shownMode == Mode::rgb) {
-        for (const auto channel : {&PickerColor::red, &PickerColor::green, &PickerColor::blue}) {
-            const QString letter = channel == &PickerColor::red     ? QStringLiteral("R")
-                                   : channel == &PickerColor::green ? QStringLiteral("G")
-                                                                     : QStringLiteral("B");
-            auto *field = new ValueField(letter, 0, 255, QString());
+        struct Channel {
+            double PickerColor::*member;
+            const char *letter;
+            const char *name;
+        };
+        for (const Channel part : {Channel{&PickerColor::red, "R", "Red"}, Channel{&PickerColor::green, "G", "Green"},
+                                   Channel{&PickerColor::blue, "B", "Blue"}}) {
+            const auto channel = part.member;
+            auto *field = new ValueField(QString::fromLatin1(part.letter), 0, 255, QString());
+            field->textField()->setAccessibleName(QString::fromLatin1(part.name));
             field->value = [this, channel] { return rounded(m_color.*channel * 255); };
             field->write = [this, channel](qint64 value) {
                 PickerColor next = m_color;
@@ -298,13 +307,16 @@ void InlineColorPicker::buildValueFields() {
         struct Part {
             double HSB::*member;
             const char *letter;
+            const char *name;
             double scale;
             const char *unit;
         };
-        for (const Part part : {Part{&HSB::hue, "H", 360, "\u00B0"}, Part{&HSB::saturation, "S", 100, "%"},
-                                Part{&HSB::brightness, "B", 100, "%"}}) {
-            auto *field = new ValueField(QString::fromLatin1(part.letter), 0, qint64(part.scale),
-                                         QString::fromUtf8(part.unit));
+        for (const Part part :
+             {Part{&HSB::hue, "H", "Hue", 360, "\u00B0"}, Part{&HSB::saturation, "S", "Saturation", 100, "%"},
+              Part{&HSB::brightness, "B", "Brightness", 100, "%"}}) {
+            auto *field =
+                new ValueField(QString::fromLatin1(part.letter), 0, qint64(part.scale), QString::fromUtf8(part.unit));
+            field->textField()->setAccessibleName(QString::fromLatin1(part.name));
             field->value = [this, part] { return rounded(m_hsb.*(part.member) * part.scale); };
             field->write = [this, part](qint64 value) {
                 HSB next = m_hsb;
@@ -393,7 +405,8 @@ void InlineColorPicker::copyHex() {
 
 void InlineColorPicker::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
-    m_initialFocus->start(std::chrono::milliseconds(30), [this] { m_hex->textField()->setFocus(Qt::OtherFocusReason); });
+    m_initialFocus->start(std::chrono::milliseconds(30),
+                          [this] { m_hex->textField()->setFocus(Qt::OtherFocusReason); });
 }
 
 } // namespace vorla

@@ -9,6 +9,8 @@ namespace vorla {
 
 InspectorPanel::InspectorPanel(QWidget *parent) : QScrollArea(parent) {
     setFrameShape(QFrame::NoFrame);
+    // It takes the keys when the pane is reached without a control to give them to: a reader names it.
+    setAccessibleName(QStringLiteral("Inspector"));
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

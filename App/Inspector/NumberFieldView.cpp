@@ -1,9 +1,9 @@
 #include "App/Inspector/NumberFieldView.h"
 
 #include "App/Inspector/FieldText.h"
-#include "App/Shell/FocusRing.h"
 #include "App/Inspector/InspectorStyle.h"
 #include "App/Inspector/ScrubbingView.h"
+#include "App/Shell/FocusRing.h"
 #include "App/Shell/Symbols.h"
 
 #include <QKeyEvent>
@@ -63,7 +63,7 @@ NumberFieldView::NumberFieldView(const Format &format, const QString &symbol, co
         commit();
     };
     m_textField->onKey = [this](QKeyEvent *event) { return handleKey(event); };
-    connect(m_textField, &QLineEdit::textEdited, this, [this] { m_typed = true; });
+    connect(m_textField, &FieldText::edited, this, [this] { m_typed = true; });
     m_unitLabel->setFont(InspectorStyle::digitsFont());
     setFocusProxy(m_textField);
     setFocusPolicy(Qt::ClickFocus);
@@ -93,8 +93,7 @@ void NumberFieldView::showValue() {
     }
     const QString text = m_mixed ? QString() : NumberFormat::text(m_value * m_format.scale, m_format.digits);
     m_textField->setPlaceholderText(m_mixed ? QStringLiteral("Mixed") : QString());
-    if (m_textField->text() != text)
-        m_textField->setText(text);
+    m_textField->showText(text);
 }
 
 void NumberFieldView::show(double value, bool mixed) {
@@ -159,8 +158,7 @@ void NumberFieldView::commit() {
 void NumberFieldView::ask(double value, bool live) {
     m_asked = value;
     const QString text = NumberFormat::text(value * m_format.scale, m_format.digits);
-    if (m_textField->text() != text)
-        m_textField->setText(text);
+    m_textField->showText(text);
     set(value, live);
     m_snapBack->start(std::chrono::milliseconds(150), [this, value] {
         if (m_asked != value)

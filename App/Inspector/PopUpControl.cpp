@@ -1,7 +1,8 @@
 #include "App/Inspector/PopUpControl.h"
 
-#include "App/Shell/FocusRing.h"
+#include "App/Inspector/AccessiblePopUp.h"
 #include "App/Inspector/InspectorStyle.h"
+#include "App/Shell/FocusRing.h"
 
 #include <QMenu>
 #include <QStandardItemModel>
@@ -82,6 +83,10 @@ QSize PopUpControl::sizeHint() const {
 
 QSize PopUpControl::minimumSizeHint() const {
     return m_fitsShownTitle ? sizeHint() : QComboBox::minimumSizeHint();
+}
+
+QAccessibleInterface *PopUpControl::makeAccessible() {
+    return new AccessiblePopUp(this);
 }
 
 void PopUpControl::showPopup() {

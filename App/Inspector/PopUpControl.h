@@ -1,5 +1,7 @@
 #pragma once
 
+#include "App/Shell/AccessibleSource.h"
+
 #include <QComboBox>
 #include <QIcon>
 
@@ -12,8 +14,8 @@ namespace vorla {
 // when the selected elements disagree, and the user can never pick it. Only the user's choices are reported;
 // the wheel is ignored, so scrolling the inspector over a pop-up never edits the document. It opens as a menu
 // like the window's others, with the current choice checked and placed over the control. Tab reaches it and
-// Space or Alt+Down opens the menu; a click does not take the keyboard focus.
-class PopUpControl : public QComboBox {
+// Space or Alt+Down opens the menu; a click does not take the keyboard focus. A reader knows it by its title.
+class PopUpControl : public QComboBox, public AccessibleSource {
     Q_OBJECT
 public:
     explicit PopUpControl(const QString &title, QWidget *parent = nullptr);
@@ -36,6 +38,8 @@ public:
     void setFitsShownTitle(bool fits);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+    QAccessibleInterface *makeAccessible() override;
 
 protected:
     void wheelEvent(QWheelEvent *event) override;

@@ -1,7 +1,8 @@
 #include "App/Inspector/SwitchControl.h"
 
-#include "App/Shell/FocusRing.h"
 #include "App/Inspector/InspectorStyle.h"
+#include "App/Shell/AccessibleButton.h"
+#include "App/Shell/FocusRing.h"
 
 #include <QPainter>
 
@@ -13,6 +14,10 @@ SwitchControl::SwitchControl(const QString &title, QWidget *parent) : QAbstractB
     setAccessibleName(title);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::clicked, this, [this](bool on) { onChange(on); });
+}
+
+QAccessibleInterface *SwitchControl::makeAccessible() {
+    return new AccessibleButton(this, {QAccessible::CheckBox, [this] { click(); }, [this] { return isChecked(); }});
 }
 
 void SwitchControl::paintEvent(QPaintEvent *) {

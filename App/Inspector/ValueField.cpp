@@ -36,7 +36,7 @@ ValueField::ValueField(const QString &label, qint64 minimum, qint64 maximum, con
             return false;
         const qint64 step = key->modifiers().testFlag(Qt::ShiftModifier) ? 10 : 1;
         set(value() + (key->key() == Qt::Key_Up ? step : -step));
-        m_text->setText(decimal());
+        m_text->showText(decimal());
         return true;
     };
     m_text->onFocus = [this] {
@@ -44,7 +44,7 @@ ValueField::ValueField(const QString &label, qint64 minimum, qint64 maximum, con
         update();
     };
     m_text->onFocusOut = [this] {
-        m_text->setText(decimal());
+        m_text->showText(decimal());
         update();
     };
     m_unit->setVisible(!unit.isEmpty());
@@ -53,7 +53,7 @@ ValueField::ValueField(const QString &label, qint64 minimum, qint64 maximum, con
     layout->addWidget(m_unit);
     setCursor(Qt::ArrowCursor);
     m_label->setCursor(Qt::SizeHorCursor);
-    connect(m_text, &QLineEdit::textEdited, this, [this](const QString &text) {
+    connect(m_text, &FieldText::edited, this, [this](const QString &text) {
         if (const auto number = read(text))
             set(*number);
     });
@@ -94,8 +94,7 @@ QString ValueField::decimal() const {
 void ValueField::refresh() {
     if (m_text->hasFocus() && read(m_text->text()) == value())
         return;
-    if (m_text->text() != decimal())
-        m_text->setText(decimal());
+    m_text->showText(decimal());
 }
 
 void ValueField::mousePressEvent(QMouseEvent *event) {

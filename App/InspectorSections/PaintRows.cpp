@@ -136,7 +136,9 @@ QString PaintRows::colorTitle(Fill::Kind kind, qsizetype index, qsizetype count)
     return QStringLiteral("Stop ") + QString::number(index + 1);
 }
 
-QList<IconColor> PaintRows::colors() const { return m_fill ? m_fill->colors() : QList<IconColor>(); }
+QList<IconColor> PaintRows::colors() const {
+    return m_fill ? m_fill->colors() : QList<IconColor>();
+}
 
 bool PaintRows::isTwoStopGradient() const {
     return m_fill && m_fill->kind() == Fill::Kind::linearGradient && m_fill->colors().size() == 2;
@@ -166,8 +168,8 @@ void PaintRows::add(InspectorSectionView *view) {
 }
 
 void PaintRows::makeDirectionRows() {
-    m_directionField = m_section.track(
-        new NumberFieldView(directionFormat, QString(), QString(), QStringLiteral("Direction")));
+    m_directionField =
+        m_section.track(new NumberFieldView(directionFormat, QString(), QString(), QStringLiteral("Direction")));
     m_directionField->set = [this](double degrees, bool live) {
         if (m_gradient)
             callCopy(m_gradient->turn, degrees, live);
@@ -185,8 +187,9 @@ void PaintRows::makeDirectionRows() {
     scrub.finish = [inspector] { inspector->commitLiveEdit(); };
     m_directionLabel->setScrub(scrub);
 
-    m_quickDirection = new SymbolButton(QStringLiteral("arrow.down"),
-                                        QStringLiteral("Across the whole layer: down, right or diagonally"), QSize(24, 22));
+    m_quickDirection =
+        new SymbolButton(QStringLiteral("arrow.down"),
+                         QStringLiteral("Across the whole layer: down, right or diagonally"), QSize(24, 22));
     auto *menu = new QMenu(m_quickDirection);
     for (const QuickChoice &choice : quickChoices) {
         QAction *action = menu->addAction(QString::fromLatin1(choice.title));
@@ -268,6 +271,7 @@ void PaintRows::show(const std::optional<Fill> &fill, bool mixed, bool showsNone
             row.label->setTitle(rowTitle);
             row.row->layoutControls();
         }
+        row.button->setTitle(rowTitle);
         row.button->show(mixed ? std::nullopt : PickerColor::fromIconColor(shown[index]));
         const bool picking = twoStops ? open == index : popover->anchor() == row.button;
         if (row.button->isPicking() != picking)
@@ -321,8 +325,8 @@ void PaintRows::clicked(int index, ColorButton *button) {
 
 void PaintRows::pickStop(std::optional<int> stop) {
     if (m_ends) {
-        callCopy(m_ends->pick,
-                 !stop ? std::nullopt : std::optional<GradientEnd>(*stop == 0 ? GradientEnd::start : GradientEnd::stop));
+        callCopy(m_ends->pick, !stop ? std::nullopt
+                                     : std::optional<GradientEnd>(*stop == 0 ? GradientEnd::start : GradientEnd::stop));
         return;
     }
     m_localStop = stop;

@@ -1,10 +1,10 @@
 #include "App/Previews/AppearanceBar.h"
 
-#include "App/Shell/NameLabel.h"
 #include "App/Previews/ThumbnailButton.h"
 #include "App/Previews/TintSlider.h"
 #include "App/Shell/FocusRing.h"
 #include "App/Shell/GlassSurface.h"
+#include "App/Shell/NameLabel.h"
 #include "App/Shell/Theme.h"
 
 #include <QEvent>
@@ -18,6 +18,7 @@ namespace vorla {
 AppearanceBar::AppearanceBar(QWidget *parent) : QWidget(parent), m_slider(new TintSlider(this)) {
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(QStringLiteral("Appearances"));
     for (std::size_t i = 0; i < m_thumbnails.size(); ++i) {
         const Rendition rendition = Rendition::allCases()[i];
         auto *button = new ThumbnailButton(rendition, this);
@@ -188,8 +189,8 @@ void AppearanceBar::paintEvent(QPaintEvent *) {
         if (!m_overridden.contains(button->rendition()))
             continue;
         const QRectF cell(button->geometry());
-        painter.drawEllipse(QRectF(cell.center().x() - dotSide / 2, cell.bottom() + 1 - dotSide + dotDrop, dotSide,
-                                   dotSide));
+        painter.drawEllipse(
+            QRectF(cell.center().x() - dotSide / 2, cell.bottom() + 1 - dotSide + dotDrop, dotSide, dotSide));
     }
 }
 

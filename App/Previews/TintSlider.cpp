@@ -13,6 +13,8 @@ TintSlider::TintSlider(QWidget *parent) : QWidget(parent), m_slider(new QSlider(
     m_slider->setRange(0, steps);
     m_slider->setFocusPolicy(Qt::NoFocus);
     m_slider->setToolTip(QStringLiteral("Tint Color"));
+    // The slider is what a reader reaches and reads the value of.
+    m_slider->setAccessibleName(QStringLiteral("Tint"));
     setToolTip(QStringLiteral("Tint Color"));
     setAccessibleName(QStringLiteral("Tint Color"));
     connect(m_slider, &QSlider::valueChanged, this, [this](int value) {

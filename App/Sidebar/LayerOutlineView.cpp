@@ -30,12 +30,15 @@ bool handsKeyToCanvas(int key) {
 
 LayerOutlineView::LayerOutlineView(QWidget *parent) : QTreeView(parent) {
     setHeaderHidden(true);
+    setAccessibleName(QStringLiteral("Layers"));
     setRootIsDecorated(false);
     setIndentation(12);
     setUniformRowHeights(true);
     setAnimated(false);
     setSelectionMode(ExtendedSelection);
-    setSelectionBehavior(SelectRows);
+    // Items, not rows: there is one column, and a reader's toggle of a row selects that row only through an item
+    // (by rows, Qt takes the row's place among its siblings for its place in the whole outline).
+    setSelectionBehavior(SelectItems);
     setExpandsOnDoubleClick(false);
     setEditTriggers(NoEditTriggers);
     setDragEnabled(true);
@@ -50,7 +53,9 @@ LayerOutlineView::LayerOutlineView(QWidget *parent) : QTreeView(parent) {
     viewport()->setBackgroundRole(QPalette::Window);
 }
 
-LayerOutlineModel *LayerOutlineView::outlineModel() const { return qobject_cast<LayerOutlineModel *>(model()); }
+LayerOutlineModel *LayerOutlineView::outlineModel() const {
+    return qobject_cast<LayerOutlineModel *>(model());
+}
 
 void LayerOutlineView::selectAll() {
     LayerOutlineModel *outline = outlineModel();
@@ -265,8 +270,8 @@ void LayerOutlineView::drawRow(QPainter *painter, const QStyleOptionViewItem &op
             chevron.lineTo(c.x() + s / 2, c.y());
             chevron.lineTo(c.x() - s / 2, c.y() + s);
         }
-        QColor color = background.isSelected ? palette().color(QPalette::HighlightedText)
-                                             : Theme::secondaryText(palette());
+        QColor color =
+            background.isSelected ? palette().color(QPalette::HighlightedText) : Theme::secondaryText(palette());
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         painter->setPen(QPen(color, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -331,9 +336,8 @@ void LayerOutlineView::startDrag(Qt::DropActions) {
     for (const QModelIndex &index : selectionModel()->selectedRows())
         if (outline->flags(index) & Qt::ItemIsDragEnabled)
             rows.append(index);
-    std::sort(rows.begin(), rows.end(), [this](const QModelIndex &a, const QModelIndex &b) {
-        return visualRect(a).top() < visualRect(b).top();
-    });
+    std::sort(rows.begin(), rows.end(),
+              [this](const QModelIndex &a, const QModelIndex &b) { return visualRect(a).top() < visualRect(b).top(); });
     if (rows.isEmpty())
         return;
     QList<ElementID> elements;

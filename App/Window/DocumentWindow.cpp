@@ -7,32 +7,31 @@
 #include "App/Export/ExportSection.h"
 #include "App/Export/ExportSession.h"
 #include "App/Export/ExportStatus.h"
+#include "App/Inspector/InlineColorPicker.h"
 #include "App/Inspector/InspectorContext.h"
 #include "App/Inspector/InspectorController.h"
 #include "App/Inspector/InspectorPanel.h"
-#include "App/InspectorSections/InspectorSectionList.h"
-#include "App/Inspector/InlineColorPicker.h"
 #include "App/Inspector/PickerColor.h"
+#include "App/InspectorSections/InspectorSectionList.h"
 #include "App/Previews/AppearanceBar.h"
-#include "App/Previews/BackdropPopover.h"
-#include "App/Shell/NameLabel.h"
 #include "App/Previews/AppearanceThumbnails.h"
+#include "App/Previews/BackdropPopover.h"
 #include "App/Previews/WallpaperControl.h"
 #include "App/Previews/WallpaperLibrary.h"
 #include "App/Previews/WallpaperView.h"
 #include "App/Shell/AppServices.h"
-#include "App/Sidebar/LayerSidebar.h"
 #include "App/Shell/DocumentController.h"
 #include "App/Shell/IconFileDocument.h"
+#include "App/Shell/NameLabel.h"
 #include "App/Shell/ScreenSampler.h"
 #include "App/Shell/Settings.h"
 #include "App/Shell/Symbols.h"
 #include "App/Shell/Theme.h"
 #include "App/Shell/WindowCommands.h"
 #include "App/Shell/WindowMenus.h"
+#include "App/Sidebar/LayerSidebar.h"
 #include "App/Window/DividerReset.h"
 #include "App/Window/DocumentTitle.h"
-#include "Editor/Operations/Insertion.h"
 #include "App/Window/GroupLimitNote.h"
 #include "App/Window/InsertMenuButton.h"
 #include "App/Window/MessageBanner.h"
@@ -40,6 +39,7 @@
 #include "App/Window/SoloBadge.h"
 #include "App/Window/WindowToolbar.h"
 #include "App/Window/ZoomMenuButton.h"
+#include "Editor/Operations/Insertion.h"
 
 #include <QCloseEvent>
 #include <QEasingCurve>
@@ -61,7 +61,9 @@ namespace {
 constexpr int overlayMargin = 12;
 
 // Side of the wallpaper square as a multiple of the icon's width on screen.
-double backdropSide(const Wallpaper &wallpaper) { return wallpaper.isCustom() ? 3.0 : 7.8; }
+double backdropSide(const Wallpaper &wallpaper) {
+    return wallpaper.isCustom() ? 3.0 : 7.8;
+}
 
 QWidget *spacer(int width = -1) {
     auto *spacer = new QWidget;
@@ -91,9 +93,10 @@ DocumentWindow::DocumentWindow(IconFileDocument *document, Surroundings surround
       m_wallpapers(surroundings.wallpapers),
       m_state(std::make_unique<WindowState>(document, surroundings.services, surroundings.wallpapers,
                                             surroundings.timers())),
-      m_actions(*m_state), m_paste(*m_state), m_commands(new WindowCommands(this)), m_canvasController(new CanvasController(this)),
-      m_thumbnails(new AppearanceThumbnails(this)), m_export(new ExportSession(this)),
-      m_sampler(ScreenSampler::make()), m_colorPicking(*m_state, m_sampler.get()), m_slideDuration(surroundings.slideDuration) {
+      m_actions(*m_state), m_paste(*m_state), m_commands(new WindowCommands(this)),
+      m_canvasController(new CanvasController(this)), m_thumbnails(new AppearanceThumbnails(this)),
+      m_export(new ExportSession(this)), m_sampler(ScreenSampler::make()), m_colorPicking(*m_state, m_sampler.get()),
+      m_slideDuration(surroundings.slideDuration) {
     setAttribute(Qt::WA_DeleteOnClose);
     resize(1200, 800);
     std::unique_ptr<WindowAlerts> alerts =
@@ -101,9 +104,9 @@ DocumentWindow::DocumentWindow(IconFileDocument *document, Surroundings surround
     m_fileActions = std::make_unique<DocumentFileActions>(*m_state, m_controller, std::move(alerts));
     std::unique_ptr<SingleShotTimer> dividerSteps = surroundings.timers();
     m_banner = new MessageBanner(surroundings.timers());
-    m_references = std::make_unique<WindowReferences>(
-        *m_state, surroundings.referenceChooser ? std::move(surroundings.referenceChooser)
-                                                : ReferenceChooser::panel(this));
+    m_references = std::make_unique<WindowReferences>(*m_state, surroundings.referenceChooser
+                                                                    ? std::move(surroundings.referenceChooser)
+                                                                    : ReferenceChooser::panel(this));
     m_exportFlow = new WindowExport(
         {m_state.get(), m_export,
          surroundings.exportDialogs ? std::move(surroundings.exportDialogs) : ExportDialogs::sheets(this),
@@ -192,8 +195,7 @@ void DocumentWindow::buildPanes() {
     m_wallpaperView = new WallpaperView(m_canvasHost);
     m_canvas = new CanvasWidget(m_canvasHost);
     m_canvasController->setCanvas(m_canvas);
-    m_canvasController->setWallpaper(m_wallpaperView,
-                                     [this](const QRectF &frame) { m_wallpaperView->follow(frame); });
+    m_canvasController->setWallpaper(m_wallpaperView, [this](const QRectF &frame) { m_wallpaperView->follow(frame); });
     installCanvasActions();
     m_sidebar->setCanvas(m_canvas);
     connect(m_sidebar, &LayerSidebar::hovered, this,
@@ -308,8 +310,9 @@ void DocumentWindow::buildToolbar() {
     if (m_wallpapers) {
         Settings *settings = m_services ? m_services->settings() : nullptr;
         m_wallpaperControl = new WallpaperControl(
-            m_wallpapers, [settings](const PlatformColor &start, std::function<void(const PlatformColor &)> changed,
-                                     QWidget *parent) { return pickerFactory(settings, start, std::move(changed), parent); });
+            m_wallpapers,
+            [settings](const PlatformColor &start, std::function<void(const PlatformColor &)> changed,
+                       QWidget *parent) { return pickerFactory(settings, start, std::move(changed), parent); });
         connect(m_wallpaperControl, &WallpaperControl::wallpaperChanged, this, [this](const Wallpaper &wallpaper) {
             m_state->setBackdrop(wallpaper, true, m_state->canvasColor(), false);
         });
@@ -433,7 +436,9 @@ void DocumentWindow::installCanvasActions() {
     };
     actions.remove = [window, state] { window->remove(state->selection().elements); };
     actions.duplicate = [window] { window->duplicate(); };
-    actions.duplicateInPlace = [window](const QList<ElementID> &elements) { return window->duplicateForDrag(elements); };
+    actions.duplicateInPlace = [window](const QList<ElementID> &elements) {
+        return window->duplicateForDrag(elements);
+    };
     actions.finishDuplicateDrag = [window](const QList<ElementID> &originals,
                                            const std::optional<CanvasTransform> &transform) {
         window->finishDuplicateDrag(originals, transform);
@@ -450,7 +455,9 @@ void DocumentWindow::installCanvasActions() {
         window->drawShape(preset, from, to);
     };
     actions.drawPath = [window](const PointPath &path) { window->drawPath(path); };
-    actions.editPoints = [window](const LayerID &layer, const PointPath &path) { return window->editPoints(layer, path); };
+    actions.editPoints = [window](const LayerID &layer, const PointPath &path) {
+        return window->editPoints(layer, path);
+    };
     actions.setStrokeProfile = [window](const LayerID &layer, const std::optional<WidthProfile> &profile) {
         return window->setStrokeProfile(layer, profile);
     };
@@ -462,7 +469,8 @@ void DocumentWindow::installCanvasActions() {
     actions.copy = [window, state] { window->copy(state->selection().elements); };
     actions.paste = [this] { m_paste.paste(); };
     actions.cut = [window, state] { window->cut(state->selection().elements); };
-    actions.setGradient = [window](const LayerID &layer, GradientTarget target, const GradientOrientation &orientation) {
+    actions.setGradient = [window](const LayerID &layer, GradientTarget target,
+                                   const GradientOrientation &orientation) {
         window->setGradient(layer, target, orientation);
     };
 }
@@ -528,11 +536,12 @@ void DocumentWindow::syncInspector() {
     if (!m_state->inspectorVisible() || !m_document)
         return;
     m_inspector->snapsToPixels = !m_services || m_services->settings()->snapsToPixels();
-    m_inspector->update(InspectorContext(m_state->editor(), m_state->selectionToInspect(), m_state->appearance(),
-                                         m_canvasController->pointSelection(), m_canvasController->widthPoint(),
-                                         m_canvasController->gradientEnd(),
-                                         [this](const IconBundle &bundle) { return m_state->artworkSizes().sizes(bundle); }),
-                        m_state->editing());
+    m_inspector->update(
+        InspectorContext(m_state->editor(), m_state->selectionToInspect(), m_state->appearance(),
+                         m_canvasController->pointSelection(), m_canvasController->widthPoint(),
+                         m_canvasController->gradientEnd(),
+                         [this](const IconBundle &bundle) { return m_state->artworkSizes().sizes(bundle); }),
+        m_state->editing());
 }
 
 void DocumentWindow::sync() {
@@ -548,6 +557,9 @@ void DocumentWindow::sync() {
     setWindowModified(m_document->isModified());
     setWindowFilePath(m_document->path().value_or(QString()));
     m_title->setDocument(state.iconName(), m_document->path());
+    // The canvas names its selection; the icon it shows is its description.
+    if (m_canvas->accessibleDescription() != state.iconName())
+        m_canvas->setAccessibleDescription(state.iconName());
     m_title->setRenaming(state.isRenaming());
     WindowCommands::State commands = state.commandState();
     commands.canPickColor = m_colorPicking.isAvailable();
@@ -600,7 +612,8 @@ void DocumentWindow::settlePanels() {
     // A slide under way settles again when it ends, so quick toggles end on the last choice.
     if (state.previewSlides() > 0 || m_panelSlides > 0)
         return;
-    if (m_sidebarPane->isVisible() == state.sidebarVisible() && m_inspectorPane->isVisible() == state.inspectorVisible())
+    if (m_sidebarPane->isVisible() == state.sidebarVisible() &&
+        m_inspectorPane->isVisible() == state.inspectorVisible())
         return;
     ++m_panelSlides;
     slidePanels(state.sidebarVisible(), state.inspectorVisible(), [self = QPointer(this)] {
@@ -635,10 +648,11 @@ void DocumentWindow::placeOverlays() {
         m_exportStatusHolder->setGeometry(QRect(QPoint((area.width() - status.width()) / 2, bottom), status));
     }
     const QSize note = m_missingTool->sizeHint();
-    m_missingTool->setGeometry(QRect(QPoint((area.width() - note.width()) / 2, bottom - note.height() - overlayMargin), note));
-    for (QWidget *overlay : {static_cast<QWidget *>(m_banner), static_cast<QWidget *>(m_soloBadge),
-                             static_cast<QWidget *>(m_appearanceBar), m_exportStatusHolder,
-                             static_cast<QWidget *>(m_missingTool)})
+    m_missingTool->setGeometry(
+        QRect(QPoint((area.width() - note.width()) / 2, bottom - note.height() - overlayMargin), note));
+    for (QWidget *overlay :
+         {static_cast<QWidget *>(m_banner), static_cast<QWidget *>(m_soloBadge),
+          static_cast<QWidget *>(m_appearanceBar), m_exportStatusHolder, static_cast<QWidget *>(m_missingTool)})
         if (stack.indexOf(overlay) < stack.indexOf(m_canvas))
             overlay->raise();
 }

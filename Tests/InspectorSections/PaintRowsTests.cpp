@@ -12,6 +12,7 @@
 #include "App/Inspector/SymbolButton.h"
 #include "App/InspectorSections/PaintRows.h"
 #include "Shell/ShellFixtures.h"
+#include "Support/AccessibleSearch.h"
 #include "Support/Colors.h"
 
 #include <QAbstractButton>
@@ -171,8 +172,9 @@ protected:
     bool stopPickerOpen() const { return rows.picker() && rows.picker()->isOpen(); }
 
     test::ManualTimer::State idle;
-    InspectorController inspector{test::twoGroups(), nullptr, nullptr,
-                                  [](InspectorController &) { return std::vector<std::unique_ptr<InspectorSection>>(); }};
+    InspectorController inspector{test::twoGroups(), nullptr, nullptr, [](InspectorController &) {
+                                      return std::vector<std::unique_ptr<InspectorSection>>();
+                                  }};
     InspectorSection section{inspector};
     InspectorSectionView view{QStringLiteral("Fill")};
     PaintRows rows;
@@ -187,15 +189,15 @@ protected:
 class BackgroundPaintRowsTest : public PaintRowsTest {
 protected:
     BackgroundPaintRowsTest()
-        : PaintRowsTest({QStringLiteral("Fill"), QStringLiteral("paintbrush.pointed"), QStringLiteral("None"), false,
-                         true}) {}
+        : PaintRowsTest(
+              {QStringLiteral("Fill"), QStringLiteral("paintbrush.pointed"), QStringLiteral("None"), false, true}) {}
 };
 
 class ShapePaintRowsTest : public PaintRowsTest {
 protected:
     ShapePaintRowsTest()
-        : PaintRowsTest({QStringLiteral("Stroke"), QStringLiteral("pencil.tip"), QStringLiteral("Artwork Colors"),
-                         true, false}) {}
+        : PaintRowsTest({QStringLiteral("Stroke"), QStringLiteral("pencil.tip"), QStringLiteral("Artwork Colors"), true,
+                         false}) {}
 };
 
 } // namespace
@@ -303,6 +305,96 @@ TEST_F(PaintRowsTest, ClickingTheOtherStopInThePopoverMovesThePickerThere) {
     EXPECT_FALSE(button(0)->isPicking());
     ASSERT_NE(rows.picker()->picker(), nullptr);
     EXPECT_EQ(rows.picker()->picker()->color(), PickerColor::fromIconColor(blue));
+}
+
+// A reader's press on the other knob does what a click does: the picker moves there and only that knob is
+// selected.
+TEST_F(PaintRowsTest, PressingTheOtherKnobFromAReaderMovesThePickerThere) {
+    show(Fill::linearGradient({red, blue}));
+    QTest::mousePress(button(0), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_TRUE(stopPickerOpen());
+    QAccessibleInterface *end =
+        vorla::test::accessibleElement(rows.picker()->window(), QAccessible::Button, QStringLiteral("End"));
+    ASSERT_TRUE(end);
+    EXPECT_TRUE(vorla::test::doAccessibleAction(end, QAccessibleActionInterface::pressAction()));
+    QApplication::processEvents();
+    EXPECT_EQ(rows.picker()->shown(), 1);
+    EXPECT_TRUE(button(1)->isPicking());
+    ASSERT_NE(rows.picker()->picker(), nullptr);
+    EXPECT_EQ(rows.picker()->picker()->color(), PickerColor::fromIconColor(blue));
+    QList<bool> ringed;
+    for (QAbstractButton *knob : rows.picker()->stopBar()->knobs())
+        ringed.append(knob->isChecked());
+    EXPECT_EQ(ringed, (QList<bool>{false, true}));
+    QAccessibleInterface *start =
+        vorla::test::accessibleElement(rows.picker()->window(), QAccessible::Button, QStringLiteral("Start"));
+    ASSERT_TRUE(start);
+    EXPECT_FALSE(start->state().selected);
+}
+
+// Every field of the stop's picker has a name a reader hears.
+TEST_F(PaintRowsTest, ThePickersFieldsAreNamed) {
+    show(Fill::linearGradient({red, blue}));
+    QTest::mousePress(button(0), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_TRUE(stopPickerOpen());
+    QStringList names;
+    for (QAccessibleInterface *field : vorla::test::accessibleElements(
+             QAccessible::queryAccessibleInterface(rows.picker()->picker()),
+             [](QAccessibleInterface *element) { return element->role() == QAccessible::EditableText; }))
+        names.append(field->text(QAccessible::Name));
+    const QStringList rgb{QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue"), QStringLiteral("Hex"),
+                          QStringLiteral("Opacity")};
+    const QStringList hsb{QStringLiteral("Hue"), QStringLiteral("Saturation"), QStringLiteral("Brightness"),
+                          QStringLiteral("Hex"), QStringLiteral("Opacity")};
+    EXPECT_TRUE(names == rgb || names == hsb) << names.join(QStringLiteral(", ")).toStdString();
+}
+
+// The colour buttons are named after their row: a gradient's by its stop, a plain colour's as "Color".
+TEST_F(PaintRowsTest, ColourButtonsAreNamedAfterTheirRow) {
+    struct Case {
+        const char *what;
+        Fill fill;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"gradient", Fill::linearGradient({red, blue}), {QStringLiteral("Start color"), QStringLiteral("End color")}},
+        {"three stops",
+         Fill::linearGradient({red, green, blue}),
+         {QStringLiteral("Start color"), QStringLiteral("Stop 2 color"), QStringLiteral("End color")}},
+        {"solid", Fill::solid(red), {QStringLiteral("Color color")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        show(c.fill);
+        QStringList names;
+        for (const PaintRows::ColorRow &row : rows.colorRows()) {
+            if (!row.row->isHidden())
+                names.append(QAccessible::queryAccessibleInterface(row.button)->text(QAccessible::Name));
+        }
+        EXPECT_EQ(names, c.names);
+    }
+}
+
+// The stop popover takes the keys as it opens, even when a click opened it, and Escape gives them back to the
+// stop's button.
+TEST_F(PaintRowsTest, TheStopPopoverTakesTheKeysAndEscapeGivesThemBackToItsButton) {
+    QWidget elsewhere(&view);
+    elsewhere.setFocusPolicy(Qt::StrongFocus);
+    elsewhere.show();
+    QApplication::setActiveWindow(&view);
+    elsewhere.setFocus();
+    show(Fill::linearGradient({red, blue}));
+    QTest::mousePress(button(0), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_TRUE(stopPickerOpen());
+    EXPECT_EQ(QApplication::activeWindow(), rows.picker()->window());
+    QTest::keyClick(rows.picker()->window(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(stopPickerOpen());
+    EXPECT_EQ(QApplication::activeWindow(), &view);
+    EXPECT_TRUE(button(0)->hasFocus());
 }
 
 // The colour of an icon's fully covered pixels; invalid when it has none.
@@ -422,13 +514,12 @@ TEST_F(PaintRowsTest, HidingClosesWhatTheRowsOpened) {
 
 TEST_F(BackgroundPaintRowsTest, TheNoteStandsInForDirectionAndSwap) {
     rows.show(Fill::linearGradient({red, blue}), false, true, std::nullopt, std::nullopt, true);
-    EXPECT_EQ(rows.kindPopUp()->titles(), (QStringList{QStringLiteral("None"), QStringLiteral("Solid"),
-                                                       QStringLiteral("Automatic Gradient"),
-                                                       QStringLiteral("Linear Gradient")}));
+    EXPECT_EQ(rows.kindPopUp()->titles(),
+              (QStringList{QStringLiteral("None"), QStringLiteral("Solid"), QStringLiteral("Automatic Gradient"),
+                           QStringLiteral("Linear Gradient")}));
     ASSERT_NE(rows.backgroundNote(), nullptr);
     EXPECT_FALSE(rows.backgroundNote()->isHidden());
     EXPECT_EQ(rows.directionRow(), nullptr);
     rows.show(Fill::solid(red), false, true, std::nullopt, std::nullopt, true);
     EXPECT_TRUE(rows.backgroundNote()->isHidden());
 }
-

@@ -8,7 +8,7 @@
 #include "App/Window/DocumentWindow.h"
 #include "App/Window/InsertMenuButton.h"
 #include "App/Window/ZoomMenuButton.h"
-#include "WindowFixtures.h"
+#include "ShownWindow.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -22,33 +22,8 @@
 namespace vorla::test {
 namespace {
 
-// A shown, active window over the three-group fixture, with the renderer tool found (so the appearance bar
-// shows), a wallpaper library (so the toolbar has its backdrop control) and panels that slide at once.
-struct KeyboardWindow {
-    std::unique_ptr<AppServices> services = servicesWithTool();
-    QTemporaryDir wallpaperFolder;
-    WallpaperLibrary wallpapers{wallpaperFolder.path()};
-    IconFileDocument document{threeGroups(), QStringLiteral("/icons/Weather.icon")};
-    QList<std::shared_ptr<FakeTimer::State>> timers;
-    std::unique_ptr<DocumentWindow> window;
-
-    KeyboardWindow() {
-        DocumentWindow::Surroundings surroundings;
-        surroundings.services = services.get();
-        surroundings.wallpapers = &wallpapers;
-        surroundings.timers = [this] {
-            auto timer = std::make_unique<FakeTimer>();
-            timers.append(timer->state());
-            return timer;
-        };
-        surroundings.slideDuration = std::chrono::milliseconds(0);
-        window = std::make_unique<DocumentWindow>(&document, std::move(surroundings));
-        window->setAttribute(Qt::WA_DeleteOnClose, false);
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        QCoreApplication::processEvents();
-    }
-
+// The shown window, with what its keyboard tests ask of it.
+struct KeyboardWindow : ShownWindow {
     void press(QKeyCombination keys) const {
         QWidget *focused = QApplication::focusWidget();
         ASSERT_TRUE(focused);
