@@ -1,5 +1,7 @@
 #include "App/Inspector/FieldText.h"
 
+#include "App/Shell/TypingUndo.h"
+
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -17,6 +19,7 @@ FieldText::FieldText(QWidget *parent) : QLineEdit(parent) {
     QPalette clear = palette();
     clear.setColor(QPalette::Base, Qt::transparent);
     setPalette(clear);
+    TypingUndo::install(this);
 }
 
 void FieldText::selectAllLater() {

@@ -10,7 +10,8 @@ namespace vorla {
 // The text field inside the inspector's number fields and the colour picker's fields: no frame, no background.
 // Its owner handles the keys it cares about (returning true) before the line edit sees them, Tab and Shift+Tab
 // included, and hears when the focus comes and goes. Given a fitting font, a text too long for the field is set
-// in a smaller size of that font rather than scrolled, so no sign or digit is cut off.
+// in a smaller size of that font rather than scrolled, so no sign or digit is cut off. Ctrl+Z and Ctrl+Shift+Z undo
+// its typing while it has any, else they are the window's (TypingUndo).
 class FieldText : public QLineEdit {
     Q_OBJECT
 public:

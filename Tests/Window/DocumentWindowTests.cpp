@@ -24,6 +24,7 @@
 #include <QClipboard>
 #include <QMimeData>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -191,6 +192,29 @@ TEST(DocumentWindow, TheRenameFieldAppliesOnceAndEscapeCancels) {
     FakeTimer::elapse(*app.timers.last());
     EXPECT_FALSE(window->banner()->isShown());
     EXPECT_FALSE(window->state().message());
+    window->close();
+}
+
+// Ctrl+Z in the rename field undoes what was typed there, and once nothing typed is left it is the window's Undo.
+TEST(DocumentWindow, UndoKeysInTheRenameFieldUndoTheTypingElseTheDocument) {
+    App app;
+    IconFileDocument *document = app.app->documents().newDocument();
+    DocumentWindow *window = app.windowOf(document);
+    QApplication::setActiveWindow(window);
+    window->canvas()->actions.drawShape(ParametricShape::Preset::rectangle, QPointF(100, 100), std::nullopt);
+    ASSERT_EQ(document->undoStack()->index(), 1);
+    RenameField *field = window->title()->field();
+    window->commands()->rename();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    QTest::keyClicks(field, QStringLiteral("Draft"));
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), "Untitled");
+    EXPECT_EQ(document->undoStack()->index(), 1);
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(document->undoStack()->index(), 0);
+    EXPECT_TRUE(window->title()->isRenaming());
+    QTest::keyClick(field, Qt::Key_Escape);
     window->close();
 }
 
