@@ -1,6 +1,7 @@
 #include "App/Inspector/CommitField.h"
 
 #include "App/Inspector/InspectorStyle.h"
+#include "App/Shell/TypingUndo.h"
 
 #include <QKeyEvent>
 #include <QPointer>
@@ -18,12 +19,12 @@ CommitField::CommitField(const QString &placeholder, Qt::Alignment alignment, QW
     clear.setColor(QPalette::Base, Qt::transparent);
     setPalette(clear);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    connect(this, &QLineEdit::textEdited, this, [this] { m_typed = true; });
+    TypingUndo::install(this);
 }
 
 void CommitField::showText(const QString &text) {
     m_shown = text;
-    if (!m_typed)
+    if (!isTyped())
         showShown();
 }
 
@@ -33,8 +34,8 @@ void CommitField::showShown() {
 }
 
 void CommitField::abandonTyping() {
-    m_typed = false;
     showShown();
+    TypingUndo::settle(this);
     if (hasFocus())
         clearFocus();
 }
@@ -45,14 +46,14 @@ void CommitField::focus() {
 }
 
 void CommitField::commit() {
-    if (!m_typed)
+    if (!isTyped())
         return;
-    m_typed = false;
+    TypingUndo::settle(this);
     if (text() == m_shown)
         return;
     onCommit(text());
     m_revert->start(std::chrono::milliseconds(150), [this] {
-        if (!m_typed && !hasFocus())
+        if (!isTyped() && !hasFocus())
             showShown();
     });
 }

@@ -25,7 +25,8 @@ public:
     // The model's text; shown unless the user is typing.
     void showText(const QString &text);
     const QString &shown() const { return m_shown; }
-    bool isTyped() const { return m_typed; }
+    // Text the user typed that is neither committed nor abandoned yet.
+    bool isTyped() const { return isModified(); }
     // Drops the typing and shows the model's text again, without committing.
     void abandonTyping();
 
@@ -42,7 +43,6 @@ private:
     void showShown();
 
     QString m_shown;
-    bool m_typed = false;
     std::unique_ptr<SingleShotTimer> m_revert = SingleShotTimer::make();
 };
 

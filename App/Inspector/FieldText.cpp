@@ -1,8 +1,11 @@
 #include "App/Inspector/FieldText.h"
 
+#include "App/Shell/TypingUndo.h"
+
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTimer>
@@ -11,23 +14,48 @@
 
 namespace vorla {
 
+namespace {
+
+// Events whose edits the line edit itself marks as typed, its own undo and redo included.
+bool isInput(QEvent::Type type) {
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Drop:
+    case QEvent::ContextMenu:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 FieldText::FieldText(QWidget *parent) : QLineEdit(parent) {
     setFrame(false);
     setAttribute(Qt::WA_MacShowFocusRect, false);
     QPalette clear = palette();
     clear.setColor(QPalette::Base, Qt::transparent);
     setPalette(clear);
+    TypingUndo::install(this);
     connect(this, &QLineEdit::textChanged, this, [this](const QString &text) {
-        if (!m_showing)
-            emit edited(text);
+        if (m_showing)
+            return;
+        // A reader's text interface sets the text as a program would; it is typing all the same.
+        if (!m_inInput)
+            setModified(true);
+        emit edited(text);
     });
 }
 
 void FieldText::showText(const QString &text) {
-    if (this->text() == text)
-        return;
     m_showing = true;
-    setText(text);
+    if (this->text() == text)
+        TypingUndo::settle(this);
+    else
+        setText(text);
     m_showing = false;
 }
 
@@ -84,6 +112,7 @@ bool FieldText::event(QEvent *event) {
         if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && onKey(key))
             return true;
     }
+    const QScopedValueRollback input(m_inInput, m_inInput || isInput(event->type()));
     return QLineEdit::event(event);
 }
 

@@ -12,13 +12,15 @@ namespace vorla {
 // included, and hears when the focus comes and goes. Given a fitting font, a text too long for the field is set
 // in a smaller size of that font rather than scrolled, so no sign or digit is cut off. Its owner shows the
 // model's text with showText(); every other change of the text is the user's (typing, pasting, undoing, or a
-// reader setting it through the accessible text interface) and is reported through `edited`.
+// reader setting it through the accessible text interface), reported through `edited` and counted as typed (the
+// line edit's modified flag). Ctrl+Z and Ctrl+Shift+Z undo its typing while it has any, else they are the
+// window's (TypingUndo).
 class FieldText : public QLineEdit {
     Q_OBJECT
 public:
     explicit FieldText(QWidget *parent = nullptr);
 
-    // Shows the text without reporting it; does nothing when it is already shown.
+    // Shows the text without reporting it, with nothing typed behind it to undo.
     void showText(const QString &text);
 
     std::function<void()> onFocus = [] {};
@@ -51,6 +53,8 @@ private:
 
     std::optional<QFont> m_fittingFont;
     bool m_showing = false;
+    // Inside an input event, where the line edit counts the typing itself.
+    bool m_inInput = false;
 };
 
 } // namespace vorla

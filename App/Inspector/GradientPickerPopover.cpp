@@ -16,6 +16,8 @@ GradientPickerPopover::GradientPickerPopover(Settings *settings, ScreenSampler *
 
 GradientPickerPopover::~GradientPickerPopover() {
     setMonitoring(false);
+    // Gone with its owner: no notice for an owner that is being torn down.
+    onOpenChanged = [](bool) {};
     delete m_window;
 }
 
@@ -27,6 +29,8 @@ void GradientPickerPopover::make() {
     if (m_window)
         return;
     m_window = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    // Its showing and hiding are what open and close it, however that comes about.
+    m_window->installEventFilter(this);
     auto *layout = new QVBoxLayout(m_window);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(14);
@@ -163,10 +167,22 @@ bool GradientPickerPopover::onAnchor(QPointF global) const {
     return false;
 }
 
+void GradientPickerPopover::noteOpen(bool open) {
+    if (open == m_notedOpen)
+        return;
+    m_notedOpen = open;
+    const auto notify = onOpenChanged;
+    notify(open);
+}
+
 bool GradientPickerPopover::eventFilter(QObject *watched, QEvent *event) {
     auto *widget = qobject_cast<QWidget *>(watched);
     if (!widget || !m_window)
         return false;
+    if (widget == m_window && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+        noteOpen(event->type() == QEvent::Show);
+        return false;
+    }
     if (event->type() == QEvent::MouseButtonPress) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() != Qt::LeftButton && mouse->button() != Qt::RightButton)

@@ -43,6 +43,8 @@ public:
     // Clicks on the canvas keep the popover open.
     QPointer<QWidget> canvas;
     std::function<void()> onClose = [] {};
+    // True when it opens, false when it closes, whoever closes it; not when it moves from stop to stop.
+    std::function<void(bool)> onOpenChanged = [](bool) {};
 
     // Shows the content at once while open.
     void update(Content content);
@@ -74,6 +76,7 @@ private:
     void dismiss(bool focusBack);
     void setMonitoring(bool on);
     bool onAnchor(QPointF global) const;
+    void noteOpen(bool open);
 
     QPointer<Settings> m_settings;
     QPointer<ScreenSampler> m_sampler;
@@ -84,6 +87,7 @@ private:
     std::optional<Content> m_content;
     std::optional<int> m_shown;
     bool m_monitoring = false;
+    bool m_notedOpen = false;
 };
 
 } // namespace vorla

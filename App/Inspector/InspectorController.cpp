@@ -157,10 +157,8 @@ void InspectorController::commitLiveEdit() {
 }
 
 void InspectorController::holdLiveEdit(bool held) {
-    // What was pending before the hold, or is picked during it, is its own undo step.
-    commitLiveEdit();
-    if (m_editing && m_editing->session())
-        m_editing->session()->holdIdleCommit(held);
+    if (m_editing)
+        m_editing->holdLiveEdit(held);
 }
 
 void InspectorController::focusCanvas() {

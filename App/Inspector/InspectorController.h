@@ -80,7 +80,7 @@ public:
     void perform(const std::optional<EditorCommand> &command, const QString &name, bool live);
 
     void commitLiveEdit();
-    // Commits the pending live edit, then holds (or releases) the idle commit of the live edits that follow.
+    // A popover of the inspector opens (held) or closes: its picks are one undo entry (DocumentEditing).
     void holdLiveEdit(bool held);
     // Gives the keys back to the canvas when it is still in a window.
     void focusCanvas();

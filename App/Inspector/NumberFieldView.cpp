@@ -5,6 +5,7 @@
 #include "App/Inspector/ScrubbingView.h"
 #include "App/Shell/FocusRing.h"
 #include "App/Shell/Symbols.h"
+#include "App/Shell/TypingUndo.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -63,16 +64,19 @@ NumberFieldView::NumberFieldView(const Format &format, const QString &symbol, co
         commit();
     };
     m_textField->onKey = [this](QKeyEvent *event) { return handleKey(event); };
-    connect(m_textField, &FieldText::edited, this, [this] { m_typed = true; });
     m_unitLabel->setFont(InspectorStyle::digitsFont());
     setFocusProxy(m_textField);
     setFocusPolicy(Qt::ClickFocus);
     showValue();
 }
 
+bool NumberFieldView::isTyped() const {
+    return m_textField->isModified();
+}
+
 void NumberFieldView::setFormat(const Format &format) {
     m_format = format;
-    if (!m_typed)
+    if (!isTyped())
         showValue();
 }
 
@@ -102,20 +106,25 @@ void NumberFieldView::show(double value, bool mixed) {
     m_asked.reset();
     m_value = value;
     m_mixed = mixed;
-    if (!m_typed)
+    if (!isTyped())
         showValue();
     update();
 }
 
 void NumberFieldView::discardTyping() {
-    if (!m_typed && !m_editing)
+    if (!isTyped() && !m_editing)
         return;
-    m_typed = false;
+    // Settled first: leaving the field commits what it still holds as typed.
+    showSettledValue();
     if (m_editing) {
         setEditing(false);
         m_textField->clearFocus();
     }
+}
+
+void NumberFieldView::showSettledValue() {
     showValue();
+    TypingUndo::settle(m_textField);
 }
 
 void NumberFieldView::focus() {
@@ -139,17 +148,16 @@ void NumberFieldView::setEditing(bool editing) {
 }
 
 void NumberFieldView::commit() {
-    if (!m_typed)
+    if (!isTyped())
         return;
-    m_typed = false;
     const auto parsed = NumberFormat::parse(m_textField->text());
     if (!isEnabled() || !parsed) {
-        showValue();
+        showSettledValue();
         return;
     }
     const double value = m_format.clamped(*parsed / m_format.scale);
     if (value == m_value && !m_mixed) {
-        showValue();
+        showSettledValue();
         return;
     }
     ask(value, false);
@@ -157,14 +165,14 @@ void NumberFieldView::commit() {
 
 void NumberFieldView::ask(double value, bool live) {
     m_asked = value;
-    const QString text = NumberFormat::text(value * m_format.scale, m_format.digits);
-    m_textField->showText(text);
+    // The sent value is the field's text from now on, with no typing behind it to undo.
+    m_textField->showText(NumberFormat::text(value * m_format.scale, m_format.digits));
     set(value, live);
     m_snapBack->start(std::chrono::milliseconds(150), [this, value] {
         if (m_asked != value)
             return;
         m_asked.reset();
-        if (!m_typed)
+        if (!isTyped())
             showValue();
     });
 }
@@ -173,7 +181,6 @@ void NumberFieldView::step(double delta) {
     if (!isEnabled())
         return;
     const double base = m_asked.value_or(m_value);
-    m_typed = false;
     ask(m_format.clamped(base + delta / m_format.scale), true);
 }
 
@@ -186,8 +193,7 @@ bool NumberFieldView::handleKey(QKeyEvent *event) {
         m_textField->selectAll();
         return true;
     case Qt::Key_Escape: {
-        m_typed = false;
-        showValue();
+        showSettledValue();
         setEditing(false);
         m_textField->clearFocus();
         const auto escape = onEscape;

@@ -50,7 +50,8 @@ public:
 
     FieldText *textField() const { return m_textField; }
     ScrubbingView *accessory() const { return m_accessory; }
-    bool isTyped() const { return m_typed; }
+    // Text the user typed that is neither committed nor abandoned yet.
+    bool isTyped() const;
     bool isEditing() const { return m_editing; }
     std::optional<double> asked() const { return m_asked; }
 
@@ -75,12 +76,12 @@ private:
     void ask(double value, bool live);
     void step(double delta);
     void setEditing(bool editing);
+    void showSettledValue();
     void layoutParts();
 
     Format m_format;
     double m_value = 0;
     bool m_mixed = false;
-    bool m_typed = false;
     bool m_editing = false;
     bool m_hovered = false;
     bool m_rowTarget = false;

@@ -349,6 +349,11 @@ GradientPickerPopover &PaintRows::stopPicker() {
         m_picker = std::make_unique<GradientPickerPopover>(inspector.settings(), inspector.sampler());
         m_picker->canvas = inspector.canvasView;
         m_picker->onClose = [this] { stopPickerClosed(); };
+        // Everything picked while it is open is one undo entry, as in the colour popover.
+        m_picker->onOpenChanged = [inspector = QPointer<InspectorController>(&inspector)](bool open) {
+            if (inspector)
+                inspector->holdLiveEdit(open);
+        };
         for (qsizetype index = 0; index < m_colorRows.size() && index < 2; ++index)
             m_picker->anchors.insert(int(index), m_colorRows[index].button);
     }

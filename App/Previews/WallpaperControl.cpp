@@ -128,6 +128,8 @@ void WallpaperControl::openColorPopover() {
         connect(m_colorPopover, &BackdropPopover::closed, this, &WallpaperControl::colorPopoverClosed);
     }
     m_colorChoices->start(m_color);
+    if (!m_colorPopover->isVisible())
+        emit colorPopoverOpened();
     m_colorPopover->showBelow(m_plain);
 }
 

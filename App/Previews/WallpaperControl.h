@@ -58,7 +58,8 @@ signals:
     void shownChanged(bool shown);
     // Every colour the user sets; a drag sends many.
     void colorChanged(const vorla::CanvasColor &color);
-    // The colour popover closed: a colour gesture is over.
+    // The colour popover opened or closed: a colour gesture begins or is over.
+    void colorPopoverOpened();
     void colorPopoverClosed();
 
 protected:

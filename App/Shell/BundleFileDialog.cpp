@@ -1,7 +1,11 @@
 #include "App/Shell/BundleFileDialog.h"
 
+#include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace vorla {
 
@@ -20,6 +24,7 @@ BundleFileDialog::BundleFileDialog(QWidget *parent, Purpose purpose, const QStri
         title = tr("Save As");
         setFileMode(QFileDialog::AnyFile);
         setAcceptMode(QFileDialog::AcceptSave);
+        keepSaveLabel();
         selectFile(proposedName);
         break;
     case Purpose::chooseFolder:
@@ -32,6 +37,22 @@ BundleFileDialog::BundleFileDialog(QWidget *parent, Purpose purpose, const QStri
     // After the modes: Qt takes a title equal to its own default ("Open") for unset, and a change of mode then
     // replaces it ("Find Directory").
     setWindowTitle(title);
+}
+
+void BundleFileDialog::keepSaveLabel() {
+    // While the name is that of a folder, Qt relabels the accept button "Open", as it would step into the folder;
+    // a bundle is a document here, saved over after asking. Each change Qt reacts to is answered after Qt's own.
+    const auto relabel = [this] {
+        auto *buttons = findChild<QDialogButtonBox *>();
+        QPushButton *save = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
+        const QString text = QCoreApplication::translate("QFileDialog", "&Save");
+        if (save && save->text() != text)
+            save->setText(text);
+    };
+    if (auto *name = findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+        connect(name, &QLineEdit::textChanged, this, relabel);
+    connect(this, &QFileDialog::currentChanged, this, relabel);
+    connect(this, &QFileDialog::directoryEntered, this, relabel);
 }
 
 QString BundleFileDialog::bundleFolder(const QString &path) {

@@ -24,6 +24,9 @@ public slots:
     void accept() override;
 
 private:
+    // Saving, the accept button reads "Save" whatever the name names.
+    void keepSaveLabel();
+
     Purpose m_purpose;
     QString m_chosen;
 };

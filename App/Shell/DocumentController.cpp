@@ -212,9 +212,24 @@ IconFileDocument *DocumentController::openDocument(const QString &path, QWidget 
     return nullptr;
 }
 
+IconFileDocument *DocumentController::documentIn(const QWidget *window) const {
+    for (IconFileDocument *document : m_documents)
+        if (window && windowOf(document) == window)
+            return document;
+    return nullptr;
+}
+
 void DocumentController::open(QWidget *parent) {
-    if (const std::optional<QString> path = m_dialogs->chooseBundleToOpen(parent, openFolder()))
-        openDocument(*path, parent);
+    const std::optional<QString> path = m_dialogs->chooseBundleToOpen(parent, openFolder());
+    if (!path)
+        return;
+    QPointer<IconFileDocument> replaced = parent ? documentIn(parent->window()) : nullptr;
+    if (replaced && !replaced->isUntouched())
+        replaced = nullptr;
+    const qsizetype before = m_documents.size();
+    // Only a window of its own replaces it: a bundle already open elsewhere is merely raised.
+    if (openDocument(*path, parent) && m_documents.size() > before && replaced)
+        close(replaced);
 }
 
 void DocumentController::openAtStart(const QStringList &paths) {

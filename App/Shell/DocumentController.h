@@ -41,7 +41,8 @@ public:
     // The bundle at the path (a ".icon" folder, or the "icon.json" inside one) in a new window, or the window
     // that already shows it, raised. On failure an alert over `alertParent` and none.
     IconFileDocument *openDocument(const QString &path, QWidget *alertParent = nullptr);
-    // Asks for a bundle and opens it.
+    // Asks for a bundle and opens it. Opened from the window of an untitled document that was never touched,
+    // the bundle takes that window's place, as desktop editors replace an empty new document.
     void open(QWidget *parent);
     // Opens each path of the command line; an untitled window when none opened.
     void openAtStart(const QStringList &paths);
@@ -84,6 +85,8 @@ private:
     // Where Open starts: the folder of the bundle last opened or saved, while it exists, else the home folder.
     QString openFolder() const;
     IconFileDocument *findOpen(const QString &path) const;
+    // The document shown in the window, or none.
+    IconFileDocument *documentIn(const QWidget *window) const;
     bool writeTo(IconFileDocument *document, const QString &path);
     // Whether a save may write over the bundle on disk: yes while it is as the document read or last wrote it
     // (or gone); else as the user answers, Revert reverting and writing nothing.

@@ -58,6 +58,12 @@ void DocumentEditing::finishLiveEdit() const {
         commit(EditorCommand::batch(std::move(pending->steps)), pending->name);
 }
 
+void DocumentEditing::holdLiveEdit(bool held) const {
+    finishLiveEdit();
+    if (m_session)
+        m_session->holdIdleCommit(held);
+}
+
 std::optional<EditorCommand> DocumentEditing::applyWithoutUndo(const EditorCommand &command) const {
     finishLiveEdit();
     if (!m_document)

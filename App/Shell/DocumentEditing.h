@@ -38,6 +38,10 @@ public:
     void performLive(const std::optional<EditorCommand> &command, const QString &name) const;
     // Commits the pending live edit, if any, as one undo entry under its name.
     void finishLiveEdit() const;
+    // A popover that edits live opens (held) or closes: commits what is pending, then holds (or releases) the
+    // idle commit, so that everything picked while it is open is one undo entry however slowly it comes,
+    // committed when it closes.
+    void holdLiveEdit(bool held) const;
     // Commits a pending live edit, then applies the command with no undo entry; gives its inverse, or none
     // when it failed.
     std::optional<EditorCommand> applyWithoutUndo(const EditorCommand &command) const;

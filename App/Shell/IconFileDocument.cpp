@@ -102,6 +102,10 @@ void IconFileDocument::setUntitledName(const QString &name) {
 
 bool IconFileDocument::isModified() const { return m_changedWithoutUndo || !m_undoStack.isClean(); }
 
+bool IconFileDocument::isUntouched() const {
+    return !m_path && !m_untitledName && m_undoStack.count() == 0 && !m_changedWithoutUndo && !m_liveEdit.isLive();
+}
+
 void IconFileDocument::noteChangeWithoutUndo() { setChangedWithoutUndo(true); }
 
 void IconFileDocument::markSaved() {

@@ -72,6 +72,8 @@ public:
     DocumentEditing editing();
 
     bool isModified() const;
+    // Untitled and never touched: no file, no name given, no edit in its history, none pending, nothing changed.
+    bool isUntouched() const;
     // Something changed that the undo history does not hold.
     void noteChangeWithoutUndo();
     // What is on disk now matches the document.

@@ -1,6 +1,7 @@
 #include "App/Shell/WindowCommands.h"
 
 #include "App/Shell/EditTarget.h"
+#include "App/Shell/TypingUndo.h"
 
 #include <QAbstractSpinBox>
 #include <QLineEdit>
@@ -34,7 +35,8 @@ bool WindowCommands::focusedWidgetTakes(bool undo) {
         return false;
     if (auto *spinBox = qobject_cast<QAbstractSpinBox *>(focused))
         focused = spinBox->findChild<QLineEdit *>();
-    if (auto *line = qobject_cast<QLineEdit *>(focused); line && !line->isReadOnly()) {
+    // A field's own history holds only its typing; once that is settled, undo is the document's.
+    if (auto *line = qobject_cast<QLineEdit *>(focused); line && TypingUndo::holdsTyping(line)) {
         undo ? line->undo() : line->redo();
         return true;
     }

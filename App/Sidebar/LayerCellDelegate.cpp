@@ -2,6 +2,7 @@
 
 #include "App/Shell/Symbols.h"
 #include "App/Shell/Theme.h"
+#include "App/Shell/TypingUndo.h"
 #include "App/Sidebar/LayerOutlineCoordinator.h"
 #include "App/Sidebar/LayerOutlineModel.h"
 
@@ -231,6 +232,7 @@ QWidget *LayerCellDelegate::createEditor(QWidget *parent, const QStyleOptionView
     auto *editor = new QLineEdit(parent);
     editor->setFrame(false);
     editor->setFont(nameFont(option.font));
+    TypingUndo::install(editor);
     return editor;
 }
 

@@ -3,6 +3,7 @@
 #include "App/Shell/GlassSurface.h"
 #include "App/Shell/MenuText.h"
 #include "App/Shell/Symbols.h"
+#include "App/Shell/TypingUndo.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -29,6 +30,7 @@ RenameField::RenameField(QWidget *parent) : QLineEdit(parent) {
     clear.setColor(QPalette::Base, Qt::transparent);
     setPalette(clear);
     connect(this, &QLineEdit::textChanged, this, &QWidget::updateGeometry);
+    TypingUndo::install(this);
 }
 
 void RenameField::begin(const QString &name) {

@@ -14,7 +14,8 @@ class QToolButton;
 namespace vorla {
 
 // The field that edits the document's name in place: it takes the focus with its text selected, grows with the
-// name, and finishes once: Return, Tab or leaving it applies the text, Escape cancels.
+// name, and finishes once: Return, Tab or leaving it applies the text, Escape cancels. Ctrl+Z undoes its typing
+// while it has any, else it is the window's Undo.
 class RenameField : public QLineEdit {
     Q_OBJECT
 public:

@@ -322,8 +322,11 @@ void DocumentWindow::buildToolbar() {
         connect(m_wallpaperControl, &WallpaperControl::colorChanged, this, [this](const CanvasColor &color) {
             m_state->setBackdrop(m_state->wallpaper(), m_state->showsWallpaper(), color, true);
         });
+        // Everything picked while the colour popover is open is one undo entry, as in the inspector.
+        connect(m_wallpaperControl, &WallpaperControl::colorPopoverOpened, this,
+                [this] { m_state->editing().holdLiveEdit(true); });
         connect(m_wallpaperControl, &WallpaperControl::colorPopoverClosed, this,
-                [this] { m_state->editing().finishLiveEdit(); });
+                [this] { m_state->editing().holdLiveEdit(false); });
         m_toolbar->addWidget(m_wallpaperControl);
         m_toolbar->addWidget(spacer(8));
     }

@@ -1,5 +1,6 @@
 // Runs the built stand-in renderer as the rendering engine does: as a child process with an argument list.
 #include "IconFormat/JSONParser.h"
+#include "Platform/Path.h"
 #include "Shapes/ParametricShape.h"
 #include "Support/PixelExpectation.h"
 #include "Support/TestPaths.h"
@@ -11,6 +12,7 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainterPath>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -504,6 +506,30 @@ TEST(IconToolBackground, FollowsTheAppearance) {
         const QImage image = bundle.render(QString::fromLatin1(c.rendition), 1024);
         test::expectPixel(image, {512, 1}, c.top, 4);
         test::expectPixel(image, {512, 1022}, c.bottom, 4);
+    }
+}
+
+// The picture's outline is the rounded square the editor's canvas clips its flat artwork to (continuous corners
+// of radius 266 on the 1024-point canvas), so the outline does not change when the canvas shows the flat artwork.
+TEST(IconToolBackground, TheOutlineIsTheCanvasClip) {
+    const Bundle bundle(R"({"fill" : {"solid" : "srgb:0,0,1,1"}, "groups" : []})");
+    const QImage image = bundle.render(QStringLiteral("Default"), 1024);
+    Path clip;
+    ParametricShape::addContinuousRoundedRect(QRectF(0, 0, 1024, 1024), 266, clip);
+    const QPainterPath shape = clip.toQPainterPath();
+    // Down each column from the top edge, and along the diagonal, to where the clip starts.
+    const struct {
+        const char *where;
+        QPoint step;
+        QPoint start;
+    } paths[] = {{"column 40", {0, 1}, {40, 0}}, {"column 120", {0, 1}, {120, 0}}, {"diagonal", {1, 1}, {0, 0}}};
+    for (const auto &path : paths) {
+        SCOPED_TRACE(path.where);
+        QPoint edge = path.start;
+        while (!shape.contains(QPointF(edge) + QPointF(0.5, 0.5)))
+            edge += path.step;
+        EXPECT_LT(image.pixelColor(edge - 2 * path.step).alpha(), 40);
+        EXPECT_GT(image.pixelColor(edge + 2 * path.step).alpha(), 215);
     }
 }
 

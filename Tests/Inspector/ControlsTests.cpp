@@ -8,6 +8,7 @@
 #include "App/Inspector/RowLabelView.h"
 #include "App/Inspector/SwitchControl.h"
 #include "Support/ManualTimers.h"
+#include "Support/UndoKeys.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -160,6 +161,34 @@ TEST_F(CommitFieldTest, AnAcceptedCommitStays) {
     field.showText(QStringLiteral("Shine"));
     delays.advance(150);
     EXPECT_EQ(field.text(), QStringLiteral("Shine"));
+}
+
+// Once the name is committed, Ctrl+Z in the field again is the window's Undo: it neither brings the old name
+// back into the field nor commits it when the field is left.
+TEST_F(CommitFieldTest, UndoKeysAfterACommitReachTheWindow) {
+    test::WindowUndo window(&field);
+    const struct {
+        const char *key;
+        int undos;
+        int redos;
+    } cases[] = {{"undo", 1, 0}, {"redo", 1, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        commits.clear();
+        field.showText(QStringLiteral("Glass"));
+        field.setFocus();
+        field.selectAll();
+        QTest::keyClicks(&field, QStringLiteral("Shine"));
+        QTest::keyClick(&field, Qt::Key_Return);
+        field.showText(QStringLiteral("Shine"));
+        field.setFocus();
+        test::pressUndoKey(QString::fromLatin1(c.key));
+        field.clearFocus();
+        EXPECT_EQ(window.undos, c.undos);
+        EXPECT_EQ(window.redos, c.redos);
+        EXPECT_EQ(commits, QStringList{QStringLiteral("Shine")});
+        EXPECT_EQ(field.text(), QStringLiteral("Shine"));
+    }
 }
 
 TEST_F(CommitFieldTest, TypingAgainWithinTheWaitKeepsTheNewTyping) {

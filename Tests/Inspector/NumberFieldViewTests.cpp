@@ -3,6 +3,7 @@
 #include "App/Inspector/NumberFieldView.h"
 #include "App/Inspector/ScrubbingView.h"
 #include "Support/ManualTimers.h"
+#include "Support/UndoKeys.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -168,6 +169,70 @@ TEST_F(NumberFieldTest, DiscardingTypingDropsItWithoutSending) {
     EXPECT_EQ(text(), QStringLiteral("50"));
     EXPECT_FALSE(field.isEditing());
     EXPECT_TRUE(sent.empty());
+}
+
+// Ctrl+Z and Ctrl+Shift+Z undo the typing while there is some, else they are the window's: a committed or
+// untouched field never makes an edit of its own when they are pressed, and never sends what the user did not type.
+TEST_F(NumberFieldTest, UndoKeysUndoTypingElseReachTheWindow) {
+    const struct {
+        const char *name;
+        const char *steps;
+        int undos;
+        int redos;
+        std::vector<Sent> sent;
+        const char *text;
+    } cases[] = {
+        {"undo after a commit", "type:80 return answer:0.8 undo leave", 1, 0, {{0.8, false}}, "80"},
+        {"redo after a commit", "type:80 return answer:0.8 redo leave", 0, 1, {{0.8, false}}, "80"},
+        {"undo after an unanswered commit", "type:80 return undo leave", 1, 0, {{0.8, false}}, "80"},
+        {"undo with nothing typed", "undo leave", 1, 0, {}, "100"},
+        {"undo after an arrow step", "down answer:0.99 undo leave", 1, 0, {{0.99, true}}, "99"},
+        {"undo while typing", "type:5 undo leave", 0, 0, {}, "100"},
+        {"typing undone, then the window's", "type:5 undo undo leave", 1, 0, {}, "100"},
+        {"typing after a commit undoes only itself",
+         "type:80 return answer:0.8 type:5 undo leave",
+         0,
+         0,
+         {{0.8, false}},
+         "80"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        NumberFieldView field{opacity, QString(), QStringLiteral("O"), QStringLiteral("Opacity")};
+        std::vector<Sent> sent;
+        field.set = [&sent](double value, bool live) { sent.push_back({value, live}); };
+        field.show(1, false);
+        test::WindowUndo window(&field);
+        field.show();
+        field.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&field));
+        field.focus();
+        for (const QString &step : QString::fromLatin1(c.steps).split(u' ')) {
+            const QString argument = step.section(u':', 1);
+            if (step.startsWith(QLatin1String("type:"))) {
+                field.textField()->selectAll();
+                QTest::keyClicks(field.textField(), argument);
+            } else if (step.startsWith(QLatin1String("answer:"))) {
+                field.show(argument.toDouble(), false);
+            } else if (step == QLatin1String("return")) {
+                QTest::keyClick(field.textField(), Qt::Key_Return);
+            } else if (step == QLatin1String("down")) {
+                QTest::keyClick(field.textField(), Qt::Key_Down);
+            } else if (step == QLatin1String("leave")) {
+                field.textField()->clearFocus();
+            } else {
+                test::pressUndoKey(step);
+            }
+        }
+        EXPECT_EQ(window.undos, c.undos);
+        EXPECT_EQ(window.redos, c.redos);
+        ASSERT_EQ(sent.size(), c.sent.size());
+        for (std::size_t index = 0; index < sent.size(); ++index) {
+            EXPECT_DOUBLE_EQ(sent[index].value, c.sent[index].value);
+            EXPECT_EQ(sent[index].live, c.sent[index].live);
+        }
+        EXPECT_EQ(field.textField()->text(), QString::fromLatin1(c.text));
+    }
 }
 
 TEST(NumberFieldLocale, WritesAndReadsInACommaDecimalLocale) {

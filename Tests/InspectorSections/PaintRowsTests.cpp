@@ -4,6 +4,7 @@
 #include "App/Inspector/GradientPickerPopover.h"
 #include "App/Inspector/GradientStopBar.h"
 #include "App/Inspector/InlineColorPicker.h"
+#include "App/Inspector/InspectorContext.h"
 #include "App/Inspector/InspectorController.h"
 #include "App/Inspector/InspectorSection.h"
 #include "App/Inspector/InspectorSectionView.h"
@@ -11,6 +12,7 @@
 #include "App/Inspector/PopUpControl.h"
 #include "App/Inspector/SymbolButton.h"
 #include "App/InspectorSections/PaintRows.h"
+#include "App/Shell/IconFileDocument.h"
 #include "Shell/ShellFixtures.h"
 #include "Support/AccessibleSearch.h"
 #include "Support/Colors.h"
@@ -452,6 +454,48 @@ TEST_F(PaintRowsTest, WithCanvasEndsAClickOnlyFocusesTheEndAndTheNextUpdateOpens
     EXPECT_TRUE(button(1)->isPicking());
     QTest::mousePress(button(1), Qt::LeftButton);
     EXPECT_EQ(picks.back(), std::nullopt);
+}
+
+// Everything picked while the stop popover is open is one undo entry however slowly it comes, committed when the
+// popover closes, whoever closes it.
+TEST_F(PaintRowsTest, EverythingPickedWhileTheStopPopoverIsOpenIsOneUndoEntry) {
+    IconFileDocument file{test::twoGroups(), std::nullopt, std::make_unique<test::ManualTimer>(idle)};
+    inspector.update(InspectorContext(file.editor(), Selection(), Appearance(Appearance::Kind::light), {}, {}, {}, {}),
+                     file.editing());
+    const GroupID front = file.editor().groupIDs()[0];
+    int picks = 0;
+    rows.set = [&](const std::optional<Fill> &, bool live, const QString &name) {
+        ++picks;
+        inspector.editGroups({front}, name, live, [&](IconGroup &group) { group.name = QString::number(picks); });
+    };
+    const struct {
+        const char *closedBy;
+        std::function<void()> close;
+    } cases[] = {
+        {"its stop's button", [this] { QTest::mousePress(button(0), Qt::LeftButton); }},
+        {"Escape", [this] { QTest::keyClick(rows.picker()->window(), Qt::Key_Escape); }},
+        {"the rows hiding", [this] { rows.hide(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.closedBy);
+        show(Fill::linearGradient({red, blue}));
+        QTest::mousePress(button(0), Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_TRUE(stopPickerOpen());
+        const int entries = file.undoStack()->count();
+        for (const PickerColor &color : {PickerColor{0, 1, 0, 1}, PickerColor{0, 0, 1, 1}, PickerColor{1, 1, 0, 1}}) {
+            rows.picker()->picker()->onChange(color);
+            // However long the user waits before the next pick.
+            test::ManualTimer::runOut(idle);
+        }
+        EXPECT_EQ(file.undoStack()->count(), entries);
+        c.close();
+        QApplication::processEvents();
+        EXPECT_FALSE(stopPickerOpen());
+        ASSERT_EQ(file.undoStack()->count(), entries + 1);
+        EXPECT_EQ(file.undoStack()->undoText(), QStringLiteral("Change Fill"));
+        EXPECT_EQ(file.editor().group(front)->name, QString::number(picks));
+    }
 }
 
 TEST_F(PaintRowsTest, ColoursCloseToTheShownOneMakeNoEdit) {

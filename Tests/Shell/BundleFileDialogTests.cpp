@@ -2,7 +2,10 @@
 #include "App/Shell/QtDocumentDialogs.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -46,4 +49,22 @@ TEST(BundleFileDialog, OpenShowsTheFolderItIsGiven) {
     EXPECT_FALSE(dialogs.chooseBundleToOpen(nullptr, folder.path()));
     EXPECT_EQ(title, "Open");
     EXPECT_EQ(QDir(shown).canonicalPath(), QDir(folder.path()).canonicalPath());
+}
+
+// Qt labels the accept button "Open" while the name is a folder's: saving over a bundle still reads "Save".
+TEST(BundleFileDialog, SavingTheAcceptButtonReadsSaveWhateverTheNameNames) {
+    QTemporaryDir folder;
+    QDir(folder.path()).mkpath(QStringLiteral("Existing.icon"));
+    QDir(folder.path()).mkpath(QStringLiteral("Plain folder"));
+    BundleFileDialog dialog(nullptr, BundleFileDialog::Purpose::save, QStringLiteral("Existing.icon"));
+    dialog.setDirectory(folder.path());
+    dialog.show();
+    auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    auto *buttons = dialog.findChild<QDialogButtonBox *>();
+    ASSERT_TRUE(name && buttons && buttons->button(QDialogButtonBox::Save));
+    for (const char *typed : {"Existing.icon", "Fresh", "Plain folder", "Existing.icon"}) {
+        SCOPED_TRACE(typed);
+        name->setText(QString::fromUtf8(typed));
+        EXPECT_EQ(buttons->button(QDialogButtonBox::Save)->text(), QStringLiteral("&Save"));
+    }
 }

@@ -1,5 +1,6 @@
 #include "App/Shell/EditTarget.h"
 #include "App/Shell/IconFileDocument.h"
+#include "App/Shell/TypingUndo.h"
 #include "App/Shell/WindowCommands.h"
 #include "ShellFixtures.h"
 
@@ -8,6 +9,8 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace vorla;
 using namespace vorla::test;
@@ -140,6 +143,43 @@ TEST(WindowCommands, AFocusedFieldOrViewThatTakesUndoKeepsItFromTheHistory) {
     view->clearFocus();
     commands.undo();
     EXPECT_NE(file.editor(), renamedDocument);
+}
+
+// A focused field takes undo and redo only while it holds typing of its own: one whose text the program set, or whose
+// typing was committed, leaves them to the history.
+TEST(WindowCommands, AFocusedFieldTakesUndoOnlyWhileItHoldsTyping) {
+    const struct {
+        const char *field;
+        std::function<void(QLineEdit &)> prepare;
+        const char *textAfterUndo;
+        bool historyUndone;
+    } cases[] = {
+        {"shown by the program", [](QLineEdit &field) { field.setText("shown"); }, "shown", true},
+        {"typed and committed",
+         [](QLineEdit &field) {
+             field.insert("typed");
+             TypingUndo::settle(&field);
+         },
+         "typed", true},
+        {"typing", [](QLineEdit &field) { field.insert("typed"); }, "", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field);
+        IconFileDocument file(twoGroups());
+        file.editing().perform(renameA(file.editor()), "Rename Layer");
+        const EditorDocument renamedDocument = file.editor();
+        QWidget window;
+        auto *field = new QLineEdit(&window);
+        window.show();
+        WindowCommands commands;
+        commands.setWindow(&window);
+        commands.watch(file.undoStack());
+        field->setFocus();
+        c.prepare(*field);
+        commands.undo();
+        EXPECT_EQ(field->text(), c.textAfterUndo);
+        EXPECT_EQ(file.editor() != renamedDocument, c.historyUndone);
+    }
 }
 
 } // namespace

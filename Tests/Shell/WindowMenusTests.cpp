@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -381,6 +382,50 @@ TEST_F(KeyboardMenus, AltPressedAndReleasedAloneHighlightsTheFirstTitle) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         ASSERT_FALSE(m_window.menuBar()->activeAction());
         EXPECT_EQ(QApplication::focusWidget(), m_field) << "leaving the menu bar gives the focus back";
+    }
+}
+
+// One Escape closes a menu the keyboard mode did not open and gives the keys back to the window at once; from the
+// keyboard mode, Escape steps back to the title first, as the keyboard expects.
+TEST_F(KeyboardMenus, EscapeClosesAMenuAndLeavesTheMenuBarAsItWasBefore) {
+    QMenuBar *bar = m_window.menuBar();
+    const struct {
+        const char *openedBy;
+        std::function<void()> open;
+        const char *activeAfterEscape;
+    } cases[] = {
+        {"the mouse", [&] { QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title("File")).center()); },
+         nullptr},
+        {"F10", [&] { QTest::keyClick(m_field, Qt::Key_F10); }, nullptr},
+        {"Alt then Down",
+         [&] {
+             QTest::keyPress(m_field, Qt::Key_Alt);
+             QTest::keyRelease(m_field, Qt::Key_Alt, Qt::AltModifier);
+             QTest::keyClick(bar, Qt::Key_Down);
+         },
+         "File"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.openedBy);
+        m_field->setText(QStringLiteral("ab"));
+        m_field->setCursorPosition(0);
+        c.open();
+        QMenu *file = title("File")->menu();
+        ASSERT_TRUE(file->isVisible());
+        QTest::keyClick(file, Qt::Key_Escape);
+        EXPECT_FALSE(file->isVisible());
+        EXPECT_EQ(bar->activeAction(), c.activeAfterEscape ? title(c.activeAfterEscape) : nullptr);
+        if (!c.activeAfterEscape) {
+            EXPECT_EQ(QApplication::focusWidget(), m_field);
+            // The next key is the window's: Right moves the caret and opens no menu.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+            EXPECT_FALSE(title("Edit")->menu()->isVisible());
+            EXPECT_EQ(m_field->cursorPosition(), 1);
+        }
+        if (bar->activeAction())
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        ASSERT_FALSE(bar->activeAction());
+        ASSERT_EQ(QApplication::focusWidget(), m_field);
     }
 }
 

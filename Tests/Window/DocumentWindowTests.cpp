@@ -24,6 +24,7 @@
 #include <QClipboard>
 #include <QMimeData>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -116,6 +117,57 @@ TEST(DocumentWindow, StartingWithABundleOpensOneWindowWithItsPanesSideBySide) {
     window->close();
 }
 
+// A bundle opened from an untitled window that was never touched takes its place; every other window stays.
+TEST(DocumentWindow, OpeningABundleReplacesOnlyAnUntouchedUntitledWindow) {
+    QTemporaryDir folder;
+    QTemporaryDir other;
+    const QString bundle = copyOfLoop(folder);
+    const QString shown = copyOfLoop(other);
+    const auto drawn = [](App &app) {
+        IconFileDocument *document = app.app->documents().newDocument();
+        app.windowOf(document)->canvas()->actions.drawShape(ParametricShape::Preset::rectangle, QPointF(100, 100),
+                                                            std::nullopt);
+        return document;
+    };
+    const struct {
+        const char *from;
+        std::function<IconFileDocument *(App &)> make;
+        bool opens;
+        bool replaced;
+    } cases[] = {
+        {"an untouched untitled window", [](App &app) { return app.app->documents().newDocument(); }, true, true},
+        {"an untitled window with an edit", drawn, true, false},
+        {"an untitled window whose edit was undone",
+         [&drawn](App &app) {
+             IconFileDocument *document = drawn(app);
+             document->undoStack()->undo();
+             return document;
+         },
+         true, false},
+        {"a bundle's window", [&shown](App &app) { return app.app->documents().openDocument(shown); }, true, false},
+        {"an open that fails", [](App &app) { return app.app->documents().newDocument(); }, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.from);
+        App app;
+        QPointer<DocumentWindow> window = app.windowOf(c.make(app));
+        ASSERT_TRUE(window);
+        app.script.openChoices = {c.opens ? bundle : QStringLiteral("/nonexistent/x.icon")};
+        app.app->documents().open(window);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(!window || !window->isVisible(), c.replaced);
+        QStringList titles;
+        for (DocumentWindow *open : openWindows())
+            titles.append(open->windowTitle());
+        EXPECT_EQ(titles.contains(QStringLiteral("loop[*]")), c.opens);
+        EXPECT_EQ(titles.size(), 1 + int(c.opens) - int(c.replaced));
+        for (DocumentWindow *open : openWindows()) {
+            app.script.saveChoices.append(DocumentDialogs::SaveChoice::dontSave);
+            open->close();
+        }
+    }
+}
+
 TEST(DocumentWindow, ABadPathAtStartAlertsAndOpensAnUntitledWindow) {
     App app;
     app.app->start({QStringLiteral("/nonexistent/x.icon")});
@@ -191,6 +243,29 @@ TEST(DocumentWindow, TheRenameFieldAppliesOnceAndEscapeCancels) {
     FakeTimer::elapse(*app.timers.last());
     EXPECT_FALSE(window->banner()->isShown());
     EXPECT_FALSE(window->state().message());
+    window->close();
+}
+
+// Ctrl+Z in the rename field undoes what was typed there, and once nothing typed is left it is the window's Undo.
+TEST(DocumentWindow, UndoKeysInTheRenameFieldUndoTheTypingElseTheDocument) {
+    App app;
+    IconFileDocument *document = app.app->documents().newDocument();
+    DocumentWindow *window = app.windowOf(document);
+    QApplication::setActiveWindow(window);
+    window->canvas()->actions.drawShape(ParametricShape::Preset::rectangle, QPointF(100, 100), std::nullopt);
+    ASSERT_EQ(document->undoStack()->index(), 1);
+    RenameField *field = window->title()->field();
+    window->commands()->rename();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    QTest::keyClicks(field, QStringLiteral("Draft"));
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), "Untitled");
+    EXPECT_EQ(document->undoStack()->index(), 1);
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(document->undoStack()->index(), 0);
+    EXPECT_TRUE(window->title()->isRenaming());
+    QTest::keyClick(field, Qt::Key_Escape);
     window->close();
 }
 

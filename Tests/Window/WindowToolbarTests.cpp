@@ -1,13 +1,21 @@
 #include "App/Canvas/CanvasController.h"
 #include "App/Canvas/CanvasWidget.h"
+#include "App/Inspector/InlineColorPicker.h"
+#include "App/Previews/BackdropPopover.h"
+#include "App/Previews/ColorChoices.h"
+#include "App/Previews/Swatch.h"
+#include "App/Previews/WallpaperControl.h"
+#include "App/Previews/WallpaperLibrary.h"
 #include "App/Shell/WindowMenus.h"
 #include "App/Window/DocumentTitle.h"
 #include "App/Window/DocumentWindow.h"
 #include "App/Window/InsertMenuButton.h"
 #include "App/Window/ZoomMenuButton.h"
+#include "Support/ManualTimers.h"
 #include "WindowFixtures.h"
 
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -184,6 +192,49 @@ TEST(WindowToolbar, TheHomeScreenScaleShowsTheIconAtItsPhoneSize) {
         SCOPED_TRACE(c.pointsPerMillimeter);
         EXPECT_NEAR(WindowMenus::homeScreenScale(c.pointsPerMillimeter), c.scale, 1e-7);
     }
+}
+
+} // namespace
+} // namespace vorla::test
+
+namespace vorla::test {
+namespace {
+
+// Everything picked while the backdrop's colour popover is open is one undo entry however slowly it comes,
+// committed when the popover closes.
+TEST(WindowToolbar, ColoursPickedWhileTheBackdropPopoverIsOpenAreOneUndoEntry) {
+    ManualTimers delays;
+    std::unique_ptr<AppServices> services = servicesWithoutTools();
+    QTemporaryDir wallpaperFolder;
+    WallpaperLibrary wallpapers{wallpaperFolder.path()};
+    IconFileDocument document{threeGroups(), QStringLiteral("/icons/Weather.icon")};
+    DocumentWindow::Surroundings surroundings;
+    surroundings.services = services.get();
+    surroundings.wallpapers = &wallpapers;
+    surroundings.timers = [] { return std::make_unique<FakeTimer>(); };
+    surroundings.slideDuration = std::chrono::milliseconds(0);
+    DocumentWindow window(&document, std::move(surroundings));
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.show();
+    auto *control = window.toolbar()->findChild<WallpaperControl *>();
+    ASSERT_TRUE(control);
+    Swatch *plain = control->swatch(WallpaperControl::Segment::plain);
+    // The first click shows the plain colour, the second opens its popover.
+    for (int click = 0; click < 2; ++click)
+        QTest::mouseClick(plain, Qt::LeftButton, {}, plain->rect().center());
+    ASSERT_TRUE(control->colorPopover() && control->colorPopover()->isVisible());
+    auto *choices = qobject_cast<ColorChoices *>(control->colorPopover()->content());
+    auto *picker = choices ? qobject_cast<InlineColorPicker *>(choices->picker()) : nullptr;
+    ASSERT_TRUE(picker);
+    const int entries = document.undoStack()->count();
+    for (const PickerColor &color : {PickerColor{1, 0, 0, 1}, PickerColor{0, 1, 0, 1}, PickerColor{0, 0, 1, 1}}) {
+        picker->onChange(color);
+        delays.advance(1500);
+    }
+    EXPECT_EQ(document.undoStack()->count(), entries);
+    control->colorPopover()->hide();
+    ASSERT_EQ(document.undoStack()->count(), entries + 1);
+    EXPECT_EQ(document.undoStack()->undoText(), QStringLiteral("Change Canvas Color"));
 }
 
 } // namespace

@@ -11,8 +11,10 @@
 #include "Editor/FillPainter.h"
 #include "IconFormat/IconCanvas.h"
 #include "IconFormat/IconDefaults.h"
+#include "Platform/Path.h"
 #include "Platform/Raster.h"
 #include "SVG/PlainColor.h"
+#include "Shapes/ParametricShape.h"
 #include "Shapes/ShapeArtwork.h"
 
 #include <QColorSpace>
@@ -25,8 +27,9 @@
 namespace vorla {
 namespace {
 
-// The rounded-square icon shape's corner radius, as a fraction of its side.
-constexpr double cornerRadiusFraction = 0.2237;
+// The rounded-square icon shape's corner radius, as a fraction of its side: the editor's icon shape, whose
+// continuous corners its canvas clips the artwork to, so that the picture keeps the outline the flat artwork has.
+constexpr double cornerRadiusFraction = 133.0 / 512.0;
 
 // The layout places and fades layers; how groups and layers composite (blend modes, a group's opacity over the
 // group as a whole) is the compositor's to resolve.
@@ -266,8 +269,9 @@ void cutToIconShape(QImage &image, const QRectF &iconRect) {
     QPainterPath outside;
     outside.setFillRule(Qt::OddEvenFill);
     outside.addRect(QRectF(image.rect()));
-    const double radius = iconRect.width() * cornerRadiusFraction;
-    outside.addRoundedRect(iconRect, radius, radius);
+    Path shape;
+    ParametricShape::addContinuousRoundedRect(iconRect, iconRect.width() * cornerRadiusFraction, shape);
+    outside.addPath(shape.toQPainterPath());
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
