@@ -11,12 +11,69 @@
 
 namespace vorla {
 
+namespace {
+
+// The popover's pop-up window. It holds the mouse while open, as pop-ups do: a press outside closes it (and goes
+// on to what lies under it), except a press that `passesOn` names a widget for, which goes to that widget with
+// the drag that follows, while the popover stays open.
+class StopPopup : public QWidget {
+public:
+    StopPopup(std::function<QWidget *(QPointF)> passesOn, std::function<void()> hidden)
+        : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint), m_passesOn(std::move(passesOn)),
+          m_hidden(std::move(hidden)) {}
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override {
+        if (!rect().contains(event->position().toPoint()))
+            m_passing = m_passesOn(event->globalPosition());
+        if (m_passing) {
+            passOn(event);
+            return;
+        }
+        QWidget::mousePressEvent(event);
+    }
+    void mouseMoveEvent(QMouseEvent *event) override {
+        if (m_passing)
+            passOn(event);
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override {
+        if (m_passing)
+            passOn(event);
+        if (event->buttons() == Qt::NoButton)
+            m_passing = nullptr;
+    }
+    void hideEvent(QHideEvent *event) override {
+        QWidget::hideEvent(event);
+        m_passing = nullptr;
+        m_hidden();
+    }
+
+private:
+    void passOn(QMouseEvent *event) {
+        const QPointF global = event->globalPosition();
+        QMouseEvent passed(event->type(), m_passing->mapFromGlobal(global), m_passing->window()->mapFromGlobal(global),
+                           global, event->button(), event->buttons(), event->modifiers(), event->pointingDevice());
+        QCoreApplication::sendEvent(m_passing, &passed);
+        event->accept();
+    }
+
+    std::function<QWidget *(QPointF)> m_passesOn;
+    std::function<void()> m_hidden;
+    QPointer<QWidget> m_passing;
+};
+
+} // namespace
+
 GradientPickerPopover::GradientPickerPopover(Settings *settings, ScreenSampler *sampler, QObject *parent)
     : QObject(parent), m_settings(settings), m_sampler(sampler) {}
 
 GradientPickerPopover::~GradientPickerPopover() {
     setMonitoring(false);
-    delete m_window;
+    if (m_window) {
+        // Gone with its owner: no close notice for an owner that is being torn down.
+        m_shown.reset();
+        delete m_window;
+    }
 }
 
 bool GradientPickerPopover::isOpen() const { return m_window && m_window->isVisible(); }
@@ -24,7 +81,7 @@ bool GradientPickerPopover::isOpen() const { return m_window && m_window->isVisi
 void GradientPickerPopover::make() {
     if (m_window)
         return;
-    m_window = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    m_window = new StopPopup([this](QPointF global) { return passesOn(global); }, [this] { hidden(); });
     auto *layout = new QVBoxLayout(m_window);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(14);
@@ -79,19 +136,19 @@ void GradientPickerPopover::show(std::optional<int> index) {
     make();
     m_shown = index;
     fill();
+    // Moving to another stop keeps the popover where it is, so the next click lands where the user aims.
+    if (wasOpen)
+        return;
+    // A pop-up of the anchor's window: Wayland places a pop-up only against the window it belongs to.
+    if (m_window->parentWidget() != anchor->window())
+        m_window->setParent(anchor->window(), m_window->windowFlags());
     const QSize size = m_window->sizeHint();
     const QRect screen = anchor->screen() ? anchor->screen()->availableGeometry() : QRect();
-    if (wasOpen) {
-        // Moving to another stop keeps the popover where it is, so the next click lands where the user aims.
-        m_window->setGeometry(placed(QRect(m_window->pos(), size), QRect(), screen));
-    } else {
-        const QPoint centre = anchor->mapToGlobal(QPoint(0, anchor->height() / 2));
-        const QRect beside(QPoint(centre.x() - size.width() - 4, centre.y() - size.height() / 2), size);
-        m_window->setGeometry(placed(beside, anchor->window()->frameGeometry(), screen));
-    }
+    const QPoint centre = anchor->mapToGlobal(QPoint(0, anchor->height() / 2));
+    const QRect beside(QPoint(centre.x() - size.width() - 4, centre.y() - size.height() / 2), size);
+    m_window->setGeometry(placed(beside, anchor->window()->frameGeometry(), screen));
     m_window->show();
-    if (!wasOpen)
-        setMonitoring(true);
+    setMonitoring(true);
 }
 
 QRect GradientPickerPopover::placed(QRect frame, const QRect &window, const QRect &screen) {
@@ -109,9 +166,9 @@ QRect GradientPickerPopover::placed(QRect frame, const QRect &window, const QRec
 }
 
 void GradientPickerPopover::closeQuietly() {
-    setMonitoring(false);
     if (isOpen())
         m_window->hide();
+    setMonitoring(false);
 }
 
 void GradientPickerPopover::release() {
@@ -128,8 +185,16 @@ void GradientPickerPopover::release() {
 }
 
 void GradientPickerPopover::dismiss() {
+    if (isOpen())
+        m_window->close();
+}
+
+void GradientPickerPopover::hidden() {
+    setMonitoring(false);
+    // Closes the owner asked for forgot the stop first; any other close is the user's.
+    if (!m_shown)
+        return;
     m_shown.reset();
-    closeQuietly();
     const auto notify = onClose;
     notify();
 }
@@ -144,37 +209,24 @@ void GradientPickerPopover::setMonitoring(bool on) {
         qApp->removeEventFilter(this);
 }
 
-bool GradientPickerPopover::onAnchor(QPointF global) const {
+QWidget *GradientPickerPopover::passesOn(QPointF global) const {
     for (const auto &anchor : anchors) {
         if (anchor && anchor->isVisible() && anchor->rect().contains(anchor->mapFromGlobal(global).toPoint()))
-            return true;
+            return anchor;
     }
-    return false;
+    if (!canvas || !canvas->isVisible())
+        return nullptr;
+    // By what lies under the press in the canvas's window: something floating over the canvas is not the canvas.
+    QWidget *top = canvas->window();
+    QWidget *hit = top->childAt(top->mapFromGlobal(global).toPoint());
+    return hit && (hit == canvas || canvas->isAncestorOf(hit)) ? canvas.data() : nullptr;
 }
 
 bool GradientPickerPopover::eventFilter(QObject *watched, QEvent *event) {
+    // Escape anywhere in the popover closes it, also from a field that would keep it for itself.
     auto *widget = qobject_cast<QWidget *>(watched);
-    if (!widget || !m_window)
-        return false;
-    if (event->type() == QEvent::MouseButtonPress) {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() != Qt::LeftButton && mouse->button() != Qt::RightButton)
-            return false;
-        QWidget *top = widget->window();
-        if (top == m_window)
-            return false;
-        // By what lies under the click in its window: a press the receiver ignores reaches its ancestors too.
-        QWidget *hit = top->childAt(top->mapFromGlobal(mouse->globalPosition().toPoint()));
-        if (!hit)
-            hit = top;
-        if (canvas && (hit == canvas || canvas->isAncestorOf(hit)))
-            return false;
-        if (!onAnchor(mouse->globalPosition()))
-            dismiss();
-        return false;
-    }
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape &&
-        widget->window() == m_window) {
+    if (widget && m_window && widget->window() == m_window && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         dismiss();
         return true;
     }

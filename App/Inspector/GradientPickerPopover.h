@@ -19,10 +19,11 @@ namespace vorla {
 class GradientStopBar;
 class InlineColorPicker;
 
-// The popover of a gradient's stops: the stop bar over a colour picker for the selected stop, beside that
-// stop's button. It follows the user from stop to stop and stays open while the user clicks the canvas or the
-// stop buttons; a click anywhere else or Escape in it closes it (calling onClose, while the click still does
-// what it does), and closes its owner asks for never call onClose.
+// The popover of a gradient's stops: the stop bar over a colour picker for the selected stop, a pop-up of the
+// window beside that stop's button. It follows the user from stop to stop and stays open while the user clicks
+// the canvas or the stop buttons (their presses and drags go on to them); a click anywhere else or Escape in it
+// closes it (calling onClose, while the click still does what it does), and closes its owner asks for never
+// call onClose.
 class GradientPickerPopover : public QObject {
     Q_OBJECT
 public:
@@ -70,8 +71,10 @@ private:
     void fill();
     void closeQuietly();
     void dismiss();
+    void hidden();
     void setMonitoring(bool on);
-    bool onAnchor(QPointF global) const;
+    // The stop button or the canvas under a press outside the popover, which the press goes on to.
+    QWidget *passesOn(QPointF global) const;
 
     QPointer<Settings> m_settings;
     QPointer<ScreenSampler> m_sampler;
