@@ -11,7 +11,10 @@ namespace vorla {
 
 TintSlider::TintSlider(QWidget *parent) : QWidget(parent), m_slider(new QSlider(Qt::Horizontal, this)) {
     m_slider->setRange(0, steps);
-    m_slider->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it after the thumbnails; an arrow key moves the hue by a hundredth, Page Up and Down by a tenth.
+    m_slider->setFocusPolicy(Qt::TabFocus);
+    m_slider->setSingleStep(steps / 100);
+    m_slider->setPageStep(steps / 10);
     m_slider->setToolTip(QStringLiteral("Tint Color"));
     setToolTip(QStringLiteral("Tint Color"));
     setAccessibleName(QStringLiteral("Tint Color"));
