@@ -1,5 +1,6 @@
 #include "App/Canvas/CanvasWidget.h"
 
+#include "App/Shell/FocusRing.h"
 #include "Editor/IconGrid.h"
 #include "Editor/Operations/Transform.h"
 #include "Platform/Path.h"
@@ -547,6 +548,15 @@ QPainterPath CanvasWidget::iconShape() const {
 
 void CanvasWidget::paintEvent(QPaintEvent *) {
     QPainter painter(this);
+    paintContent(painter);
+    if (showsFocusFrame()) {
+        painter.resetTransform();
+        painter.setOpacity(1);
+        FocusRing::draw(painter, QRectF(rect()), 1, palette());
+    }
+}
+
+void CanvasWidget::paintContent(QPainter &painter) {
     if (!m_showsWallpaper)
         painter.fillRect(rect(), m_underPage);
     if (!m_document)

@@ -225,6 +225,8 @@ public:
     std::optional<ParametricShape::Preset> drawingTool() const;
     std::optional<PointPath> pen() const;
 
+    // A frame along the edge says the keyboard is on the canvas, while it came there by key.
+    bool showsFocusFrame() const { return m_keyboardFocus && hasFocus(); }
     // The Edit menu's items while the canvas has the focus.
     bool canPerform(Action action) const override;
     void perform(Action action) override;
@@ -259,6 +261,7 @@ protected:
     void leaveEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
@@ -375,6 +378,8 @@ private:
 
     // The background and the item layers, back to front, in canvas points.
     void paintArtwork(QPainter &painter) const;
+    // Everything but the focus frame.
+    void paintContent(QPainter &painter);
     QTransform canvasTransform() const override;
     QPainterPath iconShape() const;
 
@@ -419,6 +424,8 @@ private:
     // The active mode tool and selecting, which takes what no mode takes; the modes started and ended.
     CanvasToolManager m_tools{toolHost(), *this};
     bool m_isSpaceDown = false;
+    // The focus came from the keyboard and no click came since: the frame shows.
+    bool m_keyboardFocus = false;
     std::optional<HoverTarget> m_pointerHover;
     std::optional<ElementID> m_listHover;
     QPainterPath m_hoverPath;

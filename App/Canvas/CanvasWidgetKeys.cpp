@@ -4,6 +4,7 @@
 
 #include "App/Canvas/Tools/PointEditTool.h"
 #include "App/Shell/AlignShortcut.h"
+#include "App/Shell/FocusRing.h"
 #include "App/Shell/MenuText.h"
 #include "Editor/Operations/Arrangement.h"
 #include "Editor/Operations/Duplication.h"
@@ -251,7 +252,18 @@ void CanvasWidget::endSpace() {
     setCursor(Qt::ArrowCursor);
 }
 
+void CanvasWidget::focusInEvent(QFocusEvent *event) {
+    // A menu or another window giving the keys back leaves the frame as it was.
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+        m_keyboardFocus = FocusRing::isFromKeyboard(event->reason());
+    update();
+    QWidget::focusInEvent(event);
+}
+
 void CanvasWidget::focusOutEvent(QFocusEvent *event) {
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+        m_keyboardFocus = false;
+    update();
     m_keyUpTask->stop();
     m_keyRepeats.clear();
     endSpace();

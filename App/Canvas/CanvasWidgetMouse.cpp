@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 
 #include <cmath>
+#include <utility>
 
 namespace vorla {
 // ---- The active tool
@@ -212,6 +213,8 @@ void CanvasWidget::mouseDoubleClickEvent(QMouseEvent *event) {
 }
 
 void CanvasWidget::mouseDown(QMouseEvent *event, int clickCount) {
+    if (std::exchange(m_keyboardFocus, false))
+        update();
     setFocus(Qt::MouseFocusReason);
     if (m_isPreviewing)
         return;

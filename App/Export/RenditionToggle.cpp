@@ -1,6 +1,7 @@
 #include "App/Export/RenditionToggle.h"
 
 #include "App/Inspector/InspectorStyle.h"
+#include "App/Shell/FocusRing.h"
 #include "App/Shell/IconShape.h"
 
 #include <QPainter>
@@ -8,8 +9,7 @@
 namespace vorla {
 
 RenditionToggle::RenditionToggle(Rendition rendition, QWidget *parent)
-    : QAbstractButton(parent), m_rendition(rendition) {
-    setFocusPolicy(Qt::NoFocus);
+    : KeyboardButton(parent), m_rendition(rendition) {
     setFixedSize(sizeHint());
     setAccessibleName(rendition.title());
 }
@@ -52,12 +52,12 @@ QColor RenditionToggle::ringColor() const {
 
 void RenditionToggle::enterEvent(QEnterEvent *event) {
     onHover(true);
-    QAbstractButton::enterEvent(event);
+    KeyboardButton::enterEvent(event);
 }
 
 void RenditionToggle::leaveEvent(QEvent *event) {
     onHover(false);
-    QAbstractButton::leaveEvent(event);
+    KeyboardButton::leaveEvent(event);
 }
 
 void RenditionToggle::paintEvent(QPaintEvent *) {
@@ -75,6 +75,8 @@ void RenditionToggle::paintEvent(QPaintEvent *) {
         painter.fillPath(IconShape::square(square), placeholder);
     }
     painter.setOpacity(1);
+    // The accent ring means "chosen": the keyboard's mark is the desktop's focus ring around the square.
+    FocusRing::paint(painter, *this, rect());
     const QColor ring = ringColor();
     if (ring.alpha() == 0)
         return;

@@ -2,7 +2,8 @@
 
 #include "Rendering/Rendition.h"
 
-#include <QAbstractButton>
+#include "App/Shell/KeyboardButton.h"
+
 #include <QColor>
 #include <QImage>
 
@@ -11,8 +12,9 @@
 namespace vorla {
 
 // One rendition's thumbnail in the export choices: bright with an accent ring while chosen, dimmed otherwise,
-// less so with a grey ring while hovered. The whole 36-point square takes the click, on release inside.
-class RenditionToggle : public QAbstractButton {
+// less so with a grey ring while hovered. The whole 36-point square takes the click, on release inside; the keyboard
+// reaches it.
+class RenditionToggle : public KeyboardButton {
     Q_OBJECT
 public:
     static constexpr double side = 36;

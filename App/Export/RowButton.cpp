@@ -1,6 +1,7 @@
 #include "App/Export/RowButton.h"
 
 #include "App/Inspector/InspectorStyle.h"
+#include "App/Shell/FocusRing.h"
 #include "App/Shell/Symbols.h"
 
 #include <QPainter>
@@ -8,8 +9,7 @@
 namespace vorla {
 
 RowButton::RowButton(const QString &symbol, const QString &title, std::function<void()> action, QWidget *parent)
-    : QAbstractButton(parent), m_symbol(symbol) {
-    setFocusPolicy(Qt::NoFocus);
+    : KeyboardButton(parent), m_symbol(symbol) {
     setFixedSize(side, side);
     setToolTip(title);
     setAccessibleName(title);
@@ -19,13 +19,13 @@ RowButton::RowButton(const QString &symbol, const QString &title, std::function<
 void RowButton::enterEvent(QEnterEvent *event) {
     m_hovered = true;
     update();
-    QAbstractButton::enterEvent(event);
+    KeyboardButton::enterEvent(event);
 }
 
 void RowButton::leaveEvent(QEvent *event) {
     m_hovered = false;
     update();
-    QAbstractButton::leaveEvent(event);
+    KeyboardButton::leaveEvent(event);
 }
 
 bool RowButton::hitButton(const QPoint &position) const {
@@ -52,6 +52,8 @@ void RowButton::paintEvent(QPaintEvent *) {
     tinted.setColor(QPalette::Text, colour);
     const int glyph = 14;
     Symbols::icon(m_symbol, tinted).paint(&painter, QRect((width() - glyph) / 2, (height() - glyph) / 2, glyph, glyph));
+    if (hasFocus())
+        FocusRing::draw(painter, QRectF(rect()), side / 2.0, palette());
 }
 
 } // namespace vorla

@@ -1,14 +1,15 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "App/Shell/KeyboardButton.h"
 
 #include <functional>
 
 namespace vorla {
 
 // The export section's small round symbol button ("Add Size", "Remove 1×"): the symbol on a faint circle that
-// darkens, and the symbol with it, while the pointer is over it. The title is its tooltip and accessible name.
-class RowButton : public QAbstractButton {
+// darkens, and the symbol with it, while the pointer is over it; the keyboard reaches it. The title is its tooltip and
+// accessible name.
+class RowButton : public KeyboardButton {
     Q_OBJECT
 public:
     static constexpr int side = 22;

@@ -100,6 +100,9 @@ void ColorPickerPopover::toggle(ColorButton *button, const PickerColor &color,
         set(picked);
     };
     if (opening) {
+        // A pop-up of the button's window: Wayland places a pop-up only against the window it belongs to.
+        if (m_popup->parentWidget() != button->window())
+            m_popup->setParent(button->window(), m_popup->windowFlags());
         const auto notify = onOpen;
         notify();
     }

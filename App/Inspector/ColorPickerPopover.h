@@ -16,7 +16,7 @@ namespace vorla {
 
 class InlineColorPicker;
 
-// The inspector's one colour popover: a pop-up window left of the colour button it was opened from, holding
+// The inspector's one colour popover: a pop-up of the window, left of the colour button it was opened from, holding
 // the inline colour picker. Each pick goes at once to the caller's setter (a live edit); opening calls onOpen
 // and every close, however it happens, calls onClose exactly once, which commits the live edit, so everything
 // picked between opening and closing is one undo step. Colours chosen while it closes reach nobody. Escape

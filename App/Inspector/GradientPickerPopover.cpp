@@ -11,26 +11,78 @@
 
 namespace vorla {
 
+namespace {
+
+// The popover's pop-up window. It holds the mouse while open, as pop-ups do: a press outside closes it (and goes
+// on to what lies under it), except a press that `passesOn` names a widget for, which goes to that widget with
+// the drag that follows, while the popover stays open.
+class StopPopup : public QWidget {
+public:
+    StopPopup(std::function<QWidget *(QPointF)> passesOn, std::function<void()> hidden)
+        : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint), m_passesOn(std::move(passesOn)),
+          m_hidden(std::move(hidden)) {}
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override {
+        if (!rect().contains(event->position().toPoint()))
+            m_passing = m_passesOn(event->globalPosition());
+        if (m_passing) {
+            passOn(event);
+            return;
+        }
+        QWidget::mousePressEvent(event);
+    }
+    void mouseMoveEvent(QMouseEvent *event) override {
+        if (m_passing)
+            passOn(event);
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override {
+        if (m_passing)
+            passOn(event);
+        if (event->buttons() == Qt::NoButton)
+            m_passing = nullptr;
+    }
+    void hideEvent(QHideEvent *event) override {
+        QWidget::hideEvent(event);
+        m_passing = nullptr;
+        m_hidden();
+    }
+
+private:
+    void passOn(QMouseEvent *event) {
+        const QPointF global = event->globalPosition();
+        QMouseEvent passed(event->type(), m_passing->mapFromGlobal(global), m_passing->window()->mapFromGlobal(global),
+                           global, event->button(), event->buttons(), event->modifiers(), event->pointingDevice());
+        QCoreApplication::sendEvent(m_passing, &passed);
+        event->accept();
+    }
+
+    std::function<QWidget *(QPointF)> m_passesOn;
+    std::function<void()> m_hidden;
+    QPointer<QWidget> m_passing;
+};
+
+} // namespace
+
 GradientPickerPopover::GradientPickerPopover(Settings *settings, ScreenSampler *sampler, QObject *parent)
     : QObject(parent), m_settings(settings), m_sampler(sampler) {}
 
 GradientPickerPopover::~GradientPickerPopover() {
     setMonitoring(false);
-    // Gone with its owner: no notice for an owner that is being torn down.
-    onOpenChanged = [](bool) {};
-    delete m_window;
+    if (m_window) {
+        // Gone with its owner: no notice for an owner that is being torn down.
+        m_shown.reset();
+        onOpenChanged = [](bool) {};
+        delete m_window;
+    }
 }
 
-bool GradientPickerPopover::isOpen() const {
-    return m_window && m_window->isVisible();
-}
+bool GradientPickerPopover::isOpen() const { return m_window && m_window->isVisible(); }
 
 void GradientPickerPopover::make() {
     if (m_window)
         return;
-    m_window = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint);
-    // Its showing and hiding are what open and close it, however that comes about.
-    m_window->installEventFilter(this);
+    m_window = new StopPopup([this](QPointF global) { return passesOn(global); }, [this] { hidden(); });
     auto *layout = new QVBoxLayout(m_window);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(14);
@@ -85,22 +137,20 @@ void GradientPickerPopover::show(std::optional<int> index) {
     make();
     m_shown = index;
     fill();
+    // Moving to another stop keeps the popover where it is, so the next click lands where the user aims.
+    if (wasOpen)
+        return;
+    // A pop-up of the anchor's window: Wayland places a pop-up only against the window it belongs to.
+    if (m_window->parentWidget() != anchor->window())
+        m_window->setParent(anchor->window(), m_window->windowFlags());
     const QSize size = m_window->sizeHint();
     const QRect screen = anchor->screen() ? anchor->screen()->availableGeometry() : QRect();
-    if (wasOpen) {
-        // Moving to another stop keeps the popover where it is, so the next click lands where the user aims.
-        m_window->setGeometry(placed(QRect(m_window->pos(), size), QRect(), screen));
-    } else {
-        const QPoint centre = anchor->mapToGlobal(QPoint(0, anchor->height() / 2));
-        const QRect beside(QPoint(centre.x() - size.width() - 4, centre.y() - size.height() / 2), size);
-        m_window->setGeometry(placed(beside, anchor->window()->frameGeometry(), screen));
-    }
+    const QPoint centre = anchor->mapToGlobal(QPoint(0, anchor->height() / 2));
+    const QRect beside(QPoint(centre.x() - size.width() - 4, centre.y() - size.height() / 2), size);
+    m_window->setGeometry(placed(beside, anchor->window()->frameGeometry(), screen));
     m_window->show();
-    if (!wasOpen) {
-        // The keys go to the picker as they go to the colour popover's, however the popover came up.
-        m_window->activateWindow();
-        setMonitoring(true);
-    }
+    setMonitoring(true);
+    noteOpen(true);
 }
 
 QRect GradientPickerPopover::placed(QRect frame, const QRect &window, const QRect &screen) {
@@ -118,9 +168,9 @@ QRect GradientPickerPopover::placed(QRect frame, const QRect &window, const QRec
 }
 
 void GradientPickerPopover::closeQuietly() {
-    setMonitoring(false);
     if (isOpen())
         m_window->hide();
+    setMonitoring(false);
 }
 
 void GradientPickerPopover::release() {
@@ -138,15 +188,24 @@ void GradientPickerPopover::release() {
 
 void GradientPickerPopover::dismiss(bool focusBack) {
     const QPointer<QWidget> anchor = m_shown ? anchors.value(*m_shown) : nullptr;
-    m_shown.reset();
-    closeQuietly();
-    const auto notify = onClose;
-    notify();
+    if (isOpen())
+        m_window->close();
     // After the close notice, which may hand the keys elsewhere: Escape leaves them where the popover came from.
     if (focusBack && anchor && anchor->isVisible()) {
         anchor->activateWindow();
         anchor->setFocus(Qt::PopupFocusReason);
     }
+}
+
+void GradientPickerPopover::hidden() {
+    setMonitoring(false);
+    noteOpen(false);
+    // Closes the owner asked for forgot the stop first; any other close is the user's.
+    if (!m_shown)
+        return;
+    m_shown.reset();
+    const auto notify = onClose;
+    notify();
 }
 
 void GradientPickerPopover::setMonitoring(bool on) {
@@ -159,12 +218,17 @@ void GradientPickerPopover::setMonitoring(bool on) {
         qApp->removeEventFilter(this);
 }
 
-bool GradientPickerPopover::onAnchor(QPointF global) const {
+QWidget *GradientPickerPopover::passesOn(QPointF global) const {
     for (const auto &anchor : anchors) {
         if (anchor && anchor->isVisible() && anchor->rect().contains(anchor->mapFromGlobal(global).toPoint()))
-            return true;
+            return anchor;
     }
-    return false;
+    if (!canvas || !canvas->isVisible())
+        return nullptr;
+    // By what lies under the press in the canvas's window: something floating over the canvas is not the canvas.
+    QWidget *top = canvas->window();
+    QWidget *hit = top->childAt(top->mapFromGlobal(global).toPoint());
+    return hit && (hit == canvas || canvas->isAncestorOf(hit)) ? canvas.data() : nullptr;
 }
 
 void GradientPickerPopover::noteOpen(bool open) {
@@ -176,32 +240,10 @@ void GradientPickerPopover::noteOpen(bool open) {
 }
 
 bool GradientPickerPopover::eventFilter(QObject *watched, QEvent *event) {
+    // Escape anywhere in the popover closes it, also from a field that would keep it for itself.
     auto *widget = qobject_cast<QWidget *>(watched);
-    if (!widget || !m_window)
-        return false;
-    if (widget == m_window && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
-        noteOpen(event->type() == QEvent::Show);
-        return false;
-    }
-    if (event->type() == QEvent::MouseButtonPress) {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() != Qt::LeftButton && mouse->button() != Qt::RightButton)
-            return false;
-        QWidget *top = widget->window();
-        if (top == m_window)
-            return false;
-        // By what lies under the click in its window: a press the receiver ignores reaches its ancestors too.
-        QWidget *hit = top->childAt(top->mapFromGlobal(mouse->globalPosition().toPoint()));
-        if (!hit)
-            hit = top;
-        if (canvas && (hit == canvas || canvas->isAncestorOf(hit)))
-            return false;
-        if (!onAnchor(mouse->globalPosition()))
-            dismiss(false);
-        return false;
-    }
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape &&
-        widget->window() == m_window) {
+    if (widget && m_window && widget->window() == m_window && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         dismiss(true);
         return true;
     }

@@ -19,11 +19,11 @@ namespace vorla {
 class GradientStopBar;
 class InlineColorPicker;
 
-// The popover of a gradient's stops: the stop bar over a colour picker for the selected stop, beside that
-// stop's button. It follows the user from stop to stop and stays open while the user clicks the canvas or the
-// stop buttons; a click anywhere else or Escape in it closes it (calling onClose, while the click still does
-// what it does), and closes its owner asks for never call onClose. It takes the keys when it opens, and Escape
-// gives them back to the stop's button.
+// The popover of a gradient's stops: the stop bar over a colour picker for the selected stop, a pop-up of the
+// window beside that stop's button. It follows the user from stop to stop and stays open while the user clicks
+// the canvas or the stop buttons (their presses and drags go on to them); a click anywhere else or Escape in it
+// closes it (calling onClose, while the click still does what it does), and closes its owner asks for never
+// call onClose. It takes the keys when it opens, and Escape gives them back to the stop's button.
 class GradientPickerPopover : public QObject {
     Q_OBJECT
 public:
@@ -74,9 +74,11 @@ private:
     void closeQuietly();
     // Closes and notifies; with focusBack, the stop's button takes the keys again.
     void dismiss(bool focusBack);
-    void setMonitoring(bool on);
-    bool onAnchor(QPointF global) const;
+    void hidden();
     void noteOpen(bool open);
+    void setMonitoring(bool on);
+    // The stop button or the canvas under a press outside the popover, which the press goes on to.
+    QWidget *passesOn(QPointF global) const;
 
     QPointer<Settings> m_settings;
     QPointer<ScreenSampler> m_sampler;

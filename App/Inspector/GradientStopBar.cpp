@@ -3,10 +3,15 @@
 #include "App/Inspector/InspectorStyle.h"
 #include "App/Shell/AccessibleButton.h"
 #include "App/Shell/AccessibleSource.h"
+#include "App/Shell/FocusRing.h"
+#include "App/Shell/KeyboardButton.h"
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
 
 namespace vorla {
 
@@ -14,13 +19,11 @@ namespace {
 
 constexpr int knobSide = 18;
 
-// The bar sets which knob is selected; a click, from the mouse or a reader, only asks for it.
-class StopKnob : public QAbstractButton, public AccessibleSource {
+// The bar sets which knob is selected; a click, from the mouse, the keys or a reader, only asks for it.
+class StopKnob : public KeyboardButton, public AccessibleSource {
 public:
-    StopKnob(PickerColor color, bool selected) : m_color(color) {
+    StopKnob() {
         setCheckable(true);
-        setChecked(selected);
-        setFocusPolicy(Qt::NoFocus);
         setFixedSize(knobSide + 5, knobSide + 5);
     }
 
@@ -28,8 +31,12 @@ public:
         return new AccessibleButton(this, {QAccessible::Button, [this] { click(); }, [this] { return isChecked(); }});
     }
 
+    void setColor(PickerColor color) {
+        m_color = color;
+        update();
+    }
+
 protected:
-    void nextCheckState() override {}
     void paintEvent(QPaintEvent *) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -45,6 +52,18 @@ protected:
         painter.setBrush(m_color.displayColor());
         painter.setPen(QPen(Qt::white, 2));
         painter.drawEllipse(circle.adjusted(1, 1, -1, -1));
+        // The accent ring means "selected": the keyboard's mark is the desktop's focus ring.
+        FocusRing::paint(painter, *this, rect());
+    }
+    // A click selects; it never unselects the selected stop.
+    void nextCheckState() override {}
+    // Left and Right are the bar's, which selects with them rather than only moving the focus as buttons do.
+    void keyPressEvent(QKeyEvent *event) override {
+        if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) {
+            event->ignore();
+            return;
+        }
+        KeyboardButton::keyPressEvent(event);
     }
 
 private:
@@ -68,18 +87,43 @@ QString GradientStopBar::knobName(int index, int count) {
 void GradientStopBar::setStops(const QList<PickerColor> &colors, int selected) {
     m_colors = colors;
     m_selected = selected;
-    qDeleteAll(m_knobs);
-    m_knobs.clear();
-    for (int index = 0; index < colors.size(); ++index) {
-        auto *knob = new StopKnob(colors[index], index == selected);
+    // The knobs stay while the number of stops does, so the one with the keyboard keeps it.
+    while (m_knobs.size() > colors.size())
+        delete m_knobs.takeLast();
+    while (m_knobs.size() < colors.size()) {
+        auto *knob = new StopKnob;
         knob->setParent(this);
-        knob->setAccessibleName(knobName(index, int(colors.size())));
+        const int index = int(m_knobs.size());
         connect(knob, &QAbstractButton::clicked, this, [this, index] { select(index); });
         knob->show();
         m_knobs.append(knob);
     }
+    for (int index = 0; index < colors.size(); ++index) {
+        auto *knob = static_cast<StopKnob *>(m_knobs[index]);
+        knob->setColor(colors[index]);
+        knob->setChecked(index == selected);
+        knob->setAccessibleName(knobName(index, int(colors.size())));
+    }
     placeKnobs();
     update();
+}
+
+void GradientStopBar::keyPressEvent(QKeyEvent *event) {
+    const int step = event->key() == Qt::Key_Right ? 1 : event->key() == Qt::Key_Left ? -1 : 0;
+    const int count = int(m_knobs.size());
+    if (step == 0 || count == 0) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // From the knob with the keyboard, which Tab may have put beside the selected one.
+    const qsizetype focused = m_knobs.indexOf(focusWidget());
+    const int from = focused >= 0 ? int(focused) : m_selected;
+    const int next = std::clamp(from + (layoutDirection() == Qt::LeftToRight ? step : -step), 0, count - 1);
+    m_knobs[next]->setFocus(Qt::TabFocusReason);
+    if (next != m_selected) {
+        const auto choose = select;
+        choose(next);
+    }
 }
 
 void GradientStopBar::resizeEvent(QResizeEvent *event) {

@@ -12,7 +12,8 @@ class QAbstractButton;
 namespace vorla {
 
 // The whole gradient, 248 points wide, with one knob per stop spread evenly from end to end; the selected
-// knob carries an accent ring. Clicking a knob, or pressing it from a reader, selects its stop.
+// knob carries an accent ring. Clicking a knob, or pressing it from a reader, selects its stop; from the keyboard,
+// Tab reaches the knobs, Space or Return selects the focused one and Left and Right select the stop beside it.
 class GradientStopBar : public QWidget {
     Q_OBJECT
 public:
@@ -28,6 +29,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void placeKnobs();

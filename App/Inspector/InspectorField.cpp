@@ -2,6 +2,7 @@
 
 #include "App/Inspector/InspectorRow.h"
 
+#include <QBoxLayout>
 #include <QScrollArea>
 #include <QWidget>
 
@@ -41,11 +42,16 @@ QScrollArea *enclosingScrollArea(QWidget *widget) {
     return nullptr;
 }
 
-// The top of the line a stop reads on: its row's for a control of a control row, which centres controls of
-// different heights, else its own.
+// The top of the line a stop reads on: its row's for a control of a control row or of a widget that lays its
+// controls out side by side, which centres controls of different heights, else its own.
 double lineTop(QWidget *stop, QWidget *root) {
-    auto *row = qobject_cast<InspectorRow *>(stop->parentWidget());
-    QWidget *line = row && !row->content() ? row : stop;
+    QWidget *parent = stop->parentWidget();
+    auto *row = qobject_cast<InspectorRow *>(parent);
+    auto *across = parent ? qobject_cast<QBoxLayout *>(parent->layout()) : nullptr;
+    const bool sideBySide =
+        across && (across->direction() == QBoxLayout::LeftToRight || across->direction() == QBoxLayout::RightToLeft) &&
+        across->indexOf(stop) >= 0;
+    QWidget *line = (row && !row->content()) || sideBySide ? parent : stop;
     return line->mapTo(root, QPointF(0, 0)).y();
 }
 

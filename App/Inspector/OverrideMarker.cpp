@@ -1,6 +1,7 @@
 #include "App/Inspector/OverrideMarker.h"
 
 #include "App/Inspector/InspectorStyle.h"
+#include "App/Shell/FocusRing.h"
 #include "App/Shell/MenuText.h"
 
 #include <QLocale>
@@ -9,8 +10,7 @@
 
 namespace vorla {
 
-OverrideMarker::OverrideMarker(QWidget *parent) : QAbstractButton(parent) {
-    setFocusPolicy(Qt::NoFocus);
+OverrideMarker::OverrideMarker(QWidget *parent) : KeyboardButton(parent) {
     setCursor(Qt::ArrowCursor);
     connect(this, &QAbstractButton::clicked, this, &OverrideMarker::showMenu);
 }
@@ -47,7 +47,8 @@ QString OverrideMarker::resetTitle(const AppearanceOverrides &overrides, const A
 }
 
 QMenu *OverrideMarker::makeMenu() {
-    auto *menu = new QMenu;
+    // Parented, so that the pop-up belongs to the window (Wayland places a pop-up only against its parent).
+    auto *menu = new QMenu(this);
     menu->addAction(MenuText::literal(text()))->setEnabled(false);
     if (m_overrides.isOwn && m_reset)
         connect(menu->addAction(MenuText::literal(resetTitle(m_overrides, m_edited))), &QAction::triggered, this,
@@ -81,6 +82,8 @@ void OverrideMarker::paintEvent(QPaintEvent *) {
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(dot.adjusted(0.6, 0.6, -0.6, -0.6));
     }
+    if (hasFocus())
+        FocusRing::draw(painter, QRectF(rect()), height() / 2.0, palette());
 }
 
 } // namespace vorla

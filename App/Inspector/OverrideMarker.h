@@ -3,7 +3,7 @@
 #include "Editor/AppearanceOverrides.h"
 #include "IconFormat/Appearance.h"
 
-#include <QAbstractButton>
+#include "App/Shell/KeyboardButton.h"
 
 #include <functional>
 
@@ -13,8 +13,9 @@ namespace vorla {
 
 // The dot on a row label's symbol that says the row's property has values of its own per appearance: filled in
 // the accent colour when the edited appearance has its own value, a grey ring when only others do. Its tooltip
-// explains which; a click opens a menu with the explanation and, for an own value, the reset.
-class OverrideMarker : public QAbstractButton {
+// explains which; a click (or Space or Return once Tab reached it) opens a menu with the explanation and, for an
+// own value, the reset.
+class OverrideMarker : public KeyboardButton {
     Q_OBJECT
 public:
     explicit OverrideMarker(QWidget *parent = nullptr);

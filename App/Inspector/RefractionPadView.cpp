@@ -1,13 +1,16 @@
 #include "App/Inspector/RefractionPadView.h"
 
 #include "App/Inspector/InspectorStyle.h"
+#include "App/Shell/FocusRing.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vorla {
 
@@ -18,6 +21,7 @@ double hundredths(double value) { return std::round(value * 100) / 100; }
 } // namespace
 
 RefractionPadView::RefractionPadView(QWidget *parent) : QWidget(parent) {
+    setFocusPolicy(Qt::TabFocus);
     setToolTip(QStringLiteral("Drag across for strength, up for depth. The middle is no bending."));
     setFixedHeight(104);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -74,6 +78,40 @@ void RefractionPadView::mouseReleaseEvent(QMouseEvent *) {
     finish();
 }
 
+void RefractionPadView::keyPressEvent(QKeyEvent *event) {
+    const double step = event->modifiers().testFlag(Qt::ShiftModifier) ? 0.1 : 0.01;
+    double strength = m_strength;
+    double depth = m_depth;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        strength -= step;
+        break;
+    case Qt::Key_Right:
+        strength += step;
+        break;
+    case Qt::Key_Up:
+        depth += step;
+        break;
+    case Qt::Key_Down:
+        depth -= step;
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // The knob moves at once, so the next step starts from it before the document's value comes back.
+    setValues(hundredths(std::clamp(strength, -1.0, 1.0)), hundredths(std::clamp(depth, 0.0, 1.0)));
+    m_stepping = true;
+    set(m_strength, m_depth, true);
+}
+
+void RefractionPadView::focusOutEvent(QFocusEvent *event) {
+    QWidget::focusOutEvent(event);
+    update();
+    if (std::exchange(m_stepping, false))
+        finish();
+}
+
 void RefractionPadView::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -82,6 +120,8 @@ void RefractionPadView::paintEvent(QPaintEvent *) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(InspectorStyle::padFill(palette()));
     painter.drawRoundedRect(QRectF(rect()), 8, 8);
+    if (hasFocus())
+        FocusRing::draw(painter, QRectF(rect()), 8, palette());
 
     QPainterPath ticks;
     for (int i = 0; i <= 20; ++i) {

@@ -12,7 +12,8 @@ namespace vorla {
 
 // The two-dimensional pad of the Liquid Glass section: strength (−1...1) across, depth (0...1) up. Every press
 // and drag reports both values live, rounded to hundredths, with a dead zone around the middle of the strength;
-// the knob shows the values the section sets back from the document.
+// the knob shows the values the section sets back from the document. Reached with Tab, the arrow keys step the
+// knob by a hundredth (a tenth with Shift), each step live as a drag's, ending when the pad loses the keyboard.
 class RefractionPadView : public QWidget {
     Q_OBJECT
 public:
@@ -38,6 +39,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void dragTo(QPointF point);
@@ -46,6 +49,8 @@ private:
     double m_strength = 0;
     double m_depth = 0;
     double m_knobScale = 1;
+    // Steps were reported since the pad took the keyboard, and not finished yet.
+    bool m_stepping = false;
     QVariantAnimation m_knobAnimation;
 };
 

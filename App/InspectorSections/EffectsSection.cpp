@@ -51,7 +51,8 @@ EffectsSection::~EffectsSection() {
 
 QWidget *EffectsSection::makeView() {
     m_section = new InspectorSectionView(QStringLiteral("Effects"));
-    m_menu = new QMenu;
+    // Parented, so that the pop-up belongs to the window (Wayland places a pop-up only against its parent).
+    m_menu = new QMenu(m_add);
     m_addBlur = m_menu->addAction(QStringLiteral("Layer Blur"));
     QObject::connect(m_addBlur, &QAction::triggered, m_menu, [this] { addLayerBlur(); });
     m_addGlow = m_menu->addAction(QStringLiteral("Glow"));

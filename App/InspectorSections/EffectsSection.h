@@ -3,6 +3,7 @@
 #include "App/Inspector/InspectorSection.h"
 
 #include <QList>
+#include <QPointer>
 
 class QAction;
 class QMenu;
@@ -41,7 +42,8 @@ private:
     QList<LayerID> m_ids;
     SymbolButton *m_add;
     SymbolButton *m_remove;
-    QMenu *m_menu = nullptr;
+    // The add button's, gone with it.
+    QPointer<QMenu> m_menu;
     QAction *m_addBlur = nullptr;
     QAction *m_addGlow = nullptr;
     InspectorSectionView *m_section = nullptr;

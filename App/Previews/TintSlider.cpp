@@ -1,5 +1,7 @@
 #include "App/Previews/TintSlider.h"
 
+#include "App/Shell/FocusRing.h"
+
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -9,9 +11,31 @@
 
 namespace vorla {
 
-TintSlider::TintSlider(QWidget *parent) : QWidget(parent), m_slider(new QSlider(Qt::Horizontal, this)) {
+namespace {
+
+// The style draws no focus on a slider: it shows the inspector's ring while the keys move it.
+class HueSlider : public QSlider {
+public:
+    explicit HueSlider(QWidget *parent) : QSlider(Qt::Horizontal, parent) {}
+
+protected:
+    void paintEvent(QPaintEvent *event) override {
+        QSlider::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QPainter painter(this);
+        FocusRing::draw(painter, QRectF(rect()), height() / 2.0, palette());
+    }
+};
+
+} // namespace
+
+TintSlider::TintSlider(QWidget *parent) : QWidget(parent), m_slider(new HueSlider(this)) {
     m_slider->setRange(0, steps);
-    m_slider->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it after the thumbnails; an arrow key moves the hue by a hundredth, Page Up and Down by a tenth.
+    m_slider->setFocusPolicy(Qt::TabFocus);
+    m_slider->setSingleStep(steps / 100);
+    m_slider->setPageStep(steps / 10);
     m_slider->setToolTip(QStringLiteral("Tint Color"));
     // The slider is what a reader reaches and reads the value of.
     m_slider->setAccessibleName(QStringLiteral("Tint"));

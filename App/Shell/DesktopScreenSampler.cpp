@@ -9,6 +9,8 @@
 #include <QDBusPendingCallWatcher>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -44,14 +46,29 @@ void DesktopScreenSampler::pick(QObject *context, Answer answer) {
     m_context = context;
     m_answer = std::move(answer);
     if (m_portal)
-        askPortal();
+        askPortal(parentWindowHandle(parentWindow(context), QGuiApplication::platformName()));
     else if (m_canGrab)
         grab();
     else
         finish(std::nullopt);
 }
 
-void DesktopScreenSampler::askPortal() {
+QString DesktopScreenSampler::parentWindowHandle(const QWindow *window, QStringView platform) {
+    if (!window || platform != QLatin1String("xcb"))
+        return {};
+    return QStringLiteral("x11:") + QString::number(quintptr(window->winId()), 16);
+}
+
+QWindow *DesktopScreenSampler::parentWindow(QObject *context) {
+    QWindow *window = QGuiApplication::focusWindow();
+    if (auto *widget = qobject_cast<QWidget *>(context); widget && widget->window()->windowHandle())
+        window = widget->window()->windowHandle();
+    while (window && window->transientParent())
+        window = window->transientParent();
+    return window;
+}
+
+void DesktopScreenSampler::askPortal(const QString &parentWindow) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     const QString token = QStringLiteral("vorla_pick_%1").arg(++m_requests);
     QString sender = bus.baseService().mid(1);
@@ -66,7 +83,7 @@ void DesktopScreenSampler::askPortal() {
     QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath,
                                                        QStringLiteral("org.freedesktop.portal.Screenshot"),
                                                        QStringLiteral("PickColor"));
-    call << QString() << QVariantMap{{QStringLiteral("handle_token"), token}};
+    call << parentWindow << QVariantMap{{QStringLiteral("handle_token"), token}};
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *finished) {
         finished->deleteLater();

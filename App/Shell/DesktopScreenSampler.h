@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QVariantMap>
 
+class QWindow;
+
 namespace vorla {
 
 class ScreenGrabOverlay;
@@ -24,12 +26,18 @@ public:
     // The portal's answer as an sRGB colour: components outside 0...1 are clamped into it; none when one is not
     // a number.
     static std::optional<PlatformColor> portalColor(double red, double green, double blue);
+    // How the portal is told which window a pick belongs to, so its dialog is that window's: "x11:" and the window's
+    // id in hex on X11; empty (no parent) elsewhere, as Qt gives no exported Wayland handle.
+    static QString parentWindowHandle(const QWindow *window, QStringView platform);
+    // The application window a pick started from `context` belongs to: the context widget's window (the window a
+    // pop-up belongs to, for a pop-up), else the window with the keyboard.
+    static QWindow *parentWindow(QObject *context);
 
 private slots:
     void portalResponse(uint code, const QVariantMap &results);
 
 private:
-    void askPortal();
+    void askPortal(const QString &parentWindow);
     void grab();
     void finish(std::optional<PlatformColor> color);
     void closeOverlays();

@@ -22,12 +22,20 @@ void FocusRing::paint(QPainter &painter, const QWidget &widget, const QRect &rec
 }
 
 void FocusRing::draw(QPainter &painter, const QRectF &rect, double radius, const QPalette &palette) {
+    draw(painter, rect, radius, Theme::accent(palette));
+}
+
+void FocusRing::draw(QPainter &painter, const QRectF &rect, double radius, const QColor &colour) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Theme::accent(palette), 2));
+    painter.setPen(QPen(colour, 2));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(rect.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
     painter.restore();
+}
+
+bool FocusRing::isFromKeyboard(Qt::FocusReason reason) {
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
 }
 
 } // namespace vorla

@@ -1,6 +1,7 @@
 #include "App/Sidebar/LayerOutlineView.h"
 
 #include "App/Shell/AlignShortcut.h"
+#include "App/Shell/FocusRing.h"
 #include "App/Shell/Theme.h"
 #include "App/Sidebar/LayerCellDelegate.h"
 #include "App/Sidebar/LayerOutlineCoordinator.h"
@@ -14,6 +15,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 
 namespace vorla {
 
@@ -196,7 +198,34 @@ void LayerOutlineView::hoverAt(const QPoint &point) {
     }
 }
 
+void LayerOutlineView::focusInEvent(QFocusEvent *event) {
+    // A menu or another window giving the keys back leaves the ring as it was.
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+        m_keyboardFocus = FocusRing::isFromKeyboard(event->reason());
+    QTreeView::focusInEvent(event);
+    viewport()->update();
+}
+
+void LayerOutlineView::focusOutEvent(QFocusEvent *event) {
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+        m_keyboardFocus = false;
+    QTreeView::focusOutEvent(event);
+    viewport()->update();
+}
+
+QModelIndex LayerOutlineView::focusRingRow() const {
+    if (!m_keyboardFocus || !hasFocus())
+        return {};
+    if (m_coordinator)
+        if (const std::optional<ElementID> target = m_coordinator->renameTarget(Sender::keyboard))
+            if (const QModelIndex row = outlineModel()->indexOf(*target); row.isValid())
+                return row;
+    return currentIndex();
+}
+
 void LayerOutlineView::mousePressEvent(QMouseEvent *event) {
+    if (std::exchange(m_keyboardFocus, false))
+        viewport()->update();
     const QPoint point = event->position().toPoint();
     const QModelIndex index = indexAt(point);
     // The chevron of a group or the header opens and closes it without selecting it.
@@ -253,6 +282,13 @@ void LayerOutlineView::drawRow(QPainter *painter, const QStyleOptionViewItem &op
     background.isSelected = selectionModel()->isSelected(index);
     const QRect row(0, option.rect.top(), viewport()->width(), option.rect.height());
     background.paint(*painter, row, palette());
+    if (index == focusRingRow()) {
+        // On the accent of a selected row, the ring takes the selected text's colour.
+        const QColor ring =
+            background.isSelected ? palette().color(QPalette::HighlightedText) : Theme::accent(palette());
+        FocusRing::draw(*painter, QRectF(row).adjusted(LayerRowBackground::inset, 0, -LayerRowBackground::inset, 0), 6,
+                        ring);
+    }
 
     const QRect item = visualRect(index);
     if (model()->hasChildren(index)) {

@@ -30,6 +30,10 @@ public:
     // Selects every group row and nothing else.
     void selectAll() override;
 
+    // The row the keys act on (the selection's focus, else the current row), which carries the focus ring while
+    // the keyboard came to the outline by key; invalid when no ring shows.
+    QModelIndex focusRingRow() const;
+
     // Where a drag at a viewport point proposes to go: the row's element (none at the top level), the child
     // index (-1 onto that row), whether the pointer is in the lower half of a layer row, and whether the row
     // proposed is the References header.
@@ -51,6 +55,8 @@ protected:
     bool viewportEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -73,6 +79,8 @@ private:
     QPersistentModelIndex m_pointerRow;
     QPersistentModelIndex m_editing;
     std::optional<std::pair<QPersistentModelIndex, qsizetype>> m_dropMark;
+    // The focus came from the keyboard and no click came since.
+    bool m_keyboardFocus = false;
 };
 
 } // namespace vorla

@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -163,7 +164,8 @@ protected:
         window.resize(400, 300);
         stopA->setGeometry(250, 20, 40, 22);
         stopB->setGeometry(300, 20, 40, 22);
-        canvas->setGeometry(0, 100, 200, 200);
+        // Right of the stops, clear of the popover, which opens to their left.
+        canvas->setGeometry(355, 50, 45, 240);
         elsewhere->setGeometry(250, 200, 100, 40);
         window.move(400, 100);
         window.show();
@@ -177,7 +179,11 @@ protected:
         popover.update(content);
     }
 
-    void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
+    // Through the window, as the platform delivers it, so that an open pop-up sees it first.
+    QPoint at(QWidget *widget, QPoint point) const { return widget->mapTo(&window, point); }
+    void click(QWidget *widget) {
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, at(widget, widget->rect().center()));
+    }
 
     test::ManualTimers delays;
     QWidget window;
@@ -203,6 +209,94 @@ TEST_F(GradientPopoverTest, StaysOpenForTheCanvasAndItsStopsAndClosesElsewhere) 
     click(elsewhere);
     EXPECT_FALSE(popover.isOpen());
     EXPECT_EQ(closes, 1);
+}
+
+// Both popovers are pop-ups of the window they open from, placed left of their button: a window of their own could
+// be put anywhere by a Wayland compositor.
+TEST_F(GradientPopoverTest, ItIsAPopUpOfTheWindowBesideItsStop) {
+    popover.show(0);
+    ASSERT_TRUE(popover.isOpen());
+    QWidget *popup = popover.window();
+    EXPECT_EQ(popup->windowType(), Qt::Popup);
+    EXPECT_EQ(popup->parentWidget(), &window);
+    ASSERT_NE(popup->windowHandle(), nullptr);
+    EXPECT_EQ(popup->windowHandle()->transientParent(), window.windowHandle());
+    EXPECT_EQ(QApplication::activePopupWidget(), popup);
+    EXPECT_LE(popup->geometry().right(), stopA->mapToGlobal(QPoint(0, 0)).x());
+}
+
+TEST_F(PopoverTest, ItIsAPopUpOfTheWindowOfItsButton) {
+    popover.toggle(first, PickerColor{1, 0, 0, 1}, [](const PickerColor &) {});
+    ASSERT_TRUE(popover.isShown());
+    EXPECT_EQ(popover.popup()->windowType(), Qt::Popup);
+    EXPECT_EQ(popover.popup()->parentWidget(), &window);
+    ASSERT_NE(popover.popup()->windowHandle(), nullptr);
+    EXPECT_EQ(popover.popup()->windowHandle()->transientParent(), window.windowHandle());
+}
+
+// A drag that starts on the canvas while the popover is open reaches the canvas whole, and the popover stays.
+TEST_F(GradientPopoverTest, ADragOnTheCanvasReachesItWhileOpen) {
+    struct Recorder : QObject {
+        QList<QEvent::Type> events;
+        QList<QPoint> positions;
+        bool eventFilter(QObject *, QEvent *event) override {
+            if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
+                event->type() == QEvent::MouseButtonRelease) {
+                events.append(event->type());
+                positions.append(static_cast<QMouseEvent *>(event)->position().toPoint());
+            }
+            return false;
+        }
+    } recorder;
+    canvas->installEventFilter(&recorder);
+    popover.show(0);
+    ASSERT_TRUE(popover.isOpen());
+    ASSERT_FALSE(popover.window()->geometry().contains(canvas->mapToGlobal(QPoint(10, 20))));
+    QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, at(canvas, QPoint(10, 20)));
+    QTest::mouseMove(window.windowHandle(), at(canvas, QPoint(30, 70)));
+    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, at(canvas, QPoint(30, 70)));
+    EXPECT_TRUE(popover.isOpen());
+    EXPECT_EQ(closes, 0);
+    EXPECT_EQ(recorder.events,
+              (QList<QEvent::Type>{QEvent::MouseButtonPress, QEvent::MouseMove, QEvent::MouseButtonRelease}));
+    EXPECT_EQ(recorder.positions, (QList<QPoint>{{10, 20}, {30, 70}, {30, 70}}));
+}
+
+// The stop bar from the keyboard: Tab reaches the knobs, Left and Right select the stop beside the focused one and
+// take the focus there, Space and Return select the focused knob's stop.
+TEST(GradientStopBarKeys, TheArrowsAndSpaceOrReturnSelectStops) {
+    QWidget window;
+    auto *bar = new GradientStopBar(&window);
+    QList<int> selected;
+    bar->select = [&selected](int index) { selected.append(index); };
+    bar->setStops({{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}}, 1);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const QList<QAbstractButton *> &knobs = bar->knobs();
+    for (QAbstractButton *knob : knobs)
+        EXPECT_TRUE(knob->focusPolicy() & Qt::TabFocus);
+    const struct {
+        int focused;
+        Qt::Key key;
+        int select;
+        int focusAfter;
+    } cases[] = {
+        {1, Qt::Key_Right, 2, 2}, {1, Qt::Key_Left, 0, 0},  {0, Qt::Key_Left, 0, 0},
+        {2, Qt::Key_Right, 2, 2}, {0, Qt::Key_Space, 0, 0}, {2, Qt::Key_Return, 2, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.focused) + " " + QTest::toString(QKeySequence(c.key)));
+        selected.clear();
+        bar->setStops({{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}}, 1);
+        knobs[c.focused]->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(knobs[c.focused], c.key);
+        EXPECT_EQ(selected, QList<int>{c.select});
+        EXPECT_EQ(QApplication::focusWidget(), knobs[c.focusAfter]);
+    }
+    knobs[1]->setFocus(Qt::TabFocusReason);
+    bar->setStops({{1, 1, 1, 1}, {0, 1, 0, 1}, {0, 0, 0, 1}}, 2);
+    EXPECT_EQ(QApplication::focusWidget(), knobs[1]) << "new colours keep the knob with the keyboard";
 }
 
 TEST_F(GradientPopoverTest, EscapeInsideClosesAndIsSwallowed) {

@@ -1,8 +1,10 @@
 #include "App/Inspector/FieldText.h"
 #include "App/Inspector/InspectorRow.h"
 #include "App/Inspector/InspectorSectionView.h"
+#include "App/Inspector/OverrideMarker.h"
 #include "App/Inspector/PopUpControl.h"
 #include "App/Inspector/RefractionPadView.h"
+#include "App/Inspector/RowLabelView.h"
 #include "App/Inspector/SwitchControl.h"
 #include "App/InspectorSections/LiquidGlassSection.h"
 #include "App/InspectorSections/MaterialSection.h"
@@ -634,3 +636,99 @@ TEST_F(GroupPropertySectionsTest, TheKeysAloneReachAndEditTheLayersControls) {
 }
 
 } // namespace
+
+namespace {
+
+// The keys the test presses on whatever has the keyboard.
+void press(QKeyCombination keys) {
+    QWidget *focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClick(focused, keys.key(), keys.keyboardModifiers());
+}
+
+} // namespace
+
+// The Liquid Glass section read with Tab: the Refraction row's override marker before its switch, then the pad
+// before the two fields beside it. The marker opens its menu from the keyboard; the pad's arrow keys step the
+// values live and make one entry when the keyboard leaves it.
+TEST_F(GroupPropertySectionsTest, TabReachesTheMarkerAndThePadAndTheirKeysActAsTheMouse) {
+    open(R"({"groups": [{"refractivity-specializations": [
+                {"value": {"enabled": true, "depth": 0.5, "strength": 0.3}},
+                {"appearance": "dark", "value": {"enabled": true, "depth": 0.2, "strength": 0.1}}],
+              "layers": []}]})");
+    selectGroups({0});
+    showColumn();
+    column->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(column.get()));
+    const LiquidGlassSection &glass = section<LiquidGlassSection>();
+    ASSERT_TRUE(glass.refractionRow().label->hasMarker());
+    OverrideMarker *marker = glass.refractionRow().label->marker();
+    ASSERT_FALSE(glass.padRow()->isHidden());
+
+    glass.specularRow().popUp->setFocus(Qt::TabFocusReason);
+    const QWidget *const order[] = {marker, glass.refractionRow().control, glass.pad(), glass.strengthField()};
+    for (const QWidget *expected : order) {
+        press(Qt::Key_Tab);
+        const QWidget *focused = QApplication::focusWidget();
+        EXPECT_TRUE(focused == expected || expected->isAncestorOf(focused)) << expected->metaObject()->className();
+    }
+
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+        SCOPED_TRACE(QTest::toString(QKeySequence(key)));
+        marker->setFocus(Qt::TabFocusReason);
+        press(key);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->parentWidget(), marker) << "a pop-up of the window it opens from";
+        EXPECT_EQ(menu->actions().value(0)->text(), marker->text());
+        QTest::keyClick(menu, Qt::Key_Escape);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
+
+    const int entries = undoCount();
+    glass.pad()->setFocus(Qt::TabFocusReason);
+    for (const QKeyCombination keys :
+         {QKeyCombination(Qt::Key_Right), QKeyCombination(Qt::Key_Right), QKeyCombination(Qt::Key_Right),
+          QKeyCombination(Qt::SHIFT | Qt::Key_Up), QKeyCombination(Qt::Key_Down)})
+        press(keys);
+    EXPECT_EQ(glass.pad()->strength(), 0.33);
+    EXPECT_EQ(glass.pad()->depth(), 0.59);
+    EXPECT_EQ(undoCount(), entries) << "the steps are live until the keyboard leaves";
+    press(Qt::Key_Tab);
+    EXPECT_EQ(undoCount(), entries + 1);
+    EXPECT_EQ(lastUndoName(), QStringLiteral("Change Refraction"));
+    const Refractivity stepped = *group(0).refractivity->value(Appearance(Appearance::Kind::light));
+    EXPECT_DOUBLE_EQ(stepped.strength, 0.33);
+    EXPECT_DOUBLE_EQ(stepped.depth, 0.59);
+}
+
+// At the pad's ends the steps stop at the edges of the values.
+TEST(RefractionPadKeys, StepsStopAtTheEdges) {
+    RefractionPadView pad;
+    QList<std::pair<double, double>> reported;
+    pad.set = [&reported](double strength, double depth, bool live) {
+        EXPECT_TRUE(live);
+        reported.append({strength, depth});
+    };
+    const struct {
+        double strength, depth;
+        QKeyCombination keys;
+        std::pair<double, double> after;
+    } cases[] = {
+        {0.95, 0.5, Qt::SHIFT | Qt::Key_Right, {1, 0.5}},
+        {-0.99, 0.5, Qt::SHIFT | Qt::Key_Left, {-1, 0.5}},
+        {0, 0.0, Qt::Key_Down, {0, 0}},
+        {0, 1, Qt::Key_Up, {0, 1}},
+        {0.5, 0.5, Qt::Key_Left, {0.49, 0.5}},
+        {0.5, 0.5, Qt::SHIFT | Qt::Key_Down, {0.5, 0.4}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QKeySequence(c.keys).toString().toStdString() + " from " + std::to_string(c.strength));
+        pad.setValues(c.strength, c.depth);
+        reported.clear();
+        QTest::keyClick(&pad, c.keys.key(), c.keys.keyboardModifiers());
+        ASSERT_EQ(reported.size(), 1);
+        EXPECT_DOUBLE_EQ(reported[0].first, c.after.first);
+        EXPECT_DOUBLE_EQ(reported[0].second, c.after.second);
+    }
+}

@@ -14,6 +14,7 @@
 #include "Support/Appearances.h"
 
 #include <QAction>
+#include <QMenu>
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,14 @@ TEST_F(ShapeSectionsTest, EffectsOfferABlurUntilTheLastShapeHasOne) {
     EXPECT_FALSE(effectsSection().addBlurItem()->isEnabled());
     EXPECT_FALSE(effectsSection().sectionView()->box()->isHidden());
     EXPECT_EQ(effectsSection().blurRow().field->value(), defaultLayerBlur);
+}
+
+// The Add Effect menu belongs to its button's window, where a Wayland compositor places it against the button.
+TEST_F(ShapeSectionsTest, TheAddEffectMenuIsAPopUpOfItsButton) {
+    update(shapes);
+    QMenu *menu = effectsSection().addButton()->clickMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->parentWidget(), effectsSection().addButton());
 }
 
 TEST_F(ShapeSectionsTest, SpreadAndIntensityAreRoundedAndABlurOfOneShapeShowsMixed) {

@@ -1,5 +1,8 @@
 #include "App/Shell/DesktopScreenSampler.h"
 
+#include <QWidget>
+#include <QWindow>
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -29,4 +32,28 @@ TEST(DesktopScreenSampler, ThePortalsColourIsClampedIntoSRGB) {
             EXPECT_EQ(color->components(), *row.expected);
         }
     }
+}
+
+// The portal's picker belongs to the window the pick started from: a widget's window, the window a pop-up belongs
+// to, else the window with the keyboard; on X11 named by its id, elsewhere not at all.
+TEST(DesktopScreenSampler, ThePortalIsToldTheWindowAPickBelongsTo) {
+    QWidget window;
+    auto *field = new QWidget(&window);
+    auto *popup = new QWidget(&window, Qt::Popup);
+    auto *inPopup = new QWidget(popup);
+    window.show();
+    popup->show();
+    const struct {
+        const char *from;
+        QObject *context;
+    } contexts[] = {{"a widget", field}, {"a widget in a pop-up", inPopup}, {"the window itself", &window}};
+    for (const auto &c : contexts) {
+        SCOPED_TRACE(c.from);
+        EXPECT_EQ(DesktopScreenSampler::parentWindow(c.context), window.windowHandle());
+    }
+
+    const QString id = QString::number(quintptr(window.windowHandle()->winId()), 16);
+    EXPECT_EQ(DesktopScreenSampler::parentWindowHandle(window.windowHandle(), u"xcb"), QStringLiteral("x11:") + id);
+    EXPECT_EQ(DesktopScreenSampler::parentWindowHandle(window.windowHandle(), u"wayland"), QString());
+    EXPECT_EQ(DesktopScreenSampler::parentWindowHandle(nullptr, u"xcb"), QString());
 }

@@ -1,9 +1,20 @@
 #include "App/Canvas/CanvasWidget.h"
+#include "App/Export/AppearanceChoices.h"
+#include "App/Export/ExportSection.h"
+#include "App/Export/RenditionToggle.h"
+#include "App/Export/RowButton.h"
+#include "App/Export/SizeRow.h"
+#include "App/Inspector/PopUpControl.h"
 #include "App/Previews/AppearanceBar.h"
 #include "App/Previews/BackdropPopover.h"
 #include "App/Previews/Swatch.h"
+#include "App/Previews/TintSlider.h"
 #include "App/Previews/WallpaperControl.h"
 #include "App/Previews/WallpaperLibrary.h"
+#include "App/Shell/Theme.h"
+#include "App/Sidebar/LayerOutlineModel.h"
+#include "App/Sidebar/LayerOutlineView.h"
+#include "App/Sidebar/LayerSidebar.h"
 #include "App/Window/DocumentTitle.h"
 #include "App/Window/DocumentWindow.h"
 #include "App/Window/InsertMenuButton.h"
@@ -12,6 +23,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -184,6 +197,98 @@ TEST(KeyboardReach, SpaceAndReturnPressTheFocusedToolbarControl) {
     window.toolbarButton(QStringLiteral("Inspector"))->setFocus(Qt::TabFocusReason);
     window.press(Qt::Key_Space);
     EXPECT_FALSE(window.window->state().isInspectorShown());
+}
+
+// With nothing selected the inspector shows the export choices: Tab reads them in order, the Add Size button, the
+// six renditions, each size's menu and its remove button, then Export, and the keys press each button as a click.
+TEST(KeyboardReach, TabReadsTheExportChoicesInOrderAndTheKeysPressThem) {
+    KeyboardWindow window;
+    auto *section = window.window->inspectorPane()->findChild<ExportSection *>();
+    ASSERT_TRUE(section && section->isVisible());
+    QList<QWidget *> order{section->addSizeButton()};
+    for (const Rendition rendition : Rendition::allCases())
+        order.append(section->appearanceChoices()->toggle(rendition));
+    for (SizeRow *row : section->sizeRows())
+        order.append({row->menu(), row->removeButton()});
+    order.append(section->exportButton());
+    ASSERT_GE(section->sizeRows().size(), 2);
+
+    section->addSizeButton()->setFocus(Qt::TabFocusReason);
+    for (qsizetype i = 1; i < order.size(); ++i) {
+        window.press(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), order[i]) << "step " << i;
+    }
+    for (qsizetype i = order.size() - 2; i >= 0; --i) {
+        window.press(Qt::SHIFT | Qt::Key_Backtab);
+        EXPECT_EQ(QApplication::focusWidget(), order[i]) << "back to " << i;
+    }
+
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+        SCOPED_TRACE(QTest::toString(QKeySequence(key)));
+        RenditionToggle *dark = section->appearanceChoices()->toggle(Rendition::dark);
+        const bool wasOn = dark->isOn();
+        dark->setFocus(Qt::TabFocusReason);
+        window.press(key);
+        EXPECT_NE(dark->isOn(), wasOn);
+
+        const qsizetype rows = section->sizeRows().size();
+        section->addSizeButton()->setFocus(Qt::TabFocusReason);
+        window.press(key);
+        EXPECT_EQ(section->sizeRows().size(), rows + 1);
+        section->sizeRows().back()->removeButton()->setFocus(Qt::TabFocusReason);
+        window.press(key);
+        EXPECT_EQ(section->sizeRows().size(), rows);
+    }
+}
+
+// Where F6 lands shows: the sidebar's row the keys act on carries the focus ring, the canvas a frame along its edge,
+// until a click moves the focus there.
+TEST(KeyboardReach, F6ShowsWhereItLandsUntilAClick) {
+    KeyboardWindow window;
+    const ElementID layer = layerAt(window.window->state().editor(), 0, 0);
+    window.window->state().setSelection(Selection(layer));
+    QCoreApplication::processEvents();
+    LayerOutlineView *outline = window.window->sidebar()->outline();
+    CanvasWidget *canvas = window.window->canvas();
+    const auto edge = [canvas] {
+        const QImage image = canvas->grab().toImage();
+        return image.pixelColor(1, image.height() / 2);
+    };
+    const QColor accent = Theme::accent(canvas->palette());
+    ASSERT_NE(edge(), accent);
+
+    expectSteps(window, {{Qt::SHIFT | Qt::Key_F6, "sidebar"}});
+    EXPECT_EQ(outline->focusRingRow(), outline->outlineModel()->indexOf(layer));
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualRect(outline->focusRingRow()).center());
+    EXPECT_FALSE(outline->focusRingRow().isValid()) << "a click into the sidebar shows no ring";
+
+    expectSteps(window, {{Qt::Key_F6, "canvas"}});
+    EXPECT_TRUE(canvas->showsFocusFrame());
+    EXPECT_EQ(edge(), accent);
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(canvas->showsFocusFrame());
+    EXPECT_NE(edge(), accent);
+}
+
+// While a tinted rendition shows, Tab goes on from the thumbnails to the tint slider, whose arrow keys move the hue
+// by a hundredth.
+TEST(KeyboardReach, TabReachesTheTintSliderAndTheArrowsMoveTheHue) {
+    KeyboardWindow window;
+    window.window->state().setRendition(Rendition::tintedLight);
+    QCoreApplication::processEvents();
+    AppearanceBar *bar = window.window->appearanceBar();
+    auto *slider = bar->tintSlider()->findChild<QSlider *>();
+    ASSERT_TRUE(slider && slider->isVisible());
+    bar->setFocus(Qt::TabFocusReason);
+    window.press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), slider);
+    Settings *settings = window.services->settings();
+    const double hue = settings->tintHue();
+    window.press(Qt::Key_Right);
+    EXPECT_NEAR(settings->tintHue(), hue + 0.01, 1e-9);
+    window.press(Qt::Key_Left);
+    window.press(Qt::Key_Left);
+    EXPECT_NEAR(settings->tintHue(), hue - 0.01, 1e-9);
 }
 
 } // namespace
