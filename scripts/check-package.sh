@@ -50,9 +50,12 @@ dpkg-deb -x "$deb" "$root"
 top=$(gzip -dc "$root/usr/share/doc/vorla/changelog.Debian.gz" | sed -n '1s/^vorla (\([^)]*\)).*/\1/p')
 [ "$top" = "$(dpkg-deb -f "$deb" Version)" ] ||
     fail "the changelog's latest entry is \"$top\", the package's version $(dpkg-deb -f "$deb" Version)"
-if named=$(grep -rlF "$build" "$root/usr/bin" "$root/usr/lib"); then
-    fail "installed programs name the build folder: $named"
-fi
+# Qt keeps its string literals as UTF-16: both encodings are searched.
+find "$root/usr/bin" "$root/usr/lib" -type f | while IFS= read -r file; do
+    if { strings -a "$file" && strings -a -el "$file"; } | grep -qF "$build"; then
+        fail "${file#"$root"} names the build folder"
+    fi
+done
 
 if command -v lintian >/dev/null; then
     # Informational and pedantic tags are shown; an error or a warning fails the check.
