@@ -1,7 +1,9 @@
 #include "App/Previews/WallpaperLibrary.h"
+#include "App/Shell/HelpCommands.h"
 #include "App/Shell/VorlaApp.h"
 #include "App/Window/DocumentWindow.h"
 #include "Platform/FileName.h"
+#include "VorlaBuild.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -10,23 +12,49 @@
 
 namespace {
 
+// "--help-all" is answered as "--help": the Qt options that work here are listed there already.
+const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
+                                    QStringLiteral("Displays help on the options."));
+const QCommandLineOption helpAllOption = [] {
+    QCommandLineOption option(QStringLiteral("help-all"));
+    option.setFlags(QCommandLineOption::HiddenFromHelp);
+    return option;
+}();
+
 void describe(QCommandLineParser &parser) {
     parser.setApplicationDescription(QStringLiteral("Vorla edits layered app icons (.icon bundles)."));
-    parser.addHelpOption();
+    // Qt's options are words after one dash ("-style fusion"), as QApplication reads them.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOption(helpOption);
+    parser.addOption(helpAllOption);
     parser.addVersionOption();
+    // The options of Qt's that take effect in this editor: QApplication reads them and removes them from the
+    // arguments. Others, such as a window title or icon, would be overridden by the editor's own.
+    parser.addOptions({
+        {QStringLiteral("platform"), QStringLiteral("The Qt platform plugin to use: xcb, wayland or offscreen."),
+         QStringLiteral("name")},
+        {QStringLiteral("display"), QStringLiteral("The X display to open, with the xcb platform."),
+         QStringLiteral("display")},
+        {QStringLiteral("style"), QStringLiteral("The widget style: Fusion or Windows."), QStringLiteral("style")},
+        {QStringLiteral("stylesheet"),
+         QStringLiteral("A Qt style sheet file, by its absolute path, applied to every window."),
+         QStringLiteral("file")},
+        {QStringLiteral("reverse"), QStringLiteral("Lays the windows out from right to left.")},
+    });
     parser.addPositionalArgument(QStringLiteral("bundles"),
                                  QStringLiteral("The .icon bundles to open; without any, an untitled icon."),
                                  QStringLiteral("[bundle.icon…]"));
 }
 
-// "--help", "--version" and their short forms are answered before the GUI starts, so that they work where there is
-// no display. Anything else, Qt's own options among them, is left to the GUI application.
+// The whole command line is checked, and help and the version answered, before the GUI starts: so that they work
+// where there is no display, and an error ends the run with status 1 instead of Qt's abort for a missing display.
 void answerWithoutDisplay(int &argc, char **argv) {
     const QCoreApplication application(argc, argv);
     QCommandLineParser parser;
     describe(parser);
-    if (parser.parse(QCoreApplication::arguments()))
-        parser.process(application); // ends the process when it asked for help or the version
+    parser.process(application); // ends the process on an error, with the version or its help
+    if (parser.isSet(helpOption) || parser.isSet(helpAllOption))
+        parser.showHelp(0);
 }
 
 // The arguments as the system gave them, which QApplication has stripped of its own options. Not
@@ -54,6 +82,7 @@ int main(int argc, char **argv) {
     QApplication::setOrganizationName(QStringLiteral("drumwettle"));
     QApplication::setApplicationName(QStringLiteral("Vorla"));
     QApplication::setApplicationVersion(QStringLiteral(VORLA_VERSION));
+    vorla::HelpCommands::setBuildNumber(QStringLiteral(VORLA_BUILD_NUMBER));
     // Lets the desktop match the windows to the desktop entry (and its icon).
     QApplication::setDesktopFileName(QStringLiteral(VORLA_APP_ID));
     answerWithoutDisplay(argc, argv);

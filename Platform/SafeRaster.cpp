@@ -11,6 +11,11 @@ namespace {
 
 using Protocol = ArtworkDrawingProtocol;
 
+QString &fallbackHelperPath() {
+    static QString path;
+    return path;
+}
+
 // Never destroyed: worker threads may still be drawing while the process exits. Its helpers end by themselves when
 // their socket closes with our process.
 ArtworkDrawer &sharedDrawer() {
@@ -58,8 +63,8 @@ std::optional<QSizeF> SafeRaster::naturalSize(const QByteArray &bytes, std::stop
     if (bytes.size() > Raster::maximumByteCount)
         return std::nullopt;
     // Reading the size of SVG or PDF already runs their parsers, which hostile files can crash.
-    if (const Raster::Format format = Raster::format(bytes); format != Raster::Format::svg &&
-                                                             format != Raster::Format::pdf)
+    if (const Raster::Format format = Raster::format(bytes);
+        format != Raster::Format::svg && format != Raster::Format::pdf)
         return Raster::naturalSize(bytes);
     return sharedDrawer().measure(bytes, std::move(stop));
 }
@@ -75,7 +80,14 @@ QString SafeRaster::helperPath(const QString &executableFolder) {
         if (const QFileInfo helper(candidate); helper.isFile() && helper.isExecutable())
             return QDir::cleanPath(candidate);
     }
-    return QStringLiteral(VORLA_ARTWORK_DRAWER_BUILD_PATH);
+    // Without one, the installed place: the helper's failure to start then names where it was looked for.
+    return fallbackHelperPath().isEmpty()
+               ? QDir::cleanPath(executableFolder + QStringLiteral("/../lib/vorla/vorla-draw"))
+               : fallbackHelperPath();
+}
+
+void SafeRaster::setFallbackHelperPath(const QString &path) {
+    fallbackHelperPath() = path;
 }
 
 } // namespace vorla

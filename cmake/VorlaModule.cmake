@@ -84,7 +84,8 @@ function(vorla_test_suite module)
     if(TARGET ${module})
         target_link_libraries(${module}Tests PRIVATE ${module})
     endif()
-    target_link_libraries(${module}Tests PRIVATE ${ARG_DEPENDS} VorlaTestSupport GTest::gtest GTest::gmock)
+    target_link_libraries(${module}Tests PRIVATE ${ARG_DEPENDS} VorlaTestSupport VorlaBuildTreeArtworkDrawer
+        GTest::gtest GTest::gmock)
     get_property(modulePrecompiled GLOBAL PROPERTY VORLA_MODULE_PRECOMPILE_${module})
     target_precompile_headers(${module}Tests PRIVATE ${VORLA_PRECOMPILED} <gtest/gtest.h> ${modulePrecompiled}
         ${ARG_PRECOMPILE})

@@ -16,6 +16,7 @@ packages=(
     xvfb xauth locales
     desktop-file-utils appstream # the install test validates the desktop entry and the metadata
     dpkg-dev file # the Debian package: dpkg-shlibdeps works out its dependencies, on the files that file finds
+    lintian # checks the Debian package as the distribution does
     clang libclang-rt-14-dev # the sanitizer build and its libFuzzer targets
 )
 

@@ -11,6 +11,7 @@ namespace vorla {
 
 const QString HelpCommands::websiteAddress = QStringLiteral("https://vorla.drumwettle.com/");
 const QString HelpCommands::feedbackAddress = QStringLiteral("vorla-feedback@drumwettle.com");
+QString HelpCommands::s_buildNumber;
 
 std::optional<QUrl> HelpCommands::feedbackMail(const QString &version, const QString &systemName) {
     QUrl mail;
@@ -25,6 +26,16 @@ std::optional<QUrl> HelpCommands::feedbackMail(const QString &version, const QSt
     if (!mail.isValid())
         return std::nullopt;
     return mail;
+}
+
+QString HelpCommands::aboutText(const QString &version, const QString &buildNumber) {
+    const QString unknown = QObject::tr("unknown");
+    return QObject::tr("<b>Vorla</b><p>Version %1 (build %2)</p><p>An editor for layered app icons.</p>")
+        .arg(version.isEmpty() ? unknown : version, buildNumber.isEmpty() ? unknown : buildNumber);
+}
+
+void HelpCommands::setBuildNumber(const QString &number) {
+    s_buildNumber = number;
 }
 
 void HelpCommands::addTo(QMenu *menu, QWidget *parent) {
@@ -42,10 +53,8 @@ void HelpCommands::addTo(QMenu *menu, QWidget *parent) {
     QAction *about = menu->addAction(QObject::tr("About Vorla"));
     about->setMenuRole(QAction::AboutRole);
     QObject::connect(about, &QAction::triggered, parent, [parent] {
-        const QString version = QCoreApplication::applicationVersion();
         QMessageBox::about(parent, QObject::tr("About Vorla"),
-                           QObject::tr("<b>Vorla</b><p>Version %1</p><p>An editor for layered app icons.</p>")
-                               .arg(version.isEmpty() ? QObject::tr("unknown") : version));
+                           aboutText(QCoreApplication::applicationVersion(), s_buildNumber));
     });
 }
 

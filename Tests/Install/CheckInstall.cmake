@@ -1,6 +1,7 @@
-# Installs the build into a temporary DESTDIR under the prefix /usr, as the Debian package does, then checks what the
-# desktop and a user see there: exactly the application's files, a desktop entry and metadata that the validators
-# accept (when they are installed), icons of the sizes their folders name, and installed programs that answer.
+# Installs the build into a temporary DESTDIR under the prefix /usr, stripped, as the Debian package does, then checks
+# what the desktop and a user see there: exactly the application's files, a desktop entry and metadata that the
+# validators accept (when they are installed), icons of the sizes their folders name, programs that know nothing of
+# the build folder, and installed programs that answer.
 # Arguments: BUILD (the build folder), WORK (a scratch folder, emptied), VERSION (the project's) and FIXTURE (a
 # bundle for the renderer tool).
 cmake_minimum_required(VERSION 3.25)
@@ -16,7 +17,7 @@ function(fail)
 endfunction()
 
 set(ENV{DESTDIR} ${root})
-execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix /usr
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix /usr --strip
     RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)
 if(NOT status EQUAL 0)
     fail("cmake --install failed (${status}): ${errors}")
@@ -33,7 +34,11 @@ set(expected
     "${backgrounds}/6 - sine-gray.jpeg"
     share/applications/${id}.desktop
     share/metainfo/${id}.metainfo.xml
-    share/icons/hicolor/scalable/apps/${id}.svg)
+    share/icons/hicolor/scalable/apps/${id}.svg
+    share/man/man1/vorla.1.gz
+    share/doc/vorla/copyright
+    share/doc/vorla/changelog.Debian.gz
+    share/lintian/overrides/vorla)
 set(icon_sizes 16 24 32 48 64 128 256 512)
 foreach(size ${icon_sizes})
     list(APPEND expected share/icons/hicolor/${size}x${size}/apps/${id}.png)
@@ -47,6 +52,22 @@ endforeach()
 foreach(file ${installed})
     if(NOT file IN_LIST expected AND NOT file MATCHES "^${backgrounds}/[^/]+\\.jpeg$")
         fail("Installed but not part of the application: ${file}")
+    endif()
+endforeach()
+
+# An installed program finds its helpers from its own place: none holds the path of the build folder, which differs
+# from one build to the next and would lead to a build's copy of a helper missing from the installation.
+string(REGEX REPLACE "([][+.*()^$?|\\])" "\\\\\\1" build_pattern "${BUILD}")
+foreach(file ${installed})
+    file(READ ${prefix}/${file} magic LIMIT 4 HEX)
+    if(magic STREQUAL "7f454c46")
+        # Qt keeps its string literals as UTF-16.
+        foreach(encoding UTF-8 UTF-16LE)
+            file(STRINGS ${prefix}/${file} named LIMIT_COUNT 1 REGEX "${build_pattern}" ENCODING ${encoding})
+            if(named)
+                fail("The installed ${file} names the build folder: ${named}")
+            endif()
+        endforeach()
     endif()
 endforeach()
 
@@ -87,10 +108,13 @@ else()
     message(STATUS "appstreamcli is not installed: the metadata is not validated")
 endif()
 
-# The editor answers as desktop applications do; a time limit, since an editor that ignored the options would open
-# a window and wait.
+# The editor answers as desktop applications do, with no display to connect to (the X platform, with none named);
+# a time limit, since an editor that ignored the options would open a window and wait.
 function(run_vorla expected_status expected_output)
-    execute_process(COMMAND ${prefix}/bin/vorla ${ARGN} TIMEOUT 60
+    execute_process(
+        COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb
+            ${prefix}/bin/vorla ${ARGN}
+        TIMEOUT 60
         RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
     if(NOT status STREQUAL expected_status OR NOT "${output}${errors}" MATCHES "${expected_output}")
         fail("vorla ${ARGN} gave ${status}, \"${output}\" and \"${errors}\"; expected ${expected_status} and "
@@ -101,6 +125,12 @@ string(REPLACE "." "\\." version_pattern "${VERSION}")
 run_vorla(0 "^Vorla ${version_pattern}\n$" --version)
 run_vorla(0 "^Usage: [^\n]*vorla \\[options\\] \\[bundle\\.icon…\\]\n.*--version" --help)
 run_vorla(1 "Unknown option 'no-such-option'" --no-such-option)
+run_vorla(1 "Unknown option 'bogus'" --bogus a.icon)
+# The options of Qt's that work here are listed and accepted before the display is reached; others are errors.
+run_vorla(0 "\n  --style <style> +The widget style.*\n  --reverse +Lays the windows" --help-all)
+run_vorla(0 "^Vorla ${version_pattern}\n$" -style Fusion -reverse --version)
+run_vorla(1 "Missing value after '-style'" -style)
+run_vorla(1 "Unknown option 'qwindowtitle'" -qwindowtitle Title)
 
 # The installed renderer tool draws a bundle.
 set(ictool "${prefix}/${tool_app}/Executables/ictool")

@@ -28,9 +28,9 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <utility>
 #include <vector>
-#include <unistd.h>
 
 extern char **environ;
 
@@ -151,13 +151,16 @@ TEST(SafeRaster, HostileArtworkGivesNoImageAndTheNextDrawingSucceeds) {
     EXPECT_TRUE(SafeRaster::image(fileBytes(test::hostilePath("librsvg-text-panic.svg"))).isNull());
 }
 
-// The editor runs from the build (helper beside it) or installed as bin/vorla with its helper in lib/vorla.
+// The editor runs from the build (helper beside it) or installed as bin/vorla with its helper in lib/vorla; programs
+// of the build tree fall back on the helper the build made, and a program with no fallback looks in lib/vorla.
 TEST(SafeRaster, FindsTheHelperBesideTheExecutableOrInTheInstalledPrivateFolder) {
+    // The helper of the build that this program was given, set again at the end.
+    const QString builtHelper = SafeRaster::helperPath(QStringLiteral("/nonexistent"));
     enum class Kind { executable, plainFile, folder };
     const struct {
         const char *name;
         std::vector<std::pair<QString, Kind>> entries; // relative to the prefix, whose executables are in bin/
-        const char *expected;                          // relative to the prefix; null for the build's own helper
+        const char *expected;                          // relative to the prefix; null for the fallback
     } cases[] = {
         {"beside", {{"bin/vorla-draw", Kind::executable}}, "bin/vorla-draw"},
         {"installed", {{"lib/vorla/vorla-draw", Kind::executable}}, "lib/vorla/vorla-draw"},
@@ -183,12 +186,18 @@ TEST(SafeRaster, FindsTheHelperBesideTheExecutableOrInTheInstalledPrivateFolder)
             const QFile::Permissions readable = QFile::ReadOwner | QFile::WriteOwner;
             ASSERT_TRUE(file.setPermissions(kind == Kind::executable ? readable | QFile::ExeOwner : readable));
         }
-        const QString found = SafeRaster::helperPath(prefix.filePath(QStringLiteral("bin")));
-        if (c.expected)
-            EXPECT_EQ(found.toStdString(), prefix.filePath(QLatin1String(c.expected)).toStdString());
-        else
-            EXPECT_EQ(found.toStdString(), SafeRaster::helperPath(QStringLiteral("/nonexistent")).toStdString());
+        const QString installed = prefix.filePath(QStringLiteral("lib/vorla/vorla-draw"));
+        for (const QString &fallback : {QStringLiteral("/build/App/vorla-draw"), QString()}) {
+            SCOPED_TRACE(fallback.isEmpty() ? "no fallback" : "a fallback");
+            SafeRaster::setFallbackHelperPath(fallback);
+            const QString found = SafeRaster::helperPath(prefix.filePath(QStringLiteral("bin")));
+            const QString expected = c.expected            ? prefix.filePath(QLatin1String(c.expected))
+                                     : !fallback.isEmpty() ? fallback
+                                                           : installed;
+            EXPECT_EQ(found.toStdString(), expected.toStdString());
+        }
     }
+    SafeRaster::setFallbackHelperPath(builtHelper);
 }
 
 TEST(ArtworkDrawer, StallingArtworkIsCutOffAtTheTimeLimit) {
