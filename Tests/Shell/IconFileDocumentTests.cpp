@@ -3,6 +3,7 @@
 #include "Editor/Operations/References.h"
 
 #include <QSignalSpy>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -89,6 +90,9 @@ TEST(IconFileDocumentLimits, AFileLargerThanOneFileMayBeIsRefusedHoweverSmallThe
 // End to end: a bundle just under the limit is saved and opened again whole.
 TEST(IconFileDocumentLimits, ABundleJustUnderTheLimitIsSavedAndOpensAgain) {
     QTemporaryDir folder;
+    // The save writes the whole bundle beside its staging copy's room; a small test machine may not have it.
+    if (QStorageInfo(folder.path()).bytesAvailable() < 2 * TreeLimits::largestTree)
+        GTEST_SKIP() << "needs 1 GB free in the temporary folder";
     const QString path = folder.filePath(QStringLiteral("Full.icon"));
     {
         const QByteArray large(qsizetype(TreeLimits::largestFile), 'v');
