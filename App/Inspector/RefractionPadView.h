@@ -1,5 +1,7 @@
 #pragma once
 
+#include "App/Shell/AccessibleSource.h"
+
 #include <QPointF>
 #include <QSizeF>
 #include <QVariantAnimation>
@@ -12,8 +14,10 @@ namespace vorla {
 
 // The two-dimensional pad of the Liquid Glass section: strength (−1...1) across, depth (0...1) up. Every press
 // and drag reports both values live, rounded to hundredths, with a dead zone around the middle of the strength;
-// the knob shows the values the section sets back from the document.
-class RefractionPadView : public QWidget {
+// the knob shows the values the section sets back from the document. Its two fields carry the values for a
+// reader, so a reader passes over the pad while it cannot take the focus; where it can, it reads as "Refraction"
+// with both values.
+class RefractionPadView : public QWidget, public AccessibleSource {
     Q_OBJECT
 public:
     explicit RefractionPadView(QWidget *parent = nullptr);
@@ -32,6 +36,8 @@ public:
     static QPointF knobCentre(double strength, double depth, QSizeF size);
 
     QSize sizeHint() const override { return {200, 104}; }
+
+    QAccessibleInterface *makeAccessible() override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
