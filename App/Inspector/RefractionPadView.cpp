@@ -3,6 +3,7 @@
 #include "App/Inspector/InspectorStyle.h"
 #include "App/Shell/FocusRing.h"
 
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -16,7 +17,29 @@ namespace vorla {
 
 namespace {
 
-double hundredths(double value) { return std::round(value * 100) / 100; }
+double hundredths(double value) {
+    return std::round(value * 100) / 100;
+}
+
+class AccessiblePad : public QAccessibleWidget {
+public:
+    explicit AccessiblePad(RefractionPadView *pad) : QAccessibleWidget(pad, QAccessible::Slider) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.invisible = state.invisible || widget()->focusPolicy() == Qt::NoFocus;
+        return state;
+    }
+    QString text(QAccessible::Text kind) const override {
+        if (kind != QAccessible::Value)
+            return QAccessibleWidget::text(kind);
+        // As the Strength and Depth fields show them.
+        const auto *pad = static_cast<const RefractionPadView *>(widget());
+        return QStringLiteral("Strength %1%, depth %2%")
+            .arg(std::lround(pad->strength() * 100))
+            .arg(std::lround(pad->depth() * 100));
+    }
+};
 
 } // namespace
 
@@ -24,12 +47,17 @@ RefractionPadView::RefractionPadView(QWidget *parent) : QWidget(parent) {
     setFocusPolicy(Qt::TabFocus);
     setToolTip(QStringLiteral("Drag across for strength, up for depth. The middle is no bending."));
     setFixedHeight(104);
+    setAccessibleName(QStringLiteral("Refraction"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_knobAnimation.setDuration(150);
     connect(&m_knobAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         m_knobScale = value.toDouble();
         update();
     });
+}
+
+QAccessibleInterface *RefractionPadView::makeAccessible() {
+    return new AccessiblePad(this);
 }
 
 void RefractionPadView::setValues(double strength, double depth) {
@@ -71,7 +99,9 @@ void RefractionPadView::mousePressEvent(QMouseEvent *event) {
     dragTo(event->position());
 }
 
-void RefractionPadView::mouseMoveEvent(QMouseEvent *event) { dragTo(event->position()); }
+void RefractionPadView::mouseMoveEvent(QMouseEvent *event) {
+    dragTo(event->position());
+}
 
 void RefractionPadView::mouseReleaseEvent(QMouseEvent *) {
     scaleKnob(1);

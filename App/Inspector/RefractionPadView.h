@@ -1,5 +1,7 @@
 #pragma once
 
+#include "App/Shell/AccessibleSource.h"
+
 #include <QPointF>
 #include <QSizeF>
 #include <QVariantAnimation>
@@ -14,7 +16,9 @@ namespace vorla {
 // and drag reports both values live, rounded to hundredths, with a dead zone around the middle of the strength;
 // the knob shows the values the section sets back from the document. Reached with Tab, the arrow keys step the
 // knob by a hundredth (a tenth with Shift), each step live as a drag's, ending when the pad loses the keyboard.
-class RefractionPadView : public QWidget {
+// Its two fields carry the values for a reader, so a reader passes over the pad while it cannot take the focus;
+// where it can, it reads as "Refraction" with both values.
+class RefractionPadView : public QWidget, public AccessibleSource {
     Q_OBJECT
 public:
     explicit RefractionPadView(QWidget *parent = nullptr);
@@ -33,6 +37,8 @@ public:
     static QPointF knobCentre(double strength, double depth, QSizeF size);
 
     QSize sizeHint() const override { return {200, 104}; }
+
+    QAccessibleInterface *makeAccessible() override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

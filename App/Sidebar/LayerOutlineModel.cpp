@@ -1,7 +1,5 @@
 #include "App/Sidebar/LayerOutlineModel.h"
 
-#include "App/Sidebar/LayerCell.h"
-
 #include <QMimeData>
 #include <QSet>
 
@@ -35,7 +33,7 @@ template <class T> Difference differenceOf(const QList<T> &old, const QList<T> &
     for (qsizetype i = n - 1; i >= 0; --i)
         for (qsizetype j = m - 1; j >= 0; --j)
             lengths[i][j] = old[prefix + i] == now[prefix + j] ? lengths[i + 1][j + 1] + 1
-                                                                : std::max(lengths[i + 1][j], lengths[i][j + 1]);
+                                                               : std::max(lengths[i + 1][j], lengths[i][j + 1]);
     Difference difference;
     qsizetype i = 0, j = 0;
     while (i < n || j < m) {
@@ -209,8 +207,9 @@ void LayerOutlineModel::applyDifference(const LayerTree &old) {
         for (qsizetype offset : step.difference.insertions) {
             Node *node = step.children[offset];
             if (step.parent == &m_root) {
-                const auto group = std::find_if(m_tree.groups.cbegin(), m_tree.groups.cend(),
-                                                [&](const LayerTree::Group &g) { return node->row && g.row.id == node->row->id; });
+                const auto group =
+                    std::find_if(m_tree.groups.cbegin(), m_tree.groups.cend(),
+                                 [&](const LayerTree::Group &g) { return node->row && g.row.id == node->row->id; });
                 node->children = group != m_tree.groups.cend() ? layerNodes(*group) : referenceNodes();
                 for (Node *child : std::as_const(node->children))
                     child->parent = node;
@@ -311,9 +310,13 @@ bool LayerOutlineModel::isHeader(const QModelIndex &index) const {
     return index.isValid() && nodeOf(index) == &m_header;
 }
 
-QModelIndex LayerOutlineModel::indexOf(const ElementID &element) const { return indexOf(existingNode(element)); }
+QModelIndex LayerOutlineModel::indexOf(const ElementID &element) const {
+    return indexOf(existingNode(element));
+}
 
-QModelIndex LayerOutlineModel::headerIndex() const { return indexOf(const_cast<Node *>(&m_header)); }
+QModelIndex LayerOutlineModel::headerIndex() const {
+    return indexOf(const_cast<Node *>(&m_header));
+}
 
 QModelIndex LayerOutlineModel::index(int row, int column, const QModelIndex &parent) const {
     if (column != 0 || row < 0 || parent.column() > 0)
@@ -337,7 +340,9 @@ int LayerOutlineModel::rowCount(const QModelIndex &parent) const {
     return int(nodeOf(parent)->children.size());
 }
 
-int LayerOutlineModel::columnCount(const QModelIndex &) const { return 1; }
+int LayerOutlineModel::columnCount(const QModelIndex &) const {
+    return 1;
+}
 
 bool LayerOutlineModel::hasChildren(const QModelIndex &parent) const {
     if (!parent.isValid())
@@ -348,14 +353,6 @@ bool LayerOutlineModel::hasChildren(const QModelIndex &parent) const {
 }
 
 QVariant LayerOutlineModel::data(const QModelIndex &index, int role) const {
-    if (role == Qt::AccessibleDescriptionRole) {
-        // What the row's eye and lock buttons would do, for readers that cannot see them.
-        const LayerTree::Row *found = row(index);
-        if (!found)
-            return {};
-        const LayerCell cell(*found, false, false);
-        return cell.hasLock ? cell.eyeDescription + QStringLiteral(", ") + cell.lockDescription : cell.eyeDescription;
-    }
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     if (isHeader(index))
@@ -377,7 +374,9 @@ Qt::ItemFlags LayerOutlineModel::flags(const QModelIndex &index) const {
     return flags;
 }
 
-QStringList LayerOutlineModel::mimeTypes() const { return {QString::fromLatin1(rowMimeType)}; }
+QStringList LayerOutlineModel::mimeTypes() const {
+    return {QString::fromLatin1(rowMimeType)};
+}
 
 QMimeData *LayerOutlineModel::mimeData(const QModelIndexList &indexes) const {
     if (indexes.isEmpty())
@@ -387,8 +386,12 @@ QMimeData *LayerOutlineModel::mimeData(const QModelIndexList &indexes) const {
     return data;
 }
 
-Qt::DropActions LayerOutlineModel::supportedDragActions() const { return Qt::MoveAction; }
+Qt::DropActions LayerOutlineModel::supportedDragActions() const {
+    return Qt::MoveAction;
+}
 
-Qt::DropActions LayerOutlineModel::supportedDropActions() const { return Qt::MoveAction; }
+Qt::DropActions LayerOutlineModel::supportedDropActions() const {
+    return Qt::MoveAction;
+}
 
 } // namespace vorla

@@ -3,6 +3,7 @@
 #include "App/Shell/AlignShortcut.h"
 #include "App/Shell/FocusRing.h"
 #include "App/Shell/Theme.h"
+#include "App/Sidebar/AccessibleLayerOutline.h"
 #include "App/Sidebar/LayerCellDelegate.h"
 #include "App/Sidebar/LayerOutlineCoordinator.h"
 #include "App/Sidebar/LayerOutlineModel.h"
@@ -38,8 +39,7 @@ LayerOutlineView::LayerOutlineView(QWidget *parent) : QTreeView(parent) {
     setUniformRowHeights(true);
     setAnimated(false);
     setSelectionMode(ExtendedSelection);
-    // Items, not rows: there is one column, and a reader's toggle of a row selects that row only through an item
-    // (by rows, Qt takes the row's place among its siblings for its place in the whole outline).
+    // Items, not rows: there is one column.
     setSelectionBehavior(SelectItems);
     setExpandsOnDoubleClick(false);
     setEditTriggers(NoEditTriggers);
@@ -167,6 +167,10 @@ void LayerOutlineView::perform(Action action) {
     case Action::redo:
         break;
     }
+}
+
+QAccessibleInterface *LayerOutlineView::makeAccessible() {
+    return new AccessibleLayerOutline(this);
 }
 
 // ---- Pointer

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/Shell/AccessibleSource.h"
 #include "App/Shell/EditTarget.h"
 #include "Editor/ElementID.h"
 
@@ -16,8 +17,9 @@ class LayerOutlineModel;
 // The outline of the layer list: rows 28 points high, 12 points of indentation, the row backgrounds, its own
 // drop mark, the pointer hover and the keys. Return and Enter rename the focus; Tab, Shift+Tab and the arrows
 // hand the key to the canvas (the rows are never walked with them); Backspace and Delete delete; Escape clears
-// the selection; Alt and Meta+Alt letters align and distribute. Extra modifiers change none of these.
-class LayerOutlineView : public QTreeView, public EditTarget {
+// the selection; Alt and Meta+Alt letters align and distribute. Extra modifiers change none of these. A reader
+// finds every row with its eye and lock as buttons.
+class LayerOutlineView : public QTreeView, public EditTarget, public AccessibleSource {
     Q_OBJECT
 public:
     explicit LayerOutlineView(QWidget *parent = nullptr);
@@ -25,6 +27,7 @@ public:
     using QTreeView::edit;
 
     void setCoordinator(LayerOutlineCoordinator *coordinator) { m_coordinator = coordinator; }
+    LayerOutlineCoordinator *coordinator() const { return m_coordinator; }
     LayerOutlineModel *outlineModel() const;
 
     // Selects every group row and nothing else.
@@ -49,6 +52,8 @@ public:
 
     bool canPerform(Action action) const override;
     void perform(Action action) override;
+
+    QAccessibleInterface *makeAccessible() override;
 
 protected:
     bool event(QEvent *event) override;

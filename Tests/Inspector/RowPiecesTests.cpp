@@ -7,6 +7,7 @@
 #include "Support/Appearances.h"
 #include "Support/ShownText.h"
 
+#include <QAccessible>
 #include <QImage>
 #include <QLocale>
 #include <QMenu>
@@ -104,7 +105,12 @@ TEST(InspectorBox, SeparatorSitsOnADevicePixelHalfAPointAboveTheRow) {
     struct Case {
         double y, scale, top;
     } cases[] = {
-        {37.3, 2, 37.0}, {38, 2, 37.5}, {38, 1, 38}, {37.3, 1, 37}, {38, 1.5, 37.333333333333336}, {44, 1.5, 43.333333333333336},
+        {37.3, 2, 37.0},
+        {38, 2, 37.5},
+        {38, 1, 38},
+        {37.3, 1, 37},
+        {38, 1.5, 37.333333333333336},
+        {44, 1.5, 43.333333333333336},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.y << " at " << c.scale);
@@ -118,8 +124,8 @@ TEST(RefractionPad, MapsPointsToStrengthAndDepth) {
         QPointF point;
         double strength, depth;
     } cases[] = {
-        {{110, 10}, 0, 1},       {{10, 94}, -1, 0},     {{210, 52}, 1, 0.5},  {{112, 52}, 0, 0.5},
-        {{113.1, 52}, 0.03, 0.5}, {{-50, 200}, -1, 0},  {{400, -40}, 1, 1},   {{60, 30}, -0.5, 0.76},
+        {{110, 10}, 0, 1},        {{10, 94}, -1, 0},   {{210, 52}, 1, 0.5}, {{112, 52}, 0, 0.5},
+        {{113.1, 52}, 0.03, 0.5}, {{-50, 200}, -1, 0}, {{400, -40}, 1, 1},  {{60, 30}, -0.5, 0.76},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.point.x() << "," << c.point.y());
@@ -132,6 +138,29 @@ TEST(RefractionPad, MapsPointsToStrengthAndDepth) {
     EXPECT_DOUBLE_EQ(narrowDepth, 0);
     EXPECT_EQ(RefractionPadView::knobCentre(0, 1, pad), QPointF(110, 10));
     EXPECT_EQ(RefractionPadView::knobCentre(-1, 0, pad), QPointF(10, 94));
+}
+
+// A reader passes over the pad while it cannot take the focus (its fields carry the values); once it can, it reads
+// as "Refraction" with both values as the fields show them.
+TEST(RefractionPad, IsReadOnlyWhereItCanTakeTheFocus) {
+    const struct {
+        Qt::FocusPolicy policy;
+        bool read;
+    } cases[] = {{Qt::NoFocus, false}, {Qt::StrongFocus, true}, {Qt::TabFocus, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.policy);
+        RefractionPadView pad;
+        pad.setFocusPolicy(c.policy);
+        pad.setValues(-0.25, 0.5);
+        pad.show();
+        QAccessibleInterface *element = QAccessible::queryAccessibleInterface(&pad);
+        ASSERT_TRUE(element);
+        EXPECT_EQ(element->state().invisible, !c.read);
+        if (c.read) {
+            EXPECT_EQ(element->text(QAccessible::Name), QStringLiteral("Refraction"));
+            EXPECT_EQ(element->text(QAccessible::Value), QStringLiteral("Strength -25%, depth 50%"));
+        }
+    }
 }
 
 TEST(GradientStopBar, NamesItsKnobsStartStopsAndEnd) {

@@ -1,5 +1,7 @@
 #include "App/Canvas/CanvasWidget.h"
 #include "App/Previews/AppearanceBar.h"
+#include "App/Sidebar/LayerOutlineView.h"
+#include "App/Sidebar/LayerSidebar.h"
 #include "App/Window/WindowState.h"
 #include "ShownWindow.h"
 #include "Support/AccessibleSearch.h"
@@ -124,6 +126,41 @@ TEST(Accessibility, ARowsToggleSelectsItsOwnElement) {
         EXPECT_TRUE(doAccessibleAction(row, QAccessibleActionInterface::toggleAction()));
         read.settle();
         EXPECT_EQ(read.window->state().selection(), Selection(c.target.in(read.editor())));
+    }
+}
+
+// A press of a row's eye makes the edit a click on the eye makes: the same undo name and the same document.
+TEST(Accessibility, AnEyesPressMakesTheEditItsClickMakes) {
+    struct Case {
+        const char *row;
+        const char *before;
+        const char *after;
+    };
+    const Case cases[] = {{"a", "Hide", "Show"}, {"Middle", "Hide", "Show"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.row);
+        auto eyeOf = [&](ReadWindow &read) -> QAccessibleInterface * {
+            QAccessibleInterface *row = read.element(QAccessible::TreeItem, QString::fromLatin1(c.row));
+            return row && row->childCount() > 0 ? row->child(0) : nullptr;
+        };
+        ReadWindow clicked;
+        QAccessibleInterface *shown = eyeOf(clicked);
+        ASSERT_TRUE(shown);
+        QWidget *viewport = clicked.window->sidebar()->outline()->viewport();
+        QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, viewport->mapFromGlobal(shown->rect().center()));
+        clicked.settle();
+        ASSERT_FALSE(clicked.undoText().isEmpty());
+
+        ReadWindow read;
+        QAccessibleInterface *eye = eyeOf(read);
+        ASSERT_TRUE(eye);
+        EXPECT_EQ(eye->role(), QAccessible::Button);
+        EXPECT_EQ(eye->text(QAccessible::Name), QString::fromLatin1(c.before));
+        EXPECT_TRUE(doAccessibleAction(eye, QAccessibleActionInterface::pressAction()));
+        read.settle();
+        EXPECT_EQ(read.undoText(), clicked.undoText());
+        EXPECT_EQ(read.editor().bundle().document, clicked.editor().bundle().document);
+        EXPECT_EQ(eyeOf(read)->text(QAccessible::Name), QString::fromLatin1(c.after));
     }
 }
 
