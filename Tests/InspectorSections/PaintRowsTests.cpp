@@ -391,7 +391,8 @@ TEST_F(PaintRowsTest, TheStopPopoverTakesTheKeysAndEscapeGivesThemBackToItsButto
     QTest::mousePress(button(0), Qt::LeftButton);
     QApplication::processEvents();
     ASSERT_TRUE(stopPickerOpen());
-    EXPECT_EQ(QApplication::activeWindow(), rows.picker()->window());
+    // An open pop-up takes every key of the application.
+    EXPECT_EQ(QApplication::activePopupWidget(), rows.picker()->window());
     QTest::keyClick(rows.picker()->window(), Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_FALSE(stopPickerOpen());
