@@ -18,6 +18,7 @@
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace vorla {
 
@@ -66,6 +67,18 @@ std::optional<QString> linkTarget(const QString &path) {
     if (target.isEmpty())
         return std::nullopt;
     return target;
+}
+
+using FileIdentity = std::pair<dev_t, ino_t>;
+
+// What the path leads to, links followed, by its device and inode: through FileName, since QFileInfo would not find
+// a name that is not UTF-8.
+std::optional<FileIdentity> identityOf(const QString &path) {
+    const std::optional<QByteArray> native = FileName::encode(path);
+    struct stat status;
+    if (!native || ::stat(native->constData(), &status) != 0)
+        return std::nullopt;
+    return FileIdentity(status.st_dev, status.st_ino);
 }
 
 } // namespace
@@ -158,11 +171,11 @@ void DocumentController::noteBundleFolder(const QString &path) {
 }
 
 IconFileDocument *DocumentController::findOpen(const QString &path) const {
-    const QString wanted = QFileInfo(path).canonicalFilePath();
-    if (wanted.isEmpty())
+    const std::optional<FileIdentity> wanted = identityOf(path);
+    if (!wanted)
         return nullptr;
     for (IconFileDocument *document : m_documents)
-        if (document->path() && QFileInfo(*document->path()).canonicalFilePath() == wanted)
+        if (document->path() && identityOf(*document->path()) == wanted)
             return document;
     return nullptr;
 }

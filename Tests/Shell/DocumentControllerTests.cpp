@@ -808,8 +808,8 @@ TEST_F(Controller, OpeningABundleRemovesTheCopiesOfKilledSavesButNotOneBeingWrit
     EXPECT_EQ(filesUnder(path), filesUnder(realIconsPath("emblem")));
 }
 
-// A bundle whose name is not UTF-8 opens, shows its name as other programs do, and saves in place under its own
-// bytes.
+// A bundle whose name is not UTF-8 opens once, shows its name as other programs do, and saves in place under its
+// own bytes.
 TEST_F(Controller, ABundleWhoseNameIsNotUtf8OpensAndSavesInPlace) {
     const QString plain = copyOfRealIcon(QStringLiteral("emblem"));
     const QByteArray native = QFile::encodeName(m_folder.path()) + "/caf\xe9.icon";
@@ -819,6 +819,9 @@ TEST_F(Controller, ABundleWhoseNameIsNotUtf8OpensAndSavesInPlace) {
     IconFileDocument *document = m_controller.openDocument(path);
     ASSERT_NE(document, nullptr) << m_script.alerts.join('\n').toStdString();
     EXPECT_EQ(document->displayName(), QStringLiteral("caf\uFFFD"));
+    // Opened again, it is the window that shows it already.
+    EXPECT_EQ(m_controller.openDocument(path), document);
+    EXPECT_EQ(m_controller.documents().size(), 1);
     document->editing().perform(renameFirstLayer(document->editor()), "Rename Layer");
     ASSERT_TRUE(m_controller.save(document)) << m_script.alerts.join('\n').toStdString();
     EXPECT_EQ(nativeEntriesOf(m_folder.path()), QList<QByteArray>{"caf\xe9.icon"});
