@@ -50,9 +50,12 @@ QString saveFailureDetails(const std::exception &error) {
 
 // Renames without ever replacing what is at the target. Gives errno on failure.
 int renameWithoutReplacing(const QString &from, const QString &to) {
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+    // Through FileName: a name that is not UTF-8 keeps its bytes.
+    const std::optional<QByteArray> source = FileName::encode(from);
+    const std::optional<QByteArray> target = FileName::encode(to);
+    if (!source || !target)
+        return EINVAL;
+    if (::renameat2(AT_FDCWD, source->constData(), AT_FDCWD, target->constData(), RENAME_NOREPLACE) == 0)
         return 0;
     return errno;
 }

@@ -808,7 +808,7 @@ TEST_F(Controller, OpeningABundleRemovesTheCopiesOfKilledSavesButNotOneBeingWrit
     EXPECT_EQ(filesUnder(path), filesUnder(realIconsPath("emblem")));
 }
 
-// A bundle whose name is not UTF-8 opens once, shows its name as other programs do, and saves in place under its
+// A bundle whose name is not UTF-8 opens once, shows its name as other programs do, and saves and moves under its
 // own bytes.
 TEST_F(Controller, ABundleWhoseNameIsNotUtf8OpensAndSavesInPlace) {
     const QString plain = copyOfRealIcon(QStringLiteral("emblem"));
@@ -826,7 +826,14 @@ TEST_F(Controller, ABundleWhoseNameIsNotUtf8OpensAndSavesInPlace) {
     ASSERT_TRUE(m_controller.save(document)) << m_script.alerts.join('\n').toStdString();
     EXPECT_EQ(nativeEntriesOf(m_folder.path()), QList<QByteArray>{"caf\xe9.icon"});
     EXPECT_EQ(IconFileDocument::read(path).bundle().document, document->editor().bundle().document);
-    removeNatively(native);
+
+    // Moved, it keeps its bytes too.
+    const QString elsewhere = m_folder.filePath(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    m_script.folders = {elsewhere};
+    ASSERT_TRUE(m_controller.moveTo(document)) << m_script.alerts.join('\n').toStdString();
+    EXPECT_EQ(nativeEntriesOf(elsewhere), QList<QByteArray>{"caf\xe9.icon"});
+    removeNatively(QFile::encodeName(elsewhere) + "/caf\xe9.icon");
 }
 
 TEST(DocumentControllerOpen, StartsWhereABundleWasLastOpenedOrSavedElseAtHome) {
