@@ -7,6 +7,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace vorla {
 
 IconFileDocument::IconFileDocument(EditorDocument editor, std::optional<QString> path, QObject *parent)
@@ -23,6 +25,22 @@ IconFileDocument::~IconFileDocument() {
     m_undoStack.clear();
 }
 
+namespace {
+
+// Only a file's or a reference picture's bytes can take a bundle past its limits; measuring the bundle for saving
+// after every other edit, each step of a drag among them, would cost a whole icon.json for nothing.
+bool addsFileBytes(const EditorCommand &command) {
+    if (const auto *asset = command.as<EditorCommand::SetAsset>())
+        return asset->data.has_value();
+    if (command.as<EditorCommand::InsertReference>())
+        return true;
+    if (const auto *batch = command.as<EditorCommand::Batch>())
+        return std::any_of(batch->commands.begin(), batch->commands.end(), addsFileBytes);
+    return false;
+}
+
+} // namespace
+
 EditorDocument IconFileDocument::untitledEditor() { return EditorDocument(IconBundle(IconDocument::untitled(), {}, {})); }
 
 EditorDocument IconFileDocument::read(const QString &path) { return EditorDocument(IconBundle::fromContentsOf(path)); }
@@ -37,7 +55,8 @@ void IconFileDocument::setEditor(EditorDocument editor) {
 std::optional<EditorCommand> IconFileDocument::apply(const EditorCommand &command) {
     try {
         EditorCommand inverse = m_editor.apply(command);
-        if (const TreeLimits::Excess excess = savedExcess(m_editor); excess != TreeLimits::Excess::none) {
+        const TreeLimits::Excess excess = addsFileBytes(command) ? savedExcess(m_editor) : TreeLimits::Excess::none;
+        if (excess != TreeLimits::Excess::none) {
             // Inverses are exact: the document is as it was, and nobody has seen the change.
             m_editor.apply(inverse);
             emit refused(refusalText(excess));
