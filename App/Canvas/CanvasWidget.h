@@ -83,7 +83,7 @@ public:
     using Timeline = CanvasTimeline;
 
     static constexpr double canvasSide = IconCanvas::side;
-    static constexpr double cornerRadius = 266;
+    static constexpr double cornerRadius = IconCanvas::cornerRadius;
     // View points the pointer moves before a press becomes a drag.
     static constexpr double dragThreshold = CanvasTool::dragThreshold;
 

@@ -7,6 +7,8 @@ namespace vorla {
 struct IconCanvas {
     static constexpr double side = 1024;
     static constexpr double centre = side / 2;
+    // The radius of the icon shape's continuous corners: the rounded square the artwork is cut to.
+    static constexpr double cornerRadius = side * 133.0 / 512.0;
 };
 
 } // namespace vorla

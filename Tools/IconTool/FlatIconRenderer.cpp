@@ -29,7 +29,7 @@ namespace {
 
 // The rounded-square icon shape's corner radius, as a fraction of its side: the editor's icon shape, whose
 // continuous corners its canvas clips the artwork to, so that the picture keeps the outline the flat artwork has.
-constexpr double cornerRadiusFraction = 133.0 / 512.0;
+constexpr double cornerRadiusFraction = IconCanvas::cornerRadius / IconCanvas::side;
 
 // The layout places and fades layers; how groups and layers composite (blend modes, a group's opacity over the
 // group as a whole) is the compositor's to resolve.
