@@ -201,8 +201,9 @@ TEST(Accessibility, ControlsAndPanesAreNamedAsTheReaderHearsThem) {
         SCOPED_TRACE(c.name);
         QAccessibleInterface *element = read.element(c.role, QString::fromLatin1(c.name));
         ASSERT_TRUE(element);
-        if (c.value)
+        if (c.value) {
             EXPECT_EQ(element->text(QAccessible::Value), QString::fromLatin1(c.value));
+        }
     }
     QAccessibleInterface *canvas = QAccessible::queryAccessibleInterface(read.window->canvas());
     EXPECT_EQ(canvas->text(QAccessible::Name), QStringLiteral("Canvas, a selected"));
