@@ -2,6 +2,7 @@
 
 #include "Platform/FileContents.h"
 #include "Platform/FileName.h"
+#include "Platform/FileTree.h"
 #include "Platform/StagingCopies.h"
 #include "Platform/TreeLimits.h"
 
@@ -294,7 +295,7 @@ Staging writeSibling(int parent, const QByteArray &name, const FileWrapper &tree
         if (!lock.valid()) {
             // Another save's clean-up took it for a leftover between its creation and our lock.
             const int error = errno;
-            StagingCopies::remove(parent, sibling);
+            FileTree::remove(parent, sibling);
             if (attempt < 100)
                 continue;
             throw writeError(path, systemText(error));
@@ -305,7 +306,7 @@ Staging writeSibling(int parent, const QByteArray &name, const FileWrapper &tree
             else
                 finishFile(file, tree.regularFileContents(), ownership, path);
         } catch (...) {
-            StagingCopies::remove(parent, sibling);
+            FileTree::remove(parent, sibling);
             throw;
         }
         return {sibling, std::move(lock)};
@@ -457,11 +458,11 @@ void FileWrapper::write(const QString &path) const {
     const QByteArray &sibling = staging.name;
     const Swap swap = swapIn(parent, sibling, name);
     if (swap.error != 0) {
-        StagingCopies::remove(parent, sibling);
+        FileTree::remove(parent, sibling);
         throw writeError(path, systemText(swap.error));
     }
     if (swap.previous)
-        StagingCopies::remove(parent, *swap.previous);
+        FileTree::remove(parent, *swap.previous);
     ::fsync(parent);
 }
 

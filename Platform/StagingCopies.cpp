@@ -1,6 +1,7 @@
 #include "Platform/StagingCopies.h"
 
 #include "Platform/FileName.h"
+#include "Platform/FileTree.h"
 
 #include <QList>
 #include <QRandomGenerator>
@@ -18,9 +19,6 @@ namespace vorla {
 
 namespace {
 
-// As deep as a tree that can be read; a deeper one is not followed further down.
-constexpr int deepestFolder = 256;
-
 QByteArray prefixOf(const QByteArray &name) {
     return '.' + name.left(200) + ".vorla-";
 }
@@ -37,32 +35,6 @@ bool isSameEntry(int descriptor, int parent, const QByteArray &name) {
     struct stat opened, named;
     return ::fstat(descriptor, &opened) == 0 && ::fstatat(parent, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
-}
-
-void removeTree(int parent, const QByteArray &name, int depth) {
-    struct stat status;
-    if (::fstatat(parent, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
-        return;
-    if (!S_ISDIR(status.st_mode)) {
-        ::unlinkat(parent, name.constData(), 0);
-        return;
-    }
-    if ((status.st_mode & S_IRWXU) != S_IRWXU)
-        ::fchmodat(parent, name.constData(), (status.st_mode & 07777) | S_IRWXU, AT_SYMLINK_NOFOLLOW);
-    const int folder = ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (DIR *directory = folder < 0 ? nullptr : ::fdopendir(folder)) {
-        const std::unique_ptr<DIR, int (*)(DIR *)> closer(directory, ::closedir);
-        QList<QByteArray> entries;
-        while (const dirent *entry = ::readdir(directory))
-            if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0)
-                entries.append(QByteArray(entry->d_name));
-        if (depth <= deepestFolder)
-            for (const QByteArray &entry : entries)
-                removeTree(::dirfd(directory), entry, depth + 1);
-    } else if (folder >= 0) {
-        ::close(folder);
-    }
-    ::unlinkat(parent, name.constData(), AT_REMOVEDIR);
 }
 
 } // namespace
@@ -104,7 +76,7 @@ void StagingCopies::removeAbandoned(int parent, const QByteArray &name) {
         const int held = lock(parent, entryName);
         if (held < 0)
             continue;
-        remove(parent, entryName);
+        FileTree::remove(parent, entryName);
         ::close(held);
     }
 }
@@ -119,10 +91,6 @@ void StagingCopies::removeAbandoned(const QString &path) {
         return;
     removeAbandoned(parent, native->mid(slash + 1));
     ::close(parent);
-}
-
-void StagingCopies::remove(int parent, const QByteArray &name) {
-    removeTree(parent, name, 0);
 }
 
 } // namespace vorla

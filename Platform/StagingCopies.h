@@ -21,9 +21,6 @@ public:
     static void removeAbandoned(int parent, const QByteArray &name);
     // The same for the bundle at the path, when it is opened.
     static void removeAbandoned(const QString &path);
-    // Removes the entry with everything in it, ignoring failures. A folder is made writable first: one the user made
-    // read-only would otherwise keep its contents, and itself, beside the bundle.
-    static void remove(int parent, const QByteArray &name);
 };
 
 } // namespace vorla

@@ -1,0 +1,58 @@
+#include "Platform/FileTree.h"
+
+#include "Platform/FileName.h"
+
+#include <QList>
+
+#include <memory>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vorla {
+
+namespace {
+
+// As deep as a tree that can be read; a deeper one is not followed further down.
+constexpr int deepestFolder = 256;
+
+void removeTree(int parent, const QByteArray &name, int depth) {
+    struct stat status;
+    if (::fstatat(parent, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return;
+    if (!S_ISDIR(status.st_mode)) {
+        ::unlinkat(parent, name.constData(), 0);
+        return;
+    }
+    if ((status.st_mode & S_IRWXU) != S_IRWXU)
+        ::fchmodat(parent, name.constData(), (status.st_mode & 07777) | S_IRWXU, AT_SYMLINK_NOFOLLOW);
+    const int folder = ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (DIR *directory = folder < 0 ? nullptr : ::fdopendir(folder)) {
+        const std::unique_ptr<DIR, int (*)(DIR *)> closer(directory, ::closedir);
+        QList<QByteArray> entries;
+        while (const dirent *entry = ::readdir(directory))
+            if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0)
+                entries.append(QByteArray(entry->d_name));
+        if (depth <= deepestFolder)
+            for (const QByteArray &entry : entries)
+                removeTree(::dirfd(directory), entry, depth + 1);
+    } else if (folder >= 0) {
+        ::close(folder);
+    }
+    ::unlinkat(parent, name.constData(), AT_REMOVEDIR);
+}
+
+} // namespace
+
+void FileTree::remove(int parent, const QByteArray &name) {
+    removeTree(parent, name, 0);
+}
+
+void FileTree::remove(const QString &path) {
+    if (const std::optional<QByteArray> native = FileName::encode(path))
+        removeTree(AT_FDCWD, *native, 0);
+}
+
+} // namespace vorla
