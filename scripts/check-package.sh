@@ -37,6 +37,7 @@ expect_field Installed-Size '^[0-9]+$'
 # The libraries the programs link (from dpkg-shlibdeps) and the plugins the editor loads while it runs.
 expect_field Depends 'libqt6widgets6 \(>= [^)]+\)'
 expect_field Depends 'libc6 \(>= [^)]+\)'
+expect_field Depends 'libglib2\.0-0 \(>= [^)]+\)'
 expect_field Depends '(^|, )libqt6svg6(,|$)'
 expect_field Depends '(^|, )qt6-image-formats-plugins(,|$)'
 expect_field Depends '(^|, )libheif1(,|$)'

@@ -12,6 +12,7 @@ packages=(
     libpoppler-qt6-dev # the first page of PDF reference images
     libpng-dev # the renderer tool writes its PNG with libpng
     libpolyclipping-dev
+    libglib2.0-dev # GIO moves items to the trash
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth locales
     desktop-file-utils appstream # the install test validates the desktop entry and the metadata

@@ -7,8 +7,8 @@
 #include "App/Shell/Settings.h"
 #include "App/Window/DocumentRename.h"
 #include "App/Window/WindowState.h"
+#include "Platform/Trash.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QtConcurrent>
@@ -62,7 +62,8 @@ void DocumentFileActions::move(const QString &from, const QString &to) {
         if (outcome.clash || outcome.error == EEXIST)
             m_state.post(DocumentRename::clashText(QFileInfo(to).fileName()));
         else if (outcome.error != 0)
-            m_alerts->showError(tr("The document could not be renamed."), QString::fromLocal8Bit(std::strerror(outcome.error)));
+            m_alerts->showError(tr("The document could not be renamed."),
+                                QString::fromLocal8Bit(std::strerror(outcome.error)));
         else
             moved(from, to);
         emit renameFinished();
@@ -123,10 +124,8 @@ void DocumentFileActions::moveToTrash() {
         document->editing().finishLiveEdit();
         if (document->isModified() && !m_controller->save(document))
             return;
-        QFile bundle(*path);
-        if (!bundle.moveToTrash()) {
-            m_alerts->showError(tr("“%1” could not be moved to the Trash.").arg(m_state.iconName()),
-                                bundle.errorString());
+        if (const std::optional<QString> failure = Trash::moveToTrash(*path)) {
+            m_alerts->showError(tr("“%1” could not be moved to the Trash.").arg(m_state.iconName()), *failure);
             return;
         }
     }

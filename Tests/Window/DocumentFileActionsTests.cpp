@@ -3,18 +3,26 @@
 #include "App/Window/DocumentFileActions.h"
 #include "App/Window/DocumentRename.h"
 #include "App/Window/WindowState.h"
-#include "Shell/FakeDocumentDialogs.h"
-#include "Support/TestPaths.h"
 #include "Editor/Operations/Deletion.h"
 #include "Editor/Operations/Insertion.h"
 #include "Editor/Operations/PaintEditing.h"
 #include "Editor/Operations/Renaming.h"
 #include "Editor/Operations/Transform.h"
+#include "Platform/FileName.h"
+#include "Shell/FakeDocumentDialogs.h"
+#include "Support/NativeTree.h"
+#include "Support/TestPaths.h"
 #include "WindowFixtures.h"
 
 #include <QDirIterator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QUrl>
+
+#include <fstream>
+#include <iterator>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -26,9 +34,15 @@ TEST(DocumentRename, TypedNamesAreTrimmedAndLoseTheirExtension) {
         const char *typed, *name;
         bool acceptable;
     } cases[] = {
-        {"  Logo \n", "Logo", true}, {"Logo.icon", "Logo", true}, {"Logo.ICON", "Logo", true},
-        {"Logo.icon.icon", "Logo.icon", true}, {" \t\n ", "", true}, {"one/two", "one/two", false},
-        {"a:b", "a:b", false}, {".hidden", ".hidden", false}, {"Logo.iconx", "Logo.iconx", true},
+        {"  Logo \n", "Logo", true},
+        {"Logo.icon", "Logo", true},
+        {"Logo.ICON", "Logo", true},
+        {"Logo.icon.icon", "Logo.icon", true},
+        {" \t\n ", "", true},
+        {"one/two", "one/two", false},
+        {"a:b", "a:b", false},
+        {".hidden", ".hidden", false},
+        {"Logo.iconx", "Logo.iconx", true},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.typed);
@@ -73,7 +87,7 @@ struct Fixture {
     };
 
     QTemporaryDir folder;
-    QString path = folder.filePath("Health.icon");
+    QString path;
     std::unique_ptr<AppServices> services = servicesWithoutTools();
     FakeDocumentDialogs::Script script;
     DocumentController controller{services.get(), std::make_unique<FakeDocumentDialogs>(script)};
@@ -83,16 +97,20 @@ struct Fixture {
     std::unique_ptr<WindowState> state;
     std::unique_ptr<DocumentFileActions> actions;
 
-    explicit Fixture(bool saved = true) {
+    // A saved document is a copy of a real bundle under the name's bytes.
+    explicit Fixture(bool saved = true, const QByteArray &name = "Health.icon") {
         if (saved) {
-            copyFolder(realIconsPath("healthtrends"), path);
+            const QString plain = folder.filePath("healthtrends");
+            copyFolder(realIconsPath("healthtrends"), plain);
+            const QByteArray native = QFile::encodeName(folder.path()) + '/' + name;
+            ::rename(QFile::encodeName(plain).constData(), native.constData());
+            path = FileName::decode(native);
             document = controller.openDocument(path);
         } else {
             document = controller.newDocument();
         }
         state = std::make_unique<WindowState>(document, services.get(), nullptr, std::make_unique<FakeTimer>());
-        actions = std::make_unique<DocumentFileActions>(*state, &controller,
-                                                        std::make_unique<Alerts>(alerts, answers));
+        actions = std::make_unique<DocumentFileActions>(*state, &controller, std::make_unique<Alerts>(alerts, answers));
     }
 
     static void copyFolder(const QString &from, const QString &to) {
@@ -130,6 +148,19 @@ TEST(DocumentFileActions, RenamingMovesTheBundleAndItsExportFolder) {
     EXPECT_EQ(fixture.state->iconName(), "Health Two");
 }
 
+// A bundle whose name is not UTF-8 is renamed by its own bytes.
+TEST(DocumentFileActions, RenamingABundleWhoseNameIsNotUtf8MovesIt) {
+    Fixture fixture(true, "caf\xe9.icon");
+    ASSERT_TRUE(fixture.document) << fixture.script.alerts.join('\n').toStdString();
+    fixture.rename(QStringLiteral("Renamed"));
+    EXPECT_TRUE(fixture.alerts.isEmpty()) << fixture.alerts.join('\n').toStdString();
+    const QString moved = fixture.folder.filePath("Renamed.icon");
+    EXPECT_EQ(fixture.document->path(), moved);
+    EXPECT_EQ(QDir(fixture.folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"Renamed.icon"});
+    EXPECT_TRUE(QFileInfo(moved + "/icon.json").isFile());
+}
+
 TEST(DocumentFileActions, NameProblemsGoToTheBannerAndLeaveTheFile) {
     Fixture fixture;
     ASSERT_TRUE(QDir().mkpath(fixture.folder.filePath("Taken.icon")));
@@ -163,32 +194,52 @@ TEST(DocumentFileActions, AnUntitledDocumentTakesTheNameAndIsSavedUnderIt) {
     EXPECT_EQ(fixture.state->iconName(), "Draft");
 }
 
+// The trash is the test run's own (see the test main). A name that is not UTF-8 goes there under its own bytes,
+// with the record that lets a file manager put it back.
 TEST(DocumentFileActions, TrashingSavesPendingEditsFirstAndCancelKeepsEverything) {
-    QTemporaryDir data;
-    qputenv("XDG_DATA_HOME", data.path().toUtf8());
-    Fixture fixture;
-    const EditorDocument &editor = fixture.document->editor();
-    fixture.document->editing().perform(renameCommand(editor, ElementID::group(editor.groupIDs()[0]), "Edited"),
-                                        QStringLiteral("Rename Group"));
+    const QByteArray trash = qgetenv("XDG_DATA_HOME") + "/Trash";
+    const struct {
+        QByteArray name, escapedName;
+    } cases[] = {{"Health.icon", "Health.icon"}, {"caf\xe9-health.icon", "caf%E9-health.icon"}};
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.escapedName.toStdString());
+        Fixture fixture(true, row.name);
+        ASSERT_TRUE(fixture.document) << fixture.script.alerts.join('\n').toStdString();
+        const QByteArray native = FileName::encode(fixture.path).value();
+        const EditorDocument &editor = fixture.document->editor();
+        fixture.document->editing().perform(renameCommand(editor, ElementID::group(editor.groupIDs()[0]), "Edited"),
+                                            QStringLiteral("Rename Group"));
 
-    fixture.actions->trash();
-    ASSERT_EQ(fixture.alerts.size(), 1);
-    EXPECT_EQ(fixture.alerts.first(), "Move “Health” to the Trash? | The window closes. Put Back in the Trash returns "
-                                      "the file. | Move to Trash");
-    EXPECT_TRUE(QFileInfo::exists(fixture.path));
-    EXPECT_TRUE(fixture.document->isModified());
+        fixture.actions->trash();
+        ASSERT_EQ(fixture.alerts.size(), 1);
+        EXPECT_EQ(fixture.alerts.first(), QStringLiteral("Move “%1” to the Trash? | The window closes. Put Back in the "
+                                                         "Trash returns the file. | Move to Trash")
+                                              .arg(fixture.state->iconName()));
+        struct stat status;
+        EXPECT_EQ(::lstat(native.constData(), &status), 0);
+        EXPECT_TRUE(fixture.document->isModified());
 
-    fixture.answers = {true};
-    QPointer<IconFileDocument> document = fixture.document;
-    fixture.actions->trash();
-    EXPECT_FALSE(QFileInfo::exists(fixture.path));
-    const QString trashed = data.filePath("Trash/files/Health.icon");
-    ASSERT_TRUE(QFileInfo(trashed).isDir());
-    EXPECT_EQ(IconFileDocument::read(trashed).bundle().document.groups[0].name, "Edited");
-    EXPECT_TRUE(fixture.script.questions.isEmpty());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(document);
-    qunsetenv("XDG_DATA_HOME");
+        fixture.answers = {true};
+        QPointer<IconFileDocument> document = fixture.document;
+        fixture.actions->trash();
+        EXPECT_EQ(fixture.alerts.size(), 2) << fixture.alerts.join('\n').toStdString();
+        EXPECT_NE(::lstat(native.constData(), &status), 0);
+        const QString trashed = FileName::decode(trash + "/files/" + row.name);
+        ASSERT_EQ(::stat((trash + "/files/" + row.name).constData(), &status), 0);
+        EXPECT_TRUE(S_ISDIR(status.st_mode));
+        EXPECT_EQ(IconFileDocument::read(trashed).bundle().document.groups[0].name, "Edited");
+        // The record is named by the item's bytes, and holds its former path escaped.
+        std::ifstream record((trash + "/info/" + row.name + ".trashinfo").toStdString());
+        const std::string text{std::istreambuf_iterator<char>(record), {}};
+        const QByteArray path =
+            QUrl::toPercentEncoding(QFile::encodeName(fixture.folder.path()), "/") + '/' + row.escapedName;
+        EXPECT_NE(text.find("\nPath=" + path.toStdString() + '\n'), std::string::npos) << text;
+        EXPECT_TRUE(fixture.script.questions.isEmpty());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(document);
+        removeNatively(trash + "/files/" + row.name);
+        ::unlink((trash + "/info/" + row.name + ".trashinfo").constData());
+    }
 }
 
 TEST(DocumentFileActions, DeletingADocumentNeverSavedAsksNothingMore) {
@@ -196,7 +247,8 @@ TEST(DocumentFileActions, DeletingADocumentNeverSavedAsksNothingMore) {
     fixture.answers = {true};
     QPointer<IconFileDocument> document = fixture.document;
     fixture.actions->trash();
-    EXPECT_EQ(fixture.alerts.first(), "Delete “Untitled”? | It has never been saved, so it can't be brought back. | Delete");
+    EXPECT_EQ(fixture.alerts.first(),
+              "Delete “Untitled”? | It has never been saved, so it can't be brought back. | Delete");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(document);
     EXPECT_TRUE(fixture.script.questions.isEmpty());

@@ -1,0 +1,31 @@
+#include "Platform/Trash.h"
+
+#include "Platform/FileName.h"
+
+#include <QCoreApplication>
+
+// GIO names a structure member "signals", a word Qt defines as a keyword.
+#undef signals
+#include <gio/gio.h>
+
+#include <memory>
+
+namespace vorla {
+
+std::optional<QString> Trash::moveToTrash(const QString &path) {
+    const std::optional<QByteArray> native = FileName::encode(path);
+    if (!native)
+        return QCoreApplication::translate("Trash", "Its name cannot be written on disk.");
+    // GIO takes the path's bytes as they are, and writes the trash's record of the item (its escaped path, the
+    // time) and picks the trash of the item's volume as the desktop's file managers expect.
+    const std::unique_ptr<GFile, decltype(&g_object_unref)> file(g_file_new_for_path(native->constData()),
+                                                                 g_object_unref);
+    GError *error = nullptr;
+    if (g_file_trash(file.get(), nullptr, &error))
+        return std::nullopt;
+    const QString text = QString::fromUtf8(error->message);
+    g_error_free(error);
+    return text;
+}
+
+} // namespace vorla

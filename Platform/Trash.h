@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace vorla {
+
+// The user's trash, as the desktop keeps it: an item moved there can be put back from the file manager.
+class Trash {
+public:
+    // Moves the file or folder at the path, by its bytes (FileName), to the trash of its volume; the failure in the
+    // system's words, none when it is there. A symbolic link goes as a link.
+    static std::optional<QString> moveToTrash(const QString &path);
+};
+
+} // namespace vorla

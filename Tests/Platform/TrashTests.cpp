@@ -1,0 +1,85 @@
+#include "Platform/FileName.h"
+#include "Platform/Trash.h"
+#include "Support/NativeTree.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace vorla;
+
+namespace {
+
+std::string contentsOf(const QByteArray &path) {
+    std::ifstream file(path.toStdString());
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+} // namespace
+
+// Items go to the trash of the user's data folder (the test run's own, see the test main) under their own bytes,
+// with the record a file manager reads to put them back where they were.
+TEST(Trash, MovesAFolderAFileOrALinkByItsBytes) {
+    const QByteArray trash = qgetenv("XDG_DATA_HOME") + "/Trash";
+    QTemporaryDir folder;
+    const QByteArray parent = QFile::encodeName(folder.path());
+    const struct {
+        const char *title;
+        QByteArray name, escapedName;
+        std::function<bool(const QByteArray &path)> make;
+        mode_t kind;
+    } cases[] = {
+        {"a folder", "Trash Plain.icon", "Trash%20Plain.icon",
+         [](const QByteArray &path) {
+             return ::mkdir(path.constData(), 0755) == 0 &&
+                    ::close(::open((path + "/icon.json").constData(), O_CREAT | O_WRONLY, 0644)) == 0;
+         },
+         S_IFDIR},
+        {"a folder whose name is not UTF-8", "trash-caf\xe9.icon", "trash-caf%E9.icon",
+         [](const QByteArray &path) {
+             return ::mkdir(path.constData(), 0755) == 0 &&
+                    ::close(::open((path + "/icon.json").constData(), O_CREAT | O_WRONLY, 0644)) == 0;
+         },
+         S_IFDIR},
+        {"a file", "trash-v\xff.txt", "trash-v%FF.txt",
+         [](const QByteArray &path) { return ::close(::open(path.constData(), O_CREAT | O_WRONLY, 0644)) == 0; },
+         S_IFREG},
+        {"a link, which goes as a link", "trash-link\xfe.icon", "trash-link%FE.icon",
+         [](const QByteArray &path) { return ::symlink("/", path.constData()) == 0; }, S_IFLNK},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.title);
+        const QByteArray path = parent + '/' + row.name;
+        ASSERT_TRUE(row.make(path));
+        EXPECT_EQ(Trash::moveToTrash(FileName::decode(path)), std::nullopt);
+        struct stat status;
+        EXPECT_NE(::lstat(path.constData(), &status), 0);
+        ASSERT_EQ(::lstat((trash + "/files/" + row.name).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & S_IFMT, row.kind);
+        const std::string record = contentsOf(trash + "/info/" + row.name + ".trashinfo");
+        const QByteArray escaped = QUrl::toPercentEncoding(parent, "/") + '/' + row.escapedName;
+        EXPECT_NE(record.find("\nPath=" + escaped.toStdString() + '\n'), std::string::npos) << record;
+        test::removeNatively(trash + "/files/" + row.name);
+        ::unlink((trash + "/info/" + row.name + ".trashinfo").constData());
+    }
+}
+
+TEST(Trash, WhatCannotGoIsTheSystemsText) {
+    QTemporaryDir folder;
+    const QByteArray missing = QFile::encodeName(folder.path()) + "/gone\xe9.icon";
+    const std::optional<QString> failure = Trash::moveToTrash(FileName::decode(missing));
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(failure->endsWith(QString::fromLocal8Bit(std::strerror(ENOENT)))) << failure->toStdString();
+}
