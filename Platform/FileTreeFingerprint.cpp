@@ -1,6 +1,6 @@
 #include "Platform/FileTreeFingerprint.h"
 
-#include <QFile>
+#include "Platform/FileName.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -88,7 +88,9 @@ FileTreeFingerprint::FileTreeFingerprint() : m_entries{Entry{}} {}
 
 FileTreeFingerprint FileTreeFingerprint::of(const QString &path) {
     FileTreeFingerprint fingerprint;
-    const QByteArray native = QFile::encodeName(path);
+    // Through FileName: QFile::encodeName would not give back a name that is not UTF-8, and the bundle would seem
+    // gone, so that another program's changes to it went unnoticed.
+    const QByteArray native = FileName::encode(path).value_or(QByteArray());
     struct stat status;
     if (native.isEmpty() || ::lstat(native.constData(), &status) != 0)
         return fingerprint;

@@ -6,6 +6,7 @@
 #include "IconFormat/IconFormatError.h"
 #include "Platform/Error.h"
 #include "Platform/FileName.h"
+#include "Platform/FileTree.h"
 #include "Platform/FileTreeFingerprint.h"
 #include "Platform/StagingCopies.h"
 
@@ -13,7 +14,9 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
+#include <memory>
 #include <new>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -24,11 +27,19 @@ namespace vorla {
 
 namespace {
 
-QString quoted(const QString &name) { return QStringLiteral("“") + name + QStringLiteral("”"); }
+QString quoted(const QString &name) {
+    return QStringLiteral("“") + name + QStringLiteral("”");
+}
 
-QString openFailure(const QString &name) { return QObject::tr("The document %1 could not be opened.").arg(quoted(name)); }
-QString saveFailure(const QString &name) { return QObject::tr("The document %1 could not be saved.").arg(quoted(name)); }
-QString moveFailure(const QString &name) { return QObject::tr("The document %1 could not be moved.").arg(quoted(name)); }
+QString openFailure(const QString &name) {
+    return QObject::tr("The document %1 could not be opened.").arg(quoted(name));
+}
+QString saveFailure(const QString &name) {
+    return QObject::tr("The document %1 could not be saved.").arg(quoted(name));
+}
+QString moveFailure(const QString &name) {
+    return QObject::tr("The document %1 could not be moved.").arg(quoted(name));
+}
 
 // Any failure in words: ours carry their text, the standard library's only a description of their kind.
 QString failureText(const std::exception &error) {
@@ -62,14 +73,16 @@ int renameWithoutReplacing(const QString &from, const QString &to) {
 
 // The folder a symbolic link at the path leads to, so that saving writes into it and the link stays a link; none
 // when the path is no link, or one that leads nowhere.
+// Through FileName, as QFileInfo would neither find a link whose name is not UTF-8 nor give such a target's bytes.
 std::optional<QString> linkTarget(const QString &path) {
-    const QFileInfo info(path);
-    if (!info.isSymLink())
+    const std::optional<QByteArray> native = FileName::encode(path);
+    struct stat status;
+    if (!native || ::lstat(native->constData(), &status) != 0 || !S_ISLNK(status.st_mode))
         return std::nullopt;
-    const QString target = info.canonicalFilePath();
-    if (target.isEmpty())
+    const std::unique_ptr<char, decltype(&::free)> target(::realpath(native->constData(), nullptr), ::free);
+    if (!target)
         return std::nullopt;
-    return target;
+    return FileName::decode(target.get());
 }
 
 using FileIdentity = std::pair<dev_t, ino_t>;
@@ -86,13 +99,14 @@ std::optional<FileIdentity> identityOf(const QString &path) {
 
 } // namespace
 
-DocumentController::DocumentController(AppServices *services, std::unique_ptr<DocumentDialogs> dialogs,
-                                       QObject *parent)
+DocumentController::DocumentController(AppServices *services, std::unique_ptr<DocumentDialogs> dialogs, QObject *parent)
     : QObject(parent), m_services(services), m_dialogs(std::move(dialogs)) {}
 
 DocumentController::~DocumentController() = default;
 
-QWidget *DocumentController::windowOf(const IconFileDocument *document) const { return m_windows.value(document); }
+QWidget *DocumentController::windowOf(const IconFileDocument *document) const {
+    return m_windows.value(document);
+}
 
 QWidget *DocumentController::alertParent(const IconFileDocument *document) const {
     QWidget *window = windowOf(document);
@@ -157,12 +171,17 @@ IconFileDocument *DocumentController::newDocument() {
     return adopt(new IconFileDocument(IconFileDocument::untitledEditor(), std::nullopt, this));
 }
 
-QString DocumentController::copyName(const QString &name) { return tr("%1 (copy)").arg(name); }
+QString DocumentController::copyName(const QString &name) {
+    return tr("%1 (copy)").arg(name);
+}
 
 QString DocumentController::openFolder() const {
     if (m_services) {
         const QString folder = m_services->settings()->lastBundleFolder();
-        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        // Through FileName: QFileInfo would not find a folder whose name is not UTF-8.
+        const std::optional<QByteArray> native = FileName::encode(folder);
+        struct stat status;
+        if (!folder.isEmpty() && native && ::stat(native->constData(), &status) == 0 && S_ISDIR(status.st_mode))
             return folder;
     }
     return QDir::homePath();
@@ -344,6 +363,7 @@ bool DocumentController::moveTo(IconFileDocument *document) {
     const QString source = *document->path();
     const QString name = QFileInfo(source).fileName();
     const QString target = QDir(*folder).absoluteFilePath(name);
+    const QString taken = tr("An item named %1 already exists there.").arg(quoted(FileName::displayed(name)));
     if (QFileInfo(target).absoluteFilePath() == QFileInfo(source).absoluteFilePath())
         return true;
     const int error = renameWithoutReplacing(source, target);
@@ -351,11 +371,16 @@ bool DocumentController::moveTo(IconFileDocument *document) {
     const bool link = document->fileLocation() != source;
     if (error == EXDEV) {
         // Another file system: make the link or write the saved state there first, and remove the old one only then.
+        // By the names' bytes throughout: Qt's file calls would not find a name that is not UTF-8.
         try {
-            if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
-                throw IconFormatError::fileSystem(tr("An item named %1 already exists there.").arg(quoted(name)));
+            // The rename got as far as the file systems: the target has its bytes.
+            const QByteArray nativeTarget = FileName::encode(target).value();
+            struct stat status;
+            if (::lstat(nativeTarget.constData(), &status) == 0)
+                throw IconFormatError::fileSystem(taken);
             if (link) {
-                if (!QFile::link(*document->fileLocation(), target))
+                const std::optional<QByteArray> leadsTo = FileName::encode(*document->fileLocation());
+                if (!leadsTo || ::symlink(leadsTo->constData(), nativeTarget.constData()) != 0)
                     throw IconFormatError::fileSystem(tr("The link could not be made there."));
             } else {
                 IconFileDocument::write(IconFileDocument::read(source), target);
@@ -365,17 +390,13 @@ bool DocumentController::moveTo(IconFileDocument *document) {
                                  saveFailureDetails(failure));
             return false;
         }
-        if (link) {
-            QFile::remove(source);
-        } else {
-            QDir(source).removeRecursively();
+        // A link goes as a link: the folder it leads to stays.
+        FileTree::remove(source);
+        if (!link)
             // A new folder of the saved state.
             document->setDiskState(FileTreeFingerprint::of(target));
-        }
     } else if (error != 0) {
-        const QString details = error == EEXIST || error == ENOTEMPTY
-                                    ? tr("An item named %1 already exists there.").arg(quoted(name))
-                                    : QString::fromLocal8Bit(strerror(error));
+        const QString details = error == EEXIST || error == ENOTEMPTY ? taken : QString::fromLocal8Bit(strerror(error));
         m_dialogs->showAlert(alertParent(document), moveFailure(document->displayName()), details);
         return false;
     }

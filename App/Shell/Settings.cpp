@@ -1,5 +1,6 @@
 #include "App/Shell/Settings.h"
 
+#include "Platform/FileName.h"
 #include "Platform/NumberText.h"
 
 #include <QFile>
@@ -14,7 +15,15 @@ namespace vorla {
 
 namespace {
 
-enum class Kind { number, flag, text, unknown };
+enum class Kind {
+    number,
+    flag,
+    text,
+    // Text holding paths, whose names need not be UTF-8 (FileName): stored as text when it is UTF-8, as before;
+    // otherwise as its bytes, since the file would write an escaped byte as '?'.
+    paths,
+    unknown
+};
 
 struct KeyRule {
     Kind kind;
@@ -41,7 +50,7 @@ KeyRule ruleFor(const QString &key) {
     if (key == QLatin1String(Settings::exportChoicesKey))
         return {Kind::text, QStringLiteral("Default,Dark;1x,homeScreen")};
     if (key == QLatin1String(Settings::exportFoldersKey) || key == QLatin1String(Settings::lastBundleFolderKey))
-        return {Kind::text, QString()};
+        return {Kind::paths, QString()};
     return {Kind::unknown, QVariant()};
 }
 
@@ -89,6 +98,12 @@ std::optional<QVariant> readAs(const KeyRule &rule, const QVariant &value) {
         if (value.typeId() != QMetaType::QString)
             return std::nullopt;
         return value;
+    case Kind::paths:
+        if (value.typeId() == QMetaType::QByteArray)
+            return QVariant(FileName::decode(value.toByteArray()));
+        if (value.typeId() != QMetaType::QString)
+            return std::nullopt;
+        return value;
     case Kind::unknown:
         return value;
     }
@@ -102,6 +117,13 @@ QVariant storedForm(const KeyRule &rule, const QVariant &value) {
         return NumberText::shortest(value.toDouble());
     case Kind::flag:
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case Kind::paths: {
+        const QString text = value.toString();
+        const std::optional<QByteArray> native = FileName::encode(text);
+        if (native && QString::fromUtf8(*native) != text)
+            return *native;
+        return text;
+    }
     case Kind::text:
     case Kind::unknown:
         return value;
@@ -157,7 +179,9 @@ QVariant Settings::value(const QString &key) const {
     return readAs(rule, raw).value_or(rule.fallback);
 }
 
-QVariant Settings::defaultValue(const QString &key) { return ruleFor(key).fallback; }
+QVariant Settings::defaultValue(const QString &key) {
+    return ruleFor(key).fallback;
+}
 
 void Settings::setValue(const QString &key, const QVariant &value) {
     const KeyRule rule = ruleFor(key);
@@ -184,20 +208,48 @@ void Settings::setValue(const QString &key, const QVariant &value) {
     emit changed(key);
 }
 
-double Settings::tintHue() const { return value(QLatin1String(tintHueKey)).toDouble(); }
-void Settings::setTintHue(double hue) { setValue(QLatin1String(tintHueKey), hue); }
-bool Settings::showsGrid() const { return value(QLatin1String(showsGridKey)).toBool(); }
-void Settings::setShowsGrid(bool shows) { setValue(QLatin1String(showsGridKey), shows); }
-bool Settings::snaps() const { return value(QLatin1String(snapsKey)).toBool(); }
-void Settings::setSnaps(bool snaps) { setValue(QLatin1String(snapsKey), snaps); }
-bool Settings::snapsToPixels() const { return value(QLatin1String(snapsToPixelsKey)).toBool(); }
-void Settings::setSnapsToPixels(bool snaps) { setValue(QLatin1String(snapsToPixelsKey), snaps); }
-double Settings::drawingGridSpacing() const { return value(QLatin1String(drawingGridSpacingKey)).toDouble(); }
-void Settings::setDrawingGridSpacing(double spacing) { setValue(QLatin1String(drawingGridSpacingKey), spacing); }
-QString Settings::wallpaper() const { return value(QLatin1String(wallpaperKey)).toString(); }
-void Settings::setWallpaper(const QString &text) { setValue(QLatin1String(wallpaperKey), text); }
-bool Settings::showsWallpaper() const { return value(QLatin1String(showsWallpaperKey)).toBool(); }
-void Settings::setShowsWallpaper(bool shows) { setValue(QLatin1String(showsWallpaperKey), shows); }
+double Settings::tintHue() const {
+    return value(QLatin1String(tintHueKey)).toDouble();
+}
+void Settings::setTintHue(double hue) {
+    setValue(QLatin1String(tintHueKey), hue);
+}
+bool Settings::showsGrid() const {
+    return value(QLatin1String(showsGridKey)).toBool();
+}
+void Settings::setShowsGrid(bool shows) {
+    setValue(QLatin1String(showsGridKey), shows);
+}
+bool Settings::snaps() const {
+    return value(QLatin1String(snapsKey)).toBool();
+}
+void Settings::setSnaps(bool snaps) {
+    setValue(QLatin1String(snapsKey), snaps);
+}
+bool Settings::snapsToPixels() const {
+    return value(QLatin1String(snapsToPixelsKey)).toBool();
+}
+void Settings::setSnapsToPixels(bool snaps) {
+    setValue(QLatin1String(snapsToPixelsKey), snaps);
+}
+double Settings::drawingGridSpacing() const {
+    return value(QLatin1String(drawingGridSpacingKey)).toDouble();
+}
+void Settings::setDrawingGridSpacing(double spacing) {
+    setValue(QLatin1String(drawingGridSpacingKey), spacing);
+}
+QString Settings::wallpaper() const {
+    return value(QLatin1String(wallpaperKey)).toString();
+}
+void Settings::setWallpaper(const QString &text) {
+    setValue(QLatin1String(wallpaperKey), text);
+}
+bool Settings::showsWallpaper() const {
+    return value(QLatin1String(showsWallpaperKey)).toBool();
+}
+void Settings::setShowsWallpaper(bool shows) {
+    setValue(QLatin1String(showsWallpaperKey), shows);
+}
 
 std::optional<QString> Settings::canvasColor() const {
     const QVariant color = value(QLatin1String(canvasColorKey));
@@ -210,11 +262,23 @@ void Settings::setCanvasColor(const std::optional<QString> &text) {
     setValue(QLatin1String(canvasColorKey), text ? QVariant(*text) : QVariant());
 }
 
-QString Settings::exportChoices() const { return value(QLatin1String(exportChoicesKey)).toString(); }
-void Settings::setExportChoices(const QString &text) { setValue(QLatin1String(exportChoicesKey), text); }
-QString Settings::exportFolders() const { return value(QLatin1String(exportFoldersKey)).toString(); }
-void Settings::setExportFolders(const QString &text) { setValue(QLatin1String(exportFoldersKey), text); }
-QString Settings::lastBundleFolder() const { return value(QLatin1String(lastBundleFolderKey)).toString(); }
-void Settings::setLastBundleFolder(const QString &folder) { setValue(QLatin1String(lastBundleFolderKey), folder); }
+QString Settings::exportChoices() const {
+    return value(QLatin1String(exportChoicesKey)).toString();
+}
+void Settings::setExportChoices(const QString &text) {
+    setValue(QLatin1String(exportChoicesKey), text);
+}
+QString Settings::exportFolders() const {
+    return value(QLatin1String(exportFoldersKey)).toString();
+}
+void Settings::setExportFolders(const QString &text) {
+    setValue(QLatin1String(exportFoldersKey), text);
+}
+QString Settings::lastBundleFolder() const {
+    return value(QLatin1String(lastBundleFolderKey)).toString();
+}
+void Settings::setLastBundleFolder(const QString &folder) {
+    setValue(QLatin1String(lastBundleFolderKey), folder);
+}
 
 } // namespace vorla

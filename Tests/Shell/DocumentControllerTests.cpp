@@ -73,6 +73,12 @@ void writeBytes(const QString &path, const QByteArray &bytes) {
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
+bool onDifferentFileSystems(const QString &first, const QString &second) {
+    struct stat one, other;
+    return ::stat(QFile::encodeName(first).constData(), &one) == 0 &&
+           ::stat(QFile::encodeName(second).constData(), &other) == 0 && one.st_dev != other.st_dev;
+}
+
 QStringList realIconNames() {
     return QDir(realIconsPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
 }
@@ -200,7 +206,8 @@ TEST_F(Controller, BadFoldersGiveTheOpenAlertAndOpenNothing) {
         QString alert;
     } cases[] = {
         {plainFile, "The document “plain.icon” could not be opened. | It is not a folder."},
-        {m_folder.filePath("Empty.icon"), "The document “Empty.icon” could not be opened. | It has no “icon.json” file."},
+        {m_folder.filePath("Empty.icon"),
+         "The document “Empty.icon” could not be opened. | It has no “icon.json” file."},
         {m_folder.filePath("Missing.icon"), "The document “Missing.icon” could not be opened. | It does not exist."},
         {m_folder.filePath("Folder"), "The document “Folder” could not be opened. | Its name does not end in “.icon”."},
         {broken, ""},
@@ -558,10 +565,11 @@ TEST_F(Controller, EachAnswerToTheOutsideChangeQuestionDoesWhatItSays) {
         } else {
             EXPECT_EQ(onDisk(path), changed);
         }
-        if (row.reverted)
+        if (row.reverted) {
             EXPECT_EQ(document->editor().bundle(), IconFileDocument::read(path).bundle());
-        else if (!row.saved)
+        } else if (!row.saved) {
             EXPECT_EQ(document->editor(), edited);
+        }
         EXPECT_EQ(document->isModified(), !row.saved && !row.reverted);
 
         // Once the document holds what is on disk, the next save writes without asking; until then it asks again.
@@ -656,9 +664,7 @@ TEST_F(Controller, ABundleOpenedThroughALinkIsSavedIntoItsTarget) {
 // Moved to another file system, a link is made anew there and the folder it leads to keeps every file.
 TEST_F(Controller, MovingALinkToAnotherFileSystemMovesTheLinkAndLeavesItsTarget) {
     QTemporaryDir other(QStringLiteral("/dev/shm/vorla-move-XXXXXX"));
-    struct stat here, there;
-    if (!other.isValid() || ::stat(QFile::encodeName(m_folder.path()).constData(), &here) != 0 ||
-        ::stat(QFile::encodeName(other.path()).constData(), &there) != 0 || here.st_dev == there.st_dev)
+    if (!other.isValid() || !onDifferentFileSystems(m_folder.path(), other.path()))
         GTEST_SKIP() << "needs /dev/shm on a file system of its own";
     const QString target = bookPlayer();
     const std::map<QString, QByteArray> files = onDisk(target);
@@ -827,6 +833,17 @@ TEST_F(Controller, ABundleWhoseNameIsNotUtf8OpensAndSavesInPlace) {
     EXPECT_EQ(nativeEntriesOf(m_folder.path()), QList<QByteArray>{"caf\xe9.icon"});
     EXPECT_EQ(IconFileDocument::read(path).bundle().document, document->editor().bundle().document);
 
+    // Another program's change to it is seen: the save asks, and Cancel writes nothing.
+    const QByteArray added = native + "/Assets/external-added.svg";
+    ASSERT_EQ(::close(::open(added.constData(), O_CREAT | O_WRONLY, 0644)), 0);
+    document->editing().perform(EditorCommand::setBackground(std::nullopt), "Clear Background");
+    EXPECT_FALSE(m_controller.save(document));
+    EXPECT_EQ(m_script.outsideChangeQuestions, QStringList{"caf\uFFFD"});
+    struct stat status;
+    EXPECT_EQ(::stat(added.constData(), &status), 0);
+    m_script.outsideChangeChoices = {DocumentDialogs::OutsideChangeChoice::saveAnyway};
+    ASSERT_TRUE(m_controller.save(document)) << m_script.alerts.join('\n').toStdString();
+
     // Moved, it keeps its bytes too.
     const QString elsewhere = m_folder.filePath(QStringLiteral("elsewhere"));
     ASSERT_TRUE(QDir().mkpath(elsewhere));
@@ -834,6 +851,93 @@ TEST_F(Controller, ABundleWhoseNameIsNotUtf8OpensAndSavesInPlace) {
     ASSERT_TRUE(m_controller.moveTo(document)) << m_script.alerts.join('\n').toStdString();
     EXPECT_EQ(nativeEntriesOf(elsewhere), QList<QByteArray>{"caf\xe9.icon"});
     removeNatively(QFile::encodeName(elsewhere) + "/caf\xe9.icon");
+}
+
+// Moved to another file system, a bundle whose name is not UTF-8 is written there under its own bytes and the old
+// one removed whole; an item of that name there is never written over; a link is made anew there.
+TEST_F(Controller, ABundleWhoseNameIsNotUtf8MovesToAnotherFileSystemWhole) {
+    QTemporaryDir other(QStringLiteral("/dev/shm/vorla-move-XXXXXX"));
+    if (!other.isValid() || !onDifferentFileSystems(m_folder.path(), other.path()))
+        GTEST_SKIP() << "needs /dev/shm on a file system of its own";
+    struct stat status;
+    const QByteArray here = QFile::encodeName(m_folder.path());
+    const QByteArray there = QFile::encodeName(other.path());
+    const QByteArray name = "caf\xe9.icon";
+    const auto bundleNamed = [&](const char *original, const QByteArray &path) {
+        const QString plain = copyOfRealIcon(QString::fromLatin1(original));
+        EXPECT_EQ(::rename(QFile::encodeName(plain).constData(), path.constData()), 0);
+        return FileName::decode(path);
+    };
+
+    IconFileDocument *moved = m_controller.openDocument(bundleNamed("emblem", here + '/' + name));
+    ASSERT_TRUE(moved) << m_script.alerts.join('\n').toStdString();
+    m_script.folders = {other.path()};
+    EXPECT_TRUE(m_controller.moveTo(moved)) << m_script.alerts.join('\n').toStdString();
+    EXPECT_EQ(nativeEntriesOf(m_folder.path()), QList<QByteArray>{});
+    EXPECT_EQ(nativeEntriesOf(other.path()), QList<QByteArray>{name});
+    EXPECT_EQ(moved->path(), FileName::decode(there + '/' + name));
+    EXPECT_EQ(IconFileDocument::read(FileName::decode(there + '/' + name)).bundle().document,
+              moved->editor().bundle().document);
+
+    IconFileDocument *refused = m_controller.openDocument(bundleNamed("loop", here + '/' + name));
+    ASSERT_TRUE(refused) << m_script.alerts.join('\n').toStdString();
+    m_script.folders = {other.path()};
+    EXPECT_FALSE(m_controller.moveTo(refused));
+    EXPECT_EQ(m_script.alerts, QStringList{"The document “caf\uFFFD” could not be moved. | An item named "
+                                           "“caf\uFFFD.icon” already exists there."});
+    EXPECT_EQ(IconFileDocument::read(FileName::decode(there + '/' + name)).bundle().document,
+              moved->editor().bundle().document);
+    EXPECT_EQ(IconFileDocument::read(FileName::decode(here + '/' + name)).bundle().document,
+              refused->editor().bundle().document);
+
+    const QByteArray link = "link\xe9.icon";
+    const QString target = bundleNamed("bookplayer", here + "/Target.icon");
+    const std::map<QString, QByteArray> files = filesUnder(target);
+    ASSERT_EQ(::symlink((here + "/Target.icon").constData(), (here + '/' + link).constData()), 0);
+    IconFileDocument *linked = m_controller.openDocument(FileName::decode(here + '/' + link));
+    ASSERT_TRUE(linked) << m_script.alerts.join('\n').toStdString();
+    m_script.folders = {other.path()};
+    EXPECT_TRUE(m_controller.moveTo(linked)) << m_script.alerts.join('\n').toStdString();
+    EXPECT_EQ(nativeEntriesOf(m_folder.path()), (QList<QByteArray>{"Target.icon", name}));
+    EXPECT_EQ(nativeEntriesOf(other.path()), (QList<QByteArray>{name, link}));
+    ASSERT_EQ(::lstat((there + '/' + link).constData(), &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode));
+    EXPECT_EQ(filesUnder(target), files);
+    removeNatively(there);
+    removeNatively(here);
+}
+
+// A link or the folder it leads to named with bytes that are not UTF-8: the bundle is read through the link and
+// saved into its target, never beside it, and the link stays a link.
+TEST_F(Controller, ALinkWhoseNamesAreNotUtf8IsSavedIntoItsTarget) {
+    const struct {
+        const char *title;
+        QByteArray link, target;
+    } cases[] = {
+        {"the link's name", "link\xe9.icon", "Target.icon"},
+        {"the target's name", "Link.icon", "target\xe9.icon"},
+    };
+    const QByteArray here = QFile::encodeName(m_folder.path());
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.title);
+        const QByteArray folder = here + '/' + row.title;
+        ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+        const QString plain = copyOfRealIcon(QStringLiteral("emblem"));
+        ASSERT_EQ(::rename(QFile::encodeName(plain).constData(), (folder + '/' + row.target).constData()), 0);
+        ASSERT_EQ(::symlink(row.target.constData(), (folder + '/' + row.link).constData()), 0);
+        IconFileDocument *document = openAndDeleteALayer(FileName::decode(folder + '/' + row.link));
+        ASSERT_TRUE(document) << m_script.alerts.join('\n').toStdString();
+        EXPECT_TRUE(m_controller.save(document)) << m_script.alerts.join('\n').toStdString();
+        struct stat status;
+        ASSERT_EQ(::lstat((folder + '/' + row.link).constData(), &status), 0);
+        EXPECT_TRUE(S_ISLNK(status.st_mode));
+        QList<QByteArray> entries{row.link, row.target};
+        std::sort(entries.begin(), entries.end());
+        EXPECT_EQ(nativeEntriesOf(QFile::decodeName(folder)), entries);
+        EXPECT_EQ(IconFileDocument::read(FileName::decode(folder + '/' + row.target)).bundle().document,
+                  document->editor().bundle().document);
+    }
+    removeNatively(here);
 }
 
 TEST(DocumentControllerOpen, StartsWhereABundleWasLastOpenedOrSavedElseAtHome) {
@@ -854,7 +958,14 @@ TEST(DocumentControllerOpen, StartsWhereABundleWasLastOpenedOrSavedElseAtHome) {
     controller.open(nullptr);
     QDir(saved).removeRecursively();
     controller.open(nullptr);
-    EXPECT_EQ(script.openFolders, (QStringList{QDir::homePath(), opened, saved, QDir::homePath()}));
+    // A folder whose name is not UTF-8 is found again.
+    const QByteArray odd = QFile::encodeName(root.path()) + "/caf\xe9";
+    ASSERT_EQ(::rename(QFile::encodeName(opened).constData(), odd.constData()), 0);
+    ASSERT_TRUE(controller.openDocument(FileName::decode(odd + "/Emblem.icon")));
+    controller.open(nullptr);
+    EXPECT_EQ(script.openFolders,
+              (QStringList{QDir::homePath(), opened, saved, QDir::homePath(), FileName::decode(odd)}));
+    removeNatively(odd);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "App/Shell/Settings.h"
+#include "Platform/FileName.h"
 
 #include <QFile>
 #include <QSettings>
@@ -128,6 +129,30 @@ TEST_F(StoredSettings, ValuesAreWrittenOnlyWhenChangedAndReadBackInTheirKinds) {
     EXPECT_EQ(settings.tintHue(), 0.25);
     EXPECT_TRUE(settings.showsGrid());
     EXPECT_EQ(settings.wallpaper(), "custom:A.png");
+}
+
+// Paths come back byte for byte whatever their names: one that is UTF-8 as the text it always was, so that files
+// written before read the same; one that is not by its bytes, which the file's text would turn into '?'.
+TEST_F(StoredSettings, PathsAreReadBackByteForByte) {
+    const QString odd = FileName::decode("/home/user/caf\xe9/Icons");
+    const struct {
+        const char *title;
+        const char *key;
+        QString path;
+        bool storedAsText;
+    } cases[] = {
+        {"a plain folder", Settings::lastBundleFolderKey, QStringLiteral("/home/user/Grüße/Icons"), true},
+        {"a folder whose name is not UTF-8", Settings::lastBundleFolderKey, odd, false},
+        {"export folders", Settings::exportFoldersKey, odd + QChar(0x1F) + odd + QStringLiteral("/Exports"), false},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.title);
+        Settings(fileName()).setValue(QLatin1String(row.key), row.path);
+        EXPECT_EQ(Settings(fileName()).value(QLatin1String(row.key)).toString(), row.path);
+        QSettings file(QStringLiteral("drumwettle"), QStringLiteral("Vorla"));
+        EXPECT_EQ(file.value(row.key).typeId() == QMetaType::QString, row.storedAsText);
+        clear();
+    }
 }
 
 // A settings file, or the lock file QSettings takes beside it, that is a FIFO would hang the start inside QSettings
