@@ -17,9 +17,10 @@ std::optional<QString> Trash::moveToTrash(const QString &path) {
     if (!native)
         return QCoreApplication::translate("Trash", "Its name cannot be written on disk.");
     // GIO takes the path's bytes as they are, and writes the trash's record of the item (its escaped path, the
-    // time) and picks the trash of the item's volume as the desktop's file managers expect.
-    const std::unique_ptr<GFile, decltype(&g_object_unref)> file(g_file_new_for_path(native->constData()),
-                                                                 g_object_unref);
+    // time) and picks the trash of the item's volume as the desktop's file managers expect. Its local file system
+    // itself, not the default one, which may be a desktop service's reached over the session bus.
+    const std::unique_ptr<GFile, decltype(&g_object_unref)> file(
+        g_vfs_get_file_for_path(g_vfs_get_local(), native->constData()), g_object_unref);
     GError *error = nullptr;
     if (g_file_trash(file.get(), nullptr, &error))
         return std::nullopt;
