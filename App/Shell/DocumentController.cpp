@@ -27,19 +27,11 @@ namespace vorla {
 
 namespace {
 
-QString quoted(const QString &name) {
-    return QStringLiteral("“") + name + QStringLiteral("”");
-}
+QString quoted(const QString &name) { return QStringLiteral("“") + name + QStringLiteral("”"); }
 
-QString openFailure(const QString &name) {
-    return QObject::tr("The document %1 could not be opened.").arg(quoted(name));
-}
-QString saveFailure(const QString &name) {
-    return QObject::tr("The document %1 could not be saved.").arg(quoted(name));
-}
-QString moveFailure(const QString &name) {
-    return QObject::tr("The document %1 could not be moved.").arg(quoted(name));
-}
+QString openFailure(const QString &name) { return QObject::tr("The document %1 could not be opened.").arg(quoted(name)); }
+QString saveFailure(const QString &name) { return QObject::tr("The document %1 could not be saved.").arg(quoted(name)); }
+QString moveFailure(const QString &name) { return QObject::tr("The document %1 could not be moved.").arg(quoted(name)); }
 
 // Any failure in words: ours carry their text, the standard library's only a description of their kind.
 QString failureText(const std::exception &error) {
@@ -99,14 +91,13 @@ std::optional<FileIdentity> identityOf(const QString &path) {
 
 } // namespace
 
-DocumentController::DocumentController(AppServices *services, std::unique_ptr<DocumentDialogs> dialogs, QObject *parent)
+DocumentController::DocumentController(AppServices *services, std::unique_ptr<DocumentDialogs> dialogs,
+                                       QObject *parent)
     : QObject(parent), m_services(services), m_dialogs(std::move(dialogs)) {}
 
 DocumentController::~DocumentController() = default;
 
-QWidget *DocumentController::windowOf(const IconFileDocument *document) const {
-    return m_windows.value(document);
-}
+QWidget *DocumentController::windowOf(const IconFileDocument *document) const { return m_windows.value(document); }
 
 QWidget *DocumentController::alertParent(const IconFileDocument *document) const {
     QWidget *window = windowOf(document);
@@ -171,9 +162,7 @@ IconFileDocument *DocumentController::newDocument() {
     return adopt(new IconFileDocument(IconFileDocument::untitledEditor(), std::nullopt, this));
 }
 
-QString DocumentController::copyName(const QString &name) {
-    return tr("%1 (copy)").arg(name);
-}
+QString DocumentController::copyName(const QString &name) { return tr("%1 (copy)").arg(name); }
 
 QString DocumentController::openFolder() const {
     if (m_services) {

@@ -179,9 +179,7 @@ QVariant Settings::value(const QString &key) const {
     return readAs(rule, raw).value_or(rule.fallback);
 }
 
-QVariant Settings::defaultValue(const QString &key) {
-    return ruleFor(key).fallback;
-}
+QVariant Settings::defaultValue(const QString &key) { return ruleFor(key).fallback; }
 
 void Settings::setValue(const QString &key, const QVariant &value) {
     const KeyRule rule = ruleFor(key);
@@ -208,48 +206,20 @@ void Settings::setValue(const QString &key, const QVariant &value) {
     emit changed(key);
 }
 
-double Settings::tintHue() const {
-    return value(QLatin1String(tintHueKey)).toDouble();
-}
-void Settings::setTintHue(double hue) {
-    setValue(QLatin1String(tintHueKey), hue);
-}
-bool Settings::showsGrid() const {
-    return value(QLatin1String(showsGridKey)).toBool();
-}
-void Settings::setShowsGrid(bool shows) {
-    setValue(QLatin1String(showsGridKey), shows);
-}
-bool Settings::snaps() const {
-    return value(QLatin1String(snapsKey)).toBool();
-}
-void Settings::setSnaps(bool snaps) {
-    setValue(QLatin1String(snapsKey), snaps);
-}
-bool Settings::snapsToPixels() const {
-    return value(QLatin1String(snapsToPixelsKey)).toBool();
-}
-void Settings::setSnapsToPixels(bool snaps) {
-    setValue(QLatin1String(snapsToPixelsKey), snaps);
-}
-double Settings::drawingGridSpacing() const {
-    return value(QLatin1String(drawingGridSpacingKey)).toDouble();
-}
-void Settings::setDrawingGridSpacing(double spacing) {
-    setValue(QLatin1String(drawingGridSpacingKey), spacing);
-}
-QString Settings::wallpaper() const {
-    return value(QLatin1String(wallpaperKey)).toString();
-}
-void Settings::setWallpaper(const QString &text) {
-    setValue(QLatin1String(wallpaperKey), text);
-}
-bool Settings::showsWallpaper() const {
-    return value(QLatin1String(showsWallpaperKey)).toBool();
-}
-void Settings::setShowsWallpaper(bool shows) {
-    setValue(QLatin1String(showsWallpaperKey), shows);
-}
+double Settings::tintHue() const { return value(QLatin1String(tintHueKey)).toDouble(); }
+void Settings::setTintHue(double hue) { setValue(QLatin1String(tintHueKey), hue); }
+bool Settings::showsGrid() const { return value(QLatin1String(showsGridKey)).toBool(); }
+void Settings::setShowsGrid(bool shows) { setValue(QLatin1String(showsGridKey), shows); }
+bool Settings::snaps() const { return value(QLatin1String(snapsKey)).toBool(); }
+void Settings::setSnaps(bool snaps) { setValue(QLatin1String(snapsKey), snaps); }
+bool Settings::snapsToPixels() const { return value(QLatin1String(snapsToPixelsKey)).toBool(); }
+void Settings::setSnapsToPixels(bool snaps) { setValue(QLatin1String(snapsToPixelsKey), snaps); }
+double Settings::drawingGridSpacing() const { return value(QLatin1String(drawingGridSpacingKey)).toDouble(); }
+void Settings::setDrawingGridSpacing(double spacing) { setValue(QLatin1String(drawingGridSpacingKey), spacing); }
+QString Settings::wallpaper() const { return value(QLatin1String(wallpaperKey)).toString(); }
+void Settings::setWallpaper(const QString &text) { setValue(QLatin1String(wallpaperKey), text); }
+bool Settings::showsWallpaper() const { return value(QLatin1String(showsWallpaperKey)).toBool(); }
+void Settings::setShowsWallpaper(bool shows) { setValue(QLatin1String(showsWallpaperKey), shows); }
 
 std::optional<QString> Settings::canvasColor() const {
     const QVariant color = value(QLatin1String(canvasColorKey));
@@ -262,23 +232,11 @@ void Settings::setCanvasColor(const std::optional<QString> &text) {
     setValue(QLatin1String(canvasColorKey), text ? QVariant(*text) : QVariant());
 }
 
-QString Settings::exportChoices() const {
-    return value(QLatin1String(exportChoicesKey)).toString();
-}
-void Settings::setExportChoices(const QString &text) {
-    setValue(QLatin1String(exportChoicesKey), text);
-}
-QString Settings::exportFolders() const {
-    return value(QLatin1String(exportFoldersKey)).toString();
-}
-void Settings::setExportFolders(const QString &text) {
-    setValue(QLatin1String(exportFoldersKey), text);
-}
-QString Settings::lastBundleFolder() const {
-    return value(QLatin1String(lastBundleFolderKey)).toString();
-}
-void Settings::setLastBundleFolder(const QString &folder) {
-    setValue(QLatin1String(lastBundleFolderKey), folder);
-}
+QString Settings::exportChoices() const { return value(QLatin1String(exportChoicesKey)).toString(); }
+void Settings::setExportChoices(const QString &text) { setValue(QLatin1String(exportChoicesKey), text); }
+QString Settings::exportFolders() const { return value(QLatin1String(exportFoldersKey)).toString(); }
+void Settings::setExportFolders(const QString &text) { setValue(QLatin1String(exportFoldersKey), text); }
+QString Settings::lastBundleFolder() const { return value(QLatin1String(lastBundleFolderKey)).toString(); }
+void Settings::setLastBundleFolder(const QString &folder) { setValue(QLatin1String(lastBundleFolderKey), folder); }
 
 } // namespace vorla

@@ -62,8 +62,7 @@ void DocumentFileActions::move(const QString &from, const QString &to) {
         if (outcome.clash || outcome.error == EEXIST)
             m_state.post(DocumentRename::clashText(QFileInfo(to).fileName()));
         else if (outcome.error != 0)
-            m_alerts->showError(tr("The document could not be renamed."),
-                                QString::fromLocal8Bit(std::strerror(outcome.error)));
+            m_alerts->showError(tr("The document could not be renamed."), QString::fromLocal8Bit(std::strerror(outcome.error)));
         else
             moved(from, to);
         emit renameFinished();

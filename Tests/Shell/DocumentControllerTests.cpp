@@ -206,8 +206,7 @@ TEST_F(Controller, BadFoldersGiveTheOpenAlertAndOpenNothing) {
         QString alert;
     } cases[] = {
         {plainFile, "The document “plain.icon” could not be opened. | It is not a folder."},
-        {m_folder.filePath("Empty.icon"),
-         "The document “Empty.icon” could not be opened. | It has no “icon.json” file."},
+        {m_folder.filePath("Empty.icon"), "The document “Empty.icon” could not be opened. | It has no “icon.json” file."},
         {m_folder.filePath("Missing.icon"), "The document “Missing.icon” could not be opened. | It does not exist."},
         {m_folder.filePath("Folder"), "The document “Folder” could not be opened. | Its name does not end in “.icon”."},
         {broken, ""},

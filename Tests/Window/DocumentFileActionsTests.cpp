@@ -3,15 +3,15 @@
 #include "App/Window/DocumentFileActions.h"
 #include "App/Window/DocumentRename.h"
 #include "App/Window/WindowState.h"
+#include "Shell/FakeDocumentDialogs.h"
+#include "Support/NativeTree.h"
+#include "Support/TestPaths.h"
 #include "Editor/Operations/Deletion.h"
 #include "Editor/Operations/Insertion.h"
 #include "Editor/Operations/PaintEditing.h"
 #include "Editor/Operations/Renaming.h"
 #include "Editor/Operations/Transform.h"
 #include "Platform/FileName.h"
-#include "Shell/FakeDocumentDialogs.h"
-#include "Support/NativeTree.h"
-#include "Support/TestPaths.h"
 #include "WindowFixtures.h"
 
 #include <QDirIterator>
@@ -34,15 +34,9 @@ TEST(DocumentRename, TypedNamesAreTrimmedAndLoseTheirExtension) {
         const char *typed, *name;
         bool acceptable;
     } cases[] = {
-        {"  Logo \n", "Logo", true},
-        {"Logo.icon", "Logo", true},
-        {"Logo.ICON", "Logo", true},
-        {"Logo.icon.icon", "Logo.icon", true},
-        {" \t\n ", "", true},
-        {"one/two", "one/two", false},
-        {"a:b", "a:b", false},
-        {".hidden", ".hidden", false},
-        {"Logo.iconx", "Logo.iconx", true},
+        {"  Logo \n", "Logo", true}, {"Logo.icon", "Logo", true}, {"Logo.ICON", "Logo", true},
+        {"Logo.icon.icon", "Logo.icon", true}, {" \t\n ", "", true}, {"one/two", "one/two", false},
+        {"a:b", "a:b", false}, {".hidden", ".hidden", false}, {"Logo.iconx", "Logo.iconx", true},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.typed);
@@ -110,7 +104,8 @@ struct Fixture {
             document = controller.newDocument();
         }
         state = std::make_unique<WindowState>(document, services.get(), nullptr, std::make_unique<FakeTimer>());
-        actions = std::make_unique<DocumentFileActions>(*state, &controller, std::make_unique<Alerts>(alerts, answers));
+        actions = std::make_unique<DocumentFileActions>(*state, &controller,
+                                                        std::make_unique<Alerts>(alerts, answers));
     }
 
     static void copyFolder(const QString &from, const QString &to) {
@@ -247,8 +242,7 @@ TEST(DocumentFileActions, DeletingADocumentNeverSavedAsksNothingMore) {
     fixture.answers = {true};
     QPointer<IconFileDocument> document = fixture.document;
     fixture.actions->trash();
-    EXPECT_EQ(fixture.alerts.first(),
-              "Delete “Untitled”? | It has never been saved, so it can't be brought back. | Delete");
+    EXPECT_EQ(fixture.alerts.first(), "Delete “Untitled”? | It has never been saved, so it can't be brought back. | Delete");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(document);
     EXPECT_TRUE(fixture.script.questions.isEmpty());
