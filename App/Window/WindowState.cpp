@@ -10,6 +10,7 @@
 #include "Editor/Operations/PaintEditing.h"
 #include "Editor/Operations/Transform.h"
 #include "Editor/PropertyState.h"
+#include "Platform/FileName.h"
 
 #include <QFileInfo>
 
@@ -53,7 +54,8 @@ const EditorDocument &WindowState::editor() const { return editing().shownDocume
 
 QString WindowState::iconName() const {
     if (m_document && m_document->path())
-        return QFileInfo(*m_document->path()).completeBaseName();
+        // Shown and used in exported files' names: a byte that is not UTF-8 reads as U+FFFD, as other programs show it.
+        return FileName::displayed(QFileInfo(*m_document->path()).completeBaseName());
     return m_unsavedName.value_or(m_document ? m_document->displayName() : tr("Untitled"));
 }
 

@@ -195,7 +195,9 @@ TEST(DocumentFileActions, TrashingSavesPendingEditsFirstAndCancelKeepsEverything
     const QByteArray trash = qgetenv("XDG_DATA_HOME") + "/Trash";
     const struct {
         QByteArray name, escapedName;
-    } cases[] = {{"Health.icon", "Health.icon"}, {"caf\xe9-health.icon", "caf%E9-health.icon"}};
+        QString shownName;
+    } cases[] = {{"Health.icon", "Health.icon", "Health"},
+                 {"caf\xe9-health.icon", "caf%E9-health.icon", QStringLiteral("caf\uFFFD-health")}};
     for (const auto &row : cases) {
         SCOPED_TRACE(row.escapedName.toStdString());
         Fixture fixture(true, row.name);
@@ -209,7 +211,7 @@ TEST(DocumentFileActions, TrashingSavesPendingEditsFirstAndCancelKeepsEverything
         ASSERT_EQ(fixture.alerts.size(), 1);
         EXPECT_EQ(fixture.alerts.first(), QStringLiteral("Move “%1” to the Trash? | The window closes. Put Back in the "
                                                          "Trash returns the file. | Move to Trash")
-                                              .arg(fixture.state->iconName()));
+                                              .arg(row.shownName));
         struct stat status;
         EXPECT_EQ(::lstat(native.constData(), &status), 0);
         EXPECT_TRUE(fixture.document->isModified());
