@@ -15,11 +15,6 @@ BundleFileDialog::BundleFileDialog(QWidget *parent, Purpose purpose, const QStri
     setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     QString title;
     switch (purpose) {
-    case Purpose::open:
-        title = tr("Open");
-        setFileMode(QFileDialog::Directory);
-        setAcceptMode(QFileDialog::AcceptOpen);
-        break;
     case Purpose::save:
         title = tr("Save As");
         setFileMode(QFileDialog::AnyFile);
@@ -34,8 +29,7 @@ BundleFileDialog::BundleFileDialog(QWidget *parent, Purpose purpose, const QStri
         setAcceptMode(QFileDialog::AcceptOpen);
         break;
     }
-    // After the modes: Qt takes a title equal to its own default ("Open") for unset, and a change of mode then
-    // replaces it ("Find Directory").
+    // After the modes: a change of mode replaces the title ("Find Directory").
     setWindowTitle(title);
 }
 
@@ -55,25 +49,12 @@ void BundleFileDialog::keepSaveLabel() {
     connect(this, &QFileDialog::directoryEntered, this, relabel);
 }
 
-QString BundleFileDialog::bundleFolder(const QString &path) {
-    const QFileInfo info(path);
-    if (info.fileName() == QLatin1String("icon.json") && info.absolutePath().endsWith(QLatin1String(".icon")))
-        return info.absolutePath();
-    return info.absoluteFilePath();
-}
-
 void BundleFileDialog::accept() {
     const QStringList selected = selectedFiles();
     if (selected.size() != 1)
         return QFileDialog::accept();
     const QString path = selected.first();
     switch (m_purpose) {
-    case Purpose::open:
-        if (QFileInfo(path).isFile()) {
-            m_chosen = bundleFolder(path);
-            return QDialog::accept();
-        }
-        break;
     case Purpose::save: {
         QString target = path;
         if (!target.endsWith(QLatin1String(".icon")))

@@ -4,21 +4,17 @@
 
 namespace vorla {
 
-// Qt's own file dialog choosing a ".icon" folder. In folder mode Qt refuses to accept while a file is
-// selected and steps into a folder typed by name; this one takes a selected "icon.json" as its folder and, when
-// saving, an existing ".icon" folder as the place to replace (after asking).
+// Qt's own file dialog choosing where to save a ".icon" folder, or the folder to move one to. Saving, an existing
+// ".icon" folder is the place to replace (after asking), not a folder to step into.
 class BundleFileDialog : public QFileDialog {
     Q_OBJECT
 public:
-    enum class Purpose { open, save, chooseFolder };
+    enum class Purpose { save, chooseFolder };
 
     BundleFileDialog(QWidget *parent, Purpose purpose, const QString &proposedName = {});
 
     // The chosen path, once accepted.
     QString chosenPath() const { return m_chosen; }
-
-    // The ".icon" folder a chosen path means: the path itself, or the folder of a chosen "icon.json".
-    static QString bundleFolder(const QString &path);
 
 public slots:
     void accept() override;

@@ -1,5 +1,6 @@
 #include "App/Shell/QtDocumentDialogs.h"
 
+#include "App/Shell/BundleBrowser.h"
 #include "App/Shell/BundleFileDialog.h"
 
 #include <QMessageBox>
@@ -9,7 +10,7 @@ namespace vorla {
 
 namespace {
 
-std::optional<QString> run(BundleFileDialog &dialog) {
+template <class Dialog> std::optional<QString> run(Dialog &dialog) {
     if (dialog.exec() != QDialog::Accepted || dialog.chosenPath().isEmpty())
         return std::nullopt;
     return dialog.chosenPath();
@@ -42,8 +43,7 @@ qsizetype ask(QWidget *parent, const QString &text, const QString &details, cons
 } // namespace
 
 std::optional<QString> QtDocumentDialogs::chooseBundleToOpen(QWidget *parent, const QString &folder) {
-    BundleFileDialog dialog(parent, BundleFileDialog::Purpose::open);
-    dialog.setDirectory(folder);
+    BundleBrowser dialog(parent, folder);
     return run(dialog);
 }
 
@@ -98,7 +98,8 @@ void QtDocumentDialogs::showAlert(QWidget *parent, const QString &message, const
         return;
     }
     // Without a window (a bad path at start), the untitled window that follows would cover it: open it after.
-    QMetaObject::invokeMethod(box, [box] { box->open(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        box, [box] { box->open(); }, Qt::QueuedConnection);
 }
 
 } // namespace vorla

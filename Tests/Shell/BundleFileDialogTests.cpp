@@ -1,13 +1,10 @@
 #include "App/Shell/BundleFileDialog.h"
-#include "App/Shell/QtDocumentDialogs.h"
 
-#include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -18,7 +15,6 @@ TEST(BundleFileDialog, EachPurposeKeepsItsOwnTitle) {
         BundleFileDialog::Purpose purpose;
         const char *title;
     } cases[] = {
-        {BundleFileDialog::Purpose::open, "Open"},
         {BundleFileDialog::Purpose::save, "Save As"},
         {BundleFileDialog::Purpose::chooseFolder, "Move To"},
     };
@@ -29,26 +25,6 @@ TEST(BundleFileDialog, EachPurposeKeepsItsOwnTitle) {
         dialog.show();
         EXPECT_EQ(dialog.windowTitle(), c.title);
     }
-}
-
-TEST(BundleFileDialog, OpenShowsTheFolderItIsGiven) {
-    QTemporaryDir folder;
-    QString title;
-    QString shown;
-    // Answered from the dialog's own event loop, as the user would.
-    QTimer::singleShot(0, [&] {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (auto *dialog = qobject_cast<QFileDialog *>(widget); dialog && dialog->isVisible()) {
-                title = dialog->windowTitle();
-                shown = dialog->directory().absolutePath();
-                dialog->reject();
-            }
-        }
-    });
-    QtDocumentDialogs dialogs;
-    EXPECT_FALSE(dialogs.chooseBundleToOpen(nullptr, folder.path()));
-    EXPECT_EQ(title, "Open");
-    EXPECT_EQ(QDir(shown).canonicalPath(), QDir(folder.path()).canonicalPath());
 }
 
 // Qt labels the accept button "Open" while the name is a folder's: saving over a bundle still reads "Save".

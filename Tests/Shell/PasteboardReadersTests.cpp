@@ -16,9 +16,12 @@ using namespace vorla;
 
 namespace {
 
-const QByteArray svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10"><rect width="20" height="10"/></svg>)";
+const QByteArray pastedSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10"><rect width="20" height="10"/></svg>)";
 
-QByteArray imageBytes(const char *format) { return test::encodedImage(format, QSize(6, 4)); }
+QByteArray imageBytes(const char *format) {
+    return test::encodedImage(format, QSize(6, 4));
+}
 
 TEST(PasteboardArtwork, TheSVGTextTestLooksAtTheFirst512CharactersOnly) {
     const QString comment = "<!--" + QString(600, u'x') + "-->";
@@ -52,16 +55,16 @@ TEST(PasteboardArtwork, SVGDataWinsThenSVGTextThenPNG) {
     } cases[] = {
         {"svg and png",
          [&](QMimeData &mime) {
-             mime.setData("image/svg+xml", svg);
+             mime.setData("image/svg+xml", pastedSvg);
              mime.setData("image/png", png);
          },
-         PastedArtwork::Kind::svg, svg},
+         PastedArtwork::Kind::svg, pastedSvg},
         {"svg text and png",
          [&](QMimeData &mime) {
-             mime.setText(QString::fromUtf8(svg));
+             mime.setText(QString::fromUtf8(pastedSvg));
              mime.setData("image/png", png);
          },
-         PastedArtwork::Kind::svg, svg},
+         PastedArtwork::Kind::svg, pastedSvg},
         {"long text and png",
          [&](QMimeData &mime) {
              mime.setText(longText);
@@ -89,7 +92,7 @@ TEST(PasteboardArtwork, SVGDataWinsThenSVGTextThenPNG) {
 
 TEST(PasteboardArtwork, DecodingMeasuresAndDrawsOrSaysWhatFailed) {
     using Failure = PasteboardArtwork::Failure;
-    const auto decoded = PasteboardArtwork::decode(PastedArtwork::Kind::svg, svg);
+    const auto decoded = PasteboardArtwork::decode(PastedArtwork::Kind::svg, pastedSvg);
     ASSERT_TRUE(std::holds_alternative<PastedArtwork>(decoded));
     EXPECT_EQ(std::get<PastedArtwork>(decoded).size, QSizeF(20, 10));
 
@@ -122,7 +125,9 @@ TEST(ReferenceImport, TheFirstPictureTypeOnTheClipboardWins) {
     } cases[] = {
         {"pdf and tiff", {"application/pdf", "image/tiff"}, "pdf"},
         {"tiff only", {"image/tiff"}, "tiff"},
-        {"everything", {"image/tiff", "image/heic", "image/jpeg", "application/pdf", "image/png", "image/svg+xml"}, "svg"},
+        {"everything",
+         {"image/tiff", "image/heic", "image/jpeg", "application/pdf", "image/png", "image/svg+xml"},
+         "svg"},
         {"jpeg and heic", {"image/heic", "image/jpeg"}, "jpg"},
     };
     for (const auto &row : cases) {
@@ -137,9 +142,9 @@ TEST(ReferenceImport, TheFirstPictureTypeOnTheClipboardWins) {
         EXPECT_EQ(found->name, "Reference");
     }
     QMimeData text;
-    text.setText(QString::fromUtf8(svg));
+    text.setText(QString::fromUtf8(pastedSvg));
     ClipboardOffer textOffer(&text);
-    EXPECT_EQ(ReferenceImport::read(textOffer), (ReferenceImport{svg, "svg", "Reference"}));
+    EXPECT_EQ(ReferenceImport::read(textOffer), (ReferenceImport{pastedSvg, "svg", "Reference"}));
     QMimeData words;
     words.setText("words");
     ClipboardOffer wordsOffer(&words);
@@ -202,7 +207,7 @@ TEST(ClipboardReaders, AskForTheTypesOnceAndStopAtTheFirstUnansweredType) {
         {"SVG unanswered, PNG offered too", false, {{svgType, svg}, {pngType, png}}, {{svgType}}, {}, {svgType}},
         {"text unanswered, PNG offered too", false, {{text, svg}, {pngType, png}}, {{text}}, {}, {text}},
         {"words, then PNG", false, {{text, "words"}, {pngType, png}}, {}, png, {text, pngType}},
-        {"SVG answered", false, {{svgType, svg}, {pngType, png}}, {}, svg, {svgType}},
+        {"SVG answered", false, {{svgType, pastedSvg}, {pngType, png}}, {}, pastedSvg, {svgType}},
         {"no answer to the list of types", true, {{pdf, "%PDF"}}, {{}, false}, {}, {}},
         {"PDF unanswered, TIFF offered too", true, {{pdf, "%PDF"}, {"image/tiff", "II*"}}, {{pdf}}, {}, {pdf}},
         {"PDF answered", true, {{pdf, "%PDF"}, {"image/tiff", "II*"}}, {}, "pdf", {pdf}},
