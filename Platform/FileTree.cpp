@@ -5,6 +5,7 @@
 #include <QList>
 
 #include <memory>
+#include <tuple>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -26,8 +27,9 @@ void removeTree(int parent, const QByteArray &name, int depth) {
         ::unlinkat(parent, name.constData(), 0);
         return;
     }
+    // Failing that (a folder of another user's), its modes may still let the removal through: it goes on.
     if ((status.st_mode & S_IRWXU) != S_IRWXU)
-        ::fchmodat(parent, name.constData(), (status.st_mode & 07777) | S_IRWXU, AT_SYMLINK_NOFOLLOW);
+        std::ignore = ::fchmodat(parent, name.constData(), (status.st_mode & 07777) | S_IRWXU, AT_SYMLINK_NOFOLLOW);
     const int folder = ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (DIR *directory = folder < 0 ? nullptr : ::fdopendir(folder)) {
         const std::unique_ptr<DIR, int (*)(DIR *)> closer(directory, ::closedir);

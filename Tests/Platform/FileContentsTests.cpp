@@ -73,8 +73,9 @@ TEST_F(FileContentsTest, ARegularFileIsReadWithinItsLimitAndNothingElseIs) {
         const FileContents read = FileContents::read(AT_FDCWD, QFile::encodeName(row.path), row.limit, row.links);
         EXPECT_EQ(read.status(), row.status);
         EXPECT_EQ(read.bytes().has_value(), row.status == Status::read);
-        if (read.bytes())
+        if (read.bytes()) {
             EXPECT_EQ(*read.bytes(), row.bytes);
+        }
     }
     EXPECT_EQ(FileContents::read(path("link"), 100).bytes(), text);
 }

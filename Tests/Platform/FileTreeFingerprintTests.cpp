@@ -112,7 +112,8 @@ TEST_F(Fingerprint, ChangesWhenAnotherProgramChangesTheTree) {
         {"a file added", [&] { writeContents(at("Assets/external-added.svg"), "<svg/>"); }},
         {"a file removed", [&] { QFile::remove(at("notes/x.txt")); }},
         {"an empty folder added", [&] { QDir().mkpath(at("empty")); }},
-        {"a link added", [&] { ::symlink("icon.json", QFile::encodeName(at("again.json")).constData()); }},
+        {"a link added",
+         [&] { EXPECT_EQ(::symlink("icon.json", QFile::encodeName(at("again.json")).constData()), 0); }},
         {"a file replaced by an identical copy with the same time",
          [&] {
              writeContents(at("copy.tmp"), R"({"fill": "automatic"})");
@@ -128,7 +129,7 @@ TEST_F(Fingerprint, ChangesWhenAnotherProgramChangesTheTree) {
         {"the folder replaced by a link",
          [&] {
              QDir().rename(m_root, m_folder.filePath("elsewhere"));
-             ::symlink("elsewhere", QFile::encodeName(m_root).constData());
+             EXPECT_EQ(::symlink("elsewhere", QFile::encodeName(m_root).constData()), 0);
          }},
         {"the folder removed", [&] { QDir(m_root).removeRecursively(); }},
     };
