@@ -94,6 +94,9 @@ BundleBrowser::BundleBrowser(QWidget *parent, const QString &folder)
     connect(home, &QToolButton::clicked, this, [this] { showFolder(QDir::homePath()); });
     m_location->setAccessibleName(tr("Location"));
     m_location->installEventFilter(this);
+    // In the order they are shown: the Home button is made after the fields.
+    setTabOrder(m_up, home);
+    setTabOrder(home, m_location);
     auto *bar = new QHBoxLayout;
     bar->addWidget(m_up);
     bar->addWidget(home);
