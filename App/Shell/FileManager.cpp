@@ -1,5 +1,7 @@
 #include "App/Shell/FileManager.h"
 
+#include "Platform/FileName.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -9,11 +11,19 @@
 
 namespace vorla {
 
+QString FileManager::addressOf(const QString &path) {
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const std::optional<QByteArray> native = FileName::encode(absolute);
+    if (!native)
+        return QUrl::fromLocalFile(absolute).toString(QUrl::FullyEncoded);
+    return QString::fromLatin1("file://" + native->toPercentEncoding("/"));
+}
+
 void FileManager::showItems(const QStringList &paths) {
     if (paths.isEmpty())
         return;
     const QString folder = QFileInfo(paths.constFirst()).absolutePath();
-    const auto openFolder = [folder] { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); };
+    const auto openFolder = [folder] { QDesktopServices::openUrl(QUrl(addressOf(folder))); };
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         openFolder();
@@ -21,7 +31,7 @@ void FileManager::showItems(const QStringList &paths) {
     }
     QStringList uris;
     for (const QString &path : paths)
-        uris.append(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded));
+        uris.append(addressOf(path));
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));

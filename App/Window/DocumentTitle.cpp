@@ -1,13 +1,11 @@
 #include "App/Window/DocumentTitle.h"
 
+#include "App/Shell/FileManager.h"
 #include "App/Shell/GlassSurface.h"
 #include "App/Shell/MenuText.h"
 #include "App/Shell/Symbols.h"
 #include "App/Shell/TypingUndo.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -16,7 +14,6 @@
 #include <QStackedLayout>
 #include <QTimer>
 #include <QToolButton>
-#include <QUrl>
 
 namespace vorla {
 
@@ -179,22 +176,15 @@ void DocumentTitle::buildMenu() {
     m_menu->addAction(tr("Duplicate"), this, [this] { duplicate(); });
     m_menu->addAction(tr("Move To…"), this, [this] { moveTo(); })->setEnabled(hasFile);
     m_menu->addSeparator();
-    m_menu->addAction(tr("Show in File Manager"), this, [this] {
-              if (m_path)
-                  showInFileManager(*m_path);
-          })->setEnabled(hasFile);
+    m_menu
+        ->addAction(tr("Show in File Manager"), this,
+                    [this] {
+                        if (m_path)
+                            FileManager::showItems({*m_path});
+                    })
+        ->setEnabled(hasFile);
     m_menu->addSeparator();
     m_menu->addAction(hasFile ? tr("Move to Trash…") : tr("Delete…"), this, [this] { trash(); });
-}
-
-void DocumentTitle::showInFileManager(const QString &path) {
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
-    if (QDBusConnection::sessionBus().isConnected() && QDBusConnection::sessionBus().send(call))
-        return;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
 }
 
 } // namespace vorla

@@ -73,9 +73,6 @@ public:
     std::function<void()> moveTo = [] {};
     std::function<void()> trash = [] {};
 
-    // Shows the item in the desktop's file manager, else opens its folder.
-    static void showInFileManager(const QString &path);
-
     QSize sizeHint() const override;
 
 private:
