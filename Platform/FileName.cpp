@@ -1,5 +1,11 @@
 #include "Platform/FileName.h"
 
+#include <QDir>
+
+#include <cstdlib>
+#include <memory>
+#include <unistd.h>
+
 namespace vorla {
 
 namespace {
@@ -84,6 +90,16 @@ std::optional<QByteArray> FileName::encode(QStringView name) {
     if (decode(native) != name)
         return std::nullopt;
     return native;
+}
+
+QString FileName::absolute(const QString &path) {
+    if (QDir::isAbsolutePath(path))
+        return QDir::cleanPath(path);
+    const std::unique_ptr<char, decltype(&::free)> current(::getcwd(nullptr, 0), ::free);
+    // Without a current folder (removed meanwhile) the path cannot be resolved: it stays as given.
+    if (!current)
+        return path;
+    return QDir::cleanPath(decode(current.get()) + QLatin1Char('/') + path);
 }
 
 QString FileName::displayed(QStringView name) {

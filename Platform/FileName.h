@@ -19,6 +19,9 @@ public:
     // The bytes of a name or path; none when it cannot be written as it reads: a lone surrogate other than an
     // escaped byte, or escaped bytes that together spell valid UTF-8 (the name would read back as other text).
     static std::optional<QByteArray> encode(QStringView name);
+    // The path made absolute against the current folder and cleaned, its bytes kept: QFileInfo turns them into
+    // U+FFFD when it joins a relative path to the current folder.
+    static QString absolute(const QString &path);
     // The name for showing: each escaped byte as U+FFFD, as other programs show it.
     static QString displayed(QStringView name);
 };

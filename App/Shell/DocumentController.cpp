@@ -26,19 +26,11 @@ namespace vorla {
 
 namespace {
 
-QString quoted(const QString &name) {
-    return QStringLiteral("“") + name + QStringLiteral("”");
-}
+QString quoted(const QString &name) { return QStringLiteral("“") + name + QStringLiteral("”"); }
 
-QString openFailure(const QString &name) {
-    return QObject::tr("The document %1 could not be opened.").arg(quoted(name));
-}
-QString saveFailure(const QString &name) {
-    return QObject::tr("The document %1 could not be saved.").arg(quoted(name));
-}
-QString moveFailure(const QString &name) {
-    return QObject::tr("The document %1 could not be moved.").arg(quoted(name));
-}
+QString openFailure(const QString &name) { return QObject::tr("The document %1 could not be opened.").arg(quoted(name)); }
+QString saveFailure(const QString &name) { return QObject::tr("The document %1 could not be saved.").arg(quoted(name)); }
+QString moveFailure(const QString &name) { return QObject::tr("The document %1 could not be moved.").arg(quoted(name)); }
 
 // Any failure in words: ours carry their text, the standard library's only a description of their kind.
 QString failureText(const std::exception &error) {
@@ -86,7 +78,7 @@ std::optional<QString> linkTarget(const QString &path) {
 
 // The ".icon" folder a path means: the path itself, or the folder of an "icon.json" in one.
 QString bundleFolder(const QString &path) {
-    const QFileInfo info(path);
+    const QFileInfo info(FileName::absolute(path));
     if (info.fileName() == QLatin1String("icon.json") && info.absolutePath().endsWith(QLatin1String(".icon")))
         return info.absolutePath();
     return info.absoluteFilePath();
@@ -106,14 +98,13 @@ std::optional<FileIdentity> identityOf(const QString &path) {
 
 } // namespace
 
-DocumentController::DocumentController(AppServices *services, std::unique_ptr<DocumentDialogs> dialogs, QObject *parent)
+DocumentController::DocumentController(AppServices *services, std::unique_ptr<DocumentDialogs> dialogs,
+                                       QObject *parent)
     : QObject(parent), m_services(services), m_dialogs(std::move(dialogs)) {}
 
 DocumentController::~DocumentController() = default;
 
-QWidget *DocumentController::windowOf(const IconFileDocument *document) const {
-    return m_windows.value(document);
-}
+QWidget *DocumentController::windowOf(const IconFileDocument *document) const { return m_windows.value(document); }
 
 QWidget *DocumentController::alertParent(const IconFileDocument *document) const {
     QWidget *window = windowOf(document);
@@ -178,9 +169,7 @@ IconFileDocument *DocumentController::newDocument() {
     return adopt(new IconFileDocument(IconFileDocument::untitledEditor(), std::nullopt, this));
 }
 
-QString DocumentController::copyName(const QString &name) {
-    return tr("%1 (copy)").arg(name);
-}
+QString DocumentController::copyName(const QString &name) { return tr("%1 (copy)").arg(name); }
 
 QString DocumentController::openFolder() const {
     if (m_services) {

@@ -98,8 +98,7 @@ void QtDocumentDialogs::showAlert(QWidget *parent, const QString &message, const
         return;
     }
     // Without a window (a bad path at start), the untitled window that follows would cover it: open it after.
-    QMetaObject::invokeMethod(
-        box, [box] { box->open(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(box, [box] { box->open(); }, Qt::QueuedConnection);
 }
 
 } // namespace vorla

@@ -176,13 +176,10 @@ void DocumentTitle::buildMenu() {
     m_menu->addAction(tr("Duplicate"), this, [this] { duplicate(); });
     m_menu->addAction(tr("Move To…"), this, [this] { moveTo(); })->setEnabled(hasFile);
     m_menu->addSeparator();
-    m_menu
-        ->addAction(tr("Show in File Manager"), this,
-                    [this] {
-                        if (m_path)
-                            FileManager::showItems({*m_path});
-                    })
-        ->setEnabled(hasFile);
+    m_menu->addAction(tr("Show in File Manager"), this, [this] {
+              if (m_path)
+                  FileManager::showItems({*m_path});
+          })->setEnabled(hasFile);
     m_menu->addSeparator();
     m_menu->addAction(hasFile ? tr("Move to Trash…") : tr("Delete…"), this, [this] { trash(); });
 }

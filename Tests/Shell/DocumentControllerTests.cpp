@@ -10,6 +10,7 @@
 #include "Support/UnprivilegedFileAccess.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
@@ -815,6 +816,24 @@ TEST_F(Controller, OpeningABundleRemovesTheCopiesOfKilledSavesButNotOneBeingWrit
 
 // A bundle whose name is not UTF-8 opens once, shows its name as other programs do, and saves and moves under its
 // own bytes.
+// As given on the command line: relative to the current folder.
+TEST_F(Controller, ARelativePathWhoseNameIsNotUtf8Opens) {
+    const QString plain = copyOfRealIcon(QStringLiteral("emblem"));
+    const QByteArray native = QFile::encodeName(m_folder.path()) + "/caf\xe9.icon";
+    ASSERT_EQ(::rename(QFile::encodeName(plain).constData(), native.constData()), 0);
+    const QString before = QDir::currentPath();
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(before); });
+    ASSERT_TRUE(QDir::setCurrent(m_folder.path()));
+    for (const QByteArray &relative : {QByteArray("caf\xe9.icon"), QByteArray("./caf\xe9.icon/icon.json")}) {
+        SCOPED_TRACE(relative.constData());
+        IconFileDocument *document = m_controller.openDocument(FileName::decode(relative));
+        EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(FileName::encode(document->path().value_or(QString())), native);
+    }
+    EXPECT_EQ(m_controller.documents().size(), 1);
+}
+
 TEST_F(Controller, ABundleWhoseNameIsNotUtf8OpensAndSavesInPlace) {
     const QString plain = copyOfRealIcon(QStringLiteral("emblem"));
     const QByteArray native = QFile::encodeName(m_folder.path()) + "/caf\xe9.icon";
