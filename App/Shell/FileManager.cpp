@@ -12,7 +12,7 @@
 namespace vorla {
 
 QString FileManager::addressOf(const QString &path) {
-    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const QString absolute = FileName::absolute(path);
     const std::optional<QByteArray> native = FileName::encode(absolute);
     if (!native)
         return QUrl::fromLocalFile(absolute).toString(QUrl::FullyEncoded);
