@@ -326,13 +326,15 @@ bool DocumentController::save(IconFileDocument *document) {
 
 bool DocumentController::saveAs(IconFileDocument *document) {
     document->editing().finishLiveEdit();
+    // Beside the saved bundle, else where bundles were last opened or saved.
+    const QString folder = document->path() ? FileName::absolute(*document->path() + QStringLiteral("/..")) : openFolder();
     std::optional<QString> path =
-        m_dialogs->chooseSaveLocation(alertParent(document), document->displayName() + QStringLiteral(".icon"));
+        m_dialogs->chooseSaveLocation(alertParent(document), folder, document->displayName() + QStringLiteral(".icon"));
     if (!path)
         return false;
     if (!path->endsWith(QLatin1String(".icon")))
         path->append(QLatin1String(".icon"));
-    const QString target = QFileInfo(*path).absoluteFilePath();
+    const QString target = FileName::absolute(*path);
     const std::optional<QString> link = linkTarget(target);
     if (!writeTo(document, link.value_or(target)))
         return false;
@@ -353,7 +355,8 @@ bool DocumentController::moveTo(IconFileDocument *document) {
     document->editing().finishLiveEdit();
     if (!document->path())
         return saveAs(document);
-    const std::optional<QString> folder = m_dialogs->chooseFolder(alertParent(document));
+    const std::optional<QString> folder =
+        m_dialogs->chooseFolder(alertParent(document), FileName::absolute(*document->path() + QStringLiteral("/..")));
     if (!folder)
         return false;
     const QString source = *document->path();

@@ -19,10 +19,12 @@ public:
 
     // A ".icon" folder, or an "icon.json" inside one, starting in `folder`; none when cancelled.
     virtual std::optional<QString> chooseBundleToOpen(QWidget *parent, const QString &folder) = 0;
-    // Where to save, proposing `proposedName`; an existing bundle there is to be replaced. None when cancelled.
-    virtual std::optional<QString> chooseSaveLocation(QWidget *parent, const QString &proposedName) = 0;
-    // The folder to move a document into; none when cancelled.
-    virtual std::optional<QString> chooseFolder(QWidget *parent) = 0;
+    // Where to save, starting in `folder` and proposing `proposedName`; an existing bundle there is to be replaced.
+    // None when cancelled.
+    virtual std::optional<QString> chooseSaveLocation(QWidget *parent, const QString &folder,
+                                                      const QString &proposedName) = 0;
+    // The folder to move a document into, starting in `folder`; none when cancelled.
+    virtual std::optional<QString> chooseFolder(QWidget *parent, const QString &folder) = 0;
     // "Do you want to save the changes to “<name>”?"
     virtual SaveChoice askToSaveChanges(QWidget *parent, const QString &documentName) = 0;
     // "“<name>” has been changed by another application." before a save would write over that change.

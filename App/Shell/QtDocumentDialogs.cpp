@@ -1,7 +1,6 @@
 #include "App/Shell/QtDocumentDialogs.h"
 
 #include "App/Shell/BundleBrowser.h"
-#include "App/Shell/BundleFileDialog.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -10,7 +9,7 @@ namespace vorla {
 
 namespace {
 
-template <class Dialog> std::optional<QString> run(Dialog &dialog) {
+std::optional<QString> run(BundleBrowser &dialog) {
     if (dialog.exec() != QDialog::Accepted || dialog.chosenPath().isEmpty())
         return std::nullopt;
     return dialog.chosenPath();
@@ -43,17 +42,18 @@ qsizetype ask(QWidget *parent, const QString &text, const QString &details, cons
 } // namespace
 
 std::optional<QString> QtDocumentDialogs::chooseBundleToOpen(QWidget *parent, const QString &folder) {
-    BundleBrowser dialog(parent, folder);
+    BundleBrowser dialog(parent, BundleBrowser::Purpose::open, folder);
     return run(dialog);
 }
 
-std::optional<QString> QtDocumentDialogs::chooseSaveLocation(QWidget *parent, const QString &proposedName) {
-    BundleFileDialog dialog(parent, BundleFileDialog::Purpose::save, proposedName);
+std::optional<QString> QtDocumentDialogs::chooseSaveLocation(QWidget *parent, const QString &folder,
+                                                             const QString &proposedName) {
+    BundleBrowser dialog(parent, BundleBrowser::Purpose::save, folder, proposedName);
     return run(dialog);
 }
 
-std::optional<QString> QtDocumentDialogs::chooseFolder(QWidget *parent) {
-    BundleFileDialog dialog(parent, BundleFileDialog::Purpose::chooseFolder);
+std::optional<QString> QtDocumentDialogs::chooseFolder(QWidget *parent, const QString &folder) {
+    BundleBrowser dialog(parent, BundleBrowser::Purpose::chooseFolder, folder);
     return run(dialog);
 }
 
@@ -98,7 +98,8 @@ void QtDocumentDialogs::showAlert(QWidget *parent, const QString &message, const
         return;
     }
     // Without a window (a bad path at start), the untitled window that follows would cover it: open it after.
-    QMetaObject::invokeMethod(box, [box] { box->open(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        box, [box] { box->open(); }, Qt::QueuedConnection);
 }
 
 } // namespace vorla

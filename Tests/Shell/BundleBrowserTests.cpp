@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -101,13 +102,13 @@ TEST_F(BundleBrowserTest, OpenListsAndChoosesABundleWhoseNameIsNotUtf8) {
 }
 
 TEST_F(BundleBrowserTest, ShowsFoldersAndBundlesInNameOrderAndNothingElse) {
-    BundleBrowser browser(nullptr, m_folder.path());
+    BundleBrowser browser(nullptr, BundleBrowser::Purpose::open, m_folder.path());
     EXPECT_EQ(shown(browser), QStringList({"caf\uFFFD.icon", "Health.icon", "Plain folder", "v\uFFFD folder"}));
     EXPECT_EQ(browser.findChild<QLineEdit *>()->text(), m_folder.path());
 }
 
 TEST_F(BundleBrowserTest, FoldersAreEnteredAndBundlesChosenByKeyboard) {
-    BundleBrowser browser(nullptr, m_folder.path());
+    BundleBrowser browser(nullptr, BundleBrowser::Purpose::open, m_folder.path());
     auto *entries = browser.findChild<QTreeWidget *>();
 
     // Return on a folder steps into it; Backspace comes back to it, selected.
@@ -144,7 +145,7 @@ TEST_F(BundleBrowserTest, ThePathTypedInTheLocationFieldIsOpened) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
-        BundleBrowser browser(nullptr, m_folder.path());
+        BundleBrowser browser(nullptr, BundleBrowser::Purpose::open, m_folder.path());
         auto *location = browser.findChild<QLineEdit *>();
         location->setText(QString::fromUtf8(c.typed));
         QTest::keyClick(location, Qt::Key_Return);
@@ -163,7 +164,7 @@ TEST_F(BundleBrowserTest, AFolderThatCannotBeReadIsNotEnteredAndSaysWhy) {
     if (::geteuid() == 0)
         GTEST_SKIP() << "root reads every folder";
     ASSERT_EQ(::mkdir(native("Locked").constData(), 0), 0);
-    BundleBrowser browser(nullptr, m_folder.path());
+    BundleBrowser browser(nullptr, BundleBrowser::Purpose::open, m_folder.path());
     select(browser, QStringLiteral("Locked"));
     browser.accept();
     EXPECT_EQ(browser.folder(), m_folder.path());
@@ -171,4 +172,141 @@ TEST_F(BundleBrowserTest, AFolderThatCannotBeReadIsNotEnteredAndSaysWhy) {
     for (auto *label : browser.findChildren<QLabel *>())
         told |= !label->isHidden() && label->text() == "The folder “Locked” can't be read: Permission denied";
     EXPECT_TRUE(told);
+}
+
+TEST_F(BundleBrowserTest, EachPurposeHasItsTitleButtonAndEntries) {
+    const struct {
+        BundleBrowser::Purpose purpose;
+        const char *title;
+        const char *button;
+        QStringList entries;
+    } cases[] = {
+        {BundleBrowser::Purpose::open,
+         "Open",
+         "Open",
+         {"caf\uFFFD.icon", "Health.icon", "Plain folder", "v\uFFFD folder"}},
+        {BundleBrowser::Purpose::save,
+         "Save As",
+         "Save",
+         {"caf\uFFFD.icon", "Health.icon", "Plain folder", "v\uFFFD folder"}},
+        // A bundle is no folder to move another into.
+        {BundleBrowser::Purpose::chooseFolder, "Move To", "Choose", {"Plain folder", "v\uFFFD folder"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        BundleBrowser browser(nullptr, c.purpose, m_folder.path(), QStringLiteral("Health.icon"));
+        browser.show();
+        EXPECT_EQ(browser.windowTitle(), c.title);
+        const QList<QAbstractButton *> accepting = browser.findChild<QDialogButtonBox *>()->buttons();
+        QStringList texts;
+        for (QAbstractButton *button : accepting)
+            if (browser.findChild<QDialogButtonBox *>()->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                texts.append(button->text().remove(QLatin1Char('&')));
+        EXPECT_EQ(texts, QStringList{c.button});
+        EXPECT_EQ(shown(browser), c.entries);
+    }
+}
+
+// Answers the next question the dialog asks, from its own event loop, and records it.
+class QuestionAnswer {
+public:
+    explicit QuestionAnswer(QMessageBox::StandardButton answer) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, answer] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            m_asked.append(box->text());
+            box->button(answer)->click();
+        });
+        m_timer.start(0);
+    }
+    const QStringList &asked() const { return m_asked; }
+
+private:
+    QTimer m_timer;
+    QStringList m_asked;
+};
+
+TEST_F(BundleBrowserTest, SavingNamesABundleStepsIntoAFolderAndAsksBeforeReplacing) {
+    const struct {
+        const char *typed;
+        QMessageBox::StandardButton answer;
+        QString chosen; // empty: the dialog stays open
+        QString folder; // the folder shown afterwards, when it changed
+        const char *question;
+    } cases[] = {
+        {"New", QMessageBox::Cancel, path("New.icon"), {}, ""},
+        {"New.icon", QMessageBox::Cancel, path("New.icon"), {}, ""},
+        {"Plain folder/Other", QMessageBox::Cancel, path("Plain folder/Other.icon"), {}, ""},
+        {"Plain folder", QMessageBox::Cancel, {}, path("Plain folder"), ""},
+        {"Health", QMessageBox::Cancel, {}, {}, "“Health.icon” already exists. Do you want to replace it?"},
+        {"Health.icon",
+         QMessageBox::Yes,
+         path("Health.icon"),
+         {},
+         "“Health.icon” already exists. Do you want to replace it?"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        BundleBrowser browser(nullptr, BundleBrowser::Purpose::save, m_folder.path(), QStringLiteral("Untitled.icon"));
+        // Return reaches the Save button only in a dialog on screen.
+        browser.show();
+        QLineEdit *name = nullptr;
+        for (auto *field : browser.findChildren<QLineEdit *>())
+            if (field->accessibleName() == "Name")
+                name = field;
+        ASSERT_TRUE(name);
+        name->setText(QString::fromUtf8(c.typed));
+        QuestionAnswer answer(c.answer);
+        QTest::keyClick(name, Qt::Key_Return);
+        EXPECT_EQ(answer.asked(), c.question[0] ? QStringList{QString::fromUtf8(c.question)} : QStringList());
+        EXPECT_EQ(browser.result(), c.chosen.isEmpty() ? QDialog::Rejected : QDialog::Accepted);
+        EXPECT_EQ(browser.chosenPath(), c.chosen);
+        EXPECT_EQ(browser.folder(), c.folder.isEmpty() ? m_folder.path() : c.folder);
+        if (!c.folder.isEmpty()) {
+            EXPECT_TRUE(name->text().isEmpty());
+        }
+    }
+}
+
+// A name that is not UTF-8 cannot be typed: the row itself is saved over, by its bytes.
+TEST_F(BundleBrowserTest, SavingOverABundleWhoseNameIsNotUtf8KeepsItsBytes) {
+    BundleBrowser browser(nullptr, BundleBrowser::Purpose::save, m_folder.path(), QStringLiteral("Untitled.icon"));
+    auto *entries = browser.findChild<QTreeWidget *>();
+    select(browser, QStringLiteral("caf\uFFFD.icon"));
+    QuestionAnswer answer(QMessageBox::Yes);
+    QTest::keyClick(entries, Qt::Key_Return);
+    EXPECT_EQ(answer.asked(), QStringList{"“caf\uFFFD.icon” already exists. Do you want to replace it?"});
+    EXPECT_EQ(browser.result(), QDialog::Accepted);
+    EXPECT_EQ(FileName::encode(browser.chosenPath()), native("caf\xe9.icon"));
+}
+
+TEST_F(BundleBrowserTest, ChoosingAFolderTakesThePickedOneElseTheOneShown) {
+    {
+        SCOPED_TRACE("nothing picked");
+        BundleBrowser browser(nullptr, BundleBrowser::Purpose::chooseFolder, m_folder.path());
+        browser.accept();
+        EXPECT_EQ(browser.result(), QDialog::Accepted);
+        EXPECT_EQ(browser.chosenPath(), m_folder.path());
+    }
+    {
+        SCOPED_TRACE("a folder picked");
+        BundleBrowser browser(nullptr, BundleBrowser::Purpose::chooseFolder, m_folder.path());
+        select(browser, QStringLiteral("v\uFFFD folder"));
+        browser.accept();
+        EXPECT_EQ(FileName::encode(browser.chosenPath()), native("v\xff folder"));
+    }
+    {
+        SCOPED_TRACE("Return steps into the folder picked, then the folder shown is chosen");
+        BundleBrowser browser(nullptr, BundleBrowser::Purpose::chooseFolder, m_folder.path());
+        auto *entries = browser.findChild<QTreeWidget *>();
+        select(browser, QStringLiteral("Plain folder"));
+        QTest::keyClick(entries, Qt::Key_Return);
+        EXPECT_EQ(browser.result(), QDialog::Rejected);
+        EXPECT_EQ(browser.folder(), path("Plain folder"));
+        // Its only entry is a bundle: nothing to pick there.
+        EXPECT_TRUE(shown(browser).isEmpty());
+        browser.accept();
+        EXPECT_EQ(browser.chosenPath(), path("Plain folder"));
+    }
 }

@@ -32,11 +32,11 @@ public:
         m_script.openFolders.append(folder);
         return take(m_script.openChoices);
     }
-    std::optional<QString> chooseSaveLocation(QWidget *, const QString &proposedName) override {
+    std::optional<QString> chooseSaveLocation(QWidget *, const QString &, const QString &proposedName) override {
         m_script.proposedNames.append(proposedName);
         return take(m_script.saveLocations);
     }
-    std::optional<QString> chooseFolder(QWidget *) override { return take(m_script.folders); }
+    std::optional<QString> chooseFolder(QWidget *, const QString &) override { return take(m_script.folders); }
     SaveChoice askToSaveChanges(QWidget *, const QString &documentName) override {
         m_script.questions.append(documentName);
         return m_script.saveChoices.isEmpty() ? SaveChoice::cancel : m_script.saveChoices.takeFirst();

@@ -203,9 +203,9 @@ TEST(ClipboardReaders, AskForTheTypesOnceAndStopAtTheFirstUnansweredType) {
         QByteArray found;
         QStringList asked;
     } cases[] = {
-        {"no answer to the list of types", false, {{svgType, svg}, {pngType, png}}, {{}, false}, {}, {}},
-        {"SVG unanswered, PNG offered too", false, {{svgType, svg}, {pngType, png}}, {{svgType}}, {}, {svgType}},
-        {"text unanswered, PNG offered too", false, {{text, svg}, {pngType, png}}, {{text}}, {}, {text}},
+        {"no answer to the list of types", false, {{svgType, pastedSvg}, {pngType, png}}, {{}, false}, {}, {}},
+        {"SVG unanswered, PNG offered too", false, {{svgType, pastedSvg}, {pngType, png}}, {{svgType}}, {}, {svgType}},
+        {"text unanswered, PNG offered too", false, {{text, pastedSvg}, {pngType, png}}, {{text}}, {}, {text}},
         {"words, then PNG", false, {{text, "words"}, {pngType, png}}, {}, png, {text, pngType}},
         {"SVG answered", false, {{svgType, pastedSvg}, {pngType, png}}, {}, pastedSvg, {svgType}},
         {"no answer to the list of types", true, {{pdf, "%PDF"}}, {{}, false}, {}, {}},
