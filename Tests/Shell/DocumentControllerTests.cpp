@@ -4,6 +4,7 @@
 #include "Platform/FileName.h"
 #include "ShellFixtures.h"
 #include "Support/BackdatedFiles.h"
+#include "Support/FixtureCopy.h"
 #include "Support/NativeTree.h"
 #include "Support/TestPaths.h"
 #include "Support/ToollessEnvironment.h"
@@ -46,18 +47,6 @@ std::map<QString, QByteArray> filesUnder(const QString &folder) {
     return files;
 }
 
-void copyFolder(const QString &from, const QString &to) {
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(path));
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::copy(path, target);
-        // The fixtures are read-only, and a bundle the user may not write is not saved over.
-        QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
-    }
-}
 
 // What a test may compare byte for byte: the files under a folder, or a plain file's bytes under the empty path.
 std::map<QString, QByteArray> onDisk(const QString &path) {
@@ -92,7 +81,7 @@ protected:
     QString copyOfRealIcon(const QString &name) { return copyOfRealIcon(name, name); }
     QString copyOfRealIcon(const QString &name, const QString &original) {
         const QString copy = m_folder.filePath(name + QStringLiteral(".icon"));
-        copyFolder(realIconsPath(original), copy);
+        copyFixtureFolder(realIconsPath(original), copy);
         return copy;
     }
 
@@ -800,8 +789,8 @@ TEST_F(Controller, OpeningABundleRemovesTheCopiesOfKilledSavesButNotOneBeingWrit
     const QString path = copyOfRealIcon(QStringLiteral("emblem"));
     const QString abandoned = m_folder.filePath(".emblem.icon.vorla-0123abcd");
     const QString live = m_folder.filePath(".emblem.icon.vorla-00c0ffee");
-    copyFolder(realIconsPath("emblem"), abandoned);
-    copyFolder(realIconsPath("emblem"), live);
+    copyFixtureFolder(realIconsPath("emblem"), abandoned);
+    copyFixtureFolder(realIconsPath("emblem"), live);
     ASSERT_EQ(::chmod(QFile::encodeName(abandoned + "/Assets").constData(), 0555), 0);
     const int lock = ::open(QFile::encodeName(live).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(lock, 0);
@@ -963,7 +952,7 @@ TEST(DocumentControllerOpen, StartsWhereABundleWasLastOpenedOrSavedElseAtHome) {
     const QString opened = root.filePath("opened");
     const QString saved = root.filePath("saved");
     QDir().mkpath(saved);
-    copyFolder(realIconsPath("emblem"), opened + "/Emblem.icon");
+    copyFixtureFolder(realIconsPath("emblem"), opened + "/Emblem.icon");
     AppServices services(toollessEnvironment(), std::make_unique<Settings>(Settings::Storage::memory));
     FakeDocumentDialogs::Script script;
     DocumentController controller(&services, std::make_unique<FakeDocumentDialogs>(script));

@@ -4,6 +4,7 @@
 #include "App/Window/DocumentRename.h"
 #include "App/Window/WindowState.h"
 #include "Shell/FakeDocumentDialogs.h"
+#include "Support/FixtureCopy.h"
 #include "Support/NativeTree.h"
 #include "Support/TestPaths.h"
 #include "Editor/Operations/Deletion.h"
@@ -14,7 +15,6 @@
 #include "Platform/FileName.h"
 #include "WindowFixtures.h"
 
-#include <QDirIterator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -95,7 +95,7 @@ struct Fixture {
     explicit Fixture(bool saved = true, const QByteArray &name = "Health.icon") {
         if (saved) {
             const QString plain = folder.filePath("healthtrends");
-            copyFolder(realIconsPath("healthtrends"), plain);
+            copyFixtureFolder(realIconsPath("healthtrends"), plain);
             const QByteArray native = QFile::encodeName(folder.path()) + '/' + name;
             ::rename(QFile::encodeName(plain).constData(), native.constData());
             path = FileName::decode(native);
@@ -108,16 +108,6 @@ struct Fixture {
                                                         std::make_unique<Alerts>(alerts, answers));
     }
 
-    static void copyFolder(const QString &from, const QString &to) {
-        QDir().mkpath(to);
-        QDirIterator files(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (files.hasNext()) {
-            const QString file = files.next();
-            const QString target = to + file.mid(from.size());
-            QDir().mkpath(QFileInfo(target).absolutePath());
-            QFile::copy(file, target);
-        }
-    }
 
     void rename(const QString &typed) {
         QSignalSpy finished(actions.get(), &DocumentFileActions::renameFinished);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+namespace vorla::test {
+
+// A copy of a fixture folder, its files writable by their owner as a user's own copy is. The fixtures are read only,
+// and a bundle the user may not write is not saved over, so a copy left read-only would be refused wherever the
+// tests do not run as root.
+inline void copyFixtureFolder(const QString &from, const QString &to) {
+    QDir().mkpath(to);
+    QDirIterator files(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(file));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::copy(file, target);
+        QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
+    }
+}
+
+} // namespace vorla::test
