@@ -47,8 +47,8 @@ QString lastName(const QString &path) {
     return slash < 0 || path.size() == 1 ? path : path.mid(slash + 1);
 }
 
-// Through FileName: Qt would not find a path that is not UTF-8.
-// Links followed, or not.
+// Through FileName, as Qt would not find a path that is not UTF-8. Links followed unless told otherwise: a link that
+// leads nowhere still takes up its name.
 std::optional<struct stat> statusOf(const QString &path, bool followLinks = true) {
     const std::optional<QByteArray> native = FileName::encode(path);
     struct stat status;
