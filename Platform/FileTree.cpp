@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <cerrno>
+#include <cstdio>
 #include <memory>
 #include <tuple>
 
@@ -47,6 +49,35 @@ void removeTree(int parent, const QByteArray &name, int depth) {
 }
 
 } // namespace
+
+std::optional<struct stat> FileTree::status(const QString &path, Links links) {
+    const std::optional<QByteArray> native = FileName::encode(path);
+    const int flags = links == Links::keep ? AT_SYMLINK_NOFOLLOW : 0;
+    struct stat status;
+    if (!native || ::fstatat(AT_FDCWD, native->constData(), &status, flags) != 0)
+        return std::nullopt;
+    return status;
+}
+
+int FileTree::moveWithoutReplacing(int parent, const QByteArray &from, const QByteArray &to) {
+    if (::renameat2(parent, from.constData(), parent, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL)
+        return errno;
+    // A file system without the flag: check, then plain rename.
+    struct stat status;
+    if (::fstatat(parent, to.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0)
+        return EEXIST;
+    return ::renameat(parent, from.constData(), parent, to.constData()) == 0 ? 0 : errno;
+}
+
+int FileTree::moveWithoutReplacing(const QString &from, const QString &to) {
+    const std::optional<QByteArray> source = FileName::encode(from);
+    const std::optional<QByteArray> target = FileName::encode(to);
+    if (!source || !target)
+        return EINVAL;
+    return moveWithoutReplacing(AT_FDCWD, *source, *target);
+}
 
 void FileTree::remove(int parent, const QByteArray &name) {
     removeTree(parent, name, 0);

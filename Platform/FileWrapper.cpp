@@ -313,21 +313,6 @@ Staging writeSibling(int parent, const QByteArray &name, const FileWrapper &tree
     }
 }
 
-// Moves `from` to `to` when nothing is at `to`; fails with EEXIST otherwise.
-int renameWithoutReplacing(int parent, const QByteArray &from, const QByteArray &to) {
-    if (::renameat2(parent, from.constData(), parent, to.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL)
-        return -1;
-    // A file system without the flag: check, then plain rename.
-    struct stat status;
-    if (::fstatat(parent, to.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
-        errno = EEXIST;
-        return -1;
-    }
-    return ::renameat(parent, from.constData(), parent, to.constData());
-}
-
 struct Swap {
     int error = 0;
     // Where the replaced contents now are, when there were any.
@@ -340,7 +325,7 @@ Swap swapIn(int parent, const QByteArray &sibling, const QByteArray &name) {
     if (::renameat2(parent, sibling.constData(), parent, name.constData(), RENAME_EXCHANGE) == 0)
         return {0, sibling};
     if (errno == ENOENT)
-        return {renameWithoutReplacing(parent, sibling, name) == 0 ? 0 : errno, std::nullopt};
+        return {FileTree::moveWithoutReplacing(parent, sibling, name), std::nullopt};
     if (errno != EINVAL)
         return {errno, std::nullopt};
     // No exchange on this file system: move the old contents aside, then the new ones in.

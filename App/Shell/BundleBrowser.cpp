@@ -1,6 +1,7 @@
 #include "App/Shell/BundleBrowser.h"
 
 #include "Platform/FileName.h"
+#include "Platform/FileTree.h"
 #include "Platform/FolderListing.h"
 
 #include <QApplication>
@@ -45,16 +46,6 @@ QString joined(const QString &folder, const QString &name) {
 QString lastName(const QString &path) {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     return slash < 0 || path.size() == 1 ? path : path.mid(slash + 1);
-}
-
-// Through FileName, as Qt would not find a path that is not UTF-8. Links followed unless told otherwise: a link that
-// leads nowhere still takes up its name.
-std::optional<struct stat> statusOf(const QString &path, bool followLinks = true) {
-    const std::optional<QByteArray> native = FileName::encode(path);
-    struct stat status;
-    if (!native || (followLinks ? ::stat : ::lstat)(native->constData(), &status) != 0)
-        return std::nullopt;
-    return status;
 }
 
 bool isFolder(const std::optional<struct stat> &status) {
@@ -277,7 +268,7 @@ bool BundleBrowser::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void BundleBrowser::openPath(const QString &path) {
-    const std::optional<struct stat> status = statusOf(path);
+    const std::optional<struct stat> status = FileTree::status(path);
     if (isFolder(status) && !isBundleName(path)) {
         showFolder(path);
         return;
@@ -311,13 +302,14 @@ void BundleBrowser::activate(const QTreeWidgetItem *item) {
 
 void BundleBrowser::save(const QString &path) {
     // A folder named is one to save into, as in every save dialog; the name is then for the user to give.
-    if (isFolder(statusOf(path)) && !isBundleName(path)) {
+    if (isFolder(FileTree::status(path)) && !isBundleName(path)) {
         if (showFolder(path))
             m_name->clear();
         return;
     }
     const QString target = isBundleName(path) ? path : path + QStringLiteral(".icon");
-    if (statusOf(target, false)) {
+    // A link that leads nowhere still takes up the name.
+    if (FileTree::status(target, FileTree::Links::keep)) {
         const auto answer = QMessageBox::question(
             this, tr("Replace"),
             tr("“%1” already exists. Do you want to replace it?").arg(FileName::displayed(lastName(target))),

@@ -17,7 +17,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <new>
-#include <stdio.h>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -50,27 +50,15 @@ QString saveFailureDetails(const std::exception &error) {
     return failureText(error);
 }
 
-// Renames without ever replacing what is at the target. Gives errno on failure.
-int renameWithoutReplacing(const QString &from, const QString &to) {
-    // Through FileName: a name that is not UTF-8 keeps its bytes.
-    const std::optional<QByteArray> source = FileName::encode(from);
-    const std::optional<QByteArray> target = FileName::encode(to);
-    if (!source || !target)
-        return EINVAL;
-    if (::renameat2(AT_FDCWD, source->constData(), AT_FDCWD, target->constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    return errno;
-}
-
 // The folder a symbolic link at the path leads to, so that saving writes into it and the link stays a link; none
 // when the path is no link, or one that leads nowhere.
 // Through FileName, as QFileInfo would neither find a link whose name is not UTF-8 nor give such a target's bytes.
 std::optional<QString> linkTarget(const QString &path) {
-    const std::optional<QByteArray> native = FileName::encode(path);
-    struct stat status;
-    if (!native || ::lstat(native->constData(), &status) != 0 || !S_ISLNK(status.st_mode))
+    const std::optional<struct stat> status = FileTree::status(path, FileTree::Links::keep);
+    if (!status || !S_ISLNK(status->st_mode))
         return std::nullopt;
-    const std::unique_ptr<char, decltype(&::free)> target(::realpath(native->constData(), nullptr), ::free);
+    const std::unique_ptr<char, decltype(&::free)> target(::realpath(FileName::encode(path)->constData(), nullptr),
+                                                          ::free);
     if (!target)
         return std::nullopt;
     return FileName::decode(target.get());
@@ -86,14 +74,12 @@ QString bundleFolder(const QString &path) {
 
 using FileIdentity = std::pair<dev_t, ino_t>;
 
-// What the path leads to, links followed, by its device and inode: through FileName, since QFileInfo would not find
-// a name that is not UTF-8.
+// What the path leads to, links followed, by its device and inode.
 std::optional<FileIdentity> identityOf(const QString &path) {
-    const std::optional<QByteArray> native = FileName::encode(path);
-    struct stat status;
-    if (!native || ::stat(native->constData(), &status) != 0)
+    const std::optional<struct stat> status = FileTree::status(path);
+    if (!status)
         return std::nullopt;
-    return FileIdentity(status.st_dev, status.st_ino);
+    return FileIdentity(status->st_dev, status->st_ino);
 }
 
 } // namespace
@@ -174,10 +160,9 @@ QString DocumentController::copyName(const QString &name) { return tr("%1 (copy)
 QString DocumentController::openFolder() const {
     if (m_services) {
         const QString folder = m_services->settings()->lastBundleFolder();
-        // Through FileName: QFileInfo would not find a folder whose name is not UTF-8.
-        const std::optional<QByteArray> native = FileName::encode(folder);
-        struct stat status;
-        if (!folder.isEmpty() && native && ::stat(native->constData(), &status) == 0 && S_ISDIR(status.st_mode))
+        // By its bytes: QFileInfo would not find a folder whose name is not UTF-8.
+        const std::optional<struct stat> status = FileTree::status(folder);
+        if (!folder.isEmpty() && status && S_ISDIR(status->st_mode))
             return folder;
     }
     return QDir::homePath();
@@ -209,31 +194,28 @@ IconFileDocument *DocumentController::openDocument(const QString &path, QWidget 
         }
         return open;
     }
-    // Through FileName: QFileInfo would not find a name that is not UTF-8.
-    const std::optional<QByteArray> native = FileName::encode(folder);
-    struct stat status;
-    if (!native || ::stat(native->constData(), &status) != 0) {
+    // By its bytes: QFileInfo would not find a name that is not UTF-8.
+    const std::optional<struct stat> status = FileTree::status(folder);
+    if (!status) {
         m_dialogs->showAlert(alertParent, openFailure(name), tr("It does not exist."));
         return nullptr;
     }
-    const QFileInfo info(folder);
-    if (S_ISDIR(status.st_mode) && !name.endsWith(QLatin1String(".icon"))) {
+    if (S_ISDIR(status->st_mode) && !name.endsWith(QLatin1String(".icon"))) {
         m_dialogs->showAlert(alertParent, openFailure(name), tr("Its name does not end in “.icon”."));
         return nullptr;
     }
     // Whatever goes wrong while reading the bundle or building its window ends in the alert, never the editor:
     // the other windows' unsaved edits are at stake.
     try {
-        const QString path = info.absoluteFilePath();
-        const std::optional<QString> target = linkTarget(path);
-        const QString folderOnDisk = target.value_or(path);
+        const std::optional<QString> target = linkTarget(folder);
+        const QString folderOnDisk = target.value_or(folder);
         // Taken before reading: a change made meanwhile is then asked about at the next save, never missed.
         const FileTreeFingerprint disk = FileTreeFingerprint::of(folderOnDisk);
-        auto *document = new IconFileDocument(IconFileDocument::read(folderOnDisk), path, this);
+        auto *document = new IconFileDocument(IconFileDocument::read(folderOnDisk), folder, this);
         document->setLinkTarget(target);
         document->setDiskState(disk);
         adopt(document);
-        noteBundleFolder(path);
+        noteBundleFolder(folder);
         // A save killed earlier left its copy beside the bundle, which nothing else would remove until the next save.
         StagingCopies::removeAbandoned(folderOnDisk);
         return document;
@@ -365,7 +347,7 @@ bool DocumentController::moveTo(IconFileDocument *document) {
     const QString taken = tr("An item named %1 already exists there.").arg(quoted(FileName::displayed(name)));
     if (QFileInfo(target).absoluteFilePath() == QFileInfo(source).absoluteFilePath())
         return true;
-    const int error = renameWithoutReplacing(source, target);
+    const int error = FileTree::moveWithoutReplacing(source, target);
     // A symbolic link moves as a link: the folder it leads to stays where it is.
     const bool link = document->fileLocation() != source;
     if (error == EXDEV) {
@@ -374,8 +356,7 @@ bool DocumentController::moveTo(IconFileDocument *document) {
         try {
             // The rename got as far as the file systems: the target has its bytes.
             const QByteArray nativeTarget = FileName::encode(target).value();
-            struct stat status;
-            if (::lstat(nativeTarget.constData(), &status) == 0)
+            if (FileTree::status(target, FileTree::Links::keep))
                 throw IconFormatError::fileSystem(taken);
             if (link) {
                 const std::optional<QByteArray> leadsTo = FileName::encode(*document->fileLocation());

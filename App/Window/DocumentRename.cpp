@@ -1,12 +1,12 @@
 #include "App/Window/DocumentRename.h"
 
 #include "Platform/FileName.h"
+#include "Platform/FileTree.h"
 
 #include <QCoreApplication>
 
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace vorla {
@@ -32,35 +32,33 @@ QString DocumentRename::clashText(const QString &fileName) {
            QCoreApplication::translate("DocumentRename", "” is already in this folder. Choose another name.");
 }
 
-// Paths by their bytes (FileName): QFile::encodeName would not find a name that is not UTF-8. One that has none
-// names nothing on disk.
+// Paths by their bytes (FileTree): Qt would not find a name that is not UTF-8.
 DocumentRename::Existing DocumentRename::existing(const QString &target, const QString &other) {
-    const QByteArray nativeTarget = FileName::encode(target).value_or(QByteArray());
-    const QByteArray nativeOther = FileName::encode(other).value_or(QByteArray());
-    struct stat targetStat {};
-    // A dangling link is an item too: lstat, not stat. A path that cannot be looked at holds nothing; the move
-    // then tells what is wrong with it.
-    if (nativeTarget.isEmpty() || ::lstat(nativeTarget.constData(), &targetStat) != 0)
+    // A dangling link is an item too. A path that cannot be looked at holds nothing; the move then tells what is
+    // wrong with it.
+    if (!FileTree::status(target, FileTree::Links::keep))
         return Existing::free;
-    struct stat first {};
-    struct stat second {};
-    if (::stat(nativeTarget.constData(), &first) != 0 || ::stat(nativeOther.constData(), &second) != 0)
+    const std::optional<struct stat> first = FileTree::status(target);
+    const std::optional<struct stat> second = FileTree::status(other);
+    if (!first || !second)
         return Existing::otherItem;
-    return first.st_dev == second.st_dev && first.st_ino == second.st_ino ? Existing::sameFile : Existing::otherItem;
+    return first->st_dev == second->st_dev && first->st_ino == second->st_ino ? Existing::sameFile
+                                                                              : Existing::otherItem;
 }
 
 int DocumentRename::moveWithoutReplacing(const QString &from, const QString &to, bool isSameFile) {
-    const std::optional<QByteArray> source = FileName::encode(from);
-    const std::optional<QByteArray> target = FileName::encode(to);
-    if (!source || !target)
-        return EINVAL;
-    // rename(2) silently replaces an empty folder or a file; only the item's own other spelling may be taken.
-    const int result =
-        isSameFile ? std::rename(source->constData(), target->constData())
-                   : ::renameat2(AT_FDCWD, source->constData(), AT_FDCWD, target->constData(), RENAME_NOREPLACE);
-    if (result == 0)
-        return 0;
-    return errno == ENOTEMPTY ? EEXIST : errno;
+    int error = 0;
+    if (isSameFile) {
+        // The item's own other spelling is the only thing at the target: nothing else can be replaced.
+        const std::optional<QByteArray> source = FileName::encode(from);
+        const std::optional<QByteArray> target = FileName::encode(to);
+        if (!source || !target)
+            return EINVAL;
+        error = std::rename(source->constData(), target->constData()) == 0 ? 0 : errno;
+    } else {
+        error = FileTree::moveWithoutReplacing(from, to);
+    }
+    return error == ENOTEMPTY ? EEXIST : error;
 }
 
 } // namespace vorla
