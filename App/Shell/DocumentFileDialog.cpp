@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QFileIconProvider>
 #include <QFileSystemModel>
@@ -217,6 +218,9 @@ void DocumentFileDialog::take(const DocumentChoice &choice) {
             m_name->clear();
         else if (named)
             m_name->setText(m_proposedName);
+        // Nothing is being typed any more: no completions hang below the emptied field.
+        if (QCompleter *completer = m_name->completer())
+            completer->popup()->hide();
         break;
     }
     case DocumentChoice::Step::refuse: {
