@@ -21,4 +21,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 # SVG and TIFF image plugins and libheif, opened on the first HEIC picture.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, qt6-image-formats-plugins, libheif1")
+# Without Qt's Wayland plugin a Wayland session runs the editor through XWayland, with a warning at each start.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 include(CPack)

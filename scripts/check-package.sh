@@ -41,6 +41,7 @@ expect_field Depends 'libglib2\.0-0 \(>= [^)]+\)'
 expect_field Depends '(^|, )libqt6svg6(,|$)'
 expect_field Depends '(^|, )qt6-image-formats-plugins(,|$)'
 expect_field Depends '(^|, )libheif1(,|$)'
+expect_field Recommends '(^|, )qt6-wayland(,|$)'
 # A summary line, then an extended description wrapped at 80 columns.
 expect_field Description '^editor for layered app icons$'
 dpkg-deb -f "$deb" Description | awk 'length > 80 { bad = 1 } END { exit bad }' ||

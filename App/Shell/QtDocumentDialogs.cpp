@@ -1,6 +1,6 @@
 #include "App/Shell/QtDocumentDialogs.h"
 
-#include "App/Shell/BundleBrowser.h"
+#include "App/Shell/DocumentFileDialog.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -9,7 +9,7 @@ namespace vorla {
 
 namespace {
 
-std::optional<QString> run(BundleBrowser &dialog) {
+std::optional<QString> run(DocumentFileDialog &dialog) {
     if (dialog.exec() != QDialog::Accepted || dialog.chosenPath().isEmpty())
         return std::nullopt;
     return dialog.chosenPath();
@@ -42,18 +42,19 @@ qsizetype ask(QWidget *parent, const QString &text, const QString &details, cons
 } // namespace
 
 std::optional<QString> QtDocumentDialogs::chooseBundleToOpen(QWidget *parent, const QString &folder) {
-    BundleBrowser dialog(parent, BundleBrowser::Purpose::open, folder);
+    DocumentFileDialog dialog(parent, DocumentFileDialog::Purpose::open, folder);
     return run(dialog);
 }
 
 std::optional<QString> QtDocumentDialogs::chooseSaveLocation(QWidget *parent, const QString &folder,
                                                              const QString &proposedName) {
-    BundleBrowser dialog(parent, BundleBrowser::Purpose::save, folder, proposedName);
+    DocumentFileDialog dialog(parent, DocumentFileDialog::Purpose::save, folder);
+    dialog.proposeName(proposedName);
     return run(dialog);
 }
 
 std::optional<QString> QtDocumentDialogs::chooseFolder(QWidget *parent, const QString &folder) {
-    BundleBrowser dialog(parent, BundleBrowser::Purpose::chooseFolder, folder);
+    DocumentFileDialog dialog(parent, DocumentFileDialog::Purpose::moveTo, folder);
     return run(dialog);
 }
 

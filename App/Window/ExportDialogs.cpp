@@ -1,14 +1,11 @@
 #include "App/Window/ExportDialogs.h"
 
 #include "App/Export/ExportWords.h"
+#include "App/Shell/DocumentFileDialog.h"
 
-#include <QDialog>
-#include <QFileDialog>
-#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace vorla {
 
@@ -20,41 +17,14 @@ public:
 
     void chooseFolder(const QString &message, const std::optional<QString> &start,
                       std::function<void(const std::optional<QString> &)> chosen) override {
-        // Qt's file dialog has no place for a message: it sits, as a plain widget, under a label of its own.
-        auto *sheet = new QDialog(m_window);
-        sheet->setWindowTitle(QStringLiteral("Export"));
-        sheet->setWindowModality(Qt::WindowModal);
-        sheet->setAttribute(Qt::WA_DeleteOnClose);
-        auto *layout = new QVBoxLayout(sheet);
-        auto *label = new QLabel(message);
-        label->setTextFormat(Qt::PlainText);
-        layout->addWidget(label);
-        auto *panel = new QFileDialog;
-        panel->setWindowFlags(Qt::Widget);
-        panel->setOption(QFileDialog::DontUseNativeDialog);
-        panel->setOption(QFileDialog::ShowDirsOnly);
-        panel->setFileMode(QFileDialog::Directory);
-        panel->setAcceptMode(QFileDialog::AcceptOpen);
-        panel->setLabelText(QFileDialog::Accept, QStringLiteral("Export"));
-        if (start)
-            panel->setDirectory(*start);
-        layout->addWidget(panel);
-        // The panel's buttons and the sheet's own closing both end here; the answer is given once.
-        auto answer = std::make_shared<std::function<void(const std::optional<QString> &)>>(std::move(chosen));
-        auto finish = [sheet, answer](const std::optional<QString> &folder) {
-            if (const auto give = std::exchange(*answer, nullptr)) {
-                sheet->close();
-                give(folder);
-            }
-        };
-        QObject::connect(panel, &QDialog::finished, sheet, [panel, finish](int result) {
-            const QStringList folders = panel->selectedFiles();
-            finish(result == QDialog::Accepted && !folders.isEmpty() ? std::optional(folders.constFirst())
-                                                                       : std::nullopt);
+        auto *panel =
+            new DocumentFileDialog(m_window, DocumentFileDialog::Purpose::exportTo, start.value_or(QString()));
+        panel->setAttribute(Qt::WA_DeleteOnClose);
+        panel->setMessage(message);
+        QObject::connect(panel, &QDialog::finished, panel, [panel, chosen = std::move(chosen)](int result) {
+            chosen(result == QDialog::Accepted ? std::optional(panel->chosenPath()) : std::nullopt);
         });
-        QObject::connect(sheet, &QDialog::finished, sheet, [finish] { finish(std::nullopt); });
-        sheet->resize(720, 480);
-        sheet->open();
+        panel->open();
     }
 
     void askReplacing(const QStringList &existing, const QString &folder,

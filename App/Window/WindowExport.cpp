@@ -6,6 +6,7 @@
 #include "App/Previews/WallpaperLibrary.h"
 #include "App/Shell/QueuedResult.h"
 #include "App/Window/WindowState.h"
+#include "Platform/FileName.h"
 #include "Rendering/IconExporter.h"
 #include "Rendering/SystemProcessRunner.h"
 
@@ -70,9 +71,14 @@ void WindowExport::exportNow() {
     if (planned.isEmpty() || !m_session || m_session->isRunning() || !services || !services->ictool())
         return;
     const std::optional<QString> icon = m_state->document() ? m_state->document()->path() : std::nullopt;
-    std::optional<QString> start;
-    if (icon)
-        start = ExportFolders::fromRawValue(services->settings()->exportFolders()).folder(*icon);
+    // The folder last exported to, else the document's own; a document never saved starts where documents were last
+    // opened or saved, never in the folder the editor happened to be started from.
+    std::optional<QString> start =
+        icon ? ExportFolders::fromRawValue(services->settings()->exportFolders()).folder(*icon) : std::nullopt;
+    if (!start && icon)
+        start = FileName::absolute(*icon + QStringLiteral("/.."));
+    else if (!start && !services->settings()->lastBundleFolder().isEmpty())
+        start = services->settings()->lastBundleFolder();
     Capture capture{planned, m_state->editor().bundle(), m_state->tint(), *services->ictool(), icon};
     m_dialogs->chooseFolder(ExportWords::summary(planned), start,
                             [self = QPointer(this), capture = std::move(capture)](const std::optional<QString> &folder) {

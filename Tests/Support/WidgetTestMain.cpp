@@ -12,6 +12,9 @@ int main(int argc, char **argv) {
     // user's. Set before anything reads it: GLib keeps the first value it reads for the whole run.
     const QTemporaryDir data;
     qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    // Likewise settings: Qt's file dialog keeps its folders and views in the user's configuration.
+    const QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

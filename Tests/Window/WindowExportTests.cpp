@@ -207,10 +207,12 @@ TEST(WindowExport, ASecondExportWhileOneRunsIsRefusedAndTheFirstGoesOn) {
 TEST(WindowExport, ThePanelSummarisesThePlanAndStartsInTheFolderRememberedForTheDocument) {
     ExportWindow window;
     window.choose({Rendition::default_, Rendition::dark}, {ExportSize::x1, ExportSize::homeScreen});
+    window.settings().setLastBundleFolder(QStringLiteral("/elsewhere"));
     window.flow->exportFromMenu();
     ASSERT_EQ(window.dialogs->panels, 1);
     EXPECT_EQ(window.dialogs->message, "Export 22 images of \u201CWeather\u201D");
-    EXPECT_EQ(window.dialogs->start, std::nullopt);
+    // Nothing remembered yet: the bundle's own folder.
+    EXPECT_EQ(window.dialogs->start, "/icons");
 
     ExportFolders folders;
     folders.folders.insert(QStringLiteral("/icons/Weather.icon"), QStringLiteral("/exports/weather"));
@@ -322,12 +324,19 @@ TEST(WindowExport, FilesAlreadyThereAreReplacedKeptBesideOrLeftAlone) {
     }
 }
 
-TEST(WindowExport, AnUnsavedDocumentOpensNoFolderAndRemembersNone) {
+TEST(WindowExport, AnUnsavedDocumentStartsWhereDocumentsWereLastAndRemembersNone) {
     QTemporaryDir folder;
     ExportWindow window(threeGroupsWithoutBackdrop(), std::nullopt);
     window.flow->exportFromMenu();
     ASSERT_EQ(window.dialogs->panels, 1);
+    // No folder known: the dialog's own choice.
     EXPECT_EQ(window.dialogs->start, std::nullopt);
+    window.dialogs->chosen(std::nullopt);
+
+    window.settings().setLastBundleFolder(QStringLiteral("/icons/drafts"));
+    window.flow->exportFromMenu();
+    ASSERT_EQ(window.dialogs->panels, 2);
+    EXPECT_EQ(window.dialogs->start, "/icons/drafts");
     window.dialogs->chosen(folder.path());
     window.settle();
     EXPECT_EQ(window.exportCount(), 1);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace vorla {
+
+// What a path chosen in the document dialog means. A ".icon" folder is a document there: it is opened or saved
+// over, never shown as a folder, and never a folder to move another document into.
+class DocumentChoice {
+public:
+    enum class Purpose {
+        open,         // a bundle to open
+        save,         // where to save a bundle
+        chooseFolder, // a folder to move a bundle or export images into
+    };
+    enum class Step {
+        choose,     // the dialog ends with `path`
+        showFolder, // the dialog shows the folder `path`
+        refuse,     // the dialog stays and says `problem`
+    };
+
+    Step step = Step::refuse;
+    QString path;
+    QString problem;
+
+    // `path` is absolute and clean.
+    static DocumentChoice of(Purpose purpose, const QString &path);
+    // The bundle a path names: the ".icon" folder itself (links followed), or the one an "icon.json" is in.
+    static std::optional<QString> bundleOf(const QString &path);
+    // The folder to show first: `wanted`, else its nearest enclosing folder that Qt can list, else home.
+    static QString startFolder(const QString &wanted);
+
+    friend bool operator==(const DocumentChoice &, const DocumentChoice &) = default;
+};
+
+} // namespace vorla

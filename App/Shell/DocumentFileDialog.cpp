@@ -1,0 +1,257 @@
+#include "App/Shell/DocumentFileDialog.h"
+
+#include "App/Shell/FilePlaces.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QCompleter>
+#include <QDialogButtonBox>
+#include <QFileIconProvider>
+#include <QFileSystemModel>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QSplitter>
+
+namespace vorla {
+
+namespace {
+
+bool isBundle(const QFileInfo &info) {
+    return info.fileName().endsWith(QLatin1String(".icon")) && info.isDir();
+}
+
+// Bundles show as documents: the application's icon, and "Icon" as their kind.
+class BundleIcons : public QFileIconProvider {
+public:
+    BundleIcons()
+        : m_bundle(QApplication::windowIcon().isNull() ? QFileIconProvider::icon(File) : QApplication::windowIcon()) {}
+
+    using QFileIconProvider::icon;
+    QIcon icon(const QFileInfo &info) const override {
+        return isBundle(info) ? m_bundle : QFileIconProvider::icon(info);
+    }
+    QString type(const QFileInfo &info) const override {
+        return isBundle(info) ? QApplication::translate("DocumentFileDialog", "Icon") : QFileIconProvider::type(info);
+    }
+
+private:
+    QIcon m_bundle;
+};
+
+// Shared by every dialog and never destroyed: Qt's listing thread may still ask it for an icon while a dialog goes.
+QAbstractFileIconProvider *bundleIcons() {
+    static auto *provider = new BundleIcons;
+    return provider;
+}
+
+// Choosing a folder, bundles are left out: a document is no place to put another.
+class FolderTargets : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    // Qt's file model sorts folders first and names as people count; the proxy keeps its order.
+    void sort(int column, Qt::SortOrder order) override { sourceModel()->sort(column, order); }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex &parent) const override {
+        const auto *files = static_cast<const QFileSystemModel *>(sourceModel());
+        const QModelIndex index = files->index(row, 0, parent);
+        return !(files->isDir(index) && files->fileName(index).endsWith(QLatin1String(".icon")));
+    }
+};
+
+DocumentChoice::Purpose choicePurpose(DocumentFileDialog::Purpose purpose) {
+    switch (purpose) {
+    case DocumentFileDialog::Purpose::open:
+        return DocumentChoice::Purpose::open;
+    case DocumentFileDialog::Purpose::save:
+        return DocumentChoice::Purpose::save;
+    case DocumentFileDialog::Purpose::moveTo:
+    case DocumentFileDialog::Purpose::exportTo:
+        break;
+    }
+    return DocumentChoice::Purpose::chooseFolder;
+}
+
+} // namespace
+
+DocumentFileDialog::DocumentFileDialog(QWidget *parent, Purpose purpose, const QString &folder)
+    : QFileDialog(parent), m_purpose(choicePurpose(purpose)) {
+    setOption(DontUseNativeDialog);
+    setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    setIconProvider(bundleIcons());
+    m_name = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    switch (purpose) {
+    case Purpose::open:
+        setFileMode(ExistingFile);
+        setNameFilter(tr("Icons (*.icon)"));
+        setWindowTitle(tr("Open"));
+        break;
+    case Purpose::save:
+        setAcceptMode(AcceptSave);
+        setFileMode(AnyFile);
+        // The document controller asks before a bundle is replaced.
+        setOption(DontConfirmOverwrite);
+        setNameFilter(tr("Icons (*.icon)"));
+        setWindowTitle(tr("Save As"));
+        connect(this, &QFileDialog::currentChanged, this, &DocumentFileDialog::nameBundlePicked);
+        connect(m_name, &QLineEdit::textChanged, this, &DocumentFileDialog::relabelSave);
+        break;
+    case Purpose::moveTo:
+    case Purpose::exportTo:
+        setFileMode(Directory);
+        setOption(ShowDirsOnly);
+        setProxyModel(new FolderTargets(this));
+        if (purpose == Purpose::exportTo)
+            setLabelText(Accept, tr("Export"));
+        setWindowTitle(purpose == Purpose::moveTo ? tr("Move To") : tr("Export"));
+        break;
+    }
+    setSidebarUrls(FilePlaces::places(FilePlaces::current()));
+    setDirectory(DocumentChoice::startFolder(folder));
+    // Room for the places' names and a few columns; a wider sidebar the user made stays.
+    resize(std::max(width(), 780), std::max(height(), 480));
+    if (auto *splitter = findChild<QSplitter *>(QStringLiteral("splitter"));
+        splitter && splitter->sizes().value(0) < 150)
+        splitter->setSizes({150, width() - 150});
+
+    // Qt offers hidden entries in the context menu only; file managers and the desktop's choosers use Ctrl+H.
+    if (QAction *hidden = findChild<QAction *>(QStringLiteral("qt_show_hidden_action"))) {
+        hidden->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+        addAction(hidden);
+    }
+    for (const char *name : {"listView", "treeView"}) {
+        if (auto *view = findChild<QAbstractItemView *>(QLatin1String(name))) {
+            m_views.append(view);
+            view->installEventFilter(this);
+            view->viewport()->installEventFilter(this);
+        }
+    }
+    // Any other way into a bundle (a place or a recent folder naming one) ends the same as choosing it.
+    connect(this, &QFileDialog::directoryEntered, this, [this](const QString &path) {
+        if (DocumentChoice::bundleOf(path))
+            take(DocumentChoice::of(m_purpose, path));
+    });
+}
+
+void DocumentFileDialog::proposeName(const QString &name) {
+    m_proposedName = name;
+    m_name->setText(name);
+    // The name without its extension, ready to be typed over.
+    m_name->setSelection(0, name.endsWith(QLatin1String(".icon")) ? name.size() - 5 : name.size());
+}
+
+void DocumentFileDialog::setMessage(const QString &message) {
+    // Qt's dialog has no place for a message: its rows move down one for a line of its own above them.
+    auto *grid = qobject_cast<QGridLayout *>(layout());
+    if (!grid)
+        return;
+    struct Placed {
+        QLayoutItem *item;
+        int row, column, rows, columns;
+    };
+    QList<Placed> placed;
+    int columns = 1;
+    while (grid->count() > 0) {
+        Placed entry{};
+        grid->getItemPosition(0, &entry.row, &entry.column, &entry.rows, &entry.columns);
+        entry.item = grid->takeAt(0);
+        columns = std::max(columns, entry.column + entry.columns);
+        placed.append(entry);
+    }
+    auto *label = new QLabel(message, this);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    grid->addWidget(label, 0, 0, 1, columns);
+    for (const Placed &entry : std::as_const(placed))
+        grid->addItem(entry.item, entry.row + 1, entry.column, entry.rows, entry.columns);
+}
+
+void DocumentFileDialog::accept() {
+    // Qt's own way up a folder.
+    if (m_name->text() == QLatin1String(".."))
+        return QFileDialog::accept();
+    const QStringList files = selectedFiles();
+    if (!files.isEmpty())
+        take(DocumentChoice::of(m_purpose, QDir::cleanPath(files.constFirst())));
+}
+
+bool DocumentFileDialog::eventFilter(QObject *watched, QEvent *event) {
+    for (QAbstractItemView *view : std::as_const(m_views)) {
+        QModelIndex index;
+        if (watched == view && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                index = view->currentIndex();
+        } else if (watched == view->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+            index = view->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+        }
+        if (!index.isValid())
+            continue;
+        if (const std::optional<QString> bundle =
+                DocumentChoice::bundleOf(index.data(QFileSystemModel::FilePathRole).toString())) {
+            take(DocumentChoice::of(m_purpose, *bundle));
+            return true;
+        }
+    }
+    return QFileDialog::eventFilter(watched, event);
+}
+
+void DocumentFileDialog::take(const DocumentChoice &choice) {
+    switch (choice.step) {
+    case DocumentChoice::Step::choose:
+        m_chosen = choice.path;
+        QDialog::accept();
+        break;
+    case DocumentChoice::Step::showFolder: {
+        // A folder named in the field has been gone into: the field is free again (saving, for the name proposed).
+        const bool named = QDir::cleanPath(directory().absoluteFilePath(m_name->text())) == choice.path;
+        setDirectory(choice.path);
+        if (m_purpose != DocumentChoice::Purpose::save)
+            m_name->clear();
+        else if (named)
+            m_name->setText(m_proposedName);
+        // Nothing is being typed any more: no completions hang below the emptied field.
+        if (QCompleter *completer = m_name->completer())
+            completer->popup()->hide();
+        break;
+    }
+    case DocumentChoice::Step::refuse: {
+        auto *box = new QMessageBox(QMessageBox::Warning, windowTitle(), choice.problem, QMessageBox::Ok, this);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::WindowModal);
+        box->open();
+        break;
+    }
+    }
+}
+
+void DocumentFileDialog::nameBundlePicked(const QString &path) {
+    if (m_name->hasFocus())
+        return;
+    if (DocumentChoice::bundleOf(path) == path) {
+        m_pickedName = QFileInfo(path).fileName();
+        m_name->setText(m_pickedName);
+    } else if (!m_pickedName.isEmpty() && m_name->text() == m_pickedName) {
+        // Away from the bundle picked, the field proposes the new name again.
+        m_name->setText(m_proposedName);
+    }
+}
+
+void DocumentFileDialog::relabelSave() {
+    // Qt's button reads "Open" while a folder is picked; a bundle picked is saved over.
+    const QStringList files = selectedFiles();
+    auto *buttons = findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+    QPushButton *save = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
+    if (save && !files.isEmpty() && DocumentChoice::bundleOf(QDir::cleanPath(files.constFirst())))
+        save->setText(tr("&Save"));
+}
+
+} // namespace vorla

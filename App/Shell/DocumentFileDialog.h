@@ -1,0 +1,54 @@
+#pragma once
+
+#include "App/Shell/DocumentChoice.h"
+
+#include <QFileDialog>
+#include <QList>
+
+class QAbstractItemView;
+class QLineEdit;
+
+namespace vorla {
+
+// Qt's own file dialog (never the platform's: a bundle must behave as a document) for Open, Save As, Move To and
+// the export folder, its places in the sidebar. A ".icon" folder shows as a document; choosing it (a double click,
+// Return, a typed path, or an "icon.json" in it) opens or saves over it and never steps into it. Back and forward,
+// New Folder, hidden entries (Ctrl+H), completion and a listing away from the GUI thread are Qt's.
+class DocumentFileDialog : public QFileDialog {
+    Q_OBJECT
+public:
+    enum class Purpose { open, save, moveTo, exportTo };
+
+    // Starts in `folder`, or the nearest folder Qt can list.
+    DocumentFileDialog(QWidget *parent, Purpose purpose, const QString &folder);
+
+    // Saving: the name the field proposes, its extension left unselected.
+    void proposeName(const QString &name);
+    // A line above the folders, saying what the choice is for.
+    void setMessage(const QString &message);
+    // The bundle or folder chosen, once accepted.
+    QString chosenPath() const { return m_chosen; }
+
+public slots:
+    // The path typed, else the entry selected, else (choosing a folder) the folder shown.
+    void accept() override;
+
+protected:
+    // Return or a double click on a bundle chooses it before Qt's view could step into it.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void take(const DocumentChoice &choice);
+    // Saving, a bundle picked is named in the field and the button saves over it.
+    void nameBundlePicked(const QString &path);
+    void relabelSave();
+
+    DocumentChoice::Purpose m_purpose;
+    QLineEdit *m_name;
+    QList<QAbstractItemView *> m_views;
+    QString m_proposedName;
+    QString m_pickedName;
+    QString m_chosen;
+};
+
+} // namespace vorla

@@ -1,0 +1,92 @@
+#include "App/Shell/FilePlaces.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QStorageInfo>
+
+#include <algorithm>
+
+namespace vorla {
+
+namespace {
+
+bool isWithin(const QString &path, const QString &folder) {
+    return path == folder || path.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
+}
+
+} // namespace
+
+QStringList FilePlaces::bookmarkedFolders(const QByteArray &text) {
+    QStringList folders;
+    for (const QByteArray &line : text.split('\n')) {
+        // The label, if any, follows the first space; the address itself has its spaces escaped.
+        const QByteArray address = line.trimmed().split(' ').constFirst();
+        const QUrl url(QString::fromUtf8(address), QUrl::StrictMode);
+        if (url.isValid() && url.isLocalFile() && url.host().isEmpty())
+            folders.append(QDir::cleanPath(url.toLocalFile()));
+    }
+    return folders;
+}
+
+bool FilePlaces::isUserVolume(const Volume &volume, const QString &home) {
+    // Kernel and memory file systems, snap packages' images and the desktop's own helper mounts.
+    static const QList<QByteArray> systemTypes = {
+        "autofs",  "binfmt_misc", "bpf",      "cgroup",          "cgroup2",     "configfs",   "debugfs",
+        "devpts",  "devtmpfs",    "efivarfs", "fusectl",         "hugetlbfs",   "mqueue",     "nsfs",
+        "overlay", "proc",        "pstore",   "ramfs",           "rpc_pipefs",  "securityfs", "squashfs",
+        "sysfs",   "tmpfs",       "tracefs",  "fuse.gvfsd-fuse", "fuse.portal", "fuse.lxcfs"};
+    // Where the running system keeps its own parts; removable media mounted under /run/media are the user's.
+    static const QStringList systemFolders = {QStringLiteral("/boot"), QStringLiteral("/dev"), QStringLiteral("/etc"),
+                                              QStringLiteral("/proc"), QStringLiteral("/run"), QStringLiteral("/snap"),
+                                              QStringLiteral("/sys"),  QStringLiteral("/tmp"), QStringLiteral("/usr"),
+                                              QStringLiteral("/var")};
+    const QString root = QDir::cleanPath(volume.rootPath);
+    if (!volume.ready || root.isEmpty() || root == QDir::rootPath() || systemTypes.contains(volume.fileSystemType))
+        return false;
+    if (isWithin(root, QStringLiteral("/run/media")))
+        return root != QStringLiteral("/run/media");
+    // A volume that holds home is reached through home; one hidden in a dot folder is kept out of sight on purpose.
+    if (isWithin(home, root) || root.contains(QLatin1String("/.")))
+        return false;
+    return std::none_of(systemFolders.begin(), systemFolders.end(),
+                        [&](const QString &folder) { return isWithin(root, folder); });
+}
+
+QList<QUrl> FilePlaces::places(const Sources &sources) {
+    QStringList folders{sources.home};
+    folders += sources.standardFolders;
+    folders += bookmarkedFolders(sources.bookmarks);
+    for (const Volume &volume : sources.volumes) {
+        if (isUserVolume(volume, sources.home))
+            folders.append(QDir::cleanPath(volume.rootPath));
+    }
+    QList<QUrl> urls;
+    for (const QString &folder : std::as_const(folders)) {
+        const QUrl url = QUrl::fromLocalFile(folder);
+        if (!folder.isEmpty() && !urls.contains(url) && QFileInfo(folder).isDir())
+            urls.append(url);
+    }
+    // Qt's own place for the whole computer: its disks, from "/".
+    urls.append(QUrl(QStringLiteral("file:")));
+    return urls;
+}
+
+FilePlaces::Sources FilePlaces::current() {
+    Sources sources;
+    sources.home = QDir::homePath();
+    for (const auto location : {QStandardPaths::DesktopLocation, QStandardPaths::DocumentsLocation,
+                                QStandardPaths::PicturesLocation, QStandardPaths::DownloadLocation})
+        sources.standardFolders.append(QStandardPaths::writableLocation(location));
+    QFile bookmarks(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                    QStringLiteral("/gtk-3.0/bookmarks"));
+    if (bookmarks.open(QIODevice::ReadOnly))
+        sources.bookmarks = bookmarks.readAll();
+    for (const QStorageInfo &storage : QStorageInfo::mountedVolumes())
+        sources.volumes.append(
+            {storage.rootPath(), storage.device(), storage.fileSystemType(), storage.isValid() && storage.isReady()});
+    return sources;
+}
+
+} // namespace vorla

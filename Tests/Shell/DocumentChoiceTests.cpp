@@ -1,0 +1,116 @@
+#include "App/Shell/DocumentChoice.h"
+#include "Platform/FileName.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace vorla;
+
+namespace {
+
+using ChoicePurpose = DocumentChoice::Purpose;
+using ChoiceStep = DocumentChoice::Step;
+
+// A folder with a bundle (and a link to it), a plain folder, a file and a file posing as a bundle.
+class DocumentChoiceTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QDir(m_folder.path()).mkpath(QStringLiteral("Health.icon/Assets")));
+        ASSERT_TRUE(QDir(m_folder.path()).mkpath(QStringLiteral("Plain")));
+        for (const char *file : {"Health.icon/icon.json", "notes.txt", "Flat.icon", "Plain/icon.json"}) {
+            QFile made(path(file));
+            ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+        }
+        ASSERT_TRUE(QFile::link(path("Health.icon"), path("Linked.icon")));
+    }
+
+    QString path(const char *name) const { return m_folder.filePath(QString::fromUtf8(name)); }
+
+    QTemporaryDir m_folder;
+};
+
+} // namespace
+
+TEST_F(DocumentChoiceTest, EachPathMeansWhatItsPurposeMakesOfIt) {
+    struct Case {
+        ChoicePurpose purpose;
+        const char *chosen;
+        ChoiceStep step;
+        const char *path; // for choose and showFolder; "" is the fixture folder itself
+    };
+    const Case cases[] = {
+        // Opening: a bundle, or its icon.json, is opened; a folder is shown.
+        {ChoicePurpose::open, "Health.icon", ChoiceStep::choose, "Health.icon"},
+        {ChoicePurpose::open, "Health.icon/icon.json", ChoiceStep::choose, "Health.icon"},
+        {ChoicePurpose::open, "Linked.icon", ChoiceStep::choose, "Linked.icon"},
+        {ChoicePurpose::open, "Plain", ChoiceStep::showFolder, "Plain"},
+        {ChoicePurpose::open, "Plain/icon.json", ChoiceStep::refuse, nullptr},
+        {ChoicePurpose::open, "Health.icon/Assets", ChoiceStep::refuse, nullptr},
+        {ChoicePurpose::open, "Flat.icon", ChoiceStep::refuse, nullptr},
+        {ChoicePurpose::open, "notes.txt", ChoiceStep::refuse, nullptr},
+        {ChoicePurpose::open, "Missing", ChoiceStep::refuse, nullptr},
+        // Saving: a bundle is saved over; a folder is shown; any other name gets its extension.
+        {ChoicePurpose::save, "Health.icon", ChoiceStep::choose, "Health.icon"},
+        {ChoicePurpose::save, "Health.icon/icon.json", ChoiceStep::choose, "Health.icon"},
+        {ChoicePurpose::save, "Plain", ChoiceStep::showFolder, "Plain"},
+        {ChoicePurpose::save, "Copy", ChoiceStep::choose, "Copy.icon"},
+        {ChoicePurpose::save, "Plain/Copy.icon", ChoiceStep::choose, "Plain/Copy.icon"},
+        {ChoicePurpose::save, "Flat.icon", ChoiceStep::choose, "Flat.icon"},
+        {ChoicePurpose::save, "Fresh/Copy", ChoiceStep::refuse, nullptr},
+        {ChoicePurpose::save, "Health.icon/Assets/Copy", ChoiceStep::refuse, nullptr},
+        // Choosing a folder: a folder is chosen; a bundle is no folder, its own folder is shown.
+        {ChoicePurpose::chooseFolder, "Plain", ChoiceStep::choose, "Plain"},
+        {ChoicePurpose::chooseFolder, "Health.icon", ChoiceStep::showFolder, ""},
+        {ChoicePurpose::chooseFolder, "Health.icon/icon.json", ChoiceStep::showFolder, ""},
+        {ChoicePurpose::chooseFolder, "Health.icon/Assets", ChoiceStep::refuse, nullptr},
+        {ChoicePurpose::chooseFolder, "notes.txt", ChoiceStep::refuse, nullptr},
+        {ChoicePurpose::chooseFolder, "Missing", ChoiceStep::refuse, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.purpose)) + " " + c.chosen);
+        const DocumentChoice choice = DocumentChoice::of(c.purpose, path(c.chosen));
+        EXPECT_EQ(choice.step, c.step);
+        if (c.step == ChoiceStep::refuse) {
+            EXPECT_FALSE(choice.problem.isEmpty());
+        } else {
+            EXPECT_EQ(choice.path, QDir::cleanPath(path(c.path)));
+        }
+    }
+}
+
+TEST_F(DocumentChoiceTest, RefusalsNameWhatWasChosen) {
+    EXPECT_EQ(DocumentChoice::of(ChoicePurpose::save, path("Fresh/Copy")).problem, "There is no folder “Fresh”.");
+    EXPECT_EQ(DocumentChoice::of(ChoicePurpose::open, path("notes.txt")).problem, "“notes.txt” is not an icon.");
+    EXPECT_EQ(DocumentChoice::of(ChoicePurpose::chooseFolder, path("Missing")).problem,
+              "There is nothing named “Missing” there.");
+    EXPECT_EQ(DocumentChoice::of(ChoicePurpose::open, path("Health.icon/Assets")).problem,
+              "“Assets” is inside the icon “Health.icon”.");
+}
+
+TEST_F(DocumentChoiceTest, TheDialogStartsInTheNearestFolderQtCanList) {
+    const QByteArray native = QFile::encodeName(m_folder.path()) + "/caf\xe9";
+    ASSERT_EQ(::mkdir(native.constData(), 0755), 0);
+    struct Case {
+        QString wanted;
+        QString shown;
+    };
+    const Case cases[] = {
+        {path("Plain"), path("Plain")},
+        {path("Plain/gone/deeper"), path("Plain")},
+        {path("Health.icon"), m_folder.path()},
+        {path("Health.icon/Assets"), m_folder.path()},
+        {FileName::decode(native), m_folder.path()},
+        {QString(), QDir::homePath()},
+        {QStringLiteral("relative/folder"), QDir::homePath()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.wanted.toStdString());
+        EXPECT_EQ(DocumentChoice::startFolder(c.wanted), c.shown);
+    }
+}

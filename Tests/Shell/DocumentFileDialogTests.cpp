@@ -1,0 +1,229 @@
+#include "App/Shell/DocumentFileDialog.h"
+
+#include <QAbstractItemView>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace vorla;
+
+namespace {
+
+using DialogPurpose = DocumentFileDialog::Purpose;
+
+// A folder holding a bundle with its artwork, a plain folder and a hidden one; the dialog shown on it.
+class DocumentFileDialogTest : public testing::Test {
+protected:
+    void SetUp() override {
+        for (const char *folder : {"Health.icon/Assets", "Plain/Inner", ".hidden"})
+            ASSERT_TRUE(QDir(m_folder.path()).mkpath(QString::fromUtf8(folder)));
+        for (const char *file : {"Health.icon/icon.json", "Health.icon/Assets/art.svg"}) {
+            QFile made(path(file));
+            ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+        }
+    }
+
+    QString path(const char *name) const { return QDir::cleanPath(m_folder.filePath(QString::fromUtf8(name))); }
+
+    std::unique_ptr<DocumentFileDialog> shown(DialogPurpose purpose) {
+        auto dialog = std::make_unique<DocumentFileDialog>(nullptr, purpose, m_folder.path());
+        if (purpose == DialogPurpose::save)
+            dialog->proposeName(QStringLiteral("Untitled.icon"));
+        // Every row the file model ever gets inside the bundle: it is never listed, shown or not.
+        auto *files = dialog->findChild<QFileSystemModel *>();
+        QObject::connect(files, &QAbstractItemModel::rowsInserted, files, [this](const QModelIndex &parent) {
+            if (parent.data(QFileSystemModel::FilePathRole).toString().startsWith(path("Health.icon")))
+                ++m_rowsInBundle;
+        });
+        dialog->open();
+        return dialog;
+    }
+
+    // The view shown: list or details, as the user last left Qt's dialog.
+    static QAbstractItemView *list(DocumentFileDialog &dialog) {
+        return dialog.findChild<QAbstractItemView *>(dialog.viewMode() == QFileDialog::List ? "listView" : "treeView");
+    }
+    static QLineEdit *field(DocumentFileDialog &dialog) { return dialog.findChild<QLineEdit *>("fileNameEdit"); }
+
+    // The names the list shows, once Qt's listing thread has delivered `awaited`.
+    static QStringList listed(DocumentFileDialog &dialog, const QString &awaited = QStringLiteral("Plain")) {
+        QAbstractItemView *view = list(dialog);
+        const auto names = [view] {
+            QStringList found;
+            for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+                found.append(view->model()->index(row, 0, view->rootIndex()).data().toString());
+            return found;
+        };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return names().contains(awaited); })) << awaited.toStdString();
+        return names();
+    }
+
+    static QModelIndex row(DocumentFileDialog &dialog, const QString &name) {
+        listed(dialog, name);
+        QAbstractItemView *view = list(dialog);
+        const QModelIndexList found = view->model()->match(view->model()->index(0, 0, view->rootIndex()),
+                                                           Qt::DisplayRole, name, 1, Qt::MatchExactly);
+        return found.value(0);
+    }
+
+    static void type(DocumentFileDialog &dialog, const QString &text) {
+        QLineEdit *edit = field(dialog);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+
+    QTemporaryDir m_folder;
+    int m_rowsInBundle = 0;
+};
+
+} // namespace
+
+TEST_F(DocumentFileDialogTest, ReturnOrADoubleClickOnABundleChoosesItAndNeverListsWhatItHolds) {
+    for (const DialogPurpose purpose : {DialogPurpose::open, DialogPurpose::save}) {
+        for (const bool doubleClick : {false, true}) {
+            SCOPED_TRACE(std::to_string(int(purpose)) + (doubleClick ? " double click" : " Return"));
+            m_rowsInBundle = 0;
+            auto dialog = shown(purpose);
+            const QModelIndex bundle = row(*dialog, "Health.icon");
+            ASSERT_TRUE(bundle.isValid());
+            QAbstractItemView *view = list(*dialog);
+            view->setCurrentIndex(bundle);
+            if (doubleClick)
+                QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(bundle).center());
+            else
+                QTest::keyClick(view, Qt::Key_Return);
+            EXPECT_EQ(dialog->result(), QDialog::Accepted);
+            EXPECT_EQ(dialog->chosenPath(), path("Health.icon"));
+            EXPECT_EQ(dialog->directory().absolutePath(), QDir::cleanPath(m_folder.path()));
+            QTest::qWait(50);
+            EXPECT_EQ(m_rowsInBundle, 0);
+        }
+    }
+}
+
+TEST_F(DocumentFileDialogTest, ATypedPathIsOpenedSavedOverShownOrChosenByPurpose) {
+    struct Case {
+        DialogPurpose purpose;
+        const char *typed;
+        const char *chosen;    // none: the dialog stays
+        const char *shown;     // the folder shown after
+        const char *fieldText; // what the name field holds after, when the dialog stays
+    };
+    const Case cases[] = {
+        {DialogPurpose::open, "Health.icon", "Health.icon", "", ""},
+        {DialogPurpose::open, "Health.icon/icon.json", "Health.icon", "", ""},
+        {DialogPurpose::open, "Plain", nullptr, "Plain", ""},
+        {DialogPurpose::save, "Health.icon", "Health.icon", "", ""},
+        {DialogPurpose::save, "Copy", "Copy.icon", "", ""},
+        {DialogPurpose::save, "Plain", nullptr, "Plain", "Untitled.icon"},
+        {DialogPurpose::moveTo, "Plain", "Plain", "", ""},
+        {DialogPurpose::moveTo, "Plain/Inner", "Plain/Inner", "", ""},
+        {DialogPurpose::moveTo, "Health.icon", nullptr, "", ""},
+        {DialogPurpose::exportTo, "Plain", "Plain", "", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.purpose)) + " " + c.typed);
+        m_rowsInBundle = 0;
+        auto dialog = shown(c.purpose);
+        listed(*dialog);
+        type(*dialog, QString::fromUtf8(c.typed));
+        EXPECT_EQ(dialog->directory().absolutePath(), path(c.shown));
+        // Completing a path typed into the bundle looks inside it; nothing else does.
+        if (!QByteArray(c.typed).startsWith("Health.icon/"))
+            EXPECT_EQ(m_rowsInBundle, 0);
+        if (c.chosen) {
+            EXPECT_EQ(dialog->result(), QDialog::Accepted);
+            EXPECT_EQ(dialog->chosenPath(), path(c.chosen));
+        } else {
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_EQ(field(*dialog)->text(), QString::fromUtf8(c.fieldText));
+        }
+    }
+}
+
+TEST_F(DocumentFileDialogTest, SavingIntoAFolderNotMadeYetIsRefusedInPlace) {
+    auto dialog = shown(DialogPurpose::save);
+    listed(*dialog);
+    type(*dialog, QStringLiteral("Fresh/Copy"));
+    EXPECT_TRUE(dialog->isVisible());
+    auto *box = dialog->findChild<QMessageBox *>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "There is no folder “Fresh”.");
+    EXPECT_FALSE(QFileInfo::exists(path("Fresh")));
+}
+
+TEST_F(DocumentFileDialogTest, SavingABundlePickedNamesItAndTheButtonSavesOverIt) {
+    auto dialog = shown(DialogPurpose::save);
+    QAbstractItemView *view = list(*dialog);
+    const QModelIndex bundle = row(*dialog, "Health.icon");
+    // As a click does; while the field has the focus, what is typed there stays.
+    view->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([view] { return view->hasFocus(); }));
+    view->setCurrentIndex(bundle);
+    EXPECT_EQ(field(*dialog)->text(), "Health.icon");
+    QPushButton *save = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Save);
+    EXPECT_EQ(save->text(), "&Save");
+
+    // Picking a folder after it proposes the new name again.
+    view->setCurrentIndex(row(*dialog, "Plain"));
+    EXPECT_EQ(field(*dialog)->text(), "Untitled.icon");
+
+    view->setCurrentIndex(row(*dialog, "Health.icon"));
+    save->click();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(dialog->chosenPath(), path("Health.icon"));
+}
+
+TEST_F(DocumentFileDialogTest, ChoosingAFolderListsNoBundleAndTakesTheFolderSelectedElseTheOneShown) {
+    for (const DialogPurpose purpose : {DialogPurpose::moveTo, DialogPurpose::exportTo}) {
+        SCOPED_TRACE(int(purpose));
+        auto dialog = shown(purpose);
+        EXPECT_FALSE(listed(*dialog).contains("Health.icon"));
+        QPushButton *choose = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open);
+        ASSERT_NE(choose, nullptr);
+        list(*dialog)->setCurrentIndex(row(*dialog, "Plain"));
+        choose->click();
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+        EXPECT_EQ(dialog->chosenPath(), path("Plain"));
+
+        auto nothingPicked = shown(purpose);
+        listed(*nothingPicked);
+        nothingPicked->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open)->click();
+        EXPECT_EQ(nothingPicked->chosenPath(), QDir::cleanPath(m_folder.path()));
+    }
+}
+
+TEST_F(DocumentFileDialogTest, CtrlHShowsAndHidesHiddenFolders) {
+    auto dialog = shown(DialogPurpose::open);
+    EXPECT_FALSE(listed(*dialog).contains(".hidden"));
+    QTest::keyClick(list(*dialog), Qt::Key_H, Qt::ControlModifier);
+    EXPECT_TRUE(listed(*dialog, ".hidden").contains(".hidden"));
+    QTest::keyClick(list(*dialog), Qt::Key_H, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !listed(*dialog).contains(".hidden"); }));
+    EXPECT_FALSE(listed(*dialog).contains(".hidden"));
+}
+
+TEST_F(DocumentFileDialogTest, TheExportMessageStandsAboveTheFolders) {
+    auto dialog = shown(DialogPurpose::exportTo);
+    dialog->setMessage(QStringLiteral("Export 3 images of “Health”"));
+    QList<QLabel *> labels = dialog->findChildren<QLabel *>();
+    const auto found = std::find_if(labels.begin(), labels.end(),
+                                    [](QLabel *label) { return label->text() == "Export 3 images of “Health”"; });
+    ASSERT_NE(found, labels.end());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (*found)->isVisible(); }));
+    EXPECT_LT((*found)->geometry().bottom(), list(*dialog)->mapTo(dialog.get(), QPoint(0, 0)).y());
+    EXPECT_EQ(dialog->windowTitle(), "Export");
+    EXPECT_EQ(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open)->text(), "Export");
+}
