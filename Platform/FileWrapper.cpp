@@ -410,7 +410,9 @@ void FileWrapper::write(const QString &path) const {
     }
     if (swap.previous)
         FileTree::remove(parent, *swap.previous);
-    ::fsync(parent);
+    // Until the folder is synced, a crash may bring back the old tree, or none.
+    if (::fsync(parent) != 0)
+        throw writeError(path, systemText(errno));
 }
 
 } // namespace vorla
