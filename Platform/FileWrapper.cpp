@@ -303,6 +303,15 @@ Swap swapIn(int parent, const QByteArray &sibling, const QByteArray &name) {
     return {0, aside, std::move(previousLock)};
 }
 
+// Puts back what a swap moved from `name` to `previous`, and the new tree at `sibling`. 0, else the errno.
+int swapBack(int parent, const QByteArray &sibling, const QByteArray &name, const QByteArray &previous) {
+    if (previous == sibling)
+        return ::renameat2(parent, sibling.constData(), parent, name.constData(), RENAME_EXCHANGE) == 0 ? 0 : errno;
+    if (::renameat(parent, name.constData(), parent, sibling.constData()) != 0)
+        return errno;
+    return ::renameat(parent, previous.constData(), parent, name.constData()) == 0 ? 0 : errno;
+}
+
 // The folder holding the entry at a path, open, and the entry's name in it.
 struct Location {
     Descriptor parent;
@@ -384,10 +393,16 @@ FileWrapper FileWrapper::fromPath(const QString &path) {
     throw readError(path, QStringLiteral("not a folder or a regular file"));
 }
 
-void FileWrapper::write(const QString &path) const {
+void FileWrapper::write(const QString &path, const QByteArray &marker) const {
     const Location location = locationOf(path);
     const int parent = location.parent.get();
     const QByteArray &name = location.name;
+    const auto mayReplace = [&](const QByteArray &entry) {
+        return marker.isEmpty() || FileTree::occupant(parent, entry, marker) != FileTree::Occupant::other;
+    };
+    const QString notReplaced = QStringLiteral("something else is there, which is not replaced");
+    if (!mayReplace(name))
+        throw writeError(path, notReplaced);
     StagingCopies::removeAbandoned(parent, name);
 
     struct stat parentStatus;
@@ -407,6 +422,12 @@ void FileWrapper::write(const QString &path) const {
     if (swap.error != 0) {
         FileTree::remove(parent, sibling);
         throw writeError(path, systemText(swap.error));
+    }
+    // Something else may have taken the bundle's place since it was looked at: never removed, but put back.
+    if (swap.previous && !mayReplace(*swap.previous)) {
+        if (swapBack(parent, sibling, name, *swap.previous) == 0)
+            FileTree::remove(parent, sibling);
+        throw writeError(path, notReplaced);
     }
     if (swap.previous)
         FileTree::remove(parent, *swap.previous);

@@ -53,9 +53,11 @@ public:
     // followed; none inside it is).
     static FileWrapper fromPath(const QString &path);
 
-    // Replaces whatever is at the path with this tree. Fails, writing nothing, when a name in the
-    // tree is not a plain file name (isValidName).
-    void write(const QString &path) const;
+    // Replaces what is at the path with this tree. Fails, writing nothing, when a name in the tree is
+    // not a plain file name (isValidName). With a marker, replaces only nothing, an empty folder or a
+    // folder holding a regular file of the marker's name (FileTree::occupant): anything else fails the
+    // write, checked again once swapped, and put back where it was.
+    void write(const QString &path, const QByteArray &marker = {}) const;
 
     // Not empty, not "." or "..", and without "/" or NUL: a name that stays inside its folder.
     static bool isValidName(QStringView name);
