@@ -28,6 +28,43 @@ public:
     static void remove(int parent, const QByteArray &name);
     // The same for the entry at the path.
     static void remove(const QString &path);
+
+    // Where a symbolic link at the path finally leads: an absolute path with no link in it. None when the path is no
+    // link, or one that leads nowhere.
+    static std::optional<QString> linkTarget(const QString &path);
+
+    // Why the user may not write the entry at the path, as their effective ids would be told (errno); 0 when they
+    // may, or when nothing is there. A symbolic link at the path is followed.
+    static int writeDenial(const QString &path);
+    // The same for the folder or file at the path and every folder and regular file in it (links inside not
+    // followed): the first denial met, else 0.
+    static int treeWriteDenial(const QString &path);
+
+    // What is at a path that a saved tree would replace.
+    enum class Occupant {
+        nothing,
+        // A folder, empty or holding a regular file of the marker's name, or a symbolic link to such a folder.
+        replaceable,
+        // Anything else, links to it and links that lead nowhere included.
+        other,
+    };
+    static Occupant occupant(int parent, const QByteArray &name, const QByteArray &marker);
+    static Occupant occupant(const QString &path, const QByteArray &marker);
+
+    // Copies the folder or file `from` to `to`, where nothing may be, as mv does across file systems: everything in
+    // it, folders and files with their modes, group (where the user may give it), times, ACLs and extended
+    // attributes (FileAttributes), symbolic links as links, FIFOs as FIFOs; a device or socket fails it. The data
+    // reaches the disk before it returns. 0, else the errno; what was copied stays.
+    static int copy(const QString &from, const QString &to);
+    // Moves the entry `from` to `to` without replacing anything there. Onto another file system, a complete copy is
+    // made under a hidden name beside `to`, renamed to `to`, and only then is `from` removed. 0, else the errno
+    // (EEXIST when something is at `to`).
+    static int move(const QString &from, const QString &to);
+
+    // Moves the symbolic link `from` to `to` so that it still leads where it led: a relative link is rewritten to be
+    // relative to its new folder. Never replaces what is at `to`. The same on one file system and across two.
+    // 0, else the errno (EEXIST when something is at `to`).
+    static int moveLink(const QString &from, const QString &to);
 };
 
 } // namespace vorla

@@ -26,8 +26,11 @@ public:
 // like FIFOs, sockets and devices, never opened and left out. A regular file or folder that cannot
 // be read fails the whole read, since a tree silently missing it would delete it on the next save.
 //
-// Writing is atomic: the whole tree is written to a new sibling of the destination, which is then
-// swapped in, and the previous contents removed. On failure the destination is as it was.
+// Writing is atomic where the file system can exchange two entries: the whole tree is written to a new
+// sibling of the destination, which is then swapped in, and the previous contents removed. A failure before
+// the swap leaves the destination as it was. Where there is no exchange, two renames stand in for it, with a
+// moment between them when nothing is at the destination. A failure to sync the folder after the swap fails
+// the write with the new tree in place.
 class FileWrapper {
 public:
     using Children = std::map<QString, FileWrapper>;
@@ -50,9 +53,11 @@ public:
     // followed; none inside it is).
     static FileWrapper fromPath(const QString &path);
 
-    // Replaces whatever is at the path with this tree. Fails, writing nothing, when a name in the
-    // tree is not a plain file name (isValidName).
-    void write(const QString &path) const;
+    // Replaces what is at the path with this tree. Fails, writing nothing, when a name in the tree is
+    // not a plain file name (isValidName). With a marker, replaces only nothing, an empty folder or a
+    // folder holding a regular file of the marker's name (FileTree::occupant): anything else fails the
+    // write, checked again once swapped, and put back where it was.
+    void write(const QString &path, const QByteArray &marker = {}) const;
 
     // Not empty, not "." or "..", and without "/" or NUL: a name that stays inside its folder.
     static bool isValidName(QStringView name);

@@ -14,6 +14,7 @@ packages=(
     libpolyclipping-dev
     libglib2.0-dev # GIO moves items to the trash
     libgtest-dev libgmock-dev libbenchmark-dev
+    acl attr # setfacl, getfacl, setfattr and getfattr: the tests give saved files ACLs and attributes and check them
     xvfb xauth locales
     desktop-file-utils appstream # the install test validates the desktop entry and the metadata
     dpkg-dev file # the Debian package: dpkg-shlibdeps works out its dependencies, on the files that file finds

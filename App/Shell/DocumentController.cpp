@@ -13,13 +13,8 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstdlib>
-#include <fcntl.h>
-#include <memory>
 #include <new>
-#include <cstring>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace vorla {
@@ -52,16 +47,8 @@ QString saveFailureDetails(const std::exception &error) {
 
 // The folder a symbolic link at the path leads to, so that saving writes into it and the link stays a link; none
 // when the path is no link, or one that leads nowhere.
-// Through FileName, as QFileInfo would neither find a link whose name is not UTF-8 nor give such a target's bytes.
 std::optional<QString> linkTarget(const QString &path) {
-    const std::optional<struct stat> status = FileTree::status(path, FileTree::Links::keep);
-    if (!status || !S_ISLNK(status->st_mode))
-        return std::nullopt;
-    const std::unique_ptr<char, decltype(&::free)> target(::realpath(FileName::encode(path)->constData(), nullptr),
-                                                          ::free);
-    if (!target)
-        return std::nullopt;
-    return FileName::decode(target.get());
+    return FileTree::linkTarget(path);
 }
 
 // The ".icon" folder a path means: the path itself, or the folder of an "icon.json" in one.
@@ -71,6 +58,9 @@ QString bundleFolder(const QString &path) {
         return info.absolutePath();
     return info.absoluteFilePath();
 }
+
+// What makes a folder a bundle that a save may replace.
+const QByteArray bundleMarker = QByteArrayLiteral("icon.json");
 
 using FileIdentity = std::pair<dev_t, ino_t>;
 
@@ -102,14 +92,10 @@ std::optional<QString> DocumentController::saveDenial(const QString &path) {
     // A path that cannot be stored names nothing on disk; the write itself says so.
     if (!folder)
         return std::nullopt;
-    // The save writes its new folder beside the bundle, then swaps the two.
-    const qsizetype slash = folder->lastIndexOf('/');
-    const QByteArray parent = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : folder->left(slash);
-    for (const QByteArray &entry : {parent, *folder, *folder + "/icon.json"}) {
-        // As the user: the effective ids, not the real ones.
-        if (::faccessat(AT_FDCWD, entry.constData(), W_OK, AT_EACCESS) != 0 && errno != ENOENT && errno != ENOTDIR)
-            return qt_error_string(errno);
-    }
+    // The save writes its new folder beside the bundle, then swaps the two and removes the old one whole.
+    const int denial = FileTree::writeDenial(FileName::absolute(path + QStringLiteral("/..")));
+    if (const int error = denial != 0 ? denial : FileTree::treeWriteDenial(path))
+        return qt_error_string(error);
     return std::nullopt;
 }
 
@@ -296,6 +282,22 @@ bool DocumentController::mayWriteOver(IconFileDocument *document) {
     return false;
 }
 
+bool DocumentController::mayReplace(IconFileDocument *document, const QString &target,
+                                    const std::optional<QString> &link) {
+    const QString name = FileName::displayed(QFileInfo(target).fileName());
+    switch (FileTree::occupant(target, bundleMarker)) {
+    case FileTree::Occupant::nothing:
+        return true;
+    case FileTree::Occupant::other:
+        m_dialogs->showAlert(alertParent(document), tr("%1 is not an icon and can't be replaced.").arg(quoted(name)),
+                             link ? tr("It leads to %1.").arg(quoted(FileName::displayed(*link))) : QString());
+        return false;
+    case FileTree::Occupant::replaceable:
+        break;
+    }
+    return m_dialogs->confirmReplace(alertParent(document), name, FileName::displayed(link.value_or(target)));
+}
+
 bool DocumentController::save(IconFileDocument *document) {
     document->editing().finishLiveEdit();
     if (!document->path())
@@ -318,6 +320,8 @@ bool DocumentController::saveAs(IconFileDocument *document) {
         path->append(QLatin1String(".icon"));
     const QString target = FileName::absolute(*path);
     const std::optional<QString> link = linkTarget(target);
+    if (!mayReplace(document, target, link))
+        return false;
     if (!writeTo(document, link.value_or(target)))
         return false;
     document->setPath(target);
@@ -347,39 +351,20 @@ bool DocumentController::moveTo(IconFileDocument *document) {
     const QString taken = tr("An item named %1 already exists there.").arg(quoted(FileName::displayed(name)));
     if (QFileInfo(target).absoluteFilePath() == QFileInfo(source).absoluteFilePath())
         return true;
-    const int error = FileTree::moveWithoutReplacing(source, target);
-    // A symbolic link moves as a link: the folder it leads to stays where it is.
+    // A symbolic link moves as a link, still leading to the folder it led to, which stays where it is.
     const bool link = document->fileLocation() != source;
-    if (error == EXDEV) {
-        // Another file system: make the link or write the saved state there first, and remove the old one only then.
-        // By the names' bytes throughout: Qt's file calls would not find a name that is not UTF-8.
-        try {
-            // The rename got as far as the file systems: the target has its bytes.
-            const QByteArray nativeTarget = FileName::encode(target).value();
-            if (FileTree::status(target, FileTree::Links::keep))
-                throw IconFormatError::fileSystem(taken);
-            if (link) {
-                const std::optional<QByteArray> leadsTo = FileName::encode(*document->fileLocation());
-                if (!leadsTo || ::symlink(leadsTo->constData(), nativeTarget.constData()) != 0)
-                    throw IconFormatError::fileSystem(tr("The link could not be made there."));
-            } else {
-                IconFileDocument::write(IconFileDocument::read(source), target);
-            }
-        } catch (const std::exception &failure) {
-            m_dialogs->showAlert(alertParent(document), moveFailure(document->displayName()),
-                                 saveFailureDetails(failure));
-            return false;
-        }
-        // A link goes as a link: the folder it leads to stays.
-        FileTree::remove(source);
-        if (!link)
-            // A new folder of the saved state.
-            document->setDiskState(FileTreeFingerprint::of(target));
-    } else if (error != 0) {
-        const QString details = error == EEXIST || error == ENOTEMPTY ? taken : QString::fromLocal8Bit(strerror(error));
+    // A move onto another file system makes new files. Whether the bundle was as the document last read or wrote it
+    // is known only before: after, an outside change made meanwhile must still be asked about at the next save.
+    const std::optional<FileTreeFingerprint> known = document->diskState();
+    const bool unchanged = !link && known && FileTreeFingerprint::of(source) == *known;
+    const int error = link ? FileTree::moveLink(source, target) : FileTree::move(source, target);
+    if (error != 0) {
+        const QString details = error == EEXIST || error == ENOTEMPTY ? taken : qt_error_string(error);
         m_dialogs->showAlert(alertParent(document), moveFailure(document->displayName()), details);
         return false;
     }
+    if (unchanged)
+        document->setDiskState(FileTreeFingerprint::of(target));
     document->setPath(target);
     return true;
 }

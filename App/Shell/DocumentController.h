@@ -64,9 +64,9 @@ public:
     // Whether the window may close now: asks about unsaved changes, and forgets the document when it may.
     bool windowWillClose(IconFileDocument *document);
 
-    // Why the user may not save a bundle at the path, in the system's words: the folder it goes in, its own folder
-    // or its "icon.json" is there and not writable by them. The save replaces the folder as a whole, which the system
-    // would allow even then. None when all are writable or not there yet.
+    // Why the user may not save a bundle at the path, in the system's words: the folder it goes in, or a folder or
+    // file of the bundle there, is not writable by them. The save replaces the bundle as a whole and removes the old
+    // one, which the system would allow even then. None when all are writable or not there yet.
     static std::optional<QString> saveDenial(const QString &path);
     // The explanation under "The document “<name>” could not be opened." for any error raised while opening.
     static QString openFailureDetails(const std::exception &error);
@@ -88,6 +88,9 @@ private:
     // The document shown in the window, or none.
     IconFileDocument *documentIn(const QWidget *window) const;
     bool writeTo(IconFileDocument *document, const QString &path);
+    // Whether Save As may write at `target` (leading to `link` when it is a symbolic link): yes where nothing is,
+    // as the user answers over a bundle or an empty folder (or a link to one), never over anything else.
+    bool mayReplace(IconFileDocument *document, const QString &target, const std::optional<QString> &link);
     // Whether a save may write over the bundle on disk: yes while it is as the document read or last wrote it
     // (or gone); else as the user answers, Revert reverting and writing nothing.
     bool mayWriteOver(IconFileDocument *document);

@@ -19,8 +19,8 @@ public:
 
     // A ".icon" folder, or an "icon.json" inside one, starting in `folder`; none when cancelled.
     virtual std::optional<QString> chooseBundleToOpen(QWidget *parent, const QString &folder) = 0;
-    // Where to save, starting in `folder` and proposing `proposedName`; an existing bundle there is to be replaced.
-    // None when cancelled.
+    // Where to save, starting in `folder` and proposing `proposedName`; none when cancelled. Whether to replace what
+    // is there is asked afterwards (confirmReplace).
     virtual std::optional<QString> chooseSaveLocation(QWidget *parent, const QString &folder,
                                                       const QString &proposedName) = 0;
     // The folder to move a document into, starting in `folder`; none when cancelled.
@@ -29,6 +29,9 @@ public:
     virtual SaveChoice askToSaveChanges(QWidget *parent, const QString &documentName) = 0;
     // "“<name>” has been changed by another application." before a save would write over that change.
     virtual OutsideChangeChoice askAboutOutsideChange(QWidget *parent, const QString &documentName) = 0;
+    // "“<name>” already exists. Do you want to replace it?", naming what would be replaced (`replaced`: a path
+    // for showing); true to replace.
+    virtual bool confirmReplace(QWidget *parent, const QString &name, const QString &replaced) = 0;
     // "Revert “<name>” to its saved version? Your current changes will be lost."; true to revert.
     virtual bool confirmRevert(QWidget *parent, const QString &documentName) = 0;
     // Tells of a failure without waiting for the user.

@@ -81,6 +81,14 @@ DocumentDialogs::OutsideChangeChoice QtDocumentDialogs::askAboutOutsideChange(QW
                        2)];
 }
 
+bool QtDocumentDialogs::confirmReplace(QWidget *parent, const QString &name, const QString &replaced) {
+    return ask(parent, QObject::tr("“%1” already exists. Do you want to replace it?").arg(name),
+               QObject::tr("Replacing it overwrites “%1”.").arg(replaced),
+               {{QObject::tr("Replace"), QMessageBox::DestructiveRole},
+                {QObject::tr("Cancel"), QMessageBox::RejectRole}},
+               1) == 0;
+}
+
 bool QtDocumentDialogs::confirmRevert(QWidget *parent, const QString &documentName) {
     return ask(parent, QObject::tr("Revert “%1” to its saved version?").arg(documentName),
                QObject::tr("Your current changes will be lost."),

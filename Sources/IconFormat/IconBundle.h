@@ -36,8 +36,9 @@ public:
     // The whole bundle as a folder tree, built anew. Throws IconFormatError: unencodableDocument, or fileSystem
     // for an asset name or file path with a component that is not a plain file name (empty, "." or "..").
     FileWrapper fileWrapper() const;
-    // Replaces whatever is at the path with the bundle, atomically. Throws IconFormatError: unencodableDocument
-    // or fileSystem; on failure the destination is as it was.
+    // Replaces what is at the path with the bundle, atomically: only a bundle (a folder holding "icon.json"), an
+    // empty folder or nothing. Throws IconFormatError: unencodableDocument or fileSystem (also for anything else
+    // there); on failure the destination is as it was.
     void write(const QString &path) const;
 
     IconDocument document;

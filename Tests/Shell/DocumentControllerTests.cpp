@@ -4,6 +4,7 @@
 #include "Platform/FileName.h"
 #include "ShellFixtures.h"
 #include "Support/BackdatedFiles.h"
+#include "Support/ExtendedAttributes.h"
 #include "Support/FixtureCopy.h"
 #include "Support/NativeTree.h"
 #include "Support/TestPaths.h"
@@ -702,6 +703,14 @@ TEST(DocumentControllerSave, SaysWhenTheUserMayNotWriteWhereABundleIsSaved) {
          QStringLiteral("Permission denied")},
         {"a read-only folder around it", [](const QByteArray &bundle) { ::chmod((bundle + "/..").constData(), 0555); },
          QStringLiteral("Permission denied")},
+        {"a read-only folder inside",
+         [](const QByteArray &bundle) {
+             ::mkdir((bundle + "/Assets").constData(), 0755);
+             if (::geteuid() == 0 && ::chown((bundle + "/Assets").constData(), 65534, gid_t(-1)) != 0)
+                 ADD_FAILURE() << "could not give the folder away";
+             ::chmod((bundle + "/Assets").constData(), 0555);
+         },
+         QStringLiteral("Permission denied")},
         {"no icon.json", [](const QByteArray &bundle) { ::unlink((bundle + "/icon.json").constData()); }, std::nullopt},
         {"nothing there yet", [](const QByteArray &bundle) { QDir(QFile::decodeName(bundle)).removeRecursively(); },
          std::nullopt},
@@ -746,6 +755,9 @@ TEST_F(Controller, ABundleTheUserMayNotWriteIsNotSavedOverAndSaveAsStillSavesIt)
     } cases[] = {
         {"a read-only folder", "Book Player", "", 0555},
         {"a read-only icon.json", "Other Player", "/icon.json", 0444},
+        // The deleted layer's file would go with the old folder, which the save removes whole.
+        {"a read-only Assets folder", "Third Player", "/Assets", 0555},
+        {"a read-only asset", "Fourth Player", "/Assets/book-bars.svg", 0444},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.title);
@@ -973,6 +985,185 @@ TEST(DocumentControllerOpen, StartsWhereABundleWasLastOpenedOrSavedElseAtHome) {
     EXPECT_EQ(script.openFolders,
               (QStringList{QDir::homePath(), opened, saved, QDir::homePath(), FileName::decode(odd)}));
     removeNatively(odd);
+}
+
+} // namespace
+
+namespace {
+
+// What Save As may replace: a bundle, an empty folder, or a link to either; never anything else, which stays whole.
+class SaveAsOver : public Controller {
+protected:
+    // A folder of someone's work, as a link or a name may lead Save As to it.
+    QString important() {
+        const QString folder = m_folder.filePath("Important");
+        EXPECT_TRUE(QDir().mkpath(folder + "/sub"));
+        writeBytes(folder + "/thesis.txt", "chapter one");
+        writeBytes(folder + "/sub/data.csv", "1,2,3");
+        return folder;
+    }
+    IconFileDocument *editedDocument() {
+        IconFileDocument *document = openAndDeleteALayer(copyOfRealIcon(QStringLiteral("emblem")));
+        EXPECT_TRUE(document);
+        m_script.saveLocations = {m_folder.filePath("Foo")};
+        return document;
+    }
+};
+
+TEST_F(SaveAsOver, AnythingButABundleIsRefusedAndKeptWhole) {
+    const struct {
+        const char *title;
+        std::function<QString()> prepare; // gives what Foo.icon holds or leads to
+        bool link;
+    } cases[] = {
+        {"a link to a folder of other files", [this] { return important(); }, true},
+        {"a folder of other files", [this] { return important(); }, false},
+        {"a plain file",
+         [this] {
+             const QString file = m_folder.filePath("notes.txt");
+             writeBytes(file, "notes");
+             return file;
+         },
+         false},
+        {"a link leading nowhere", [this] { return m_folder.filePath("gone"); }, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        m_script.alerts.clear();
+        const QString foo = m_folder.filePath("Foo.icon");
+        const QString held = c.prepare();
+        if (c.link)
+            ASSERT_TRUE(QFile::link(held, foo));
+        else
+            ASSERT_TRUE(QFile::rename(held, foo));
+        const QString shown = c.link ? held : foo;
+        const std::map<QString, QByteArray> before = onDisk(shown);
+        IconFileDocument *document = editedDocument();
+
+        EXPECT_FALSE(m_controller.saveAs(document));
+        const QString details = c.link && QFileInfo::exists(held) ? "It leads to “" + held + "”." : QString();
+        EXPECT_EQ(m_script.alerts, QStringList{"“Foo.icon” is not an icon and can't be replaced. | " + details});
+        EXPECT_TRUE(m_script.replaceQuestions.isEmpty());
+        EXPECT_EQ(onDisk(shown), before);
+        EXPECT_EQ(QFileInfo(foo).isSymLink(), c.link);
+        EXPECT_TRUE(document->isModified());
+        m_controller.close(document);
+        removeNatively(QFile::encodeName(foo));
+        removeNatively(QFile::encodeName(held));
+    }
+}
+
+// Replacing is asked about after the dialog, naming what goes: for a link, the bundle it leads to.
+TEST_F(SaveAsOver, ABundleOrALinkToOneIsReplacedOnlyWhenTheUserSaysSo) {
+    const QString real = copyOfRealIcon(QStringLiteral("Real"), QStringLiteral("loop"));
+    const QString empty = m_folder.filePath("Empty");
+    ASSERT_TRUE(QDir().mkpath(empty));
+    const struct {
+        const char *title;
+        QString leadsTo; // empty: Foo.icon is the bundle itself
+    } cases[] = {{"a link to a bundle", real}, {"a link to an empty folder", empty}, {"a bundle", QString()}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        const QString foo = m_folder.filePath("Foo.icon");
+        if (c.leadsTo.isEmpty())
+            copyOfRealIcon(QStringLiteral("Foo"), QStringLiteral("loop"));
+        else
+            ASSERT_TRUE(QFile::link(c.leadsTo, foo));
+        const QString replaced = c.leadsTo.isEmpty() ? foo : c.leadsTo;
+        const std::map<QString, QByteArray> before = onDisk(replaced);
+        m_script.replaceQuestions.clear();
+
+        IconFileDocument *document = editedDocument();
+        m_script.replaceAnswers = {false};
+        EXPECT_FALSE(m_controller.saveAs(document));
+        EXPECT_EQ(m_script.replaceQuestions, QStringList{"Foo.icon | " + replaced});
+        EXPECT_EQ(onDisk(replaced), before);
+
+        m_script.saveLocations = {m_folder.filePath("Foo")};
+        m_script.replaceAnswers = {true};
+        EXPECT_TRUE(m_controller.saveAs(document));
+        EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+        EXPECT_EQ(IconFileDocument::read(replaced).bundle().document, document->editor().bundle().document);
+        EXPECT_EQ(QFileInfo(foo).isSymLink(), !c.leadsTo.isEmpty());
+        m_controller.close(document);
+        removeNatively(QFile::encodeName(foo));
+    }
+}
+
+// A link moved keeps leading where it led, whether it moves on its file system or onto another.
+TEST_F(Controller, MovingARelativeLinkKeepsItLeadingToItsBundle) {
+    QTemporaryDir other(QStringLiteral("/dev/shm/vorla-move-XXXXXX"));
+    const QString real = copyOfRealIcon(QStringLiteral("Real"), QStringLiteral("loop"));
+    ASSERT_TRUE(QDir().mkpath(m_folder.filePath("b/c")));
+    const struct {
+        const char *title;
+        QString folder;
+    } cases[] = {{"into a folder below", m_folder.filePath("b/c")}, {"onto another file system", other.path()}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        if (c.folder == other.path() && (!other.isValid() || !onDifferentFileSystems(m_folder.path(), other.path())))
+            GTEST_SKIP() << "needs /dev/shm on a file system of its own";
+        const QString link = m_folder.filePath("b/L.icon");
+        ASSERT_EQ(::symlink("../Real.icon", QFile::encodeName(link).constData()), 0);
+        IconFileDocument *document = m_controller.openDocument(link);
+        ASSERT_TRUE(document);
+        m_script.folders = {c.folder};
+        ASSERT_TRUE(m_controller.moveTo(document));
+        const QString moved = c.folder + "/L.icon";
+        EXPECT_TRUE(QFileInfo(moved).isSymLink());
+        EXPECT_EQ(QFileInfo(moved).canonicalFilePath(), QFileInfo(real).canonicalFilePath());
+        char text[512] = {};
+        ASSERT_GT(::readlink(QFile::encodeName(moved).constData(), text, sizeof text - 1), 0);
+        EXPECT_NE(text[0], '/') << "a relative link stays relative";
+        m_controller.close(document);
+        IconFileDocument *reopened = m_controller.openDocument(moved);
+        EXPECT_TRUE(reopened) << m_script.alerts.join('\n').toStdString();
+        m_controller.close(reopened);
+        QFile::remove(moved);
+    }
+}
+
+// A move onto another file system makes new files; what the editor last read is not forgotten, and the bundle keeps
+// its modes, ACLs and extended attributes as mv keeps them.
+TEST_F(Controller, MovingOntoAnotherFileSystemKeepsAnOutsideChangeAskedAboutAndTheBundlesAttributes) {
+    QTemporaryDir other(QStringLiteral("/dev/shm/vorla-move-XXXXXX"));
+    if (!other.isValid() || !onDifferentFileSystems(m_folder.path(), other.path()))
+        GTEST_SKIP() << "needs /dev/shm on a file system of its own";
+    const QString path = bookPlayer();
+    IconFileDocument *document = openAndDeleteALayer(path);
+    ASSERT_TRUE(document);
+    writeBytes(path + "/Assets/external-added.svg", "<svg/>");
+    m_script.folders = {other.path()};
+    ASSERT_TRUE(m_controller.moveTo(document));
+    EXPECT_FALSE(m_controller.save(document));
+    EXPECT_EQ(m_script.outsideChangeQuestions, QStringList{"Book Player"});
+
+    // Unchanged before the move: saved without a question.
+    const QString second = copyOfRealIcon(QStringLiteral("Private"), QStringLiteral("loop"));
+    ASSERT_EQ(::chmod(QFile::encodeName(second + "/icon.json").constData(), 0600), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(second).constData(), 0700), 0);
+    const std::optional<QString> unsupported = attributesUnsupportedIn(second);
+    if (!unsupported) {
+        ASSERT_TRUE(runAttributeTool({"setfacl", "-m", "u:nobody:r--", second + "/icon.json"}));
+        ASSERT_TRUE(runAttributeTool({"setfattr", "-n", "user.origin", "-v", "kept", second + "/icon.json"}));
+    }
+    const QByteArray attributes = unsupported ? QByteArray() : attributesOf(second + "/icon.json");
+    IconFileDocument *moving = openAndDeleteALayer(second);
+    ASSERT_TRUE(moving);
+    m_script.folders = {other.path()};
+    m_script.outsideChangeQuestions.clear();
+    ASSERT_TRUE(m_controller.moveTo(moving));
+    const QString moved = other.filePath("Private.icon");
+    struct stat folder, json;
+    ASSERT_EQ(::stat(QFile::encodeName(moved).constData(), &folder), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(moved + "/icon.json").constData(), &json), 0);
+    EXPECT_EQ(folder.st_mode & 07777, 0700u);
+    EXPECT_EQ(json.st_mode & 07777, unsupported ? 0600u : 0640u) << "the ACL's mask stands for the group";
+    if (unsupported)
+        GTEST_SKIP() << unsupported->toStdString();
+    EXPECT_EQ(attributesOf(moved + "/icon.json"), attributes);
+    EXPECT_TRUE(m_controller.save(moving));
+    EXPECT_TRUE(m_script.outsideChangeQuestions.isEmpty());
 }
 
 } // namespace

@@ -18,10 +18,13 @@ public:
         QList<SaveChoice> saveChoices;
         QList<OutsideChangeChoice> outsideChangeChoices;
         QList<bool> revertAnswers;
+        // Unscripted, a replace is confirmed.
+        QList<bool> replaceAnswers;
         QStringList alerts;    // "message | details"
         QStringList questions; // the names asked about
         QStringList outsideChangeQuestions;
         QStringList revertQuestions;
+        QStringList replaceQuestions; // "name | replaced"
         QStringList proposedNames;
         QStringList openFolders; // where each Open started
     };
@@ -45,6 +48,10 @@ public:
         m_script.outsideChangeQuestions.append(documentName);
         return m_script.outsideChangeChoices.isEmpty() ? OutsideChangeChoice::cancel
                                                        : m_script.outsideChangeChoices.takeFirst();
+    }
+    bool confirmReplace(QWidget *, const QString &name, const QString &replaced) override {
+        m_script.replaceQuestions.append(name + QStringLiteral(" | ") + replaced);
+        return m_script.replaceAnswers.isEmpty() || m_script.replaceAnswers.takeFirst();
     }
     bool confirmRevert(QWidget *, const QString &documentName) override {
         m_script.revertQuestions.append(documentName);

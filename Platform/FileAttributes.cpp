@@ -1,0 +1,143 @@
+#include "Platform/FileAttributes.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+namespace vorla {
+
+namespace {
+
+constexpr char accessAcl[] = "system.posix_acl_access";
+constexpr char defaultAcl[] = "system.posix_acl_default";
+
+bool isSecurityLabel(const QByteArray &name) {
+    return name.startsWith("security.");
+}
+
+bool isCopied(const QByteArray &name) {
+    return name.startsWith("user.") || name == accessAcl || name == defaultAcl || isSecurityLabel(name);
+}
+
+bool isUnsupported(int error) {
+    return error == ENOTSUP || error == EOPNOTSUPP;
+}
+
+// An open entry, reached through its descriptor, or through its name under /proc for one opened with O_PATH, which
+// the descriptor calls refuse.
+class Entry {
+public:
+    explicit Entry(int descriptor) : m_descriptor(descriptor) {
+        const int flags = ::fcntl(descriptor, F_GETFL);
+        if (flags >= 0 && (flags & O_PATH))
+            m_path = "/proc/self/fd/" + QByteArray::number(descriptor);
+    }
+
+    // The names of its attributes; an empty list where the file system has none.
+    int names(QList<QByteArray> &names) const {
+        QByteArray list;
+        if (const int error = fill(list, [this](char *data, size_t size) {
+                return m_path.isEmpty() ? ::flistxattr(m_descriptor, data, size)
+                                        : ::listxattr(m_path.constData(), data, size);
+            }))
+            return isUnsupported(error) ? 0 : error;
+        for (const QByteArray &name : list.split('\0'))
+            if (!name.isEmpty())
+                names.append(name);
+        return 0;
+    }
+
+    int value(const QByteArray &name, QByteArray &value) const {
+        return fill(value, [&](char *data, size_t size) {
+            return m_path.isEmpty() ? ::fgetxattr(m_descriptor, name.constData(), data, size)
+                                    : ::getxattr(m_path.constData(), name.constData(), data, size);
+        });
+    }
+
+    int set(const QByteArray &name, const QByteArray &value) const {
+        const int result = m_path.isEmpty()
+                               ? ::fsetxattr(m_descriptor, name.constData(), value.constData(), value.size(), 0)
+                               : ::setxattr(m_path.constData(), name.constData(), value.constData(), value.size(), 0);
+        return result == 0 ? 0 : errno;
+    }
+
+    int remove(const QByteArray &name) const {
+        const int result = m_path.isEmpty() ? ::fremovexattr(m_descriptor, name.constData())
+                                            : ::removexattr(m_path.constData(), name.constData());
+        return result == 0 || errno == ENODATA ? 0 : errno;
+    }
+
+    bool isFolder() const {
+        struct stat status;
+        return ::fstat(m_descriptor, &status) == 0 && S_ISDIR(status.st_mode);
+    }
+
+private:
+    // Asks for the size, then the bytes; again when they grew in between.
+    template <typename Call> static int fill(QByteArray &bytes, Call call) {
+        for (;;) {
+            const ssize_t size = call(nullptr, 0);
+            if (size < 0)
+                return errno;
+            bytes.resize(size);
+            const ssize_t read = call(bytes.data(), size_t(size));
+            if (read >= 0) {
+                bytes.resize(read);
+                return 0;
+            }
+            if (errno != ERANGE)
+                return errno;
+        }
+    }
+
+    int m_descriptor;
+    QByteArray m_path;
+};
+
+} // namespace
+
+int FileAttributes::copy(int from, int to) {
+    const Entry source(from);
+    const Entry target(to);
+    QList<QByteArray> names;
+    if (const int error = source.names(names))
+        return error;
+    QList<QByteArray> present;
+    if (const int error = target.names(present))
+        return error;
+    const bool toFolder = target.isFolder();
+
+    for (const QByteArray &name : present) {
+        if (!isCopied(name) || isSecurityLabel(name) || names.contains(name))
+            continue;
+        const int error = target.remove(name);
+        if (error != 0 && !isUnsupported(error))
+            return error;
+    }
+    for (const QByteArray &name : names) {
+        if (!isCopied(name) || (name == defaultAcl && !toFolder))
+            continue;
+        QByteArray value;
+        if (const int error = source.value(name, value)) {
+            // Removed since it was listed.
+            if (error == ENODATA)
+                continue;
+            return error;
+        }
+        const int error = target.set(name, value);
+        if (error == 0 || isUnsupported(error))
+            continue;
+        // Labels belong to the system's security policy, which may keep them from the user or not know them.
+        if (isSecurityLabel(name) && (error == EPERM || error == EACCES || error == EINVAL))
+            continue;
+        return error;
+    }
+    return 0;
+}
+
+} // namespace vorla

@@ -1,0 +1,23 @@
+#pragma once
+
+namespace vorla {
+
+// What a careful copy of a file or folder carries over besides its bytes and mode: the user's own extended attributes
+// (user.*), the access control list (system.posix_acl_access), a folder's default ACL that its new entries take on
+// (system.posix_acl_default) and the security labels (security.*). Other namespaces (trusted.*, which only the
+// administrator sees) are left alone.
+class FileAttributes {
+public:
+    // Gives the entry open as `to` those attributes of the entry open as `from`, in place of its own: an ACL or a user
+    // attribute that `to` has (one it took from its folder's default ACL, say) and `from` lacks is removed. Security
+    // labels that `to` was given are left where `from` has none. Either descriptor may be open with O_PATH, so that
+    // an entry the user may not open still lends its attributes.
+    //
+    // Not failures: a file system without extended attributes or ACLs on either side, a default ACL of a folder
+    // copied onto a file (files have none), and a security label that the user may not set or that the system does
+    // not take. Setting an access ACL sets the permission bits that go with it, as the system keeps the two in step.
+    // 0, else the errno of the first failure; what was copied before it stays.
+    static int copy(int from, int to);
+};
+
+} // namespace vorla
