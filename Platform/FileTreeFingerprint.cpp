@@ -32,16 +32,6 @@ Kind kindOf(mode_t mode) {
     return Kind::other;
 }
 
-Entry entryOf(const QByteArray &path, const struct stat &status) {
-    Entry entry{path, kindOf(status.st_mode), quint64(status.st_ino)};
-    if (entry.kind != Kind::folder) {
-        entry.size = status.st_size;
-        entry.modifiedSeconds = status.st_mtim.tv_sec;
-        entry.modifiedNanoseconds = status.st_mtim.tv_nsec;
-    }
-    return entry;
-}
-
 QByteArray childPath(const QByteArray &folder, const char *name) {
     return folder.isEmpty() ? QByteArray(name) : folder + '/' + name;
 }
@@ -70,7 +60,7 @@ void addContents(int descriptor, std::size_t self, int depth, std::vector<Entry>
         struct stat status;
         if (::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
             continue; // gone since it was listed
-        entries.push_back(entryOf(childPath(folderPath, name), status));
+        entries.push_back(FileTreeFingerprint::entryOf(childPath(folderPath, name), status));
         if (!S_ISDIR(status.st_mode) || depth >= deepestFolder)
             continue;
         const std::size_t child = entries.size() - 1;
@@ -85,6 +75,30 @@ void addContents(int descriptor, std::size_t self, int depth, std::vector<Entry>
 } // namespace
 
 FileTreeFingerprint::FileTreeFingerprint() : m_entries{Entry{}} {}
+
+Entry FileTreeFingerprint::entryOf(const QByteArray &path, const struct stat &status) {
+    Entry entry{path, kindOf(status.st_mode), quint64(status.st_ino)};
+    if (entry.kind != Kind::folder) {
+        entry.size = status.st_size;
+        entry.modifiedSeconds = status.st_mtim.tv_sec;
+        entry.modifiedNanoseconds = status.st_mtim.tv_nsec;
+    }
+    return entry;
+}
+
+FileTreeFingerprint FileTreeFingerprint::fromEntries(std::vector<Entry> entries) {
+    FileTreeFingerprint fingerprint;
+    if (entries.empty())
+        return fingerprint;
+    fingerprint.m_entries = std::move(entries);
+    fingerprint.sortEntries();
+    return fingerprint;
+}
+
+void FileTreeFingerprint::sortEntries() {
+    // The empty path sorts first.
+    std::sort(m_entries.begin(), m_entries.end(), [](const Entry &a, const Entry &b) { return a.path < b.path; });
+}
 
 FileTreeFingerprint FileTreeFingerprint::of(const QString &path) {
     FileTreeFingerprint fingerprint;
@@ -103,8 +117,7 @@ FileTreeFingerprint FileTreeFingerprint::of(const QString &path) {
         else
             addContents(opened, 0, 1, entries);
     }
-    // The empty path sorts first.
-    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.path < b.path; });
+    fingerprint.sortEntries();
     return fingerprint;
 }
 

@@ -1,12 +1,11 @@
 #include "Platform/FileWrapper.h"
 
+#include "Platform/FileAttributes.h"
 #include "Platform/FileContents.h"
 #include "Platform/FileName.h"
 #include "Platform/FileTree.h"
 #include "Platform/StagingCopies.h"
 #include "Platform/TreeLimits.h"
-
-#include <QFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -164,87 +163,97 @@ void writeAll(int descriptor, const QByteArray &bytes, const QString &path) {
     }
 }
 
-// The process's file mode creation mask. umask() can only be read by setting it, which would race with other
-// threads creating files; where the system does not say, new files stay private rather than risk exposing them.
-mode_t creationMask() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            bool number = false;
-            const uint mask = line.startsWith("Umask:") ? line.mid(6).trimmed().toUInt(&number, 8) : 0;
-            if (number)
-                return mode_t(mask & 0777);
-        }
-    }
-    return 077;
-}
-
-// The mode and group that an entry of a saved tree takes.
-struct Ownership {
-    mode_t mode = 0;
-    // None: the group it was created with.
-    std::optional<gid_t> group;
+// What an entry of the saved tree replaces: the entry of its kind at its name in the tree on disk, open by path only
+// (one the user may not read still lends its mode, group and attributes), with its status.
+struct Replaced {
+    Descriptor entry;
+    struct stat status;
 };
 
-// An entry that replaces one of its kind keeps that one's mode and group, so that a private bundle stays private and a
-// shared one shared. A new entry takes its folder's permissions (a file without execute bits) within the creation
-// mask, and in a folder that passes its group on (set-group-ID) that group too, as the system gives it.
-Ownership ownershipFor(const std::optional<struct stat> &previous, const Ownership &folder, bool directory,
-                       mode_t mask) {
-    if (previous)
-        return {mode_t(previous->st_mode & 07777), previous->st_gid};
-    Ownership ownership{mode_t(folder.mode & (directory ? 0777 : 0666) & ~mask), std::nullopt};
-    if (folder.mode & S_ISGID) {
-        ownership.group = folder.group;
-        if (directory)
-            ownership.mode |= S_ISGID;
-    }
-    return ownership;
-}
-
-// The group first: giving a file another group clears its set-ID bits. Only a member of a group may give it, so a
-// failure there leaves the group the entry was created with; the mode still holds.
-void applyOwnership(int descriptor, const Ownership &ownership, const QString &path) {
-    if (ownership.group)
-        (void)!::fchown(descriptor, uid_t(-1), *ownership.group);
-    if (::fchmod(descriptor, ownership.mode) != 0)
-        throw writeError(path, systemText(errno));
-}
-
-// What was at `name` in the folder a tree replaces, when it is of the same kind.
-std::optional<struct stat> previousEntry(int previousFolder, const QByteArray &name, bool directory) {
+std::optional<Replaced> replacedEntry(int previousFolder, const QByteArray &name, bool directory) {
+    if (previousFolder < 0)
+        return std::nullopt;
+    Descriptor entry(::openat(previousFolder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat status;
-    if (previousFolder < 0 || ::fstatat(previousFolder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+    if (!entry.valid() || ::fstat(entry.get(), &status) != 0 ||
         !(directory ? S_ISDIR(status.st_mode) : S_ISREG(status.st_mode)))
         return std::nullopt;
-    return status;
+    return Replaced{std::move(entry), status};
 }
 
-// Data reaches the disk before the tree is swapped in, so a crash never leaves a half-written
-// tree in place of the old one.
-void finishFile(Descriptor &file, const QByteArray &contents, const Ownership &ownership, const QString &path) {
-    writeAll(file.get(), contents, path);
-    applyOwnership(file.get(), ownership, path);
-    if (::fsync(file.get()) != 0 || file.close() != 0)
+// An entry that replaces one of its kind takes that one's group, ACL, extended attributes and then `mode`, so that a
+// private bundle stays private and a shared one shared. The group first: giving a file another group clears its
+// set-ID bits. Only a member of a group may give it, so a failure there leaves the group the entry was created with.
+void takeOver(const Replaced &replaced, int descriptor, mode_t mode, const QString &path) {
+    (void)!::fchown(descriptor, uid_t(-1), replaced.status.st_gid);
+    if (const int error = FileAttributes::copy(replaced.entry.get(), descriptor))
+        throw writeError(path, systemText(error));
+    if (::fchmod(descriptor, mode) != 0)
         throw writeError(path, systemText(errno));
 }
 
-// Entries are made for the user alone and take their modes once complete: nothing is readable by others while it is
-// written, and a folder that is to be read-only can still be filled.
-int createFile(int folder, const QByteArray &name) {
-    return ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+mode_t modeOf(const Replaced &replaced) {
+    return replaced.status.st_mode & 07777;
 }
 
-int createFolder(int folder, const QByteArray &name) {
-    return ::mkdirat(folder, name.constData(), S_IRWXU);
+// What a write put on disk, entry by entry, as a fingerprint describes it.
+struct Written {
+    std::vector<FileTreeFingerprint::Entry> entries;
+
+    void add(const QByteArray &path, int descriptor, const QString &displayed) {
+        struct stat status;
+        if (::fstat(descriptor, &status) != 0)
+            throw writeError(displayed, systemText(errno));
+        entries.push_back(FileTreeFingerprint::entryOf(path, status));
+    }
+};
+
+QByteArray childPath(const QByteArray &folder, const QByteArray &name) {
+    return folder.isEmpty() ? name : folder + '/' + name;
 }
 
-// Fills the already created folder `name` inside `folder`. `previous` is the folder it replaces, or -1.
+// Data reaches the disk before the tree is swapped in, so a crash never leaves a half-written tree in place of the old
+// one. Noted as written once complete: nothing changes it after that but another program.
+void finishFile(Descriptor &file, const QByteArray &contents, const Replaced *replaced, const QString &path,
+                const QByteArray &relative, Written &written) {
+    writeAll(file.get(), contents, path);
+    if (replaced)
+        takeOver(*replaced, file.get(), modeOf(*replaced), path);
+    if (::fsync(file.get()) != 0)
+        throw writeError(path, systemText(errno));
+    written.add(relative, file.get(), path);
+    if (file.close() != 0)
+        throw writeError(path, systemText(errno));
+}
+
+// A new entry is created as any program creates one: its mode within the umask, or the folder's default ACL, and its
+// group as the folder gives it. One that replaces another is made for the user alone and takes that one's mode and
+// attributes (takeOver) once they cannot expose what is being written.
+mode_t creationMode(bool directory, const Replaced *replaced) {
+    if (replaced)
+        return directory ? S_IRWXU : S_IRUSR | S_IWUSR;
+    return directory ? 0777 : 0666;
+}
+
+int createFile(int folder, const QByteArray &name, const Replaced *replaced) {
+    return ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    creationMode(false, replaced));
+}
+
+int createFolder(int folder, const QByteArray &name, const Replaced *replaced) {
+    return ::mkdirat(folder, name.constData(), creationMode(true, replaced));
+}
+
+// Fills the already created folder `name` inside `folder`, which replaces `replaced` (none for a new one).
 void writeDirectory(int folder, const QByteArray &name, const FileWrapper &tree, const QString &path,
-                    const Ownership &ownership, int previous, mode_t mask) {
+                    const Replaced *replaced, const QByteArray &relative, Written &written) {
     Descriptor directory(::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!directory.valid())
         throw writeError(path, systemText(errno));
+    // Its group, set-group-ID bit and default ACL are in place before it is filled, as its new entries take them on;
+    // its owner may write in it until it is full, so that a folder that is to be read-only can be filled.
+    if (replaced)
+        takeOver(*replaced, directory.get(), modeOf(*replaced) | S_IRWXU, path);
     for (const auto &[childName, child] : tree.fileWrappers()) {
         const QString entryPath = childPath(path, childName);
         if (!FileWrapper::isValidName(childName))
@@ -252,26 +261,26 @@ void writeDirectory(int folder, const QByteArray &name, const FileWrapper &tree,
         const std::optional<QByteArray> nativeName = FileName::encode(childName);
         if (!nativeName)
             throw writeError(entryPath, QStringLiteral("the name cannot be stored as it reads"));
-        const std::optional<struct stat> before = previousEntry(previous, *nativeName, child.isDirectory());
-        const Ownership childOwnership = ownershipFor(before, ownership, child.isDirectory(), mask);
+        const std::optional<Replaced> before =
+            replaced ? replacedEntry(replaced->entry.get(), *nativeName, child.isDirectory()) : std::nullopt;
+        const Replaced *childReplaced = before ? &*before : nullptr;
+        const QByteArray childRelative = childPath(relative, *nativeName);
         if (child.isDirectory()) {
-            if (createFolder(directory.get(), *nativeName) != 0)
+            if (createFolder(directory.get(), *nativeName, childReplaced) != 0)
                 throw writeError(entryPath, systemText(errno));
-            // Without read permission on it, a folder's entries can still be looked at.
-            const Descriptor childPrevious(
-                before ? ::openat(previous, nativeName->constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
-                       : -1);
-            writeDirectory(directory.get(), *nativeName, child, entryPath, childOwnership, childPrevious.get(), mask);
+            writeDirectory(directory.get(), *nativeName, child, entryPath, childReplaced, childRelative, written);
         } else {
-            Descriptor file(createFile(directory.get(), *nativeName));
+            Descriptor file(createFile(directory.get(), *nativeName, childReplaced));
             if (!file.valid())
                 throw writeError(entryPath, systemText(errno));
-            finishFile(file, child.regularFileContents(), childOwnership, entryPath);
+            finishFile(file, child.regularFileContents(), childReplaced, entryPath, childRelative, written);
         }
     }
-    applyOwnership(directory.get(), ownership, path);
+    if (replaced && ::fchmod(directory.get(), modeOf(*replaced)) != 0)
+        throw writeError(path, systemText(errno));
     if (::fsync(directory.get()) != 0)
         throw writeError(path, systemText(errno));
+    written.add(relative, directory.get(), path);
 }
 
 struct Staging {
@@ -281,10 +290,11 @@ struct Staging {
 
 // Writes the whole tree as a new, locked sibling of `name`; removes what it wrote when it fails.
 Staging writeSibling(int parent, const QByteArray &name, const FileWrapper &tree, const QString &path,
-                     const Ownership &ownership, int previous, mode_t mask) {
+                     const Replaced *replaced, Written &written) {
     for (int attempt = 0;; ++attempt) {
         const QByteArray sibling = StagingCopies::newName(name);
-        const int created = tree.isDirectory() ? createFolder(parent, sibling) : createFile(parent, sibling);
+        const int created =
+            tree.isDirectory() ? createFolder(parent, sibling, replaced) : createFile(parent, sibling, replaced);
         if (created < 0) {
             if (errno == EEXIST && attempt < 100)
                 continue;
@@ -302,9 +312,9 @@ Staging writeSibling(int parent, const QByteArray &name, const FileWrapper &tree
         }
         try {
             if (tree.isDirectory())
-                writeDirectory(parent, sibling, tree, path, ownership, previous, mask);
+                writeDirectory(parent, sibling, tree, path, replaced, QByteArray(), written);
             else
-                finishFile(file, tree.regularFileContents(), ownership, path);
+                finishFile(file, tree.regularFileContents(), replaced, path, QByteArray(), written);
         } catch (...) {
             FileTree::remove(parent, sibling);
             throw;
@@ -322,20 +332,21 @@ struct Swap {
 };
 
 Swap swapIn(int parent, const QByteArray &sibling, const QByteArray &name) {
-    if (::renameat2(parent, sibling.constData(), parent, name.constData(), RENAME_EXCHANGE) == 0)
+    const StagingCopies::Steps &steps = StagingCopies::steps();
+    const int exchanged = steps.exchange(parent, sibling, name);
+    if (exchanged == 0)
         return {0, sibling};
-    if (errno == ENOENT)
+    if (exchanged == ENOENT)
         return {FileTree::moveWithoutReplacing(parent, sibling, name), std::nullopt};
-    if (errno != EINVAL)
-        return {errno, std::nullopt};
+    if (exchanged != EINVAL)
+        return {exchanged, std::nullopt};
     // No exchange on this file system: move the old contents aside, then the new ones in.
     const QByteArray aside = StagingCopies::newName(name);
     Descriptor previousLock(StagingCopies::lock(parent, name));
-    if (::renameat(parent, name.constData(), parent, aside.constData()) != 0)
-        return {errno, std::nullopt};
-    if (::renameat(parent, sibling.constData(), parent, name.constData()) != 0) {
-        const int error = errno;
-        ::renameat(parent, aside.constData(), parent, name.constData());
+    if (const int error = steps.rename(parent, name, aside))
+        return {error, std::nullopt};
+    if (const int error = steps.rename(parent, sibling, name)) {
+        steps.rename(parent, aside, name);
         return {error, std::nullopt};
     }
     return {0, aside, std::move(previousLock)};
@@ -422,33 +433,26 @@ FileWrapper FileWrapper::fromPath(const QString &path) {
     throw readError(path, QStringLiteral("not a folder or a regular file"));
 }
 
-void FileWrapper::write(const QString &path) const {
+FileTreeFingerprint FileWrapper::write(const QString &path) const {
     const Location location = locationOf(path);
     const int parent = location.parent.get();
     const QByteArray &name = location.name;
     StagingCopies::removeAbandoned(parent, name);
 
-    struct stat parentStatus;
-    if (::fstat(parent, &parentStatus) != 0)
-        throw writeError(path, systemText(errno));
-    // A tree where there was none takes what the system gives a new entry of that folder.
-    const Ownership folder{mode_t(0777 | (parentStatus.st_mode & S_ISGID)), parentStatus.st_gid};
-    const mode_t mask = creationMask();
-    const std::optional<struct stat> before = previousEntry(parent, name, isDirectory());
-    const Descriptor previous(before && isDirectory()
-                                  ? ::openat(parent, name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
-                                  : -1);
-    const Staging staging = writeSibling(parent, name, *this, path, ownershipFor(before, folder, isDirectory(), mask),
-                                         previous.get(), mask);
+    const std::optional<Replaced> replaced = replacedEntry(parent, name, isDirectory());
+    Written written;
+    const Staging staging = writeSibling(parent, name, *this, path, replaced ? &*replaced : nullptr, written);
     const QByteArray &sibling = staging.name;
     const Swap swap = swapIn(parent, sibling, name);
     if (swap.error != 0) {
         FileTree::remove(parent, sibling);
         throw writeError(path, systemText(swap.error));
     }
+    StagingCopies::steps().placed();
     if (swap.previous)
         FileTree::remove(parent, *swap.previous);
     ::fsync(parent);
+    return FileTreeFingerprint::fromEntries(std::move(written.entries));
 }
 
 } // namespace vorla

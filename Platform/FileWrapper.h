@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Error.h"
+#include "Platform/FileTreeFingerprint.h"
 
 #include <QByteArray>
 #include <QString>
@@ -27,7 +28,9 @@ public:
 // be read fails the whole read, since a tree silently missing it would delete it on the next save.
 //
 // Writing is atomic: the whole tree is written to a new sibling of the destination, which is then
-// swapped in, and the previous contents removed. On failure the destination is as it was.
+// swapped in, and the previous contents removed. On failure the destination is as it was. What the
+// tree replaces keeps its mode, group, ACL and extended attributes, entry by entry; a new entry is
+// created as any program creates one (its mode within the umask or the folder's default ACL).
 class FileWrapper {
 public:
     using Children = std::map<QString, FileWrapper>;
@@ -51,8 +54,10 @@ public:
     static FileWrapper fromPath(const QString &path);
 
     // Replaces whatever is at the path with this tree. Fails, writing nothing, when a name in the
-    // tree is not a plain file name (isValidName).
-    void write(const QString &path) const;
+    // tree is not a plain file name (isValidName). Gives the fingerprint of the tree as written,
+    // taken from the entries themselves as they were completed: a change that another program makes
+    // from the moment the tree is in place on differs from it.
+    FileTreeFingerprint write(const QString &path) const;
 
     // Not empty, not "." or "..", and without "/" or NUL: a name that stays inside its folder.
     static bool isValidName(QStringView name);

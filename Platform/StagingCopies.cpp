@@ -7,7 +7,10 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <memory>
+#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -37,7 +40,28 @@ bool isSameEntry(int descriptor, int parent, const QByteArray &name) {
            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
+StagingCopies::Steps &currentSteps() {
+    static StagingCopies::Steps steps{
+        [](int folder, const QByteArray &a, const QByteArray &b) {
+            return ::renameat2(folder, a.constData(), folder, b.constData(), RENAME_EXCHANGE) == 0 ? 0 : errno;
+        },
+        [](int folder, const QByteArray &from, const QByteArray &to) {
+            return ::renameat(folder, from.constData(), folder, to.constData()) == 0 ? 0 : errno;
+        },
+        [] {},
+    };
+    return steps;
+}
+
 } // namespace
+
+const StagingCopies::Steps &StagingCopies::steps() {
+    return currentSteps();
+}
+
+StagingCopies::Steps StagingCopies::replaceSteps(Steps steps) {
+    return std::exchange(currentSteps(), std::move(steps));
+}
 
 QByteArray StagingCopies::newName(const QByteArray &name) {
     const quint32 suffix = QRandomGenerator::global()->generate();

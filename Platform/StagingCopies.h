@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace vorla {
 
 // The copies a save writes beside its destination before swapping them in: hidden siblings named after it, so that
@@ -11,6 +13,22 @@ namespace vorla {
 // be told from one being written now, in this process or another.
 class StagingCopies {
 public:
+    // The system calls by which a save puts its copy in place of what is at the destination's name, each giving 0 or
+    // an errno, and what follows at once. Tests put others in their place to stand in for a file system without an
+    // atomic exchange, for a save killed between two steps, or for a program that acts the moment a save is done.
+    struct Steps {
+        // Swaps the entries `a` and `b` of the folder (renameat2 with RENAME_EXCHANGE).
+        std::function<int(int folder, const QByteArray &a, const QByteArray &b)> exchange;
+        // Renames `from` to `to` in the folder, replacing what is there (renameat).
+        std::function<int(int folder, const QByteArray &from, const QByteArray &to)> rename;
+        // Called once the new copy is at the destination's name, before anything else is done.
+        std::function<void()> placed;
+    };
+    // The steps that every save takes.
+    static const Steps &steps();
+    // Puts `steps` in place of the ones every save takes, process-wide, and gives the ones it replaced. For tests.
+    static Steps replaceSteps(Steps steps);
+
     // A fresh name for a copy of the entry `name`.
     static QByteArray newName(const QByteArray &name);
     // The entry `name` in the folder `parent`, opened and locked; -1 when it is locked already or is no longer the

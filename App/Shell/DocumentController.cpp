@@ -253,26 +253,25 @@ void DocumentController::openAtStart(const QStringList &paths) {
         newDocument();
 }
 
-bool DocumentController::writeTo(IconFileDocument *document, const QString &path) {
+std::optional<FileTreeFingerprint> DocumentController::writeTo(IconFileDocument *document, const QString &path) {
     const QString name = document->path() ? document->displayName() : QFileInfo(path).completeBaseName();
     // The save replaces the folder as a whole, which the system would allow even where the user may not change it.
     if (const std::optional<QString> denial = saveDenial(path)) {
         m_dialogs->showAlert(alertParent(document), tr("You don't have permission to save %1.").arg(quoted(name)),
                              *denial);
-        return false;
+        return std::nullopt;
     }
     try {
-        IconFileDocument::write(document->editor(), path);
-        return true;
+        return IconFileDocument::write(document->editor(), path);
     } catch (const std::exception &error) {
         m_dialogs->showAlert(alertParent(document), saveFailure(name), saveFailureDetails(error));
-        return false;
+        return std::nullopt;
     }
 }
 
-void DocumentController::noteSaved(IconFileDocument *document) {
+void DocumentController::noteSaved(IconFileDocument *document, const FileTreeFingerprint &written) {
     document->markSaved();
-    document->setDiskState(FileTreeFingerprint::of(*document->fileLocation()));
+    document->setDiskState(written);
     noteBundleFolder(*document->path());
 }
 
@@ -300,9 +299,12 @@ bool DocumentController::save(IconFileDocument *document) {
     document->editing().finishLiveEdit();
     if (!document->path())
         return saveAs(document);
-    if (!mayWriteOver(document) || !writeTo(document, *document->fileLocation()))
+    if (!mayWriteOver(document))
         return false;
-    noteSaved(document);
+    const std::optional<FileTreeFingerprint> written = writeTo(document, *document->fileLocation());
+    if (!written)
+        return false;
+    noteSaved(document, *written);
     return true;
 }
 
@@ -318,11 +320,12 @@ bool DocumentController::saveAs(IconFileDocument *document) {
         path->append(QLatin1String(".icon"));
     const QString target = FileName::absolute(*path);
     const std::optional<QString> link = linkTarget(target);
-    if (!writeTo(document, link.value_or(target)))
+    const std::optional<FileTreeFingerprint> written = writeTo(document, link.value_or(target));
+    if (!written)
         return false;
     document->setPath(target);
     document->setLinkTarget(link);
-    noteSaved(document);
+    noteSaved(document, *written);
     return true;
 }
 

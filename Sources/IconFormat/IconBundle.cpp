@@ -109,11 +109,11 @@ FileWrapper IconBundle::fileWrapper() const {
     return folderTree(files, QString());
 }
 
-void IconBundle::write(const QString &path) const {
+FileTreeFingerprint IconBundle::write(const QString &path) const {
     const auto interval = IconDocument::signposter().beginInterval(QStringLiteral("Write bundle"));
     const FileWrapper wrapper = fileWrapper();
     try {
-        wrapper.write(path);
+        return wrapper.write(path);
     } catch (const FileWrapperError &error) {
         throw IconFormatError::fileSystem(error.text());
     }

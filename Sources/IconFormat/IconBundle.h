@@ -37,8 +37,8 @@ public:
     // for an asset name or file path with a component that is not a plain file name (empty, "." or "..").
     FileWrapper fileWrapper() const;
     // Replaces whatever is at the path with the bundle, atomically. Throws IconFormatError: unencodableDocument
-    // or fileSystem; on failure the destination is as it was.
-    void write(const QString &path) const;
+    // or fileSystem; on failure the destination is as it was. Gives the fingerprint of what it wrote.
+    FileTreeFingerprint write(const QString &path) const;
 
     IconDocument document;
     std::map<AssetName, QByteArray> assets;

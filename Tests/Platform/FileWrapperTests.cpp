@@ -1,7 +1,9 @@
 #include "Platform/FileName.h"
 #include "Platform/FileWrapper.h"
 #include "Platform/TreeLimits.h"
+#include "Support/ExtendedAttributes.h"
 #include "Support/NativeTree.h"
+#include "Support/SaveSteps.h"
 #include "Support/UnprivilegedFileAccess.h"
 
 #include <gtest/gtest.h>
@@ -513,24 +515,25 @@ TEST_F(FileWrapperTest, NamesThatAreNotUtf8SurviveAReadAndAWriteByteForByte) {
 }
 
 // A save replaces the folder with a new one: what was there keeps its mode (and group), so that a private bundle
-// stays private; what is new takes its folder's permissions, a file without execute bits, within the umask.
-TEST_F(FileWrapperTest, ASaveKeepsTheModesOfWhatItReplacesAndGivesNewEntriesTheirFoldersWithinTheUmask) {
+// stays private; what is new is created as any program creates it, 0666 or 0777 within the umask, taking the group
+// and set-group-ID bit of a folder that passes them on.
+TEST_F(FileWrapperTest, ASaveKeepsTheModesOfWhatItReplacesAndCreatesNewEntriesWithinTheUmask) {
     const struct {
         const char *title;
         mode_t umask;
         std::map<QString, mode_t> before;   // the bundle's entries and their modes before the save
         std::map<QString, mode_t> expected; // every entry after it, the new ones included
     } cases[] = {
-        {"private",
+        {"private, which its folders keep new entries within",
          022,
          {{"", 0700}, {"icon.json", 0600}, {"Assets", 0700}, {"Assets/a.svg", 0600}},
          {{"", 0700},
           {"icon.json", 0600},
           {"Assets", 0700},
           {"Assets/a.svg", 0600},
-          {"Assets/new.svg", 0600},
-          {"notes", 0700},
-          {"notes/new.txt", 0600}}},
+          {"Assets/new.svg", 0644},
+          {"notes", 0755},
+          {"notes/new.txt", 0644}}},
         {"default",
          022,
          {{"", 0755}, {"icon.json", 0644}, {"Assets", 0755}, {"Assets/a.svg", 0644}},
@@ -558,7 +561,7 @@ TEST_F(FileWrapperTest, ASaveKeepsTheModesOfWhatItReplacesAndGivesNewEntriesThei
           {"icon.json", 0640},
           {"Assets", 0750},
           {"Assets/a.svg", 0444},
-          {"Assets/new.svg", 0640},
+          {"Assets/new.svg", 0644},
           {"notes", 0755},
           {"notes/new.txt", 0644}}},
         {"a umask narrower than the folder",
@@ -634,4 +637,114 @@ TEST_F(FileWrapperTest, TheReplacedCopyIsRemovedEvenWithReadOnlyFoldersInIt) {
     EXPECT_EQ(entriesOf(temporary.path()), QStringList{"Icon.icon"}) << "the replaced copy stayed";
     EXPECT_EQ(modeOf(bundle + "/Assets"), mode_t(0555));
     ::chmod(QFile::encodeName(bundle + "/Assets").constData(), 0755); // lets the temporary folder be removed
+}
+
+namespace {
+
+// The tree at `bundle` as the folder of a bundle: "icon.json", an asset and a note beside them.
+FileWrapper bundleTree(const char *json) {
+    return folder({{"icon.json", file(json)},
+                   {"Assets", folder({{"a.svg", file("<svg/>")}})},
+                   {"notes", folder({{"old.txt", file("text")}})}});
+}
+
+} // namespace
+
+// A save keeps each replaced entry's ACL and extended attributes, so the group does not gain what an ACL's mask kept
+// from it and a tag set on a file stays; a new entry in a folder with a default ACL takes it on, as any program's does.
+TEST_F(FileWrapperTest, ASaveKeepsEachReplacedEntrysAclAndAttributesAndNewEntriesTakeTheDefaultAcl) {
+    if (const std::optional<QString> reason = test::attributesUnsupportedIn(temporary.path()))
+        GTEST_SKIP() << reason->toStdString();
+    const QString bundle = path("Icon.icon");
+    bundleTree("{}").write(bundle);
+    const struct {
+        const char *entry;
+        QStringList command;
+    } setups[] = {
+        {"", {"setfacl", "-m", "u:nobody:r-x,g::r-x,m::r-x,o::---"}},
+        {"", {"setfattr", "-n", "user.xdg.comment", "-v", "shared with nobody"}},
+        {"icon.json", {"setfacl", "-m", "u:nobody:rw-,g::r--,m::r--,o::---"}},
+        {"icon.json", {"setfattr", "-n", "user.checksum", "-v", "0x00ff10"}},
+        {"Assets", {"setfacl", "-d", "-m", "u:nobody:rwx,o::---"}},
+        {"Assets", {"setfattr", "-n", "user.origin", "-v", "designer"}},
+        {"Assets/a.svg", {"setfacl", "-m", "g::---,o::---"}},
+        {"Assets/a.svg", {"setfattr", "-n", "user.xdg.origin.url", "-v", "https://example.com/a.svg"}},
+    };
+    for (const auto &setup : setups)
+        ASSERT_TRUE(test::runAttributeTool(setup.command + QStringList{bundle + '/' + setup.entry}));
+    const QStringList replaced = {"", "icon.json", "Assets", "Assets/a.svg", "notes"};
+    std::map<QString, QByteArray> before;
+    for (const QString &entry : replaced)
+        before[entry] = test::attributesOf(bundle + '/' + entry) + '\n' + test::aclOf(bundle + '/' + entry);
+
+    FileWrapper::directory({{"icon.json", file("{\"changed\":1}")},
+                            {"Assets", folder({{"a.svg", file("<svg changed=\"1\"/>")}, {"new.svg", file("<svg/>")}})},
+                            {"notes", folder({{"old.txt", file("text")}})}})
+        .write(bundle);
+
+    std::map<QString, QByteArray> after;
+    for (const QString &entry : replaced)
+        after[entry] = test::attributesOf(bundle + '/' + entry) + '\n' + test::aclOf(bundle + '/' + entry);
+    EXPECT_EQ(after, before);
+    const QByteArray created = test::aclOf(bundle + "/Assets/new.svg");
+    EXPECT_TRUE(created.contains("user:nobody:rw")) << created.constData();
+    EXPECT_TRUE(created.contains("other::---")) << created.constData();
+    EXPECT_EQ(entriesOf(temporary.path()), QStringList{"Icon.icon"});
+}
+
+// A new bundle (Save As) is created as any program creates one: where its folder has a default ACL keeping others
+// out, nobody else may read it; elsewhere it takes the umask.
+TEST_F(FileWrapperTest, ANewTreeTakesItsFoldersDefaultAclOrTheUmask) {
+    if (const std::optional<QString> reason = test::attributesUnsupportedIn(temporary.path()))
+        GTEST_SKIP() << reason->toStdString();
+    const Umask umask(022);
+    const QString privateFolder = path("private");
+    ASSERT_TRUE(QDir().mkdir(privateFolder));
+    ASSERT_TRUE(test::runAttributeTool({"setfacl", "-d", "-m", "u::rwx,g::r-x,o::---", privateFolder}));
+    const QString publicFolder = path("public");
+    ASSERT_TRUE(QDir().mkdir(publicFolder));
+    const struct {
+        const char *title;
+        QString bundle;
+        mode_t folderMode, fileMode;
+    } cases[] = {
+        {"a folder whose default ACL keeps others out", privateFolder + "/New.icon", 0750, 0640},
+        {"a folder without a default ACL", publicFolder + "/New.icon", 0755, 0644},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        bundleTree("{}").write(c.bundle);
+        for (const char *entry : {"", "Assets", "notes"})
+            EXPECT_EQ(modeOf(c.bundle + '/' + entry), c.folderMode) << entry;
+        for (const char *entry : {"icon.json", "Assets/a.svg", "notes/old.txt"})
+            EXPECT_EQ(modeOf(c.bundle + '/' + entry), c.fileMode) << entry;
+    }
+}
+
+// What a save gives back describes the entries it wrote, taken from them as they were completed: it is what a look at
+// the disk finds while nobody touches the tree, and a change that another program makes the moment the tree is in
+// place (a sync client, a build watcher) differs from it.
+TEST_F(FileWrapperTest, TheFingerprintOfASaveIsOfWhatItWroteNotOfWhatIsThereAfterwards) {
+    const QString bundle = path("Icon.icon");
+    bundleTree("{}").write(bundle);
+    const FileTreeFingerprint written = bundleTree("{\"changed\":1}").write(bundle);
+    EXPECT_EQ(written, FileTreeFingerprint::of(bundle));
+    EXPECT_EQ(written.entries().size(), 6u);
+
+    const struct {
+        const char *change;
+        std::function<void()> make;
+    } changes[] = {
+        {"a file rewritten", [&] { writeBytes(bundle + "/icon.json", "{\"theirs\":1}"); }},
+        {"a file added", [&] { writeBytes(bundle + "/Assets/theirs.svg", "<svg/>"); }},
+        {"a file removed", [&] { ASSERT_TRUE(QFile::remove(bundle + "/notes/old.txt")); }},
+    };
+    for (const auto &c : changes) {
+        SCOPED_TRACE(c.change);
+        test::SaveSteps steps;
+        steps.steps().placed = c.make;
+        steps.apply();
+        const FileTreeFingerprint saved = bundleTree("{\"changed\":2}").write(bundle);
+        EXPECT_NE(saved, FileTreeFingerprint::of(bundle));
+    }
 }

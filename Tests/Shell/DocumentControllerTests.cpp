@@ -6,6 +6,7 @@
 #include "Support/BackdatedFiles.h"
 #include "Support/FixtureCopy.h"
 #include "Support/NativeTree.h"
+#include "Support/SaveSteps.h"
 #include "Support/TestPaths.h"
 #include "Support/ToollessEnvironment.h"
 #include "Support/UnprivilegedFileAccess.h"
@@ -598,6 +599,33 @@ TEST_F(Controller, SavesWithoutAskingWhileNoOtherProgramChangedTheBundle) {
     EXPECT_TRUE(m_script.outsideChangeQuestions.isEmpty());
     EXPECT_TRUE(m_script.revertQuestions.isEmpty());
     EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+}
+
+// A program that acts the moment a save has put the bundle in place (a sync client, a build watcher) has its change
+// asked about at the next save like any other: the save knows what it wrote from the entries it wrote.
+TEST_F(Controller, AChangeMadeTheMomentASaveIsDoneIsAskedAboutAtTheNextSave) {
+    for (const OutsideChange &row : outsideChanges) {
+        SCOPED_TRACE(row.change);
+        const QString path = bookPlayer();
+        IconFileDocument *document = openAndDeleteALayer(path);
+        ASSERT_TRUE(document);
+        {
+            SaveSteps steps;
+            steps.steps().placed = [&] { row.make(path); };
+            steps.apply();
+            EXPECT_TRUE(m_controller.save(document));
+        }
+        const std::map<QString, QByteArray> changed = onDisk(path);
+        document->editing().perform(EditorCommand::setBackground(std::nullopt), "Clear Background");
+        m_script.outsideChangeQuestions.clear();
+        m_script.outsideChangeChoices = {DocumentDialogs::OutsideChangeChoice::cancel};
+        EXPECT_FALSE(m_controller.save(document));
+        EXPECT_EQ(m_script.outsideChangeQuestions, QStringList{"Book Player"});
+        EXPECT_EQ(onDisk(path), changed);
+        EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+        document->markSaved();
+        m_controller.closeAll();
+    }
 }
 
 TEST_F(Controller, ClosingWithSaveAsksAboutAnOutsideChangeAndCancelKeepsTheWindow) {
