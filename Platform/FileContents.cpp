@@ -1,6 +1,7 @@
 #include "Platform/FileContents.h"
 
-#include <QFile>
+#include "Platform/Descriptor.h"
+#include "Platform/FileName.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,29 +13,10 @@
 
 namespace vorla {
 
-namespace {
-
-class OpenFile {
-public:
-    explicit OpenFile(int descriptor) : m_descriptor(descriptor) {}
-    OpenFile(const OpenFile &) = delete;
-    OpenFile &operator=(const OpenFile &) = delete;
-    ~OpenFile() {
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
-    }
-    int get() const { return m_descriptor; }
-
-private:
-    int m_descriptor;
-};
-
-} // namespace
-
 FileContents FileContents::read(int folder, const QByteArray &name, qint64 limit, Links links) {
     const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (links == Links::refuse ? O_NOFOLLOW : 0);
-    const OpenFile file(::openat(folder, name.constData(), flags));
-    if (file.get() < 0) {
+    const Descriptor file(::openat(folder, name.constData(), flags));
+    if (!file.valid()) {
         if (errno == ENOENT)
             return {Status::absent};
         // O_NOFOLLOW met a symbolic link.
@@ -75,10 +57,11 @@ FileContents FileContents::read(int folder, const QByteArray &name, qint64 limit
 }
 
 FileContents FileContents::read(const QString &path, qint64 limit) {
-    const QByteArray native = QFile::encodeName(path);
-    if (native.isEmpty())
+    // By its bytes: QFile::encodeName would not give back a name that is not UTF-8.
+    const std::optional<QByteArray> native = FileName::encode(path);
+    if (!native || native->isEmpty())
         return {Status::absent};
-    return read(AT_FDCWD, native, limit, Links::follow);
+    return read(AT_FDCWD, *native, limit, Links::follow);
 }
 
 QString FileContents::systemText() const {

@@ -1,15 +1,12 @@
 #include "Platform/FileTree.h"
 
 #include "Platform/FileName.h"
-
-#include <QList>
+#include "Platform/FolderWalker.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <memory>
 #include <tuple>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,10 +15,29 @@ namespace vorla {
 
 namespace {
 
-// As deep as a tree that can be read; a deeper one is not followed further down.
-constexpr int deepestFolder = 256;
+// A folder the user made read-only would otherwise keep its contents, and itself. Failing that (a folder of another
+// user's), its modes may still let the removal through: it goes on.
+void makeWritable(int parent, const QByteArray &name, const struct stat &status) {
+    if ((status.st_mode & S_IRWXU) != S_IRWXU)
+        std::ignore = ::fchmodat(parent, name.constData(), (status.st_mode & 07777) | S_IRWXU, AT_SYMLINK_NOFOLLOW);
+}
 
-void removeTree(int parent, const QByteArray &name, int depth) {
+// Empties the folder; one deeper than a readable tree is not followed further down, and stays.
+void removeContents(const FolderWalker &folder) {
+    for (const FolderWalker::Entry &entry : folder.list().entries) {
+        if (S_ISDIR(entry.status.st_mode)) {
+            makeWritable(folder.descriptor(), entry.name, entry.status);
+            const FolderWalker child = folder.child(entry.name);
+            if (child.isOpen())
+                removeContents(child);
+            ::unlinkat(folder.descriptor(), entry.name.constData(), AT_REMOVEDIR);
+        } else {
+            ::unlinkat(folder.descriptor(), entry.name.constData(), 0);
+        }
+    }
+}
+
+void removeTree(int parent, const QByteArray &name) {
     struct stat status;
     if (::fstatat(parent, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
         return;
@@ -29,22 +45,10 @@ void removeTree(int parent, const QByteArray &name, int depth) {
         ::unlinkat(parent, name.constData(), 0);
         return;
     }
-    // Failing that (a folder of another user's), its modes may still let the removal through: it goes on.
-    if ((status.st_mode & S_IRWXU) != S_IRWXU)
-        std::ignore = ::fchmodat(parent, name.constData(), (status.st_mode & 07777) | S_IRWXU, AT_SYMLINK_NOFOLLOW);
-    const int folder = ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (DIR *directory = folder < 0 ? nullptr : ::fdopendir(folder)) {
-        const std::unique_ptr<DIR, int (*)(DIR *)> closer(directory, ::closedir);
-        QList<QByteArray> entries;
-        while (const dirent *entry = ::readdir(directory))
-            if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0)
-                entries.append(QByteArray(entry->d_name));
-        if (depth <= deepestFolder)
-            for (const QByteArray &entry : entries)
-                removeTree(::dirfd(directory), entry, depth + 1);
-    } else if (folder >= 0) {
-        ::close(folder);
-    }
+    makeWritable(parent, name, status);
+    const FolderWalker folder = FolderWalker::open(parent, name);
+    if (folder.isOpen())
+        removeContents(folder);
     ::unlinkat(parent, name.constData(), AT_REMOVEDIR);
 }
 
@@ -80,12 +84,12 @@ int FileTree::moveWithoutReplacing(const QString &from, const QString &to) {
 }
 
 void FileTree::remove(int parent, const QByteArray &name) {
-    removeTree(parent, name, 0);
+    removeTree(parent, name);
 }
 
 void FileTree::remove(const QString &path) {
     if (const std::optional<QByteArray> native = FileName::encode(path))
-        removeTree(AT_FDCWD, *native, 0);
+        removeTree(AT_FDCWD, *native);
 }
 
 } // namespace vorla

@@ -1,23 +1,17 @@
 #include "Platform/FileTreeFingerprint.h"
 
 #include "Platform/FileName.h"
+#include "Platform/FolderWalker.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <memory>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace vorla {
 
 namespace {
-
-// Deeper folders are not looked into, rather than risk running out of descriptors; the editor refuses to read
-// such a tree anyway.
-constexpr int deepestFolder = 256;
 
 using Kind = FileTreeFingerprint::Kind;
 using Entry = FileTreeFingerprint::Entry;
@@ -32,43 +26,26 @@ Kind kindOf(mode_t mode) {
     return Kind::other;
 }
 
-QByteArray childPath(const QByteArray &folder, const char *name) {
-    return folder.isEmpty() ? QByteArray(name) : folder + '/' + name;
+QByteArray childPath(const QByteArray &folder, const QByteArray &name) {
+    return folder.isEmpty() ? name : folder + '/' + name;
 }
 
-// Adds the entries under the folder open as `descriptor` (taken over), whose own entry is entries[self].
-void addContents(int descriptor, std::size_t self, int depth, std::vector<Entry> &entries) {
-    DIR *directory = ::fdopendir(descriptor);
-    if (directory == nullptr) {
-        entries[self].listingError = errno;
-        ::close(descriptor);
-        return;
-    }
-    const std::unique_ptr<DIR, int (*)(DIR *)> closer(directory, ::closedir);
-    const int folder = ::dirfd(directory);
+// Adds the entries under the folder, whose own entry is entries[self]. Deeper folders than the editor reads are not
+// looked into: they are marked, and a tree holding one cannot be opened anyway.
+void addContents(const FolderWalker &folder, std::size_t self, std::vector<Entry> &entries) {
+    const FolderWalker::Listing listing = folder.list();
+    entries[self].listingError = listing.error;
     const QByteArray folderPath = entries[self].path;
-    for (;;) {
-        errno = 0;
-        const dirent *item = ::readdir(directory);
-        if (item == nullptr) {
-            entries[self].listingError = errno;
-            return;
-        }
-        const char *name = item->d_name;
-        if (qstrcmp(name, ".") == 0 || qstrcmp(name, "..") == 0)
-            continue;
-        struct stat status;
-        if (::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
-            continue; // gone since it was listed
-        entries.push_back(FileTreeFingerprint::entryOf(childPath(folderPath, name), status));
-        if (!S_ISDIR(status.st_mode) || depth >= deepestFolder)
+    for (const FolderWalker::Entry &item : listing.entries) {
+        entries.push_back(FileTreeFingerprint::entryOf(childPath(folderPath, item.name), item.status));
+        if (!S_ISDIR(item.status.st_mode))
             continue;
         const std::size_t child = entries.size() - 1;
-        const int opened = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (opened < 0)
-            entries[child].listingError = errno;
+        const FolderWalker opened = folder.child(item.name);
+        if (opened.isOpen())
+            addContents(opened, child, entries);
         else
-            addContents(opened, child, depth + 1, entries);
+            entries[child].listingError = opened.tooDeep() ? ELOOP : opened.error();
     }
 }
 
@@ -111,11 +88,11 @@ FileTreeFingerprint FileTreeFingerprint::of(const QString &path) {
     std::vector<Entry> &entries = fingerprint.m_entries;
     entries.front() = entryOf(QByteArray(), status);
     if (S_ISDIR(status.st_mode)) {
-        const int opened = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (opened < 0)
-            entries.front().listingError = errno;
+        const FolderWalker folder = FolderWalker::open(AT_FDCWD, native);
+        if (folder.isOpen())
+            addContents(folder, 0, entries);
         else
-            addContents(opened, 0, 1, entries);
+            entries.front().listingError = folder.error();
     }
     fingerprint.sortEntries();
     return fingerprint;

@@ -1,9 +1,11 @@
 #include "Platform/FileWrapper.h"
 
+#include "Platform/Descriptor.h"
 #include "Platform/FileAttributes.h"
 #include "Platform/FileContents.h"
 #include "Platform/FileName.h"
 #include "Platform/FileTree.h"
+#include "Platform/FolderWalker.h"
 #include "Platform/StagingCopies.h"
 #include "Platform/TreeLimits.h"
 
@@ -13,7 +15,6 @@
 #include <system_error>
 #include <utility>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,29 +28,6 @@ struct FileWrapper::Node {
 };
 
 namespace {
-
-// Deeper folders than this are refused rather than risk running out of descriptors or stack.
-constexpr int deepestFolder = 256;
-
-class Descriptor {
-public:
-    explicit Descriptor(int descriptor) : m_descriptor(descriptor) {}
-    Descriptor(Descriptor &&other) noexcept : m_descriptor(std::exchange(other.m_descriptor, -1)) {}
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    ~Descriptor() {
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
-    }
-
-    bool valid() const { return m_descriptor >= 0; }
-    int get() const { return m_descriptor; }
-    // Closes now, for the callers that must know whether the data reached the file.
-    int close() { return ::close(std::exchange(m_descriptor, -1)); }
-
-private:
-    int m_descriptor;
-};
 
 QString systemText(int error) {
     return QString::fromStdString(std::generic_category().message(error));
@@ -100,50 +78,29 @@ std::optional<FileWrapper> readRegularFile(int folder, const char *name, const Q
     throw readError(path, file.systemText());
 }
 
-FileWrapper readDirectory(int descriptor, const QString &path, int depth, ReadBudget &budget) {
-    if (depth > deepestFolder)
-        throw readError(path, QStringLiteral("folders are nested too deeply"));
-    DIR *directory = ::fdopendir(descriptor);
-    if (directory == nullptr) {
-        const int error = errno;
-        ::close(descriptor);
-        throw readError(path, systemText(error));
-    }
-    const std::unique_ptr<DIR, int (*)(DIR *)> closer(directory, ::closedir);
-    const int folder = ::dirfd(directory);
-
+FileWrapper readDirectory(const FolderWalker &folder, const QString &path, ReadBudget &budget) {
+    const FolderWalker::Listing listing = folder.list();
+    if (listing.error != 0)
+        throw readError(path, systemText(listing.error));
     FileWrapper::Children children;
-    for (;;) {
-        errno = 0;
-        const dirent *entry = ::readdir(directory);
-        if (entry == nullptr) {
-            if (errno != 0)
-                throw readError(path, systemText(errno));
-            break;
-        }
-        const char *name = entry->d_name;
-        if (qstrcmp(name, ".") == 0 || qstrcmp(name, "..") == 0)
-            continue;
-        const QString name16 = FileName::decode(name);
-        const QString entryPath = childPath(path, name16);
-        struct stat status;
-        if (::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno == ENOENT)
-                continue;
-            throw readError(entryPath, systemText(errno));
-        }
-        if (S_ISDIR(status.st_mode)) {
-            const int child = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (child < 0) {
+    for (const FolderWalker::Entry &entry : listing.entries) {
+        const QString name = FileName::decode(entry.name);
+        const QString entryPath = childPath(path, name);
+        if (S_ISDIR(entry.status.st_mode)) {
+            const FolderWalker child = folder.child(entry.name);
+            if (child.tooDeep())
+                throw readError(entryPath, QStringLiteral("folders are nested too deeply"));
+            if (!child.isOpen()) {
                 // Gone, or replaced by something that is not a folder, since it was listed.
-                if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP)
+                if (child.error() == ENOENT || child.error() == ENOTDIR || child.error() == ELOOP)
                     continue;
-                throw readError(entryPath, systemText(errno));
+                throw readError(entryPath, systemText(child.error()));
             }
-            children.emplace(name16, readDirectory(child, entryPath, depth + 1, budget));
-        } else if (S_ISREG(status.st_mode)) {
-            if (std::optional<FileWrapper> file = readRegularFile(folder, name, entryPath, budget))
-                children.emplace(name16, std::move(*file));
+            children.emplace(name, readDirectory(child, entryPath, budget));
+        } else if (S_ISREG(entry.status.st_mode)) {
+            if (std::optional<FileWrapper> file =
+                    readRegularFile(folder.descriptor(), entry.name.constData(), entryPath, budget))
+                children.emplace(name, std::move(*file));
         }
     }
     return FileWrapper::directory(std::move(children));
@@ -244,9 +201,13 @@ int createFolder(int folder, const QByteArray &name, const Replaced *replaced) {
     return ::mkdirat(folder, name.constData(), creationMode(true, replaced));
 }
 
-// Fills the already created folder `name` inside `folder`, which replaces `replaced` (none for a new one).
+// Fills the already created folder `name` inside `folder`, `depth` below the top, which replaces `replaced` (none for
+// a new one).
 void writeDirectory(int folder, const QByteArray &name, const FileWrapper &tree, const QString &path,
-                    const Replaced *replaced, const QByteArray &relative, Written &written) {
+                    const Replaced *replaced, const QByteArray &relative, Written &written, int depth) {
+    // Deeper than a tree that can be read back.
+    if (depth > TreeLimits::deepestFolder)
+        throw writeError(path, QStringLiteral("folders are nested too deeply"));
     Descriptor directory(::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!directory.valid())
         throw writeError(path, systemText(errno));
@@ -268,7 +229,8 @@ void writeDirectory(int folder, const QByteArray &name, const FileWrapper &tree,
         if (child.isDirectory()) {
             if (createFolder(directory.get(), *nativeName, childReplaced) != 0)
                 throw writeError(entryPath, systemText(errno));
-            writeDirectory(directory.get(), *nativeName, child, entryPath, childReplaced, childRelative, written);
+            writeDirectory(directory.get(), *nativeName, child, entryPath, childReplaced, childRelative, written,
+                           depth + 1);
         } else {
             Descriptor file(createFile(directory.get(), *nativeName, childReplaced));
             if (!file.valid())
@@ -312,7 +274,7 @@ Staging writeSibling(int parent, const QByteArray &name, const FileWrapper &tree
         }
         try {
             if (tree.isDirectory())
-                writeDirectory(parent, sibling, tree, path, replaced, QByteArray(), written);
+                writeDirectory(parent, sibling, tree, path, replaced, QByteArray(), written, 0);
             else
                 finishFile(file, tree.regularFileContents(), replaced, path, QByteArray(), written);
         } catch (...) {
@@ -421,10 +383,10 @@ FileWrapper FileWrapper::fromPath(const QString &path) {
     if (native.isEmpty() || ::stat(native.constData(), &status) != 0)
         throw readError(path, systemText(native.isEmpty() ? ENOENT : errno));
     if (S_ISDIR(status.st_mode)) {
-        const int directory = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (directory < 0)
-            throw readError(path, systemText(errno));
-        return readDirectory(directory, path, 0, budget);
+        const FolderWalker folder = FolderWalker::open(AT_FDCWD, native, FolderWalker::Links::follow);
+        if (!folder.isOpen())
+            throw readError(path, systemText(folder.error()));
+        return readDirectory(folder, path, budget);
     }
     if (S_ISREG(status.st_mode)) {
         if (std::optional<FileWrapper> file = readRegularFile(AT_FDCWD, native.constData(), path, budget))
@@ -451,7 +413,9 @@ FileTreeFingerprint FileWrapper::write(const QString &path) const {
     StagingCopies::steps().placed();
     if (swap.previous)
         FileTree::remove(parent, *swap.previous);
-    ::fsync(parent);
+    // Until the folder is synced, a crash may bring back the old tree, or none.
+    if (::fsync(parent) != 0)
+        throw writeError(path, systemText(errno));
     return FileTreeFingerprint::fromEntries(std::move(written.entries));
 }
 

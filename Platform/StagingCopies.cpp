@@ -1,18 +1,17 @@
 #include "Platform/StagingCopies.h"
 
+#include "Platform/Descriptor.h"
 #include "Platform/FileName.h"
 #include "Platform/FileTree.h"
+#include "Platform/FolderWalker.h"
 
-#include <QList>
 #include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <memory>
 #include <utility>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -69,39 +68,29 @@ QByteArray StagingCopies::newName(const QByteArray &name) {
 }
 
 int StagingCopies::lock(int parent, const QByteArray &name) {
-    const int entry = ::openat(parent, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (entry < 0)
+    Descriptor entry(::openat(parent, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!entry.valid())
         return -1;
-    if (::flock(entry, LOCK_EX | LOCK_NB) != 0 || !isSameEntry(entry, parent, name)) {
-        ::close(entry);
+    if (::flock(entry.get(), LOCK_EX | LOCK_NB) != 0)
+        return -1;
+    if (!isSameEntry(entry.get(), parent, name)) {
+        errno = ENOENT;
         return -1;
     }
-    return entry;
+    return entry.release();
 }
 
 void StagingCopies::removeAbandoned(int parent, const QByteArray &name) {
-    DIR *directory = ::fdopendir(::fcntl(parent, F_DUPFD_CLOEXEC, 0));
-    if (directory == nullptr)
+    const FolderWalker folder = FolderWalker::open(parent, QByteArrayLiteral("."));
+    if (!folder.isOpen())
         return;
-    const std::unique_ptr<DIR, int (*)(DIR *)> closer(directory, ::closedir);
-    ::rewinddir(directory);
-    QList<QByteArray> abandoned;
-    while (const dirent *entry = ::readdir(directory)) {
-        const QByteArray entryName(entry->d_name);
-        struct stat status;
-        if (!isCopyName(entryName, name) ||
-            ::fstatat(parent, entryName.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !(S_ISDIR(status.st_mode) || S_ISREG(status.st_mode)))
+    for (const FolderWalker::Entry &entry : folder.list().entries) {
+        if (!isCopyName(entry.name, name) || !(S_ISDIR(entry.status.st_mode) || S_ISREG(entry.status.st_mode)))
             continue;
-        abandoned.append(entryName);
-    }
-    for (const QByteArray &entryName : abandoned) {
         // Held while removing, so that no save can take the name up meanwhile.
-        const int held = lock(parent, entryName);
-        if (held < 0)
-            continue;
-        FileTree::remove(parent, entryName);
-        ::close(held);
+        const Descriptor held(lock(parent, entry.name));
+        if (held.valid())
+            FileTree::remove(parent, entry.name);
     }
 }
 
@@ -110,11 +99,10 @@ void StagingCopies::removeAbandoned(const QString &path) {
     const qsizetype slash = native ? native->lastIndexOf('/') : -1;
     if (slash < 0 || slash == native->size() - 1)
         return;
-    const int parent = ::open(slash == 0 ? "/" : native->left(slash).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (parent < 0)
-        return;
-    removeAbandoned(parent, native->mid(slash + 1));
-    ::close(parent);
+    const Descriptor parent(
+        ::open(slash == 0 ? "/" : native->left(slash).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (parent.valid())
+        removeAbandoned(parent.get(), native->mid(slash + 1));
 }
 
 } // namespace vorla

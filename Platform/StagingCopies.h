@@ -35,7 +35,8 @@ public:
     // one at that name (a clean-up removed it meanwhile). The lock lasts until the descriptor is closed.
     static int lock(int parent, const QByteArray &name);
     // Removes the copies of `name` in the folder `parent` that interrupted saves left behind: only entries with
-    // exactly those names, folders or regular files, that no save holds. Nothing else is touched.
+    // exactly those names, folders or regular files, that no save holds, whatever they hold: an entry of another
+    // program's that happens to bear such a name goes too.
     static void removeAbandoned(int parent, const QByteArray &name);
     // The same for the bundle at the path, when it is opened.
     static void removeAbandoned(const QString &path);

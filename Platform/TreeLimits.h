@@ -17,6 +17,9 @@ class TreeLimits {
 public:
     static constexpr qint64 largestFile = qint64(256) << 20;
     static constexpr qint64 largestTree = qint64(512) << 20;
+    // The deepest folder below a tree's top (depth 0) that is read, written, fingerprinted or removed: deeper ones are
+    // refused rather than risk running out of descriptors or stack.
+    static constexpr int deepestFolder = 256;
 
     // The limit a tree passes, if any.
     enum class Excess { none, file, tree };

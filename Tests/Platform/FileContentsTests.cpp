@@ -1,4 +1,5 @@
 #include "Platform/FileContents.h"
+#include "Platform/FileName.h"
 #include "Support/AddressSpaceLimit.h"
 #include "Support/UnprivilegedFileAccess.h"
 
@@ -78,6 +79,20 @@ TEST_F(FileContentsTest, ARegularFileIsReadWithinItsLimitAndNothingElseIs) {
         }
     }
     EXPECT_EQ(FileContents::read(path("link"), 100).bytes(), text);
+}
+
+// A name that is not UTF-8 is found by its bytes: QFile::encodeName would turn its byte into other text.
+TEST_F(FileContentsTest, AFileWhoseNameIsNotUtf8IsReadByItsPath) {
+    const QByteArray native = QFile::encodeName(m_folder.path()) + "/caf\xe9.json";
+    const int file = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_GE(file, 0);
+    ASSERT_EQ(::write(file, "{}", 2), 2);
+    ::close(file);
+
+    const FileContents read = FileContents::read(FileName::decode(native), 100);
+    EXPECT_EQ(read.status(), FileContents::Status::read);
+    EXPECT_EQ(read.bytes(), QByteArray("{}"));
+    ::unlink(native.constData());
 }
 
 TEST_F(FileContentsTest, AFileThatMayNotBeReadIsAFailureWithTheSystemsReason) {

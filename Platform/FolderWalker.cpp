@@ -1,0 +1,74 @@
+#include "Platform/FolderWalker.h"
+
+#include "Platform/FileName.h"
+#include "Platform/TreeLimits.h"
+
+#include <cerrno>
+#include <memory>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace vorla {
+
+FolderWalker FolderWalker::opened(int parent, const QByteArray &name, int flags, int depth) {
+    Descriptor descriptor(::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | flags));
+    // errno straight after the call that set it.
+    const int error = descriptor.valid() ? 0 : errno;
+    return FolderWalker(std::move(descriptor), depth, error, false);
+}
+
+FolderWalker FolderWalker::open(int parent, const QByteArray &name, Links links) {
+    return opened(parent, name, links == Links::keep ? O_NOFOLLOW : 0, 0);
+}
+
+FolderWalker FolderWalker::open(const QString &path, Links links) {
+    const std::optional<QByteArray> native = FileName::encode(path);
+    if (!native || native->isEmpty())
+        return FolderWalker(Descriptor(), 0, ENOENT, false);
+    return open(AT_FDCWD, *native, links);
+}
+
+FolderWalker FolderWalker::child(const QByteArray &name) const {
+    const int depth = m_depth + 1;
+    if (depth > TreeLimits::deepestFolder)
+        return FolderWalker(Descriptor(), depth, 0, true);
+    return opened(m_descriptor.get(), name, O_NOFOLLOW, depth);
+}
+
+FolderWalker::Listing FolderWalker::list() const {
+    Listing listing;
+    // A descriptor of its own for the listing, which closes it; it shares the position, hence the rewind.
+    const int duplicate = ::fcntl(m_descriptor.get(), F_DUPFD_CLOEXEC, 0);
+    DIR *directory = duplicate < 0 ? nullptr : ::fdopendir(duplicate);
+    if (directory == nullptr) {
+        listing.error = errno;
+        if (duplicate >= 0)
+            ::close(duplicate);
+        return listing;
+    }
+    const std::unique_ptr<DIR, int (*)(DIR *)> closer(directory, ::closedir);
+    ::rewinddir(directory);
+    for (;;) {
+        errno = 0;
+        const dirent *item = ::readdir(directory);
+        if (item == nullptr) {
+            if (errno != 0)
+                listing.error = errno;
+            return listing;
+        }
+        const char *name = item->d_name;
+        if (qstrcmp(name, ".") == 0 || qstrcmp(name, "..") == 0)
+            continue;
+        Entry entry{QByteArray(name), {}};
+        if (::fstatat(m_descriptor.get(), name, &entry.status, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT)
+                listing.error = errno;
+            continue;
+        }
+        listing.entries.push_back(std::move(entry));
+    }
+}
+
+} // namespace vorla
