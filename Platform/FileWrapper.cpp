@@ -9,6 +9,8 @@
 #include "Platform/StagingCopies.h"
 #include "Platform/TreeLimits.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -245,12 +247,20 @@ void writeDirectory(int folder, const QByteArray &name, const FileWrapper &tree,
     written.add(relative, directory.get(), path);
 }
 
+// A copy of the tree beside its destination, locked, with its marker (StagingCopies).
 struct Staging {
     QByteArray name;
     Descriptor lock;
+    Descriptor marker;
 };
 
-// Writes the whole tree as a new, locked sibling of `name`; removes what it wrote when it fails.
+// Removes a copy that will not be put in place, and its marker.
+void discard(int parent, const QByteArray &copy) {
+    FileTree::remove(parent, copy);
+    StagingCopies::unmark(parent, copy);
+}
+
+// Writes the whole tree as a new, locked and marked sibling of `name`; removes what it wrote when it fails.
 Staging writeSibling(int parent, const QByteArray &name, const FileWrapper &tree, const QString &path,
                      const Replaced *replaced, Written &written) {
     for (int attempt = 0;; ++attempt) {
@@ -265,11 +275,18 @@ Staging writeSibling(int parent, const QByteArray &name, const FileWrapper &tree
         Descriptor file(tree.isDirectory() ? -1 : created);
         Descriptor lock(StagingCopies::lock(parent, sibling));
         if (!lock.valid()) {
-            // Another save's clean-up took it for a leftover between its creation and our lock.
+            // Removed by another program between its creation and our lock.
             const int error = errno;
             FileTree::remove(parent, sibling);
             if (attempt < 100)
                 continue;
+            throw writeError(path, systemText(error));
+        }
+        // Marked before it is filled, so that a copy a killed save left half-written is known for one and removed.
+        Descriptor marker(StagingCopies::mark(parent, sibling, name, StagingCopies::Role::newVersion, false));
+        if (!marker.valid()) {
+            const int error = errno;
+            FileTree::remove(parent, sibling);
             throw writeError(path, systemText(error));
         }
         try {
@@ -277,41 +294,86 @@ Staging writeSibling(int parent, const QByteArray &name, const FileWrapper &tree
                 writeDirectory(parent, sibling, tree, path, replaced, QByteArray(), written, 0);
             else
                 finishFile(file, tree.regularFileContents(), replaced, path, QByteArray(), written);
+            if (const int error = StagingCopies::markComplete(marker.get()))
+                throw writeError(path, systemText(error));
         } catch (...) {
-            FileTree::remove(parent, sibling);
+            discard(parent, sibling);
             throw;
         }
-        return {sibling, std::move(lock)};
+        return {sibling, std::move(lock), std::move(marker)};
     }
 }
 
-struct Swap {
-    int error = 0;
-    // Where the replaced contents now are, when there were any.
-    std::optional<QByteArray> previous;
-    // Keeps the replaced contents, moved aside under a sibling's name, from another save's clean-up.
-    Descriptor previousLock{-1};
-};
+// Whether an exchange failed for want of one on the file system (FAT, SMB and NFS shares, many FUSE file systems).
+bool noExchange(int error) {
+    return error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP;
+}
 
-Swap swapIn(int parent, const QByteArray &sibling, const QByteArray &name) {
+// Puts the complete copy in place of `name`; what it replaces is removed. Fails with the destination as it was, but
+// for one case that the error names: both renames that stand in for an exchange failed, and the previous tree is left
+// beside the destination, marked so that the next open puts it back.
+void putInPlace(int parent, const Staging &staging, const QByteArray &name, const QString &path) {
     const StagingCopies::Steps &steps = StagingCopies::steps();
+    const QByteArray &sibling = staging.name;
     const int exchanged = steps.exchange(parent, sibling, name);
-    if (exchanged == 0)
-        return {0, sibling};
-    if (exchanged == ENOENT)
-        return {FileTree::moveWithoutReplacing(parent, sibling, name), std::nullopt};
-    if (exchanged != EINVAL)
-        return {exchanged, std::nullopt};
-    // No exchange on this file system: move the old contents aside, then the new ones in.
-    const QByteArray aside = StagingCopies::newName(name);
-    Descriptor previousLock(StagingCopies::lock(parent, name));
-    if (const int error = steps.rename(parent, name, aside))
-        return {error, std::nullopt};
-    if (const int error = steps.rename(parent, sibling, name)) {
-        steps.rename(parent, aside, name);
-        return {error, std::nullopt};
+    if (exchanged == 0) {
+        steps.placed();
+        // The copy holds the previous tree now.
+        discard(parent, sibling);
+        return;
     }
-    return {0, aside, std::move(previousLock)};
+    if (!noExchange(exchanged) && exchanged != ENOENT) {
+        discard(parent, sibling);
+        throw writeError(path, systemText(exchanged));
+    }
+    // The previous tree is moved aside, then the new one in: both copies are marked first, so that the next open puts
+    // the new one in place if the save ends between the two, and neither is ever taken for a leftover. The previous
+    // tree is locked from the first rename on, so that no other save removes it meanwhile.
+    Descriptor previousLock(exchanged == ENOENT ? -1 : StagingCopies::lock(parent, name));
+    // Nothing there to exchange with (a file system without the exchange says so only now).
+    if (exchanged == ENOENT || (!previousLock.valid() && errno == ENOENT)) {
+        if (const int error = FileTree::moveWithoutReplacing(parent, sibling, name)) {
+            discard(parent, sibling);
+            throw writeError(path, systemText(error));
+        }
+        steps.placed();
+        StagingCopies::unmark(parent, sibling);
+        return;
+    }
+    if (!previousLock.valid()) {
+        const int error = errno;
+        discard(parent, sibling);
+        throw writeError(path, error == EWOULDBLOCK ? QStringLiteral("another save is replacing it at this moment")
+                                                    : systemText(error));
+    }
+    const QByteArray aside = StagingCopies::newName(name);
+    const Descriptor asideMarker(StagingCopies::mark(parent, aside, name, StagingCopies::Role::previousVersion, true));
+    if (!asideMarker.valid()) {
+        const int error = errno;
+        discard(parent, sibling);
+        throw writeError(path, systemText(error));
+    }
+    if (const int error = steps.rename(parent, name, aside)) {
+        StagingCopies::unmark(parent, aside);
+        discard(parent, sibling);
+        throw writeError(path, systemText(error));
+    }
+    if (const int error = steps.rename(parent, sibling, name)) {
+        // The save failed: the previous tree is what comes back, never the new one.
+        discard(parent, sibling);
+        if (steps.rename(parent, aside, name) == 0) {
+            StagingCopies::unmark(parent, aside);
+            throw writeError(path, systemText(error));
+        }
+        const QString kept = childPath(QFileInfo(path).path(), FileName::decode(aside));
+        throw writeError(path, QStringLiteral("%1; its previous version is kept as \"%2\" and is put back when it is "
+                                              "opened")
+                                   .arg(systemText(error), FileName::displayed(kept)));
+    }
+    steps.placed();
+    FileTree::remove(parent, aside);
+    StagingCopies::unmark(parent, aside);
+    StagingCopies::unmark(parent, sibling);
 }
 
 // The folder holding the entry at a path, open, and the entry's name in it.
@@ -399,20 +461,16 @@ FileTreeFingerprint FileWrapper::write(const QString &path) const {
     const Location location = locationOf(path);
     const int parent = location.parent.get();
     const QByteArray &name = location.name;
-    StagingCopies::removeAbandoned(parent, name);
+    // A version that an interrupted save left beside a destination now missing is put back, never written over
+    // unasked: the user saves again, over it, once they know.
+    if (StagingCopies::recover(parent, name))
+        throw writeError(path, QStringLiteral("it was missing, and has been put back from the copy that an "
+                                              "interrupted save left beside it; save again to replace it"));
 
     const std::optional<Replaced> replaced = replacedEntry(parent, name, isDirectory());
     Written written;
     const Staging staging = writeSibling(parent, name, *this, path, replaced ? &*replaced : nullptr, written);
-    const QByteArray &sibling = staging.name;
-    const Swap swap = swapIn(parent, sibling, name);
-    if (swap.error != 0) {
-        FileTree::remove(parent, sibling);
-        throw writeError(path, systemText(swap.error));
-    }
-    StagingCopies::steps().placed();
-    if (swap.previous)
-        FileTree::remove(parent, *swap.previous);
+    putInPlace(parent, staging, name, path);
     // Until the folder is synced, a crash may bring back the old tree, or none.
     if (::fsync(parent) != 0)
         throw writeError(path, systemText(errno));

@@ -194,6 +194,9 @@ IconFileDocument *DocumentController::openDocument(const QString &path, QWidget 
         }
         return open;
     }
+    // A save ended between the two renames that stand in for an exchange left the bundle beside its name, which it
+    // takes again; copies that interrupted saves left beside a bundle that is there go.
+    StagingCopies::recover(folder);
     // By its bytes: QFileInfo would not find a name that is not UTF-8.
     const std::optional<struct stat> status = FileTree::status(folder);
     if (!status) {
@@ -216,8 +219,6 @@ IconFileDocument *DocumentController::openDocument(const QString &path, QWidget 
         document->setDiskState(disk);
         adopt(document);
         noteBundleFolder(folder);
-        // A save killed earlier left its copy beside the bundle, which nothing else would remove until the next save.
-        StagingCopies::removeAbandoned(folderOnDisk);
         return document;
     } catch (const std::exception &error) {
         m_dialogs->showAlert(alertParent, openFailure(name), openFailureDetails(error));
