@@ -26,16 +26,6 @@ Kind kindOf(mode_t mode) {
     return Kind::other;
 }
 
-Entry entryOf(const QByteArray &path, const struct stat &status) {
-    Entry entry{path, kindOf(status.st_mode), quint64(status.st_ino)};
-    if (entry.kind != Kind::folder) {
-        entry.size = status.st_size;
-        entry.modifiedSeconds = status.st_mtim.tv_sec;
-        entry.modifiedNanoseconds = status.st_mtim.tv_nsec;
-    }
-    return entry;
-}
-
 QByteArray childPath(const QByteArray &folder, const QByteArray &name) {
     return folder.isEmpty() ? name : folder + '/' + name;
 }
@@ -47,7 +37,7 @@ void addContents(const FolderWalker &folder, std::size_t self, std::vector<Entry
     entries[self].listingError = listing.error;
     const QByteArray folderPath = entries[self].path;
     for (const FolderWalker::Entry &item : listing.entries) {
-        entries.push_back(entryOf(childPath(folderPath, item.name), item.status));
+        entries.push_back(FileTreeFingerprint::entryOf(childPath(folderPath, item.name), item.status));
         if (!S_ISDIR(item.status.st_mode))
             continue;
         const std::size_t child = entries.size() - 1;
@@ -62,6 +52,30 @@ void addContents(const FolderWalker &folder, std::size_t self, std::vector<Entry
 } // namespace
 
 FileTreeFingerprint::FileTreeFingerprint() : m_entries{Entry{}} {}
+
+Entry FileTreeFingerprint::entryOf(const QByteArray &path, const struct stat &status) {
+    Entry entry{path, kindOf(status.st_mode), quint64(status.st_ino)};
+    if (entry.kind != Kind::folder) {
+        entry.size = status.st_size;
+        entry.modifiedSeconds = status.st_mtim.tv_sec;
+        entry.modifiedNanoseconds = status.st_mtim.tv_nsec;
+    }
+    return entry;
+}
+
+FileTreeFingerprint FileTreeFingerprint::fromEntries(std::vector<Entry> entries) {
+    FileTreeFingerprint fingerprint;
+    if (entries.empty())
+        return fingerprint;
+    fingerprint.m_entries = std::move(entries);
+    fingerprint.sortEntries();
+    return fingerprint;
+}
+
+void FileTreeFingerprint::sortEntries() {
+    // The empty path sorts first.
+    std::sort(m_entries.begin(), m_entries.end(), [](const Entry &a, const Entry &b) { return a.path < b.path; });
+}
 
 FileTreeFingerprint FileTreeFingerprint::of(const QString &path) {
     FileTreeFingerprint fingerprint;
@@ -80,8 +94,7 @@ FileTreeFingerprint FileTreeFingerprint::of(const QString &path) {
         else
             entries.front().listingError = folder.error();
     }
-    // The empty path sorts first.
-    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.path < b.path; });
+    fingerprint.sortEntries();
     return fingerprint;
 }
 

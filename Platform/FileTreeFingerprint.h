@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace vorla {
 
 // How a file tree on disk looks from outside, taken without reading any file: for the item at a path and
@@ -39,6 +41,10 @@ public:
 
     // Of the item at the path as it is now. A symbolic link at the path itself is not followed either.
     static FileTreeFingerprint of(const QString &path);
+    // Of a tree known entry by entry, in any order: one that a program wrote, from the entries it wrote.
+    static FileTreeFingerprint fromEntries(std::vector<Entry> entries);
+    // The entry for the status of the item at `path` (relative to the tree's item).
+    static Entry entryOf(const QByteArray &path, const struct stat &status);
 
     Kind kind() const { return m_entries.front().kind; }
     // Sorted by path, the item's own entry first.
@@ -47,6 +53,8 @@ public:
     friend bool operator==(const FileTreeFingerprint &, const FileTreeFingerprint &) = default;
 
 private:
+    void sortEntries();
+
     std::vector<Entry> m_entries;
 };
 

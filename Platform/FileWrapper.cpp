@@ -1,6 +1,7 @@
 #include "Platform/FileWrapper.h"
 
 #include "Platform/Descriptor.h"
+#include "Platform/FileAttributes.h"
 #include "Platform/FileContents.h"
 #include "Platform/FileName.h"
 #include "Platform/FileTree.h"
@@ -8,11 +9,12 @@
 #include "Platform/StagingCopies.h"
 #include "Platform/TreeLimits.h"
 
-#include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <system_error>
 #include <utility>
 
@@ -121,91 +123,101 @@ void writeAll(int descriptor, const QByteArray &bytes, const QString &path) {
     }
 }
 
-// The process's file mode creation mask. umask() can only be read by setting it, which would race with other
-// threads creating files; where the system does not say, new files stay private rather than risk exposing them.
-mode_t creationMask() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            bool number = false;
-            const uint mask = line.startsWith("Umask:") ? line.mid(6).trimmed().toUInt(&number, 8) : 0;
-            if (number)
-                return mode_t(mask & 0777);
-        }
-    }
-    return 077;
-}
-
-// The mode and group that an entry of a saved tree takes.
-struct Ownership {
-    mode_t mode = 0;
-    // None: the group it was created with.
-    std::optional<gid_t> group;
+// What an entry of the saved tree replaces: the entry of its kind at its name in the tree on disk, open by path only
+// (one the user may not read still lends its mode, group and attributes), with its status.
+struct Replaced {
+    Descriptor entry;
+    struct stat status;
 };
 
-// An entry that replaces one of its kind keeps that one's mode and group, so that a private bundle stays private and a
-// shared one shared. A new entry takes its folder's permissions (a file without execute bits) within the creation
-// mask, and in a folder that passes its group on (set-group-ID) that group too, as the system gives it.
-Ownership ownershipFor(const std::optional<struct stat> &previous, const Ownership &folder, bool directory,
-                       mode_t mask) {
-    if (previous)
-        return {mode_t(previous->st_mode & 07777), previous->st_gid};
-    Ownership ownership{mode_t(folder.mode & (directory ? 0777 : 0666) & ~mask), std::nullopt};
-    if (folder.mode & S_ISGID) {
-        ownership.group = folder.group;
-        if (directory)
-            ownership.mode |= S_ISGID;
-    }
-    return ownership;
-}
-
-// The group first: giving a file another group clears its set-ID bits. Only a member of a group may give it, so a
-// failure there leaves the group the entry was created with; the mode still holds.
-void applyOwnership(int descriptor, const Ownership &ownership, const QString &path) {
-    if (ownership.group)
-        (void)!::fchown(descriptor, uid_t(-1), *ownership.group);
-    if (::fchmod(descriptor, ownership.mode) != 0)
-        throw writeError(path, systemText(errno));
-}
-
-// What was at `name` in the folder a tree replaces, when it is of the same kind.
-std::optional<struct stat> previousEntry(int previousFolder, const QByteArray &name, bool directory) {
+std::optional<Replaced> replacedEntry(int previousFolder, const QByteArray &name, bool directory) {
+    if (previousFolder < 0)
+        return std::nullopt;
+    Descriptor entry(::openat(previousFolder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat status;
-    if (previousFolder < 0 || ::fstatat(previousFolder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+    if (!entry.valid() || ::fstat(entry.get(), &status) != 0 ||
         !(directory ? S_ISDIR(status.st_mode) : S_ISREG(status.st_mode)))
         return std::nullopt;
-    return status;
+    return Replaced{std::move(entry), status};
 }
 
-// Data reaches the disk before the tree is swapped in, so a crash never leaves a half-written
-// tree in place of the old one.
-void finishFile(Descriptor &file, const QByteArray &contents, const Ownership &ownership, const QString &path) {
-    writeAll(file.get(), contents, path);
-    applyOwnership(file.get(), ownership, path);
-    if (::fsync(file.get()) != 0 || file.close() != 0)
+// An entry that replaces one of its kind takes that one's group, ACL, extended attributes and then `mode`, so that a
+// private bundle stays private and a shared one shared. The group first: giving a file another group clears its
+// set-ID bits. Only a member of a group may give it, so a failure there leaves the group the entry was created with.
+void takeOver(const Replaced &replaced, int descriptor, mode_t mode, const QString &path) {
+    (void)!::fchown(descriptor, uid_t(-1), replaced.status.st_gid);
+    if (const int error = FileAttributes::copy(replaced.entry.get(), descriptor))
+        throw writeError(path, systemText(error));
+    if (::fchmod(descriptor, mode) != 0)
         throw writeError(path, systemText(errno));
 }
 
-// Entries are made for the user alone and take their modes once complete: nothing is readable by others while it is
-// written, and a folder that is to be read-only can still be filled.
-int createFile(int folder, const QByteArray &name) {
-    return ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+mode_t modeOf(const Replaced &replaced) {
+    return replaced.status.st_mode & 07777;
 }
 
-int createFolder(int folder, const QByteArray &name) {
-    return ::mkdirat(folder, name.constData(), S_IRWXU);
+// What a write put on disk, entry by entry, as a fingerprint describes it.
+struct Written {
+    std::vector<FileTreeFingerprint::Entry> entries;
+
+    void add(const QByteArray &path, int descriptor, const QString &displayed) {
+        struct stat status;
+        if (::fstat(descriptor, &status) != 0)
+            throw writeError(displayed, systemText(errno));
+        entries.push_back(FileTreeFingerprint::entryOf(path, status));
+    }
+};
+
+QByteArray childPath(const QByteArray &folder, const QByteArray &name) {
+    return folder.isEmpty() ? name : folder + '/' + name;
 }
 
-// Fills the already created folder `name` inside `folder`, `depth` below the top. `previous` is the folder it replaces,
-// or -1.
+// Data reaches the disk before the tree is swapped in, so a crash never leaves a half-written tree in place of the old
+// one. Noted as written once complete: nothing changes it after that but another program.
+void finishFile(Descriptor &file, const QByteArray &contents, const Replaced *replaced, const QString &path,
+                const QByteArray &relative, Written &written) {
+    writeAll(file.get(), contents, path);
+    if (replaced)
+        takeOver(*replaced, file.get(), modeOf(*replaced), path);
+    if (::fsync(file.get()) != 0)
+        throw writeError(path, systemText(errno));
+    written.add(relative, file.get(), path);
+    if (file.close() != 0)
+        throw writeError(path, systemText(errno));
+}
+
+// A new entry is created as any program creates one: its mode within the umask, or the folder's default ACL, and its
+// group as the folder gives it. One that replaces another is made for the user alone and takes that one's mode and
+// attributes (takeOver) once they cannot expose what is being written.
+mode_t creationMode(bool directory, const Replaced *replaced) {
+    if (replaced)
+        return directory ? S_IRWXU : S_IRUSR | S_IWUSR;
+    return directory ? 0777 : 0666;
+}
+
+int createFile(int folder, const QByteArray &name, const Replaced *replaced) {
+    return ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    creationMode(false, replaced));
+}
+
+int createFolder(int folder, const QByteArray &name, const Replaced *replaced) {
+    return ::mkdirat(folder, name.constData(), creationMode(true, replaced));
+}
+
+// Fills the already created folder `name` inside `folder`, `depth` below the top, which replaces `replaced` (none for
+// a new one).
 void writeDirectory(int folder, const QByteArray &name, const FileWrapper &tree, const QString &path,
-                    const Ownership &ownership, int previous, mode_t mask, int depth) {
+                    const Replaced *replaced, const QByteArray &relative, Written &written, int depth) {
     // Deeper than a tree that can be read back.
     if (depth > TreeLimits::deepestFolder)
         throw writeError(path, QStringLiteral("folders are nested too deeply"));
     Descriptor directory(::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!directory.valid())
         throw writeError(path, systemText(errno));
+    // Its group, set-group-ID bit and default ACL are in place before it is filled, as its new entries take them on;
+    // its owner may write in it until it is full, so that a folder that is to be read-only can be filled.
+    if (replaced)
+        takeOver(*replaced, directory.get(), modeOf(*replaced) | S_IRWXU, path);
     for (const auto &[childName, child] : tree.fileWrappers()) {
         const QString entryPath = childPath(path, childName);
         if (!FileWrapper::isValidName(childName))
@@ -213,40 +225,49 @@ void writeDirectory(int folder, const QByteArray &name, const FileWrapper &tree,
         const std::optional<QByteArray> nativeName = FileName::encode(childName);
         if (!nativeName)
             throw writeError(entryPath, QStringLiteral("the name cannot be stored as it reads"));
-        const std::optional<struct stat> before = previousEntry(previous, *nativeName, child.isDirectory());
-        const Ownership childOwnership = ownershipFor(before, ownership, child.isDirectory(), mask);
+        const std::optional<Replaced> before =
+            replaced ? replacedEntry(replaced->entry.get(), *nativeName, child.isDirectory()) : std::nullopt;
+        const Replaced *childReplaced = before ? &*before : nullptr;
+        const QByteArray childRelative = childPath(relative, *nativeName);
         if (child.isDirectory()) {
-            if (createFolder(directory.get(), *nativeName) != 0)
+            if (createFolder(directory.get(), *nativeName, childReplaced) != 0)
                 throw writeError(entryPath, systemText(errno));
-            // Without read permission on it, a folder's entries can still be looked at.
-            const Descriptor childPrevious(
-                before ? ::openat(previous, nativeName->constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
-                       : -1);
-            writeDirectory(directory.get(), *nativeName, child, entryPath, childOwnership, childPrevious.get(), mask,
+            writeDirectory(directory.get(), *nativeName, child, entryPath, childReplaced, childRelative, written,
                            depth + 1);
         } else {
-            Descriptor file(createFile(directory.get(), *nativeName));
+            Descriptor file(createFile(directory.get(), *nativeName, childReplaced));
             if (!file.valid())
                 throw writeError(entryPath, systemText(errno));
-            finishFile(file, child.regularFileContents(), childOwnership, entryPath);
+            finishFile(file, child.regularFileContents(), childReplaced, entryPath, childRelative, written);
         }
     }
-    applyOwnership(directory.get(), ownership, path);
+    if (replaced && ::fchmod(directory.get(), modeOf(*replaced)) != 0)
+        throw writeError(path, systemText(errno));
     if (::fsync(directory.get()) != 0)
         throw writeError(path, systemText(errno));
+    written.add(relative, directory.get(), path);
 }
 
+// A copy of the tree beside its destination, locked, with its marker (StagingCopies).
 struct Staging {
     QByteArray name;
     Descriptor lock;
+    Descriptor marker;
 };
 
-// Writes the whole tree as a new, locked sibling of `name`; removes what it wrote when it fails.
+// Removes a copy that will not be put in place, and its marker.
+void discard(int parent, const QByteArray &copy) {
+    FileTree::remove(parent, copy);
+    StagingCopies::unmark(parent, copy);
+}
+
+// Writes the whole tree as a new, locked and marked sibling of `name`; removes what it wrote when it fails.
 Staging writeSibling(int parent, const QByteArray &name, const FileWrapper &tree, const QString &path,
-                     const Ownership &ownership, int previous, mode_t mask) {
+                     const Replaced *replaced, Written &written) {
     for (int attempt = 0;; ++attempt) {
         const QByteArray sibling = StagingCopies::newName(name);
-        const int created = tree.isDirectory() ? createFolder(parent, sibling) : createFile(parent, sibling);
+        const int created =
+            tree.isDirectory() ? createFolder(parent, sibling, replaced) : createFile(parent, sibling, replaced);
         if (created < 0) {
             if (errno == EEXIST && attempt < 100)
                 continue;
@@ -255,61 +276,123 @@ Staging writeSibling(int parent, const QByteArray &name, const FileWrapper &tree
         Descriptor file(tree.isDirectory() ? -1 : created);
         Descriptor lock(StagingCopies::lock(parent, sibling));
         if (!lock.valid()) {
-            // Another save's clean-up took it for a leftover between its creation and our lock.
+            // Removed by another program between its creation and our lock.
             const int error = errno;
             FileTree::remove(parent, sibling);
             if (attempt < 100)
                 continue;
             throw writeError(path, systemText(error));
         }
+        // Marked before it is filled, so that a copy a killed save left half-written is known for one and removed.
+        Descriptor marker(StagingCopies::mark(parent, sibling, name, StagingCopies::Role::newVersion, false));
+        if (!marker.valid()) {
+            const int error = errno;
+            FileTree::remove(parent, sibling);
+            throw writeError(path, systemText(error));
+        }
         try {
             if (tree.isDirectory())
-                writeDirectory(parent, sibling, tree, path, ownership, previous, mask, 0);
+                writeDirectory(parent, sibling, tree, path, replaced, QByteArray(), written, 0);
             else
-                finishFile(file, tree.regularFileContents(), ownership, path);
+                finishFile(file, tree.regularFileContents(), replaced, path, QByteArray(), written);
+            if (const int error = StagingCopies::markComplete(marker.get()))
+                throw writeError(path, systemText(error));
         } catch (...) {
-            FileTree::remove(parent, sibling);
+            discard(parent, sibling);
             throw;
         }
-        return {sibling, std::move(lock)};
+        return {sibling, std::move(lock), std::move(marker)};
     }
 }
 
-struct Swap {
-    int error = 0;
-    // Where the replaced contents now are, when there were any.
-    std::optional<QByteArray> previous;
-    // Keeps the replaced contents, moved aside under a sibling's name, from another save's clean-up.
-    Descriptor previousLock{-1};
-};
+QString notReplacedText() {
+    return QStringLiteral("something else is there, which is not replaced");
+}
 
-Swap swapIn(int parent, const QByteArray &sibling, const QByteArray &name) {
-    if (::renameat2(parent, sibling.constData(), parent, name.constData(), RENAME_EXCHANGE) == 0)
-        return {0, sibling};
-    if (errno == ENOENT)
-        return {FileTree::moveWithoutReplacing(parent, sibling, name), std::nullopt};
-    if (errno != EINVAL)
-        return {errno, std::nullopt};
-    // No exchange on this file system: move the old contents aside, then the new ones in.
-    const QByteArray aside = StagingCopies::newName(name);
-    Descriptor previousLock(StagingCopies::lock(parent, name));
-    if (::renameat(parent, name.constData(), parent, aside.constData()) != 0)
-        return {errno, std::nullopt};
-    if (::renameat(parent, sibling.constData(), parent, name.constData()) != 0) {
+// Whether an exchange failed for want of one on the file system (FAT, SMB and NFS shares, many FUSE file systems).
+bool noExchange(int error) {
+    return error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP;
+}
+
+// Puts the complete copy in place of `name`; what it replaces is removed. Fails with the destination as it was, but
+// for one case that the error names: both renames that stand in for an exchange failed, and the previous tree is left
+// beside the destination, marked so that the next open puts it back.
+// `mayReplace` tells whether an entry may be replaced: what an exchange swapped out is checked again (something else
+// may have taken the destination's place since it was looked at), and put back when it may not.
+void putInPlace(int parent, const Staging &staging, const QByteArray &name, const QString &path,
+                const std::function<bool(const QByteArray &)> &mayReplace) {
+    const StagingCopies::Steps &steps = StagingCopies::steps();
+    const QByteArray &sibling = staging.name;
+    const int exchanged = steps.exchange(parent, sibling, name);
+    if (exchanged == 0) {
+        // The copy holds the previous tree now.
+        if (!mayReplace(sibling)) {
+            if (steps.exchange(parent, sibling, name) == 0) {
+                discard(parent, sibling);
+                throw writeError(path, notReplacedText());
+            }
+            // Unmarked, so that no sweep ever takes what is now under the copy's name for a leftover.
+            StagingCopies::unmark(parent, sibling);
+            const QString kept = childPath(QFileInfo(path).path(), FileName::decode(sibling));
+            throw writeError(path, QStringLiteral("%1; what was there is now \"%2\"")
+                                       .arg(notReplacedText(), FileName::displayed(kept)));
+        }
+        steps.placed();
+        discard(parent, sibling);
+        return;
+    }
+    if (!noExchange(exchanged) && exchanged != ENOENT) {
+        discard(parent, sibling);
+        throw writeError(path, systemText(exchanged));
+    }
+    // The previous tree is moved aside, then the new one in: both copies are marked first, so that the next open puts
+    // the new one in place if the save ends between the two, and neither is ever taken for a leftover. The previous
+    // tree is locked from the first rename on, so that no other save removes it meanwhile.
+    Descriptor previousLock(exchanged == ENOENT ? -1 : StagingCopies::lock(parent, name));
+    // Nothing there to exchange with (a file system without the exchange says so only now).
+    if (exchanged == ENOENT || (!previousLock.valid() && errno == ENOENT)) {
+        if (const int error = FileTree::moveWithoutReplacing(parent, sibling, name)) {
+            discard(parent, sibling);
+            throw writeError(path, systemText(error));
+        }
+        steps.placed();
+        StagingCopies::unmark(parent, sibling);
+        return;
+    }
+    if (!previousLock.valid()) {
         const int error = errno;
-        ::renameat(parent, aside.constData(), parent, name.constData());
-        return {error, std::nullopt};
+        discard(parent, sibling);
+        throw writeError(path, error == EWOULDBLOCK ? QStringLiteral("another save is replacing it at this moment")
+                                                    : systemText(error));
     }
-    return {0, aside, std::move(previousLock)};
-}
-
-// Puts back what a swap moved from `name` to `previous`, and the new tree at `sibling`. 0, else the errno.
-int swapBack(int parent, const QByteArray &sibling, const QByteArray &name, const QByteArray &previous) {
-    if (previous == sibling)
-        return ::renameat2(parent, sibling.constData(), parent, name.constData(), RENAME_EXCHANGE) == 0 ? 0 : errno;
-    if (::renameat(parent, name.constData(), parent, sibling.constData()) != 0)
-        return errno;
-    return ::renameat(parent, previous.constData(), parent, name.constData()) == 0 ? 0 : errno;
+    const QByteArray aside = StagingCopies::newName(name);
+    const Descriptor asideMarker(StagingCopies::mark(parent, aside, name, StagingCopies::Role::previousVersion, true));
+    if (!asideMarker.valid()) {
+        const int error = errno;
+        discard(parent, sibling);
+        throw writeError(path, systemText(error));
+    }
+    if (const int error = steps.rename(parent, name, aside)) {
+        StagingCopies::unmark(parent, aside);
+        discard(parent, sibling);
+        throw writeError(path, systemText(error));
+    }
+    if (const int error = steps.rename(parent, sibling, name)) {
+        // The save failed: the previous tree is what comes back, never the new one.
+        discard(parent, sibling);
+        if (steps.rename(parent, aside, name) == 0) {
+            StagingCopies::unmark(parent, aside);
+            throw writeError(path, systemText(error));
+        }
+        const QString kept = childPath(QFileInfo(path).path(), FileName::decode(aside));
+        throw writeError(path, QStringLiteral("%1; its previous version is kept as \"%2\" and is put back when it is "
+                                              "opened")
+                                   .arg(systemText(error), FileName::displayed(kept)));
+    }
+    steps.placed();
+    FileTree::remove(parent, aside);
+    StagingCopies::unmark(parent, aside);
+    StagingCopies::unmark(parent, sibling);
 }
 
 // The folder holding the entry at a path, open, and the entry's name in it.
@@ -393,47 +476,29 @@ FileWrapper FileWrapper::fromPath(const QString &path) {
     throw readError(path, QStringLiteral("not a folder or a regular file"));
 }
 
-void FileWrapper::write(const QString &path, const QByteArray &marker) const {
+FileTreeFingerprint FileWrapper::write(const QString &path, const QByteArray &marker) const {
     const Location location = locationOf(path);
     const int parent = location.parent.get();
     const QByteArray &name = location.name;
+    // A version that an interrupted save left beside a destination now missing is put back, never written over
+    // unasked: the user saves again, over it, once they know.
+    if (StagingCopies::recover(parent, name))
+        throw writeError(path, QStringLiteral("it was missing, and has been put back from the copy that an "
+                                              "interrupted save left beside it; save again to replace it"));
     const auto mayReplace = [&](const QByteArray &entry) {
         return marker.isEmpty() || FileTree::occupant(parent, entry, marker) != FileTree::Occupant::other;
     };
-    const QString notReplaced = QStringLiteral("something else is there, which is not replaced");
     if (!mayReplace(name))
-        throw writeError(path, notReplaced);
-    StagingCopies::removeAbandoned(parent, name);
+        throw writeError(path, notReplacedText());
 
-    struct stat parentStatus;
-    if (::fstat(parent, &parentStatus) != 0)
-        throw writeError(path, systemText(errno));
-    // A tree where there was none takes what the system gives a new entry of that folder.
-    const Ownership folder{mode_t(0777 | (parentStatus.st_mode & S_ISGID)), parentStatus.st_gid};
-    const mode_t mask = creationMask();
-    const std::optional<struct stat> before = previousEntry(parent, name, isDirectory());
-    const Descriptor previous(before && isDirectory()
-                                  ? ::openat(parent, name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
-                                  : -1);
-    const Staging staging = writeSibling(parent, name, *this, path, ownershipFor(before, folder, isDirectory(), mask),
-                                         previous.get(), mask);
-    const QByteArray &sibling = staging.name;
-    const Swap swap = swapIn(parent, sibling, name);
-    if (swap.error != 0) {
-        FileTree::remove(parent, sibling);
-        throw writeError(path, systemText(swap.error));
-    }
-    // Something else may have taken the bundle's place since it was looked at: never removed, but put back.
-    if (swap.previous && !mayReplace(*swap.previous)) {
-        if (swapBack(parent, sibling, name, *swap.previous) == 0)
-            FileTree::remove(parent, sibling);
-        throw writeError(path, notReplaced);
-    }
-    if (swap.previous)
-        FileTree::remove(parent, *swap.previous);
+    const std::optional<Replaced> replaced = replacedEntry(parent, name, isDirectory());
+    Written written;
+    const Staging staging = writeSibling(parent, name, *this, path, replaced ? &*replaced : nullptr, written);
+    putInPlace(parent, staging, name, path, mayReplace);
     // Until the folder is synced, a crash may bring back the old tree, or none.
     if (::fsync(parent) != 0)
         throw writeError(path, systemText(errno));
+    return FileTreeFingerprint::fromEntries(std::move(written.entries));
 }
 
 } // namespace vorla

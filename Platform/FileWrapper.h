@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Error.h"
+#include "Platform/FileTreeFingerprint.h"
 
 #include <QByteArray>
 #include <QString>
@@ -26,11 +27,13 @@ public:
 // like FIFOs, sockets and devices, never opened and left out. A regular file or folder that cannot
 // be read fails the whole read, since a tree silently missing it would delete it on the next save.
 //
-// Writing is atomic where the file system can exchange two entries: the whole tree is written to a new
-// sibling of the destination, which is then swapped in, and the previous contents removed. A failure before
-// the swap leaves the destination as it was. Where there is no exchange, two renames stand in for it, with a
-// moment between them when nothing is at the destination. A failure to sync the folder after the swap fails
-// the write with the new tree in place.
+// Writing replaces the destination whole: the tree is written to a new sibling of it, which is then
+// swapped in, and the previous contents removed. A failure before the swap leaves the destination as it
+// was. Where the file system has no atomic exchange, two renames stand in for it, and the marked copies
+// they leave if the save ends between them are put back by the next open (StagingCopies). A failure to
+// sync the folder after the swap fails the write with the new tree in place. What the tree replaces
+// keeps its mode, group, ACL and extended attributes, entry by entry; a new entry is created as any
+// program creates one (its mode within the umask or the folder's default ACL).
 class FileWrapper {
 public:
     using Children = std::map<QString, FileWrapper>;
@@ -56,8 +59,10 @@ public:
     // Replaces what is at the path with this tree. Fails, writing nothing, when a name in the tree is
     // not a plain file name (isValidName). With a marker, replaces only nothing, an empty folder or a
     // folder holding a regular file of the marker's name (FileTree::occupant): anything else fails the
-    // write, checked again once swapped, and put back where it was.
-    void write(const QString &path, const QByteArray &marker = {}) const;
+    // write, checked again once swapped, and put back where it was. Gives the fingerprint of the tree
+    // as written, taken from the entries themselves as they were completed: a change that another
+    // program makes from the moment the tree is in place on differs from it.
+    FileTreeFingerprint write(const QString &path, const QByteArray &marker = {}) const;
 
     // Not empty, not "." or "..", and without "/" or NUL: a name that stays inside its folder.
     static bool isValidName(QStringView name);

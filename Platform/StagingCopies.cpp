@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -18,6 +20,10 @@
 namespace vorla {
 
 namespace {
+
+constexpr char markerSuffix[] = ".marker";
+constexpr char markerHeading[] = "Vorla save copy 1\n";
+constexpr char completeLine[] = "complete\n";
 
 QByteArray prefixOf(const QByteArray &name) {
     return '.' + name.left(200) + ".vorla-";
@@ -31,13 +37,120 @@ bool isCopyName(const QByteArray &entry, const QByteArray &name) {
                        [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
+QByteArray markerName(const QByteArray &copy) {
+    return copy + markerSuffix;
+}
+
 bool isSameEntry(int descriptor, int parent, const QByteArray &name) {
     struct stat opened, named;
     return ::fstat(descriptor, &opened) == 0 && ::fstatat(parent, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
+int writeAll(int descriptor, const QByteArray &bytes) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t count = ::write(descriptor, bytes.constData() + done, size_t(bytes.size() - done));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return errno;
+        done += count;
+    }
+    return 0;
+}
+
+// A marker as read back: what it says of its copy, when it is one of ours for the entry `name`.
+struct Marker {
+    QByteArray copy;
+    StagingCopies::Role role;
+    bool complete;
+    // When it was last written: among copies of one role, the latest is put back.
+    qint64 written;
+};
+
+std::optional<Marker> readMarker(int marker, const QByteArray &copy, const QByteArray &name) {
+    QByteArray text(4096, Qt::Uninitialized);
+    const ssize_t size = ::pread(marker, text.data(), size_t(text.size()), 0);
+    struct stat status;
+    if (size <= 0 || ::fstat(marker, &status) != 0)
+        return std::nullopt;
+    text.truncate(size);
+    const QList<QByteArray> lines = text.split('\n');
+    if (!text.startsWith(markerHeading) || lines.size() < 3 || lines[1] != "bundle " + name.toPercentEncoding())
+        return std::nullopt;
+    StagingCopies::Role role;
+    if (lines[2] == "role new")
+        role = StagingCopies::Role::newVersion;
+    else if (lines[2] == "role previous")
+        role = StagingCopies::Role::previousVersion;
+    else
+        return std::nullopt;
+    const bool complete = lines.size() > 3 && lines[3] + '\n' == completeLine;
+    return Marker{copy, role, complete, qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
+}
+
+// A marked copy of the entry, its marker and the copy held, when no save holds them.
+struct Abandoned {
+    Marker marker;
+    Descriptor markerLock;
+    // Invalid where the copy is gone, or is neither a folder nor a regular file.
+    Descriptor copyLock;
+};
+
+std::vector<Abandoned> abandonedCopies(int parent, const QByteArray &name) {
+    std::vector<Abandoned> abandoned;
+    const FolderWalker folder = FolderWalker::open(parent, QByteArrayLiteral("."));
+    if (!folder.isOpen())
+        return abandoned;
+    for (const FolderWalker::Entry &entry : folder.list().entries) {
+        if (!S_ISREG(entry.status.st_mode) || !entry.name.endsWith(markerSuffix))
+            continue;
+        const QByteArray copy = entry.name.chopped(int(sizeof markerSuffix) - 1);
+        if (!isCopyName(copy, name))
+            continue;
+        Descriptor markerLock(StagingCopies::lock(parent, entry.name));
+        if (!markerLock.valid())
+            continue;
+        std::optional<Marker> marker = readMarker(markerLock.get(), copy, name);
+        if (!marker)
+            continue;
+        struct stat status;
+        Descriptor copyLock;
+        if (::fstatat(parent, copy.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            (S_ISDIR(status.st_mode) || S_ISREG(status.st_mode))) {
+            copyLock = Descriptor(StagingCopies::lock(parent, copy));
+            // Being written or put in place by a save.
+            if (!copyLock.valid())
+                continue;
+        }
+        abandoned.push_back({std::move(*marker), std::move(markerLock), std::move(copyLock)});
+    }
+    return abandoned;
+}
+
+StagingCopies::Steps &currentSteps() {
+    static StagingCopies::Steps steps{
+        [](int folder, const QByteArray &a, const QByteArray &b) {
+            return ::renameat2(folder, a.constData(), folder, b.constData(), RENAME_EXCHANGE) == 0 ? 0 : errno;
+        },
+        [](int folder, const QByteArray &from, const QByteArray &to) {
+            return ::renameat(folder, from.constData(), folder, to.constData()) == 0 ? 0 : errno;
+        },
+        [] {},
+    };
+    return steps;
+}
+
 } // namespace
+
+const StagingCopies::Steps &StagingCopies::steps() {
+    return currentSteps();
+}
+
+StagingCopies::Steps StagingCopies::replaceSteps(Steps steps) {
+    return std::exchange(currentSteps(), std::move(steps));
+}
 
 QByteArray StagingCopies::newName(const QByteArray &name) {
     const quint32 suffix = QRandomGenerator::global()->generate();
@@ -57,29 +170,101 @@ int StagingCopies::lock(int parent, const QByteArray &name) {
     return entry.release();
 }
 
-void StagingCopies::removeAbandoned(int parent, const QByteArray &name) {
-    const FolderWalker folder = FolderWalker::open(parent, QByteArrayLiteral("."));
-    if (!folder.isOpen())
-        return;
-    for (const FolderWalker::Entry &entry : folder.list().entries) {
-        if (!isCopyName(entry.name, name) || !(S_ISDIR(entry.status.st_mode) || S_ISREG(entry.status.st_mode)))
-            continue;
-        // Held while removing, so that no save can take the name up meanwhile.
-        const Descriptor held(lock(parent, entry.name));
-        if (held.valid())
-            FileTree::remove(parent, entry.name);
+int StagingCopies::mark(int parent, const QByteArray &copy, const QByteArray &name, Role role, bool complete) {
+    const QByteArray marker = markerName(copy);
+    Descriptor file(
+        ::openat(parent, marker.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    if (!file.valid())
+        return -1;
+    const QByteArray text = QByteArray(markerHeading) + "bundle " + name.toPercentEncoding() + '\n' +
+                            (role == Role::newVersion ? "role new\n" : "role previous\n") +
+                            (complete ? completeLine : "");
+    int error = ::flock(file.get(), LOCK_EX | LOCK_NB) != 0 ? errno : writeAll(file.get(), text);
+    if (error == 0 && ::fsync(file.get()) != 0)
+        error = errno;
+    if (error != 0) {
+        ::unlinkat(parent, marker.constData(), 0);
+        errno = error;
+        return -1;
     }
+    return file.release();
 }
 
-void StagingCopies::removeAbandoned(const QString &path) {
-    const std::optional<QByteArray> native = FileName::encode(path);
-    const qsizetype slash = native ? native->lastIndexOf('/') : -1;
-    if (slash < 0 || slash == native->size() - 1)
-        return;
-    const Descriptor parent(
-        ::open(slash == 0 ? "/" : native->left(slash).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (parent.valid())
-        removeAbandoned(parent.get(), native->mid(slash + 1));
+int StagingCopies::markComplete(int marker) {
+    if (::lseek(marker, 0, SEEK_END) < 0)
+        return errno;
+    if (const int error = writeAll(marker, completeLine))
+        return error;
+    return ::fsync(marker) == 0 ? 0 : errno;
+}
+
+void StagingCopies::unmark(int parent, const QByteArray &copy) {
+    ::unlinkat(parent, markerName(copy).constData(), 0);
+}
+
+std::optional<QByteArray> StagingCopies::recover(int parent, const QByteArray &name) {
+    std::vector<Abandoned> abandoned = abandonedCopies(parent, name);
+    if (abandoned.empty())
+        return std::nullopt;
+    std::optional<QByteArray> restored;
+    struct stat status;
+    if (::fstatat(parent, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT)
+            return std::nullopt;
+        // The complete new version, which the save had finished writing, else the previous one; the latest of each.
+        const auto rank = [](const Abandoned &copy) {
+            return std::pair(copy.marker.role == Role::newVersion && copy.marker.complete ? 2
+                             : copy.marker.role == Role::previousVersion                  ? 1
+                                                                                          : 0,
+                             copy.marker.written);
+        };
+        Abandoned *best = nullptr;
+        for (Abandoned &copy : abandoned)
+            if (copy.copyLock.valid() && rank(copy).first > 0 && (!best || rank(*best) < rank(copy)))
+                best = &copy;
+        if (!best)
+            return std::nullopt;
+        if (FileTree::moveWithoutReplacing(parent, best->marker.copy, name) != 0)
+            return std::nullopt;
+        restored = best->marker.copy;
+        unmark(parent, best->marker.copy);
+        abandoned.erase(abandoned.begin() + (best - abandoned.data()));
+        if (::fstatat(parent, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+            return restored;
+    }
+    // What is at the name is whole: the copies are what saves set aside or did not finish.
+    if (!(S_ISDIR(status.st_mode) || S_ISREG(status.st_mode)))
+        return restored;
+    for (const Abandoned &copy : abandoned) {
+        if (copy.copyLock.valid())
+            FileTree::remove(parent, copy.marker.copy);
+        unmark(parent, copy.marker.copy);
+    }
+    return restored;
+}
+
+std::optional<QByteArray> StagingCopies::recover(const QString &path) {
+    std::optional<QByteArray> native = FileName::encode(path);
+    if (!native)
+        return std::nullopt;
+    // A link is followed one step, even to nothing: its target may be what a save left missing.
+    QByteArray target(4096, Qt::Uninitialized);
+    const ssize_t size = ::readlink(native->constData(), target.data(), size_t(target.size()));
+    if (size > 0 && size < target.size()) {
+        target.truncate(size);
+        const qsizetype slash = native->lastIndexOf('/');
+        native = target.startsWith('/') || slash < 0 ? target : native->left(slash + 1) + target;
+    }
+    while (native->size() > 1 && native->endsWith('/'))
+        native->chop(1);
+    const qsizetype slash = native->lastIndexOf('/');
+    const Descriptor parent(::open(slash < 0    ? "."
+                                   : slash == 0 ? "/"
+                                                : native->left(slash).constData(),
+                                   O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!parent.valid())
+        return std::nullopt;
+    return recover(parent.get(), native->mid(slash + 1));
 }
 
 } // namespace vorla

@@ -3,25 +3,61 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 namespace vorla {
 
-// The copies a save writes beside its destination before swapping them in: hidden siblings named after it, so that
-// one left by a crash is recognisable. A save holds an exclusive lock (flock) on its copy from its creation to the end
-// of the save, so that a copy an interrupted save left behind (nobody holds it: the lock ended with its process) can
-// be told from one being written now, in this process or another.
+// The copies a save writes beside its destination before putting them in its place: hidden siblings named after it
+// (".X.icon.vorla-1a2b3c4d"), each with a marker beside it (the same name and ".marker") that the save writes before
+// anything is renamed. The marker names the destination, says whether the copy holds the new version or the previous
+// one and whether it is complete; it never becomes part of the saved tree. A save holds an exclusive lock (flock) on
+// its copies and markers until it ends, so that what an interrupted save left (nobody holds it: the lock ended with its
+// process) can be told from what a save is doing now, in this process or another.
+//
+// Only marked copies are ever put back or removed: an entry that merely bears such a name is never touched.
 class StagingCopies {
 public:
+    // The system calls by which a save puts its copy in place of what is at the destination's name, each giving 0 or
+    // an errno, and what follows at once. Tests put others in their place to stand in for a file system without an
+    // atomic exchange, for a save killed between two steps, or for a program that acts the moment a save is done.
+    struct Steps {
+        // Swaps the entries `a` and `b` of the folder (renameat2 with RENAME_EXCHANGE).
+        std::function<int(int folder, const QByteArray &a, const QByteArray &b)> exchange;
+        // Renames `from` to `to` in the folder, replacing what is there (renameat).
+        std::function<int(int folder, const QByteArray &from, const QByteArray &to)> rename;
+        // Called once the new copy is at the destination's name, before anything else is done.
+        std::function<void()> placed;
+    };
+    // The steps that every save takes.
+    static const Steps &steps();
+    // Puts `steps` in place of the ones every save takes, process-wide, and gives the ones it replaced. For tests.
+    static Steps replaceSteps(Steps steps);
+
+    enum class Role { newVersion, previousVersion };
+
     // A fresh name for a copy of the entry `name`.
     static QByteArray newName(const QByteArray &name);
-    // The entry `name` in the folder `parent`, opened and locked; -1 when it is locked already or is no longer the
-    // one at that name (a clean-up removed it meanwhile). The lock lasts until the descriptor is closed.
+    // The entry `name` in the folder `parent`, opened and locked; -1 with errno when it is locked already
+    // (EWOULDBLOCK) or is no longer the one at that name (ENOENT: a clean-up removed it meanwhile). The lock lasts
+    // until the descriptor is closed.
     static int lock(int parent, const QByteArray &name);
-    // Removes the copies of `name` in the folder `parent` that interrupted saves left behind: only entries with
-    // exactly those names, folders or regular files, that no save holds, whatever they hold: an entry of another
-    // program's that happens to bear such a name goes too.
-    static void removeAbandoned(int parent, const QByteArray &name);
-    // The same for the bundle at the path, when it is opened.
-    static void removeAbandoned(const QString &path);
+
+    // Writes the marker of the copy `copy` of the entry `name`, on disk before it returns, and gives it open and
+    // locked; -1 with errno on failure.
+    static int mark(int parent, const QByteArray &copy, const QByteArray &name, Role role, bool complete);
+    // Notes in the marker open as `marker` that its copy is complete, on disk before it returns: 0, else the errno.
+    static int markComplete(int marker);
+    // Removes the marker of the copy `copy`.
+    static void unmark(int parent, const QByteArray &copy);
+
+    // Puts right what interrupted saves of the entry `name` in the folder `parent` left, where no save holds it now.
+    // When nothing is at the name, the copy holding a complete new version, else the one holding the previous version,
+    // is put back there, never deleted. When a folder or regular file is at the name, the marked copies are removed
+    // with their markers. Anything else at the name leaves the copies alone. Gives the copy it put back, if any.
+    static std::optional<QByteArray> recover(int parent, const QByteArray &name);
+    // The same for the entry at the path, or what a symbolic link there names, as it is opened.
+    static std::optional<QByteArray> recover(const QString &path);
 };
 
 } // namespace vorla

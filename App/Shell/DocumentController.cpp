@@ -180,6 +180,9 @@ IconFileDocument *DocumentController::openDocument(const QString &path, QWidget 
         }
         return open;
     }
+    // A save ended between the two renames that stand in for an exchange left the bundle beside its name, which it
+    // takes again; copies that interrupted saves left beside a bundle that is there go.
+    StagingCopies::recover(folder);
     // By its bytes: QFileInfo would not find a name that is not UTF-8.
     const std::optional<struct stat> status = FileTree::status(folder);
     if (!status) {
@@ -202,8 +205,6 @@ IconFileDocument *DocumentController::openDocument(const QString &path, QWidget 
         document->setDiskState(disk);
         adopt(document);
         noteBundleFolder(folder);
-        // A save killed earlier left its copy beside the bundle, which nothing else would remove until the next save.
-        StagingCopies::removeAbandoned(folderOnDisk);
         return document;
     } catch (const std::exception &error) {
         m_dialogs->showAlert(alertParent, openFailure(name), openFailureDetails(error));
@@ -239,26 +240,25 @@ void DocumentController::openAtStart(const QStringList &paths) {
         newDocument();
 }
 
-bool DocumentController::writeTo(IconFileDocument *document, const QString &path) {
+std::optional<FileTreeFingerprint> DocumentController::writeTo(IconFileDocument *document, const QString &path) {
     const QString name = document->path() ? document->displayName() : QFileInfo(path).completeBaseName();
     // The save replaces the folder as a whole, which the system would allow even where the user may not change it.
     if (const std::optional<QString> denial = saveDenial(path)) {
         m_dialogs->showAlert(alertParent(document), tr("You don't have permission to save %1.").arg(quoted(name)),
                              *denial);
-        return false;
+        return std::nullopt;
     }
     try {
-        IconFileDocument::write(document->editor(), path);
-        return true;
+        return IconFileDocument::write(document->editor(), path);
     } catch (const std::exception &error) {
         m_dialogs->showAlert(alertParent(document), saveFailure(name), saveFailureDetails(error));
-        return false;
+        return std::nullopt;
     }
 }
 
-void DocumentController::noteSaved(IconFileDocument *document) {
+void DocumentController::noteSaved(IconFileDocument *document, const FileTreeFingerprint &written) {
     document->markSaved();
-    document->setDiskState(FileTreeFingerprint::of(*document->fileLocation()));
+    document->setDiskState(written);
     noteBundleFolder(*document->path());
 }
 
@@ -302,9 +302,12 @@ bool DocumentController::save(IconFileDocument *document) {
     document->editing().finishLiveEdit();
     if (!document->path())
         return saveAs(document);
-    if (!mayWriteOver(document) || !writeTo(document, *document->fileLocation()))
+    if (!mayWriteOver(document))
         return false;
-    noteSaved(document);
+    const std::optional<FileTreeFingerprint> written = writeTo(document, *document->fileLocation());
+    if (!written)
+        return false;
+    noteSaved(document, *written);
     return true;
 }
 
@@ -322,11 +325,12 @@ bool DocumentController::saveAs(IconFileDocument *document) {
     const std::optional<QString> link = linkTarget(target);
     if (!mayReplace(document, target, link))
         return false;
-    if (!writeTo(document, link.value_or(target)))
+    const std::optional<FileTreeFingerprint> written = writeTo(document, link.value_or(target));
+    if (!written)
         return false;
     document->setPath(target);
     document->setLinkTarget(link);
-    noteSaved(document);
+    noteSaved(document, *written);
     return true;
 }
 

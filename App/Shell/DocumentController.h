@@ -87,15 +87,17 @@ private:
     IconFileDocument *findOpen(const QString &path) const;
     // The document shown in the window, or none.
     IconFileDocument *documentIn(const QWidget *window) const;
-    bool writeTo(IconFileDocument *document, const QString &path);
+    // The fingerprint of what it wrote, or none after an alert.
+    std::optional<FileTreeFingerprint> writeTo(IconFileDocument *document, const QString &path);
     // Whether Save As may write at `target` (leading to `link` when it is a symbolic link): yes where nothing is,
     // as the user answers over a bundle or an empty folder (or a link to one), never over anything else.
     bool mayReplace(IconFileDocument *document, const QString &target, const std::optional<QString> &link);
     // Whether a save may write over the bundle on disk: yes while it is as the document read or last wrote it
     // (or gone); else as the user answers, Revert reverting and writing nothing.
     bool mayWriteOver(IconFileDocument *document);
-    // The document was just written to its location: it is unchanged, and that is what is on disk now.
-    void noteSaved(IconFileDocument *document);
+    // The document was just written to its location: it is unchanged, and `written` is what the save put there, so
+    // that any difference from it is another program's change.
+    void noteSaved(IconFileDocument *document, const FileTreeFingerprint &written);
     void forget(IconFileDocument *document);
     QWidget *alertParent(const IconFileDocument *document) const;
 

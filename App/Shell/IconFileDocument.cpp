@@ -45,7 +45,9 @@ EditorDocument IconFileDocument::untitledEditor() { return EditorDocument(IconBu
 
 EditorDocument IconFileDocument::read(const QString &path) { return EditorDocument(IconBundle::fromContentsOf(path)); }
 
-void IconFileDocument::write(const EditorDocument &editor, const QString &path) { editor.bundleForSaving().write(path); }
+FileTreeFingerprint IconFileDocument::write(const EditorDocument &editor, const QString &path) {
+    return editor.bundleForSaving().write(path);
+}
 
 void IconFileDocument::setEditor(EditorDocument editor) {
     m_editor = std::move(editor);

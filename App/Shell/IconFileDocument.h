@@ -35,8 +35,9 @@ public:
     // Throws IconFormatError (notABundle, missingDocument, malformedDocument, fileSystem).
     static EditorDocument read(const QString &path);
     // Writes a snapshot atomically. Throws EditorError::unwritableSidecar or IconFormatError; on failure the
-    // destination is as it was.
-    static void write(const EditorDocument &editor, const QString &path);
+    // destination is as it was, unless the error names where its previous version is kept. Gives the fingerprint of
+    // what it wrote.
+    static FileTreeFingerprint write(const EditorDocument &editor, const QString &path);
 
     const EditorDocument &editor() const { return m_editor; }
     // Replaces the document as a whole (revert); the undo history is the caller's business.

@@ -38,8 +38,9 @@ public:
     FileWrapper fileWrapper() const;
     // Replaces what is at the path with the bundle, atomically: only a bundle (a folder holding "icon.json"), an
     // empty folder or nothing. Throws IconFormatError: unencodableDocument or fileSystem (also for anything else
-    // there); on failure the destination is as it was.
-    void write(const QString &path) const;
+    // there); on failure the destination is as it was, unless the error names where its previous version is kept.
+    // Gives the fingerprint of what it wrote.
+    FileTreeFingerprint write(const QString &path) const;
 
     IconDocument document;
     std::map<AssetName, QByteArray> assets;

@@ -1,7 +1,10 @@
 #include "Platform/FileName.h"
 #include "Platform/FileWrapper.h"
+#include "Platform/StagingCopies.h"
 #include "Platform/TreeLimits.h"
+#include "Support/ExtendedAttributes.h"
 #include "Support/NativeTree.h"
+#include "Support/SaveSteps.h"
 #include "Support/UnprivilegedFileAccess.h"
 
 #include <gtest/gtest.h>
@@ -319,23 +322,16 @@ namespace {
 // Saves `tree` in a child process that the system kills partway through: a file size limit below the size of the
 // tree's largest file ends it with SIGXFSZ while it writes its staging sibling.
 void killedSave(const FileWrapper &tree, const QString &destination) {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const rlimit noCore{0, 0};
-        const rlimit small{1024, 1024};
-        ::setrlimit(RLIMIT_CORE, &noCore);
-        ::setrlimit(RLIMIT_FSIZE, &small);
-        ::signal(SIGXFSZ, SIG_DFL);
-        try {
-            tree.write(destination);
-        } catch (...) {
-        }
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the save was not interrupted";
+    test::interruptedSave(
+        tree, destination,
+        [] {
+            const rlimit noCore{0, 0};
+            const rlimit small{1024, 1024};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+            ::setrlimit(RLIMIT_FSIZE, &small);
+            ::signal(SIGXFSZ, SIG_DFL);
+        },
+        SIGXFSZ);
 }
 
 QStringList stagingSiblingsOf(const QString &folder, const QString &name) {
@@ -359,31 +355,37 @@ TEST_F(FileWrapperTest, ASaveRemovesWhatInterruptedSavesLeftAndNothingElse) {
         const QString destination = parent.filePath("doc.icon");
         ASSERT_NO_THROW(sampleTree().write(destination));
         killedSave(c.tree, destination);
-        ASSERT_EQ(stagingSiblingsOf(parent.path(), "doc.icon").size(), 1) << "nothing was left to clean up";
+        ASSERT_EQ(stagingSiblingsOf(parent.path(), "doc.icon").size(), 2) << "no marked copy was left to clean up";
 
-        // Look like ours but are not: other names, another document's, not hidden, a link; and one a live save holds.
-        const QStringList foreign = {".doc.icon.vorla-notours1", ".doc.icon.backup", ".other.icon.vorla-0123abcd",
-                                     "doc.icon.vorla-0123abcd", ".doc.icon.vorla-0123ABCD"};
+        // Look like ours but are not: other names, another document's, not hidden, a link, and a folder that bears a
+        // copy's very name but no marker; and a marked copy that a live save holds.
+        const QStringList foreign = {".doc.icon.vorla-notours1",   ".doc.icon.backup",
+                                     ".other.icon.vorla-0123abcd", "doc.icon.vorla-0123abcd",
+                                     ".doc.icon.vorla-0123ABCD",   ".doc.icon.vorla-0123abcd"};
         for (const QString &name : foreign)
             ASSERT_TRUE(QDir(parent.path()).mkdir(name));
+        writeBytes(parent.filePath(".doc.icon.vorla-0123abcd/thesis.txt"), "not a copy");
         ASSERT_TRUE(
             QFile::link(parent.filePath(".other.icon.vorla-0123abcd"), parent.filePath(".doc.icon.vorla-0badf00d")));
         ASSERT_TRUE(QDir(parent.path()).mkdir(".doc.icon.vorla-00c0ffee"));
-        const int live = ::open(QFile::encodeName(parent.filePath(".doc.icon.vorla-00c0ffee")).constData(),
-                                O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int folderDescriptor = ::open(QFile::encodeName(parent.path()).constData(), O_RDONLY | O_DIRECTORY);
+        const int live = StagingCopies::mark(folderDescriptor, ".doc.icon.vorla-00c0ffee", "doc.icon",
+                                             StagingCopies::Role::newVersion, false);
         ASSERT_GE(live, 0);
-        ASSERT_EQ(::flock(live, LOCK_EX | LOCK_NB), 0);
 
         ASSERT_NO_THROW(sampleTree().write(destination));
         ::close(live);
+        ::close(folderDescriptor);
         EXPECT_TRUE(sameTree(FileWrapper::fromPath(destination), sampleTree()));
         QStringList left = stagingSiblingsOf(parent.path(), "doc.icon");
         left.sort();
-        EXPECT_EQ(left, QStringList({".doc.icon.vorla-00c0ffee", ".doc.icon.vorla-0123ABCD", ".doc.icon.vorla-0badf00d",
+        EXPECT_EQ(left, QStringList({".doc.icon.vorla-00c0ffee", ".doc.icon.vorla-00c0ffee.marker",
+                                     ".doc.icon.vorla-0123ABCD", ".doc.icon.vorla-0123abcd", ".doc.icon.vorla-0badf00d",
                                      ".doc.icon.vorla-notours1"}));
         for (const QString &name : foreign)
             EXPECT_TRUE(QFileInfo::exists(parent.filePath(name))) << name.toStdString();
         EXPECT_TRUE(QFileInfo(parent.filePath(".doc.icon.vorla-0badf00d")).isSymLink());
+        EXPECT_TRUE(QFileInfo::exists(parent.filePath(".doc.icon.vorla-0123abcd/thesis.txt")));
     }
 }
 
@@ -513,24 +515,25 @@ TEST_F(FileWrapperTest, NamesThatAreNotUtf8SurviveAReadAndAWriteByteForByte) {
 }
 
 // A save replaces the folder with a new one: what was there keeps its mode (and group), so that a private bundle
-// stays private; what is new takes its folder's permissions, a file without execute bits, within the umask.
-TEST_F(FileWrapperTest, ASaveKeepsTheModesOfWhatItReplacesAndGivesNewEntriesTheirFoldersWithinTheUmask) {
+// stays private; what is new is created as any program creates it, 0666 or 0777 within the umask, taking the group
+// and set-group-ID bit of a folder that passes them on.
+TEST_F(FileWrapperTest, ASaveKeepsTheModesOfWhatItReplacesAndCreatesNewEntriesWithinTheUmask) {
     const struct {
         const char *title;
         mode_t umask;
         std::map<QString, mode_t> before;   // the bundle's entries and their modes before the save
         std::map<QString, mode_t> expected; // every entry after it, the new ones included
     } cases[] = {
-        {"private",
+        {"private, which its folders keep new entries within",
          022,
          {{"", 0700}, {"icon.json", 0600}, {"Assets", 0700}, {"Assets/a.svg", 0600}},
          {{"", 0700},
           {"icon.json", 0600},
           {"Assets", 0700},
           {"Assets/a.svg", 0600},
-          {"Assets/new.svg", 0600},
-          {"notes", 0700},
-          {"notes/new.txt", 0600}}},
+          {"Assets/new.svg", 0644},
+          {"notes", 0755},
+          {"notes/new.txt", 0644}}},
         {"default",
          022,
          {{"", 0755}, {"icon.json", 0644}, {"Assets", 0755}, {"Assets/a.svg", 0644}},
@@ -558,7 +561,7 @@ TEST_F(FileWrapperTest, ASaveKeepsTheModesOfWhatItReplacesAndGivesNewEntriesThei
           {"icon.json", 0640},
           {"Assets", 0750},
           {"Assets/a.svg", 0444},
-          {"Assets/new.svg", 0640},
+          {"Assets/new.svg", 0644},
           {"notes", 0755},
           {"notes/new.txt", 0644}}},
         {"a umask narrower than the folder",
@@ -634,4 +637,234 @@ TEST_F(FileWrapperTest, TheReplacedCopyIsRemovedEvenWithReadOnlyFoldersInIt) {
     EXPECT_EQ(entriesOf(temporary.path()), QStringList{"Icon.icon"}) << "the replaced copy stayed";
     EXPECT_EQ(modeOf(bundle + "/Assets"), mode_t(0555));
     ::chmod(QFile::encodeName(bundle + "/Assets").constData(), 0755); // lets the temporary folder be removed
+}
+
+namespace {
+
+// The tree at `bundle` as the folder of a bundle: "icon.json", an asset and a note beside them.
+FileWrapper bundleTree(const char *json) {
+    return folder({{"icon.json", file(json)},
+                   {"Assets", folder({{"a.svg", file("<svg/>")}})},
+                   {"notes", folder({{"old.txt", file("text")}})}});
+}
+
+} // namespace
+
+// A save keeps each replaced entry's ACL and extended attributes, so the group does not gain what an ACL's mask kept
+// from it and a tag set on a file stays; a new entry in a folder with a default ACL takes it on, as any program's does.
+TEST_F(FileWrapperTest, ASaveKeepsEachReplacedEntrysAclAndAttributesAndNewEntriesTakeTheDefaultAcl) {
+    if (const std::optional<QString> reason = test::attributesUnsupportedIn(temporary.path()))
+        GTEST_SKIP() << reason->toStdString();
+    const QString bundle = path("Icon.icon");
+    bundleTree("{}").write(bundle);
+    const struct {
+        const char *entry;
+        QStringList command;
+    } setups[] = {
+        {"", {"setfacl", "-m", "u:nobody:r-x,g::r-x,m::r-x,o::---"}},
+        {"", {"setfattr", "-n", "user.xdg.comment", "-v", "shared with nobody"}},
+        {"icon.json", {"setfacl", "-m", "u:nobody:rw-,g::r--,m::r--,o::---"}},
+        {"icon.json", {"setfattr", "-n", "user.checksum", "-v", "0x00ff10"}},
+        {"Assets", {"setfacl", "-d", "-m", "u:nobody:rwx,o::---"}},
+        {"Assets", {"setfattr", "-n", "user.origin", "-v", "designer"}},
+        {"Assets/a.svg", {"setfacl", "-m", "g::---,o::---"}},
+        {"Assets/a.svg", {"setfattr", "-n", "user.xdg.origin.url", "-v", "https://example.com/a.svg"}},
+    };
+    for (const auto &setup : setups)
+        ASSERT_TRUE(test::runAttributeTool(setup.command + QStringList{bundle + '/' + setup.entry}));
+    const QStringList replaced = {"", "icon.json", "Assets", "Assets/a.svg", "notes"};
+    std::map<QString, QByteArray> before;
+    for (const QString &entry : replaced)
+        before[entry] = test::attributesOf(bundle + '/' + entry) + '\n' + test::aclOf(bundle + '/' + entry);
+
+    FileWrapper::directory({{"icon.json", file("{\"changed\":1}")},
+                            {"Assets", folder({{"a.svg", file("<svg changed=\"1\"/>")}, {"new.svg", file("<svg/>")}})},
+                            {"notes", folder({{"old.txt", file("text")}})}})
+        .write(bundle);
+
+    std::map<QString, QByteArray> after;
+    for (const QString &entry : replaced)
+        after[entry] = test::attributesOf(bundle + '/' + entry) + '\n' + test::aclOf(bundle + '/' + entry);
+    EXPECT_EQ(after, before);
+    const QByteArray created = test::aclOf(bundle + "/Assets/new.svg");
+    EXPECT_TRUE(created.contains("user:nobody:rw")) << created.constData();
+    EXPECT_TRUE(created.contains("other::---")) << created.constData();
+    EXPECT_EQ(entriesOf(temporary.path()), QStringList{"Icon.icon"});
+}
+
+// A new bundle (Save As) is created as any program creates one: where its folder has a default ACL keeping others
+// out, nobody else may read it; elsewhere it takes the umask.
+TEST_F(FileWrapperTest, ANewTreeTakesItsFoldersDefaultAclOrTheUmask) {
+    if (const std::optional<QString> reason = test::attributesUnsupportedIn(temporary.path()))
+        GTEST_SKIP() << reason->toStdString();
+    const Umask umask(022);
+    const QString privateFolder = path("private");
+    ASSERT_TRUE(QDir().mkdir(privateFolder));
+    ASSERT_TRUE(test::runAttributeTool({"setfacl", "-d", "-m", "u::rwx,g::r-x,o::---", privateFolder}));
+    const QString publicFolder = path("public");
+    ASSERT_TRUE(QDir().mkdir(publicFolder));
+    const struct {
+        const char *title;
+        QString bundle;
+        mode_t folderMode, fileMode;
+    } cases[] = {
+        {"a folder whose default ACL keeps others out", privateFolder + "/New.icon", 0750, 0640},
+        {"a folder without a default ACL", publicFolder + "/New.icon", 0755, 0644},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        bundleTree("{}").write(c.bundle);
+        for (const char *entry : {"", "Assets", "notes"})
+            EXPECT_EQ(modeOf(c.bundle + '/' + entry), c.folderMode) << entry;
+        for (const char *entry : {"icon.json", "Assets/a.svg", "notes/old.txt"})
+            EXPECT_EQ(modeOf(c.bundle + '/' + entry), c.fileMode) << entry;
+    }
+}
+
+// What a save gives back describes the entries it wrote, taken from them as they were completed: it is what a look at
+// the disk finds while nobody touches the tree, and a change that another program makes the moment the tree is in
+// place (a sync client, a build watcher) differs from it.
+TEST_F(FileWrapperTest, TheFingerprintOfASaveIsOfWhatItWroteNotOfWhatIsThereAfterwards) {
+    const QString bundle = path("Icon.icon");
+    bundleTree("{}").write(bundle);
+    const FileTreeFingerprint written = bundleTree("{\"changed\":1}").write(bundle);
+    EXPECT_EQ(written, FileTreeFingerprint::of(bundle));
+    EXPECT_EQ(written.entries().size(), 6u);
+
+    const struct {
+        const char *change;
+        std::function<void()> make;
+    } changes[] = {
+        {"a file rewritten", [&] { writeBytes(bundle + "/icon.json", "{\"theirs\":1}"); }},
+        {"a file added", [&] { writeBytes(bundle + "/Assets/theirs.svg", "<svg/>"); }},
+        {"a file removed", [&] { ASSERT_TRUE(QFile::remove(bundle + "/notes/old.txt")); }},
+    };
+    for (const auto &c : changes) {
+        SCOPED_TRACE(c.change);
+        test::SaveSteps steps;
+        steps.steps().placed = c.make;
+        steps.apply();
+        const FileTreeFingerprint saved = bundleTree("{\"changed\":2}").write(bundle);
+        EXPECT_NE(saved, FileTreeFingerprint::of(bundle));
+    }
+}
+
+namespace {
+
+StagingCopies::Steps withoutExchange() {
+    StagingCopies::Steps steps = StagingCopies::steps();
+    steps.exchange = [](int, const QByteArray &, const QByteArray &) { return EINVAL; };
+    return steps;
+}
+
+} // namespace
+
+// Where the file system has no exchange, two renames stand in for it: the tree is in place and nothing is left
+// beside it, neither copy nor marker.
+TEST_F(FileWrapperTest, WithoutAnExchangeTwoRenamesPutTheTreeInPlaceAndLeaveNothingBeside) {
+    test::SaveSteps steps;
+    steps.steps() = withoutExchange();
+    steps.apply();
+    const QString bundle = path("Icon.icon");
+    for (const char *json : {"{}", "{\"changed\":1}"}) {
+        SCOPED_TRACE(json);
+        const FileTreeFingerprint written = bundleTree(json).write(bundle);
+        EXPECT_TRUE(sameTree(FileWrapper::fromPath(bundle), bundleTree(json)));
+        EXPECT_EQ(written, FileTreeFingerprint::of(bundle));
+        EXPECT_EQ(entriesOf(temporary.path()), QStringList{"Icon.icon"});
+    }
+}
+
+// A save killed at any step leaves either the bundle at its name or a marked copy of it that the next open puts back:
+// the new version once it was complete; the copies beside a bundle that is there go, and nothing else.
+TEST_F(FileWrapperTest, ASaveKilledAtAnyStepWithoutAnExchangeLeavesACopyThatIsPutBack) {
+    using test::SaveKill;
+    const struct {
+        const char *title;
+        SaveKill kill;
+        bool missing;     // nothing at the bundle's name after the kill
+        const char *kept; // the version the bundle holds once put right
+    } cases[] = {
+        {"at the exchange", SaveKill::atTheExchange, false, "{}"},
+        {"between the two renames", SaveKill::betweenTheRenames, true, "{\"new\":1}"},
+        {"once the new tree is in place", SaveKill::onceInPlace, false, "{\"new\":1}"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        QTemporaryDir parent;
+        const QString bundle = parent.filePath("Icon.icon");
+        bundleTree("{}").write(bundle);
+        test::killedSaveWithoutExchange(bundleTree("{\"new\":1}"), bundle, c.kill);
+        EXPECT_EQ(QFileInfo::exists(bundle), !c.missing);
+        EXPECT_FALSE(stagingSiblingsOf(parent.path(), "Icon.icon").isEmpty());
+
+        EXPECT_EQ(StagingCopies::recover(bundle).has_value(), c.missing);
+        EXPECT_TRUE(sameTree(FileWrapper::fromPath(bundle), bundleTree(c.kept)));
+        EXPECT_EQ(entriesOf(parent.path()), QStringList{"Icon.icon"});
+    }
+}
+
+// A save into a folder where the bundle is missing and a copy of it survives puts the copy back and fails, saying so,
+// rather than write over it unasked; the next save replaces it.
+TEST_F(FileWrapperTest, ASaveWhereAKilledSaveLeftTheBundleBesideItsNamePutsItBackFirst) {
+    const QString bundle = path("Icon.icon");
+    bundleTree("{}").write(bundle);
+    test::killedSaveWithoutExchange(bundleTree("{\"new\":1}"), bundle, test::SaveKill::betweenTheRenames);
+    ASSERT_FALSE(QFileInfo::exists(bundle));
+    try {
+        bundleTree("{\"other\":1}").write(bundle);
+        ADD_FAILURE() << "the save wrote over what it put back";
+    } catch (const FileWrapperError &error) {
+        EXPECT_TRUE(error.text().contains("put back")) << error.what();
+    }
+    EXPECT_TRUE(sameTree(FileWrapper::fromPath(bundle), bundleTree("{\"new\":1}")));
+    EXPECT_EQ(entriesOf(temporary.path()), QStringList{"Icon.icon"});
+    bundleTree("{\"other\":1}").write(bundle);
+    EXPECT_TRUE(sameTree(FileWrapper::fromPath(bundle), bundleTree("{\"other\":1}")));
+}
+
+// Without an exchange, the bundle is locked before it is moved aside; where another save holds it, the save fails and
+// leaves it as it was.
+TEST_F(FileWrapperTest, WithoutAnExchangeASaveThatCannotLockTheBundleFails) {
+    const QString bundle = path("Icon.icon");
+    bundleTree("{}").write(bundle);
+    test::SaveSteps steps;
+    steps.steps() = withoutExchange();
+    steps.apply();
+    const int held = ::open(QFile::encodeName(bundle).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    EXPECT_THROW(bundleTree("{\"new\":1}").write(bundle), FileWrapperError);
+    ::close(held);
+    EXPECT_TRUE(sameTree(FileWrapper::fromPath(bundle), bundleTree("{}")));
+    EXPECT_EQ(entriesOf(temporary.path()), QStringList{"Icon.icon"});
+}
+
+// When neither the new tree can be moved in nor the previous one back, the error names where the previous one is, and
+// it stays marked, so that opening the bundle puts it back.
+TEST_F(FileWrapperTest, WhenThePreviousTreeCannotBeMovedBackTheErrorSaysWhereItIs) {
+    const QString bundle = path("Icon.icon");
+    bundleTree("{}").write(bundle);
+    test::SaveSteps steps;
+    steps.steps() = withoutExchange();
+    const auto rename = StagingCopies::steps().rename;
+    int renames = 0;
+    steps.steps().rename = [&](int folder, const QByteArray &from, const QByteArray &to) {
+        return ++renames == 1 ? rename(folder, from, to) : EIO;
+    };
+    steps.apply();
+    QString text;
+    try {
+        bundleTree("{\"new\":1}").write(bundle);
+    } catch (const FileWrapperError &error) {
+        text = error.text();
+    }
+    const QRegularExpression kept("\"([^\"]*/\\.Icon\\.icon\\.vorla-[0-9a-f]{8})\"");
+    const QRegularExpressionMatch match = kept.match(text);
+    ASSERT_TRUE(match.hasMatch()) << text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(bundle));
+    EXPECT_TRUE(sameTree(FileWrapper::fromPath(match.captured(1)), bundleTree("{}")));
+
+    EXPECT_TRUE(StagingCopies::recover(bundle));
+    EXPECT_TRUE(sameTree(FileWrapper::fromPath(bundle), bundleTree("{}")));
+    EXPECT_EQ(entriesOf(temporary.path()), QStringList{"Icon.icon"});
 }

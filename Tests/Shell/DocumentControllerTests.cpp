@@ -2,11 +2,14 @@
 #include "App/Shell/DocumentEditing.h"
 #include "FakeDocumentDialogs.h"
 #include "Platform/FileName.h"
+#include "Platform/FileWrapper.h"
+#include "Platform/StagingCopies.h"
 #include "ShellFixtures.h"
 #include "Support/BackdatedFiles.h"
 #include "Support/ExtendedAttributes.h"
 #include "Support/FixtureCopy.h"
 #include "Support/NativeTree.h"
+#include "Support/SaveSteps.h"
 #include "Support/TestPaths.h"
 #include "Support/ToollessEnvironment.h"
 #include "Support/UnprivilegedFileAccess.h"
@@ -601,6 +604,33 @@ TEST_F(Controller, SavesWithoutAskingWhileNoOtherProgramChangedTheBundle) {
     EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
 }
 
+// A program that acts the moment a save has put the bundle in place (a sync client, a build watcher) has its change
+// asked about at the next save like any other: the save knows what it wrote from the entries it wrote.
+TEST_F(Controller, AChangeMadeTheMomentASaveIsDoneIsAskedAboutAtTheNextSave) {
+    for (const OutsideChange &row : outsideChanges) {
+        SCOPED_TRACE(row.change);
+        const QString path = bookPlayer();
+        IconFileDocument *document = openAndDeleteALayer(path);
+        ASSERT_TRUE(document);
+        {
+            SaveSteps steps;
+            steps.steps().placed = [&] { row.make(path); };
+            steps.apply();
+            EXPECT_TRUE(m_controller.save(document));
+        }
+        const std::map<QString, QByteArray> changed = onDisk(path);
+        document->editing().perform(EditorCommand::setBackground(std::nullopt), "Clear Background");
+        m_script.outsideChangeQuestions.clear();
+        m_script.outsideChangeChoices = {DocumentDialogs::OutsideChangeChoice::cancel};
+        EXPECT_FALSE(m_controller.save(document));
+        EXPECT_EQ(m_script.outsideChangeQuestions, QStringList{"Book Player"});
+        EXPECT_EQ(onDisk(path), changed);
+        EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+        document->markSaved();
+        m_controller.closeAll();
+    }
+}
+
 TEST_F(Controller, ClosingWithSaveAsksAboutAnOutsideChangeAndCancelKeepsTheWindow) {
     const QString path = bookPlayer();
     IconFileDocument *document = openAndDeleteALayer(path);
@@ -795,24 +825,65 @@ TEST_F(Controller, ABundleTheUserMayNotWriteIsNotSavedOverAndSaveAsStillSavesIt)
     }
 }
 
-// A save killed partway leaves its copy beside the bundle; opening the bundle removes it, read-only folders and all,
-// unless a save in progress (of any process) holds it.
-TEST_F(Controller, OpeningABundleRemovesTheCopiesOfKilledSavesButNotOneBeingWritten) {
+// A save killed partway leaves its copy beside the bundle, marked; opening the bundle removes it, read-only folders and
+// all, unless a save in progress (of any process) holds it. A folder that merely bears such a name stays.
+TEST_F(Controller, OpeningABundleRemovesTheCopiesOfKilledSavesButNotOneBeingWrittenNorOneUnmarked) {
     const QString path = copyOfRealIcon(QStringLiteral("emblem"));
     const QString abandoned = m_folder.filePath(".emblem.icon.vorla-0123abcd");
     const QString live = m_folder.filePath(".emblem.icon.vorla-00c0ffee");
-    copyFixtureFolder(realIconsPath("emblem"), abandoned);
-    copyFixtureFolder(realIconsPath("emblem"), live);
+    const QString unmarked = m_folder.filePath(".emblem.icon.vorla-0badf00d");
+    for (const QString &copy : {abandoned, live, unmarked})
+        copyFixtureFolder(realIconsPath("emblem"), copy);
     ASSERT_EQ(::chmod(QFile::encodeName(abandoned + "/Assets").constData(), 0555), 0);
-    const int lock = ::open(QFile::encodeName(live).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = ::open(QFile::encodeName(m_folder.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::close(StagingCopies::mark(folder, ".emblem.icon.vorla-0123abcd", "emblem.icon",
+                                StagingCopies::Role::previousVersion, true));
+    const int lock = StagingCopies::mark(folder, ".emblem.icon.vorla-00c0ffee", "emblem.icon",
+                                         StagingCopies::Role::newVersion, false);
     ASSERT_GE(lock, 0);
-    ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
 
     ASSERT_NE(m_controller.openDocument(path), nullptr);
     ::close(lock);
+    ::close(folder);
     EXPECT_FALSE(QFileInfo::exists(abandoned));
+    EXPECT_FALSE(QFileInfo::exists(abandoned + ".marker"));
     EXPECT_TRUE(QFileInfo(live + "/icon.json").isFile());
+    EXPECT_TRUE(QFileInfo(unmarked + "/icon.json").isFile());
     EXPECT_EQ(filesUnder(path), filesUnder(realIconsPath("emblem")));
+}
+
+// Where the file system has no exchange, a save killed between the two renames that stand in for it leaves nothing
+// at the bundle's name: opening it opens the complete new version beside it, put back at its name, and the previous
+// one goes.
+TEST_F(Controller, ABundleWhoseSaveWasKilledBetweenTheRenamesOpensFromItsCopy) {
+    const QString path = bookPlayer();
+    const FileWrapper saved = FileWrapper::fromPath(realIconsPath("emblem"));
+    killedSaveWithoutExchange(saved, path, SaveKill::betweenTheRenames);
+    ASSERT_FALSE(QFileInfo::exists(path));
+
+    IconFileDocument *document = m_controller.openDocument(path);
+    ASSERT_NE(document, nullptr) << m_script.alerts.join('\n').toStdString();
+    EXPECT_EQ(filesUnder(path), filesUnder(realIconsPath("emblem")));
+    EXPECT_EQ(document->editor().bundle().document, IconFileDocument::read(realIconsPath("emblem")).bundle().document);
+    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"Book Player.icon"});
+}
+
+// Save As onto the name of a bundle that a killed save left beside it never sweeps it away: it is put back and the
+// save says so; saving again replaces it.
+TEST_F(Controller, SaveAsOntoABundleAKilledSaveLeftBesideItsNamePutsItBackFirst) {
+    const QString path = bookPlayer();
+    killedSaveWithoutExchange(FileWrapper::fromPath(realIconsPath("emblem")), path, SaveKill::betweenTheRenames);
+    IconFileDocument *document = m_controller.newDocument();
+    m_script.saveLocations = {path, path};
+    EXPECT_FALSE(m_controller.saveAs(document));
+    ASSERT_EQ(m_script.alerts.size(), 1);
+    EXPECT_TRUE(m_script.alerts.front().contains("put back")) << m_script.alerts.front().toStdString();
+    EXPECT_EQ(filesUnder(path), filesUnder(realIconsPath("emblem")));
+    EXPECT_TRUE(m_controller.saveAs(document));
+    EXPECT_EQ(IconFileDocument::read(path).bundle().document, document->editor().bundle().document);
+    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"Book Player.icon"});
 }
 
 // A bundle whose name is not UTF-8 opens once, shows its name as other programs do, and saves and moves under its

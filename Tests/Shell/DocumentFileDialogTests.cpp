@@ -141,8 +141,9 @@ TEST_F(DocumentFileDialogTest, ATypedPathIsOpenedSavedOverShownOrChosenByPurpose
         type(*dialog, QString::fromUtf8(c.typed));
         EXPECT_EQ(dialog->directory().absolutePath(), path(c.shown));
         // Completing a path typed into the bundle looks inside it; nothing else does.
-        if (!QByteArray(c.typed).startsWith("Health.icon/"))
+        if (!QByteArray(c.typed).startsWith("Health.icon/")) {
             EXPECT_EQ(m_rowsInBundle, 0);
+        }
         if (c.chosen) {
             EXPECT_EQ(dialog->result(), QDialog::Accepted);
             EXPECT_EQ(dialog->chosenPath(), path(c.chosen));
