@@ -5,7 +5,25 @@ set(VORLA_WARNINGS -Wall -Wextra)
 # Precompiled once per target: the standard and Qt headers that nearly every file of every target reaches. Parsing
 # them was about half of each compile. Our own headers stay out: the precompiled header is a system header to the
 # compiler, which would silence warnings in them.
-set(VORLA_PRECOMPILED <algorithm> <functional> <memory> <optional> <variant> <vector> <QtCore/QList> <QtCore/QString>)
+set(VORLA_PRECOMPILED <algorithm> <functional> <map> <memory> <optional> <variant> <vector> <QtCore/QHash>
+    <QtCore/QList> <QtCore/QRectF> <QtCore/QString>)
+# What the application's modules precompile besides: one list for all of them, so that they share one.
+set(VORLA_WIDGETS_PRECOMPILED <QtWidgets/QWidget> <QtGui/QImage> <QtGui/QColor> <QtCore/QVariant> <QtCore/QObject>)
+
+# Precompiles HEADERS for TARGET, or reuses the precompiled header of the first target of the same KIND ("module" or
+# "test", whose compile flags differ) that named the same headers: a precompiled header costs as much as compiling a
+# few files, and most targets have only a few files each. The targets sharing one must agree on the macros those
+# headers test (the compiler's -Winvalid-pch says when one is not used).
+function(vorla_precompile target kind)
+    string(MD5 key "${kind};${ARGN}")
+    get_property(donor GLOBAL PROPERTY VORLA_PRECOMPILED_${key})
+    if(donor)
+        target_precompile_headers(${target} REUSE_FROM ${donor})
+    else()
+        target_precompile_headers(${target} PRIVATE ${ARGN})
+        set_property(GLOBAL PROPERTY VORLA_PRECOMPILED_${key} ${target})
+    endif()
+endfunction()
 
 # Most of a test file's compile is the headers it shares with the other files of its suite, so the suites compile
 # their files eight at a time; file-local names must then differ between the files of a suite.
@@ -55,7 +73,8 @@ function(vorla_module name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/Sources ${PROJECT_SOURCE_DIR})
     target_compile_options(${name} PRIVATE ${VORLA_WARNINGS})
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
-    target_precompile_headers(${name} PRIVATE ${VORLA_PRECOMPILED} ${ARG_PRECOMPILE})
+    vorla_harden(${name})
+    vorla_precompile(${name} module ${VORLA_PRECOMPILED} ${ARG_PRECOMPILE})
     set_property(GLOBAL PROPERTY VORLA_MODULE_PRECOMPILE_${name} "${ARG_PRECOMPILE}")
 endfunction()
 
@@ -87,10 +106,34 @@ function(vorla_test_suite module)
     target_link_libraries(${module}Tests PRIVATE ${ARG_DEPENDS} VorlaTestSupport VorlaBuildTreeArtworkDrawer
         GTest::gtest GTest::gmock)
     get_property(modulePrecompiled GLOBAL PROPERTY VORLA_MODULE_PRECOMPILE_${module})
-    target_precompile_headers(${module}Tests PRIVATE ${VORLA_PRECOMPILED} <gtest/gtest.h> ${modulePrecompiled}
-        ${ARG_PRECOMPILE})
-    gtest_discover_tests(${module}Tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    vorla_precompile(${module}Tests test ${VORLA_PRECOMPILED} <gtest/gtest.h> ${modulePrecompiled} ${ARG_PRECOMPILE})
+    vorla_discover_test_suites(${module}Tests)
+endfunction()
+
+# One CTest test per GoogleTest suite of the test program TARGET, listed when CTest runs (cmake/GoogleTestSuites.cmake).
+# A test program starts Qt before its first test, which costs more than most tests; one process per test made that
+# start most of the run.
+function(vorla_discover_test_suites target)
+    set(base ${CMAKE_CURRENT_BINARY_DIR}/${target})
+    string(CONCAT include
+        "if(EXISTS [==[$<TARGET_FILE:${target}>]==])\n"
+        "  if(NOT EXISTS [==[${base}_suites.cmake]==] OR\n"
+        "     NOT [==[${base}_suites.cmake]==] IS_NEWER_THAN [==[$<TARGET_FILE:${target}>]==] OR\n"
+        "     NOT [==[${base}_suites.cmake]==] IS_NEWER_THAN [==[${PROJECT_SOURCE_DIR}/cmake/GoogleTestSuites.cmake]==])\n"
+        "    set(EXECUTABLE [==[$<TARGET_FILE:${target}>]==])\n"
+        "    set(OUTPUT [==[${base}_suites.cmake]==])\n"
+        "    set(PREFIX [==[${target}:]==])\n"
+        "    set(WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==])\n"
+        "    set(TIMEOUT 60)\n"
+        "    set(ENVIRONMENT [==[QT_QPA_PLATFORM=offscreen]==])\n"
+        "    include([==[${PROJECT_SOURCE_DIR}/cmake/GoogleTestSuites.cmake]==])\n"
+        "  endif()\n"
+        "  include([==[${base}_suites.cmake]==])\n"
+        "else()\n"
+        "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
+        "endif()\n")
+    file(GENERATE OUTPUT ${base}_include.cmake CONTENT "${include}")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${base}_include.cmake)
 endfunction()
 
 # A test that each module includes only its own headers and those of the modules it depends on, directly or
