@@ -5,6 +5,7 @@
 #include "Platform/FileTree.h"
 #include "Platform/FolderWalker.h"
 
+#include <QList>
 #include <QRandomGenerator>
 
 #include <algorithm>
