@@ -1,32 +1,40 @@
-// Outlining hand-drawn strokes of 100, 500, 1,000 and 10,000 pen points, with and without a width profile: the
-// cost per point (items per second) should stay within a factor of 2 across those lengths, and the constant width
-// outline of 10,000 points within 2 times Qt's own stroker on the same centre line. Shapes whose strokes reach far
-// past them, drawn from their outlines at 1024 pixels, should each stay within the time of the profiled ring, whose
-// SVG always held its outline; their own SVG, which the library draws wrongly, is timed for comparison.
+// Strokes of our own shapes beside Qt's stroker on the same centre line, width, cap, join and curve threshold 0.05:
+// the geometry alone, and drawn at 1024 pixels (ours as a layer is drawn, Qt's stroke filled by QPainter). Drawn,
+// the rectangle and ellipse presets' strokes and an inside stroke narrower than the rectangle's corners cost no more
+// than Qt's, and an inside stroke past the rectangle's middle costs what the shape's fill does. Hand-drawn pen paths
+// fold where a curve leaves a corner point, so they are drawn from their normalized outlines, at several times Qt's
+// cost. The outliner's own cost is timed over 100 to 10,000 pen points, with and without a width profile, and
+// shapes whose strokes reach far past them are drawn beside their own SVG, which the library draws wrongly.
 #include "IconFormat/JSONParser.h"
 #include "Platform/Path.h"
 #include "Platform/Raster.h"
 #include "Shapes/ParametricShape.h"
 #include "Shapes/PointPath.h"
 #include "Shapes/ShapeArtwork.h"
+#include "Shapes/StrokeArea.h"
 #include "Shapes/StrokeOutline.h"
 #include "Shapes/WidthProfile.h"
 
 #include <QGuiApplication>
+#include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
 using namespace vorla;
+using Cap = ParametricShape::Stroke::Cap;
+using Join = ParametricShape::Stroke::Join;
+using Position = ParametricShape::StrokePosition;
 
 // A pen path as a hand might draw it: smooth points with mirrored handles wandering over a 1000-point square,
 // every twentieth point a sharp corner.
-Path penPath(int pointCount) {
+PointPath penPoints(int pointCount) {
     QList<PathPoint> points;
     points.reserve(pointCount);
     for (int i = 0; i < pointCount; ++i) {
@@ -42,19 +50,22 @@ Path penPath(int pointCount) {
         const QPointF handle = tangent * (0.02 / 3);
         points.append(PathPoint(position, position - handle, position + handle));
     }
-    return PointPath(points, false).cgPath();
+    return PointPath(points, false);
+}
+
+Path penPath(int pointCount) {
+    return penPoints(pointCount).cgPath();
 }
 
 constexpr double strokeWidth = 12;
 constexpr double tolerance = 0.05;
+constexpr int pixels = 1024;
 
 void outlineWithProfile(benchmark::State &state) {
     const Path centreLine = penPath(int(state.range(0)));
     const std::optional<WidthProfile> profile = WidthProfile::Preset(WidthProfile::Preset::eye).profile();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(strokeOutline(centreLine, strokeWidth, profile, ParametricShape::Stroke::Cap::round,
-                                               ParametricShape::Stroke::Join::round, tolerance));
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(strokeOutline(centreLine, strokeWidth, profile, Cap::round, Join::round, tolerance));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(outlineWithProfile)->Arg(100)->Arg(500)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
@@ -62,30 +73,188 @@ BENCHMARK(outlineWithProfile)->Arg(100)->Arg(500)->Arg(1000)->Arg(10000)->Unit(b
 void outlineAtConstantWidth(benchmark::State &state) {
     const Path centreLine = penPath(int(state.range(0)));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(strokeOutline(centreLine, strokeWidth, std::nullopt,
-                                               ParametricShape::Stroke::Cap::round,
-                                               ParametricShape::Stroke::Join::round, tolerance));
+        benchmark::DoNotOptimize(
+            strokeOutline(centreLine, strokeWidth, std::nullopt, Cap::round, Join::round, tolerance));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(outlineAtConstantWidth)->Arg(100)->Arg(500)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// The same centre line through Qt's own stroker, for comparison.
-void qtStrokerAtConstantWidth(benchmark::State &state) {
-    const QPainterPath centreLine = penPath(int(state.range(0))).toQPainterPath();
-    QPainterPathStroker stroker;
-    stroker.setWidth(strokeWidth);
-    stroker.setCapStyle(Qt::RoundCap);
-    stroker.setJoinStyle(Qt::RoundJoin);
-    stroker.setCurveThreshold(tolerance);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(stroker.createStroke(centreLine));
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-BENCHMARK(qtStrokerAtConstantWidth)->Arg(10000)->Unit(benchmark::kMillisecond);
+// ---- Our strokes beside Qt's.
 
-// Shapes whose strokes reach far past them: a ring stroked 10000 wide, a profiled ring outside 1000 wide and a
-// rectangle inside 10000 wide.
+// A stroke as the user sets it: the rectangle and ellipse presets and pen paths with the presets' stroke of 24
+// in the centre, and the rectangle with inside strokes from narrower than its corners to far past its middle. A
+// shape holds at most 1000 pen points, so the longest pen path is a centre line alone.
+struct StrokeCase {
+    const char *name;
+    Path centreLine;
+    ParametricShape::Stroke stroke;
+    Position position;
+    std::optional<ParametricShape> shape;
+};
+
+ParametricShape stroked(ParametricShape shape, double width, Position position) {
+    shape.stroke.width = width;
+    shape.paints = ParametricShape::Paints{std::nullopt, Fill::solid(IconColor::black()), position};
+    return shape.sanitized();
+}
+
+StrokeCase shapeCase(const char *name, const ParametricShape &shape) {
+    return {name, shape.path(), shape.stroke, shape.effectivePaints().strokePosition, shape};
+}
+
+StrokeCase strokeCase(int index) {
+    const ParametricShape rectangle = ParametricShape::Preset(ParametricShape::Preset::rectangle).shape();
+    const ParametricShape ellipse = ParametricShape::Preset(ParametricShape::Preset::ellipse).shape();
+    const ParametricShape::Stroke presetStroke = rectangle.stroke;
+    const auto pen = [&](const char *name, int points) {
+        if (points > 1000)
+            return StrokeCase{name, penPath(points), presetStroke, Position::center, std::nullopt};
+        const ParametricShape::Paints paints{std::nullopt, Fill::solid(IconColor::black()), Position::center};
+        return shapeCase(name, ParametricShape::fitting(penPoints(points), presetStroke, true, paints).shape);
+    };
+    switch (index) {
+    case 0:
+        return shapeCase("rectangle, centre 24", stroked(rectangle, 24, Position::center));
+    case 1:
+        return shapeCase("ellipse 512, centre 24", stroked(ellipse, 24, Position::center));
+    case 2:
+        return pen("pen path 100 points, 24", 100);
+    case 3:
+        return pen("pen path 200 points, 24", 200);
+    case 4:
+        return pen("pen path 500 points, 24", 500);
+    case 5:
+        return pen("pen path 1000 points, 24", 1000);
+    case 6:
+        return pen("pen path 10000 points, 24", 10000);
+    case 7:
+        return shapeCase("rectangle, inside 20", stroked(rectangle, 20, Position::inside));
+    case 8:
+        return shapeCase("rectangle, inside 200", stroked(rectangle, 200, Position::inside));
+    default:
+        return shapeCase("rectangle, inside 10000", stroked(rectangle, 10000, Position::inside));
+    }
+}
+constexpr int strokeCaseCount = 10;
+
+// Inside and outside strokes are drawn twice as wide, the half on the wrong side clipped or masked away.
+double drawnWidth(const StrokeCase &c) {
+    return c.position == Position::center ? c.stroke.width : 2 * c.stroke.width;
+}
+
+void setUp(QPainterPathStroker &stroker, const StrokeCase &c) {
+    stroker.setWidth(drawnWidth(c));
+    stroker.setCapStyle(c.stroke.cap == Cap::round    ? Qt::RoundCap
+                        : c.stroke.cap == Cap::square ? Qt::SquareCap
+                                                      : Qt::FlatCap);
+    stroker.setJoinStyle(c.stroke.join == Join::round   ? Qt::RoundJoin
+                         : c.stroke.join == Join::bevel ? Qt::BevelJoin
+                                                        : Qt::MiterJoin);
+    stroker.setMiterLimit(4);
+    stroker.setCurveThreshold(tolerance);
+}
+
+Path ourOutline(const StrokeCase &c) {
+    return strokeOutline(c.centreLine, drawnWidth(c), c.stroke.profile, c.stroke.cap, c.stroke.join, tolerance);
+}
+
+// What the canvas fills: the stroke's area where Qt's stroker would fold it, else Qt's stroke.
+QPainterPath ourArea(const StrokeCase &c) {
+    return StrokeArea::painted(c.centreLine, drawnWidth(c), c.stroke, c.position, c.shape && c.shape->isClosed());
+}
+
+// The box a drawing shows: the shape's with its overhang, or the centre line's bounds grown by the stroke.
+QRectF drawingBox(const StrokeCase &c) {
+    if (c.shape) {
+        const double margin = c.shape->overhang();
+        return QRectF(QPointF(-margin, -margin), c.shape->size).adjusted(0, 0, 2 * margin, 2 * margin);
+    }
+    const double reach = drawnWidth(c) / 2;
+    return c.centreLine.boundingRect().value_or(QRectF()).adjusted(-reach, -reach, reach, reach);
+}
+
+// A filled stroke drawn as the canvas fills one: antialiased, non-zero, over the box stretched to 1024 pixels, an
+// inside stroke clipped to the shape.
+QImage filled(const StrokeCase &c, const QPainterPath &area) {
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = drawingBox(c);
+    painter.scale(pixels / box.width(), pixels / box.height());
+    painter.translate(-box.topLeft());
+    if (c.position == Position::inside) {
+        QPainterPath clip = c.centreLine.toQPainterPath();
+        clip.setFillRule(Qt::WindingFill);
+        painter.setClipPath(clip);
+    }
+    QPainterPath winding = area;
+    winding.setFillRule(Qt::WindingFill);
+    painter.fillPath(winding, Qt::black);
+    return image;
+}
+
+// Times a case's work: `prepare` makes it once from the case, outside the timing.
+template <class Prepare> void timed(benchmark::State &state, const Prepare &prepare) {
+    const StrokeCase c = strokeCase(int(state.range(0)));
+    state.SetLabel(c.name);
+    const auto work = prepare(c);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(work());
+}
+
+// The full outline, as a profiled stroke's asset holds it.
+auto outline(const StrokeCase &c) {
+    return [c] { return ourOutline(c); };
+}
+
+// What the canvas fills.
+auto area(const StrokeCase &c) {
+    return [c] { return ourArea(c); };
+}
+
+auto qtStroke(const StrokeCase &c) {
+    const auto stroker = std::make_shared<QPainterPathStroker>();
+    setUp(*stroker, c);
+    return [stroker, centreLine = c.centreLine.toQPainterPath()] { return stroker->createStroke(centreLine); };
+}
+
+// A shape as its layer is drawn (ShapeArtwork through the SVG library); a centre line no shape can hold filled as
+// the canvas's live preview fills it.
+auto drawn(const StrokeCase &c) {
+    return [c] {
+        return c.shape ? Raster::image(ShapeArtwork::drawn(*c.shape), QSize(pixels, pixels)) : filled(c, ourArea(c));
+    };
+}
+
+auto qtStrokeDrawn(const StrokeCase &c) {
+    return [c, stroke = qtStroke(c)] { return filled(c, stroke()); };
+}
+
+void strokeGeometry(benchmark::State &state) {
+    timed(state, outline);
+}
+void strokeAreaGeometry(benchmark::State &state) {
+    timed(state, area);
+}
+void qtStrokerGeometry(benchmark::State &state) {
+    timed(state, qtStroke);
+}
+void strokeDrawn(benchmark::State &state) {
+    timed(state, drawn);
+}
+void qtStrokerDrawn(benchmark::State &state) {
+    timed(state, qtStrokeDrawn);
+}
+BENCHMARK(strokeGeometry)->DenseRange(0, strokeCaseCount - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(strokeAreaGeometry)->DenseRange(0, strokeCaseCount - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(qtStrokerGeometry)->DenseRange(0, strokeCaseCount - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(strokeDrawn)->DenseRange(0, strokeCaseCount - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(qtStrokerDrawn)->DenseRange(0, strokeCaseCount - 1)->Unit(benchmark::kMillisecond);
+
+// ---- Shapes whose strokes reach far past them: a ring stroked 10000 wide, a profiled ring outside 1000 wide and a
+// rectangle inside 10000 wide, drawn as their layers are and from their own SVG.
 const char *const wideStrokes[] = {
     R"({"kind":{"ring":{}},"size":[512,512],"stroke":{"cap":"round","join":"round","width":10000}})",
     R"({"kind":{"ring":{}},"size":[512,512],"stroke":{"cap":"round","join":"round","width":1000,"profile":[)"
@@ -100,19 +269,17 @@ ParametricShape wideStroke(int index) {
     return ParametricShape::fromJSON(JSONParser::parse(QByteArray(wideStrokes[index]))).sanitized();
 }
 
-// The shape drawn from its outlines, as the canvas and the stand-in renderer draw it.
 void drawWideStrokeOutlined(benchmark::State &state) {
     const ParametricShape shape = wideStroke(int(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(Raster::image(ShapeArtwork::drawn(shape), QSize(1024, 1024)));
+        benchmark::DoNotOptimize(Raster::image(ShapeArtwork::drawn(shape), QSize(pixels, pixels)));
 }
 BENCHMARK(drawWideStrokeOutlined)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
-// The same shape from its own SVG, for comparison.
 void drawWideStrokeAsWritten(benchmark::State &state) {
     const QByteArray svg = wideStroke(int(state.range(0))).svg();
     for (auto _ : state)
-        benchmark::DoNotOptimize(Raster::image(svg, QSize(1024, 1024)));
+        benchmark::DoNotOptimize(Raster::image(svg, QSize(pixels, pixels)));
 }
 BENCHMARK(drawWideStrokeAsWritten)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 

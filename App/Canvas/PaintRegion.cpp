@@ -2,7 +2,7 @@
 
 #include "Platform/Path.h"
 #include "Shapes/ParametricShape.h"
-#include "Shapes/StrokeOutline.h"
+#include "Shapes/StrokeArea.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -20,13 +20,9 @@ void drawStroke(QPainter &painter, const ParametricShape &shape, const QPainterP
     painter.save();
     if (position == ParametricShape::StrokePosition::inside)
         painter.setClipPath(outline);
-    // Our own outline also for a uniform stroke: Qt's stroker folds a stroke that reaches past the outline's bends
-    // into crossed lines and holes.
-    QPainterPath band =
-        strokeOutline(shape.path(), width, shape.stroke.profile, shape.stroke.cap, shape.stroke.join, 0.05)
-            .toQPainterPath();
-    band.setFillRule(Qt::WindingFill);
-    painter.fillPath(band, Qt::black);
+    // Qt's stroker folds a stroke that reaches past the outline's bends into crossed lines and holes: such a stroke
+    // is the area it covers.
+    painter.fillPath(StrokeArea::painted(shape.path(), width, shape.stroke, position, shape.isClosed()), Qt::black);
     painter.restore();
 }
 

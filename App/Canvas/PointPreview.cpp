@@ -4,7 +4,7 @@
 #include "Editor/GradientEditing.h"
 #include "IconFormat/IconCanvas.h"
 #include "Platform/Path.h"
-#include "Shapes/StrokeOutline.h"
+#include "Shapes/StrokeArea.h"
 
 #include <QPainter>
 
@@ -30,7 +30,7 @@ QBrush texture(const QImage &image) {
 PointPreview::PointPreview(const ParametricShape &shape, const std::optional<Fill> &layerFill, const QRectF &frame,
                            const std::optional<QColor> &outline, const LayerID &layer,
                            const std::optional<ArtworkRaster::Key> &startKey)
-    : layer(layer), startKey(startKey), stroke(shape.stroke), m_outline(outline) {
+    : layer(layer), startKey(startKey), stroke(shape.stroke), m_outline(outline), m_closed(shape.isClosed()) {
     const ParametricShape::Paints paints = shape.effectivePaints();
     m_position = paints.stroke ? paints.strokePosition
                                : ParametricShape::StrokePosition(ParametricShape::StrokePosition::center);
@@ -86,10 +86,9 @@ void PointPreview::follow(const Path &path, double strokeScale, double outlineWi
     m_strokeWidth = strokeScale * stroke.width * (doubled ? 2 : 1);
     m_band = QPainterPath();
     if (!m_outline && !m_stroke.isNull()) {
-        // Our own outline also for a uniform stroke: Qt's stroker, like the SVG library's, folds a stroke that
-        // reaches past the outline's bends into crossed lines and holes.
-        m_band = strokeOutline(path, m_strokeWidth, stroke.profile, stroke.cap, stroke.join, 0.05).toQPainterPath();
-        m_band.setFillRule(Qt::WindingFill);
+        // Qt's stroker, like the SVG library's, folds a stroke that reaches past the outline's bends into crossed
+        // lines and holes: such a stroke is the area it covers.
+        m_band = StrokeArea::painted(path, m_strokeWidth, stroke, m_position, m_closed);
     }
 }
 

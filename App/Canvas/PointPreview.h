@@ -54,6 +54,7 @@ public:
 
 private:
     std::optional<QColor> m_outline;
+    bool m_closed = true;
     QImage m_fill;
     QImage m_stroke;
     ParametricShape::StrokePosition m_position = ParametricShape::StrokePosition::center;

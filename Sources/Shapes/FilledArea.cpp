@@ -78,9 +78,10 @@ private:
 };
 
 // Whether the edges of the contours cross at most `budget` times, judged by spreading them over a grid of about one
-// cell per edge and counting each pair of edges that pass through a common cell: two edges that cross share the
-// cell of their crossing. With a reach, each edge stands for everything within that distance of it, as the edges
-// of an area grown by the reach do. Stops past the budget, so it costs time linear in the edges and the budget.
+// cell per edge: two edges that cross share the cell of their crossing, so only edges that share a cell are tested,
+// and each crossing is counted in its own cell. With a reach, each edge stands for everything within that distance of
+// it, as the edges of an area grown by the reach do, and every pair of edges that share a cell counts. Stops past the
+// budget or past a bounded number of tests, so it costs time linear in the edges and the budget.
 class CrossingCount {
 public:
     CrossingCount(const Contours &contours, double reach) : m_contours(contours), m_reach(reach) {
@@ -107,31 +108,50 @@ public:
     bool isWithin(qint64 budget) {
         if (m_edges == 0)
             return true;
-        m_cells.assign(std::size_t(m_columns) * std::size_t(m_rows), 0);
+        if (m_reach > 0)
+            m_cells.assign(std::size_t(m_columns) * std::size_t(m_rows), 0);
         m_pairs = 0;
         // Long edges pass through many cells; visiting more than this many is as bad as too many pairs.
         m_visitsLeft = 16 * m_edges + budget;
-        for (const ClipperLib::Path &contour : m_contours) {
+        for (std::size_t c = 0; c < m_contours.size(); ++c) {
+            const ClipperLib::Path &contour = m_contours[c];
             for (std::size_t k = 0; k < contour.size(); ++k) {
+                m_edge = {c, k};
                 const ClipperLib::IntPoint &from = contour[k];
                 const ClipperLib::IntPoint &to = contour[(k + 1) % contour.size()];
                 if (!(m_reach > 0 ? addReach(from, to, budget) : addEdge(from, to, budget)))
                     return false;
             }
         }
-        return true;
+        return m_reach > 0 || countCrossings(budget);
     }
 
 private:
+    struct EdgeIndex {
+        std::size_t contour;
+        std::size_t index;
+    };
+    struct Visit {
+        std::size_t cell;
+        EdgeIndex edge;
+    };
+
     double column(double x) const { return (x - m_left) / m_cellSide; }
     double row(double y) const { return (y - m_top) / m_cellSide; }
     int cellColumn(double x) const { return std::clamp(int(std::floor(column(x))), 0, m_columns - 1); }
     int cellRow(double y) const { return std::clamp(int(std::floor(row(y))), 0, m_rows - 1); }
+    std::size_t cell(int cellColumn, int cellRow) const {
+        return std::size_t(cellRow) * std::size_t(m_columns) + std::size_t(cellColumn);
+    }
 
     bool visit(int cellColumn, int cellRow, qint64 budget) {
         if (--m_visitsLeft < 0)
             return false;
-        unsigned &count = m_cells[std::size_t(cellRow) * std::size_t(m_columns) + std::size_t(cellColumn)];
+        if (!(m_reach > 0)) {
+            m_visits.push_back({cell(cellColumn, cellRow), m_edge});
+            return true;
+        }
+        unsigned &count = m_cells[cell(cellColumn, cellRow)];
         m_pairs += count++;
         return m_pairs <= budget;
     }
@@ -182,6 +202,64 @@ private:
         return true;
     }
 
+    QPointF start(EdgeIndex edge) const {
+        const ClipperLib::IntPoint &point = m_contours[edge.contour][edge.index];
+        return {double(point.X), double(point.Y)};
+    }
+    QPointF end(EdgeIndex edge) const {
+        const ClipperLib::Path &contour = m_contours[edge.contour];
+        const ClipperLib::IntPoint &point = contour[(edge.index + 1) % contour.size()];
+        return {double(point.X), double(point.Y)};
+    }
+
+    // Neighbours along a contour share their common point, which is no crossing.
+    bool areNeighbours(EdgeIndex a, EdgeIndex b) const {
+        if (a.contour != b.contour)
+            return false;
+        const std::size_t size = m_contours[a.contour].size();
+        return (a.index + 1) % size == b.index || (b.index + 1) % size == a.index;
+    }
+
+    // Whether the two edges meet at a point of the cell, or overlap along a line there.
+    bool meetIn(std::size_t cellIndex, EdgeIndex a, EdgeIndex b) const {
+        const QPointF p = start(a);
+        const QPointF pq = end(a) - p;
+        const QPointF r = start(b);
+        const QPointF rs = end(b) - r;
+        const auto side = [](QPointF u, QPointF v) { return u.x() * v.y() - u.y() * v.x(); };
+        const double r1 = side(pq, r - p);
+        const double r2 = side(pq, r + rs - p);
+        const double p1 = side(rs, p - r);
+        const double p2 = side(rs, p + pq - r);
+        if ((r1 > 0 && r2 > 0) || (r1 < 0 && r2 < 0) || (p1 > 0 && p2 > 0) || (p1 < 0 && p2 < 0))
+            return false;
+        const QPointF at = p1 != p2 ? p + pq * (p1 / (p1 - p2)) : p;
+        return cell(cellColumn(at.x()), cellRow(at.y())) == cellIndex;
+    }
+
+    // Tests each pair of edges that share a cell, up to a number of tests a few times the budget.
+    bool countCrossings(qint64 budget) {
+        std::sort(m_visits.begin(), m_visits.end(), [](const Visit &a, const Visit &b) { return a.cell < b.cell; });
+        qint64 testsLeft = 16 * budget;
+        for (std::size_t first = 0; first < m_visits.size();) {
+            std::size_t last = first;
+            while (last < m_visits.size() && m_visits[last].cell == m_visits[first].cell)
+                ++last;
+            for (std::size_t i = first; i < last; ++i) {
+                for (std::size_t j = i + 1; j < last; ++j) {
+                    if (--testsLeft < 0)
+                        return false;
+                    const EdgeIndex a = m_visits[i].edge;
+                    const EdgeIndex b = m_visits[j].edge;
+                    if (!areNeighbours(a, b) && meetIn(m_visits[first].cell, a, b) && ++m_pairs > budget)
+                        return false;
+                }
+            }
+            first = last;
+        }
+        return true;
+    }
+
     const Contours &m_contours;
     double m_reach;
     qint64 m_edges = 0;
@@ -191,6 +269,8 @@ private:
     int m_columns = 1;
     int m_rows = 1;
     std::vector<unsigned> m_cells;
+    std::vector<Visit> m_visits;
+    EdgeIndex m_edge{0, 0};
     qint64 m_pairs = 0;
     qint64 m_visitsLeft = 0;
 };

@@ -15,10 +15,11 @@ namespace vorla::FilledArea {
 //
 // The clipper's time grows with the points and with the crossings between edges, and edges folded over and over
 // (a wide stroke along a long, tight path) can cross each other millions of times. So every operation first counts
-// the pairs of edges that come close enough to cross, and gives no result past `crossingBudget` of them: at that
-// budget an operation takes a few tenths of a second at most, whatever its input.
+// the crossings, testing only edges that share a cell of a grid, and gives no result past `crossingBudget` of them:
+// at that budget an operation takes about a second at most, whatever its input. A folded stroke outline of five
+// thousand points with a stroke ten times wider than its bends crosses itself about half a million times.
 
-constexpr qint64 crossingBudget = 400000;
+constexpr qint64 crossingBudget = 1000000;
 
 std::optional<Path> united(const Path &a, const Path &b);
 std::optional<Path> intersected(const Path &a, const Path &b);

@@ -1,15 +1,37 @@
 #include "Shapes/ShapeArtwork.h"
 
 #include "Shapes/ParametricShape.h"
+#include "Shapes/StrokeArea.h"
 
 namespace vorla {
 
 QByteArray ShapeArtwork::drawn(const ParametricShape &shape) {
-    // A profile of constant width is the same stroke, and the drawing writes a profiled stroke as its outline.
-    ParametricShape outlined = shape;
-    if (!outlined.stroke.profile)
-        outlined.stroke.profile = WidthProfile({{0, 1}, {1, 1}});
-    return outlined.svg();
+    const ParametricShape sane = shape.sanitized();
+    const ParametricShape::Paints paints = sane.effectivePaints();
+    if (sane.drawnBlur() || !paints.stroke)
+        return sane.svg();
+    // Inside and outside strokes are drawn twice as wide; the half on the wrong side is clipped or masked away.
+    const double width =
+        paints.strokePosition == ParametricShape::StrokePosition::center ? sane.stroke.width : 2 * sane.stroke.width;
+    ParametricShape drawn = sane;
+    switch (StrokeArea::form(sane.path(), width, sane.stroke, paints.strokePosition, sane.isClosed())) {
+    case StrokeArea::Form::stroked:
+        break;
+    case StrokeArea::Form::shapeArea:
+        // Without a fill beneath, the stroke is the shape filled with the stroke's paint; an inside stroke reaches no
+        // farther than the shape, so the drawing covers the same box.
+        if (!paints.fill) {
+            drawn.paints = ParametricShape::Paints{paints.stroke, std::nullopt, paints.strokePosition};
+            break;
+        }
+        [[fallthrough]];
+    case StrokeArea::Form::outline:
+        // A profile of constant width is the same stroke, and the drawing writes a profiled stroke as its outline.
+        if (!drawn.stroke.profile)
+            drawn.stroke.profile = WidthProfile({{0, 1}, {1, 1}});
+        break;
+    }
+    return drawn.svg();
 }
 
 QByteArray ShapeArtwork::drawn(const QByteArray &artwork) {

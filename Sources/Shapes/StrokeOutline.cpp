@@ -24,8 +24,6 @@ constexpr double straightOn = 1e-5;
 constexpr double smoothBend = 0.17453292519943295;
 constexpr double miterLimit = 4;
 constexpr int subdivisionsPerProfile = 128;
-// Above this many centre-line points a folded outline is kept as built.
-constexpr qsizetype largestNormalized = 2000;
 
 double length(QPointF v) {
     return std::sqrt(v.x() * v.x() + v.y() * v.y());
@@ -155,6 +153,18 @@ public:
             m_closingDirection = direction(p[n - 2], p[0]);
             m_turnAngles[0] = Turn(m_closingDirection, m_directions[0]).angle;
         }
+    }
+
+    // Whether a side would fold over itself, without building the outline.
+    bool folds() const {
+        struct Discarded {
+            void append(QPointF) {}
+            void append(const Arc &) {}
+        } discarded;
+        bool folds = false;
+        side(-1, folds, discarded);
+        side(+1, folds, discarded);
+        return folds;
     }
 
     // Appends the outline to the path; true when a side folded over itself.
@@ -335,44 +345,72 @@ bool varies(const std::optional<WidthProfile> &profile) {
     return false;
 }
 
-} // namespace
+// A centre line flattened, with a half width at each of its points: a width profile runs once over all subpaths.
+struct WidenedLine {
+    QList<Polyline> lines;
+    QList<QList<double>> halfWidths;
+    qsizetype pointCount = 0;
+};
 
-Path strokeOutline(const Path &path, double width, const std::optional<WidthProfile> &profile, Cap cap, Join join,
-                   double tolerance) {
-    Path result;
-    QList<Polyline> lines = Polyline::flattening(path, tolerance);
+// None for a centre line without length and for a width that is not a positive number.
+std::optional<WidenedLine> widened(const Path &path, double width, const std::optional<WidthProfile> &profile,
+                                   double tolerance) {
+    WidenedLine widened{Polyline::flattening(path, tolerance), {}, 0};
     double total = 0;
-    for (const Polyline &line : lines)
+    for (const Polyline &line : widened.lines)
         total += line.length();
     if (!(total > 1e-9) || !std::isfinite(total) || !std::isfinite(width) || !(width > 0))
-        return result;
+        return std::nullopt;
 
     const std::optional<WidthProfile::Interpolator> interpolator =
         profile ? std::optional(WidthProfile::Interpolator(profile->stops)) : std::nullopt;
     const bool subdivides = varies(profile);
-    qsizetype pointCount = 0;
-    for (Polyline &line : lines) {
+    double done = 0;
+    widened.halfWidths.reserve(widened.lines.size());
+    for (Polyline &line : widened.lines) {
         if (subdivides)
             line.subdivide(total / subdivisionsPerProfile);
-        pointCount += line.points.size();
-    }
-    // Each side takes one element per point, and three where it folds over itself; joins, caps and closes add a few.
-    // Hand-drawn strokes need about three per point, and growing past the reserve would copy them all.
-    result.reserve(4 * pointCount + 16 * lines.size());
-    double done = 0;
-    bool folds = false;
-    for (const Polyline &line : lines) {
+        widened.pointCount += line.points.size();
         QList<double> halfWidths(line.points.size());
         for (qsizetype k = 0; k < line.points.size(); ++k) {
             const double relative = interpolator ? interpolator->width((done + line.lengths[k]) / total) : 1;
             halfWidths[k] = width * relative * 0.5;
         }
-        folds = Outliner(line, std::move(halfWidths), cap, join).addTo(result) || folds;
+        widened.halfWidths.append(std::move(halfWidths));
         done += line.length();
     }
-    if (folds && pointCount <= largestNormalized)
+    return widened;
+}
+
+} // namespace
+
+Path strokeOutline(const Path &path, double width, const std::optional<WidthProfile> &profile, Cap cap, Join join,
+                   double tolerance) {
+    Path result;
+    const std::optional<WidenedLine> centreLine = widened(path, width, profile, tolerance);
+    if (!centreLine)
+        return result;
+    // Each side takes one element per point, and three where it folds over itself; joins, caps and closes add a few.
+    // Hand-drawn strokes need about three per point, and growing past the reserve would copy them all.
+    result.reserve(4 * centreLine->pointCount + 16 * centreLine->lines.size());
+    bool folds = false;
+    for (qsizetype k = 0; k < centreLine->lines.size(); ++k)
+        folds = Outliner(centreLine->lines[k], centreLine->halfWidths[k], cap, join).addTo(result) || folds;
+    if (folds)
         return FilledArea::normalized(result).value_or(result);
     return result;
+}
+
+bool strokeFolds(const Path &path, double width, const std::optional<WidthProfile> &profile, Cap cap, Join join,
+                 double tolerance) {
+    const std::optional<WidenedLine> centreLine = widened(path, width, profile, tolerance);
+    if (!centreLine)
+        return false;
+    for (qsizetype k = 0; k < centreLine->lines.size(); ++k) {
+        if (Outliner(centreLine->lines[k], centreLine->halfWidths[k], cap, join).folds())
+            return true;
+    }
+    return false;
 }
 
 } // namespace vorla

@@ -9,12 +9,19 @@ namespace vorla {
 class Path;
 
 // The filled outline of a stroke along a centre line: under the non-zero rule its area is the stroke. A width
-// profile runs once over all subpaths together; miters beyond the limit 4 are bevelled; round joins and caps are
-// cubics. Empty for a centre line without length and for a width that is not a positive number. Costs time linear
-// in the flattened points; only a folded outline of at most 2000 centre-line points is normalized into contours that
-// do not overlap (FilledArea), since that boolean union costs far more, and one past the clipper's budget is left as
-// built too.
+// profile runs once over all subpaths; miters beyond the limit 4 are bevelled; round joins and caps are
+// cubics. Empty for a centre line without length and for a width that is not a positive number. An outline that
+// folds (see below) is normalized into contours that do not overlap (FilledArea) whatever its length; only one past
+// the clipper's crossing budget is left as built. Costs time linear in the flattened points without folds; with
+// them, the union's time grows with the points and the crossings of the folds.
 Path strokeOutline(const Path &centreLine, double width, const std::optional<WidthProfile> &profile,
                    ParametricShape::Stroke::Cap cap, ParametricShape::Stroke::Join join, double tolerance);
+
+// Whether that outline folds: somewhere a side turns along a bend tighter than the stroke, where its offset edges
+// cannot meet and it runs back through the centre line. A stroker that offsets each side alone (Qt's, the SVG
+// library's) draws crossed lines and holes there, and only there: at sharp corners it runs through the centre line
+// too, rightly. Costs time linear in the flattened points.
+bool strokeFolds(const Path &centreLine, double width, const std::optional<WidthProfile> &profile,
+                 ParametricShape::Stroke::Cap cap, ParametricShape::Stroke::Join join, double tolerance);
 
 } // namespace vorla

@@ -341,16 +341,15 @@ Path tightHooks(int repeats, bool closed) {
     return path;
 }
 
-TEST(StrokeOutline, FoldedOutlinesAreNormalizedWhenSmall) {
+TEST(StrokeOutline, FoldedOutlinesAreNormalizedAtEveryLength) {
     const struct {
         const char *name;
         int repeats;
         bool closed;
-        bool normalized;
     } cases[] = {
-        {"small", 1, false, true},
-        {"closed around a hole", 2, true, true},
-        {"beyond the point limit", 30, false, false},
+        {"small", 1, false},
+        {"closed around a hole", 2, true},
+        {"of thousands of points", 100, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -366,7 +365,7 @@ TEST(StrokeOutline, FoldedOutlinesAreNormalizedWhenSmall) {
         for (int y = 0; y < size.height(); ++y)
             for (int x = 0; x < size.width(); ++x)
                 differing += filledAt(winding, x, y) != filledAt(evenOdd, x, y) ? 1 : 0;
-        EXPECT_EQ(differing == 0, c.normalized) << differing << " pixels differ";
+        EXPECT_EQ(differing, 0);
         // Either way the centre line itself is covered, and the inside of a closed line is not.
         EXPECT_TRUE(filledAt(winding, 30 + 20, 40 + 4));
         if (c.closed) {
