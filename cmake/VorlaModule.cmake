@@ -10,9 +10,9 @@ set(VORLA_PRECOMPILED <algorithm> <functional> <map> <memory> <optional> <varian
 # What the application's modules precompile besides: one list for all of them, so that they share one.
 set(VORLA_WIDGETS_PRECOMPILED <QtWidgets/QWidget> <QtGui/QImage> <QtGui/QColor> <QtCore/QVariant> <QtCore/QObject>)
 
-# Precompiles HEADERS for TARGET, or reuses the precompiled header of the first target of the same KIND ("module",
-# "test" or "benchmark", whose compile flags differ) that named the same headers: a precompiled header costs as much
-# as compiling a few files, and most targets have only a few files each. The targets sharing one must agree on the macros those
+# Precompiles HEADERS for TARGET, or reuses the precompiled header of the first target of the same KIND ("module" or
+# "test", whose compile flags differ) that named the same headers: a precompiled header costs as much as compiling a
+# few files, and most targets have only a few files each. The targets sharing one must agree on the macros those
 # headers test (the compiler's -Winvalid-pch says when one is not used).
 function(vorla_precompile target kind)
     string(MD5 key "${kind};${ARGN}")
