@@ -62,8 +62,7 @@ public:
 protected:
     bool filterAcceptsRow(int row, const QModelIndex &parent) const override {
         const auto *files = static_cast<const QFileSystemModel *>(sourceModel());
-        const QModelIndex index = files->index(row, 0, parent);
-        return !(files->isDir(index) && files->fileName(index).endsWith(QLatin1String(".icon")));
+        return !isBundle(files->fileInfo(files->index(row, 0, parent)));
     }
 };
 
