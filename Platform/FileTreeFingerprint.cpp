@@ -26,10 +26,6 @@ Kind kindOf(mode_t mode) {
     return Kind::other;
 }
 
-QByteArray childPath(const QByteArray &folder, const QByteArray &name) {
-    return folder.isEmpty() ? name : folder + '/' + name;
-}
-
 // Adds the entries under the folder, whose own entry is entries[self]. Deeper folders than the editor reads are not
 // looked into: they are marked, and a tree holding one cannot be opened anyway.
 void addContents(const FolderWalker &folder, std::size_t self, std::vector<Entry> &entries) {
@@ -37,7 +33,8 @@ void addContents(const FolderWalker &folder, std::size_t self, std::vector<Entry
     entries[self].listingError = listing.error;
     const QByteArray folderPath = entries[self].path;
     for (const FolderWalker::Entry &item : listing.entries) {
-        entries.push_back(FileTreeFingerprint::entryOf(childPath(folderPath, item.name), item.status));
+        entries.push_back(
+            FileTreeFingerprint::entryOf(FileTreeFingerprint::childPath(folderPath, item.name), item.status));
         if (!S_ISDIR(item.status.st_mode))
             continue;
         const std::size_t child = entries.size() - 1;
@@ -61,6 +58,10 @@ Entry FileTreeFingerprint::entryOf(const QByteArray &path, const struct stat &st
         entry.modifiedNanoseconds = status.st_mtim.tv_nsec;
     }
     return entry;
+}
+
+QByteArray FileTreeFingerprint::childPath(const QByteArray &folder, const QByteArray &name) {
+    return folder.isEmpty() ? name : folder + '/' + name;
 }
 
 FileTreeFingerprint FileTreeFingerprint::fromEntries(std::vector<Entry> entries) {

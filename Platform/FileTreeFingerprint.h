@@ -45,6 +45,8 @@ public:
     static FileTreeFingerprint fromEntries(std::vector<Entry> entries);
     // The entry for the status of the item at `path` (relative to the tree's item).
     static Entry entryOf(const QByteArray &path, const struct stat &status);
+    // The relative path of the entry `name` in the folder at the relative path `folder` (empty: the tree's item).
+    static QByteArray childPath(const QByteArray &folder, const QByteArray &name);
 
     Kind kind() const { return m_entries.front().kind; }
     // Sorted by path, the item's own entry first.

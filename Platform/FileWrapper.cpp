@@ -168,10 +168,6 @@ struct Written {
     }
 };
 
-QByteArray childPath(const QByteArray &folder, const QByteArray &name) {
-    return folder.isEmpty() ? name : folder + '/' + name;
-}
-
 // Data reaches the disk before the tree is swapped in, so a crash never leaves a half-written tree in place of the old
 // one. Noted as written once complete: nothing changes it after that but another program.
 void finishFile(Descriptor &file, const QByteArray &contents, const Replaced *replaced, const QString &path,
@@ -228,7 +224,7 @@ void writeDirectory(int folder, const QByteArray &name, const FileWrapper &tree,
         const std::optional<Replaced> before =
             replaced ? replacedEntry(replaced->entry.get(), *nativeName, child.isDirectory()) : std::nullopt;
         const Replaced *childReplaced = before ? &*before : nullptr;
-        const QByteArray childRelative = childPath(relative, *nativeName);
+        const QByteArray childRelative = FileTreeFingerprint::childPath(relative, *nativeName);
         if (child.isDirectory()) {
             if (createFolder(directory.get(), *nativeName, childReplaced) != 0)
                 throw writeError(entryPath, systemText(errno));

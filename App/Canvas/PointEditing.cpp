@@ -2,6 +2,7 @@
 
 #include "App/Canvas/CanvasHitTest.h"
 #include "Platform/Path.h"
+#include "Shapes/PlaneVector.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,9 +10,7 @@
 namespace vorla {
 namespace {
 
-double distance(QPointF a, QPointF b) {
-    return std::hypot(a.x() - b.x(), a.y() - b.y());
-}
+using PlaneVector::distance;
 
 } // namespace
 

@@ -1,14 +1,14 @@
 #include "App/Canvas/WidthEditing.h"
 
+#include "Shapes/PlaneVector.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace vorla {
 namespace {
 
-double distance(QPointF a, QPointF b) {
-    return std::hypot(a.x() - b.x(), a.y() - b.y());
-}
+using PlaneVector::distance;
 
 } // namespace
 

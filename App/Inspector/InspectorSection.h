@@ -51,6 +51,13 @@ public:
     InspectorSection(const InspectorSection &) = delete;
     InspectorSection &operator=(const InspectorSection &) = delete;
 
+    // Hides or shows a widget of a section (none: nothing) only when that changes, since each call lays its parent
+    // out again.
+    static void setHiddenIfChanged(QWidget *widget, bool hidden) {
+        if (widget && widget->isHidden() != hidden)
+            widget->setHidden(hidden);
+    }
+
     InspectorController &inspector() const { return m_inspector; }
     QWidget *view() const { return m_view; }
     QWidget *prepared() const { return m_prepared; }

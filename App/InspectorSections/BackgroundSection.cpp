@@ -10,12 +10,6 @@
 
 namespace vorla {
 
-namespace {
-
-bool isLight(const Appearance &appearance) { return appearance.rawValue() == QLatin1String("light"); }
-
-} // namespace
-
 BackgroundSection::BackgroundSection(InspectorController &inspector) : InspectorSection(inspector) {}
 
 BackgroundSection::~BackgroundSection() = default;
@@ -48,7 +42,7 @@ void BackgroundSection::update(const InspectorContext &context) {
         return;
     const Appearance &appearance = context.appearance();
     const IconDocument &icon = context.document().bundle().document;
-    const bool editable = isLight(appearance) || icon.fill.has_value();
+    const bool editable = appearance.kind() == Appearance::Kind::light || icon.fill.has_value();
     const auto value = show(fillState(icon, appearance), m_paint->kindRow(), m_paint->kindLabel(), [this] { reset(); });
     if (!value) {
         // Nothing about a background the file holds unreadably can be changed, so neither note applies.

@@ -14,12 +14,6 @@
 
 namespace vorla {
 
-namespace {
-
-bool isLight(const Appearance &appearance) { return appearance.rawValue() == QLatin1String("light"); }
-
-} // namespace
-
 BannerSection::BannerSection(InspectorController &inspector)
     : InspectorSection(inspector), m_symbol(new QLabel), m_headline(new QLabel) {}
 
@@ -61,7 +55,7 @@ QWidget *BannerSection::makeView() {
 }
 
 bool BannerSection::shows(const InspectorContext &context) {
-    if (isLight(context.appearance()))
+    if (context.appearance().kind() == Appearance::Kind::light)
         return false;
     const QList<ElementID> &elements = context.selection().elements;
     return elements.isEmpty() || std::ranges::any_of(elements, &ElementID::isGroupOrLayer);

@@ -37,11 +37,6 @@ const QuickChoice quickChoices[] = {
     {QuickDirection::diagonalUp, "Diagonal Up", "arrow.up.right"},
 };
 
-template <typename Widget> void setHiddenIfChanged(Widget *widget, bool hidden) {
-    if (widget && widget->isHidden() != hidden)
-        widget->setHidden(hidden);
-}
-
 // Calls a copy of the callback: the edit it makes updates these rows at once, which replaces the callbacks, and
 // the one running must outlive that.
 template <typename Function, typename... Arguments> void callCopy(const Function &callback, Arguments &&...arguments) {
@@ -263,7 +258,7 @@ void PaintRows::show(const std::optional<Fill> &fill, bool mixed, bool showsNone
     for (qsizetype index = 0; index < m_colorRows.size(); ++index) {
         const ColorRow &row = m_colorRows[index];
         const bool visible = index < shown.size();
-        setHiddenIfChanged(row.row, !visible);
+        InspectorSection::setHiddenIfChanged(row.row, !visible);
         if (!visible)
             continue;
         const QString rowTitle = colorTitle(fillKind, index, shown.size());
@@ -279,11 +274,11 @@ void PaintRows::show(const std::optional<Fill> &fill, bool mixed, bool showsNone
     }
 
     if (m_options.isBackground) {
-        setHiddenIfChanged(m_backgroundNote, fillKind != Fill::Kind::linearGradient);
+        InspectorSection::setHiddenIfChanged(m_backgroundNote, fillKind != Fill::Kind::linearGradient);
     } else if (m_directionRow) {
         const bool gradientShown = fillKind == Fill::Kind::linearGradient && m_gradient.has_value();
-        setHiddenIfChanged(m_directionRow, !gradientShown);
-        setHiddenIfChanged(m_swapRow, !gradientShown);
+        InspectorSection::setHiddenIfChanged(m_directionRow, !gradientShown);
+        InspectorSection::setHiddenIfChanged(m_swapRow, !gradientShown);
         if (gradientShown) {
             const GradientOrientation orientation = fill->orientation().value_or(GradientOrientation::standard());
             m_directionField->show(angle(orientation, m_gradient->size), m_gradient->isMixed);
@@ -436,12 +431,12 @@ void PaintRows::swapColors() {
 
 void PaintRows::hide() {
     for (const ColorRow &row : std::as_const(m_colorRows))
-        setHiddenIfChanged(row.row, true);
+        InspectorSection::setHiddenIfChanged(row.row, true);
     if (m_options.isBackground) {
-        setHiddenIfChanged(m_backgroundNote, true);
+        InspectorSection::setHiddenIfChanged(m_backgroundNote, true);
     } else {
-        setHiddenIfChanged(m_directionRow, true);
-        setHiddenIfChanged(m_swapRow, true);
+        InspectorSection::setHiddenIfChanged(m_directionRow, true);
+        InspectorSection::setHiddenIfChanged(m_swapRow, true);
     }
     ColorPickerPopover *popover = m_section.inspector().colorPicker();
     if (popover->isMade() && popover->isShown()) {

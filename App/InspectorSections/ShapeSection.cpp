@@ -26,11 +26,6 @@ const NumberFormat angleFormat{1, QStringLiteral("\u00B0"), -3600, 3600, 0};
 // The largest chart value the shape keeps.
 constexpr double chartLimit = 1e12;
 
-template <typename Widget> void setHiddenIfChanged(Widget *widget, bool hidden) {
-    if (widget && widget->isHidden() != hidden)
-        widget->setHidden(hidden);
-}
-
 void setScrubRange(RowLabelView *label, double minimum, double maximum) {
     std::optional<Scrub> scrub = label->scrub();
     if (!scrub || (scrub->minimum == minimum && scrub->maximum == maximum))

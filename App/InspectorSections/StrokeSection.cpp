@@ -40,11 +40,6 @@ QVariant scopeOf(const QList<LayerID> &ids, std::optional<int> widthPoint) {
     return scope;
 }
 
-template <typename Widget> void setHiddenIfChanged(Widget *widget, bool hidden) {
-    if (widget && widget->isHidden() != hidden)
-        widget->setHidden(hidden);
-}
-
 QIcon tinted(const QImage &glyph, const QColor &colour) {
     QImage image = glyph.copy();
     QPainter painter(&image);

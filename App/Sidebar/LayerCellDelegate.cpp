@@ -24,7 +24,7 @@ constexpr int buttonSide = 16;
 constexpr int eyeButton = 1, lockButton = 2;
 const char *const loadedProperty = "vorlaNameLoaded";
 
-QColor withAlpha(QColor color, double alpha) {
+QColor faded(QColor color, double alpha) {
     color.setAlphaF(float(alpha * color.alphaF()));
     return color;
 }
@@ -106,11 +106,11 @@ void LayerCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     const QColor text = palette.color(QPalette::Text);
     const QColor highlighted = palette.color(QPalette::HighlightedText);
     const QColor tone = look.tone == LayerCell::Tone::emphasized ? highlighted
-                        : look.tone == LayerCell::Tone::quiet    ? withAlpha(text, 0.5)
+                        : look.tone == LayerCell::Tone::quiet    ? faded(text, 0.5)
                                                                  : text;
-    const QColor control = emphasized                            ? highlighted
+    const QColor control = emphasized                                 ? highlighted
                            : (option.state & QStyle::State_MouseOver) ? text
-                                                                  : withAlpha(text, 0.6);
+                                                                      : faded(text, 0.6);
     const qreal ratio = painter->device()->devicePixelRatioF();
 
     painter->save();

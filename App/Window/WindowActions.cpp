@@ -29,8 +29,6 @@ namespace vorla {
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("WindowActions", text); }
-
 Signposter::Interval interval(const char *name) {
     return CanvasSignposter::shared().beginInterval(QString::fromLatin1(name));
 }

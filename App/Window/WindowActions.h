@@ -12,10 +12,11 @@
 #include "Shapes/ParametricShape.h"
 #include "Shapes/PointPath.h"
 
+#include <QCoreApplication>
 #include <QList>
-#include <QSet>
 #include <QPointF>
 #include <QRectF>
+#include <QSet>
 #include <QString>
 
 #include <QObject>
@@ -33,6 +34,8 @@ class WindowState;
 // updates the selection where the action says so. Actions that find nothing to do add no undo entry; some still
 // commit a pending live edit (rename, arrange, align and distribute of elements, transform, drawing, gradients).
 class WindowActions {
+    Q_DECLARE_TR_FUNCTIONS(WindowActions)
+
 public:
     explicit WindowActions(WindowState &state) : m_state(state) {}
 

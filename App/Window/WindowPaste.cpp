@@ -15,9 +15,9 @@ namespace vorla {
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("WindowPaste", text); }
-
-QString clipRefused() { return tr("What was copied can't be pasted here."); }
+QString clipRefused() {
+    return WindowPaste::tr("What was copied can't be pasted here.");
+}
 
 // Shared so that it travels with the work and ends on whichever path the paste takes.
 std::shared_ptr<Signposter::Interval> pasteInterval() {

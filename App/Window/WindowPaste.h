@@ -6,6 +6,7 @@
 #include "Editor/Operations/ClipAndPaste.h"
 #include "Editor/Selection.h"
 
+#include <QCoreApplication>
 #include <QFuture>
 #include <QObject>
 
@@ -25,6 +26,8 @@ class WindowState;
 // GUI thread only while this object lives. Each failure posts its message to the window's banner and changes
 // nothing.
 class WindowPaste {
+    Q_DECLARE_TR_FUNCTIONS(WindowPaste)
+
 public:
     using Decoded = std::variant<PastedArtwork, PasteboardArtwork::Failure>;
     // The background work, on the pool unless a test answers it itself.

@@ -19,10 +19,6 @@ namespace vorla {
 
 namespace {
 
-QString tr(const char *text) {
-    return QCoreApplication::translate("WindowReferences", text);
-}
-
 } // namespace
 
 WindowReferences::Workers WindowReferences::pool() {

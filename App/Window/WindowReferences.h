@@ -4,6 +4,7 @@
 #include "App/Window/ReferenceChooser.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFuture>
 #include <QObject>
 #include <QSizeF>
@@ -21,6 +22,8 @@ class WindowState;
 // and prepared on the pool, then inserted as one undo entry and selected alone. Each failure posts its message to
 // the window's banner and changes nothing; answers from the pool are used only while this object lives.
 class WindowReferences {
+    Q_DECLARE_TR_FUNCTIONS(WindowReferences)
+
 public:
     using Prepared = std::optional<std::pair<ReferenceImport, QSizeF>>;
     // The background work, on the pool unless a test answers it itself.

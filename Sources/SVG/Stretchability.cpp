@@ -17,7 +17,7 @@ constexpr qsizetype rootTagScanLimit = 64 * 1024;
 
 constexpr double aspectTolerance = 0.0001;
 
-bool isPositiveFinite(double value) {
+bool isPositiveLength(double value) {
     return std::isfinite(value) && value > 0;
 }
 
@@ -55,13 +55,13 @@ std::optional<Stretchability> Stretchability::fromWidth(const std::optional<QStr
     const std::optional<double> w = length(width);
     const std::optional<double> h = length(height);
     // Lengths that are infinite could only give a box of infinite size.
-    const bool hasLengths = w && h && isPositiveFinite(*w) && isPositiveFinite(*h);
+    const bool hasLengths = w && h && isPositiveLength(*w) && isPositiveLength(*h);
     const QList<double> numbers = svgViewBoxNumbers(viewBox.value_or(QString()));
 
     Stretchability stretchability;
     std::array<double, 4> box;
-    if (numbers.size() == 4 && std::isfinite(numbers[0]) && std::isfinite(numbers[1]) && isPositiveFinite(numbers[2]) &&
-        isPositiveFinite(numbers[3]))
+    if (numbers.size() == 4 && std::isfinite(numbers[0]) && std::isfinite(numbers[1]) && isPositiveLength(numbers[2]) &&
+        isPositiveLength(numbers[3]))
         box = {numbers[0], numbers[1], numbers[2], numbers[3]};
     else if (viewBox)
         return std::nullopt;
@@ -93,7 +93,7 @@ bool svgCanStretch(const QByteArray &data) {
 }
 
 std::optional<QByteArray> svgStretched(const QByteArray &data, const QSizeF &size) {
-    if (!isPositiveFinite(size.width()) || !isPositiveFinite(size.height()))
+    if (!isPositiveLength(size.width()) || !isPositiveLength(size.height()))
         return std::nullopt;
     const QByteArrayView bytes(data);
     const auto tag = RootTag::fromBytes(bytes.first(std::min(data.size(), rootTagScanLimit)));

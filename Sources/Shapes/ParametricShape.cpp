@@ -1,5 +1,7 @@
 #include "Shapes/ParametricShape.h"
 
+#include "Shapes/PlaneVector.h"
+
 #include <QHashFunctions>
 
 #include <algorithm>
@@ -130,17 +132,13 @@ template <typename T> size_t hashOptional(const std::optional<T> &value, size_t 
     return value ? qHashMulti(seed, true, *value) : qHashMulti(seed, false);
 }
 
-size_t hashPoint(QPointF point, size_t seed) {
-    return qHashMulti(seed, point.x(), point.y());
-}
-
 size_t hashKind(const ParametricShape::Kind &kind, size_t seed) {
     using Kind = ParametricShape::Kind;
     seed = qHashMulti(seed, int(kind.kindCase()));
     if (const auto *rectangle = kind.as<Kind::Rectangle>())
         return qHashMulti(seed, rectangle->cornerRadius, rectangle->continuous);
     if (const auto *line = kind.as<Kind::Line>())
-        return hashPoint(line->to, hashPoint(line->from, seed));
+        return PlaneVector::hash(line->to, PlaneVector::hash(line->from, seed));
     if (const auto *chart = kind.as<Kind::Chart>())
         return qHashRange(chart->values.begin(), chart->values.end(), seed);
     if (const auto *arc = kind.as<Kind::Arc>())

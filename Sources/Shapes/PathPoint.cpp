@@ -3,6 +3,7 @@
 #include "IconFormat/ObjectReader.h"
 #include "IconFormat/ObjectWriter.h"
 #include "Shapes/GeometryJSONCoding.h"
+#include "Shapes/PlaneVector.h"
 
 #include <QHashFunctions>
 
@@ -23,21 +24,11 @@ const QString cornerRadiusKey = QStringLiteral("cornerRadius");
 constexpr double alignmentTolerance = 0.001;
 constexpr double lengthTolerance = 0.001;
 
-// QPointF's own == is fuzzy; points of a model value compare exactly.
-bool exactlyEqual(QPointF a, QPointF b) {
-    return a.x() == b.x() && a.y() == b.y();
-}
+using PlaneVector::exactlyEqual;
+using PlaneVector::length;
 
 bool exactlyEqual(const std::optional<QPointF> &a, const std::optional<QPointF> &b) {
     return a.has_value() == b.has_value() && (!a || exactlyEqual(*a, *b));
-}
-
-double length(QPointF vector) {
-    return std::hypot(vector.x(), vector.y());
-}
-
-size_t hashPoint(QPointF point, size_t seed) {
-    return qHashMulti(seed, point.x(), point.y());
 }
 
 } // namespace
@@ -143,13 +134,13 @@ bool operator==(const PathPoint &a, const PathPoint &b) {
 }
 
 size_t qHash(const PathPoint &point, size_t seed) noexcept {
-    seed = hashPoint(point.position, seed);
+    seed = PlaneVector::hash(point.position, seed);
     seed = qHashMulti(seed, point.handleIn.has_value());
     if (point.handleIn)
-        seed = hashPoint(*point.handleIn, seed);
+        seed = PlaneVector::hash(*point.handleIn, seed);
     seed = qHashMulti(seed, point.handleOut.has_value());
     if (point.handleOut)
-        seed = hashPoint(*point.handleOut, seed);
+        seed = PlaneVector::hash(*point.handleOut, seed);
     return qHashMulti(seed, int(point.mirroring), point.cornerRadius);
 }
 

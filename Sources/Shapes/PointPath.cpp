@@ -1,6 +1,7 @@
 #include "Shapes/PointPath.h"
 
 #include "Platform/Path.h"
+#include "Shapes/PlaneVector.h"
 
 #include <QHashFunctions>
 #include <QTransform>
@@ -13,8 +14,10 @@ namespace vorla {
 
 namespace {
 
-// A control this close to its end, or a point this close to the last one, counts as the same place.
-constexpr double samePlaceTolerance = 1e-6;
+using PlaneVector::exactlyEqual;
+using PlaneVector::length;
+constexpr double samePlaceTolerance = PointPath::samePlaceTolerance;
+
 // Corners flatter or sharper than this (radians from straight or from folded back) are not rounded.
 constexpr double cornerAngleMargin = 0.001;
 
@@ -27,18 +30,6 @@ bool isNearlyStraight(QPointF start, QPointF control1, QPointF control2, QPointF
            std::abs(control1.y() - start.y()) < samePlaceTolerance &&
            std::abs(control2.x() - end.x()) < samePlaceTolerance &&
            std::abs(control2.y() - end.y()) < samePlaceTolerance;
-}
-
-double length(QPointF vector) {
-    return std::hypot(vector.x(), vector.y());
-}
-
-bool exactlyEqual(QPointF a, QPointF b) {
-    return a.x() == b.x() && a.y() == b.y();
-}
-
-size_t hashPoint(QPointF point, size_t seed) {
-    return qHashMulti(seed, point.x(), point.y());
 }
 
 // Where a rounded corner leaves the incoming edge and joins the outgoing one, and the arc's radius.
@@ -221,10 +212,10 @@ size_t qHash(const PointPath &path, size_t seed) noexcept {
 }
 
 size_t qHash(const PointPath::Segment &segment, size_t seed) noexcept {
-    seed = hashPoint(segment.start, seed);
-    seed = hashPoint(segment.control1, seed);
-    seed = hashPoint(segment.control2, seed);
-    seed = hashPoint(segment.end, seed);
+    seed = PlaneVector::hash(segment.start, seed);
+    seed = PlaneVector::hash(segment.control1, seed);
+    seed = PlaneVector::hash(segment.control2, seed);
+    seed = PlaneVector::hash(segment.end, seed);
     return qHashMulti(seed, segment.isStraight);
 }
 

@@ -22,6 +22,9 @@ class Path;
 // curve must keep its shape, their neighbours. Indices that must be valid are the caller's to check (an
 // invalid one is a programming error); sets of indices ignore indices outside the points.
 struct PointPath {
+    // A control this close to its end, or a point this close to another, counts as the same place.
+    static constexpr double samePlaceTolerance = 1e-6;
+
     // Which handle of a point an operation moves.
     enum class Handle { in, out };
 

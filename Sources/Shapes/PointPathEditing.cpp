@@ -1,5 +1,7 @@
 #include "Shapes/PointPath.h"
 
+#include "Shapes/PlaneVector.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -20,18 +22,11 @@ constexpr int fittingRounds = 6;
 constexpr double singularFit = 1e-12;
 // A drag of a segment near its ends would need huge handles; it is taken as a drag this far in.
 constexpr double segmentDragMargin = 0.1;
-constexpr double samePlaceTolerance = 1e-6;
-
-double dot(QPointF a, QPointF b) {
-    return a.x() * b.x() + a.y() * b.y();
-}
+using PlaneVector::dot;
+using PlaneVector::length;
 
 double squaredLength(QPointF vector) {
     return dot(vector, vector);
-}
-
-double length(QPointF vector) {
-    return std::hypot(vector.x(), vector.y());
 }
 
 QPointF bezierPoint(const PointPath::Segment &segment, double t) {

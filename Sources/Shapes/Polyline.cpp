@@ -1,6 +1,7 @@
 #include "Shapes/Polyline.h"
 
 #include "Platform/Path.h"
+#include "Shapes/PlaneVector.h"
 
 #include <algorithm>
 #include <array>
@@ -15,17 +16,9 @@ constexpr double maximumPieces = 1000;
 // Curves are sampled so that no piece turns by more than 2.5 degrees.
 constexpr double turnPerPiece = 0.04363323129985824;
 
-double length(QPointF v) {
-    return std::sqrt(v.x() * v.x() + v.y() * v.y());
-}
-
-double distance(QPointF a, QPointF b) {
-    return length(b - a);
-}
-
-double cross(QPointF u, QPointF v) {
-    return u.x() * v.y() - u.y() * v.x();
-}
+using PlaneVector::cross;
+using PlaneVector::distance;
+using PlaneVector::length;
 
 // How many pieces a count asks for, kept within 1...limit; a count that is no number asks for one.
 int pieceCount(double wanted, double limit) {

@@ -2,6 +2,7 @@
 
 #include "Platform/Path.h"
 #include "Shapes/FilledArea.h"
+#include "Shapes/PlaneVector.h"
 #include "Shapes/Polyline.h"
 #include "Shapes/WidthProfile.h"
 
@@ -25,15 +26,10 @@ constexpr double smoothBend = 0.17453292519943295;
 constexpr double miterLimit = 4;
 constexpr int subdivisionsPerProfile = 128;
 
-double length(QPointF v) {
-    return std::sqrt(v.x() * v.x() + v.y() * v.y());
-}
-double cross(QPointF u, QPointF v) {
-    return u.x() * v.y() - u.y() * v.x();
-}
-double dot(QPointF u, QPointF v) {
-    return u.x() * v.x() + u.y() * v.y();
-}
+using PlaneVector::cross;
+using PlaneVector::dot;
+using PlaneVector::length;
+
 QPointF normal(QPointF d) {
     return {-d.y(), d.x()};
 }
@@ -190,8 +186,9 @@ private:
     // The turn at a vertex from the direction coming in to the one going out. The angle costs an arc tangent, so
     // it is worked out once per vertex and kept; the rest is cheap enough to work out for each side.
     struct Turn {
-        Turn(QPointF in, QPointF out) : Turn(in, out, std::atan2(vorla::cross(in, out), dot(in, out))) {}
-        Turn(QPointF in, QPointF out, double angle) : in(in), out(out), cross(vorla::cross(in, out)), angle(angle) {}
+        Turn(QPointF in, QPointF out) : Turn(in, out, std::atan2(PlaneVector::cross(in, out), dot(in, out))) {}
+        Turn(QPointF in, QPointF out, double angle)
+            : in(in), out(out), cross(PlaneVector::cross(in, out)), angle(angle) {}
 
         QPointF in;
         QPointF out;

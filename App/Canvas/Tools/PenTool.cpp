@@ -1,6 +1,7 @@
 #include "App/Canvas/Tools/PenTool.h"
 
 #include "App/Canvas/Tools/CanvasToolHost.h"
+#include "Shapes/PlaneVector.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -13,9 +14,7 @@ namespace {
 // How close to the first point, in view points, a press or the pointer closes the path.
 constexpr double closingReach = 6;
 
-double length(QPointF v) {
-    return std::hypot(v.x(), v.y());
-}
+using PlaneVector::length;
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "App/Canvas/Tools/CanvasToolHost.h"
 #include "App/Shell/AlignShortcut.h"
 #include "Editor/Operations/PointEditing.h"
+#include "Shapes/PlaneVector.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -16,9 +17,7 @@ namespace {
 // View points within which a press or the pointer reaches a point, a handle or a segment.
 constexpr double pointReach = 6;
 
-double length(QPointF v) {
-    return std::hypot(v.x(), v.y());
-}
+using PlaneVector::length;
 
 QSet<qsizetype> indexSet(const QSet<int> &indices) {
     QSet<qsizetype> result;

@@ -7,6 +7,7 @@
 #include "Editor/Operations/Stretch.h"
 #include "Editor/Operations/Transform.h"
 #include "IconFormat/IconCanvas.h"
+#include "Shapes/PlaneVector.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -22,9 +23,7 @@ constexpr double snapTolerance = 5;
 
 const QRectF canvasFrame(0, 0, IconCanvas::side, IconCanvas::side);
 
-double distance(QPointF a, QPointF b) {
-    return std::hypot(a.x() - b.x(), a.y() - b.y());
-}
+using PlaneVector::distance;
 
 bool holdsArtwork(const QList<ElementID> &elements) {
     return std::ranges::any_of(elements, [](const ElementID &id) { return id.isGroupOrLayer(); });

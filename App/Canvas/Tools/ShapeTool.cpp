@@ -2,6 +2,7 @@
 
 #include "App/Canvas/PointerLabel.h"
 #include "App/Canvas/Tools/CanvasToolHost.h"
+#include "Shapes/PlaneVector.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -12,9 +13,7 @@
 namespace vorla {
 namespace {
 
-double length(QPointF v) {
-    return std::hypot(v.x(), v.y());
-}
+using PlaneVector::length;
 
 } // namespace
 

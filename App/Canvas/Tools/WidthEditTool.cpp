@@ -3,6 +3,7 @@
 #include "App/Canvas/PointerLabel.h"
 #include "App/Canvas/Tools/CanvasToolHost.h"
 #include "Editor/Operations/PointEditing.h"
+#include "Shapes/PlaneVector.h"
 
 #include <cmath>
 
@@ -12,9 +13,7 @@ namespace {
 // View points within which a press or the pointer reaches a stop, a bar's end or the stroke.
 constexpr double stopReach = 6;
 
-double distance(QPointF a, QPointF b) {
-    return std::hypot(a.x() - b.x(), a.y() - b.y());
-}
+using PlaneVector::distance;
 
 } // namespace
 
