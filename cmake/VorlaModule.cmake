@@ -25,32 +25,52 @@ function(vorla_precompile target kind)
     endif()
 endfunction()
 
-# Most of a test file's compile is the headers it shares with the other files of its suite, so the suites compile
-# their files eight at a time; file-local names must then differ between the files of a suite.
-option(VORLA_BATCHED_TESTS "Compile each test suite's files in batches of eight" ON)
+# Most of a file's compile is the headers and inline code it shares with the other files of its module or suite, so
+# each module and test suite compiles its files eight at a time; file-local names must then differ between the files
+# of one module or suite.
+option(VORLA_BATCHED_BUILD "Compile each module's and test suite's files in batches of eight" ON)
 
-# Writes the batch files of a suite into the build folder and names them in `out`. A batch includes its files by
-# their paths under Tests/, never by absolute paths, so that a clone in another folder compiles the same text and
-# reuses the compiler cache. A batch file is rewritten only when its list changes.
-function(vorla_test_batches module out)
+# Writes the batch files of TARGET's SOURCES into the build folder and names them in `out`. A batch includes its files
+# by their paths under BASE (a folder on the include path), never by absolute paths, so that a clone in another folder
+# compiles the same text and reuses the compiler cache. A batch file is rewritten only when its list changes.
+function(vorla_batches target base out)
     set(batches "")
     set(text "")
     set(count 0)
+    list(LENGTH ARGN total)
     foreach(source ${ARGN})
-        file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR}/Tests ${source})
+        file(RELATIVE_PATH path ${base} ${source})
         string(APPEND text "#include \"${path}\"\n")
         math(EXPR count "${count} + 1")
-        list(LENGTH ARGN total)
         math(EXPR last "${count} % 8")
         if(last EQUAL 0 OR count EQUAL total)
             list(LENGTH batches index)
-            set(batch ${CMAKE_CURRENT_BINARY_DIR}/${module}Batches/${module}Batch${index}.cpp)
+            set(batch ${CMAKE_CURRENT_BINARY_DIR}/${target}Batches/${target}Batch${index}.cpp)
             file(CONFIGURE OUTPUT ${batch} CONTENT "${text}" @ONLY)
             list(APPEND batches ${batch})
             set(text "")
         endif()
     endforeach()
     set(${out} ${batches} PARENT_SCOPE)
+endfunction()
+
+# A target of SOURCES, compiled through batches when the build batches: the files stay in the target for editors.
+function(vorla_batched_sources target base out)
+    if(NOT VORLA_BATCHED_BUILD)
+        set(${out} ${ARGN} PARENT_SCOPE)
+        return()
+    endif()
+    vorla_batches(${target} ${base} batches ${ARGN})
+    set_source_files_properties(${ARGN} PROPERTIES HEADER_FILE_ONLY ON)
+    set(${out} ${ARGN} ${batches} PARENT_SCOPE)
+endfunction()
+
+# A batch includes its files as headers, where GCC warns of each type in an anonymous namespace that a type of the
+# batch uses.
+function(vorla_batch_warnings target)
+    if(VORLA_BATCHED_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
 endfunction()
 
 # PRECOMPILE names further headers that most files of the module include, directly or not; the module's test suite
@@ -69,9 +89,11 @@ function(vorla_module name)
         target_link_libraries(${name} INTERFACE ${ARG_DEPENDS})
         return()
     endif()
+    vorla_batched_sources(${name} ${PROJECT_SOURCE_DIR} sources ${sources})
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/Sources ${PROJECT_SOURCE_DIR})
     target_compile_options(${name} PRIVATE ${VORLA_WARNINGS})
+    vorla_batch_warnings(${name})
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
     vorla_harden(${name})
     vorla_precompile(${name} module ${VORLA_PRECOMPILED} ${ARG_PRECOMPILE})
@@ -86,18 +108,9 @@ function(vorla_test_suite module)
     if(NOT sources)
         return()
     endif()
-    if(VORLA_BATCHED_TESTS)
-        vorla_test_batches(${module} batches ${sources})
-        # The files stay in the target for editors, compiled only through their batches.
-        set_source_files_properties(${sources} PROPERTIES HEADER_FILE_ONLY ON)
-        add_executable(${module}Tests ${sources} ${batches})
-        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-            # A batch includes its files as headers, where GCC warns of each fixture in an anonymous namespace.
-            target_compile_options(${module}Tests PRIVATE -Wno-subobject-linkage)
-        endif()
-    else()
-        add_executable(${module}Tests ${sources})
-    endif()
+    vorla_batched_sources(${module}Tests ${PROJECT_SOURCE_DIR}/Tests sources ${sources})
+    add_executable(${module}Tests ${sources})
+    vorla_batch_warnings(${module}Tests)
     target_compile_options(${module}Tests PRIVATE ${VORLA_WARNINGS})
     # A suite for an executable (a tool) runs the built program and links no library of that name.
     if(TARGET ${module})
