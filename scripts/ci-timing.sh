@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Times a CI run (.ci/run) the way CI does it: on a fresh clone of COMMIT, on the last CORES cores of this machine,
-# with an empty compiler cache (cold) or a given one that an earlier run filled (warm). Prints the time of each phase.
+# with no compiler cache, as on CI's fresh machine (cold), or a given one that an earlier run filled (warm). Prints the
+# time of each phase.
 # The clone goes into ci-timing/NAME beside the shared fixtures (where CI's clone sits, so that the tests find them)
 # and is removed afterwards unless --keep is given; the log is kept beside it.
 # Usage: scripts/ci-timing.sh [--cores N] [--cache cold|DIR] [--name NAME] [--keep] [COMMIT]
 #   --cores N       pin the run to the last N cores (default 2)
-#   --cache cold    an empty, temporary ccache folder (the default)
+#   --cache cold    no compiler cache, as CI has none (the default)
 #   --cache DIR     ccache folder DIR, kept: a second run with the same DIR times a warm cache
 set -euo pipefail
 checkout=$(cd "$(dirname "$0")/.." && pwd)
@@ -44,9 +45,9 @@ log=$root/ci-timing/$name.log
 mkdir -p "$(dirname "$clone")"
 [ ! -e "$clone" ] || { echo "$clone already exists" >&2 && exit 1; }
 
+# .ci/run compiles through a cache only when CCACHE_DIR names one.
 if [ "$cache" = cold ]; then
-    export CCACHE_DIR=$root/ci-timing/ccache-$name
-    rm -rf "$CCACHE_DIR"
+    unset CCACHE_DIR
 else
     mkdir -p "$cache"
     export CCACHE_DIR=$(cd "$cache" && pwd)
@@ -54,15 +55,14 @@ fi
 
 cleanup() {
     if ((!keep)); then rm -rf "$clone"; fi
-    if [ "$cache" = cold ]; then rm -rf "$CCACHE_DIR"; fi
 }
 trap cleanup EXIT
 
 git clone --quiet --no-local "$checkout" "$clone"
 git -C "$clone" checkout --quiet --detach "$sha"
-ccache --zero-stats >/dev/null 2>&1 || true
+if [ "$cache" != cold ]; then ccache --zero-stats >/dev/null 2>&1 || true; fi
 
-echo "commit ${sha:0:12}, cores $cpus, cache $([ "$cache" = cold ] && echo "cold" || echo "$CCACHE_DIR"), log $log"
+echo "commit ${sha:0:12}, cores $cpus, cache $([ "$cache" = cold ] && echo "none" || echo "$CCACHE_DIR"), log $log"
 start=$SECONDS
 status=0
 taskset -c "$cpus" "$clone/.ci/run" >"$log" 2>&1 || status=$?
@@ -73,7 +73,7 @@ grep -E '^== phase ' "$log" | while read -r _ _ phase seconds _; do
     printf '%-10s %8s\n' "${phase%:}" "$(minutes "$seconds")"
 done
 printf '%-10s %8s\n' total "$(minutes "$elapsed")"
-if command -v ccache >/dev/null; then
+if [ "$cache" != cold ] && command -v ccache >/dev/null; then
     ccache --print-stats 2>/dev/null | grep -E '^(direct_cache_hit|preprocessed_cache_hit|cache_miss)\s' || true
 fi
 if ((status)); then
