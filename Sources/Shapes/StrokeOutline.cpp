@@ -6,6 +6,7 @@
 #include "Shapes/Polyline.h"
 #include "Shapes/WidthProfile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <variant>
@@ -131,11 +132,12 @@ private:
 
 // The outline of one polyline with a half width per point: both sides offset, joined at the vertices
 // and, for an open line, capped at its ends. Sides are built in the line's direction; the right side is
-// reversed so that an open line's outline is a single contour.
+// reversed so that an open line's outline is a single contour. A point flagged in `rounded` is joined on its outer
+// side by an arc however little it turns, as a corner with round joins is.
 class Outliner {
 public:
-    Outliner(const Polyline &line, QList<double> halfWidths, Cap cap, Join join)
-        : m_line(line), m_halfWidths(std::move(halfWidths)), m_cap(cap), m_join(join) {
+    Outliner(const Polyline &line, QList<double> halfWidths, Cap cap, Join join, QList<bool> rounded = {})
+        : m_line(line), m_halfWidths(std::move(halfWidths)), m_rounded(std::move(rounded)), m_cap(cap), m_join(join) {
         // Both sides share each edge's direction and each vertex's turn.
         const QList<QPointF> &p = m_line.points;
         const qsizetype n = p.size();
@@ -157,15 +159,15 @@ public:
             void append(QPointF) {}
             void append(const Arc &) {}
         } discarded;
-        bool folds = false;
-        side(-1, folds, discarded);
-        side(+1, folds, discarded);
-        return folds;
+        QList<bool> folding(m_line.points.size(), false);
+        side(-1, folding, discarded);
+        side(+1, folding, discarded);
+        return folding.contains(true);
     }
 
-    // Appends the outline to the path; true when a side folded over itself.
-    bool addTo(Path &path) const {
-        bool folds = false;
+    // Appends the outline to the path. Gives, for each point, whether a side folded over itself there.
+    QList<bool> addTo(Path &path) const {
+        QList<bool> folds(m_line.points.size(), false);
         RecordedSide right(m_line.points.size() + 8);
         side(-1, folds, right);
         PieceWriter left(path, true);
@@ -240,7 +242,7 @@ private:
     // Offsets one side. Inner sides of turns are cut at the crossing of their two offset edges when
     // it lies on both; otherwise they run through the centre point, which keeps the filled area right
     // but makes the side fold back on itself.
-    template <class Pieces> void side(double s, bool &folds, Pieces &pieces) const {
+    template <class Pieces> void side(double s, QList<bool> &folds, Pieces &pieces) const {
         const QList<QPointF> &p = m_line.points;
         const QList<double> &h = m_halfWidths;
         const qsizetype n = p.size();
@@ -258,9 +260,10 @@ private:
     }
 
     template <class Pieces>
-    void join(const Vertex &v, double s, double &lowerBound, bool &folds, Pieces &pieces) const {
+    void join(const Vertex &v, double s, double &lowerBound, QList<bool> &folds, Pieces &pieces) const {
         const QPointF at = m_line.points[v.index];
         const bool isCorner = m_line.isCorner[v.index];
+        const bool rounded = !m_rounded.isEmpty() && m_rounded[v.index];
         const Turn turn = turnAt(v.index);
         const QPointF nIn = normal(turn.in);
         const QPointF nOut = normal(turn.out);
@@ -276,7 +279,9 @@ private:
             return;
         }
         if (s * turn.cross > 0) {
-            if (v.tryIntersection) {
+            // Along a thinned stretch the sides fold whether or not two edges meet: only the turn through the centre
+            // point keeps them right.
+            if (v.tryIntersection && !rounded) {
                 const QPointF startIn = v.before + s * v.halfWidthBefore * nIn;
                 const QPointF endOut = v.after + s * v.halfWidthAfter * nOut;
                 const QPointF q = endIn - startIn;
@@ -298,8 +303,8 @@ private:
             pieces.append(at);
             pieces.append(startOut);
             lowerBound = 0;
-            if (!isCorner)
-                folds = true;
+            if (!isCorner || rounded)
+                folds[v.index] = true;
             return;
         }
 
@@ -307,7 +312,7 @@ private:
         const double bisectorLength = length(bisector);
         const bool hasBisector = bisectorLength > 1e-9;
         const QPointF miter = hasBisector ? at + v.joint * (bisector / bisectorLength) / std::cos(T / 2) : QPointF();
-        if (!isCorner && hasBisector && T <= smoothBend) {
+        if (!isCorner && !rounded && hasBisector && T <= smoothBend) {
             pieces.append(miter);
             return;
         }
@@ -325,6 +330,7 @@ private:
 
     const Polyline &m_line;
     QList<double> m_halfWidths;
+    QList<bool> m_rounded;
     Cap m_cap;
     Join m_join;
     QList<QPointF> m_directions;
@@ -379,6 +385,65 @@ std::optional<WidenedLine> widened(const Path &path, double width, const std::op
     return widened;
 }
 
+// A line with the points of its folding stretches thinned out. Where a stroke is wider than the bend, a side folds
+// at every point and runs through the centre line there, each time crossing the side's other runs of the stretch; the
+// union that takes the folds out costs with those crossings, and flattening puts a point at every 2.5 degrees of a
+// bend. A point of a stretch is left out where it lies within the tolerance of the chord between the points kept
+// around it, and its half width within the tolerance of the chord's; corners, the ends and points that do not fold
+// are kept. The points at the ends of a chord that leaves points out are rounded: the chord may turn by more than a
+// miter point stands for.
+struct ThinnedLine {
+    Polyline line;
+    QList<double> halfWidths;
+    QList<bool> rounded;
+};
+
+ThinnedLine thinned(const Polyline &line, const QList<double> &halfWidths, const QList<bool> &folding,
+                    double tolerance) {
+    // Bounds the work of testing a chord, and the points any chord leaves out.
+    constexpr qsizetype longestChord = 64;
+    const QList<QPointF> &p = line.points;
+    const qsizetype n = p.size();
+    ThinnedLine result;
+    result.line.isClosed = line.isClosed;
+    const auto keep = [&](qsizetype k, bool rounded) {
+        result.line.points.append(p[k]);
+        result.line.isCorner.append(line.isCorner[k]);
+        result.halfWidths.append(halfWidths[k]);
+        result.rounded.append(rounded);
+    };
+    const auto leavable = [&](qsizetype k) { return folding[k] && !line.isCorner[k] && k + 1 < n; };
+    // Whether every point strictly between `from` and `to` lies near the chord between them, in place and in width.
+    const auto spans = [&](qsizetype from, qsizetype to) {
+        const QPointF chord = p[to] - p[from];
+        const double squared = dot(chord, chord);
+        if (!(squared > 0))
+            return false;
+        const double chordLength = std::sqrt(squared);
+        for (qsizetype k = from + 1; k < to; ++k) {
+            const double along = dot(p[k] - p[from], chord) / squared;
+            const double width = halfWidths[from] + along * (halfWidths[to] - halfWidths[from]);
+            if (along < 0 || along > 1 || std::abs(cross(chord, p[k] - p[from])) > tolerance * chordLength ||
+                std::abs(halfWidths[k] - width) > tolerance) {
+                return false;
+            }
+        }
+        return true;
+    };
+    keep(0, false);
+    for (qsizetype k = 0; k + 1 < n;) {
+        qsizetype next = k + 1;
+        while (leavable(next) && next + 1 - k <= longestChord && spans(k, next + 1))
+            ++next;
+        if (next > k + 1)
+            result.rounded.back() = true;
+        keep(next, next > k + 1);
+        k = next;
+    }
+    result.line.measure();
+    return result;
+}
+
 } // namespace
 
 Path strokeOutline(const Path &path, double width, const std::optional<WidthProfile> &profile, Cap cap, Join join,
@@ -390,12 +455,28 @@ Path strokeOutline(const Path &path, double width, const std::optional<WidthProf
     // Each side takes one element per point, and three where it folds over itself; joins, caps and closes add a few.
     // Hand-drawn strokes need about three per point, and growing past the reserve would copy them all.
     result.reserve(4 * centreLine->pointCount + 16 * centreLine->lines.size());
-    bool folds = false;
+    QList<QList<bool>> folding;
+    folding.reserve(centreLine->lines.size());
     for (qsizetype k = 0; k < centreLine->lines.size(); ++k)
-        folds = Outliner(centreLine->lines[k], centreLine->halfWidths[k], cap, join).addTo(result) || folds;
-    if (folds)
+        folding.append(Outliner(centreLine->lines[k], centreLine->halfWidths[k], cap, join).addTo(result));
+    if (std::ranges::none_of(folding, [](const QList<bool> &line) { return line.contains(true); }))
+        return result;
+    // Built again with the folding stretches thinned out, then normalized. A width that varies along the line keeps
+    // every point: there the chords were seen to leave part of a corner's round join uncovered.
+    if (varies(profile))
         return FilledArea::normalized(result).value_or(result);
-    return result;
+    Path thinnedOutline;
+    thinnedOutline.reserve(result.elements().size());
+    for (qsizetype k = 0; k < centreLine->lines.size(); ++k) {
+        const Polyline &line = centreLine->lines[k];
+        if (!folding[k].contains(true)) {
+            Outliner(line, centreLine->halfWidths[k], cap, join).addTo(thinnedOutline);
+            continue;
+        }
+        const ThinnedLine thin = thinned(line, centreLine->halfWidths[k], folding[k], tolerance);
+        Outliner(thin.line, thin.halfWidths, cap, join, thin.rounded).addTo(thinnedOutline);
+    }
+    return FilledArea::normalized(thinnedOutline).value_or(thinnedOutline);
 }
 
 bool strokeFolds(const Path &path, double width, const std::optional<WidthProfile> &profile, Cap cap, Join join,

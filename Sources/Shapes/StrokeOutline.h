@@ -13,7 +13,8 @@ class Path;
 // cubics. Empty for a centre line without length and for a width that is not a positive number. An outline that
 // folds (see below) is normalized into contours that do not overlap (FilledArea) whatever its length; only one past
 // the clipper's crossing budget is left as built. Costs time linear in the flattened points without folds; with
-// them, the union's time grows with the points and the crossings of the folds.
+// them, the union's time grows with the points and the crossings of the folds, which a stroke of constant width
+// first lessens by leaving out the points of each folding stretch that lie within the tolerance of a chord.
 Path strokeOutline(const Path &centreLine, double width, const std::optional<WidthProfile> &profile,
                    ParametricShape::Stroke::Cap cap, ParametricShape::Stroke::Join join, double tolerance);
 

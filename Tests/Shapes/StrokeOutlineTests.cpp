@@ -374,6 +374,33 @@ TEST(StrokeOutline, FoldedOutlinesAreNormalizedAtEveryLength) {
     }
 }
 
+// A hand-drawn pen path of ten thousand points wandering over a square, every twentieth a corner without handles:
+// a stroke wider than the bends where its curves leave those corners folds there, and its folds cross each other
+// too often for the union until the folding stretches are thinned.
+TEST(StrokeOutline, LongHandDrawnPathsAreNormalized) {
+    Path centreLine;
+    QPointF previous;
+    QPointF previousHandle;
+    for (int i = 0; i < 10000; ++i) {
+        const double t = i * 0.02;
+        const QPointF position(500 + 420 * std::sin(t * 1.3) + 40 * std::sin(t * 9.1),
+                               500 + 420 * std::cos(t * 0.7) + 40 * std::cos(t * 7.3));
+        const QPointF tangent(420 * 1.3 * std::cos(t * 1.3) + 40 * 9.1 * std::cos(t * 9.1),
+                              -420 * 0.7 * std::sin(t * 0.7) - 40 * 7.3 * std::sin(t * 7.3));
+        const QPointF handle = i % 20 == 0 ? QPointF() : tangent * (0.02 / 3);
+        if (i == 0)
+            centreLine.moveTo(position);
+        else
+            centreLine.cubicTo(previous + previousHandle, position - handle, position);
+        previous = position;
+        previousHandle = handle;
+    }
+    const Path outline = strokeOutline(centreLine, 24, std::nullopt, Cap::round, Join::round, tolerance);
+    const QSize size(1040, 1040);
+    const QPointF origin(-20, -20);
+    EXPECT_EQ(rasterized(outline, Qt::WindingFill, size, origin), rasterized(outline, Qt::OddEvenFill, size, origin));
+}
+
 // ---- Raster oracle: the filled outline against distances to a finely sampled centre line.
 
 struct Sample {
@@ -570,61 +597,125 @@ Reach reachOf(const RandomStroke &stroke, const HalfWidths &halfWidths, QPointF 
     return reach;
 }
 
-// Seeded random centre lines of lines and curves, open and closed, one or two subpaths, with random caps,
-// joins and profiles. A pixel whose centre lies well within the local half width of the centre line must
-// be filled (near ends and corners only for round caps and joins, which draw exactly that disc); a pixel
-// well beyond the farthest a miter or square cap can reach must be empty; with round caps and joins a
-// pixel well beyond the local half width must be empty too.
-TEST(StrokeOutlineOracle, CoversTheStrokeAndNothingFarFromIt) {
+// Faults of a stroke's filled outline against the distances to its centre line, judged at pixels near the stroke's
+// edge and anywhere. A pixel whose centre lies well within the local half width of the centre line must be filled
+// (near ends and corners only for round caps and joins, which draw exactly that disc); a pixel well beyond the
+// farthest a miter or square cap can reach must be empty; with round caps and joins a pixel well beyond the local
+// half width must be empty too.
+struct CoverageFaults {
+    int missing = 0;
+    int stray = 0;
+    std::string first;
+};
+
+CoverageFaults coverageFaults(const RandomStroke &stroke, std::mt19937 &random) {
     constexpr double margin = 0.75;
+    const Path outline =
+        strokeOutline(stroke.centreLine, stroke.width, stroke.profile, stroke.cap, stroke.join, tolerance);
+    const QImage image = rasterized(outline, Qt::WindingFill);
+    const HalfWidths halfWidths = halfWidthsOf(stroke);
+    const double widest = stroke.width / 2 * (stroke.profile ? stroke.profile->widest() : 1.0);
+    const bool roundEverywhere = stroke.cap == Cap::round && stroke.join == Join::round;
+
+    std::uniform_real_distribution<double> unit(0, 1);
+    CoverageFaults faults;
+    for (int n = 0; n < 1500; ++n) {
+        QPointF p;
+        if (n % 5 == 0) {
+            p = QPointF(unit(random) * 300, unit(random) * 300);
+        } else {
+            const QList<Sample> &samples = stroke.subpaths[n % stroke.subpaths.size()];
+            const Sample &s = samples[std::uniform_int_distribution<qsizetype>(0, samples.size() - 1)(random)];
+            const double angle = unit(random) * 2 * std::numbers::pi;
+            const double radius = unit(random) * (2 * widest + 3);
+            p = s.point + radius * QPointF(std::cos(angle), std::sin(angle));
+        }
+        const QPoint pixel(int(std::floor(p.x() + 10)), int(std::floor(p.y() + 10)));
+        if (!image.rect().contains(pixel))
+            continue;
+        const QPointF centre = QPointF(pixel) + QPointF(0.5, 0.5) - QPointF(10, 10);
+        const Reach reach = reachOf(stroke, halfWidths, centre);
+        const bool filled = filledAt(image, pixel.x(), pixel.y());
+        const bool mustFill = roundEverywhere ? std::min(reach.beyondStrips, reach.beyondEndDiscs) < -margin
+                                              : reach.beyondStrips < -margin && !reach.nearEndOrCorner;
+        const bool mustBeEmpty =
+            reach.distance > 4 * widest + margin || (roundEverywhere && reach.beyondDiscs > margin);
+        if ((mustFill && !filled) || (mustBeEmpty && filled)) {
+            (filled ? faults.stray : faults.missing) += 1;
+            if (faults.first.empty())
+                faults.first = (filled ? "stray pixel at " : "missing pixel at ") + std::to_string(centre.x()) + ", " +
+                               std::to_string(centre.y()) + " beyond the strips " + std::to_string(reach.beyondStrips) +
+                               ", beyond the discs " + std::to_string(reach.beyondDiscs);
+        }
+    }
+    return faults;
+}
+
+// Seeded random centre lines of lines and curves, open and closed, one or two subpaths, with random caps,
+// joins and profiles.
+TEST(StrokeOutlineOracle, CoversTheStrokeAndNothingFarFromIt) {
     std::mt19937 random(20240611);
     for (int round = 0; round < 80; ++round) {
         const RandomStroke stroke = randomStroke(random);
         SCOPED_TRACE(testing::Message() << "case " << round << ": " << stroke.description);
-        const Path outline = strokeOutline(stroke.centreLine, stroke.width, stroke.profile, stroke.cap,
-                                                            stroke.join, tolerance);
-        const QImage image = rasterized(outline, Qt::WindingFill);
-        const HalfWidths halfWidths = halfWidthsOf(stroke);
-        const double widest = stroke.width / 2 * (stroke.profile ? stroke.profile->widest() : 1.0);
-        const bool roundEverywhere = stroke.cap == Cap::round && stroke.join == Join::round;
+        const CoverageFaults faults = coverageFaults(stroke, random);
+        EXPECT_EQ(faults.missing, 0) << faults.first;
+        EXPECT_EQ(faults.stray, 0) << faults.first;
+    }
+}
 
-        // Pixels near the stroke's edge, where faults show, plus pixels anywhere.
-        std::uniform_real_distribution<double> unit(0, 1);
-        int missing = 0;
-        int stray = 0;
-        std::string firstFault;
-        for (int n = 0; n < 1500; ++n) {
-            QPointF p;
-            if (n % 5 == 0) {
-                p = QPointF(unit(random) * 300, unit(random) * 300);
-            } else {
-                const QList<Sample> &samples = stroke.subpaths[n % stroke.subpaths.size()];
-                const Sample &s = samples[std::uniform_int_distribution<qsizetype>(0, samples.size() - 1)(random)];
-                const double angle = unit(random) * 2 * std::numbers::pi;
-                const double radius = unit(random) * (2 * widest + 3);
-                p = s.point + radius * QPointF(std::cos(angle), std::sin(angle));
-            }
-            const QPoint pixel(int(std::floor(p.x() + 10)), int(std::floor(p.y() + 10)));
-            if (!image.rect().contains(pixel))
-                continue;
-            const QPointF centre = QPointF(pixel) + QPointF(0.5, 0.5) - QPointF(10, 10);
-            const Reach reach = reachOf(stroke, halfWidths, centre);
-            const bool filled = filledAt(image, pixel.x(), pixel.y());
-            const bool mustFill = roundEverywhere ? std::min(reach.beyondStrips, reach.beyondEndDiscs) < -margin
-                                                  : reach.beyondStrips < -margin && !reach.nearEndOrCorner;
-            const bool mustBeEmpty =
-                reach.distance > 4 * widest + margin || (roundEverywhere && reach.beyondDiscs > margin);
-            if ((mustFill && !filled) || (mustBeEmpty && filled)) {
-                (filled ? stray : missing) += 1;
-                if (firstFault.empty())
-                    firstFault = (filled ? "stray pixel at " : "missing pixel at ") + std::to_string(centre.x()) +
-                                 ", " + std::to_string(centre.y()) + " beyond the strips " +
-                                 std::to_string(reach.beyondStrips) + ", beyond the discs " +
-                                 std::to_string(reach.beyondDiscs);
-            }
+// A hand-drawn pen path: short curves whose ends are corner points without handles, so that each curve bends
+// tightest where it leaves a corner, under round strokes far wider than those bends. The sides fold along every
+// such bend, where the outline is thinned and normalized.
+RandomStroke penStroke(std::mt19937 &random) {
+    std::uniform_real_distribution<double> unit(0, 1);
+    const auto pick = [&](int count) { return std::uniform_int_distribution<int>(0, count - 1)(random); };
+    RandomStroke stroke;
+    std::ostringstream description;
+    QPointF current(100 + 100 * unit(random), 100 + 100 * unit(random));
+    stroke.centreLine.moveTo(current);
+    description << "M" << current.x() << " " << current.y();
+    QList<Sample> samples{{current, 0, true, true}};
+    double along = 0;
+    for (int e = 0, count = 3 + pick(6); e < count; ++e) {
+        const QPointF step(60 * unit(random) - 30, 60 * unit(random) - 30);
+        const QPointF end = current + step;
+        // The handle at the start is the corner's own point or a short one; the one at the end swings wide.
+        const QPointF c1 = pick(2) == 0 ? current : current + QPointF(12 * unit(random) - 6, 12 * unit(random) - 6);
+        const QPointF c2 = end + QPointF(50 * unit(random) - 25, 50 * unit(random) - 25);
+        stroke.centreLine.cubicTo(c1, c2, end);
+        description << "C" << c1.x() << " " << c1.y() << " " << c2.x() << " " << c2.y() << " " << end.x() << " "
+                    << end.y();
+        constexpr int steps = 200;
+        for (int i = 1; i <= steps; ++i) {
+            const QPointF q = cubicPoint(current, c1, c2, end, double(i) / steps);
+            along += std::hypot(q.x() - samples.back().point.x(), q.y() - samples.back().point.y());
+            samples.append({q, along, false, i == steps});
         }
-        EXPECT_EQ(missing, 0) << firstFault;
-        EXPECT_EQ(stray, 0) << firstFault;
+        current = end;
+    }
+    samples.back().isEnd = true;
+    stroke.subpaths.append(samples);
+    stroke.width = 16 + 44 * unit(random);
+    stroke.cap = Cap::round;
+    stroke.join = Join::round;
+    description << " width " << stroke.width;
+    stroke.description = description.str();
+    return stroke;
+}
+
+TEST(StrokeOutlineOracle, CoversWideStrokesAlongTightPenBends) {
+    std::mt19937 random(20261215);
+    for (int round = 0; round < 120; ++round) {
+        const RandomStroke stroke = penStroke(random);
+        SCOPED_TRACE(testing::Message() << "case " << round << ": " << stroke.description);
+        const CoverageFaults faults = coverageFaults(stroke, random);
+        EXPECT_EQ(faults.missing, 0) << faults.first;
+        EXPECT_EQ(faults.stray, 0) << faults.first;
+        // However it folded, its contours neither overlap nor cross: both rules fill alike.
+        const Path outline =
+            strokeOutline(stroke.centreLine, stroke.width, stroke.profile, stroke.cap, stroke.join, tolerance);
+        EXPECT_EQ(rasterized(outline, Qt::WindingFill), rasterized(outline, Qt::OddEvenFill));
     }
 }
 
