@@ -2,9 +2,10 @@
 // the geometry alone, and drawn at 1024 pixels (ours as a layer is drawn, Qt's stroke filled by QPainter). Drawn,
 // the rectangle and ellipse presets' strokes and an inside stroke narrower than the rectangle's corners cost no more
 // than Qt's, and an inside stroke past the rectangle's middle costs what the shape's fill does. Hand-drawn pen paths
-// fold where a curve leaves a corner point, so they are drawn from their normalized outlines, at several times Qt's
-// cost. The outliner's own cost is timed over 100 to 10,000 pen points, with and without a width profile, and
-// shapes whose strokes reach far past them are drawn beside their own SVG, which the library draws wrongly.
+// fold where a curve leaves a corner point, which Qt's stroker draws as crossed lines, so they are drawn from their
+// thinned and normalized outlines, at one and a half to four times the cost of Qt's. The outliner's own cost is timed
+// over 100 to 10,000 pen points, with and without a width profile, and shapes whose strokes reach far past them are
+// drawn beside their own SVG, which the library draws wrongly.
 #include "IconFormat/JSONParser.h"
 #include "Platform/Path.h"
 #include "Platform/Raster.h"

@@ -440,6 +440,9 @@ ThinnedLine thinned(const Polyline &line, const QList<double> &halfWidths, const
         keep(next, next > k + 1);
         k = next;
     }
+    // A closed line's first and last points are one, joined as the first.
+    if (line.isClosed && result.rounded.back())
+        result.rounded.front() = true;
     result.line.measure();
     return result;
 }
@@ -461,8 +464,8 @@ Path strokeOutline(const Path &path, double width, const std::optional<WidthProf
         folding.append(Outliner(centreLine->lines[k], centreLine->halfWidths[k], cap, join).addTo(result));
     if (std::ranges::none_of(folding, [](const QList<bool> &line) { return line.contains(true); }))
         return result;
-    // Built again with the folding stretches thinned out, then normalized. A width that varies along the line keeps
-    // every point: there the chords were seen to leave part of a corner's round join uncovered.
+    // Built again with the folding stretches thinned out, then normalized. A line whose width varies keeps every
+    // point: thinned, such strokes were seen to lose a bite of their area next to a corner.
     if (varies(profile))
         return FilledArea::normalized(result).value_or(result);
     Path thinnedOutline;
