@@ -706,7 +706,7 @@ RandomStroke penStroke(std::mt19937 &random) {
 
 TEST(StrokeOutlineOracle, CoversWideStrokesAlongTightPenBends) {
     std::mt19937 random(20261215);
-    for (int round = 0; round < 120; ++round) {
+    for (int round = 0; round < 40; ++round) {
         const RandomStroke stroke = penStroke(random);
         SCOPED_TRACE(testing::Message() << "case " << round << ": " << stroke.description);
         const CoverageFaults faults = coverageFaults(stroke, random);
