@@ -237,10 +237,10 @@ private:
         return cell(cellColumn(at.x()), cellRow(at.y())) == cellIndex;
     }
 
-    // Tests each pair of edges that share a cell, up to a number of tests a few times the budget.
+    // Tests each pair of edges that share a cell, up to a number of tests a few times the budget and the edges.
     bool countCrossings(qint64 budget) {
         std::sort(m_visits.begin(), m_visits.end(), [](const Visit &a, const Visit &b) { return a.cell < b.cell; });
-        qint64 testsLeft = 16 * budget;
+        qint64 testsLeft = 16 * (budget + m_edges);
         for (std::size_t first = 0; first < m_visits.size();) {
             std::size_t last = first;
             while (last < m_visits.size() && m_visits[last].cell == m_visits[first].cell)
@@ -295,6 +295,19 @@ Contours united(const Contours &contours) {
     return result;
 }
 
+// The area's contours grown by the distance, with round corners.
+std::optional<Path> grownArea(const Contours &area, const Grid &grid, double distance) {
+    // The grown edges cross wherever the area's edges come within twice the distance of each other.
+    if (!isAffordable(area, distance * grid.scale()))
+        return std::nullopt;
+    ClipperLib::ClipperOffset offset;
+    offset.ArcTolerance = Polyline::strokeTolerance * grid.scale();
+    offset.AddPaths(area, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
+    Contours result;
+    offset.Execute(result, distance * grid.scale());
+    return grid.path(result);
+}
+
 QList<Polyline> flattened(const Path &path) {
     return Polyline::flattening(path, Polyline::strokeTolerance);
 }
@@ -346,16 +359,31 @@ std::optional<Path> grown(const Path &path, double distance) {
     const Contours contours = grid.contours(lines);
     if (!isAffordable(contours))
         return std::nullopt;
-    const Contours area = united(contours);
-    // The grown edges cross wherever the area's edges come within twice the distance of each other.
-    if (!isAffordable(area, distance * grid.scale()))
+    return grownArea(united(contours), grid, distance);
+}
+
+std::optional<Path> nearLines(const Path &path, double distance) {
+    if (!(distance > 0) || !std::isfinite(distance))
         return std::nullopt;
-    ClipperLib::ClipperOffset offset;
-    offset.ArcTolerance = Polyline::strokeTolerance * grid.scale();
-    offset.AddPaths(area, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
-    Contours result;
-    offset.Execute(result, distance * grid.scale());
-    return grid.path(result);
+    // A point inside lies no farther from the lines than from the nearer side of their bounds along each axis.
+    const std::optional<QRectF> bounds = path.boundingRect();
+    if (!bounds || distance < std::min(bounds->width(), bounds->height()) / 2)
+        return std::nullopt;
+    const QList<Polyline> lines = flattened(path);
+    if (lines.isEmpty() || !std::ranges::all_of(lines, &Polyline::isClosed))
+        return std::nullopt;
+    const Grid grid({&lines}, distance);
+    Contours contours = grid.contours(lines);
+    // A closed line ends where it starts: that point once, or it would touch its neighbours there.
+    for (ClipperLib::Path &contour : contours) {
+        if (contour.size() > 1 && contour.back() == contour.front())
+            contour.pop_back();
+    }
+    // Lines that neither cross nor touch each other or themselves each have the area on one side and not on the
+    // other, or inside on both: none runs outside the area, as a spike or a line cancelling another would.
+    if (!CrossingCount(contours, 0).isWithin(0))
+        return std::nullopt;
+    return grownArea(united(contours), grid, distance);
 }
 
 } // namespace vorla::FilledArea

@@ -29,5 +29,9 @@ std::optional<Path> normalized(const Path &path);
 // The area grown by `distance` on every side, with round corners; the normalized area for a distance that is not
 // a positive number.
 std::optional<Path> grown(const Path &path, double distance);
+// The area within `distance` of the path's lines, where it is their area grown by `distance`: every line is closed,
+// none crosses or touches another or itself, and no point inside lies farther than `distance` from them. None where
+// that does not hold, and for a distance that is not a positive number.
+std::optional<Path> nearLines(const Path &path, double distance);
 
 } // namespace vorla::FilledArea

@@ -447,6 +447,32 @@ ThinnedLine thinned(const Polyline &line, const QList<double> &halfWidths, const
     return result;
 }
 
+// A stroke of constant width reaching every point inside closed lines that neither cross nor touch is the area within
+// the half width of them (FilledArea::nearLines), where its joins are round or turn so little that a miter or bevel
+// stays within the tolerance of a round join. Its outline's inner sides would run back through the centre line at
+// every point, crossing each other's runs everywhere; the grown area costs time linear in the points.
+std::optional<Path> nearLines(const Path &path, const WidenedLine &centreLine, Join join, double tolerance) {
+    const double halfWidth = centreLine.halfWidths.front().front();
+    const double straightestTurn = 2 * std::acos(halfWidth / (halfWidth + tolerance));
+    for (const Polyline &line : centreLine.lines) {
+        if (!line.isClosed)
+            return std::nullopt;
+        if (join == Join::round)
+            continue;
+        const QList<QPointF> &p = line.points;
+        const qsizetype n = p.size();
+        for (qsizetype k = 0; k + 1 < n; ++k) {
+            if (!line.isCorner[k])
+                continue;
+            const QPointF in = direction(k == 0 ? p[n - 2] : p[k - 1], p[k]);
+            const QPointF out = direction(p[k], p[k + 1]);
+            if (std::abs(std::atan2(cross(in, out), dot(in, out))) > straightestTurn)
+                return std::nullopt;
+        }
+    }
+    return FilledArea::nearLines(path, halfWidth);
+}
+
 } // namespace
 
 Path strokeOutline(const Path &path, double width, const std::optional<WidthProfile> &profile, Cap cap, Join join,
@@ -455,6 +481,10 @@ Path strokeOutline(const Path &path, double width, const std::optional<WidthProf
     const std::optional<WidenedLine> centreLine = widened(path, width, profile, tolerance);
     if (!centreLine)
         return result;
+    if (!varies(profile)) {
+        if (std::optional<Path> area = nearLines(path, *centreLine, join, tolerance))
+            return *std::move(area);
+    }
     // Each side takes one element per point, and three where it folds over itself; joins, caps and closes add a few.
     // Hand-drawn strokes need about three per point, and growing past the reserve would copy them all.
     result.reserve(4 * centreLine->pointCount + 16 * centreLine->lines.size());

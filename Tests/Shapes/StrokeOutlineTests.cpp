@@ -401,6 +401,94 @@ TEST(StrokeOutline, LongHandDrawnPathsAreNormalized) {
     EXPECT_EQ(rasterized(outline, Qt::WindingFill, size, origin), rasterized(outline, Qt::OddEvenFill, size, origin));
 }
 
+// A circle drawn as four cubics, counter-clockwise or clockwise.
+Path circle(double radius, bool clockwise = false) {
+    constexpr double handle = 0.5522847498;
+    const double turn = clockwise ? -1 : 1;
+    Path path;
+    path.moveTo({radius, 0});
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        const double a0 = turn * quarter * std::numbers::pi / 2;
+        const double a1 = turn * (quarter + 1) * std::numbers::pi / 2;
+        const QPointF p0(radius * std::cos(a0), radius * std::sin(a0));
+        const QPointF p1(radius * std::cos(a1), radius * std::sin(a1));
+        const QPointF t0(-std::sin(a0), std::cos(a0));
+        const QPointF t1(-std::sin(a1), std::cos(a1));
+        path.cubicTo(p0 + turn * handle * radius * t0, p1 - turn * handle * radius * t1, p1);
+    }
+    path.closeSubpath();
+    return path;
+}
+
+// Strokes reaching past every point inside closed lines, where the stroke is the area inside grown by the half width
+// and where it is not: miter joins reach farther than round ones, and a spike or lines cancelling each other run
+// outside the area they bound.
+TEST(StrokeOutline, StrokesReachingPastTheirInsideCoverWhatTheirJoinsAndLinesReach) {
+    Path cancelling = circle(100);
+    cancelling.addPath(circle(100, true));
+    const Path square = polyline({{0, 0}, {100, 0}, {100, 100}, {0, 100}}, true);
+    const struct {
+        const char *name;
+        Path centreLine;
+        double width;
+        Join join;
+        QList<QPointF> covered;
+        QList<QPointF> uncovered;
+        bool crossingFree; // an outline whose only folds are at sharp corners is left as built
+    } cases[] = {
+        {"circle, round",
+         circle(100),
+         1000,
+         Join::round,
+         {{0, 0}, {0, 590}, {-420, 420}},
+         {{0, 610}, {430, -430}},
+         true},
+        {"circle, miter", circle(100), 1000, Join::miter, {{0, 590}, {-420, 420}}, {{0, 610}, {430, -430}}, true},
+        {"square, miter",
+         square,
+         1000,
+         Join::miter,
+         {{50, 50}, {552, 552}, {-452, -452}},
+         {{610, 50}, {600, 600}},
+         false},
+        {"square, round",
+         square,
+         1000,
+         Join::round,
+         {{50, 50}, {-440, 50}, {450, 450}},
+         {{552, 552}, {-452, -452}},
+         true},
+        {"square with a spike",
+         polyline({{0, 0}, {100, 0}, {100, 50}, {1100, 50}, {100, 50}, {100, 100}, {0, 100}}, true),
+         200,
+         Join::round,
+         {{50, 50}, {1190, 50}, {600, 140}},
+         {{1210, 50}, {600, 160}},
+         false},
+        {"lines cancelling each other", cancelling, 1000, Join::round, {{0, 0}, {0, 590}}, {{0, 610}}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Path outline = strokeOutline(c.centreLine, c.width, std::nullopt, Cap::butt, c.join, tolerance);
+        QPainterPath winding = outline.toQPainterPath();
+        winding.setFillRule(Qt::WindingFill);
+        for (const QPointF point : c.covered)
+            EXPECT_TRUE(winding.contains(point)) << point.x() << ", " << point.y();
+        for (const QPointF point : c.uncovered)
+            EXPECT_FALSE(winding.contains(point)) << point.x() << ", " << point.y();
+        if (!c.crossingFree)
+            continue;
+        // Contours that neither overlap nor cross fill alike under both rules.
+        QPainterPath evenOdd = winding;
+        evenOdd.setFillRule(Qt::OddEvenFill);
+        int differing = 0;
+        for (double y = -1300; y <= 1300; y += 13)
+            for (double x = -1300; x <= 1300; x += 13)
+                differing += winding.contains(QPointF(x, y)) != evenOdd.contains(QPointF(x, y)) ? 1 : 0;
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 // ---- Raster oracle: the filled outline against distances to a finely sampled centre line.
 
 struct Sample {
