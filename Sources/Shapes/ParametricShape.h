@@ -14,6 +14,7 @@
 #include <Qt>
 
 #include <optional>
+#include <utility>
 #include <variant>
 
 namespace vorla {
@@ -311,9 +312,9 @@ struct ParametricShape {
         std::optional<QString> gradient;
     };
     static Paint paint(const Fill &fill, const QString &property, const QString &id, const QRectF &box);
-    // The SVG definitions and elements of the painted shape; `pathData` is the data of `path()`, `box` the rectangle
-    // the drawing covers. Every colour is an sRGB hex attribute followed by a Display P3 style declaration.
-    QString paintedDrawing(const QString &pathData, const Paints &paints, const QRectF &box) const;
+    // The SVG definitions and elements of the painted shape; `box` is the rectangle the drawing covers. Every colour
+    // is an sRGB hex attribute followed by a Display P3 style declaration.
+    QString paintedDrawing(const Paints &paints, const QRectF &box) const;
     // How far the drawn shape reaches beyond its box on each side: the stroke overhang and the blur's margin.
     double overhang() const;
     // The areas a blur acts on, each with its paint and element id, in drawing order.
@@ -329,6 +330,8 @@ struct ParametricShape {
     // The asset bytes: root tag, metadata with the recipe and the digest of the rest, drawing. Written from the
     // sanitized copy.
     QByteArray svg() const;
+    // The same SVG without the metadata: all that drawing it reads.
+    QByteArray drawingSvg() const;
     // The shape an untouched asset describes; none for anything else (other artwork, edited, cut or insane).
     static std::optional<ParametricShape> fromSvg(const QByteArray &svg);
     // The bytes with the metadata tag of an earlier version renamed; none when the data carries no such tag.
@@ -338,6 +341,8 @@ struct ParametricShape {
 
 private:
     static PointPath corners(const QRectF &rect, double radius);
+    // The root tag and the drawing of svg(), from a sanitized shape.
+    std::pair<QByteArray, QByteArray> svgParts() const;
     // The opening tag of an SVG drawing that covers `box`.
     static QString svgRootTag(const QRectF &box);
 };

@@ -77,6 +77,19 @@ QByteArray ParametricShape::svg() const {
     const ParametricShape sane = sanitized();
     if (!(sane == *this))
         return sane.svg();
+    const auto [root, drawing] = svgParts();
+    return svg(root, drawing, *this);
+}
+
+QByteArray ParametricShape::drawingSvg() const {
+    const ParametricShape sane = sanitized();
+    if (!(sane == *this))
+        return sane.drawingSvg();
+    const auto [root, drawing] = svgParts();
+    return root + drawing;
+}
+
+std::pair<QByteArray, QByteArray> ParametricShape::svgParts() const {
     const double margin = overhang();
     const QRectF box(-margin, -margin, size.width() + 2 * margin, size.height() + 2 * margin);
     QString drawing;
@@ -93,10 +106,10 @@ QByteArray ParametricShape::svg() const {
         }
         drawing += QStringLiteral("/>");
     } else {
-        drawing = paintedDrawing(pathData(path()), paints.value_or(effectivePaints()), box);
+        drawing = paintedDrawing(paints.value_or(effectivePaints()), box);
     }
     drawing += QStringLiteral("</svg>");
-    return svg(svgRootTag(box).toUtf8(), drawing.toUtf8(), *this);
+    return {svgRootTag(box).toUtf8(), drawing.toUtf8()};
 }
 
 QByteArray ParametricShape::svg(const QByteArray &root, const QByteArray &drawing, const ParametricShape &recipe) {

@@ -158,14 +158,21 @@ ParametricShape::Paint ParametricShape::paint(const Fill &fill, const QString &p
     return {property + QStringLiteral("=\"url(#") + id + QStringLiteral(")\""), gradient};
 }
 
-QString ParametricShape::paintedDrawing(const QString &pathData, const Paints &paints, const QRectF &box) const {
+QString ParametricShape::paintedDrawing(const Paints &paints, const QRectF &box) const {
+    // Written once and only where an element draws the path itself: an outlined stroke alone does not.
+    std::optional<QString> writtenPath;
+    const auto shapeData = [&]() -> const QString & {
+        if (!writtenPath)
+            writtenPath = pathData(path());
+        return *writtenPath;
+    };
     QString definitions;
     QString elements;
     if (paints.fill) {
         const Paint fill = paint(*paints.fill, QStringLiteral("fill"), QStringLiteral("fill"), box);
         definitions += fill.gradient.value_or(QString());
         elements +=
-            QStringLiteral("<path d=\"") + pathData + QStringLiteral("\" ") + fill.attributes + QStringLiteral("/>");
+            QStringLiteral("<path d=\"") + shapeData() + QStringLiteral("\" ") + fill.attributes + QStringLiteral("/>");
     }
     if (paints.stroke) {
         // A profiled stroke is drawn as its filled outline.
@@ -179,7 +186,7 @@ QString ParametricShape::paintedDrawing(const QString &pathData, const Paints &p
         if (outlined) {
             element += strokeOutlineData(width) + QStringLiteral("\" ") + strokePaint.attributes;
         } else {
-            element += pathData + QStringLiteral("\" fill=\"none\" ") + strokePaint.attributes +
+            element += shapeData() + QStringLiteral("\" fill=\"none\" ") + strokePaint.attributes +
                        QStringLiteral(" stroke-width=\"") + svgNumber(width, 3) +
                        QStringLiteral("\" stroke-linecap=\"") + stroke.cap.rawValue() +
                        QStringLiteral("\" stroke-linejoin=\"") + stroke.join.rawValue() + u'"';
@@ -189,14 +196,14 @@ QString ParametricShape::paintedDrawing(const QString &pathData, const Paints &p
             break;
         case StrokePosition::inside:
             definitions +=
-                QStringLiteral("<clipPath id=\"inside\"><path d=\"") + pathData + QStringLiteral("\"/></clipPath>");
+                QStringLiteral("<clipPath id=\"inside\"><path d=\"") + shapeData() + QStringLiteral("\"/></clipPath>");
             element += QStringLiteral(" clip-path=\"url(#inside)\"");
             break;
         case StrokePosition::outside: {
             const QString rectangle = rectangleAttributes(box);
             definitions += QStringLiteral("<mask id=\"outside\" maskUnits=\"userSpaceOnUse\" ") + rectangle +
                            QStringLiteral("><rect ") + rectangle + QStringLiteral(" fill=\"#FFFFFF\"/><path d=\"") +
-                           pathData + QStringLiteral("\" fill=\"#000000\"/></mask>");
+                           shapeData() + QStringLiteral("\" fill=\"#000000\"/></mask>");
             element += QStringLiteral(" mask=\"url(#outside)\"");
             break;
         }

@@ -9,7 +9,7 @@ QByteArray ShapeArtwork::drawn(const ParametricShape &shape) {
     const ParametricShape sane = shape.sanitized();
     const ParametricShape::Paints paints = sane.effectivePaints();
     if (sane.drawnBlur() || !paints.stroke)
-        return sane.svg();
+        return sane.drawingSvg();
     // Inside and outside strokes are drawn twice as wide; the half on the wrong side is clipped or masked away.
     const double width =
         paints.strokePosition == ParametricShape::StrokePosition::center ? sane.stroke.width : 2 * sane.stroke.width;
@@ -31,7 +31,7 @@ QByteArray ShapeArtwork::drawn(const ParametricShape &shape) {
             drawn.stroke.profile = WidthProfile({{0, 1}, {1, 1}});
         break;
     }
-    return drawn.svg();
+    return drawn.drawingSvg();
 }
 
 QByteArray ShapeArtwork::drawn(const QByteArray &artwork) {

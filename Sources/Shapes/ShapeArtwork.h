@@ -14,7 +14,7 @@ struct ParametricShape;
 // were written.
 class ShapeArtwork {
 public:
-    // The shape's SVG with its stroke drawn right.
+    // The shape's SVG with its stroke drawn right, without the metadata that only editing reads.
     static QByteArray drawn(const ParametricShape &shape);
     // drawn() of the shape that untouched shape asset bytes describe; any other bytes unchanged.
     static QByteArray drawn(const QByteArray &artwork);

@@ -152,15 +152,14 @@ TEST(ShapeDrawing, PaintedDrawings) {
     const Shape square10 = drawnShape(squareShape, {10, 10});
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_TRUE(test::sameText(square10.paintedDrawing(d, c.paints, box), c.drawing));
+        EXPECT_TRUE(test::sameText(square10.paintedDrawing(c.paints, box), c.drawing));
     }
 }
 
 TEST(ShapeDrawing, DefinitionsComeInOrderOfFillStrokeAndPosition) {
     const Shape::Paints paints{Fill::linearGradient({red, blue}), Fill::linearGradient({blue, red}),
                                StrokePosition::inside};
-    const QString drawing =
-        drawnShape(squareShape, {10, 10}).paintedDrawing(QStringLiteral("M0 0Z"), paints, {0, 0, 10, 10});
+    const QString drawing = drawnShape(squareShape, {10, 10}).paintedDrawing(paints, {0, 0, 10, 10});
     const qsizetype stroke = drawing.indexOf(QStringLiteral(R"x(<linearGradient id="stroke")x"));
     const qsizetype clip = drawing.indexOf(QStringLiteral(R"x(<clipPath id="inside">)x"));
     EXPECT_TRUE(drawing.startsWith(QStringLiteral(R"x(<defs><linearGradient id="fill")x")));
@@ -176,7 +175,7 @@ TEST(ShapeDrawing, ProfiledStrokeIsOneFilledOutline) {
                             Shape::Paints{std::nullopt, Fill::linearGradient({red, blue}), StrokePosition::center}, 4);
     line.stroke.cap = Cap::butt;
     line.stroke.profile = WidthProfile({{0, 1}, {1, 0.5}});
-    const QString drawing = line.paintedDrawing(QStringLiteral("M0 5L100 5"), *line.paints, {0, 0, 100, 10});
+    const QString drawing = line.paintedDrawing(*line.paints, {0, 0, 100, 10});
     const QString element =
         QStringLiteral("<path d=\"") + line.strokeOutlineData(4) + QStringLiteral(R"x(" fill="url(#stroke)"/>)x");
     EXPECT_TRUE(drawing.endsWith(element)) << drawing.toStdString();
@@ -186,7 +185,7 @@ TEST(ShapeDrawing, ProfiledStrokeIsOneFilledOutline) {
     // Inside and outside strokes outline twice the width.
     line.kind = squareShape;
     line.paints->strokePosition = StrokePosition::outside;
-    EXPECT_TRUE(line.paintedDrawing(QStringLiteral("M0 0Z"), *line.paints, {0, 0, 100, 10})
+    EXPECT_TRUE(line.paintedDrawing(*line.paints, {0, 0, 100, 10})
                     .contains(QStringLiteral("<path d=\"") + line.strokeOutlineData(8) + u'"'));
 }
 
