@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -58,6 +59,10 @@ public:
     // The clipper turns outer contours one way and holes the other, so the non-zero rule fills them as meant.
     Path path(const Contours &contours) const {
         Path result;
+        std::size_t elements = 0;
+        for (const ClipperLib::Path &contour : contours)
+            elements += contour.size() + 1;
+        result.reserve(qsizetype(elements));
         for (const ClipperLib::Path &contour : contours) {
             if (contour.size() < 3)
                 continue;
@@ -285,13 +290,88 @@ bool isAffordable(const Contours &a, const Contours &b) {
     return isAffordable(both);
 }
 
+// The part of closed contours on one side of a line across one axis, the line included: each contour clipped to the
+// half-plane, edge by edge. Where an edge crosses the line the point is worked out from the edge alone, so both
+// sides cut it at the same point and their parts meet exactly; winding numbers on the kept side stay as they were.
+class HalfPlane {
+public:
+    HalfPlane(bool acrossX, ClipperLib::cInt at, bool below) : m_acrossX(acrossX), m_at(at), m_below(below) {}
+
+    Contours of(const Contours &contours) const {
+        Contours result;
+        for (const ClipperLib::Path &contour : contours) {
+            ClipperLib::Path kept;
+            const ClipperLib::IntPoint *previous = &contour.back();
+            for (const ClipperLib::IntPoint &point : contour) {
+                const ClipperLib::cInt from = along(*previous) - m_at;
+                const ClipperLib::cInt to = along(point) - m_at;
+                if ((from < 0 && to > 0) || (from > 0 && to < 0))
+                    kept.push_back(crossing(*previous, point));
+                if (m_below ? to <= 0 : to >= 0)
+                    kept.push_back(point);
+                previous = &point;
+            }
+            if (kept.size() >= 3)
+                result.push_back(std::move(kept));
+        }
+        return result;
+    }
+
+private:
+    ClipperLib::cInt along(const ClipperLib::IntPoint &point) const { return m_acrossX ? point.X : point.Y; }
+    ClipperLib::cInt across(const ClipperLib::IntPoint &point) const { return m_acrossX ? point.Y : point.X; }
+
+    ClipperLib::IntPoint crossing(const ClipperLib::IntPoint &from, const ClipperLib::IntPoint &to) const {
+        const double t = double(m_at - along(from)) / double(along(to) - along(from));
+        const auto other = ClipperLib::cInt(std::llround(double(across(from)) + t * double(across(to) - across(from))));
+        return m_acrossX ? ClipperLib::IntPoint(m_at, other) : ClipperLib::IntPoint(other, m_at);
+    }
+
+    bool m_acrossX;
+    ClipperLib::cInt m_at;
+    bool m_below;
+};
+
 // A plain union rather than the library's simplification, which also splits contours where they touch at a point,
-// at a cost that grows with the square of the contours: touching contours fill the same either way.
-Contours united(const Contours &contours) {
-    ClipperLib::Clipper clipper;
-    clipper.AddPaths(contours, ClipperLib::ptSubject, true);
-    Contours result;
-    clipper.Execute(ClipperLib::ctUnion, result, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+// at a cost that grows with the square of the contours: touching contours fill the same either way. The library's
+// sweep costs each edge the edges across its scanline, which a long outline wandering over its area keeps in the
+// hundreds; so many edges are cut in halves across the longer side at the middle of their points, each half united
+// alone: the halves' contours meet only along the cut, and each edge costs only the edges of its half.
+Contours united(const Contours &contours, int depth = 0) {
+    // Below this many edges cutting saves less than it costs; the depth bounds the pieces at 256.
+    constexpr std::size_t uncutEdges = 16384;
+    constexpr int deepestCut = 8;
+    std::size_t edges = 0;
+    ClipperLib::IntPoint least(std::numeric_limits<ClipperLib::cInt>::max(),
+                               std::numeric_limits<ClipperLib::cInt>::max());
+    ClipperLib::IntPoint most(std::numeric_limits<ClipperLib::cInt>::min(),
+                              std::numeric_limits<ClipperLib::cInt>::min());
+    for (const ClipperLib::Path &contour : contours) {
+        edges += contour.size();
+        for (const ClipperLib::IntPoint &point : contour) {
+            least = {std::min(least.X, point.X), std::min(least.Y, point.Y)};
+            most = {std::max(most.X, point.X), std::max(most.Y, point.Y)};
+        }
+    }
+    if (edges <= uncutEdges || depth >= deepestCut) {
+        ClipperLib::Clipper clipper;
+        clipper.AddPaths(contours, ClipperLib::ptSubject, true);
+        Contours result;
+        clipper.Execute(ClipperLib::ctUnion, result, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+        return result;
+    }
+    const bool acrossX = most.X - least.X >= most.Y - least.Y;
+    std::vector<ClipperLib::cInt> positions;
+    positions.reserve(edges);
+    for (const ClipperLib::Path &contour : contours) {
+        for (const ClipperLib::IntPoint &point : contour)
+            positions.push_back(acrossX ? point.X : point.Y);
+    }
+    const auto middle = positions.begin() + std::ptrdiff_t(positions.size() / 2);
+    std::nth_element(positions.begin(), middle, positions.end());
+    Contours result = united(HalfPlane(acrossX, *middle, true).of(contours), depth + 1);
+    Contours other = united(HalfPlane(acrossX, *middle, false).of(contours), depth + 1);
+    result.insert(result.end(), std::make_move_iterator(other.begin()), std::make_move_iterator(other.end()));
     return result;
 }
 

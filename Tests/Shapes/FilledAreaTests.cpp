@@ -50,10 +50,11 @@ Path star(int count) {
     return path;
 }
 
-QImage filled(const Path &path, Qt::FillRule rule) {
-    QImage image(120, 120, QImage::Format_Grayscale8);
+QImage filled(const Path &path, Qt::FillRule rule, int pixelsPerPoint = 1) {
+    QImage image(120 * pixelsPerPoint, 120 * pixelsPerPoint, QImage::Format_Grayscale8);
     image.fill(0);
     QPainter painter(&image);
+    painter.scale(pixelsPerPoint, pixelsPerPoint);
     painter.translate(10, 10);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::white);
@@ -133,6 +134,40 @@ TEST(FilledArea, PointsThatAreNoNumbersAreLeftOut) {
 
 // Edges that cross each other millions of times would keep the clipper busy for seconds: past its budget an
 // operation gives no result instead, whichever operation it is.
+// Hundreds of overlapping circles, some of them turning the other way and so cancelling the others where they
+// overlap: tens of thousands of edges, which the union takes in pieces.
+TEST(FilledArea, AreasOfManyEdgesFillWhatTheirContoursFill) {
+    Path circles;
+    for (int i = 0; i < 320; ++i) {
+        const QPointF centre(50 + 45 * std::sin(i * 0.37), 50 + 45 * std::cos(i * 0.23));
+        const double radius = 4 + 6 * std::abs(std::sin(i * 1.7));
+        const double turn = i % 5 == 0 ? -1 : 1;
+        for (int k = 0; k < 64; ++k) {
+            const double angle = turn * 2 * std::numbers::pi * k / 64;
+            const QPointF point = centre + radius * QPointF(std::cos(angle), std::sin(angle));
+            if (k == 0)
+                circles.moveTo(point);
+            else
+                circles.lineTo(point);
+        }
+        circles.closeSubpath();
+    }
+    const std::optional<Path> area = FilledArea::normalized(circles);
+    ASSERT_TRUE(area);
+    // A pixel whose centre lies on an edge may go either way once the edge is rounded to the clipper's grid: a few
+    // of the 230,400 pixels, where a piece lost or doubled along a cut shows in hundreds.
+    const QImage expected = filled(circles, Qt::WindingFill, 4);
+    for (const Qt::FillRule rule : {Qt::WindingFill, Qt::OddEvenFill}) {
+        const QImage image = filled(*area, rule, 4);
+        int differing = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                differing += image.pixelColor(x, y) != expected.pixelColor(x, y) ? 1 : 0;
+        }
+        EXPECT_LE(differing, 32) << (rule == Qt::WindingFill ? "non-zero" : "even-odd");
+    }
+}
+
 TEST(FilledArea, AreasPastTheCrossingBudgetGiveNoResult) {
     const Path tangled = star(2001);
     EXPECT_EQ(FilledArea::normalized(tangled), std::nullopt);
