@@ -21,7 +21,9 @@ using Contours = ClipperLib::Paths;
 class Grid {
 public:
     // `margin` is how far beyond its points a result may reach.
-    explicit Grid(std::initializer_list<const QList<Polyline> *> lines, double margin = 0) {
+    explicit Grid(std::initializer_list<const QList<Polyline> *> lines, double margin = 0)
+        : Grid(QList<const QList<Polyline> *>(lines), margin) {}
+    explicit Grid(const QList<const QList<Polyline> *> &lines, double margin = 0) {
         double largest = 0;
         for (const QList<Polyline> *subpaths : lines) {
             for (const Polyline &line : *subpaths) {
@@ -108,6 +110,13 @@ public:
         m_cellSide = std::max({std::sqrt(width * height / edges), std::max(width, height) / edges, reach, 1.0});
         m_columns = int(std::floor(width / m_cellSide)) + 1;
         m_rows = int(std::floor(height / m_cellSide)) + 1;
+    }
+
+    // How many times the edges cross, judged as isWithin() judges them; none past the budget.
+    std::optional<qint64> crossings(qint64 budget) {
+        if (!isWithin(budget))
+            return std::nullopt;
+        return m_pairs;
     }
 
     bool isWithin(qint64 budget) {
@@ -429,6 +438,66 @@ std::optional<Path> normalized(const Path &path) {
     if (!isAffordable(contours))
         return std::nullopt;
     return grid.path(united(contours));
+}
+
+std::optional<Path> united(const QList<Path> &areas) {
+    // The union in one go costs about as much for each crossing as for a few edges, and two by two costs each edge
+    // again at every step: past a few crossings for each edge, and some thousands in all, two by two costs less.
+    constexpr qint64 crossingsAtOnce = 20000;
+    constexpr qint64 crossingsPerEdgeAtOnce = 4;
+    QList<QList<Polyline>> lines;
+    lines.reserve(areas.size());
+    for (const Path &area : areas)
+        lines.append(flattened(area));
+    QList<const QList<Polyline> *> allLines;
+    for (const QList<Polyline> &area : lines)
+        allLines.append(&area);
+    const Grid grid(allLines);
+    std::vector<Contours> level;
+    level.reserve(std::size_t(lines.size()));
+    Contours all;
+    qint64 edges = 0;
+    for (const QList<Polyline> &area : lines) {
+        level.push_back(grid.contours(area));
+        all.insert(all.end(), level.back().begin(), level.back().end());
+        for (const ClipperLib::Path &contour : level.back())
+            edges += qint64(contour.size());
+    }
+    if (CrossingCount(all, 0).isWithin(std::max(crossingsAtOnce, crossingsPerEdgeAtOnce * edges)))
+        return grid.path(united(all));
+    // Each area united alone, then neighbours two by two, all within one budget.
+    qint64 budgetLeft = crossingBudget;
+    const auto unitedWithinBudget = [&](const Contours &contours) -> std::optional<Contours> {
+        const std::optional<qint64> crossings = CrossingCount(contours, 0).crossings(budgetLeft);
+        if (!crossings)
+            return std::nullopt;
+        budgetLeft -= *crossings;
+        return united(contours);
+    };
+    for (Contours &contours : level) {
+        std::optional<Contours> area = unitedWithinBudget(contours);
+        if (!area)
+            return std::nullopt;
+        contours = *std::move(area);
+    }
+    while (level.size() > 1) {
+        std::vector<Contours> next;
+        next.reserve(level.size() / 2 + 1);
+        for (std::size_t k = 0; k < level.size(); k += 2) {
+            if (k + 1 == level.size()) {
+                next.push_back(std::move(level[k]));
+                continue;
+            }
+            Contours both = std::move(level[k]);
+            both.insert(both.end(), level[k + 1].begin(), level[k + 1].end());
+            std::optional<Contours> area = unitedWithinBudget(both);
+            if (!area)
+                return std::nullopt;
+            next.push_back(*std::move(area));
+        }
+        level = std::move(next);
+    }
+    return grid.path(level.empty() ? Contours() : level.front());
 }
 
 std::optional<Path> grown(const Path &path, double distance) {

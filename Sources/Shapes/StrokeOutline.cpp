@@ -136,8 +136,16 @@ private:
 // side by an arc however little it turns, as a corner with round joins is.
 class Outliner {
 public:
+    // The caps of an open line's two ends.
+    struct Ends {
+        Cap start;
+        Cap end;
+    };
+
     Outliner(const Polyline &line, QList<double> halfWidths, Cap cap, Join join, QList<bool> rounded = {})
-        : m_line(line), m_halfWidths(std::move(halfWidths)), m_rounded(std::move(rounded)), m_cap(cap), m_join(join) {
+        : Outliner(line, std::move(halfWidths), Ends{cap, cap}, join, std::move(rounded)) {}
+    Outliner(const Polyline &line, QList<double> halfWidths, Ends ends, Join join, QList<bool> rounded = {})
+        : m_line(line), m_halfWidths(std::move(halfWidths)), m_rounded(std::move(rounded)), m_ends(ends), m_join(join) {
         // Both sides share each edge's direction and each vertex's turn.
         const QList<QPointF> &p = m_line.points;
         const qsizetype n = p.size();
@@ -217,24 +225,24 @@ private:
 
     QList<Piece> endCap() const {
         const double h = m_halfWidths.back();
-        if (!(h > noWidth) || m_cap == Cap::butt)
+        if (!(h > noWidth) || m_ends.end == Cap::butt)
             return {};
         const QPointF end = m_line.points.back();
         const QPointF d = m_directions.back();
         const QPointF nrm = normal(d);
-        if (m_cap == Cap::round)
+        if (m_ends.end == Cap::round)
             return {Arc{end, h, angle(nrm), -pi}};
         return {end + (d + nrm) * h, end + (d - nrm) * h};
     }
 
     QList<Piece> startCap() const {
         const double h = m_halfWidths.front();
-        if (!(h > noWidth) || m_cap == Cap::butt)
+        if (!(h > noWidth) || m_ends.start == Cap::butt)
             return {};
         const QPointF start = m_line.points.front();
         const QPointF d = m_directions.front();
         const QPointF nrm = normal(d);
-        if (m_cap == Cap::round)
+        if (m_ends.start == Cap::round)
             return {Arc{start, h, angle(-nrm), -pi}};
         return {start + (-d - nrm) * h, start + (-d + nrm) * h};
     }
@@ -331,7 +339,7 @@ private:
     const Polyline &m_line;
     QList<double> m_halfWidths;
     QList<bool> m_rounded;
-    Cap m_cap;
+    Ends m_ends;
     Join m_join;
     QList<QPointF> m_directions;
     QList<double> m_turnAngles;
@@ -385,6 +393,14 @@ std::optional<WidenedLine> widened(const Path &path, double width, const std::op
     return widened;
 }
 
+// A line as it is outlined: its points, a half width at each, and the points joined by an arc however little they
+// turn (none where the list is empty).
+struct StrokedLine {
+    Polyline line;
+    QList<double> halfWidths;
+    QList<bool> rounded;
+};
+
 // A line with the points of its folding stretches thinned out. Where a stroke is wider than the bend, a side folds
 // at every point and runs through the centre line there, each time crossing the side's other runs of the stretch; the
 // union that takes the folds out costs with those crossings, and flattening puts a point at every 2.5 degrees of a
@@ -392,19 +408,13 @@ std::optional<WidenedLine> widened(const Path &path, double width, const std::op
 // around it, and its half width within the tolerance of the chord's; corners, the ends and points that do not fold
 // are kept. The points at the ends of a chord that leaves points out are rounded: the chord may turn by more than a
 // miter point stands for.
-struct ThinnedLine {
-    Polyline line;
-    QList<double> halfWidths;
-    QList<bool> rounded;
-};
-
-ThinnedLine thinned(const Polyline &line, const QList<double> &halfWidths, const QList<bool> &folding,
+StrokedLine thinned(const Polyline &line, const QList<double> &halfWidths, const QList<bool> &folding,
                     double tolerance) {
     // Bounds the work of testing a chord, and the points any chord leaves out.
     constexpr qsizetype longestChord = 64;
     const QList<QPointF> &p = line.points;
     const qsizetype n = p.size();
-    ThinnedLine result;
+    StrokedLine result;
     result.line.isClosed = line.isClosed;
     const auto keep = [&](qsizetype k, bool rounded) {
         result.line.points.append(p[k]);
@@ -444,6 +454,57 @@ ThinnedLine thinned(const Polyline &line, const QList<double> &halfWidths, const
     if (line.isClosed && result.rounded.back())
         result.rounded.front() = true;
     result.line.measure();
+    return result;
+}
+
+// The outlines of a line in runs of a bounded number of points, for a union that takes them two by two: a wide stroke
+// runs back through the centre line at every point of a bend tighter than it, each time crossing the others, so
+// that its whole outline can cross itself millions of times where each run crosses itself a few thousand. Each run
+// shares its last segment with the next, so that every join lies inside one; their inner ends are butt. A closed
+// line is run from its first point to its last, and the join where it closes outlined on its own, at the narrower
+// of its two widths, as the whole line joins it.
+QList<Path> runs(const StrokedLine &stroked, Cap cap, Join join) {
+    constexpr qsizetype runPoints = 64;
+    const Polyline &line = stroked.line;
+    const qsizetype n = line.points.size();
+    if (n <= runPoints) {
+        Path whole;
+        Outliner(line, stroked.halfWidths, cap, join, stroked.rounded).addTo(whole);
+        return {whole};
+    }
+    const auto run = [&](QList<qsizetype> indices, Outliner::Ends ends, QList<double> halfWidths = {}) {
+        StrokedLine piece;
+        for (const qsizetype k : indices) {
+            piece.line.points.append(line.points[k]);
+            piece.line.isCorner.append(line.isCorner[k]);
+            if (!stroked.rounded.isEmpty())
+                piece.rounded.append(stroked.rounded[k]);
+        }
+        if (halfWidths.isEmpty()) {
+            for (const qsizetype k : indices)
+                halfWidths.append(stroked.halfWidths[k]);
+        }
+        piece.line.measure();
+        Path outline;
+        Outliner(piece.line, std::move(halfWidths), ends, join, std::move(piece.rounded)).addTo(outline);
+        return outline;
+    };
+    QList<Path> result;
+    const Cap butt = Cap::butt;
+    const Cap ends = line.isClosed ? butt : cap;
+    for (qsizetype first = 0; first + 1 < n; first += runPoints - 2) {
+        const qsizetype last = std::min(first + runPoints - 1, n - 1);
+        QList<qsizetype> indices;
+        for (qsizetype k = first; k <= last; ++k)
+            indices.append(k);
+        result.append(run(indices, {first == 0 ? ends : butt, last == n - 1 ? ends : butt}));
+        if (last == n - 1)
+            break;
+    }
+    if (line.isClosed) {
+        const double closing = std::min(stroked.halfWidths.front(), stroked.halfWidths.back());
+        result.append(run({n - 2, 0, 1}, {butt, butt}, {stroked.halfWidths[n - 2], closing, stroked.halfWidths[1]}));
+    }
     return result;
 }
 
@@ -494,22 +555,18 @@ Path strokeOutline(const Path &path, double width, const std::optional<WidthProf
         folding.append(Outliner(centreLine->lines[k], centreLine->halfWidths[k], cap, join).addTo(result));
     if (std::ranges::none_of(folding, [](const QList<bool> &line) { return line.contains(true); }))
         return result;
-    // Built again with the folding stretches thinned out, then normalized. A line whose width varies keeps every
+    // Built again in runs, with the folding stretches thinned out, and united. A line whose width varies keeps every
     // point: thinned, such strokes were seen to lose a bite of their area next to a corner.
-    if (varies(profile))
-        return FilledArea::normalized(result).value_or(result);
-    Path thinnedOutline;
-    thinnedOutline.reserve(result.elements().size());
+    QList<Path> pieces;
     for (qsizetype k = 0; k < centreLine->lines.size(); ++k) {
         const Polyline &line = centreLine->lines[k];
-        if (!folding[k].contains(true)) {
-            Outliner(line, centreLine->halfWidths[k], cap, join).addTo(thinnedOutline);
-            continue;
-        }
-        const ThinnedLine thin = thinned(line, centreLine->halfWidths[k], folding[k], tolerance);
-        Outliner(thin.line, thin.halfWidths, cap, join, thin.rounded).addTo(thinnedOutline);
+        const QList<double> &halfWidths = centreLine->halfWidths[k];
+        const StrokedLine stroked = varies(profile) || !folding[k].contains(true)
+                                        ? StrokedLine{line, halfWidths, {}}
+                                        : thinned(line, halfWidths, folding[k], tolerance);
+        pieces.append(runs(stroked, cap, join));
     }
-    return FilledArea::normalized(thinnedOutline).value_or(thinnedOutline);
+    return FilledArea::united(pieces).value_or(result);
 }
 
 bool strokeFolds(const Path &path, double width, const std::optional<WidthProfile> &profile, Cap cap, Join join,

@@ -370,6 +370,8 @@ TEST(StrokeOutline, FoldedOutlinesAreNormalizedAtEveryLength) {
         EXPECT_TRUE(filledAt(winding, 30 + 20, 40 + 4));
         if (c.closed) {
             EXPECT_FALSE(filledAt(winding, 30 + 40, 40 + 100));
+            // The round join where the line closes, up and left of its start.
+            EXPECT_TRUE(filledAt(winding, 30 - 8, 40 - 8));
         }
     }
 }
@@ -754,8 +756,16 @@ TEST(StrokeOutlineOracle, CoversTheStrokeAndNothingFarFromIt) {
 
 // A hand-drawn pen path: short curves whose ends are corner points without handles, so that each curve bends
 // tightest where it leaves a corner, under round strokes far wider than those bends. The sides fold along every
-// such bend, where the outline is thinned and normalized.
-RandomStroke penStroke(std::mt19937 &random) {
+// such bend, where the outline is thinned and normalized. Three to eight curves and widths from 16 to 60 unless
+// given; closed by a line back to its start where asked.
+struct PenStrokeSize {
+    int curves = 0;
+    double narrowest = 16;
+    double widest = 60;
+    bool closed = false;
+};
+
+RandomStroke penStroke(std::mt19937 &random, const PenStrokeSize &size = {}) {
     std::uniform_real_distribution<double> unit(0, 1);
     const auto pick = [&](int count) { return std::uniform_int_distribution<int>(0, count - 1)(random); };
     RandomStroke stroke;
@@ -765,7 +775,8 @@ RandomStroke penStroke(std::mt19937 &random) {
     description << "M" << current.x() << " " << current.y();
     QList<Sample> samples{{current, 0, true, true}};
     double along = 0;
-    for (int e = 0, count = 3 + pick(6); e < count; ++e) {
+    const QPointF start = current;
+    for (int e = 0, count = size.curves > 0 ? size.curves : 3 + pick(6); e < count; ++e) {
         const QPointF step(60 * unit(random) - 30, 60 * unit(random) - 30);
         const QPointF end = current + step;
         // The handle at the start is the corner's own point or a short one; the one at the end swings wide.
@@ -782,9 +793,21 @@ RandomStroke penStroke(std::mt19937 &random) {
         }
         current = end;
     }
-    samples.back().isEnd = true;
+    if (size.closed) {
+        stroke.centreLine.closeSubpath();
+        description << "Z";
+        samples.front().isEnd = false;
+        constexpr int steps = 200;
+        for (int i = 1; i <= steps; ++i) {
+            const QPointF q = current + (start - current) * (double(i) / steps);
+            along += std::hypot(q.x() - samples.back().point.x(), q.y() - samples.back().point.y());
+            samples.append({q, along, false, i == steps});
+        }
+    } else {
+        samples.back().isEnd = true;
+    }
     stroke.subpaths.append(samples);
-    stroke.width = 16 + 44 * unit(random);
+    stroke.width = size.narrowest + (size.widest - size.narrowest) * unit(random);
     stroke.cap = Cap::round;
     stroke.join = Join::round;
     description << " width " << stroke.width;
@@ -801,6 +824,22 @@ TEST(StrokeOutlineOracle, CoversWideStrokesAlongTightPenBends) {
         EXPECT_EQ(faults.missing, 0) << faults.first;
         EXPECT_EQ(faults.stray, 0) << faults.first;
         // However it folded, its contours neither overlap nor cross: both rules fill alike.
+        const Path outline =
+            strokeOutline(stroke.centreLine, stroke.width, stroke.profile, stroke.cap, stroke.join, tolerance);
+        EXPECT_EQ(rasterized(outline, Qt::WindingFill), rasterized(outline, Qt::OddEvenFill));
+    }
+}
+
+// Strokes many times wider than the long hand-drawn paths they follow, open and closed: the outline runs back through
+// the centre line at nearly every point, crossing itself hundreds of thousands of times, and is united in runs.
+TEST(StrokeOutlineOracle, CoversStrokesFarWiderThanLongPenPaths) {
+    std::mt19937 random(20261216);
+    for (int round = 0; round < 6; ++round) {
+        const RandomStroke stroke = penStroke(random, {24, 150, 400, round % 2 == 1});
+        SCOPED_TRACE(testing::Message() << "case " << round << ": " << stroke.description);
+        const CoverageFaults faults = coverageFaults(stroke, random);
+        EXPECT_EQ(faults.missing, 0) << faults.first;
+        EXPECT_EQ(faults.stray, 0) << faults.first;
         const Path outline =
             strokeOutline(stroke.centreLine, stroke.width, stroke.profile, stroke.cap, stroke.join, tolerance);
         EXPECT_EQ(rasterized(outline, Qt::WindingFill), rasterized(outline, Qt::OddEvenFill));
