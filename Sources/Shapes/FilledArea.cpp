@@ -127,6 +127,8 @@ public:
         m_pairs = 0;
         // Long edges pass through many cells; visiting more than this many is as bad as too many pairs.
         m_visitsLeft = 16 * m_edges + budget;
+        if (!(m_reach > 0))
+            m_visits.reserve(std::size_t(std::min(m_visitsLeft, 4 * m_edges)));
         for (std::size_t c = 0; c < m_contours.size(); ++c) {
             const ClipperLib::Path &contour = m_contours[c];
             for (std::size_t k = 0; k < contour.size(); ++k) {
@@ -251,25 +253,29 @@ private:
         return cell(cellColumn(at.x()), cellRow(at.y())) == cellIndex;
     }
 
-    // Tests each pair of edges that share a cell, up to a number of tests a few times the budget and the edges.
+    // Tests each pair of edges that share a cell, up to a number of tests a few times the budget and the edges. The
+    // visits are put in order of their cells by counting, in time linear in them and the cells.
     bool countCrossings(qint64 budget) {
-        std::sort(m_visits.begin(), m_visits.end(), [](const Visit &a, const Visit &b) { return a.cell < b.cell; });
+        const std::size_t cells = std::size_t(m_columns) * std::size_t(m_rows);
+        std::vector<std::size_t> cellStart(cells + 1, 0);
+        for (const Visit &visit : m_visits)
+            ++cellStart[visit.cell + 1];
+        for (std::size_t c = 0; c < cells; ++c)
+            cellStart[c + 1] += cellStart[c];
+        std::vector<EdgeIndex> edges(m_visits.size());
+        std::vector<std::size_t> next(cellStart.begin(), cellStart.end() - 1);
+        for (const Visit &visit : m_visits)
+            edges[next[visit.cell]++] = visit.edge;
         qint64 testsLeft = 16 * (budget + m_edges);
-        for (std::size_t first = 0; first < m_visits.size();) {
-            std::size_t last = first;
-            while (last < m_visits.size() && m_visits[last].cell == m_visits[first].cell)
-                ++last;
-            for (std::size_t i = first; i < last; ++i) {
-                for (std::size_t j = i + 1; j < last; ++j) {
+        for (std::size_t c = 0; c < cells; ++c) {
+            for (std::size_t i = cellStart[c]; i < cellStart[c + 1]; ++i) {
+                for (std::size_t j = i + 1; j < cellStart[c + 1]; ++j) {
                     if (--testsLeft < 0)
                         return false;
-                    const EdgeIndex a = m_visits[i].edge;
-                    const EdgeIndex b = m_visits[j].edge;
-                    if (!areNeighbours(a, b) && meetIn(m_visits[first].cell, a, b) && ++m_pairs > budget)
+                    if (!areNeighbours(edges[i], edges[j]) && meetIn(c, edges[i], edges[j]) && ++m_pairs > budget)
                         return false;
                 }
             }
-            first = last;
         }
         return true;
     }
