@@ -84,8 +84,9 @@ BENCHMARK(outlineAtConstantWidth)->Arg(100)->Arg(500)->Arg(1000)->Arg(10000)->Un
 // ---- Our strokes beside Qt's.
 
 // A stroke as the user sets it: the rectangle and ellipse presets and pen paths with the presets' stroke of 24
-// in the centre, and the rectangle with inside strokes from narrower than its corners to far past its middle. A
-// shape holds at most 1000 pen points, so the longest pen path is a centre line alone.
+// in the centre, the rectangle with inside strokes from narrower than its corners to far past its middle, and the
+// longest pen path a shape holds under strokes far wider than it, of constant width and tapered. A shape holds at
+// most 1000 pen points, so the longest pen path is a centre line alone.
 struct StrokeCase {
     const char *name;
     Path centreLine;
@@ -108,11 +109,18 @@ StrokeCase strokeCase(int index) {
     const ParametricShape rectangle = ParametricShape::Preset(ParametricShape::Preset::rectangle).shape();
     const ParametricShape ellipse = ParametricShape::Preset(ParametricShape::Preset::ellipse).shape();
     const ParametricShape::Stroke presetStroke = rectangle.stroke;
-    const auto pen = [&](const char *name, int points) {
+    const auto pen = [&](const char *name, int points, ParametricShape::Stroke stroke) {
         if (points > 1000)
-            return StrokeCase{name, penPath(points), presetStroke, Position::center, std::nullopt};
+            return StrokeCase{name, penPath(points), stroke, Position::center, std::nullopt};
         const ParametricShape::Paints paints{std::nullopt, Fill::solid(IconColor::black()), Position::center};
-        return shapeCase(name, ParametricShape::fitting(penPoints(points), presetStroke, true, paints).shape);
+        return shapeCase(name, ParametricShape::fitting(penPoints(points), stroke, true, paints).shape);
+    };
+    const auto wide = [&](double width, std::optional<WidthProfile::Preset> profile = std::nullopt) {
+        ParametricShape::Stroke stroke = presetStroke;
+        stroke.width = width;
+        if (profile)
+            stroke.profile = profile->profile();
+        return stroke;
     };
     switch (index) {
     case 0:
@@ -120,24 +128,30 @@ StrokeCase strokeCase(int index) {
     case 1:
         return shapeCase("ellipse 512, centre 24", stroked(ellipse, 24, Position::center));
     case 2:
-        return pen("pen path 100 points, 24", 100);
+        return pen("pen path 100 points, 24", 100, presetStroke);
     case 3:
-        return pen("pen path 200 points, 24", 200);
+        return pen("pen path 200 points, 24", 200, presetStroke);
     case 4:
-        return pen("pen path 500 points, 24", 500);
+        return pen("pen path 500 points, 24", 500, presetStroke);
     case 5:
-        return pen("pen path 1000 points, 24", 1000);
+        return pen("pen path 1000 points, 24", 1000, presetStroke);
     case 6:
-        return pen("pen path 10000 points, 24", 10000);
+        return pen("pen path 10000 points, 24", 10000, presetStroke);
     case 7:
         return shapeCase("rectangle, inside 20", stroked(rectangle, 20, Position::inside));
     case 8:
         return shapeCase("rectangle, inside 200", stroked(rectangle, 200, Position::inside));
-    default:
+    case 9:
         return shapeCase("rectangle, inside 10000", stroked(rectangle, 10000, Position::inside));
+    case 10:
+        return pen("pen path 1000 points, 1000", 1000, wide(1000));
+    case 11:
+        return pen("pen path 1000 points, 10000", 1000, wide(10000));
+    default:
+        return pen("pen path 1000 points, tapered 1000", 1000, wide(1000, WidthProfile::Preset::taper));
     }
 }
-constexpr int strokeCaseCount = 10;
+constexpr int strokeCaseCount = 13;
 
 // Inside and outside strokes are drawn twice as wide, the half on the wrong side clipped or masked away.
 double drawnWidth(const StrokeCase &c) {
