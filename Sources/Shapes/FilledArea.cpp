@@ -119,14 +119,15 @@ public:
         return m_pairs;
     }
 
-    bool isWithin(qint64 budget) {
+    // Past `visitsPerEdge` cells for each edge and as many as the budget, long edges pass through so many cells that
+    // they are judged to cross too often.
+    bool isWithin(qint64 budget, qint64 visitsPerEdge = 16) {
         if (m_edges == 0)
             return true;
         if (m_reach > 0)
             m_cells.assign(std::size_t(m_columns) * std::size_t(m_rows), 0);
         m_pairs = 0;
-        // Long edges pass through many cells; visiting more than this many is as bad as too many pairs.
-        m_visitsLeft = 16 * m_edges + budget;
+        m_visitsLeft = visitsPerEdge * m_edges + budget;
         if (!(m_reach > 0))
             m_visits.reserve(std::size_t(std::min(m_visitsLeft, 4 * m_edges)));
         for (std::size_t c = 0; c < m_contours.size(); ++c) {
@@ -469,7 +470,7 @@ std::optional<Path> united(const QList<Path> &areas) {
         for (const ClipperLib::Path &contour : level.back())
             edges += qint64(contour.size());
     }
-    if (CrossingCount(all, 0).isWithin(std::max(crossingsAtOnce, crossingsPerEdgeAtOnce * edges)))
+    if (CrossingCount(all, 0).isWithin(std::max(crossingsAtOnce, crossingsPerEdgeAtOnce * edges), 2))
         return grid.path(united(all));
     // Each area united alone, then neighbours two by two, all within one budget.
     qint64 budgetLeft = crossingBudget;
