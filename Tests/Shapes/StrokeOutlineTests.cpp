@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <random>
 #include <sstream>
@@ -815,35 +816,30 @@ RandomStroke penStroke(std::mt19937 &random, const PenStrokeSize &size = {}) {
     return stroke;
 }
 
-TEST(StrokeOutlineOracle, CoversWideStrokesAlongTightPenBends) {
-    std::mt19937 random(20261215);
-    for (int round = 0; round < 40; ++round) {
-        const RandomStroke stroke = penStroke(random);
+// Seeded pen strokes of the size given: each covers what the oracle says, and however it folded, its contours neither
+// overlap nor cross (both rules fill alike).
+void expectPenStrokesRight(unsigned seed, int count, const std::function<PenStrokeSize(int)> &size) {
+    std::mt19937 random(seed);
+    for (int round = 0; round < count; ++round) {
+        const RandomStroke stroke = penStroke(random, size(round));
         SCOPED_TRACE(testing::Message() << "case " << round << ": " << stroke.description);
         const CoverageFaults faults = coverageFaults(stroke, random);
         EXPECT_EQ(faults.missing, 0) << faults.first;
         EXPECT_EQ(faults.stray, 0) << faults.first;
-        // However it folded, its contours neither overlap nor cross: both rules fill alike.
         const Path outline =
             strokeOutline(stroke.centreLine, stroke.width, stroke.profile, stroke.cap, stroke.join, tolerance);
         EXPECT_EQ(rasterized(outline, Qt::WindingFill), rasterized(outline, Qt::OddEvenFill));
     }
 }
 
+TEST(StrokeOutlineOracle, CoversWideStrokesAlongTightPenBends) {
+    expectPenStrokesRight(20261215, 40, [](int) { return PenStrokeSize{}; });
+}
+
 // Strokes many times wider than the long hand-drawn paths they follow, open and closed: the outline runs back through
 // the centre line at nearly every point, crossing itself hundreds of thousands of times, and is united in runs.
 TEST(StrokeOutlineOracle, CoversStrokesFarWiderThanLongPenPaths) {
-    std::mt19937 random(20261216);
-    for (int round = 0; round < 6; ++round) {
-        const RandomStroke stroke = penStroke(random, {24, 150, 400, round % 2 == 1});
-        SCOPED_TRACE(testing::Message() << "case " << round << ": " << stroke.description);
-        const CoverageFaults faults = coverageFaults(stroke, random);
-        EXPECT_EQ(faults.missing, 0) << faults.first;
-        EXPECT_EQ(faults.stray, 0) << faults.first;
-        const Path outline =
-            strokeOutline(stroke.centreLine, stroke.width, stroke.profile, stroke.cap, stroke.join, tolerance);
-        EXPECT_EQ(rasterized(outline, Qt::WindingFill), rasterized(outline, Qt::OddEvenFill));
-    }
+    expectPenStrokesRight(20261216, 6, [](int round) { return PenStrokeSize{24, 150, 400, round % 2 == 1}; });
 }
 
 } // namespace
