@@ -3,9 +3,10 @@
 // the rectangle and ellipse presets' strokes and an inside stroke narrower than the rectangle's corners cost no more
 // than Qt's, and an inside stroke past the rectangle's middle costs what the shape's fill does. Hand-drawn pen paths
 // fold where a curve leaves a corner point, which Qt's stroker draws as crossed lines, so they are drawn from their
-// thinned and normalized outlines, at one and a half to four times the cost of Qt's. The outliner's own cost is timed
-// over 100 to 10,000 pen points, with and without a width profile, and shapes whose strokes reach far past them are
-// drawn beside their own SVG, which the library draws wrongly.
+// thinned and normalized outlines, at one and a half to five times the cost of Qt's; under strokes far wider than the
+// path, whose outlines cross themselves hundreds of thousands of times, at no more than twice. The outliner's own cost
+// is timed over 100 to 10,000 pen points, with and without a width profile, and shapes whose strokes reach far past
+// them are drawn beside their own SVG, which the library draws wrongly.
 #include "IconFormat/JSONParser.h"
 #include "Platform/Path.h"
 #include "Platform/Raster.h"
