@@ -377,14 +377,12 @@ TEST(StrokeOutline, FoldedOutlinesAreNormalizedAtEveryLength) {
     }
 }
 
-// A hand-drawn pen path of ten thousand points wandering over a square, every twentieth a corner without handles:
-// a stroke wider than the bends where its curves leave those corners folds there, and its folds cross each other
-// too often for the union until the folding stretches are thinned.
-TEST(StrokeOutline, LongHandDrawnPathsAreNormalized) {
+// A hand-drawn pen path wandering over a square, every twentieth point a corner without handles.
+Path handDrawnPath(int pointCount) {
     Path centreLine;
     QPointF previous;
     QPointF previousHandle;
-    for (int i = 0; i < 10000; ++i) {
+    for (int i = 0; i < pointCount; ++i) {
         const double t = i * 0.02;
         const QPointF position(500 + 420 * std::sin(t * 1.3) + 40 * std::sin(t * 9.1),
                                500 + 420 * std::cos(t * 0.7) + 40 * std::cos(t * 7.3));
@@ -398,10 +396,33 @@ TEST(StrokeOutline, LongHandDrawnPathsAreNormalized) {
         previous = position;
         previousHandle = handle;
     }
-    const Path outline = strokeOutline(centreLine, 24, std::nullopt, Cap::round, Join::round, tolerance);
-    const QSize size(1040, 1040);
-    const QPointF origin(-20, -20);
-    EXPECT_EQ(rasterized(outline, Qt::WindingFill, size, origin), rasterized(outline, Qt::OddEvenFill, size, origin));
+    return centreLine;
+}
+
+// A stroke wider than the bends where the curves of a hand-drawn path leave its corners folds there, and its folds
+// cross each other too often for one union: on ten thousand points until the folding stretches are thinned, under
+// strokes far wider than the whole path (of constant width or tapered) until the outline is united in runs.
+TEST(StrokeOutline, LongHandDrawnPathsAreNormalized) {
+    const struct {
+        const char *name;
+        int points;
+        double width;
+        std::optional<WidthProfile> profile;
+    } cases[] = {
+        {"ten thousand points", 10000, 24, std::nullopt},
+        {"a stroke far wider than the path", 1000, 1000, std::nullopt},
+        {"a tapered stroke far wider than the path", 1000, 1000, Preset(Preset::taper).profile()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Path outline =
+            strokeOutline(handDrawnPath(c.points), c.width, c.profile, Cap::round, Join::round, tolerance);
+        const double reach = c.width / 2 + 20;
+        const QSize size(int(1000 + 2 * reach), int(1000 + 2 * reach));
+        const QPointF origin(-reach, -reach);
+        EXPECT_EQ(rasterized(outline, Qt::WindingFill, size, origin),
+                  rasterized(outline, Qt::OddEvenFill, size, origin));
+    }
 }
 
 // A circle drawn as four cubics, counter-clockwise or clockwise.
