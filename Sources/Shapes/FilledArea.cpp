@@ -316,6 +316,8 @@ public:
     Contours of(const Contours &contours) const {
         Contours result;
         for (const ClipperLib::Path &contour : contours) {
+            if (contour.empty())
+                continue;
             ClipperLib::Path kept;
             const ClipperLib::IntPoint *previous = &contour.back();
             for (const ClipperLib::IntPoint &point : contour) {
