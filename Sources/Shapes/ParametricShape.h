@@ -312,9 +312,14 @@ struct ParametricShape {
         std::optional<QString> gradient;
     };
     static Paint paint(const Fill &fill, const QString &property, const QString &id, const QRectF &box);
+    // How an outside stroke is kept off the shape: masked by it, as assets are written, or, for a stroke drawn as its
+    // outline, with the shape cut out of that outline, which the SVG library fills a hundred times faster than it
+    // masks and to the same pixels.
+    enum class OutsideStroke { masked, cutOut };
     // The SVG definitions and elements of the painted shape; `box` is the rectangle the drawing covers. Every colour
     // is an sRGB hex attribute followed by a Display P3 style declaration.
-    QString paintedDrawing(const Paints &paints, const QRectF &box) const;
+    QString paintedDrawing(const Paints &paints, const QRectF &box,
+                           OutsideStroke outside = OutsideStroke::masked) const;
     // How far the drawn shape reaches beyond its box on each side: the stroke overhang and the blur's margin.
     double overhang() const;
     // The areas a blur acts on, each with its paint and element id, in drawing order.
@@ -330,7 +335,8 @@ struct ParametricShape {
     // The asset bytes: root tag, metadata with the recipe and the digest of the rest, drawing. Written from the
     // sanitized copy.
     QByteArray svg() const;
-    // The same SVG without the metadata: all that drawing it reads.
+    // The same SVG without the metadata, all that drawing it reads, and an outlined outside stroke cut out rather
+    // than masked.
     QByteArray drawingSvg() const;
     // The shape an untouched asset describes; none for anything else (other artwork, edited, cut or insane).
     static std::optional<ParametricShape> fromSvg(const QByteArray &svg);
@@ -342,7 +348,7 @@ struct ParametricShape {
 private:
     static PointPath corners(const QRectF &rect, double radius);
     // The root tag and the drawing of svg(), from a sanitized shape.
-    std::pair<QByteArray, QByteArray> svgParts() const;
+    std::pair<QByteArray, QByteArray> svgParts(OutsideStroke outside) const;
     // The opening tag of an SVG drawing that covers `box`.
     static QString svgRootTag(const QRectF &box);
 };

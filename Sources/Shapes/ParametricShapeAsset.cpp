@@ -77,7 +77,7 @@ QByteArray ParametricShape::svg() const {
     const ParametricShape sane = sanitized();
     if (!(sane == *this))
         return sane.svg();
-    const auto [root, drawing] = svgParts();
+    const auto [root, drawing] = svgParts(OutsideStroke::masked);
     return svg(root, drawing, *this);
 }
 
@@ -85,11 +85,11 @@ QByteArray ParametricShape::drawingSvg() const {
     const ParametricShape sane = sanitized();
     if (!(sane == *this))
         return sane.drawingSvg();
-    const auto [root, drawing] = svgParts();
+    const auto [root, drawing] = svgParts(OutsideStroke::cutOut);
     return root + drawing;
 }
 
-std::pair<QByteArray, QByteArray> ParametricShape::svgParts() const {
+std::pair<QByteArray, QByteArray> ParametricShape::svgParts(OutsideStroke outside) const {
     const double margin = overhang();
     const QRectF box(-margin, -margin, size.width() + 2 * margin, size.height() + 2 * margin);
     QString drawing;
@@ -106,7 +106,7 @@ std::pair<QByteArray, QByteArray> ParametricShape::svgParts() const {
         }
         drawing += QStringLiteral("/>");
     } else {
-        drawing = paintedDrawing(paints.value_or(effectivePaints()), box);
+        drawing = paintedDrawing(paints.value_or(effectivePaints()), box, outside);
     }
     drawing += QStringLiteral("</svg>");
     return {svgRootTag(box).toUtf8(), drawing.toUtf8()};

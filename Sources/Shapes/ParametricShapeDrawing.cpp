@@ -158,7 +158,7 @@ ParametricShape::Paint ParametricShape::paint(const Fill &fill, const QString &p
     return {property + QStringLiteral("=\"url(#") + id + QStringLiteral(")\""), gradient};
 }
 
-QString ParametricShape::paintedDrawing(const Paints &paints, const QRectF &box) const {
+QString ParametricShape::paintedDrawing(const Paints &paints, const QRectF &box, OutsideStroke outside) const {
     // Written once and only where an element draws the path itself: an outlined stroke alone does not.
     std::optional<QString> writtenPath;
     const auto shapeData = [&]() -> const QString & {
@@ -183,8 +183,16 @@ QString ParametricShape::paintedDrawing(const Paints &paints, const QRectF &box)
         // Inside and outside strokes are drawn twice as wide; the half on the wrong side is clipped or masked.
         const double width = paints.strokePosition == StrokePosition::center ? stroke.width : 2 * stroke.width;
         QString element = QStringLiteral("<path d=\"");
-        if (outlined) {
-            element += strokeOutlineData(width) + QStringLiteral("\" ") + strokePaint.attributes;
+        const Path outline = outlined ? strokeOutline(std::nullopt, width) : Path();
+        // The outline with the shape cut out needs no mask; one past the crossing budget is masked as written.
+        const std::optional<Path> cutOut =
+            outlined && paints.strokePosition == StrokePosition::outside && outside == OutsideStroke::cutOut
+                ? FilledArea::subtracted(outline, path())
+                : std::nullopt;
+        if (cutOut) {
+            element += outlineData(*cutOut) + QStringLiteral("\" ") + strokePaint.attributes;
+        } else if (outlined) {
+            element += outlineData(outline) + QStringLiteral("\" ") + strokePaint.attributes;
         } else {
             element += shapeData() + QStringLiteral("\" fill=\"none\" ") + strokePaint.attributes +
                        QStringLiteral(" stroke-width=\"") + svgNumber(width, 3) +
@@ -200,6 +208,8 @@ QString ParametricShape::paintedDrawing(const Paints &paints, const QRectF &box)
             element += QStringLiteral(" clip-path=\"url(#inside)\"");
             break;
         case StrokePosition::outside: {
+            if (cutOut)
+                break;
             const QString rectangle = rectangleAttributes(box);
             definitions += QStringLiteral("<mask id=\"outside\" maskUnits=\"userSpaceOnUse\" ") + rectangle +
                            QStringLiteral("><rect ") + rectangle + QStringLiteral(" fill=\"#FFFFFF\"/><path d=\"") +

@@ -16,6 +16,10 @@ QByteArray ShapeArtwork::drawn(const ParametricShape &shape) {
     ParametricShape drawn = sane;
     switch (StrokeArea::form(sane.path(), width, sane.stroke, paints.strokePosition, sane.isClosed())) {
     case StrokeArea::Form::stroked:
+        // An outside stroke is drawn from its outline with the shape cut out: the library's mask costs a hundred
+        // times the fill.
+        if (paints.strokePosition == ParametricShape::StrokePosition::outside && !drawn.stroke.profile)
+            drawn.stroke.profile = WidthProfile({{0, 1}, {1, 1}});
         break;
     case StrokeArea::Form::shapeArea:
         // Without a fill beneath, the stroke is the shape filled with the stroke's paint; an inside stroke reaches no
