@@ -1,12 +1,12 @@
-// Strokes of our own shapes beside Qt's stroker on the same centre line, width, cap, join and curve threshold 0.05:
-// the geometry alone, and drawn at 1024 pixels (ours as a layer is drawn, Qt's stroke filled by QPainter). Drawn,
-// the rectangle and ellipse presets' strokes and an inside stroke narrower than the rectangle's corners cost no more
-// than Qt's, and an inside stroke past the rectangle's middle costs what the shape's fill does. Hand-drawn pen paths
-// fold where a curve leaves a corner point, which Qt's stroker draws as crossed lines, so they are drawn from their
-// thinned and normalized outlines, at one and a half to five times the cost of Qt's; under strokes far wider than the
-// path, whose outlines cross themselves hundreds of thousands of times, at no more than twice. The outliner's own cost
-// is timed over 100 to 10,000 pen points, with and without a width profile, and shapes whose strokes reach far past
-// them are drawn beside their own SVG, which the library draws wrongly.
+// Strokes of our own shapes beside Qt's stroker on the same centre line, width, cap, join and curve threshold 0.05: the
+// geometry alone, and drawn at 1024 pixels (ours as a layer is drawn, Qt's stroke filled by QPainter). Drawn, the
+// rectangle and ellipse presets' strokes, an inside stroke narrower than the rectangle's corners and outside strokes
+// cost no more than twice Qt's, and an inside stroke past the rectangle's middle costs what the shape's fill does.
+// Hand-drawn pen paths fold where a curve leaves a corner point, which Qt's stroker draws as crossed lines, so they are
+// drawn from their thinned and normalized outlines, at one and a half to five times the cost of Qt's; under strokes far
+// wider than the path, whose outlines cross themselves hundreds of thousands of times, at no more than twice. The
+// outliner's own cost is timed over 100 to 10,000 pen points, with and without a width profile, and shapes whose
+// strokes reach far past them are drawn beside their own SVG, which the library draws wrongly.
 #include "IconFormat/JSONParser.h"
 #include "Platform/Path.h"
 #include "Platform/Raster.h"
@@ -148,11 +148,15 @@ StrokeCase strokeCase(int index) {
         return pen("pen path 1000 points, 1000", 1000, wide(1000));
     case 11:
         return pen("pen path 1000 points, 10000", 1000, wide(10000));
-    default:
+    case 12:
         return pen("pen path 1000 points, tapered 1000", 1000, wide(1000, WidthProfile::Preset::taper));
+    case 13:
+        return shapeCase("rectangle, outside 24", stroked(rectangle, 24, Position::outside));
+    default:
+        return shapeCase("rectangle, outside 200", stroked(rectangle, 200, Position::outside));
     }
 }
-constexpr int strokeCaseCount = 13;
+constexpr int strokeCaseCount = 15;
 
 // Inside and outside strokes are drawn twice as wide, the half on the wrong side clipped or masked away.
 double drawnWidth(const StrokeCase &c) {
@@ -191,7 +195,7 @@ QRectF drawingBox(const StrokeCase &c) {
 }
 
 // A filled stroke drawn as the canvas fills one: antialiased, non-zero, over the box stretched to 1024 pixels, an
-// inside stroke clipped to the shape.
+// inside stroke clipped to the shape and an outside one to the box around it.
 QImage filled(const StrokeCase &c, const QPainterPath &area) {
     QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -203,6 +207,13 @@ QImage filled(const StrokeCase &c, const QPainterPath &area) {
     if (c.position == Position::inside) {
         QPainterPath clip = c.centreLine.toQPainterPath();
         clip.setFillRule(Qt::WindingFill);
+        painter.setClipPath(clip);
+    } else if (c.position == Position::outside) {
+        // The cases' outside strokes go around a plain rectangle, which the even-odd rule cuts out of the box.
+        QPainterPath clip;
+        clip.addRect(box);
+        clip.addPath(c.centreLine.toQPainterPath());
+        clip.setFillRule(Qt::OddEvenFill);
         painter.setClipPath(clip);
     }
     QPainterPath winding = area;
