@@ -360,23 +360,24 @@ Contours united(const Contours &contours, int depth = 0) {
     constexpr std::size_t uncutEdges = 16384;
     constexpr int deepestCut = 8;
     std::size_t edges = 0;
-    ClipperLib::IntPoint least(std::numeric_limits<ClipperLib::cInt>::max(),
-                               std::numeric_limits<ClipperLib::cInt>::max());
-    ClipperLib::IntPoint most(std::numeric_limits<ClipperLib::cInt>::min(),
-                              std::numeric_limits<ClipperLib::cInt>::min());
-    for (const ClipperLib::Path &contour : contours) {
+    for (const ClipperLib::Path &contour : contours)
         edges += contour.size();
-        for (const ClipperLib::IntPoint &point : contour) {
-            least = {std::min(least.X, point.X), std::min(least.Y, point.Y)};
-            most = {std::max(most.X, point.X), std::max(most.Y, point.Y)};
-        }
-    }
     if (edges <= uncutEdges || depth >= deepestCut) {
         ClipperLib::Clipper clipper;
         clipper.AddPaths(contours, ClipperLib::ptSubject, true);
         Contours result;
         clipper.Execute(ClipperLib::ctUnion, result, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
         return result;
+    }
+    ClipperLib::IntPoint least(std::numeric_limits<ClipperLib::cInt>::max(),
+                               std::numeric_limits<ClipperLib::cInt>::max());
+    ClipperLib::IntPoint most(std::numeric_limits<ClipperLib::cInt>::min(),
+                              std::numeric_limits<ClipperLib::cInt>::min());
+    for (const ClipperLib::Path &contour : contours) {
+        for (const ClipperLib::IntPoint &point : contour) {
+            least = {std::min(least.X, point.X), std::min(least.Y, point.Y)};
+            most = {std::max(most.X, point.X), std::max(most.Y, point.Y)};
+        }
     }
     const bool acrossX = most.X - least.X >= most.Y - least.Y;
     std::vector<ClipperLib::cInt> positions;

@@ -14,12 +14,12 @@ QByteArray ShapeArtwork::drawn(const ParametricShape &shape) {
     const double width =
         paints.strokePosition == ParametricShape::StrokePosition::center ? sane.stroke.width : 2 * sane.stroke.width;
     ParametricShape drawn = sane;
+    bool outlined = false;
     switch (StrokeArea::form(sane.path(), width, sane.stroke, paints.strokePosition, sane.isClosed())) {
     case StrokeArea::Form::stroked:
         // An outside stroke is drawn from its outline with the shape cut out: the library's mask costs a hundred
         // times the fill.
-        if (paints.strokePosition == ParametricShape::StrokePosition::outside && !drawn.stroke.profile)
-            drawn.stroke.profile = WidthProfile({{0, 1}, {1, 1}});
+        outlined = paints.strokePosition == ParametricShape::StrokePosition::outside;
         break;
     case StrokeArea::Form::shapeArea:
         // Without a fill beneath, the stroke is the shape filled with the stroke's paint; an inside stroke reaches no
@@ -30,11 +30,12 @@ QByteArray ShapeArtwork::drawn(const ParametricShape &shape) {
         }
         [[fallthrough]];
     case StrokeArea::Form::outline:
-        // A profile of constant width is the same stroke, and the drawing writes a profiled stroke as its outline.
-        if (!drawn.stroke.profile)
-            drawn.stroke.profile = WidthProfile({{0, 1}, {1, 1}});
+        outlined = true;
         break;
     }
+    // A profile of constant width is the same stroke, and the drawing writes a profiled stroke as its outline.
+    if (outlined && !drawn.stroke.profile)
+        drawn.stroke.profile = WidthProfile({{0, 1}, {1, 1}});
     return drawn.drawingSvg();
 }
 

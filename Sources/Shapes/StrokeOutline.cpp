@@ -514,7 +514,10 @@ QList<Path> runs(const StrokedLine &stroked, Cap cap, Join join) {
 // every point, crossing each other's runs everywhere; the grown area costs time linear in the points.
 std::optional<Path> nearLines(const Path &path, const WidenedLine &centreLine, Join join, double tolerance) {
     const double halfWidth = centreLine.halfWidths.front().front();
-    const double straightestTurn = 2 * std::acos(halfWidth / (halfWidth + tolerance));
+    // A miter turning by T reaches halfWidth / cos(T / 2) from its corner: within the tolerance where
+    // cos(T / 2) >= r, that is where cos T = 2 cos²(T / 2) - 1 >= 2r² - 1.
+    const double r = halfWidth / (halfWidth + tolerance);
+    const double leastTurnCosine = 2 * r * r - 1;
     for (const Polyline &line : centreLine.lines) {
         if (!line.isClosed)
             return std::nullopt;
@@ -527,7 +530,7 @@ std::optional<Path> nearLines(const Path &path, const WidenedLine &centreLine, J
                 continue;
             const QPointF in = direction(k == 0 ? p[n - 2] : p[k - 1], p[k]);
             const QPointF out = direction(p[k], p[k + 1]);
-            if (std::abs(std::atan2(cross(in, out), dot(in, out))) > straightestTurn)
+            if (dot(in, out) < leastTurnCosine)
                 return std::nullopt;
         }
     }
