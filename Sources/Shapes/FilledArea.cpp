@@ -357,7 +357,7 @@ private:
 // alone: the halves' contours meet only along the cut, and each edge costs only the edges of its half.
 Contours united(const Contours &contours, int depth = 0) {
     // Below this many edges cutting saves less than it costs; the depth bounds the pieces at 256.
-    constexpr std::size_t uncutEdges = 16384;
+    constexpr std::size_t uncutEdges = 4096;
     constexpr int deepestCut = 8;
     std::size_t edges = 0;
     for (const ClipperLib::Path &contour : contours)
