@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <variant>
 
@@ -406,8 +407,8 @@ struct StrokedLine {
 // union that takes the folds out costs with those crossings, and flattening puts a point at every 2.5 degrees of a
 // bend. A point of a stretch is left out where it lies within the tolerance of the chord between the points kept
 // around it, and its half width within the tolerance of the chord's; corners, the ends and points that do not fold
-// are kept. The points at the ends of a chord that leaves points out are rounded: the chord may turn by more than a
-// miter point stands for.
+// are kept, and where the width varies the points next to corners and ends. The points at the ends of a chord that
+// leaves points out are rounded: the chord may turn by more than a miter point stands for.
 StrokedLine thinned(const Polyline &line, const QList<double> &halfWidths, const QList<bool> &folding,
                     double tolerance) {
     // Bounds the work of testing a chord, and the points any chord leaves out.
@@ -422,7 +423,16 @@ StrokedLine thinned(const Polyline &line, const QList<double> &halfWidths, const
         result.halfWidths.append(halfWidths[k]);
         result.rounded.append(rounded);
     };
-    const auto leavable = [&](qsizetype k) { return folding[k] && !line.isCorner[k] && k + 1 < n; };
+    // Where the width varies, the segments into and out of a corner or an end stay as they are: a chord through them
+    // turns the corner's join or the cap with it, and where the width changes fast they were seen to leave a bite of
+    // the disc around that point empty.
+    const bool widthVaries = std::ranges::adjacent_find(halfWidths, std::not_equal_to{}) != halfWidths.end();
+    const auto besideCornerOrEnd = [&](qsizetype k) {
+        return k - 1 == 0 || k + 1 == n - 1 || line.isCorner[k - 1] || line.isCorner[k + 1];
+    };
+    const auto leavable = [&](qsizetype k) {
+        return folding[k] && !line.isCorner[k] && k + 1 < n && !(widthVaries && besideCornerOrEnd(k));
+    };
     // Whether every point strictly between `from` and `to` lies near the chord between them, in place and in width.
     const auto spans = [&](qsizetype from, qsizetype to) {
         const QPointF chord = p[to] - p[from];
@@ -558,15 +568,13 @@ Path strokeOutline(const Path &path, double width, const std::optional<WidthProf
         folding.append(Outliner(centreLine->lines[k], centreLine->halfWidths[k], cap, join).addTo(result));
     if (std::ranges::none_of(folding, [](const QList<bool> &line) { return line.contains(true); }))
         return result;
-    // Built again in runs, with the folding stretches thinned out, and united. A line whose width varies keeps every
-    // point: thinned, such strokes were seen to lose a bite of their area next to a corner.
+    // Built again in runs, with the folding stretches thinned out, and united.
     QList<Path> pieces;
     for (qsizetype k = 0; k < centreLine->lines.size(); ++k) {
         const Polyline &line = centreLine->lines[k];
         const QList<double> &halfWidths = centreLine->halfWidths[k];
-        const StrokedLine stroked = varies(profile) || !folding[k].contains(true)
-                                        ? StrokedLine{line, halfWidths, {}}
-                                        : thinned(line, halfWidths, folding[k], tolerance);
+        const StrokedLine stroked = !folding[k].contains(true) ? StrokedLine{line, halfWidths, {}}
+                                                               : thinned(line, halfWidths, folding[k], tolerance);
         pieces.append(runs(stroked, cap, join));
     }
     return FilledArea::united(pieces).value_or(result);

@@ -13,8 +13,8 @@ class Path;
 // cubics. Empty for a centre line without length and for a width that is not a positive number. An outline that
 // folds (see below) is normalized into contours that do not overlap (FilledArea) whatever its length; only one past
 // the clipper's crossing budget is left as built. Costs time linear in the flattened points without folds; with
-// them, the union's time grows with the points and the crossings of the folds, which a stroke of constant width
-// first lessens by leaving out the points of each folding stretch that lie within the tolerance of a chord; a stroke
+// them, the union's time grows with the points and the crossings of the folds, which it first lessens by leaving
+// out the points of each folding stretch that lie within the tolerance of a chord, in place and in width; a stroke
 // far wider than its bends is outlined in runs of points united two by two (FilledArea::united). A stroke
 // of constant width that reaches every point inside closed lines is, where it can be, their area grown by its half
 // width, at a cost linear in the points.

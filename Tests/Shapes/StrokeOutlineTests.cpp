@@ -425,6 +425,27 @@ TEST(StrokeOutline, LongHandDrawnPathsAreNormalized) {
     }
 }
 
+// A stroke whose width swells and narrows fast where a tight bend runs into a corner: the folding stretch is thinned
+// and normalized, and the round join still reaches around the corner point as far as the width there does. Thinned
+// through the segments beside the corner, the join turned with the chord and left a bite of that disc empty.
+TEST(StrokeOutline, AVaryingWidthKeepsTheJoinAroundACornerItsBendRunsInto) {
+    Path centreLine;
+    centreLine.moveTo({144.964, 177.649});
+    centreLine.cubicTo({144.964, 177.649}, {167.302, 186.852}, {145.379, 186.409});
+    centreLine.cubicTo({145.379, 186.409}, {104.848, 197.162}, {127.657, 190.155});
+    centreLine.cubicTo({129.399, 193.664}, {135.955, 191.151}, {148.949, 193.445});
+    centreLine.cubicTo({148.949, 193.445}, {176.865, 190.554}, {169.691, 210.691});
+    centreLine.cubicTo({168.662, 206.151}, {129.063, 245.583}, {144.736, 233.488});
+    const WidthProfile profile({{0.5109, 1.0605}, {0.5487, 0.5214}, {0.5732, 0.2497}, {0.6796, 1.7741}});
+    QPainterPath filled =
+        strokeOutline(centreLine, 57.458, profile, Cap::round, Join::round, tolerance).toQPainterPath();
+    filled.setFillRule(Qt::WindingFill);
+    // Two to six points inside the join's disc around the corner at (169.691, 210.691).
+    for (const QPointF point : {QPointF(213.5, 189.5), QPointF(207.5, 186.5), QPointF(215.5, 193.5),
+                                QPointF(207.5, 187.5), QPointF(208.5, 185.5)})
+        EXPECT_TRUE(filled.contains(point)) << point.x() << ", " << point.y();
+}
+
 // A circle drawn as four cubics, counter-clockwise or clockwise.
 Path circle(double radius, bool clockwise = false) {
     constexpr double handle = 0.5522847498;
