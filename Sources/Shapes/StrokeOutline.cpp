@@ -162,8 +162,8 @@ public:
         }
     }
 
-    // Whether a side would fold over itself, without building the outline.
-    bool folds() const {
+    // For each point, whether a side would fold over itself there, without building the outline.
+    QList<bool> foldingPoints() const {
         struct Discarded {
             void append(QPointF) {}
             void append(const Arc &) {}
@@ -171,7 +171,7 @@ public:
         QList<bool> folding(m_line.points.size(), false);
         side(-1, folding, discarded);
         side(+1, folding, discarded);
-        return folding.contains(true);
+        return folding;
     }
 
     // Appends the outline to the path. Gives, for each point, whether a side folded over itself there.
@@ -551,23 +551,29 @@ std::optional<Path> nearLines(const Path &path, const WidenedLine &centreLine, J
 
 Path strokeOutline(const Path &path, double width, const std::optional<WidthProfile> &profile, Cap cap, Join join,
                    double tolerance) {
-    Path result;
     const std::optional<WidenedLine> centreLine = widened(path, width, profile, tolerance);
     if (!centreLine)
-        return result;
+        return Path();
     if (!varies(profile)) {
         if (std::optional<Path> area = nearLines(path, *centreLine, join, tolerance))
             return *std::move(area);
     }
-    // Each side takes one element per point, and three where it folds over itself; joins, caps and closes add a few.
-    // Hand-drawn strokes need about three per point, and growing past the reserve would copy them all.
-    result.reserve(4 * centreLine->pointCount + 16 * centreLine->lines.size());
+    // The outline as built, when it does not fold or its union is past the crossing budget. Each side takes one
+    // element per point, and three where it folds over itself; joins, caps and closes add a few. Hand-drawn strokes
+    // need about three per point, and growing past the reserve would copy them all.
+    const auto asBuilt = [&] {
+        Path built;
+        built.reserve(4 * centreLine->pointCount + 16 * centreLine->lines.size());
+        for (qsizetype k = 0; k < centreLine->lines.size(); ++k)
+            Outliner(centreLine->lines[k], centreLine->halfWidths[k], cap, join).addTo(built);
+        return built;
+    };
     QList<QList<bool>> folding;
     folding.reserve(centreLine->lines.size());
     for (qsizetype k = 0; k < centreLine->lines.size(); ++k)
-        folding.append(Outliner(centreLine->lines[k], centreLine->halfWidths[k], cap, join).addTo(result));
+        folding.append(Outliner(centreLine->lines[k], centreLine->halfWidths[k], cap, join).foldingPoints());
     if (std::ranges::none_of(folding, [](const QList<bool> &line) { return line.contains(true); }))
-        return result;
+        return asBuilt();
     // Built again in runs, with the folding stretches thinned out, and united.
     QList<Path> pieces;
     for (qsizetype k = 0; k < centreLine->lines.size(); ++k) {
@@ -577,7 +583,9 @@ Path strokeOutline(const Path &path, double width, const std::optional<WidthProf
                                                                : thinned(line, halfWidths, folding[k], tolerance);
         pieces.append(runs(stroked, cap, join));
     }
-    return FilledArea::united(pieces).value_or(result);
+    if (std::optional<Path> area = FilledArea::united(pieces))
+        return *std::move(area);
+    return asBuilt();
 }
 
 bool strokeFolds(const Path &path, double width, const std::optional<WidthProfile> &profile, Cap cap, Join join,
@@ -586,7 +594,7 @@ bool strokeFolds(const Path &path, double width, const std::optional<WidthProfil
     if (!centreLine)
         return false;
     for (qsizetype k = 0; k < centreLine->lines.size(); ++k) {
-        if (Outliner(centreLine->lines[k], centreLine->halfWidths[k], cap, join).folds())
+        if (Outliner(centreLine->lines[k], centreLine->halfWidths[k], cap, join).foldingPoints().contains(true))
             return true;
     }
     return false;
