@@ -574,7 +574,7 @@ Path strokeOutline(const Path &path, double width, const std::optional<WidthProf
         folding.append(Outliner(centreLine->lines[k], centreLine->halfWidths[k], cap, join).foldingPoints());
     if (std::ranges::none_of(folding, [](const QList<bool> &line) { return line.contains(true); }))
         return asBuilt();
-    // Built again in runs, with the folding stretches thinned out, and united.
+    // Outlined in runs, with the folding stretches thinned out, and united.
     QList<Path> pieces;
     for (qsizetype k = 0; k < centreLine->lines.size(); ++k) {
         const Polyline &line = centreLine->lines[k];
