@@ -292,8 +292,6 @@ struct ParametricShape {
     // stroke's).
     Path strokeOutline(const std::optional<Path> &along = std::nullopt,
                        std::optional<double> width = std::nullopt) const;
-    // SVG path data of the stroke's outline along `path()`, numbers by appendNumber (PathData.h).
-    QString strokeOutlineData(double width) const;
 
     // ---- Presets and drawn shapes
 

@@ -189,10 +189,8 @@ QString ParametricShape::paintedDrawing(const Paints &paints, const QRectF &box,
             outlined && paints.strokePosition == StrokePosition::outside && outside == OutsideStroke::cutOut
                 ? FilledArea::subtracted(outline, path())
                 : std::nullopt;
-        if (cutOut) {
-            element += outlineData(*cutOut) + QStringLiteral("\" ") + strokePaint.attributes;
-        } else if (outlined) {
-            element += outlineData(outline) + QStringLiteral("\" ") + strokePaint.attributes;
+        if (outlined) {
+            element += outlineData(cutOut.value_or(outline)) + QStringLiteral("\" ") + strokePaint.attributes;
         } else {
             element += shapeData() + QStringLiteral("\" fill=\"none\" ") + strokePaint.attributes +
                        QStringLiteral(" stroke-width=\"") + svgNumber(width, 3) +

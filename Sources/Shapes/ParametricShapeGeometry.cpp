@@ -2,7 +2,6 @@
 
 #include "Platform/Path.h"
 #include "SVG/SVGNumber.h"
-#include "Shapes/PathData.h"
 #include "Shapes/PointPath.h"
 #include "Shapes/Polyline.h"
 #include "Shapes/StrokeOutline.h"
@@ -356,10 +355,6 @@ PointPath ParametricShape::corners(const QRectF &rect, double radius) {
 Path ParametricShape::strokeOutline(const std::optional<Path> &along, std::optional<double> width) const {
     return vorla::strokeOutline(along.value_or(path()), width.value_or(stroke.width), stroke.profile, stroke.cap, stroke.join,
                          Polyline::strokeTolerance);
-}
-
-QString ParametricShape::strokeOutlineData(double width) const {
-    return outlineData(strokeOutline(std::nullopt, width));
 }
 
 } // namespace vorla

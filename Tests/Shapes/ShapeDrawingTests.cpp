@@ -1,6 +1,7 @@
 #include "Shapes/ParametricShape.h"
 
 #include "IconFormat/JSONParser.h"
+#include "Shapes/PathData.h"
 #include "Support/Colors.h"
 #include "Support/TestPaths.h"
 #include "TextMatching.h"
@@ -176,8 +177,8 @@ TEST(ShapeDrawing, ProfiledStrokeIsOneFilledOutline) {
     line.stroke.cap = Cap::butt;
     line.stroke.profile = WidthProfile({{0, 1}, {1, 0.5}});
     const QString drawing = line.paintedDrawing(*line.paints, {0, 0, 100, 10});
-    const QString element =
-        QStringLiteral("<path d=\"") + line.strokeOutlineData(4) + QStringLiteral(R"x(" fill="url(#stroke)"/>)x");
+    const QString element = QStringLiteral("<path d=\"") + outlineData(line.strokeOutline(std::nullopt, 4)) +
+                            QStringLiteral(R"x(" fill="url(#stroke)"/>)x");
     EXPECT_TRUE(drawing.endsWith(element)) << drawing.toStdString();
     EXPECT_TRUE(drawing.startsWith(QStringLiteral(R"x(<defs><linearGradient id="stroke")x")));
     EXPECT_FALSE(drawing.contains(QStringLiteral("stroke-width")));
@@ -186,7 +187,7 @@ TEST(ShapeDrawing, ProfiledStrokeIsOneFilledOutline) {
     line.kind = squareShape;
     line.paints->strokePosition = StrokePosition::outside;
     EXPECT_TRUE(line.paintedDrawing(*line.paints, {0, 0, 100, 10})
-                    .contains(QStringLiteral("<path d=\"") + line.strokeOutlineData(8) + u'"'));
+                    .contains(QStringLiteral("<path d=\"") + outlineData(line.strokeOutline(std::nullopt, 8)) + u'"'));
 }
 
 // ---- Blur

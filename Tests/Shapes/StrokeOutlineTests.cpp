@@ -132,12 +132,14 @@ TEST(StrokeOutline, OfAShapesOwnStroke) {
     shape.stroke = {4, Cap::butt, Join::miter, std::nullopt};
     EXPECT_TRUE(
         test::sameText(outlineData(shape.strokeOutline()), QStringLiteral("M0 7L100 7L100 3L0 3Z")));
-    EXPECT_TRUE(test::sameText(shape.strokeOutlineData(2), QStringLiteral("M0 6L100 6L100 4L0 4Z")));
+    EXPECT_TRUE(
+        test::sameText(outlineData(shape.strokeOutline(std::nullopt, 2)), QStringLiteral("M0 6L100 6L100 4L0 4Z")));
     EXPECT_TRUE(test::sameText(outlineData(shape.strokeOutline(polyline({{0, 0}, {0, 10}}))),
                                QStringLiteral("M-2 0L-2 10L2 10L2 0Z")));
     shape.stroke.profile = WidthProfile({{0, 1}, {1, 0.5}});
     shape.stroke.cap = Cap::square;
-    EXPECT_TRUE(test::sameText(shape.strokeOutlineData(4).left(14), QStringLiteral("M0 7L0.781 6.9")))
+    EXPECT_TRUE(
+        test::sameText(outlineData(shape.strokeOutline(std::nullopt, 4)).left(14), QStringLiteral("M0 7L0.781 6.9")))
         << "profile and cap apply";
 }
 
