@@ -119,14 +119,24 @@ public:
         return m_pairs;
     }
 
+    // How many pairs of edges share a cell, found without testing any: no fewer than the crossings. None past the
+    // limit.
+    std::optional<qint64> sharedPairs(qint64 limit) {
+        if (!isWithin(limit, 16, limit, false))
+            return std::nullopt;
+        return m_shared;
+    }
+
     // Past `visitsPerEdge` cells for each edge and as many as the budget, long edges pass through so many cells that
-    // they are judged to cross too often.
-    bool isWithin(qint64 budget, qint64 visitsPerEdge = 16) {
+    // they are judged to cross too often; so are edges of which more than `pairLimit` pairs share a cell, untested.
+    bool isWithin(qint64 budget, qint64 visitsPerEdge = 16, qint64 pairLimit = std::numeric_limits<qint64>::max(),
+                  bool testing = true) {
         if (m_edges == 0)
             return true;
         if (m_reach > 0)
             m_cells.assign(std::size_t(m_columns) * std::size_t(m_rows), 0);
         m_pairs = 0;
+        m_visits.clear();
         m_visitsLeft = visitsPerEdge * m_edges + budget;
         if (!(m_reach > 0))
             m_visits.reserve(std::size_t(std::min(m_visitsLeft, 4 * m_edges)));
@@ -140,7 +150,7 @@ public:
                     return false;
             }
         }
-        return m_reach > 0 || countCrossings(budget);
+        return m_reach > 0 || countCrossings(budget, pairLimit, testing);
     }
 
 private:
@@ -256,7 +266,7 @@ private:
 
     // Tests each pair of edges that share a cell, up to a number of tests a few times the budget and the edges. The
     // visits are put in order of their cells by counting, in time linear in them and the cells.
-    bool countCrossings(qint64 budget) {
+    bool countCrossings(qint64 budget, qint64 pairLimit, bool testing) {
         const std::size_t cells = std::size_t(m_columns) * std::size_t(m_rows);
         std::vector<std::size_t> cellStart(cells + 1, 0);
         for (const Visit &visit : m_visits)
@@ -267,6 +277,15 @@ private:
         std::vector<std::size_t> next(cellStart.begin(), cellStart.end() - 1);
         for (const Visit &visit : m_visits)
             edges[next[visit.cell]++] = visit.edge;
+        m_shared = 0;
+        for (std::size_t c = 0; c < cells && m_shared <= pairLimit; ++c) {
+            const auto shared = qint64(cellStart[c + 1] - cellStart[c]);
+            m_shared += shared * (shared - 1) / 2;
+        }
+        if (m_shared > pairLimit)
+            return false;
+        if (!testing)
+            return true;
         qint64 testsLeft = 16 * (budget + m_edges);
         for (std::size_t c = 0; c < cells; ++c) {
             for (std::size_t i = cellStart[c]; i < cellStart[c + 1]; ++i) {
@@ -293,6 +312,7 @@ private:
     std::vector<Visit> m_visits;
     EdgeIndex m_edge{0, 0};
     qint64 m_pairs = 0;
+    qint64 m_shared = 0;
     qint64 m_visitsLeft = 0;
 };
 
@@ -455,6 +475,10 @@ std::optional<Path> united(const QList<Path> &areas) {
     // again at every step: past a few crossings for each edge, and some thousands in all, two by two costs less.
     constexpr qint64 crossingsAtOnce = 20000;
     constexpr qint64 crossingsPerEdgeAtOnce = 4;
+    // Where more than a few times that many pairs of edges share a cell, counting their crossings costs more than
+    // uniting at once could save, and two by two is taken untested: a long hand-drawn pen path's outline shares two
+    // to four times that many, a stroke far wider than its path ten times and more.
+    constexpr qint64 pairsPerCrossingAtOnce = 6;
     QList<QList<Polyline>> lines;
     lines.reserve(areas.size());
     for (const Path &area : areas)
@@ -473,15 +497,24 @@ std::optional<Path> united(const QList<Path> &areas) {
         for (const ClipperLib::Path &contour : level.back())
             edges += qint64(contour.size());
     }
-    if (CrossingCount(all, 0).isWithin(std::max(crossingsAtOnce, crossingsPerEdgeAtOnce * edges), 2))
+    const qint64 atOnce = std::max(crossingsAtOnce, crossingsPerEdgeAtOnce * edges);
+    if (CrossingCount(all, 0).isWithin(atOnce, 2, pairsPerCrossingAtOnce * atOnce))
         return grid.path(united(all));
-    // Each area united alone, then neighbours two by two, all within one budget.
+    // Each area united alone, then neighbours two by two, all within one budget. Counting the crossings costs about
+    // as much as the union, so each union is charged the pairs of edges that share a cell, no fewer, until those
+    // charges take half the budget; the crossings are counted only from there.
     qint64 budgetLeft = crossingBudget;
+    qint64 pairsLeft = crossingBudget / 2;
     const auto unitedWithinBudget = [&](const Contours &contours) -> std::optional<Contours> {
-        const std::optional<qint64> crossings = CrossingCount(contours, 0).crossings(budgetLeft);
-        if (!crossings)
+        CrossingCount count(contours, 0);
+        std::optional<qint64> charge = count.sharedPairs(std::min(pairsLeft, budgetLeft));
+        if (charge)
+            pairsLeft -= *charge;
+        else
+            charge = count.crossings(budgetLeft);
+        if (!charge)
             return std::nullopt;
-        budgetLeft -= *crossings;
+        budgetLeft -= *charge;
         return united(contours);
     };
     for (Contours &contours : level) {

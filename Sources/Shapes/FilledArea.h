@@ -29,7 +29,8 @@ std::optional<Path> normalized(const Path &path);
 // The area all of them fill, as contours that neither overlap nor cross. Where their edges cross often, each is
 // united alone and then neighbours in the list two by two: each union meets only the crossings of two areas'
 // contours, so areas that each cross themselves a little but all cross each other a lot (the runs of a wide stroke's
-// outline) cost far less than in one go. The crossing budget holds for all those unions together.
+// outline) cost far less than in one go. The crossing budget holds for all those unions together, each charged its
+// crossings or, found faster, the pairs of edges that share a cell of the count's grid, no fewer.
 std::optional<Path> united(const QList<Path> &areas);
 // The area grown by `distance` on every side, with round corners; the normalized area for a distance that is not
 // a positive number.
