@@ -1,6 +1,7 @@
 #include "Shapes/StrokeOutline.h"
 
 #include "Platform/Path.h"
+#include "Shapes/BuriedLines.h"
 #include "Shapes/FilledArea.h"
 #include "Shapes/PlaneVector.h"
 #include "Shapes/Polyline.h"
@@ -29,6 +30,7 @@ constexpr double miterLimit = 4;
 constexpr int subdivisionsPerProfile = 128;
 
 using PlaneVector::cross;
+using PlaneVector::distance;
 using PlaneVector::dot;
 using PlaneVector::length;
 
@@ -518,6 +520,97 @@ QList<Path> runs(const StrokedLine &stroked, Cap cap, Join join) {
     return result;
 }
 
+// Under a stroke with round joins and round or no open ends, the outline covers every point within the half width of
+// the centre line, or where the width varies, within the narrowest half width of each piece of it: so a piece of the
+// line capped round at both ends covers what it reaches of the stroke, and pieces buried under the others can be left
+// out (buriedLines). The line is judged in stretches of a few points; the stretches kept are outlined as lines of
+// their own, capped round. A stretch's outline reaches no farther than its widest half width, but for miter points
+// standing for the arcs of joins that turn little and the cubics drawing the arcs, and falls short of its narrowest
+// by no more than the tolerance of the arcs' flattening. None where the stroke is not so wide that some stretch is
+// buried.
+std::optional<QList<StrokedLine>> unburied(const QList<StrokedLine> &lines, double tolerance) {
+    constexpr qsizetype stretchPoints = 8;
+    // A cubic drawing a quarter circle bulges past it by less than this part of the radius.
+    constexpr double cubicBulge = 3e-4;
+    struct Stretch {
+        qsizetype line;
+        qsizetype first;
+        qsizetype last;
+    };
+    // Worth judging where the stroke is on average eight times as wide as its stretches are long.
+    double spans = 0;
+    double widths = 0;
+    qsizetype stretchCount = 0;
+    for (const StrokedLine &stroked : lines) {
+        const QList<QPointF> &p = stroked.line.points;
+        for (qsizetype first = 0; first + 1 < p.size(); first += stretchPoints - 1) {
+            const qsizetype last = std::min(first + stretchPoints - 1, p.size() - 1);
+            spans += distance(p[first], p[last]) / 2;
+            widths += std::max(stroked.halfWidths[first], stroked.halfWidths[last]);
+            ++stretchCount;
+        }
+    }
+    if (stretchCount < 2 || widths < 8 * spans)
+        return std::nullopt;
+    QList<Stretch> stretches;
+    QList<QList<QPointF>> stretchLines;
+    QList<double> narrowest;
+    QList<double> widest;
+    double miterTurn = 0;
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+        const StrokedLine &stroked = lines[k];
+        const QList<QPointF> &p = stroked.line.points;
+        const qsizetype n = p.size();
+        for (qsizetype v = 1; v + 1 < n; ++v) {
+            if (stroked.line.isCorner[v] || (!stroked.rounded.isEmpty() && stroked.rounded[v]))
+                continue;
+            const QPointF in = direction(p[v - 1], p[v]);
+            const QPointF out = direction(p[v], p[v + 1]);
+            const double turn = std::abs(std::atan2(cross(in, out), dot(in, out)));
+            if (turn <= smoothBend)
+                miterTurn = std::max(miterTurn, turn);
+        }
+        for (qsizetype first = 0; first + 1 < n; first += stretchPoints - 1) {
+            const qsizetype last = std::min(first + stretchPoints - 1, n - 1);
+            const auto [least, most] = std::ranges::minmax(stroked.halfWidths.mid(first, last - first + 1));
+            stretches.append({k, first, last});
+            stretchLines.append(p.mid(first, last - first + 1));
+            narrowest.append(std::max(least - tolerance, 0.0));
+            widest.append(most);
+        }
+    }
+    const double reachPerWidth = std::max(1 / std::cos(miterTurn / 2), 1 + cubicBulge);
+    for (double &width : widest)
+        width = width * reachPerWidth + tolerance;
+    const QList<bool> buried = buriedLines(stretchLines, narrowest, widest);
+    if (!buried.contains(true))
+        return std::nullopt;
+    QList<StrokedLine> result;
+    for (qsizetype s = 0; s < stretches.size();) {
+        if (buried[s]) {
+            ++s;
+            continue;
+        }
+        const Stretch &start = stretches[s];
+        qsizetype end = s;
+        while (end + 1 < stretches.size() && !buried[end + 1] && stretches[end + 1].line == start.line)
+            ++end;
+        const StrokedLine &stroked = lines[start.line];
+        const qsizetype first = start.first;
+        const qsizetype count = stretches[end].last - first + 1;
+        StrokedLine piece;
+        piece.line.points = stroked.line.points.mid(first, count);
+        piece.line.isCorner = stroked.line.isCorner.mid(first, count);
+        piece.line.measure();
+        piece.halfWidths = stroked.halfWidths.mid(first, count);
+        if (!stroked.rounded.isEmpty())
+            piece.rounded = stroked.rounded.mid(first, count);
+        result.append(std::move(piece));
+        s = end + 1;
+    }
+    return result;
+}
+
 // A stroke of constant width reaching every point inside closed lines that neither cross nor touch is the area within
 // the half width of them (FilledArea::nearLines), where its joins are round or turn so little that a miter or bevel
 // stays within the tolerance of a round join. Its outline's inner sides would run back through the centre line at
@@ -575,14 +668,30 @@ Path strokeOutline(const Path &path, double width, const std::optional<WidthProf
     if (std::ranges::none_of(folding, [](const QList<bool> &line) { return line.contains(true); }))
         return asBuilt();
     // Outlined in runs, with the folding stretches thinned out, and united.
-    QList<Path> pieces;
+    QList<StrokedLine> stroked;
     for (qsizetype k = 0; k < centreLine->lines.size(); ++k) {
         const Polyline &line = centreLine->lines[k];
         const QList<double> &halfWidths = centreLine->halfWidths[k];
-        const StrokedLine stroked = !folding[k].contains(true) ? StrokedLine{line, halfWidths, {}}
-                                                               : thinned(line, halfWidths, folding[k], tolerance);
-        pieces.append(runs(stroked, cap, join));
+        stroked.append(!folding[k].contains(true) ? StrokedLine{line, halfWidths, {}}
+                                                  : thinned(line, halfWidths, folding[k], tolerance));
     }
+    // Closed lines have no caps; where the width varies, the round caps of the runs of a closed line would join it
+    // wider than it joins where it closes.
+    const auto allLines = [&](bool closed) {
+        return std::ranges::all_of(centreLine->lines, [&](const Polyline &line) { return line.isClosed == closed; });
+    };
+    const bool roundEnds =
+        !varies(profile) ? cap == Cap::round || allLines(true) : cap == Cap::round && allLines(false);
+    Cap ends = cap;
+    if (join == Join::round && roundEnds) {
+        if (std::optional<QList<StrokedLine>> kept = unburied(stroked, tolerance)) {
+            stroked = *std::move(kept);
+            ends = Cap::round;
+        }
+    }
+    QList<Path> pieces;
+    for (const StrokedLine &line : stroked)
+        pieces.append(runs(line, ends, join));
     if (std::optional<Path> area = FilledArea::united(pieces))
         return *std::move(area);
     return asBuilt();

@@ -15,7 +15,8 @@ class Path;
 // the clipper's crossing budget is left as built. Costs time linear in the flattened points without folds; with
 // them, the union's time grows with the points and the crossings of the folds, which it first lessens by leaving
 // out the points of each folding stretch that lie within the tolerance of a chord, in place and in width; a stroke
-// far wider than its bends is outlined in runs of points united two by two (FilledArea::united). A stroke
+// far wider than its bends is outlined in runs of points united two by two (FilledArea::united), and where its joins
+// and ends are round, without the pieces of its centre line buried under the others (BuriedLines.h). A stroke
 // of constant width that reaches every point inside closed lines is, where it can be, their area grown by its half
 // width, at a cost linear in the points.
 Path strokeOutline(const Path &centreLine, double width, const std::optional<WidthProfile> &profile,

@@ -808,6 +808,7 @@ struct PenStrokeSize {
     double narrowest = 16;
     double widest = 60;
     bool closed = false;
+    std::optional<WidthProfile> profile = std::nullopt;
 };
 
 RandomStroke penStroke(std::mt19937 &random, const PenStrokeSize &size = {}) {
@@ -855,7 +856,12 @@ RandomStroke penStroke(std::mt19937 &random, const PenStrokeSize &size = {}) {
     stroke.width = size.narrowest + (size.widest - size.narrowest) * unit(random);
     stroke.cap = Cap::round;
     stroke.join = Join::round;
+    stroke.profile = size.profile;
     description << " width " << stroke.width;
+    if (stroke.profile) {
+        for (const WidthProfile::Stop &stop : stroke.profile->stops)
+            description << " (" << stop.position << ", " << stop.width << ")";
+    }
     stroke.description = description.str();
     return stroke;
 }
@@ -884,6 +890,14 @@ TEST(StrokeOutlineOracle, CoversWideStrokesAlongTightPenBends) {
 // the centre line at nearly every point, crossing itself hundreds of thousands of times, and is united in runs.
 TEST(StrokeOutlineOracle, CoversStrokesFarWiderThanLongPenPaths) {
     expectPenStrokesRight(20261216, 6, [](int round) { return PenStrokeSize{24, 150, 400, round % 2 == 1}; });
+}
+
+// The same under widths that vary along the path: tapered, and swelling and thinning several times.
+TEST(StrokeOutlineOracle, CoversVaryingStrokesFarWiderThanLongPenPaths) {
+    const WidthProfile swelling({{0, 0.3}, {0.2, 1}, {0.4, 0.2}, {0.6, 1.4}, {0.8, 0.5}, {1, 1}});
+    expectPenStrokesRight(20261217, 6, [&](int round) {
+        return PenStrokeSize{24, 150, 400, false, round % 2 == 0 ? Preset(Preset::taper).profile() : swelling};
+    });
 }
 
 } // namespace
