@@ -14,26 +14,27 @@ namespace {
 
 using PlaneVector::dot;
 
-// hypot's care for overflow costs here, and coordinates are far from it.
-double distance(QPointF a, QPointF b) {
-    const QPointF d = a - b;
-    return std::sqrt(dot(d, d));
-}
-
-double segmentDistance(QPointF point, QPointF from, QPointF to) {
+// Distances are compared squared: the cells are many, the lines' points a few each.
+double squaredSegmentDistance(QPointF point, QPointF from, QPointF to) {
     const QPointF step = to - from;
     const double squared = dot(step, step);
     const double along = squared > 0 ? std::clamp(dot(point - from, step) / squared, 0.0, 1.0) : 0.0;
-    return distance(point, from + along * step);
+    const QPointF off = from + along * step - point;
+    return dot(off, off);
 }
 
-double lineDistance(QPointF point, const QList<QPointF> &line) {
+double squaredLineDistance(QPointF point, const QList<QPointF> &line) {
     if (line.size() == 1)
-        return distance(point, line.front());
+        return dot(point - line.front(), point - line.front());
     double nearest = std::numeric_limits<double>::infinity();
     for (qsizetype k = 0; k + 1 < line.size(); ++k)
-        nearest = std::min(nearest, segmentDistance(point, line[k], line[k + 1]));
+        nearest = std::min(nearest, squaredSegmentDistance(point, line[k], line[k + 1]));
     return nearest;
+}
+
+// Whether a distance, given squared, is at most `bound`.
+bool isWithin(double squared, double bound) {
+    return bound >= 0 && squared <= bound * bound;
 }
 
 // Cells are visited from a coarse grid down, each with the lines that may reach it, judged first by each line's
@@ -48,8 +49,8 @@ public:
             const QRectF box = bounds(line);
             double radius = 0;
             for (const QPointF point : line)
-                radius = std::max(radius, distance(point, box.center()));
-            m_circles.push_back({box.center(), radius});
+                radius = std::max(radius, dot(point - box.center(), point - box.center()));
+            m_circles.push_back({box.center(), std::sqrt(radius)});
         }
     }
 
@@ -106,10 +107,11 @@ private:
             const Circle &circle = m_circles[std::size_t(k)];
             const double cover = m_cover[k];
             const double reach = m_reach[k];
-            const double away = distance(centre, circle.centre);
-            if (away - circle.radius - halfDiagonal > reach)
+            const QPointF off = centre - circle.centre;
+            const double away = dot(off, off);
+            if (!isWithin(away, reach + circle.radius + halfDiagonal))
                 continue;
-            if (away + circle.radius + halfDiagonal <= cover) {
+            if (isWithin(away, cover - circle.radius - halfDiagonal)) {
                 covering.push_back(k);
                 continue;
             }
@@ -118,10 +120,10 @@ private:
                 reaching.push_back(k);
                 continue;
             }
-            const double exact = lineDistance(centre, m_lines[k]);
-            if (exact - halfDiagonal > reach)
+            const double exact = squaredLineDistance(centre, m_lines[k]);
+            if (!isWithin(exact, reach + halfDiagonal))
                 continue;
-            if (exact + halfDiagonal <= cover) {
+            if (isWithin(exact, cover - halfDiagonal)) {
                 covering.push_back(k);
                 continue;
             }
