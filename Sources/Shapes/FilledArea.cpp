@@ -122,15 +122,16 @@ public:
     // How many pairs of edges share a cell, found without testing any: no fewer than the crossings. None past the
     // limit.
     std::optional<qint64> sharedPairs(qint64 limit) {
-        if (!isWithin(limit, 16, limit, false))
+        if (!isWithin(limit, 16, limit, limit))
             return std::nullopt;
         return m_shared;
     }
 
     // Past `visitsPerEdge` cells for each edge and as many as the budget, long edges pass through so many cells that
     // they are judged to cross too often; so are edges of which more than `pairLimit` pairs share a cell, untested.
+    // Edges of which no more than `untestedPairs` pairs share a cell are judged within it untested.
     bool isWithin(qint64 budget, qint64 visitsPerEdge = 16, qint64 pairLimit = std::numeric_limits<qint64>::max(),
-                  bool testing = true) {
+                  qint64 untestedPairs = -1) {
         if (m_edges == 0)
             return true;
         if (m_reach > 0)
@@ -150,7 +151,7 @@ public:
                     return false;
             }
         }
-        return m_reach > 0 || countCrossings(budget, pairLimit, testing);
+        return m_reach > 0 || countCrossings(budget, pairLimit, untestedPairs);
     }
 
 private:
@@ -266,7 +267,7 @@ private:
 
     // Tests each pair of edges that share a cell, up to a number of tests a few times the budget and the edges. The
     // visits are put in order of their cells by counting, in time linear in them and the cells.
-    bool countCrossings(qint64 budget, qint64 pairLimit, bool testing) {
+    bool countCrossings(qint64 budget, qint64 pairLimit, qint64 untestedPairs) {
         const std::size_t cells = std::size_t(m_columns) * std::size_t(m_rows);
         std::vector<std::size_t> cellStart(cells + 1, 0);
         for (const Visit &visit : m_visits)
@@ -284,7 +285,7 @@ private:
         }
         if (m_shared > pairLimit)
             return false;
-        if (!testing)
+        if (m_shared <= untestedPairs)
             return true;
         qint64 testsLeft = 16 * (budget + m_edges);
         for (std::size_t c = 0; c < cells; ++c) {
@@ -479,6 +480,9 @@ std::optional<Path> united(const QList<Path> &areas) {
     // uniting at once could save, and two by two is taken untested: a long hand-drawn pen path's outline shares two
     // to four times that many, a stroke far wider than its path ten times and more.
     constexpr qint64 pairsPerCrossingAtOnce = 6;
+    // Where no more than a few times that many pairs share a cell, they cannot cross so often that uniting at once
+    // costs much more, nor past the budget: they are united at once untested.
+    constexpr qint64 pairsPerCrossingUntested = 3;
     QList<QList<Polyline>> lines;
     lines.reserve(areas.size());
     for (const Path &area : areas)
@@ -498,7 +502,8 @@ std::optional<Path> united(const QList<Path> &areas) {
             edges += qint64(contour.size());
     }
     const qint64 atOnce = std::max(crossingsAtOnce, crossingsPerEdgeAtOnce * edges);
-    if (CrossingCount(all, 0).isWithin(atOnce, 2, pairsPerCrossingAtOnce * atOnce))
+    if (CrossingCount(all, 0).isWithin(atOnce, 2, pairsPerCrossingAtOnce * atOnce,
+                                       std::min(pairsPerCrossingUntested * atOnce, crossingBudget)))
         return grid.path(united(all));
     // Each area united alone, then neighbours two by two, all within one budget. Counting the crossings costs about
     // as much as the union, so each union is charged the pairs of edges that share a cell, no fewer, until those
