@@ -2,6 +2,8 @@
 
 #include "Shapes/PlaneVector.h"
 
+#include <QRectF>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
