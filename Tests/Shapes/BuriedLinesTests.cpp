@@ -1,13 +1,16 @@
 #include "Shapes/BuriedLines.h"
 
+#include <QRectF>
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
 #include <random>
-#include <sstream>
 
 namespace vorla {
 namespace {
