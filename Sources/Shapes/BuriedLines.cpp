@@ -57,9 +57,15 @@ public:
     }
 
     QList<bool> buried() {
-        QRectF box;
-        for (const QList<QPointF> &line : m_lines)
-            box |= bounds(line);
+        // Bounds of every point: QRectF's union would pass over the empty bounds of a line of one point.
+        QPointF low = m_lines.front().front();
+        QPointF high = low;
+        for (const QList<QPointF> &line : m_lines) {
+            const QRectF lineBox = bounds(line);
+            low = {std::min(low.x(), lineBox.left()), std::min(low.y(), lineBox.top())};
+            high = {std::max(high.x(), lineBox.right()), std::max(high.y(), lineBox.bottom())};
+        }
+        const QRectF box(low, high);
         // The finest cells are a 128th of the lines' extent, and no more than a few thousand along the union's edge.
         const double extent = std::max(box.width(), box.height());
         const double reach = *std::ranges::max_element(m_reach);

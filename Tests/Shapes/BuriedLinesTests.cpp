@@ -127,6 +127,13 @@ TEST(BuriedLines, KeepsEveryLineThatReachesTheEdgeAndBuriesTheRest) {
     EXPECT_EQ(buried, expected);
 }
 
+// Lines of one point, or of points all alike, stand for discs: one beyond the others is kept, one inside them buried.
+TEST(BuriedLines, JudgesLinesOfOnePointAsDiscs) {
+    const QList<QList<QPointF>> lines{
+        {QPointF(0, 0), QPointF(100, 0)}, {QPointF(400, 0)}, {QPointF(50, 0), QPointF(50, 0)}};
+    EXPECT_EQ(buriedLines(lines, {60, 60, 10}, {60, 60, 10}), QList<bool>({false, false, true}));
+}
+
 TEST(BuriedLines, BuriesNoneWhereTheyAreNarrowOrTheInputIsUnsound) {
     const QList<QList<QPointF>> apart{{QPointF(0, 0), QPointF(10, 0)}, {QPointF(0, 40), QPointF(10, 40)}};
     EXPECT_EQ(buriedLines(apart, {5, 5}, {5.1, 5.1}), QList<bool>({false, false}));
