@@ -84,6 +84,8 @@ public:
             for (int column = 0; column < columns; ++column)
                 visit(corner + QPointF((column + 0.5) * coarse, (row + 0.5) * coarse), coarse, all);
         }
+        if (m_visitsLeft < 0)
+            return QList<bool>(m_lines.size(), false);
         keepCovers();
         QList<bool> result(m_lines.size());
         for (qsizetype k = 0; k < result.size(); ++k)
@@ -108,6 +110,8 @@ private:
     }
 
     void visit(QPointF centre, double side, const std::vector<int> &candidates) {
+        if (--m_visitsLeft < 0)
+            return;
         const double halfDiagonal = side * std::numbers::sqrt2 / 2;
         std::vector<int> reaching;
         std::vector<int> covering;
@@ -176,6 +180,9 @@ private:
     const QList<double> &m_cover;
     const QList<double> &m_reach;
     double m_finest = 1;
+    // Lines that cover little of what they reach leave every cell they reach to be judged at the finest size: past
+    // this many cells, none is buried.
+    qint64 m_visitsLeft = 65536;
     std::vector<Circle> m_circles;
     std::vector<bool> m_kept;
     std::vector<std::vector<int>> m_covers;

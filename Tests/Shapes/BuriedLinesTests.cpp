@@ -156,6 +156,11 @@ TEST(BuriedLines, BuriesNoneWhereTheyAreNarrowOrTheInputIsUnsound) {
     };
     for (const auto &c : unsound)
         EXPECT_EQ(buriedLines(c.lines, c.cover, c.reach), QList<bool>(c.lines.size(), false)) << c.name;
+    // Lines that cover nothing of what they reach bury none.
+    QList<QList<QPointF>> bare;
+    for (int k = 0; k < 64; ++k)
+        bare.append({QPointF(k % 8, k / 8), QPointF(k % 8 + 1, k / 8)});
+    EXPECT_EQ(buriedLines(bare, QList<double>(64, 0), QList<double>(64, 5000)), QList<bool>(64, false));
     // The same lines, sound, do bury the short one, which reaches nowhere near the long one's edge.
     EXPECT_EQ(buriedLines(nested, {50, 80}, {50, 80}), QList<bool>({true, false}));
 }
