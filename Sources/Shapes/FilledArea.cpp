@@ -476,13 +476,12 @@ std::optional<Path> united(const QList<Path> &areas) {
     // again at every step: past a few crossings for each edge, and some thousands in all, two by two costs less.
     constexpr qint64 crossingsAtOnce = 20000;
     constexpr qint64 crossingsPerEdgeAtOnce = 4;
-    // Where more than a few times that many pairs of edges share a cell, counting their crossings costs more than
-    // uniting at once could save, and two by two is taken untested: a long hand-drawn pen path's outline shares two
-    // to four times that many, a stroke far wider than its path ten times and more.
+    // Counting the crossings costs about as much as uniting at once, and where they are near that many, far more
+    // than choosing wrongly: the choice is made by the pairs of edges that share a cell, which cross no more often.
+    // Where there are more than a few times that many, two by two is taken; where there are no more and no more than
+    // the budget, at once; only in between are the crossings counted. A long hand-drawn pen path's outline shares two
+    // to four times that many pairs, a stroke far wider than its path ten times and more.
     constexpr qint64 pairsPerCrossingAtOnce = 6;
-    // Where no more than a few times that many pairs share a cell, they cannot cross so often that uniting at once
-    // costs much more, nor past the budget: they are united at once untested.
-    constexpr qint64 pairsPerCrossingUntested = 3;
     QList<QList<Polyline>> lines;
     lines.reserve(areas.size());
     for (const Path &area : areas)
@@ -503,7 +502,7 @@ std::optional<Path> united(const QList<Path> &areas) {
     }
     const qint64 atOnce = std::max(crossingsAtOnce, crossingsPerEdgeAtOnce * edges);
     if (CrossingCount(all, 0).isWithin(atOnce, 2, pairsPerCrossingAtOnce * atOnce,
-                                       std::min(pairsPerCrossingUntested * atOnce, crossingBudget)))
+                                       std::min(pairsPerCrossingAtOnce * atOnce, crossingBudget)))
         return grid.path(united(all));
     // Each area united alone, then neighbours two by two, all within one budget. Counting the crossings costs about
     // as much as the union, so each union is charged the pairs of edges that share a cell, no fewer, until those
