@@ -3,11 +3,12 @@
 // rectangle and ellipse presets' strokes, an inside stroke narrower than the rectangle's corners and outside strokes
 // cost no more than twice Qt's, and an inside stroke past the rectangle's middle costs what the shape's fill does.
 // Hand-drawn pen paths fold where a curve leaves a corner point, which Qt's stroker draws as crossed lines, so they are
-// drawn from their thinned and normalized outlines, at one and a half to five times the cost of Qt's; under strokes far
-// wider than the path, whose outlines cross themselves hundreds of thousands of times, at less than half of it, as
-// only the stretches of the path near the stroke's edge are outlined. The outliner's own cost is timed over 100 to
-// 10,000 pen points, with and without a width profile, and shapes whose strokes reach far past them are drawn beside
-// their own SVG, which the library draws wrongly.
+// drawn from their thinned and normalized outlines: under the presets' stroke at one and a half to five times the
+// cost of Qt's, under strokes a tenth or a fifth as wide as the path at one and a half times at most, and under
+// strokes far wider than the path, whose outlines cross themselves hundreds of thousands of times, at less than half
+// of it, as only the stretches of the path near the stroke's edge are outlined. The outliner's own cost is timed over
+// 100 to 10,000 pen points, with and without a width profile, and shapes whose strokes reach far past them are drawn
+// beside their own SVG, which the library draws wrongly.
 #include "IconFormat/JSONParser.h"
 #include "Platform/Path.h"
 #include "Platform/Raster.h"
@@ -87,8 +88,8 @@ BENCHMARK(outlineAtConstantWidth)->Arg(100)->Arg(500)->Arg(1000)->Arg(10000)->Un
 
 // A stroke as the user sets it: the rectangle and ellipse presets and pen paths with the presets' stroke of 24
 // in the centre, the rectangle with inside strokes from narrower than its corners to far past its middle, and the
-// longest pen path a shape holds under strokes far wider than it, of constant width and tapered. A shape holds at
-// most 1000 pen points, so the longest pen path is a centre line alone.
+// longest pen path a shape holds under strokes far wider than it and from a tenth to four tenths as wide as it, of
+// constant width and tapered. A shape holds at most 1000 pen points, so the longest pen path is a centre line alone.
 struct StrokeCase {
     const char *name;
     Path centreLine;
@@ -153,11 +154,19 @@ StrokeCase strokeCase(int index) {
         return pen("pen path 1000 points, tapered 1000", 1000, wide(1000, WidthProfile::Preset::taper));
     case 13:
         return shapeCase("rectangle, outside 24", stroked(rectangle, 24, Position::outside));
-    default:
+    case 14:
         return shapeCase("rectangle, outside 200", stroked(rectangle, 200, Position::outside));
+    case 15:
+        return pen("pen path 1000 points, 100", 1000, wide(100));
+    case 16:
+        return pen("pen path 1000 points, 200", 1000, wide(200));
+    case 17:
+        return pen("pen path 1000 points, 400", 1000, wide(400));
+    default:
+        return pen("pen path 1000 points, tapered 200", 1000, wide(200, WidthProfile::Preset::taper));
     }
 }
-constexpr int strokeCaseCount = 15;
+constexpr int strokeCaseCount = 19;
 
 // Inside and outside strokes are drawn twice as wide, the half on the wrong side clipped or masked away.
 double drawnWidth(const StrokeCase &c) {
