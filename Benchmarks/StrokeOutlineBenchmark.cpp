@@ -4,9 +4,9 @@
 // cost no more than twice Qt's, and an inside stroke past the rectangle's middle costs what the shape's fill does.
 // Hand-drawn pen paths fold where a curve leaves a corner point, which Qt's stroker draws as crossed lines, so they are
 // drawn from their thinned and normalized outlines: under the presets' stroke at one and a half to five times the
-// cost of Qt's, under strokes a tenth or a fifth as wide as the path at one and a half times at most, and under
-// strokes far wider than the path, whose outlines cross themselves hundreds of thousands of times, at less than half
-// of it, as only the stretches of the path near the stroke's edge are outlined. The outliner's own cost is timed over
+// cost of Qt's, under strokes a tenth to four tenths as wide as the path at less than twice, and under strokes far
+// wider than the path, whose outlines cross themselves hundreds of thousands of times, at less than half of it, as
+// only the stretches of the path near the stroke's edge are outlined. The outliner's own cost is timed over
 // 100 to 10,000 pen points, with and without a width profile, and shapes whose strokes reach far past them are drawn
 // beside their own SVG, which the library draws wrongly.
 #include "IconFormat/JSONParser.h"
