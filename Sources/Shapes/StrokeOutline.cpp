@@ -176,6 +176,19 @@ public:
         return folding;
     }
 
+    // The largest turn at a vertex whose outer side is joined by its miter point alone, which reaches past the half
+    // width by the factor 1 / cos(turn / 2); 0 where every turn is joined by an arc.
+    double miterTurn() const {
+        double largest = 0;
+        for (qsizetype k = m_line.isClosed ? 0 : 1; k + 1 < m_line.points.size(); ++k) {
+            const bool rounded = !m_rounded.isEmpty() && m_rounded[k];
+            const double turn = std::abs(m_turnAngles[k]);
+            if (!m_line.isCorner[k] && !rounded && turn <= smoothBend)
+                largest = std::max(largest, turn);
+        }
+        return largest;
+    }
+
     // Appends the outline to the path. Gives, for each point, whether a side folded over itself there.
     QList<bool> addTo(Path &path) const {
         QList<bool> folds(m_line.points.size(), false);
@@ -535,49 +548,40 @@ std::optional<QList<StrokedLine>> unburied(const QList<StrokedLine> &lines, doub
     struct Stretch {
         qsizetype line;
         qsizetype first;
-        qsizetype last;
+        qsizetype count;
     };
+    QList<Stretch> stretches;
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+        const qsizetype n = lines[k].line.points.size();
+        for (qsizetype first = 0; first + 1 < n; first += stretchPoints - 1)
+            stretches.append({k, first, std::min(stretchPoints, n - first)});
+    }
     // Worth judging where the stroke is on average eight times as wide as its stretches are long.
     double spans = 0;
     double widths = 0;
-    qsizetype stretchCount = 0;
-    for (const StrokedLine &stroked : lines) {
-        const QList<QPointF> &p = stroked.line.points;
-        for (qsizetype first = 0; first + 1 < p.size(); first += stretchPoints - 1) {
-            const qsizetype last = std::min(first + stretchPoints - 1, p.size() - 1);
-            spans += distance(p[first], p[last]) / 2;
-            widths += std::max(stroked.halfWidths[first], stroked.halfWidths[last]);
-            ++stretchCount;
-        }
+    for (const Stretch &stretch : stretches) {
+        const StrokedLine &stroked = lines[stretch.line];
+        const qsizetype last = stretch.first + stretch.count - 1;
+        spans += distance(stroked.line.points[stretch.first], stroked.line.points[last]) / 2;
+        widths += std::max(stroked.halfWidths[stretch.first], stroked.halfWidths[last]);
     }
-    if (stretchCount < 2 || widths < 8 * spans)
+    if (stretches.size() < 2 || widths < 8 * spans)
         return std::nullopt;
-    QList<Stretch> stretches;
     QList<QList<QPointF>> stretchLines;
     QList<double> narrowest;
     QList<double> widest;
+    for (const Stretch &stretch : stretches) {
+        const StrokedLine &stroked = lines[stretch.line];
+        const auto [least, most] = std::ranges::minmax(stroked.halfWidths.mid(stretch.first, stretch.count));
+        stretchLines.append(stroked.line.points.mid(stretch.first, stretch.count));
+        narrowest.append(std::max(least - tolerance, 0.0));
+        widest.append(most);
+    }
     double miterTurn = 0;
-    for (qsizetype k = 0; k < lines.size(); ++k) {
-        const StrokedLine &stroked = lines[k];
-        const QList<QPointF> &p = stroked.line.points;
-        const qsizetype n = p.size();
-        for (qsizetype v = 1; v + 1 < n; ++v) {
-            if (stroked.line.isCorner[v] || (!stroked.rounded.isEmpty() && stroked.rounded[v]))
-                continue;
-            const QPointF in = direction(p[v - 1], p[v]);
-            const QPointF out = direction(p[v], p[v + 1]);
-            const double turn = std::abs(std::atan2(cross(in, out), dot(in, out)));
-            if (turn <= smoothBend)
-                miterTurn = std::max(miterTurn, turn);
-        }
-        for (qsizetype first = 0; first + 1 < n; first += stretchPoints - 1) {
-            const qsizetype last = std::min(first + stretchPoints - 1, n - 1);
-            const auto [least, most] = std::ranges::minmax(stroked.halfWidths.mid(first, last - first + 1));
-            stretches.append({k, first, last});
-            stretchLines.append(p.mid(first, last - first + 1));
-            narrowest.append(std::max(least - tolerance, 0.0));
-            widest.append(most);
-        }
+    for (const StrokedLine &stroked : lines) {
+        miterTurn =
+            std::max(miterTurn,
+                     Outliner(stroked.line, stroked.halfWidths, Cap::round, Join::round, stroked.rounded).miterTurn());
     }
     const double reachPerWidth = std::max(1 / std::cos(miterTurn / 2), 1 + cubicBulge);
     for (double &width : widest)
@@ -597,7 +601,7 @@ std::optional<QList<StrokedLine>> unburied(const QList<StrokedLine> &lines, doub
             ++end;
         const StrokedLine &stroked = lines[start.line];
         const qsizetype first = start.first;
-        const qsizetype count = stretches[end].last - first + 1;
+        const qsizetype count = stretches[end].first + stretches[end].count - first;
         StrokedLine piece;
         piece.line.points = stroked.line.points.mid(first, count);
         piece.line.isCorner = stroked.line.isCorner.mid(first, count);
