@@ -47,25 +47,23 @@ class Cover {
 public:
     Cover(const QList<QList<QPointF>> &lines, const QList<double> &coverRadii, const QList<double> &reachRadii)
         : m_lines(lines), m_cover(coverRadii), m_reach(reachRadii), m_kept(std::size_t(lines.size()), false) {
+        // The bounds of every point: QRectF's union would pass over the empty bounds of a line of one point.
+        QPointF low = lines.front().front();
+        QPointF high = low;
         for (const QList<QPointF> &line : lines) {
             const QRectF box = bounds(line);
             double radius = 0;
             for (const QPointF point : line)
                 radius = std::max(radius, dot(point - box.center(), point - box.center()));
             m_circles.push_back({box.center(), std::sqrt(radius)});
+            low = {std::min(low.x(), box.left()), std::min(low.y(), box.top())};
+            high = {std::max(high.x(), box.right()), std::max(high.y(), box.bottom())};
         }
+        m_box = QRectF(low, high);
     }
 
     QList<bool> buried() {
-        // Bounds of every point: QRectF's union would pass over the empty bounds of a line of one point.
-        QPointF low = m_lines.front().front();
-        QPointF high = low;
-        for (const QList<QPointF> &line : m_lines) {
-            const QRectF lineBox = bounds(line);
-            low = {std::min(low.x(), lineBox.left()), std::min(low.y(), lineBox.top())};
-            high = {std::max(high.x(), lineBox.right()), std::max(high.y(), lineBox.bottom())};
-        }
-        const QRectF box(low, high);
+        const QRectF &box = m_box;
         // The finest cells are a 128th of the lines' extent, and no more than a few thousand along the union's edge.
         const double extent = std::max(box.width(), box.height());
         const double reach = *std::ranges::max_element(m_reach);
@@ -184,6 +182,7 @@ private:
     // this many cells, none is buried.
     qint64 m_visitsLeft = 65536;
     std::vector<Circle> m_circles;
+    QRectF m_box;
     std::vector<bool> m_kept;
     std::vector<std::vector<int>> m_covers;
 };
