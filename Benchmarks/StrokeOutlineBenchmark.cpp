@@ -6,9 +6,11 @@
 // drawn from their thinned and normalized outlines: under the presets' stroke at one and a half to five times the
 // cost of Qt's, under strokes a tenth to four tenths as wide as the path at less than twice, and under strokes far
 // wider than the path, whose outlines cross themselves hundreds of thousands of times, at less than half of it, as
-// only the stretches of the path near the stroke's edge are outlined. The outliner's own cost is timed over
-// 100 to 10,000 pen points, with and without a width profile, and shapes whose strokes reach far past them are drawn
-// beside their own SVG, which the library draws wrongly.
+// only the stretches of the path near the stroke's edge are outlined. These are timed as a drag of the width handle
+// draws each frame, at a new width; drawn again with the same geometry, as a change of paint, appearance or zoom
+// draws it, each stroke a shape holds costs what its outline's fill does, within 8 ms at every width. The outliner's
+// own cost is timed over 100 to 10,000 pen points, with and without a width profile, and shapes whose strokes reach
+// far past them are drawn beside their own SVG, which the library draws wrongly.
 #include "IconFormat/JSONParser.h"
 #include "Platform/Path.h"
 #include "Platform/Raster.h"
@@ -17,6 +19,7 @@
 #include "Shapes/ShapeArtwork.h"
 #include "Shapes/StrokeArea.h"
 #include "Shapes/StrokeOutline.h"
+#include "Shapes/StrokeOutlineCache.h"
 #include "Shapes/WidthProfile.h"
 
 #include <QGuiApplication>
@@ -28,6 +31,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -65,11 +69,29 @@ constexpr double strokeWidth = 12;
 constexpr double tolerance = 0.05;
 constexpr int pixels = 1024;
 
+// Outlines are kept for strokes drawn again with the same geometry, so work that must be done afresh is timed as a
+// drag of the width handle makes it: each time at another width, a millionth narrower than the last, over more
+// widths than are kept. The drag goes on from one run of a benchmark to the next, which would otherwise find the
+// widths of its first steps kept from the run before.
+constexpr int draggedWidths = 4 * StrokeOutlineCache::capacity;
+
+int nextDragStep() {
+    static int step = 0;
+    step = (step + 1) % draggedWidths;
+    return step;
+}
+
+double dragged(double width, int step) {
+    return width * (1 - 1e-6 * step);
+}
+
 void outlineWithProfile(benchmark::State &state) {
     const Path centreLine = penPath(int(state.range(0)));
     const std::optional<WidthProfile> profile = WidthProfile::Preset(WidthProfile::Preset::eye).profile();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(strokeOutline(centreLine, strokeWidth, profile, Cap::round, Join::round, tolerance));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(strokeOutline(centreLine, dragged(strokeWidth, nextDragStep()), profile, Cap::round,
+                                               Join::round, tolerance));
+    }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(outlineWithProfile)->Arg(100)->Arg(500)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
@@ -77,8 +99,8 @@ BENCHMARK(outlineWithProfile)->Arg(100)->Arg(500)->Arg(1000)->Arg(10000)->Unit(b
 void outlineAtConstantWidth(benchmark::State &state) {
     const Path centreLine = penPath(int(state.range(0)));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            strokeOutline(centreLine, strokeWidth, std::nullopt, Cap::round, Join::round, tolerance));
+        benchmark::DoNotOptimize(strokeOutline(centreLine, dragged(strokeWidth, nextDragStep()), std::nullopt,
+                                               Cap::round, Join::round, tolerance));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -232,11 +254,33 @@ QImage filled(const StrokeCase &c, const QPainterPath &area) {
     return image;
 }
 
-// Times a case's work: `prepare` makes it once from the case, outside the timing.
+// The case at the step's width of a drag.
+StrokeCase dragged(StrokeCase c, int step) {
+    c.stroke.width = dragged(c.stroke.width, step);
+    if (c.shape)
+        c.shape->stroke.width = c.stroke.width;
+    return c;
+}
+
+// Times a case's work as a drag of its width makes it afresh: `prepare` makes the work of each width from the case,
+// outside the timing.
 template <class Prepare> void timed(benchmark::State &state, const Prepare &prepare) {
     const StrokeCase c = strokeCase(int(state.range(0)));
     state.SetLabel(c.name);
+    std::vector<decltype(prepare(c))> work;
+    for (int step = 0; step < draggedWidths; ++step)
+        work.push_back(prepare(dragged(c, step)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(work[std::size_t(nextDragStep())]());
+}
+
+// Times a case's work done again, as a change of paint, appearance or zoom draws a stroke again: once before the
+// timing, then over and over.
+template <class Prepare> void timedAgain(benchmark::State &state, const Prepare &prepare) {
+    const StrokeCase c = strokeCase(int(state.range(0)));
+    state.SetLabel(c.name);
     const auto work = prepare(c);
+    benchmark::DoNotOptimize(work());
     for (auto _ : state)
         benchmark::DoNotOptimize(work());
 }
@@ -284,11 +328,15 @@ void strokeDrawn(benchmark::State &state) {
 void qtStrokerDrawn(benchmark::State &state) {
     timed(state, qtStrokeDrawn);
 }
+void strokeDrawnAgain(benchmark::State &state) {
+    timedAgain(state, drawn);
+}
 BENCHMARK(strokeGeometry)->DenseRange(0, strokeCaseCount - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(strokeAreaGeometry)->DenseRange(0, strokeCaseCount - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(qtStrokerGeometry)->DenseRange(0, strokeCaseCount - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(strokeDrawn)->DenseRange(0, strokeCaseCount - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(qtStrokerDrawn)->DenseRange(0, strokeCaseCount - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(strokeDrawnAgain)->DenseRange(0, strokeCaseCount - 1)->Unit(benchmark::kMillisecond);
 
 // ---- Shapes whose strokes reach far past them: a ring stroked 10000 wide, a profiled ring outside 1000 wide and a
 // rectangle inside 10000 wide, drawn as their layers are and from their own SVG.
@@ -307,9 +355,15 @@ ParametricShape wideStroke(int index) {
 }
 
 void drawWideStrokeOutlined(benchmark::State &state) {
-    const ParametricShape shape = wideStroke(int(state.range(0)));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(Raster::image(ShapeArtwork::drawn(shape), QSize(pixels, pixels)));
+    std::vector<ParametricShape> shapes;
+    for (int step = 0; step < draggedWidths; ++step) {
+        shapes.push_back(wideStroke(int(state.range(0))));
+        shapes.back().stroke.width = dragged(shapes.back().stroke.width, step);
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            Raster::image(ShapeArtwork::drawn(shapes[std::size_t(nextDragStep())]), QSize(pixels, pixels)));
+    }
 }
 BENCHMARK(drawWideStrokeOutlined)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 

@@ -5,6 +5,7 @@
 #include "Shapes/FilledArea.h"
 #include "Shapes/PlaneVector.h"
 #include "Shapes/Polyline.h"
+#include "Shapes/StrokeOutlineCache.h"
 #include "Shapes/WidthProfile.h"
 
 #include <algorithm>
@@ -644,10 +645,8 @@ std::optional<Path> nearLines(const Path &path, const WidenedLine &centreLine, J
     return FilledArea::nearLines(path, halfWidth);
 }
 
-} // namespace
-
-Path strokeOutline(const Path &path, double width, const std::optional<WidthProfile> &profile, Cap cap, Join join,
-                   double tolerance) {
+Path outlined(const Path &path, double width, const std::optional<WidthProfile> &profile, Cap cap, Join join,
+              double tolerance) {
     const std::optional<WidenedLine> centreLine = widened(path, width, profile, tolerance);
     if (!centreLine)
         return Path();
@@ -701,8 +700,8 @@ Path strokeOutline(const Path &path, double width, const std::optional<WidthProf
     return asBuilt();
 }
 
-bool strokeFolds(const Path &path, double width, const std::optional<WidthProfile> &profile, Cap cap, Join join,
-                 double tolerance) {
+bool folds(const Path &path, double width, const std::optional<WidthProfile> &profile, Cap cap, Join join,
+           double tolerance) {
     const std::optional<WidenedLine> centreLine = widened(path, width, profile, tolerance);
     if (!centreLine)
         return false;
@@ -711,6 +710,28 @@ bool strokeFolds(const Path &path, double width, const std::optional<WidthProfil
             return true;
     }
     return false;
+}
+
+} // namespace
+
+Path strokeOutline(const Path &path, double width, const std::optional<WidthProfile> &profile, Cap cap, Join join,
+                   double tolerance) {
+    const StrokeOutlineCache::Key key{width, cap, join, tolerance, profile, path};
+    if (std::optional<Path> kept = StrokeOutlineCache::shared().outline(key))
+        return *std::move(kept);
+    Path outline = outlined(path, width, profile, cap, join, tolerance);
+    StrokeOutlineCache::shared().keepOutline(key, outline);
+    return outline;
+}
+
+bool strokeFolds(const Path &path, double width, const std::optional<WidthProfile> &profile, Cap cap, Join join,
+                 double tolerance) {
+    const StrokeOutlineCache::Key key{width, cap, join, tolerance, profile, path};
+    if (const std::optional<bool> kept = StrokeOutlineCache::shared().folds(key))
+        return *kept;
+    const bool folding = folds(path, width, profile, cap, join, tolerance);
+    StrokeOutlineCache::shared().keepFolds(key, folding);
+    return folding;
 }
 
 } // namespace vorla

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTransform>
 
 #include <gtest/gtest.h>
 
@@ -425,6 +426,50 @@ TEST(StrokeOutline, LongHandDrawnPathsAreNormalized) {
         EXPECT_EQ(rasterized(outline, Qt::WindingFill, size, origin),
                   rasterized(outline, Qt::OddEvenFill, size, origin));
     }
+}
+
+// Outlines are kept for strokes outlined again, as whether they fold is: a stroke that differs from one outlined
+// before in any one of what makes it is outlined afresh, never given what was kept for the other.
+TEST(StrokeOutline, AStrokeDifferingInAnyPartIsOutlinedAfresh) {
+    struct Stroke {
+        const char *name;
+        Path centreLine;
+        double width;
+        std::optional<WidthProfile> profile;
+        Cap cap;
+        Join join;
+        double tolerance;
+
+        Path outline() const { return strokeOutline(centreLine, width, profile, cap, join, tolerance); }
+        bool folds() const { return strokeFolds(centreLine, width, profile, cap, join, tolerance); }
+    };
+    const Path centreLine = handDrawnPath(200);
+    const Stroke stroke{"", centreLine, 40, std::nullopt, Cap::round, Join::round, tolerance};
+    const Path outline = stroke.outline();
+    ASSERT_TRUE(stroke.folds());
+    const Stroke others[] = {
+        {"wider", centreLine, 41, std::nullopt, Cap::round, Join::round, tolerance},
+        {"tapered", centreLine, 40, Preset(Preset::taper).profile(), Cap::round, Join::round, tolerance},
+        {"with square ends", centreLine, 40, std::nullopt, Cap::square, Join::round, tolerance},
+        {"mitred", centreLine, 40, std::nullopt, Cap::round, Join::miter, tolerance},
+        {"flattened more coarsely", centreLine, 40, std::nullopt, Cap::round, Join::round, 10 * tolerance},
+        {"along a moved line", centreLine.transformed(QTransform::fromTranslate(0.01, 0)), 40, std::nullopt, Cap::round,
+         Join::round, tolerance},
+    };
+    for (const Stroke &other : others) {
+        SCOPED_TRACE(other.name);
+        EXPECT_NE(other.outline(), outline);
+    }
+    // A U-turn of a radius about 5 folds under a stroke of 40, not under one of 2, and a gentle bend does not.
+    Path uTurn;
+    uTurn.moveTo({0, 0});
+    uTurn.cubicTo({10, 0}, {10, 10}, {0, 10});
+    Path gentle;
+    gentle.moveTo({0, 0});
+    gentle.cubicTo({300, 0}, {600, 100}, {900, 300});
+    EXPECT_TRUE((Stroke{"", uTurn, 40, std::nullopt, Cap::round, Join::round, tolerance}.folds()));
+    EXPECT_FALSE((Stroke{"", uTurn, 2, std::nullopt, Cap::round, Join::round, tolerance}.folds()));
+    EXPECT_FALSE((Stroke{"", gentle, 40, std::nullopt, Cap::round, Join::round, tolerance}.folds()));
 }
 
 // A stroke whose width swells and narrows fast where a tight bend runs into a corner: the folding stretch is thinned
