@@ -5,8 +5,9 @@
 namespace vorla {
 
 StrokeOutlineCache &StrokeOutlineCache::shared() {
-    static StrokeOutlineCache cache;
-    return cache;
+    // Never destroyed: a worker thread may still draw a stroke while the program's statics go.
+    static auto *const cache = new StrokeOutlineCache;
+    return *cache;
 }
 
 std::optional<Path> StrokeOutlineCache::outline(const Key &key) {
