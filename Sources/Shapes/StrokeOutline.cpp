@@ -93,7 +93,7 @@ public:
             const double a0 = arc.start + j * step;
             const double a1 = a0 + step;
             m_path.cubicTo(arc.at(a0) + k * QPointF(-std::sin(a0), std::cos(a0)),
-                          arc.at(a1) + k * QPointF(std::sin(a1), -std::cos(a1)), arc.at(a1));
+                           arc.at(a1) + k * QPointF(std::sin(a1), -std::cos(a1)), arc.at(a1));
         }
     }
 
@@ -645,43 +645,46 @@ std::optional<Path> nearLines(const Path &path, const WidenedLine &centreLine, J
     return FilledArea::nearLines(path, halfWidth);
 }
 
-Path outlined(const Path &path, double width, const std::optional<WidthProfile> &profile, Cap cap, Join join,
-              double tolerance) {
-    const std::optional<WidenedLine> centreLine = widened(path, width, profile, tolerance);
-    if (!centreLine)
-        return Path();
-    if (!varies(profile)) {
-        if (std::optional<Path> area = nearLines(path, *centreLine, join, tolerance))
-            return *std::move(area);
-    }
+// For each line of the centre line, whether a side folds at each of its points.
+QList<QList<bool>> foldingPoints(const WidenedLine &centreLine, Cap cap, Join join) {
+    QList<QList<bool>> folding;
+    folding.reserve(centreLine.lines.size());
+    for (qsizetype k = 0; k < centreLine.lines.size(); ++k)
+        folding.append(Outliner(centreLine.lines[k], centreLine.halfWidths[k], cap, join).foldingPoints());
+    return folding;
+}
+
+bool foldsAnywhere(const QList<QList<bool>> &folding) {
+    return std::ranges::any_of(folding, [](const QList<bool> &line) { return line.contains(true); });
+}
+
+// The outline of a flattened centre line whose folding points are known, where it is not the area near its lines.
+Path outlinedFolding(const WidenedLine &centreLine, const QList<QList<bool>> &folding,
+                     const std::optional<WidthProfile> &profile, Cap cap, Join join, double tolerance) {
     // The outline as built, when it does not fold or its union is past the crossing budget. Each side takes one
     // element per point, and three where it folds over itself; joins, caps and closes add a few. Hand-drawn strokes
     // need about three per point, and growing past the reserve would copy them all.
     const auto asBuilt = [&] {
         Path built;
-        built.reserve(4 * centreLine->pointCount + 16 * centreLine->lines.size());
-        for (qsizetype k = 0; k < centreLine->lines.size(); ++k)
-            Outliner(centreLine->lines[k], centreLine->halfWidths[k], cap, join).addTo(built);
+        built.reserve(4 * centreLine.pointCount + 16 * centreLine.lines.size());
+        for (qsizetype k = 0; k < centreLine.lines.size(); ++k)
+            Outliner(centreLine.lines[k], centreLine.halfWidths[k], cap, join).addTo(built);
         return built;
     };
-    QList<QList<bool>> folding;
-    folding.reserve(centreLine->lines.size());
-    for (qsizetype k = 0; k < centreLine->lines.size(); ++k)
-        folding.append(Outliner(centreLine->lines[k], centreLine->halfWidths[k], cap, join).foldingPoints());
-    if (std::ranges::none_of(folding, [](const QList<bool> &line) { return line.contains(true); }))
+    if (!foldsAnywhere(folding))
         return asBuilt();
     // Outlined in runs, with the folding stretches thinned out, and united.
     QList<StrokedLine> stroked;
-    for (qsizetype k = 0; k < centreLine->lines.size(); ++k) {
-        const Polyline &line = centreLine->lines[k];
-        const QList<double> &halfWidths = centreLine->halfWidths[k];
+    for (qsizetype k = 0; k < centreLine.lines.size(); ++k) {
+        const Polyline &line = centreLine.lines[k];
+        const QList<double> &halfWidths = centreLine.halfWidths[k];
         stroked.append(!folding[k].contains(true) ? StrokedLine{line, halfWidths, {}}
                                                   : thinned(line, halfWidths, folding[k], tolerance));
     }
     // Closed lines have no caps; where the width varies, the round caps of the runs of a closed line would join it
     // wider than it joins where it closes.
     const auto allLines = [&](bool closed) {
-        return std::ranges::all_of(centreLine->lines, [&](const Polyline &line) { return line.isClosed == closed; });
+        return std::ranges::all_of(centreLine.lines, [&](const Polyline &line) { return line.isClosed == closed; });
     };
     const bool roundEnds =
         !varies(profile) ? cap == Cap::round || allLines(true) : cap == Cap::round && allLines(false);
@@ -700,38 +703,56 @@ Path outlined(const Path &path, double width, const std::optional<WidthProfile> 
     return asBuilt();
 }
 
-bool folds(const Path &path, double width, const std::optional<WidthProfile> &profile, Cap cap, Join join,
-           double tolerance) {
-    const std::optional<WidenedLine> centreLine = widened(path, width, profile, tolerance);
-    if (!centreLine)
-        return false;
-    for (qsizetype k = 0; k < centreLine->lines.size(); ++k) {
-        if (Outliner(centreLine->lines[k], centreLine->halfWidths[k], cap, join).foldingPoints().contains(true))
-            return true;
+// The outline of a flattened centre line, its folding points found only where they are needed.
+Path outlined(const Path &path, const WidenedLine &centreLine, const std::optional<WidthProfile> &profile, Cap cap,
+              Join join, double tolerance, const std::optional<QList<QList<bool>>> &knownFolding = std::nullopt) {
+    if (!varies(profile)) {
+        if (std::optional<Path> area = nearLines(path, centreLine, join, tolerance))
+            return *std::move(area);
     }
-    return false;
+    return outlinedFolding(centreLine, knownFolding ? *knownFolding : foldingPoints(centreLine, cap, join), profile,
+                           cap, join, tolerance);
+}
+
+// A profile whose every stop is 1 wide draws the stroke as it is without one; a drawing gives a stroke such a profile
+// to have it written as its outline. Taken as none, both share what is kept, and the width is exactly the stroke's.
+std::optional<WidthProfile> effectiveProfile(const std::optional<WidthProfile> &profile) {
+    if (profile && std::ranges::all_of(profile->stops, [](const WidthProfile::Stop &stop) { return stop.width == 1; }))
+        return std::nullopt;
+    return profile;
 }
 
 } // namespace
 
 Path strokeOutline(const Path &path, double width, const std::optional<WidthProfile> &profile, Cap cap, Join join,
                    double tolerance) {
-    const StrokeOutlineCache::Key key{width, cap, join, tolerance, profile, path};
+    const std::optional<WidthProfile> effective = effectiveProfile(profile);
+    const StrokeOutlineCache::Key key{width, cap, join, tolerance, effective, path};
     if (std::optional<Path> kept = StrokeOutlineCache::shared().outline(key))
         return *std::move(kept);
-    Path outline = outlined(path, width, profile, cap, join, tolerance);
+    const std::optional<WidenedLine> centreLine = widened(path, width, effective, tolerance);
+    Path outline = centreLine ? outlined(path, *centreLine, effective, cap, join, tolerance) : Path();
     StrokeOutlineCache::shared().keepOutline(key, outline);
     return outline;
 }
 
 bool strokeFolds(const Path &path, double width, const std::optional<WidthProfile> &profile, Cap cap, Join join,
                  double tolerance) {
-    const StrokeOutlineCache::Key key{width, cap, join, tolerance, profile, path};
+    const std::optional<WidthProfile> effective = effectiveProfile(profile);
+    const StrokeOutlineCache::Key key{width, cap, join, tolerance, effective, path};
     if (const std::optional<bool> kept = StrokeOutlineCache::shared().folds(key))
         return *kept;
-    const bool folding = folds(path, width, profile, cap, join, tolerance);
-    StrokeOutlineCache::shared().keepFolds(key, folding);
-    return folding;
+    const std::optional<WidenedLine> centreLine = widened(path, width, effective, tolerance);
+    const std::optional<QList<QList<bool>>> folding =
+        centreLine ? std::optional(foldingPoints(*centreLine, cap, join)) : std::nullopt;
+    const bool folds = folding && foldsAnywhere(*folding);
+    // A drawing that finds its stroke folds fills the stroke's outline next: it is made now, from the same flattened
+    // line and folds.
+    if (folds)
+        StrokeOutlineCache::shared().keepOutline(key,
+                                                 outlined(path, *centreLine, effective, cap, join, tolerance, folding));
+    StrokeOutlineCache::shared().keepFolds(key, folds);
+    return folds;
 }
 
 } // namespace vorla

@@ -19,14 +19,16 @@ class Path;
 // and ends are round, without the pieces of its centre line buried under the others (BuriedLines.h). A stroke
 // of constant width that reaches every point inside closed lines is, where it can be, their area grown by its half
 // width, at a cost linear in the points. The outlines of the strokes outlined last are kept (StrokeOutlineCache.h):
-// outlining one of them again costs comparing its centre line.
+// outlining one of them again costs comparing its centre line. A profile 1 wide throughout is the stroke without one.
 Path strokeOutline(const Path &centreLine, double width, const std::optional<WidthProfile> &profile,
                    ParametricShape::Stroke::Cap cap, ParametricShape::Stroke::Join join, double tolerance);
 
 // Whether that outline folds: somewhere a side turns along a bend tighter than the stroke, where its offset edges
 // cannot meet and it runs back through the centre line. A stroker that offsets each side alone (Qt's, the SVG
 // library's) draws crossed lines and holes there, and only there: at sharp corners it runs through the centre line
-// too, rightly. Costs time linear in the flattened points, or a lookup for a stroke asked about lately.
+// too, rightly. Costs time linear in the flattened points, or a lookup for a stroke asked about lately; a stroke that
+// folds is outlined at once from the same flattened line and its outline kept, as every drawing that finds it folds
+// fills it next.
 bool strokeFolds(const Path &centreLine, double width, const std::optional<WidthProfile> &profile,
                  ParametricShape::Stroke::Cap cap, ParametricShape::Stroke::Join join, double tolerance);
 

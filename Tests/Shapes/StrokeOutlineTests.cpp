@@ -2,6 +2,7 @@
 
 #include "Platform/Path.h"
 #include "Shapes/PathData.h"
+#include "Shapes/StrokeOutlineCache.h"
 #include "Shapes/WidthProfile.h"
 #include "TextMatching.h"
 
@@ -39,8 +40,7 @@ Path polyline(std::initializer_list<QPointF> points, bool closed = false) {
 
 QString outlineText(const Path &centreLine, double width, Cap cap, Join join,
                     const std::optional<WidthProfile> &profile = std::nullopt) {
-    return outlineData(
-        strokeOutline(centreLine, width, profile, cap, join, tolerance));
+    return outlineData(strokeOutline(centreLine, width, profile, cap, join, tolerance));
 }
 
 // The contours of a path as point lists (end points of every element).
@@ -121,8 +121,7 @@ TEST(OutlineNumberText, WritesEveryElementKind) {
     path.cubicTo({5, 6}, {7, 8}, {9, 10});
     path.quadTo({-1, 0.25}, {0, 0});
     path.closeSubpath();
-    EXPECT_TRUE(
-        test::sameText(outlineData(path), QStringLiteral("M1 2L3 4.5C5 6 7 8 9 10Q-1 0.25 0 0Z")));
+    EXPECT_TRUE(test::sameText(outlineData(path), QStringLiteral("M1 2L3 4.5C5 6 7 8 9 10Q-1 0.25 0 0Z")));
     EXPECT_TRUE(outlineData(Path()).isEmpty());
 }
 
@@ -131,8 +130,7 @@ TEST(StrokeOutline, OfAShapesOwnStroke) {
     shape.kind = ParametricShape::Kind::Line{{0, 0.5}, {1, 0.5}};
     shape.size = {100, 10};
     shape.stroke = {4, Cap::butt, Join::miter, std::nullopt};
-    EXPECT_TRUE(
-        test::sameText(outlineData(shape.strokeOutline()), QStringLiteral("M0 7L100 7L100 3L0 3Z")));
+    EXPECT_TRUE(test::sameText(outlineData(shape.strokeOutline()), QStringLiteral("M0 7L100 7L100 3L0 3Z")));
     EXPECT_TRUE(
         test::sameText(outlineData(shape.strokeOutline(std::nullopt, 2)), QStringLiteral("M0 6L100 6L100 4L0 4Z")));
     EXPECT_TRUE(test::sameText(outlineData(shape.strokeOutline(polyline({{0, 0}, {0, 10}}))),
@@ -178,8 +176,8 @@ TEST(StrokeOutline, ExactOutlines) {
 }
 
 TEST(StrokeOutline, RoundJoinsAreQuarterArcsAtSquareCorners) {
-    const Path outline = strokeOutline(polyline({{0, 0}, {100, 0}, {100, 100}, {0, 100}}, true), 10,
-                                                        std::nullopt, Cap::butt, Join::round, tolerance);
+    const Path outline = strokeOutline(polyline({{0, 0}, {100, 0}, {100, 100}, {0, 100}}, true), 10, std::nullopt,
+                                       Cap::butt, Join::round, tolerance);
     int cubics = 0;
     for (const Path::Element &element : outline.elements()) {
         if (element.type() != Path::ElementType::cubicCurve)
@@ -207,14 +205,12 @@ TEST(StrokeOutline, MiterLimitBevelsSharpTurns) {
         const QPointF in(1, 0);
         const QPointF out(std::cos(turn), std::sin(turn));
         const Path centreLine = polyline({-100 * in, {0, 0}, 100 * out});
-        const Path outline =
-            strokeOutline(centreLine, 10, std::nullopt, Cap::butt, Join::miter, tolerance);
+        const Path outline = strokeOutline(centreLine, 10, std::nullopt, Cap::butt, Join::miter, tolerance);
         // The miter point lies on the outer bisector, 5 / cos(turn / 2) from the corner.
         const QPointF bisector = -(QPointF(-in.y(), in.x()) + QPointF(-out.y(), out.x()));
         const QPointF miter = bisector / std::hypot(bisector.x(), bisector.y()) * (5 / std::cos(turn / 2));
         EXPECT_EQ(passesNear(outline, miter), c.mitred);
-        const Path bevelled =
-            strokeOutline(centreLine, 10, std::nullopt, Cap::butt, Join::bevel, tolerance);
+        const Path bevelled = strokeOutline(centreLine, 10, std::nullopt, Cap::butt, Join::bevel, tolerance);
         EXPECT_FALSE(passesNear(bevelled, miter));
     }
 }
@@ -225,8 +221,7 @@ TEST(StrokeOutline, CrossingsOnOneOffsetEdgeNeverRunBackwards) {
     const double leg = 5 / std::sqrt(2.0);
     const QPointF second(50 + leg, leg);
     const Path centreLine = polyline({{0, 0}, {50, 0}, second, second + QPointF(0, 60)});
-    const Path outline =
-        strokeOutline(centreLine, 20, std::nullopt, Cap::butt, Join::miter, tolerance);
+    const Path outline = strokeOutline(centreLine, 20, std::nullopt, Cap::butt, Join::miter, tolerance);
     EXPECT_TRUE(passesNear(outline, second));
     EXPECT_FALSE(passesNear(outline, {50, 0})) << "the first corner is cut at its crossing";
 }
@@ -263,8 +258,7 @@ TEST(StrokeOutline, NothingToOutline) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const Path outline =
-            strokeOutline(c.centreLine, c.width, std::nullopt, Cap::round, Join::round, tolerance);
+        const Path outline = strokeOutline(c.centreLine, c.width, std::nullopt, Cap::round, Join::round, tolerance);
         EXPECT_TRUE(outline.isEmpty());
         EXPECT_TRUE(outlineData(outline).isEmpty());
     }
@@ -358,8 +352,7 @@ TEST(StrokeOutline, FoldedOutlinesAreNormalizedAtEveryLength) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const Path centreLine = tightHooks(c.repeats, c.closed);
-        const Path outline =
-            strokeOutline(centreLine, 24, std::nullopt, Cap::butt, Join::round, tolerance);
+        const Path outline = strokeOutline(centreLine, 24, std::nullopt, Cap::butt, Join::round, tolerance);
         // Without overlapping or self-crossing contours both fill rules fill the same pixels.
         const QSize size(40 * c.repeats + 60, 260);
         const QPointF origin(-30, -40);
@@ -470,6 +463,45 @@ TEST(StrokeOutline, AStrokeDifferingInAnyPartIsOutlinedAfresh) {
     EXPECT_TRUE((Stroke{"", uTurn, 40, std::nullopt, Cap::round, Join::round, tolerance}.folds()));
     EXPECT_FALSE((Stroke{"", uTurn, 2, std::nullopt, Cap::round, Join::round, tolerance}.folds()));
     EXPECT_FALSE((Stroke{"", gentle, 40, std::nullopt, Cap::round, Join::round, tolerance}.folds()));
+}
+
+// A drawing that finds its stroke folds goes on to fill its outline, often under a profile of width 1 throughout,
+// given only to have the stroke written as its outline: asking whether it folds leaves that outline kept, the one a
+// stroke without a profile has, and a profile of any other width is a stroke of its own.
+TEST(StrokeOutline, AFoldingStrokeAskedAboutIsOutlinedOnceForEveryProfileOfWidthOne) {
+    const Path centreLine = handDrawnPath(300);
+    const double width = 37.5;
+    const auto keyOf = [&](std::optional<WidthProfile> profile) {
+        return StrokeOutlineCache::Key{width, Cap::round, Join::round, tolerance, std::move(profile), centreLine};
+    };
+    ASSERT_EQ(StrokeOutlineCache::shared().outline(keyOf(std::nullopt)), std::nullopt);
+    ASSERT_TRUE(strokeFolds(centreLine, width, std::nullopt, Cap::round, Join::round, tolerance));
+    const std::optional<Path> kept = StrokeOutlineCache::shared().outline(keyOf(std::nullopt));
+    ASSERT_TRUE(kept);
+    const struct {
+        const char *name;
+        WidthProfile profile;
+    } unitProfiles[] = {
+        {"two stops", WidthProfile({{0, 1}, {1, 1}})},
+        {"three stops", WidthProfile({{0, 1}, {0.3, 1}, {1, 1}})},
+        {"no stops", WidthProfile(QList<WidthProfile::Stop>{})},
+    };
+    for (const auto &unit : unitProfiles) {
+        SCOPED_TRACE(unit.name);
+        EXPECT_EQ(strokeOutline(centreLine, width, unit.profile, Cap::round, Join::round, tolerance), *kept);
+        EXPECT_EQ(StrokeOutlineCache::shared().outline(keyOf(unit.profile)), std::nullopt);
+    }
+    // Made afresh once the kept strokes have made way for others, the outline is the one kept.
+    Path line;
+    line.moveTo({0, 0});
+    line.lineTo({10, 0});
+    for (qsizetype k = 0; k < StrokeOutlineCache::capacity; ++k)
+        strokeOutline(line, double(k + 1), std::nullopt, Cap::round, Join::round, tolerance);
+    ASSERT_EQ(StrokeOutlineCache::shared().outline(keyOf(std::nullopt)), std::nullopt);
+    EXPECT_EQ(strokeOutline(centreLine, width, std::nullopt, Cap::round, Join::round, tolerance), *kept);
+    const WidthProfile half({{0, 0.5}, {1, 0.5}});
+    EXPECT_NE(strokeOutline(centreLine, width, half, Cap::round, Join::round, tolerance), *kept);
+    EXPECT_NE(StrokeOutlineCache::shared().outline(keyOf(half)), std::nullopt);
 }
 
 // A stroke whose width swells and narrows fast where a tight bend runs into a corner: the folding stretch is thinned
