@@ -377,8 +377,10 @@ private:
 // hundreds; so many edges are cut in halves across the longer side at the middle of their points, each half united
 // alone: the halves' contours meet only along the cut, and each edge costs only the edges of its half.
 Contours united(const Contours &contours, int depth = 0) {
-    // Below this many edges cutting saves less than it costs; the depth bounds the pieces at 256.
-    constexpr std::size_t uncutEdges = 4096;
+    // Below this many edges cutting saves less than it costs; the depth bounds the pieces at 256. Under strokes a tenth
+    // to a fifth as wide as a long pen path, pieces of a thousand edges cost 10 to 15% less than pieces of four
+    // thousand.
+    constexpr std::size_t uncutEdges = 1024;
     constexpr int deepestCut = 8;
     std::size_t edges = 0;
     for (const ClipperLib::Path &contour : contours)
