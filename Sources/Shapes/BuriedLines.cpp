@@ -2,6 +2,7 @@
 
 #include "Shapes/PlaneVector.h"
 
+#include <QPolygonF>
 #include <QRectF>
 
 #include <algorithm>
@@ -51,7 +52,7 @@ public:
         QPointF low = lines.front().front();
         QPointF high = low;
         for (const QList<QPointF> &line : lines) {
-            const QRectF box = bounds(line);
+            const QRectF box = QPolygonF(line).boundingRect();
             double radius = 0;
             for (const QPointF point : line)
                 radius = std::max(radius, dot(point - box.center(), point - box.center()));
@@ -96,16 +97,6 @@ private:
         QPointF centre;
         double radius;
     };
-
-    static QRectF bounds(const QList<QPointF> &line) {
-        QPointF low = line.front();
-        QPointF high = low;
-        for (const QPointF point : line) {
-            low = {std::min(low.x(), point.x()), std::min(low.y(), point.y())};
-            high = {std::max(high.x(), point.x()), std::max(high.y(), point.y())};
-        }
-        return QRectF(low, high);
-    }
 
     void visit(QPointF centre, double side, const std::vector<int> &candidates) {
         if (--m_visitsLeft < 0)

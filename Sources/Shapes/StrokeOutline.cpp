@@ -705,7 +705,7 @@ Path outlinedFolding(const WidenedLine &centreLine, const QList<QList<bool>> &fo
 
 // The outline of a flattened centre line, its folding points found only where they are needed.
 Path outlined(const Path &path, const WidenedLine &centreLine, const std::optional<WidthProfile> &profile, Cap cap,
-              Join join, double tolerance, const std::optional<QList<QList<bool>>> &knownFolding = std::nullopt) {
+              Join join, double tolerance, const QList<QList<bool>> *knownFolding = nullptr) {
     if (!varies(profile)) {
         if (std::optional<Path> area = nearLines(path, centreLine, join, tolerance))
             return *std::move(area);
@@ -743,14 +743,17 @@ bool strokeFolds(const Path &path, double width, const std::optional<WidthProfil
     if (const std::optional<bool> kept = StrokeOutlineCache::shared().folds(key))
         return *kept;
     const std::optional<WidenedLine> centreLine = widened(path, width, effective, tolerance);
-    const std::optional<QList<QList<bool>>> folding =
-        centreLine ? std::optional(foldingPoints(*centreLine, cap, join)) : std::nullopt;
-    const bool folds = folding && foldsAnywhere(*folding);
+    if (!centreLine) {
+        StrokeOutlineCache::shared().keepFolds(key, false);
+        return false;
+    }
+    const QList<QList<bool>> folding = foldingPoints(*centreLine, cap, join);
+    const bool folds = foldsAnywhere(folding);
     // A drawing that finds its stroke folds fills the stroke's outline next: it is made now, from the same flattened
     // line and folds.
     if (folds)
-        StrokeOutlineCache::shared().keepOutline(key,
-                                                 outlined(path, *centreLine, effective, cap, join, tolerance, folding));
+        StrokeOutlineCache::shared().keepOutline(
+            key, outlined(path, *centreLine, effective, cap, join, tolerance, &folding));
     StrokeOutlineCache::shared().keepFolds(key, folds);
     return folds;
 }
