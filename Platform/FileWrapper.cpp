@@ -391,6 +391,35 @@ void putInPlace(int parent, const Staging &staging, const QByteArray &name, cons
     StagingCopies::unmark(parent, sibling);
 }
 
+// Moves what is at `name` to the trash, then the complete copy to its name. Fails with the destination as it was when
+// the trash fails; `mayReplace` as for putInPlace, asked just before the trash takes it.
+void putInPlaceOfTrashed(int parent, const Staging &staging, const QByteArray &name, const QString &path,
+                         const std::function<bool(const QByteArray &)> &mayReplace) {
+    const StagingCopies::Steps &steps = StagingCopies::steps();
+    const QByteArray &sibling = staging.name;
+    struct stat status;
+    // Gone meanwhile: nothing to trash.
+    const bool occupied = ::fstatat(parent, name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+    if (occupied && !mayReplace(name)) {
+        discard(parent, sibling);
+        throw writeError(path, notReplacedText());
+    }
+    if (const std::optional<QString> failure = occupied ? steps.trash(FileName::absolute(path)) : std::nullopt) {
+        discard(parent, sibling);
+        throw writeError(path, QStringLiteral("what is there could not be moved to the Trash, and nothing was "
+                                              "written: %1")
+                                   .arg(*failure));
+    }
+    // From here until the rename, nothing is at the name: the next open puts the marked complete copy there.
+    if (const int error = FileTree::moveWithoutReplacing(parent, sibling, name)) {
+        discard(parent, sibling);
+        throw writeError(path, occupied ? QStringLiteral("%1; what was there is in the Trash").arg(systemText(error))
+                                        : systemText(error));
+    }
+    steps.placed();
+    StagingCopies::unmark(parent, sibling);
+}
+
 // The folder holding the entry at a path, open, and the entry's name in it.
 struct Location {
     Descriptor parent;
@@ -472,7 +501,7 @@ FileWrapper FileWrapper::fromPath(const QString &path) {
     throw readError(path, QStringLiteral("not a folder or a regular file"));
 }
 
-FileTreeFingerprint FileWrapper::write(const QString &path, const QByteArray &marker) const {
+FileTreeFingerprint FileWrapper::write(const QString &path, const QByteArray &marker, Previous previous) const {
     const Location location = locationOf(path);
     const int parent = location.parent.get();
     const QByteArray &name = location.name;
@@ -490,7 +519,10 @@ FileTreeFingerprint FileWrapper::write(const QString &path, const QByteArray &ma
     const std::optional<Replaced> replaced = replacedEntry(parent, name, isDirectory());
     Written written;
     const Staging staging = writeSibling(parent, name, *this, path, replaced ? &*replaced : nullptr, written);
-    putInPlace(parent, staging, name, path, mayReplace);
+    if (previous == Previous::moveToTrash)
+        putInPlaceOfTrashed(parent, staging, name, path, mayReplace);
+    else
+        putInPlace(parent, staging, name, path, mayReplace);
     // Until the folder is synced, a crash may bring back the old tree, or none.
     if (::fsync(parent) != 0)
         throw writeError(path, systemText(errno));

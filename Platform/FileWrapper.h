@@ -28,7 +28,7 @@ public:
 // be read fails the whole read, since a tree silently missing it would delete it on the next save.
 //
 // Writing replaces the destination whole: the tree is written to a new sibling of it, which is then
-// swapped in, and the previous contents removed. A failure before the swap leaves the destination as it
+// swapped in, and the previous contents removed (or trashed). A failure before the swap leaves the destination as it
 // was. Where the file system has no atomic exchange, two renames stand in for it, and the marked copies
 // they leave if the save ends between them are put back by the next open (StagingCopies). A failure to
 // sync the folder after the swap fails the write with the new tree in place. What the tree replaces
@@ -56,13 +56,23 @@ public:
     // followed; none inside it is).
     static FileWrapper fromPath(const QString &path);
 
+    // What becomes of the tree that a write replaces.
+    enum class Previous {
+        // Removed once the new tree is in its place.
+        remove,
+        // Moved to the trash (Trash) once the new tree is complete beside it, and the new tree then moved to its
+        // name: a trash that fails fails the write, and nothing is written.
+        moveToTrash,
+    };
+
     // Replaces what is at the path with this tree. Fails, writing nothing, when a name in the tree is
     // not a plain file name (isValidName). With a marker, replaces only nothing, an empty folder or a
     // folder holding a regular file of the marker's name (FileTree::occupant): anything else fails the
     // write, checked again once swapped, and put back where it was. Gives the fingerprint of the tree
     // as written, taken from the entries themselves as they were completed: a change that another
     // program makes from the moment the tree is in place on differs from it.
-    FileTreeFingerprint write(const QString &path, const QByteArray &marker = {}) const;
+    FileTreeFingerprint write(const QString &path, const QByteArray &marker = {},
+                              Previous previous = Previous::remove) const;
 
     // Not empty, not "." or "..", and without "/" or NUL: a name that stays inside its folder.
     static bool isValidName(QStringView name);

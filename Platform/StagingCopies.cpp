@@ -4,6 +4,7 @@
 #include "Platform/FileName.h"
 #include "Platform/FileTree.h"
 #include "Platform/FolderWalker.h"
+#include "Platform/Trash.h"
 
 #include <QList>
 #include <QRandomGenerator>
@@ -139,6 +140,7 @@ StagingCopies::Steps &currentSteps() {
             return ::renameat(folder, from.constData(), folder, to.constData()) == 0 ? 0 : errno;
         },
         [] {},
+        Trash::moveToTrash,
     };
     return steps;
 }

@@ -20,7 +20,8 @@ class StagingCopies {
 public:
     // The system calls by which a save puts its copy in place of what is at the destination's name, each giving 0 or
     // an errno, and what follows at once. Tests put others in their place to stand in for a file system without an
-    // atomic exchange, for a save killed between two steps, or for a program that acts the moment a save is done.
+    // atomic exchange, for a save killed between two steps, for a trash that fails, or for a program that acts the
+    // moment a save is done.
     struct Steps {
         // Swaps the entries `a` and `b` of the folder (renameat2 with RENAME_EXCHANGE).
         std::function<int(int folder, const QByteArray &a, const QByteArray &b)> exchange;
@@ -28,6 +29,8 @@ public:
         std::function<int(int folder, const QByteArray &from, const QByteArray &to)> rename;
         // Called once the new copy is at the destination's name, before anything else is done.
         std::function<void()> placed;
+        // Moves what is at the path to the trash (Trash::moveToTrash): the failure in words, none when it is there.
+        std::function<std::optional<QString>(const QString &path)> trash;
     };
     // The steps that every save takes.
     static const Steps &steps();

@@ -29,4 +29,17 @@ std::optional<QString> Trash::moveToTrash(const QString &path) {
     return text;
 }
 
+bool Trash::canTrash(const QString &path) {
+    const std::optional<QByteArray> native = FileName::encode(path);
+    if (!native)
+        return false;
+    const std::unique_ptr<GFile, decltype(&g_object_unref)> file(
+        g_vfs_get_file_for_path(g_vfs_get_local(), native->constData()), g_object_unref);
+    const std::unique_ptr<GFileInfo, decltype(&g_object_unref)> info(
+        g_file_query_info(file.get(), G_FILE_ATTRIBUTE_ACCESS_CAN_TRASH, G_FILE_QUERY_INFO_NOFOLLOW_SYMLINKS, nullptr,
+                          nullptr),
+        g_object_unref);
+    return info && g_file_info_get_attribute_boolean(info.get(), G_FILE_ATTRIBUTE_ACCESS_CAN_TRASH);
+}
+
 } // namespace vorla

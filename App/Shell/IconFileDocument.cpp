@@ -45,8 +45,9 @@ EditorDocument IconFileDocument::untitledEditor() { return EditorDocument(IconBu
 
 EditorDocument IconFileDocument::read(const QString &path) { return EditorDocument(IconBundle::fromContentsOf(path)); }
 
-FileTreeFingerprint IconFileDocument::write(const EditorDocument &editor, const QString &path) {
-    return editor.bundleForSaving().write(path);
+FileTreeFingerprint IconFileDocument::write(const EditorDocument &editor, const QString &path,
+                                            FileWrapper::Previous previous) {
+    return editor.bundleForSaving().write(path, previous);
 }
 
 void IconFileDocument::setEditor(EditorDocument editor) {

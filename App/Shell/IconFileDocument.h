@@ -5,6 +5,7 @@
 #include "Editor/EditorCommand.h"
 #include "Editor/EditorDocument.h"
 #include "Platform/FileTreeFingerprint.h"
+#include "Platform/FileWrapper.h"
 #include "Platform/TreeLimits.h"
 
 #include <QObject>
@@ -36,8 +37,9 @@ public:
     static EditorDocument read(const QString &path);
     // Writes a snapshot atomically. Throws EditorError::unwritableSidecar or IconFormatError; on failure the
     // destination is as it was, unless the error names where its previous version is kept. Gives the fingerprint of
-    // what it wrote.
-    static FileTreeFingerprint write(const EditorDocument &editor, const QString &path);
+    // what it wrote. The bundle it replaces goes as `previous` says.
+    static FileTreeFingerprint write(const EditorDocument &editor, const QString &path,
+                                     FileWrapper::Previous previous = FileWrapper::Previous::remove);
 
     const EditorDocument &editor() const { return m_editor; }
     // Replaces the document as a whole (revert); the undo history is the caller's business.

@@ -109,12 +109,12 @@ FileWrapper IconBundle::fileWrapper() const {
     return folderTree(files, QString());
 }
 
-FileTreeFingerprint IconBundle::write(const QString &path) const {
+FileTreeFingerprint IconBundle::write(const QString &path, FileWrapper::Previous previous) const {
     const auto interval = IconDocument::signposter().beginInterval(QStringLiteral("Write bundle"));
     const FileWrapper wrapper = fileWrapper();
     try {
         // Only a bundle, or an empty folder, is replaced: never a folder of other files a name or link led to.
-        return wrapper.write(path, documentName.toUtf8());
+        return wrapper.write(path, documentName.toUtf8(), previous);
     } catch (const FileWrapperError &error) {
         throw IconFormatError::fileSystem(error.text());
     }

@@ -39,8 +39,9 @@ public:
     // Replaces what is at the path with the bundle, atomically: only a bundle (a folder holding "icon.json"), an
     // empty folder or nothing. Throws IconFormatError: unencodableDocument or fileSystem (also for anything else
     // there); on failure the destination is as it was, unless the error names where its previous version is kept.
-    // Gives the fingerprint of what it wrote.
-    FileTreeFingerprint write(const QString &path) const;
+    // Gives the fingerprint of what it wrote. The bundle it replaces goes as `previous` says.
+    FileTreeFingerprint write(const QString &path,
+                              FileWrapper::Previous previous = FileWrapper::Previous::remove) const;
 
     IconDocument document;
     std::map<AssetName, QByteArray> assets;

@@ -868,3 +868,45 @@ TEST_F(FileWrapperTest, WhenThePreviousTreeCannotBeMovedBackTheErrorSaysWhereItI
     EXPECT_TRUE(sameTree(FileWrapper::fromPath(bundle), bundleTree("{}")));
     EXPECT_EQ(entriesOf(temporary.path()), QStringList{"Icon.icon"});
 }
+
+// A save may send what it replaces to the trash: only once the new tree is complete beside it, so that a trash that
+// fails fails the save with nothing written and nothing left beside the destination.
+TEST_F(FileWrapperTest, WhatASaveMovesToTheTrashGoesOnceTheNewTreeIsCompleteAndATrashThatFailsWritesNothing) {
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "the trash fails" : "the trash takes it");
+        QTemporaryDir scratch;
+        const QString bundle = scratch.filePath("Icon.icon");
+        const QString trash = scratch.filePath("trash");
+        ASSERT_TRUE(QDir().mkpath(trash));
+        bundleTree("{}").write(bundle);
+        QStringList besideWhenTrashed;
+        test::SaveSteps steps;
+        steps.steps().trash = [&](const QString &path) -> std::optional<QString> {
+            besideWhenTrashed = entriesOf(scratch.path());
+            if (fails)
+                return QStringLiteral("No room");
+            EXPECT_EQ(path, bundle);
+            EXPECT_TRUE(QFile::rename(path, trash + "/Icon.icon"));
+            return std::nullopt;
+        };
+        steps.apply();
+        QString failure;
+        try {
+            bundleTree("{\"new\":1}").write(bundle, {}, FileWrapper::Previous::moveToTrash);
+        } catch (const FileWrapperError &error) {
+            failure = error.text();
+        }
+        // The old tree at its name and the new one complete beside it, with its marker.
+        ASSERT_EQ(besideWhenTrashed.size(), 4) << besideWhenTrashed.join(' ').toStdString();
+        EXPECT_TRUE(sameTree(FileWrapper::fromPath(bundle), bundleTree(fails ? "{}" : "{\"new\":1}")));
+        EXPECT_EQ(entriesOf(scratch.path()), (QStringList{"Icon.icon", "trash"}));
+        if (fails) {
+            EXPECT_TRUE(failure.endsWith("could not be moved to the Trash, and nothing was written: No room"))
+                << failure.toStdString();
+            EXPECT_TRUE(entriesOf(trash).isEmpty());
+        } else {
+            EXPECT_EQ(failure, QString());
+            EXPECT_TRUE(sameTree(FileWrapper::fromPath(trash + "/Icon.icon"), bundleTree("{}")));
+        }
+    }
+}
