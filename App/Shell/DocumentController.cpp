@@ -282,20 +282,20 @@ bool DocumentController::mayWriteOver(IconFileDocument *document) {
     return false;
 }
 
-bool DocumentController::mayReplace(IconFileDocument *document, const QString &target,
+bool DocumentController::mayReplace(IconFileDocument *, QWidget *dialog, const QString &target,
                                     const std::optional<QString> &link) {
     const QString name = FileName::displayed(QFileInfo(target).fileName());
     switch (FileTree::occupant(target, bundleMarker)) {
     case FileTree::Occupant::nothing:
         return true;
     case FileTree::Occupant::other:
-        m_dialogs->showAlert(alertParent(document), tr("%1 is not an icon and can't be replaced.").arg(quoted(name)),
+        m_dialogs->showAlert(dialog, tr("%1 is not an icon and can't be replaced.").arg(quoted(name)),
                              link ? tr("It leads to %1.").arg(quoted(FileName::displayed(*link))) : QString());
         return false;
     case FileTree::Occupant::replaceable:
         break;
     }
-    return m_dialogs->confirmReplace(alertParent(document), name, FileName::displayed(link.value_or(target)));
+    return m_dialogs->confirmReplace(dialog, name, FileName::displayed(link.value_or(target)));
 }
 
 bool DocumentController::save(IconFileDocument *document) {
@@ -315,15 +315,17 @@ bool DocumentController::saveAs(IconFileDocument *document) {
     document->editing().finishLiveEdit();
     // Beside the saved bundle, else where bundles were last opened or saved.
     const QString folder = document->path() ? FileName::absolute(*document->path() + QStringLiteral("/..")) : openFolder();
-    std::optional<QString> path =
-        m_dialogs->chooseSaveLocation(alertParent(document), folder, document->displayName() + QStringLiteral(".icon"));
-    if (!path)
-        return false;
-    if (!path->endsWith(QLatin1String(".icon")))
-        path->append(QLatin1String(".icon"));
-    const QString target = FileName::absolute(*path);
-    const std::optional<QString> link = linkTarget(target);
-    if (!mayReplace(document, target, link))
+    QString target;
+    std::optional<QString> link;
+    // In the dialog: a refusal, or a Cancel of the replace question, leaves the user there to choose again.
+    const auto check = [&](QWidget *dialog, const QString &chosen) {
+        target =
+            FileName::absolute(chosen.endsWith(QLatin1String(".icon")) ? chosen : chosen + QStringLiteral(".icon"));
+        link = linkTarget(target);
+        return mayReplace(document, dialog, target, link);
+    };
+    if (!m_dialogs->chooseSaveLocation(alertParent(document), folder, document->displayName() + QStringLiteral(".icon"),
+                                       check))
         return false;
     const std::optional<FileTreeFingerprint> written = writeTo(document, link.value_or(target));
     if (!written)
@@ -345,14 +347,23 @@ bool DocumentController::moveTo(IconFileDocument *document) {
     document->editing().finishLiveEdit();
     if (!document->path())
         return saveAs(document);
-    const std::optional<QString> folder =
-        m_dialogs->chooseFolder(alertParent(document), FileName::absolute(*document->path() + QStringLiteral("/..")));
-    if (!folder)
-        return false;
     const QString source = *document->path();
     const QString name = QFileInfo(source).fileName();
-    const QString target = QDir(*folder).absoluteFilePath(name);
     const QString taken = tr("An item named %1 already exists there.").arg(quoted(FileName::displayed(name)));
+    // In the dialog: a folder that already holds an item of the name is refused there, and the user chooses again.
+    const auto check = [&](QWidget *dialog, const QString &chosen) {
+        const QString target = QDir(chosen).absoluteFilePath(name);
+        if (QFileInfo(target).absoluteFilePath() == QFileInfo(source).absoluteFilePath() ||
+            !FileTree::status(target, FileTree::Links::keep))
+            return true;
+        m_dialogs->showAlert(dialog, moveFailure(document->displayName()), taken);
+        return false;
+    };
+    const std::optional<QString> folder = m_dialogs->chooseFolder(
+        alertParent(document), FileName::absolute(*document->path() + QStringLiteral("/..")), check);
+    if (!folder)
+        return false;
+    const QString target = QDir(*folder).absoluteFilePath(name);
     if (QFileInfo(target).absoluteFilePath() == QFileInfo(source).absoluteFilePath())
         return true;
     // A symbolic link moves as a link, still leading to the folder it led to, which stays where it is.

@@ -89,9 +89,11 @@ private:
     IconFileDocument *documentIn(const QWidget *window) const;
     // The fingerprint of what it wrote, or none after an alert.
     std::optional<FileTreeFingerprint> writeTo(IconFileDocument *document, const QString &path);
-    // Whether Save As may write at `target` (leading to `link` when it is a symbolic link): yes where nothing is,
-    // as the user answers over a bundle or an empty folder (or a link to one), never over anything else.
-    bool mayReplace(IconFileDocument *document, const QString &target, const std::optional<QString> &link);
+    // Whether Save As may write at `target` (leading to `link` when it is a symbolic link), asking and telling over
+    // `dialog`: yes where nothing is, as the user answers over a bundle or an empty folder (or a link to one), never
+    // over anything else.
+    bool mayReplace(IconFileDocument *document, QWidget *dialog, const QString &target,
+                    const std::optional<QString> &link);
     // Whether a save may write over the bundle on disk: yes while it is as the document read or last wrote it
     // (or gone); else as the user answers, Revert reverting and writing nothing.
     bool mayWriteOver(IconFileDocument *document);

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -14,17 +15,21 @@ class DocumentDialogs {
 public:
     enum class SaveChoice { save, dontSave, cancel };
     enum class OutsideChangeChoice { saveAnyway, revert, cancel };
+    // Runs on a path chosen in a file dialog before the dialog closes, with the dialog to ask and tell over (none when
+    // there is no dialog to show); false keeps the dialog open where the user was, with the name they typed, to
+    // choose again.
+    using PathCheck = std::function<bool(QWidget *dialog, const QString &path)>;
 
     virtual ~DocumentDialogs() = default;
 
     // A ".icon" folder, or an "icon.json" inside one, starting in `folder`; none when cancelled.
     virtual std::optional<QString> chooseBundleToOpen(QWidget *parent, const QString &folder) = 0;
-    // Where to save, starting in `folder` and proposing `proposedName`; none when cancelled. Whether to replace what
-    // is there is asked afterwards (confirmReplace).
+    // Where to save, starting in `folder` and proposing `proposedName`: a path that `check` took (it asks whether to
+    // replace what is there, confirmReplace); none when cancelled.
     virtual std::optional<QString> chooseSaveLocation(QWidget *parent, const QString &folder,
-                                                      const QString &proposedName) = 0;
-    // The folder to move a document into, starting in `folder`; none when cancelled.
-    virtual std::optional<QString> chooseFolder(QWidget *parent, const QString &folder) = 0;
+                                                      const QString &proposedName, const PathCheck &check) = 0;
+    // The folder to move a document into, starting in `folder`: one that `check` took; none when cancelled.
+    virtual std::optional<QString> chooseFolder(QWidget *parent, const QString &folder, const PathCheck &check) = 0;
     // "Do you want to save the changes to “<name>”?"
     virtual SaveChoice askToSaveChanges(QWidget *parent, const QString &documentName) = 0;
     // "“<name>” has been changed by another application." before a save would write over that change.

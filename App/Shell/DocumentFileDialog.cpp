@@ -206,6 +206,9 @@ bool DocumentFileDialog::eventFilter(QObject *watched, QEvent *event) {
 void DocumentFileDialog::take(const DocumentChoice &choice) {
     switch (choice.step) {
     case DocumentChoice::Step::choose:
+        // Refused or not confirmed, the choice is made again from where the user was.
+        if (m_check && !m_check(this, choice.path))
+            break;
         m_chosen = choice.path;
         QDialog::accept();
         break;

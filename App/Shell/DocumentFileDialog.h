@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QList>
 
+#include <functional>
+
 class QAbstractItemView;
 class QLineEdit;
 
@@ -28,6 +30,10 @@ public:
     void setMessage(const QString &message);
     // The bundle or folder chosen, once accepted.
     QString chosenPath() const { return m_chosen; }
+    // Runs on a bundle or folder chosen before the dialog closes, with the dialog to ask and tell over; false keeps
+    // the dialog open where the user was, with the name they typed, to choose again.
+    using Check = std::function<bool(QWidget *dialog, const QString &path)>;
+    void setCheck(Check check) { m_check = std::move(check); }
 
 public slots:
     // The path typed, else the entry selected, else (choosing a folder) the folder shown.
@@ -49,6 +55,7 @@ private:
     QString m_proposedName;
     QString m_pickedName;
     QString m_chosen;
+    Check m_check;
 };
 
 } // namespace vorla

@@ -47,14 +47,16 @@ std::optional<QString> QtDocumentDialogs::chooseBundleToOpen(QWidget *parent, co
 }
 
 std::optional<QString> QtDocumentDialogs::chooseSaveLocation(QWidget *parent, const QString &folder,
-                                                             const QString &proposedName) {
+                                                             const QString &proposedName, const PathCheck &check) {
     DocumentFileDialog dialog(parent, DocumentFileDialog::Purpose::save, folder);
     dialog.proposeName(proposedName);
+    dialog.setCheck(check);
     return run(dialog);
 }
 
-std::optional<QString> QtDocumentDialogs::chooseFolder(QWidget *parent, const QString &folder) {
+std::optional<QString> QtDocumentDialogs::chooseFolder(QWidget *parent, const QString &folder, const PathCheck &check) {
     DocumentFileDialog dialog(parent, DocumentFileDialog::Purpose::moveTo, folder);
+    dialog.setCheck(check);
     return run(dialog);
 }
 

@@ -9,9 +9,9 @@ namespace vorla {
 class QtDocumentDialogs final : public DocumentDialogs {
 public:
     std::optional<QString> chooseBundleToOpen(QWidget *parent, const QString &folder) override;
-    std::optional<QString> chooseSaveLocation(QWidget *parent, const QString &folder,
-                                              const QString &proposedName) override;
-    std::optional<QString> chooseFolder(QWidget *parent, const QString &folder) override;
+    std::optional<QString> chooseSaveLocation(QWidget *parent, const QString &folder, const QString &proposedName,
+                                              const PathCheck &check) override;
+    std::optional<QString> chooseFolder(QWidget *parent, const QString &folder, const PathCheck &check) override;
     SaveChoice askToSaveChanges(QWidget *parent, const QString &documentName) override;
     OutsideChangeChoice askAboutOutsideChange(QWidget *parent, const QString &documentName) override;
     bool confirmReplace(QWidget *parent, const QString &name, const QString &replaced) override;

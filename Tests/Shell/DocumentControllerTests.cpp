@@ -353,6 +353,23 @@ TEST_F(Controller, MoveToMovesTheBundleAndNeverReplacesOne) {
               "The document “loop” could not be moved. | An item named “loop.icon” already exists there.");
 }
 
+// A folder that already holds an item of the name is refused in the dialog, and the user chooses another there.
+TEST_F(Controller, MoveToIntoAFolderWhereTheNameIsTakenLeavesTheUserChoosing) {
+    const QString path = copyOfRealIcon(QStringLiteral("loop"));
+    const std::map<QString, QByteArray> files = filesUnder(path);
+    for (const char *folder : {"Taken/loop.icon", "Free"})
+        ASSERT_TRUE(QDir().mkpath(m_folder.filePath(QString::fromUtf8(folder))));
+    IconFileDocument *document = m_controller.openDocument(path);
+    ASSERT_TRUE(document);
+    m_script.folders = {m_folder.filePath("Taken"), m_folder.filePath("Free")};
+    ASSERT_TRUE(m_controller.moveTo(document));
+    EXPECT_EQ(m_script.alerts,
+              QStringList{"The document “loop” could not be moved. | An item named “loop.icon” already exists there."});
+    EXPECT_EQ(document->path(), m_folder.filePath("Free/loop.icon"));
+    EXPECT_EQ(filesUnder(m_folder.filePath("Free/loop.icon")), files);
+    EXPECT_TRUE(QDir(m_folder.filePath("Taken/loop.icon")).isEmpty());
+}
+
 TEST_F(Controller, ClosingAChangedDocumentAsksAndCancelKeepsItOpen) {
     const struct {
         DocumentDialogs::SaveChoice choice;
@@ -1159,6 +1176,21 @@ TEST_F(SaveAsOver, ABundleOrALinkToOneIsReplacedOnlyWhenTheUserSaysSo) {
         m_controller.close(document);
         removeNatively(QFile::encodeName(foo));
     }
+}
+
+// A refusal, or a Cancel of the replace question, leaves the user in the dialog: the next place they choose is taken.
+TEST_F(SaveAsOver, ARefusalOrACancelledReplaceLeavesTheUserChoosing) {
+    ASSERT_TRUE(QFile::rename(important(), m_folder.filePath("Foo.icon")));
+    const QString repo = copyOfRealIcon(QStringLiteral("Repo"), QStringLiteral("loop"));
+    const std::map<QString, QByteArray> before = filesUnder(repo);
+    IconFileDocument *document = editedDocument();
+    m_script.saveLocations = {m_folder.filePath("Foo"), m_folder.filePath("Repo"), m_folder.filePath("Fresh")};
+    m_script.replaceAnswers = {false};
+    EXPECT_TRUE(m_controller.saveAs(document));
+    EXPECT_EQ(m_script.alerts, QStringList{"“Foo.icon” is not an icon and can't be replaced. | "});
+    EXPECT_EQ(m_script.replaceQuestions, QStringList{"Repo.icon | " + repo});
+    EXPECT_EQ(document->path(), m_folder.filePath("Fresh.icon"));
+    EXPECT_EQ(filesUnder(repo), before);
 }
 
 // A link moved keeps leading where it led, whether it moves on its file system or onto another.

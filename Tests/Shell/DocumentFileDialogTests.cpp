@@ -1,4 +1,5 @@
 #include "App/Shell/DocumentFileDialog.h"
+#include "App/Shell/QtDocumentDialogs.h"
 
 #include <QAbstractItemView>
 #include <QDialogButtonBox>
@@ -163,6 +164,64 @@ TEST_F(DocumentFileDialogTest, SavingIntoAFolderNotMadeYetIsRefusedInPlace) {
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), "There is no folder “Fresh”.");
     EXPECT_FALSE(QFileInfo::exists(path("Fresh")));
+}
+
+// The check runs on what is chosen before the dialog closes: refused, the dialog stays in its folder with the name
+// typed, its alert over the dialog, and the same choice made again is checked again.
+TEST_F(DocumentFileDialogTest, ARefusedChoiceLeavesTheDialogWhereTheUserWas) {
+    const struct {
+        DialogPurpose purpose;
+        const char *typed; // none: the bundle is chosen with Return in the list
+        const char *chosen;
+    } cases[] = {
+        {DialogPurpose::save, "Taken", "Taken.icon"},
+        {DialogPurpose::save, nullptr, "Health.icon"},
+        {DialogPurpose::moveTo, "Plain", "Plain"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.chosen);
+        auto dialog = shown(c.purpose);
+        listed(*dialog);
+        QStringList checked;
+        dialog->setCheck([&](QWidget *over, const QString &path) {
+            checked.append(path);
+            if (checked.size() > 1)
+                return true;
+            EXPECT_EQ(over, dialog.get());
+            QtDocumentDialogs().showAlert(over, QStringLiteral("Refused"), QString());
+            return false;
+        });
+        const auto choose = [&] {
+            if (c.typed) {
+                QTest::keyClick(field(*dialog), Qt::Key_Return);
+                return;
+            }
+            QAbstractItemView *view = list(*dialog);
+            view->setCurrentIndex(row(*dialog, "Health.icon"));
+            QTest::keyClick(view, Qt::Key_Return);
+        };
+        if (c.typed) {
+            field(*dialog)->setFocus();
+            field(*dialog)->selectAll();
+            QTest::keyClicks(field(*dialog), QString::fromUtf8(c.typed));
+        }
+        const QString typed = field(*dialog)->text();
+        choose();
+        EXPECT_EQ(checked, QStringList{path(c.chosen)});
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_NE(dialog->result(), QDialog::Accepted);
+        EXPECT_EQ(dialog->directory().absolutePath(), QDir::cleanPath(m_folder.path()));
+        EXPECT_EQ(field(*dialog)->text(), c.typed ? QString::fromUtf8(c.typed) : typed);
+        auto *alert = dialog->findChild<QMessageBox *>();
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->text(), "Refused");
+        alert->close();
+
+        choose();
+        EXPECT_EQ(checked.size(), 2);
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+        EXPECT_EQ(dialog->chosenPath(), path(c.chosen));
+    }
 }
 
 TEST_F(DocumentFileDialogTest, SavingABundlePickedNamesItAndTheButtonSavesOverIt) {

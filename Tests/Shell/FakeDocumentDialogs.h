@@ -13,6 +13,8 @@ class FakeDocumentDialogs final : public DocumentDialogs {
 public:
     struct Script {
         QList<std::optional<QString>> openChoices;
+        // The paths the user chooses in turn, each put to the check: the first it takes is the answer. A none, or
+        // running out, is Cancel.
         QList<std::optional<QString>> saveLocations;
         QList<std::optional<QString>> folders;
         QList<SaveChoice> saveChoices;
@@ -35,11 +37,14 @@ public:
         m_script.openFolders.append(folder);
         return take(m_script.openChoices);
     }
-    std::optional<QString> chooseSaveLocation(QWidget *, const QString &, const QString &proposedName) override {
+    std::optional<QString> chooseSaveLocation(QWidget *, const QString &, const QString &proposedName,
+                                              const PathCheck &check) override {
         m_script.proposedNames.append(proposedName);
-        return take(m_script.saveLocations);
+        return choose(m_script.saveLocations, check);
     }
-    std::optional<QString> chooseFolder(QWidget *, const QString &) override { return take(m_script.folders); }
+    std::optional<QString> chooseFolder(QWidget *, const QString &, const PathCheck &check) override {
+        return choose(m_script.folders, check);
+    }
     SaveChoice askToSaveChanges(QWidget *, const QString &documentName) override {
         m_script.questions.append(documentName);
         return m_script.saveChoices.isEmpty() ? SaveChoice::cancel : m_script.saveChoices.takeFirst();
@@ -64,6 +69,14 @@ public:
 private:
     static std::optional<QString> take(QList<std::optional<QString>> &answers) {
         return answers.isEmpty() ? std::nullopt : answers.takeFirst();
+    }
+    // As in the dialog: what the check refuses leaves the user choosing again.
+    static std::optional<QString> choose(QList<std::optional<QString>> &answers, const PathCheck &check) {
+        while (std::optional<QString> path = take(answers)) {
+            if (check(nullptr, *path))
+                return path;
+        }
+        return std::nullopt;
     }
 
     Script &m_script;
