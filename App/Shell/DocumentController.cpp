@@ -8,6 +8,7 @@
 #include "Platform/FileTree.h"
 #include "Platform/FileTreeFingerprint.h"
 #include "Platform/StagingCopies.h"
+#include "Platform/Trash.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -240,7 +241,8 @@ void DocumentController::openAtStart(const QStringList &paths) {
         newDocument();
 }
 
-std::optional<FileTreeFingerprint> DocumentController::writeTo(IconFileDocument *document, const QString &path) {
+std::optional<FileTreeFingerprint> DocumentController::writeTo(IconFileDocument *document, const QString &path,
+                                                               FileWrapper::Previous previous) {
     const QString name = document->path() ? document->displayName() : QFileInfo(path).completeBaseName();
     // The save replaces the folder as a whole, which the system would allow even where the user may not change it.
     if (const std::optional<QString> denial = saveDenial(path)) {
@@ -249,7 +251,7 @@ std::optional<FileTreeFingerprint> DocumentController::writeTo(IconFileDocument 
         return std::nullopt;
     }
     try {
-        return IconFileDocument::write(document->editor(), path);
+        return IconFileDocument::write(document->editor(), path, previous);
     } catch (const std::exception &error) {
         m_dialogs->showAlert(alertParent(document), saveFailure(name), saveFailureDetails(error));
         return std::nullopt;
@@ -282,20 +284,30 @@ bool DocumentController::mayWriteOver(IconFileDocument *document) {
     return false;
 }
 
-bool DocumentController::mayReplace(IconFileDocument *, QWidget *dialog, const QString &target,
-                                    const std::optional<QString> &link) {
+std::optional<DocumentController::SaveAsOver> DocumentController::mayReplace(IconFileDocument *document,
+                                                                             QWidget *dialog, const QString &target,
+                                                                             const std::optional<QString> &link) {
     const QString name = FileName::displayed(QFileInfo(target).fileName());
-    switch (FileTree::occupant(target, bundleMarker)) {
-    case FileTree::Occupant::nothing:
-        return true;
-    case FileTree::Occupant::other:
+    const QString destination = link.value_or(target);
+    const FileTree::Occupant occupant = FileTree::occupant(target, bundleMarker);
+    if (occupant == FileTree::Occupant::nothing)
+        return SaveAsOver::nothing;
+    if (occupant == FileTree::Occupant::other) {
         m_dialogs->showAlert(dialog, tr("%1 is not an icon and can't be replaced.").arg(quoted(name)),
                              link ? tr("It leads to %1.").arg(quoted(FileName::displayed(*link))) : QString());
-        return false;
-    case FileTree::Occupant::replaceable:
-        break;
+        return std::nullopt;
     }
-    return m_dialogs->confirmReplace(dialog, name, FileName::displayed(link.value_or(target)));
+    // The document holds everything its bundle holds: saving over it loses nothing.
+    if (findOpen(target) == document)
+        return SaveAsOver::ownBundle;
+    // What the replaced bundle held besides the icon (a README, version control, drafts) is the user's.
+    const bool trash = Trash::canTrash(destination);
+    const std::optional<QString> shownLink = link ? std::optional(FileName::displayed(*link)) : std::nullopt;
+    if (!m_dialogs->confirmReplace(dialog, name, shownLink,
+                                   trash ? DocumentDialogs::ReplacedBundle::movedToTrash
+                                         : DocumentDialogs::ReplacedBundle::deleted))
+        return std::nullopt;
+    return trash ? SaveAsOver::bundleToTrash : SaveAsOver::bundleToDelete;
 }
 
 bool DocumentController::save(IconFileDocument *document) {
@@ -317,17 +329,25 @@ bool DocumentController::saveAs(IconFileDocument *document) {
     const QString folder = document->path() ? FileName::absolute(*document->path() + QStringLiteral("/..")) : openFolder();
     QString target;
     std::optional<QString> link;
+    std::optional<SaveAsOver> over;
     // In the dialog: a refusal, or a Cancel of the replace question, leaves the user there to choose again.
     const auto check = [&](QWidget *dialog, const QString &chosen) {
         target =
             FileName::absolute(chosen.endsWith(QLatin1String(".icon")) ? chosen : chosen + QStringLiteral(".icon"));
         link = linkTarget(target);
-        return mayReplace(document, dialog, target, link);
+        over = mayReplace(document, dialog, target, link);
+        return over.has_value();
     };
     if (!m_dialogs->chooseSaveLocation(alertParent(document), folder, document->displayName() + QStringLiteral(".icon"),
-                                       check))
+                                       check) ||
+        !over)
         return false;
-    const std::optional<FileTreeFingerprint> written = writeTo(document, link.value_or(target));
+    // Chosen again, its own bundle is saved as Save saves it.
+    if (*over == SaveAsOver::ownBundle && !mayWriteOver(document))
+        return false;
+    const FileWrapper::Previous previous =
+        *over == SaveAsOver::bundleToTrash ? FileWrapper::Previous::moveToTrash : FileWrapper::Previous::remove;
+    const std::optional<FileTreeFingerprint> written = writeTo(document, link.value_or(target), previous);
     if (!written)
         return false;
     document->setPath(target);

@@ -87,13 +87,17 @@ private:
     IconFileDocument *findOpen(const QString &path) const;
     // The document shown in the window, or none.
     IconFileDocument *documentIn(const QWidget *window) const;
-    // The fingerprint of what it wrote, or none after an alert.
-    std::optional<FileTreeFingerprint> writeTo(IconFileDocument *document, const QString &path);
+    // The fingerprint of what it wrote, or none after an alert. What it replaces goes as `previous` says.
+    std::optional<FileTreeFingerprint> writeTo(IconFileDocument *document, const QString &path,
+                                               FileWrapper::Previous previous = FileWrapper::Previous::remove);
+    // What Save As writes over.
+    enum class SaveAsOver { nothing, ownBundle, bundleToTrash, bundleToDelete };
     // Whether Save As may write at `target` (leading to `link` when it is a symbolic link), asking and telling over
-    // `dialog`: yes where nothing is, as the user answers over a bundle or an empty folder (or a link to one), never
-    // over anything else.
-    bool mayReplace(IconFileDocument *document, QWidget *dialog, const QString &target,
-                    const std::optional<QString> &link);
+    // `dialog`: yes where nothing is and over the document's own bundle; as the user answers over another bundle or an
+    // empty folder (or a link to one), which goes to the trash where its disk has one; never over anything else. None
+    // when refused.
+    std::optional<SaveAsOver> mayReplace(IconFileDocument *document, QWidget *dialog, const QString &target,
+                                         const std::optional<QString> &link);
     // Whether a save may write over the bundle on disk: yes while it is as the document read or last wrote it
     // (or gone); else as the user answers, Revert reverting and writing nothing.
     bool mayWriteOver(IconFileDocument *document);

@@ -15,6 +15,9 @@ class DocumentDialogs {
 public:
     enum class SaveChoice { save, dontSave, cancel };
     enum class OutsideChangeChoice { saveAnyway, revert, cancel };
+    // What becomes of a bundle that Save As replaces: its disk's trash takes it, or, where the disk has none, it is
+    // deleted.
+    enum class ReplacedBundle { movedToTrash, deleted };
     // Runs on a path chosen in a file dialog before the dialog closes, with the dialog to ask and tell over (none when
     // there is no dialog to show); false keeps the dialog open where the user was, with the name they typed, to
     // choose again.
@@ -34,9 +37,10 @@ public:
     virtual SaveChoice askToSaveChanges(QWidget *parent, const QString &documentName) = 0;
     // "“<name>” has been changed by another application." before a save would write over that change.
     virtual OutsideChangeChoice askAboutOutsideChange(QWidget *parent, const QString &documentName) = 0;
-    // "“<name>” already exists. Do you want to replace it?", naming what would be replaced (`replaced`: a path
-    // for showing); true to replace.
-    virtual bool confirmReplace(QWidget *parent, const QString &name, const QString &replaced) = 0;
+    // "“<name>” already exists. Do you want to replace it?", saying what becomes of the bundle replaced: the one at
+    // `name`, or the one a link of that name leads to (`linkTarget`, a path for showing); true to replace.
+    virtual bool confirmReplace(QWidget *parent, const QString &name, const std::optional<QString> &linkTarget,
+                                ReplacedBundle fate) = 0;
     // "Revert “<name>” to its saved version? Your current changes will be lost."; true to revert.
     virtual bool confirmRevert(QWidget *parent, const QString &documentName) = 0;
     // Tells of a failure without waiting for the user.

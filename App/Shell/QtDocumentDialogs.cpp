@@ -2,6 +2,7 @@
 
 #include "App/Shell/DocumentFileDialog.h"
 
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -83,9 +84,18 @@ DocumentDialogs::OutsideChangeChoice QtDocumentDialogs::askAboutOutsideChange(QW
                        2)];
 }
 
-bool QtDocumentDialogs::confirmReplace(QWidget *parent, const QString &name, const QString &replaced) {
-    return ask(parent, QObject::tr("“%1” already exists. Do you want to replace it?").arg(name),
-               QObject::tr("Replacing it overwrites “%1”.").arg(replaced),
+bool QtDocumentDialogs::confirmReplace(QWidget *parent, const QString &name, const std::optional<QString> &linkTarget,
+                                       ReplacedBundle fate) {
+    QString bundle = linkTarget ? QFileInfo(*linkTarget).fileName() : name;
+    if (bundle.endsWith(QLatin1String(".icon")))
+        bundle.chop(5);
+    QString details =
+        fate == ReplacedBundle::movedToTrash
+            ? QObject::tr("The current “%1” is moved to the Trash.").arg(bundle)
+            : QObject::tr("The current “%1” and everything in it will be deleted: its disk has no Trash.").arg(bundle);
+    if (linkTarget)
+        details += QLatin1Char(' ') + QObject::tr("“%1” leads to “%2”.").arg(name, *linkTarget);
+    return ask(parent, QObject::tr("“%1” already exists. Do you want to replace it?").arg(name), details,
                {{QObject::tr("Replace"), QMessageBox::DestructiveRole},
                 {QObject::tr("Cancel"), QMessageBox::RejectRole}},
                1) == 0;

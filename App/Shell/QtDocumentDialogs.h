@@ -14,7 +14,8 @@ public:
     std::optional<QString> chooseFolder(QWidget *parent, const QString &folder, const PathCheck &check) override;
     SaveChoice askToSaveChanges(QWidget *parent, const QString &documentName) override;
     OutsideChangeChoice askAboutOutsideChange(QWidget *parent, const QString &documentName) override;
-    bool confirmReplace(QWidget *parent, const QString &name, const QString &replaced) override;
+    bool confirmReplace(QWidget *parent, const QString &name, const std::optional<QString> &linkTarget,
+                        ReplacedBundle fate) override;
     bool confirmRevert(QWidget *parent, const QString &documentName) override;
     void showAlert(QWidget *parent, const QString &message, const QString &details) override;
 };

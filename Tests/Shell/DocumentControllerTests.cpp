@@ -2,13 +2,16 @@
 #include "App/Shell/DocumentEditing.h"
 #include "FakeDocumentDialogs.h"
 #include "Platform/FileName.h"
+#include "Platform/FileTree.h"
 #include "Platform/FileWrapper.h"
 #include "Platform/StagingCopies.h"
+#include "Platform/Trash.h"
 #include "ShellFixtures.h"
 #include "Support/BackdatedFiles.h"
 #include "Support/ExtendedAttributes.h"
 #include "Support/FixtureCopy.h"
 #include "Support/NativeTree.h"
+#include "Support/QtPrinters.h"
 #include "Support/SaveSteps.h"
 #include "Support/TestPaths.h"
 #include "Support/ToollessEnvironment.h"
@@ -19,6 +22,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -1096,6 +1100,42 @@ protected:
         m_script.saveLocations = {m_folder.filePath("Foo")};
         return document;
     }
+    // A bundle kept under version control, with a README and a draft not used yet beside the icon.
+    static QString repository(const QString &path) {
+        copyFixtureFolder(realIconsPath("loop"), path);
+        EXPECT_TRUE(QDir().mkpath(path + "/.git/objects/ab"));
+        writeBytes(path + "/.git/HEAD", "ref: refs/heads/main\n");
+        writeBytes(path + "/.git/objects/ab/cdef", "blob");
+        writeBytes(path + "/README.md", "# Repo\n");
+        writeBytes(path + "/Assets/draft.svg", "<svg/>");
+        return path;
+    }
+    // Whether what leaves the temporary folder for the trash lands in the test run's own (see the test main): GIO keeps
+    // the trash of the user's data folder for the home folder's disk alone.
+    bool trashIsTheRunsOwn() const {
+        const std::optional<struct stat> folder = FileTree::status(m_folder.path());
+        const std::optional<struct stat> home = FileTree::status(QDir::homePath());
+        return folder && home && folder->st_dev == home->st_dev && Trash::canTrash(m_folder.path());
+    }
+    // Takes what the trash (the test run's own, see the test main) holds from `original` out of it: its files, none
+    // when nothing from there is in it.
+    static std::optional<std::map<QString, QByteArray>> takeFromTrash(const QString &original) {
+        const QString trash = qEnvironmentVariable("XDG_DATA_HOME") + "/Trash";
+        const QByteArray record = "\nPath=" + QUrl::toPercentEncoding(original, "/") + '\n';
+        QDirIterator records(trash + "/info", {"*.trashinfo"}, QDir::Files | QDir::Hidden);
+        while (records.hasNext()) {
+            const QString info = records.next();
+            QFile file(info);
+            if (!file.open(QIODevice::ReadOnly) || !file.readAll().contains(record))
+                continue;
+            const QString item = trash + "/files/" + QFileInfo(info).completeBaseName();
+            std::map<QString, QByteArray> files = onDisk(item);
+            removeNatively(QFile::encodeName(item));
+            QFile::remove(info);
+            return files;
+        }
+        return std::nullopt;
+    }
 };
 
 TEST_F(SaveAsOver, AnythingButABundleIsRefusedAndKeptWhole) {
@@ -1141,8 +1181,11 @@ TEST_F(SaveAsOver, AnythingButABundleIsRefusedAndKeptWhole) {
     }
 }
 
-// Replacing is asked about after the dialog, naming what goes: for a link, the bundle it leads to.
+// Replacing is asked about after the dialog, naming what goes: for a link, the bundle it leads to, which the trash
+// takes whole while the link stays.
 TEST_F(SaveAsOver, ABundleOrALinkToOneIsReplacedOnlyWhenTheUserSaysSo) {
+    if (!trashIsTheRunsOwn())
+        GTEST_SKIP() << "the temporary folder is not on the home folder's disk, whose trash the test run keeps";
     const QString real = copyOfRealIcon(QStringLiteral("Real"), QStringLiteral("loop"));
     const QString empty = m_folder.filePath("Empty");
     ASSERT_TRUE(QDir().mkpath(empty));
@@ -1164,7 +1207,7 @@ TEST_F(SaveAsOver, ABundleOrALinkToOneIsReplacedOnlyWhenTheUserSaysSo) {
         IconFileDocument *document = editedDocument();
         m_script.replaceAnswers = {false};
         EXPECT_FALSE(m_controller.saveAs(document));
-        EXPECT_EQ(m_script.replaceQuestions, QStringList{"Foo.icon | " + replaced});
+        EXPECT_EQ(m_script.replaceQuestions, QStringList{"Foo.icon | " + c.leadsTo + " | trash"});
         EXPECT_EQ(onDisk(replaced), before);
 
         m_script.saveLocations = {m_folder.filePath("Foo")};
@@ -1173,8 +1216,94 @@ TEST_F(SaveAsOver, ABundleOrALinkToOneIsReplacedOnlyWhenTheUserSaysSo) {
         EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
         EXPECT_EQ(IconFileDocument::read(replaced).bundle().document, document->editor().bundle().document);
         EXPECT_EQ(QFileInfo(foo).isSymLink(), !c.leadsTo.isEmpty());
+        EXPECT_EQ(takeFromTrash(replaced), before);
         m_controller.close(document);
         removeNatively(QFile::encodeName(foo));
+    }
+}
+
+// Replacing another bundle never deletes what it held beside the icon (a README, version control, a draft not used
+// yet): the bundle goes to the trash whole, and only the new icon's files are at its name.
+TEST_F(SaveAsOver, AReplacedBundleGoesToTheTrashWithEverythingItHeld) {
+    if (!trashIsTheRunsOwn())
+        GTEST_SKIP() << "the temporary folder is not on the home folder's disk, whose trash the test run keeps";
+    const QString repo = repository(m_folder.filePath("Repo.icon"));
+    const std::map<QString, QByteArray> before = filesUnder(repo);
+    IconFileDocument *document = editedDocument();
+    m_script.saveLocations = {m_folder.filePath("Repo")};
+    ASSERT_TRUE(m_controller.saveAs(document));
+    EXPECT_EQ(m_script.replaceQuestions, QStringList{"Repo.icon |  | trash"});
+    EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+    EXPECT_EQ(takeFromTrash(repo), before);
+    EXPECT_EQ(IconFileDocument::read(repo).bundle(), document->editor().bundle());
+    EXPECT_EQ(document->path(), repo);
+    EXPECT_FALSE(document->isModified());
+}
+
+// Where the disk has no trash, the question says that the bundle and everything in it will be deleted.
+TEST_F(SaveAsOver, ABundleOnADiskWithoutATrashIsDeletedAndTheQuestionSaysSo) {
+    QTemporaryDir other(QStringLiteral("/dev/shm/vorla-saveas-XXXXXX"));
+    if (!other.isValid() || !onDifferentFileSystems(m_folder.path(), other.path()))
+        GTEST_SKIP() << "needs /dev/shm on a file system of its own";
+    const QString repo = repository(other.filePath("Repo.icon"));
+    if (Trash::canTrash(repo))
+        GTEST_SKIP() << "needs a disk without a trash, and /dev/shm has one here";
+    IconFileDocument *document = editedDocument();
+    m_script.saveLocations = {other.filePath("Repo")};
+    m_script.replaceAnswers = {false};
+    EXPECT_FALSE(m_controller.saveAs(document));
+    EXPECT_EQ(m_script.replaceQuestions, QStringList{"Repo.icon |  | delete"});
+    m_script.saveLocations = {other.filePath("Repo")};
+    ASSERT_TRUE(m_controller.saveAs(document));
+    EXPECT_EQ(IconFileDocument::read(repo).bundle(), document->editor().bundle());
+    EXPECT_EQ(takeFromTrash(repo), std::nullopt);
+}
+
+// A trash that fails at the moment of saving fails the save: nothing is written, nothing is left beside the bundle,
+// and the user is told; the document keeps its edits.
+TEST_F(SaveAsOver, WhenTheTrashFailsNothingIsWrittenAndTheUserIsTold) {
+    if (!trashIsTheRunsOwn())
+        GTEST_SKIP() << "the temporary folder is not on the home folder's disk, whose trash the test run keeps";
+    const QString repo = repository(m_folder.filePath("Repo.icon"));
+    const std::map<QString, QByteArray> before = filesUnder(repo);
+    IconFileDocument *document = editedDocument();
+    const QList<QByteArray> entries = nativeEntriesOf(m_folder.path());
+    SaveSteps steps;
+    steps.steps().trash = [](const QString &) { return std::optional<QString>(QStringLiteral("No room")); };
+    steps.apply();
+    m_script.saveLocations = {m_folder.filePath("Repo")};
+    EXPECT_FALSE(m_controller.saveAs(document));
+    ASSERT_EQ(m_script.alerts.size(), 1);
+    EXPECT_TRUE(m_script.alerts.first().startsWith("The document “emblem” could not be saved. | "));
+    EXPECT_TRUE(m_script.alerts.first().endsWith("could not be moved to the Trash, and nothing was written: No room"))
+        << m_script.alerts.first().toStdString();
+    EXPECT_EQ(filesUnder(repo), before);
+    EXPECT_EQ(nativeEntriesOf(m_folder.path()), entries) << "a copy was left beside the bundle";
+    EXPECT_TRUE(document->isModified());
+    EXPECT_EQ(document->path(), m_folder.filePath("emblem.icon"));
+}
+
+// Chosen in Save As, the document's own bundle is saved as Save saves it, by its name or a link to it: nothing is
+// asked or trashed, and what it held beside the icon stays, as the document holds it.
+TEST_F(SaveAsOver, ItsOwnBundleIsSavedInPlaceWithoutAQuestion) {
+    const QString repo = repository(m_folder.filePath("Repo.icon"));
+    const QString link = m_folder.filePath("Shortcut.icon");
+    ASSERT_TRUE(QFile::link(repo, link));
+    for (const QString &chosen : {repo, link}) {
+        SCOPED_TRACE(chosen.toStdString());
+        IconFileDocument *document = m_controller.openDocument(repo);
+        ASSERT_TRUE(document);
+        document->editing().perform(renameFirstLayer(document->editor()), "Rename Layer");
+        m_script.saveLocations = {chosen};
+        ASSERT_TRUE(m_controller.saveAs(document));
+        EXPECT_TRUE(m_script.replaceQuestions.isEmpty()) << m_script.replaceQuestions.join('\n').toStdString();
+        EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+        EXPECT_EQ(takeFromTrash(repo), std::nullopt);
+        EXPECT_EQ(IconFileDocument::read(repo).bundle(), document->editor().bundle());
+        EXPECT_TRUE(QFileInfo::exists(repo + "/.git/HEAD"));
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_EQ(document->path(), chosen);
+        m_controller.close(document);
     }
 }
 
@@ -1188,7 +1317,8 @@ TEST_F(SaveAsOver, ARefusalOrACancelledReplaceLeavesTheUserChoosing) {
     m_script.replaceAnswers = {false};
     EXPECT_TRUE(m_controller.saveAs(document));
     EXPECT_EQ(m_script.alerts, QStringList{"“Foo.icon” is not an icon and can't be replaced. | "});
-    EXPECT_EQ(m_script.replaceQuestions, QStringList{"Repo.icon | " + repo});
+    EXPECT_EQ(m_script.replaceQuestions,
+              QStringList{Trash::canTrash(repo) ? "Repo.icon |  | trash" : "Repo.icon |  | delete"});
     EXPECT_EQ(document->path(), m_folder.filePath("Fresh.icon"));
     EXPECT_EQ(filesUnder(repo), before);
 }

@@ -26,7 +26,7 @@ public:
         QStringList questions; // the names asked about
         QStringList outsideChangeQuestions;
         QStringList revertQuestions;
-        QStringList replaceQuestions; // "name | replaced"
+        QStringList replaceQuestions; // "name | where a link leads | trash" (or "delete")
         QStringList proposedNames;
         QStringList openFolders; // where each Open started
     };
@@ -54,8 +54,11 @@ public:
         return m_script.outsideChangeChoices.isEmpty() ? OutsideChangeChoice::cancel
                                                        : m_script.outsideChangeChoices.takeFirst();
     }
-    bool confirmReplace(QWidget *, const QString &name, const QString &replaced) override {
-        m_script.replaceQuestions.append(name + QStringLiteral(" | ") + replaced);
+    bool confirmReplace(QWidget *, const QString &name, const std::optional<QString> &linkTarget,
+                        ReplacedBundle fate) override {
+        m_script.replaceQuestions.append(
+            name + QStringLiteral(" | ") + linkTarget.value_or(QString()) +
+            (fate == ReplacedBundle::movedToTrash ? QStringLiteral(" | trash") : QStringLiteral(" | delete")));
         return m_script.replaceAnswers.isEmpty() || m_script.replaceAnswers.takeFirst();
     }
     bool confirmRevert(QWidget *, const QString &documentName) override {
