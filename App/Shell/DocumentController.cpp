@@ -24,6 +24,11 @@ namespace {
 
 QString quoted(const QString &name) { return QStringLiteral("“") + name + QStringLiteral("”"); }
 
+// The name a bundle's document is shown by: its folder's name without ".icon".
+QString bundleName(const QString &path) {
+    return FileName::displayed(QFileInfo(path).completeBaseName());
+}
+
 QString openFailure(const QString &name) { return QObject::tr("The document %1 could not be opened.").arg(quoted(name)); }
 QString saveFailure(const QString &name) { return QObject::tr("The document %1 could not be saved.").arg(quoted(name)); }
 QString moveFailure(const QString &name) { return QObject::tr("The document %1 could not be moved.").arg(quoted(name)); }
@@ -289,16 +294,39 @@ std::optional<DocumentController::SaveAsOver> DocumentController::mayReplace(Ico
                                                                              const std::optional<QString> &link) {
     const QString name = FileName::displayed(QFileInfo(target).fileName());
     const QString destination = link.value_or(target);
+    // A folder the user may not write, or even look into, is said to be one before anything in it is looked at.
+    const QString folder = FileName::absolute(destination + QStringLiteral("/.."));
+    if (const int denial = FileTree::writeDenial(folder)) {
+        const QString folderName = QFileInfo(folder).fileName();
+        m_dialogs->showAlert(dialog,
+                             tr("You don't have permission to save %1 in the folder %2.")
+                                 .arg(quoted(bundleName(target)),
+                                      quoted(FileName::displayed(folderName.isEmpty() ? folder : folderName))),
+                             qt_error_string(denial));
+        return std::nullopt;
+    }
     const FileTree::Occupant occupant = FileTree::occupant(target, bundleMarker);
     if (occupant == FileTree::Occupant::nothing)
         return SaveAsOver::nothing;
+    // Its window would then hold a document that is no longer on disk, and its next save would write over this one.
+    IconFileDocument *open = findOpen(target);
+    if (open && open != document) {
+        m_dialogs->showAlert(dialog, tr("%1 is open in another window and can't be replaced.").arg(quoted(name)),
+                             tr("Close that window first, or choose another name."));
+        return std::nullopt;
+    }
+    if (const std::optional<QString> denial = saveDenial(destination)) {
+        m_dialogs->showAlert(dialog, tr("You don't have permission to save %1.").arg(quoted(bundleName(target))),
+                             *denial);
+        return std::nullopt;
+    }
     if (occupant == FileTree::Occupant::other) {
         m_dialogs->showAlert(dialog, tr("%1 is not an icon and can't be replaced.").arg(quoted(name)),
                              link ? tr("It leads to %1.").arg(quoted(FileName::displayed(*link))) : QString());
         return std::nullopt;
     }
     // The document holds everything its bundle holds: saving over it loses nothing.
-    if (findOpen(target) == document)
+    if (open == document)
         return SaveAsOver::ownBundle;
     // What the replaced bundle held besides the icon (a README, version control, drafts) is the user's.
     const bool trash = Trash::canTrash(destination);

@@ -94,8 +94,8 @@ private:
     enum class SaveAsOver { nothing, ownBundle, bundleToTrash, bundleToDelete };
     // Whether Save As may write at `target` (leading to `link` when it is a symbolic link), asking and telling over
     // `dialog`: yes where nothing is and over the document's own bundle; as the user answers over another bundle or an
-    // empty folder (or a link to one), which goes to the trash where its disk has one; never over anything else. None
-    // when refused.
+    // empty folder (or a link to one), which goes to the trash where its disk has one; never over a bundle open in
+    // another window, where the user may not write, or over anything else. None when refused.
     std::optional<SaveAsOver> mayReplace(IconFileDocument *document, QWidget *dialog, const QString &target,
                                          const std::optional<QString> &link);
     // Whether a save may write over the bundle on disk: yes while it is as the document read or last wrote it

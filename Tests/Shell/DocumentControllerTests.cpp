@@ -1307,6 +1307,35 @@ TEST_F(SaveAsOver, ItsOwnBundleIsSavedInPlaceWithoutAQuestion) {
     }
 }
 
+// A bundle open in another window is not replaced: that window would show a document no longer on disk, and its next
+// save would take this one for another application's change. The user chooses again.
+TEST_F(SaveAsOver, ABundleOpenInAnotherWindowIsRefusedAndTheUserChoosesAgain) {
+    const QString other = copyOfRealIcon(QStringLiteral("Other"), QStringLiteral("loop"));
+    ASSERT_TRUE(QFile::link(other, m_folder.filePath("Shortcut.icon")));
+    IconFileDocument *open = m_controller.openDocument(other);
+    ASSERT_TRUE(open);
+    const std::map<QString, QByteArray> before = filesUnder(other);
+    for (const char *chosen : {"Other", "Shortcut"}) {
+        SCOPED_TRACE(chosen);
+        m_script.alerts.clear();
+        IconFileDocument *document = editedDocument();
+        const QString fresh = m_folder.filePath("Fresh.icon");
+        m_script.saveLocations = {m_folder.filePath(QString::fromUtf8(chosen)), fresh};
+        EXPECT_TRUE(m_controller.saveAs(document));
+        EXPECT_EQ(m_script.alerts, QStringList{"“" + QString::fromUtf8(chosen) +
+                                               ".icon” is open in another window and can't be replaced. | Close that "
+                                               "window first, or choose another name."});
+        EXPECT_TRUE(m_script.replaceQuestions.isEmpty());
+        EXPECT_EQ(document->path(), fresh);
+        EXPECT_EQ(filesUnder(other), before);
+        m_controller.close(document);
+        removeNatively(QFile::encodeName(fresh));
+    }
+    open->editing().perform(EditorCommand::setBackground(std::nullopt), "Clear Background");
+    EXPECT_TRUE(m_controller.save(open));
+    EXPECT_TRUE(m_script.outsideChangeQuestions.isEmpty());
+}
+
 // A refusal, or a Cancel of the replace question, leaves the user in the dialog: the next place they choose is taken.
 TEST_F(SaveAsOver, ARefusalOrACancelledReplaceLeavesTheUserChoosing) {
     ASSERT_TRUE(QFile::rename(important(), m_folder.filePath("Foo.icon")));
@@ -1321,6 +1350,51 @@ TEST_F(SaveAsOver, ARefusalOrACancelledReplaceLeavesTheUserChoosing) {
               QStringList{Trash::canTrash(repo) ? "Repo.icon |  | trash" : "Repo.icon |  | delete"});
     EXPECT_EQ(document->path(), m_folder.filePath("Fresh.icon"));
     EXPECT_EQ(filesUnder(repo), before);
+}
+
+// Where the user may not write, or even look, the refusal says that permission is denied, naming the folder or the
+// bundle; the user chooses again.
+TEST_F(SaveAsOver, WhereTheUserMayNotWriteThePermissionIsDenied) {
+    const struct {
+        const char *title;
+        const char *folder; // made with `mode`
+        mode_t mode;
+        const char *chosen;
+        QString alert;
+    } cases[] = {
+        {"a folder the user may not enter", "Locked", 0000, "Locked/New",
+         "You don't have permission to save “New” in the folder “Locked”. | Permission denied"},
+        {"a read-only folder", "Shelf", 0555, "Shelf/New",
+         "You don't have permission to save “New” in the folder “Shelf”. | Permission denied"},
+        {"a bundle the user may not look into", "Sealed.icon", 0000, "Sealed",
+         "You don't have permission to save “Sealed”. | Permission denied"},
+    };
+    IconFileDocument *document = editedDocument();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        m_script.alerts.clear();
+        const QByteArray folder = QFile::encodeName(m_folder.filePath(QString::fromUtf8(c.folder)));
+        ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+        std::optional<UnprivilegedFileAccess> unprivileged;
+        if (::geteuid() == 0) {
+            ASSERT_TRUE(giveToUnprivilegedUser(m_folder.path()));
+            unprivileged.emplace();
+            if (::faccessat(AT_FDCWD, QFile::encodeName(m_folder.path()).constData(), W_OK | X_OK, AT_EACCESS) != 0)
+                GTEST_SKIP() << "the temporary folder is not reachable by the unprivileged user";
+        }
+        ASSERT_EQ(::chmod(folder.constData(), c.mode), 0);
+        if (::faccessat(AT_FDCWD, folder.constData(), W_OK, AT_EACCESS) == 0)
+            GTEST_SKIP() << "file permissions do not apply to this process";
+
+        const QString fresh = m_folder.filePath("Fresh.icon");
+        m_script.saveLocations = {m_folder.filePath(QString::fromUtf8(c.chosen)), fresh};
+        EXPECT_TRUE(m_controller.saveAs(document));
+        EXPECT_EQ(m_script.alerts, QStringList{c.alert});
+        EXPECT_EQ(document->path(), fresh);
+        ::chmod(folder.constData(), 0755);
+        unprivileged.reset();
+        removeNatively(QFile::encodeName(fresh));
+    }
 }
 
 // A link moved keeps leading where it led, whether it moves on its file system or onto another.
