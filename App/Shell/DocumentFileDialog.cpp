@@ -206,9 +206,14 @@ bool DocumentFileDialog::eventFilter(QObject *watched, QEvent *event) {
 void DocumentFileDialog::take(const DocumentChoice &choice) {
     switch (choice.step) {
     case DocumentChoice::Step::choose:
-        // Refused or not confirmed, the choice is made again from where the user was.
-        if (m_check && !m_check(this, choice.path))
+        // Refused or not confirmed, the choice is made again from where the user was: beside the bundle, when a place
+        // naming it was entered.
+        if (m_check && !m_check(this, choice.path)) {
+            if (m_purpose != DocumentChoice::Purpose::chooseFolder &&
+                QDir::cleanPath(directory().absolutePath()) == choice.path)
+                setDirectory(QFileInfo(choice.path).absolutePath());
             break;
+        }
         m_chosen = choice.path;
         QDialog::accept();
         break;

@@ -169,14 +169,18 @@ TEST_F(DocumentFileDialogTest, SavingIntoAFolderNotMadeYetIsRefusedInPlace) {
 // The check runs on what is chosen before the dialog closes: refused, the dialog stays in its folder with the name
 // typed, its alert over the dialog, and the same choice made again is checked again.
 TEST_F(DocumentFileDialogTest, ARefusedChoiceLeavesTheDialogWhereTheUserWas) {
+    enum class Way { typed, returnInTheList, entered };
     const struct {
         DialogPurpose purpose;
-        const char *typed; // none: the bundle is chosen with Return in the list
+        Way way;
+        const char *typed;
         const char *chosen;
     } cases[] = {
-        {DialogPurpose::save, "Taken", "Taken.icon"},
-        {DialogPurpose::save, nullptr, "Health.icon"},
-        {DialogPurpose::moveTo, "Plain", "Plain"},
+        {DialogPurpose::save, Way::typed, "Taken", "Taken.icon"},
+        {DialogPurpose::save, Way::returnInTheList, nullptr, "Health.icon"},
+        // As a place naming the bundle does.
+        {DialogPurpose::save, Way::entered, nullptr, "Health.icon"},
+        {DialogPurpose::moveTo, Way::typed, "Plain", "Plain"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.chosen);
@@ -192,13 +196,20 @@ TEST_F(DocumentFileDialogTest, ARefusedChoiceLeavesTheDialogWhereTheUserWas) {
             return false;
         });
         const auto choose = [&] {
-            if (c.typed) {
+            switch (c.way) {
+            case Way::typed:
                 QTest::keyClick(field(*dialog), Qt::Key_Return);
-                return;
+                break;
+            case Way::returnInTheList:
+                list(*dialog)->setCurrentIndex(row(*dialog, "Health.icon"));
+                QTest::keyClick(list(*dialog), Qt::Key_Return);
+                break;
+            case Way::entered:
+                // What Qt does when a place is clicked: it shows the folder, then says it was entered.
+                dialog->setDirectory(path("Health.icon"));
+                emit dialog->directoryEntered(path("Health.icon"));
+                break;
             }
-            QAbstractItemView *view = list(*dialog);
-            view->setCurrentIndex(row(*dialog, "Health.icon"));
-            QTest::keyClick(view, Qt::Key_Return);
         };
         if (c.typed) {
             field(*dialog)->setFocus();
