@@ -7,6 +7,7 @@
 #include "Platform/FileName.h"
 #include "Platform/FileTree.h"
 #include "Platform/FileTreeFingerprint.h"
+#include "Platform/ListedPath.h"
 #include "Platform/StagingCopies.h"
 
 #include <QDir>
@@ -163,9 +164,19 @@ IconFileDocument *DocumentController::findOpen(const QString &path) const {
     const std::optional<FileIdentity> wanted = identityOf(path);
     if (!wanted)
         return nullptr;
-    for (IconFileDocument *document : m_documents)
-        if (document->path() && identityOf(*document->path()) == wanted)
+    std::optional<QString> listed;
+    for (IconFileDocument *document : m_documents) {
+        const std::optional<FileIdentity> identity = document->path() ? identityOf(*document->path()) : std::nullopt;
+        if (!identity || identity->first != wanted->first)
+            continue;
+        if (identity == wanted)
             return document;
+        // Another spelling of its name on a disk that ignores case, which FUSE numbers apart: the folder lists one.
+        if (!listed)
+            listed = ListedPath::of(path);
+        if (listed && ListedPath::of(*document->path()) == listed)
+            return document;
+    }
     return nullptr;
 }
 

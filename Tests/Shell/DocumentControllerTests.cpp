@@ -10,6 +10,7 @@
 #include "Support/FixtureCopy.h"
 #include "Support/NativeTree.h"
 #include "Support/SaveSteps.h"
+#include "Support/ScratchDisk.h"
 #include "Support/TestPaths.h"
 #include "Support/ToollessEnvironment.h"
 #include "Support/UnprivilegedFileAccess.h"
@@ -270,6 +271,39 @@ TEST_F(Controller, OpeningABundleAlreadyOpenGivesItsDocumentAgain) {
     EXPECT_EQ(m_controller.openDocument(path + "/icon.json"), document);
     EXPECT_EQ(m_controller.openDocument(path + "/"), document);
     EXPECT_EQ(m_controller.documents().size(), 1);
+}
+
+// Where the disk keeps case apart (the temporary folder's), two spellings are two bundles.
+TEST_F(Controller, BundlesSpelledAlikeButForCaseAreTwoWhereTheDiskKeepsCaseApart) {
+    const QString lower = copyOfRealIcon(QStringLiteral("dry"), QStringLiteral("loop"));
+    if (QFileInfo::exists(m_folder.filePath("DRY.icon")))
+        GTEST_SKIP() << "the temporary folder's disk ignores case";
+    const QString upper = copyOfRealIcon(QStringLiteral("DRY"), QStringLiteral("emblem"));
+    IconFileDocument *first = m_controller.openDocument(lower);
+    IconFileDocument *second = m_controller.openDocument(upper);
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(second->path(), upper);
+    EXPECT_EQ(m_controller.documents().size(), 2);
+}
+
+// exFAT ignores case, and its FUSE driver gives each spelling an inode number of its own: another spelling of an
+// open bundle's path, in any of its names, is that bundle.
+TEST_F(Controller, AnotherSpellingOfAnOpenBundleOnADiskThatIgnoresCaseIsThatBundle) {
+    ScratchDisk disk(ScratchDisk::Kind::exfat);
+    if (!disk.isMounted())
+        GTEST_SKIP() << "no exFAT disk: " << disk.skipReason().toStdString();
+    const QString path = disk.filePath(QStringLiteral("Icons/dry.icon"));
+    copyFixtureFolder(realIconsPath(QStringLiteral("loop")), path);
+    IconFileDocument *document = m_controller.openDocument(path);
+    ASSERT_TRUE(document) << m_script.alerts.join(u'\n').toStdString();
+    for (const char *spelling : {"Icons/DRY.icon", "ICONS/Dry.icon/icon.json"}) {
+        SCOPED_TRACE(spelling);
+        EXPECT_EQ(m_controller.openDocument(disk.filePath(QString::fromUtf8(spelling))), document);
+    }
+    EXPECT_EQ(m_controller.documents().size(), 1);
+    EXPECT_EQ(document->path(), path);
+    EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join(u'\n').toStdString();
 }
 
 TEST_F(Controller, TheCommandLineOpensAnUntitledWindowWhenNothingOpened) {

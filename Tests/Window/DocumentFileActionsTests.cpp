@@ -6,6 +6,7 @@
 #include "Shell/FakeDocumentDialogs.h"
 #include "Support/FixtureCopy.h"
 #include "Support/NativeTree.h"
+#include "Support/ScratchDisk.h"
 #include "Support/TestPaths.h"
 #include "Editor/Operations/Deletion.h"
 #include "Editor/Operations/Insertion.h"
@@ -91,12 +92,13 @@ struct Fixture {
     std::unique_ptr<WindowState> state;
     std::unique_ptr<DocumentFileActions> actions;
 
-    // A saved document is a copy of a real bundle under the name's bytes.
-    explicit Fixture(bool saved = true, const QByteArray &name = "Health.icon") {
+    // A saved document is a copy of a real bundle under the name's bytes, in the temporary folder or `where`.
+    explicit Fixture(bool saved = true, const QByteArray &name = "Health.icon", const QString &where = QString()) {
         if (saved) {
-            const QString plain = folder.filePath("healthtrends");
+            const QString parent = where.isEmpty() ? folder.path() : where;
+            const QString plain = parent + "/healthtrends";
             copyFixtureFolder(realIconsPath("healthtrends"), plain);
-            const QByteArray native = QFile::encodeName(folder.path()) + '/' + name;
+            const QByteArray native = QFile::encodeName(parent) + '/' + name;
             ::rename(QFile::encodeName(plain).constData(), native.constData());
             path = FileName::decode(native);
             document = controller.openDocument(path);
@@ -158,6 +160,47 @@ TEST(DocumentFileActions, NameProblemsGoToTheBannerAndLeaveTheFile) {
     fixture.rename(QString(300, u'x'));
     EXPECT_EQ(fixture.alerts.size(), 1);
     EXPECT_EQ(fixture.document->path(), fixture.path);
+}
+
+// Where the disk keeps case apart (the temporary folder's), a name alike but for case may be another item's.
+TEST(DocumentFileActions, RenamingByCaseWhereTheDiskKeepsCaseApartMovesTheBundleUnlessTheNameIsTaken) {
+    Fixture fixture;
+    ASSERT_TRUE(fixture.document);
+    if (QFileInfo::exists(fixture.folder.filePath("HEALTH.icon")))
+        GTEST_SKIP() << "the temporary folder's disk ignores case";
+    ASSERT_TRUE(QDir().mkpath(fixture.folder.filePath("HEALTH.icon")));
+    fixture.rename(QStringLiteral("HEALTH"));
+    EXPECT_EQ(fixture.message(), "“HEALTH.icon” is already in this folder. Choose another name.");
+    EXPECT_EQ(fixture.document->path(), fixture.path);
+    fixture.rename(QStringLiteral("health"));
+    EXPECT_EQ(fixture.document->path(), fixture.folder.filePath("health.icon"));
+    EXPECT_EQ(QDir(fixture.folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+              QStringList({"HEALTH.icon", "health.icon"}));
+    EXPECT_TRUE(fixture.alerts.isEmpty()) << fixture.alerts.join('\n').toStdString();
+}
+
+// exFAT ignores case, and its FUSE driver gives each spelling an inode number of its own: the bundle's own name spelled
+// otherwise is no other item, and another's name in any spelling is.
+TEST(DocumentFileActions, RenamingByCaseOnADiskThatIgnoresCaseRenamesTheBundle) {
+    ScratchDisk disk(ScratchDisk::Kind::exfat);
+    if (!disk.isMounted())
+        GTEST_SKIP() << "no exFAT disk: " << disk.skipReason().toStdString();
+    Fixture fixture(true, "robot.icon", disk.path());
+    ASSERT_TRUE(fixture.document) << fixture.script.alerts.join('\n').toStdString();
+    ASSERT_TRUE(QDir().mkpath(disk.filePath("other.icon")));
+    fixture.rename(QStringLiteral("Robot"));
+    EXPECT_EQ(fixture.message(), QString());
+    EXPECT_TRUE(fixture.alerts.isEmpty()) << fixture.alerts.join('\n').toStdString();
+    EXPECT_EQ(fixture.document->path(), disk.filePath("Robot.icon"));
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+              QStringList({"Robot.icon", "other.icon"}));
+    EXPECT_TRUE(QFileInfo(disk.filePath("Robot.icon/icon.json")).isFile());
+
+    fixture.rename(QStringLiteral("OTHER"));
+    EXPECT_EQ(fixture.message(), "“OTHER.icon” is already in this folder. Choose another name.");
+    EXPECT_EQ(fixture.document->path(), disk.filePath("Robot.icon"));
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+              QStringList({"Robot.icon", "other.icon"}));
 }
 
 TEST(DocumentFileActions, TheSameNameOrABlankOneDoesNothing) {
