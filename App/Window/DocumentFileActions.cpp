@@ -7,6 +7,7 @@
 #include "App/Shell/Settings.h"
 #include "App/Window/DocumentRename.h"
 #include "App/Window/WindowState.h"
+#include "Platform/FileName.h"
 #include "Platform/Trash.h"
 
 #include <QFileInfo>
@@ -62,7 +63,9 @@ void DocumentFileActions::move(const QString &from, const QString &to) {
         if (outcome.clash || outcome.error == EEXIST)
             m_state.post(DocumentRename::clashText(QFileInfo(to).fileName()));
         else if (outcome.error != 0)
-            m_alerts->showError(tr("The document could not be renamed."), QString::fromLocal8Bit(std::strerror(outcome.error)));
+            m_alerts->showError(tr("The document could not be renamed."),
+                                FileName::refusalText(QFileInfo(to).fileName(), outcome.error)
+                                    .value_or(QString::fromLocal8Bit(std::strerror(outcome.error))));
         else
             moved(from, to);
         emit renameFinished();

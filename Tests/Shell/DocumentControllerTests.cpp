@@ -306,6 +306,26 @@ TEST_F(Controller, AnotherSpellingOfAnOpenBundleOnADiskThatIgnoresCaseIsThatBund
     EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join(u'\n').toStdString();
 }
 
+// exFAT refuses "?" in names, which the system tells only as "No such file or directory": the alert says the name
+// cannot be used there, and the document stays as it was.
+TEST_F(Controller, SavingUnderANameTheDiskRefusesSaysSo) {
+    ScratchDisk disk(ScratchDisk::Kind::exfat);
+    if (!disk.isMounted())
+        GTEST_SKIP() << "no exFAT disk: " << disk.skipReason().toStdString();
+    IconFileDocument *document = m_controller.newDocument();
+    document->editing().perform(EditorCommand::setBackground(std::nullopt), "Clear");
+    const QString path = disk.filePath(QStringLiteral("What?.icon"));
+    m_script.saveLocations = {path};
+    EXPECT_FALSE(m_controller.saveAs(document));
+    EXPECT_EQ(m_script.alerts, QStringList{QStringLiteral("The document “What?” could not be saved. | Couldn't write "
+                                                          "\"%1\": The name can't be used on this disk, which doesn't "
+                                                          "allow \" * : < > ? \\ | in names")
+                                               .arg(path)});
+    EXPECT_FALSE(document->path());
+    EXPECT_TRUE(document->isModified());
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
 TEST_F(Controller, TheCommandLineOpensAnUntitledWindowWhenNothingOpened) {
     m_controller.openAtStart({m_folder.filePath("nothing.icon")});
     ASSERT_EQ(m_controller.documents().size(), 1);

@@ -16,6 +16,7 @@
 #include "Platform/FileName.h"
 #include "WindowFixtures.h"
 
+#include <QDirIterator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -63,6 +64,19 @@ TEST(DocumentRename, ExistenceAndMovesNeverReplaceAnotherItem) {
     EXPECT_TRUE(QFileInfo(logo).isDir());
     EXPECT_EQ(DocumentRename::moveWithoutReplacing(logo, folder.filePath("New.icon"), false), 0);
     EXPECT_TRUE(QFileInfo(folder.filePath("New.icon")).isDir());
+}
+
+// Every regular file under the folder by relative path, with its bytes.
+std::map<QString, QByteArray> filesUnder(const QString &folder) {
+    std::map<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        files[QDir(folder).relativeFilePath(path)] = file.readAll();
+    }
+    return files;
 }
 
 // A document opened from a copy of a real bundle, in a window state with file actions whose alerts are recorded.
@@ -199,6 +213,12 @@ TEST(DocumentFileActions, RenamingByCaseOnADiskThatIgnoresCaseRenamesTheBundle) 
     fixture.rename(QStringLiteral("OTHER"));
     EXPECT_EQ(fixture.message(), "“OTHER.icon” is already in this folder. Choose another name.");
     EXPECT_EQ(fixture.document->path(), disk.filePath("Robot.icon"));
+
+    // The disk refuses the name itself, which the system tells only as "No such file or directory".
+    fixture.rename(QStringLiteral("What?"));
+    EXPECT_EQ(fixture.alerts, QStringList{"The document could not be renamed. | The name can't be used on this disk, "
+                                          "which doesn't allow \" * : < > ? \\ | in names"});
+    EXPECT_EQ(fixture.document->path(), disk.filePath("Robot.icon"));
     EXPECT_EQ(QDir(disk.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
               QStringList({"Robot.icon", "other.icon"}));
 }
@@ -269,6 +289,41 @@ TEST(DocumentFileActions, TrashingSavesPendingEditsFirstAndCancelKeepsEverything
         EXPECT_FALSE(document);
         removeNatively(trash + "/files/" + row.name);
         ::unlink((trash + "/info/" + row.name + ".trashinfo").constData());
+    }
+}
+
+// A disk mounted for the system's own use (tmpfs) has no Trash, and a read-only one can hold none: the alert says so in
+// the editor's words, and the bundle and its window stay as they are.
+TEST(DocumentFileActions, TrashingOnADiskWithoutATrashOrAReadOnlyOneSaysWhyAndKeepsTheBundle) {
+    ScratchDisk disk(ScratchDisk::Kind::tmpfs);
+    if (!disk.isMounted())
+        GTEST_SKIP() << "no disk of its own: " << disk.skipReason().toStdString();
+    Fixture fixture(true, "Health.icon", disk.path());
+    ASSERT_TRUE(fixture.document) << fixture.script.alerts.join('\n').toStdString();
+    const std::map<QString, QByteArray> files = filesUnder(fixture.path);
+    QPointer<IconFileDocument> document = fixture.document;
+    const struct {
+        const char *title;
+        bool readOnly;
+        const char *details;
+    } cases[] = {
+        {"no Trash", false, "The disk it is on has no Trash, so it stays where it is."},
+        {"read-only", true, "The disk it is on is read-only, so it stays where it is."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        if (c.readOnly) {
+            ASSERT_TRUE(disk.makeReadOnly());
+        }
+        fixture.alerts.clear();
+        fixture.answers = {true};
+        fixture.actions->trash();
+        ASSERT_EQ(fixture.alerts.size(), 2) << fixture.alerts.join('\n').toStdString();
+        EXPECT_EQ(fixture.alerts[1], QStringLiteral("“Health” could not be moved to the Trash. | ") + c.details);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(document);
+        EXPECT_EQ(document->path(), fixture.path);
+        EXPECT_EQ(filesUnder(fixture.path), files);
     }
 }
 
