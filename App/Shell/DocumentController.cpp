@@ -381,6 +381,7 @@ bool DocumentController::moveTo(IconFileDocument *document) {
     if (unchanged)
         document->setDiskState(FileTreeFingerprint::of(target));
     document->setPath(target);
+    emit documentMoved(document, source, target);
     return true;
 }
 

@@ -21,7 +21,14 @@ namespace vorla {
 
 DocumentFileActions::DocumentFileActions(WindowState &state, DocumentController *controller,
                                          std::unique_ptr<WindowAlerts> alerts, QObject *parent)
-    : QObject(parent), m_state(state), m_controller(controller), m_alerts(std::move(alerts)) {}
+    : QObject(parent), m_state(state), m_controller(controller), m_alerts(std::move(alerts)) {
+    if (controller)
+        connect(controller, &DocumentController::documentMoved, this,
+                [this](IconFileDocument *document, const QString &from, const QString &to) {
+                    if (document == m_state.document())
+                        moveExportFolder(from, to);
+                });
+}
 
 void DocumentFileActions::rename(const QString &typed) {
     IconFileDocument *document = m_state.document();
@@ -82,15 +89,15 @@ void DocumentFileActions::move(const QString &from, const QString &to) {
 void DocumentFileActions::moved(const QString &from, const QString &to) {
     if (IconFileDocument *document = m_state.document(); document && document->path() == from)
         document->setPath(to);
+    moveExportFolder(from, to);
+}
+
+void DocumentFileActions::moveExportFolder(const QString &from, const QString &to) {
     AppServices *services = m_state.services();
     if (!services)
         return;
     ExportFolders folders = ExportFolders::fromRawValue(services->settings()->exportFolders());
-    if (const std::optional<QString> folder = folders.folder(from))
-        folders.folders.insert(to, *folder);
-    else
-        folders.folders.remove(to);
-    folders.folders.remove(from);
+    folders.move(from, to);
     services->settings()->setExportFolders(folders.rawValue());
 }
 

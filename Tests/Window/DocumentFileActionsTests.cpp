@@ -149,6 +149,22 @@ TEST(DocumentFileActions, RenamingMovesTheBundleAndItsExportFolder) {
     EXPECT_EQ(fixture.state->iconName(), "Health Two");
 }
 
+// Move To, from the title's menu or the File menu, takes the export folder remembered for the bundle along, as a
+// rename does.
+TEST(DocumentFileActions, MovingTheBundleKeepsItsExportFolder) {
+    Fixture fixture;
+    ASSERT_TRUE(fixture.document);
+    fixture.services->settings()->setExportFolders(ExportFolders{{{fixture.path, QStringLiteral("/out")}}}.rawValue());
+    ASSERT_TRUE(QDir().mkpath(fixture.folder.filePath("Elsewhere")));
+    fixture.script.folders = {fixture.folder.filePath("Elsewhere")};
+    ASSERT_TRUE(fixture.controller.moveTo(fixture.document));
+    const QString moved = fixture.folder.filePath("Elsewhere/Health.icon");
+    ASSERT_EQ(fixture.document->path(), moved);
+    const ExportFolders folders = ExportFolders::fromRawValue(fixture.services->settings()->exportFolders());
+    EXPECT_EQ(folders.folder(moved), "/out");
+    EXPECT_FALSE(folders.folder(fixture.path));
+}
+
 // A bundle whose name is not UTF-8 is renamed by its own bytes.
 TEST(DocumentFileActions, RenamingABundleWhoseNameIsNotUtf8MovesIt) {
     Fixture fixture(true, "caf\xe9.icon");
