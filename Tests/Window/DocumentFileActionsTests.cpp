@@ -135,6 +135,7 @@ struct Fixture {
 };
 
 TEST(DocumentFileActions, RenamingMovesTheBundleAndItsExportFolder) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     Fixture fixture;
     ASSERT_TRUE(fixture.document);
     fixture.services->settings()->setExportFolders(ExportFolders{{{fixture.path, QStringLiteral("/out")}}}.rawValue());
@@ -152,6 +153,7 @@ TEST(DocumentFileActions, RenamingMovesTheBundleAndItsExportFolder) {
 // Move To, from the title's menu or the File menu, takes the export folder remembered for the bundle along, as a
 // rename does.
 TEST(DocumentFileActions, MovingTheBundleKeepsItsExportFolder) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     Fixture fixture;
     ASSERT_TRUE(fixture.document);
     fixture.services->settings()->setExportFolders(ExportFolders{{{fixture.path, QStringLiteral("/out")}}}.rawValue());
@@ -167,6 +169,7 @@ TEST(DocumentFileActions, MovingTheBundleKeepsItsExportFolder) {
 
 // A bundle whose name is not UTF-8 is renamed by its own bytes.
 TEST(DocumentFileActions, RenamingABundleWhoseNameIsNotUtf8MovesIt) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     Fixture fixture(true, "caf\xe9.icon");
     ASSERT_TRUE(fixture.document) << fixture.script.alerts.join('\n').toStdString();
     fixture.rename(QStringLiteral("Renamed"));
@@ -179,6 +182,7 @@ TEST(DocumentFileActions, RenamingABundleWhoseNameIsNotUtf8MovesIt) {
 }
 
 TEST(DocumentFileActions, NameProblemsGoToTheBannerAndLeaveTheFile) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     Fixture fixture;
     ASSERT_TRUE(QDir().mkpath(fixture.folder.filePath("Taken.icon")));
     fixture.actions->rename(QStringLiteral("one/two"));
@@ -194,6 +198,7 @@ TEST(DocumentFileActions, NameProblemsGoToTheBannerAndLeaveTheFile) {
 
 // Where the disk keeps case apart (the temporary folder's), a name alike but for case may be another item's.
 TEST(DocumentFileActions, RenamingByCaseWhereTheDiskKeepsCaseApartMovesTheBundleUnlessTheNameIsTaken) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     Fixture fixture;
     ASSERT_TRUE(fixture.document);
     if (QFileInfo::exists(fixture.folder.filePath("HEALTH.icon")))
@@ -212,6 +217,7 @@ TEST(DocumentFileActions, RenamingByCaseWhereTheDiskKeepsCaseApartMovesTheBundle
 // exFAT ignores case, and its FUSE driver gives each spelling an inode number of its own: the bundle's own name spelled
 // otherwise is no other item, and another's name in any spelling is.
 TEST(DocumentFileActions, RenamingByCaseOnADiskThatIgnoresCaseRenamesTheBundle) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     ScratchDisk disk(ScratchDisk::Kind::exfat);
     if (!disk.isMounted())
         GTEST_SKIP() << "no exFAT disk: " << disk.skipReason().toStdString();
@@ -240,6 +246,7 @@ TEST(DocumentFileActions, RenamingByCaseOnADiskThatIgnoresCaseRenamesTheBundle) 
 }
 
 TEST(DocumentFileActions, TheSameNameOrABlankOneDoesNothing) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     Fixture fixture;
     QSignalSpy finished(fixture.actions.get(), &DocumentFileActions::renameFinished);
     fixture.actions->rename(QStringLiteral("Health"));
@@ -261,6 +268,7 @@ TEST(DocumentFileActions, AnUntitledDocumentTakesTheNameAndIsSavedUnderIt) {
 // The trash is the test run's own (see the test main). A name that is not UTF-8 goes there under its own bytes,
 // with the record that lets a file manager put it back.
 TEST(DocumentFileActions, TrashingSavesPendingEditsFirstAndCancelKeepsEverything) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     const QByteArray trash = qgetenv("XDG_DATA_HOME") + "/Trash";
     const struct {
         QByteArray name, escapedName;
@@ -311,6 +319,7 @@ TEST(DocumentFileActions, TrashingSavesPendingEditsFirstAndCancelKeepsEverything
 // A disk mounted for the system's own use (tmpfs) has no Trash, and a read-only one can hold none: the alert says so in
 // the editor's words, and the bundle and its window stay as they are.
 TEST(DocumentFileActions, TrashingOnADiskWithoutATrashOrAReadOnlyOneSaysWhyAndKeepsTheBundle) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     ScratchDisk disk(ScratchDisk::Kind::tmpfs);
     if (!disk.isMounted())
         GTEST_SKIP() << "no disk of its own: " << disk.skipReason().toStdString();
