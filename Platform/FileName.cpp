@@ -1,7 +1,10 @@
 #include "Platform/FileName.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <unistd.h>
@@ -112,6 +115,15 @@ QString FileName::displayed(QStringView name) {
             shown[i] = QChar::ReplacementCharacter;
     }
     return shown;
+}
+
+std::optional<QString> FileName::refusalText(QStringView name, int error) {
+    static constexpr QStringView refused = u"\"*:<>?\\|";
+    const bool holdsRefused = std::any_of(name.begin(), name.end(), [](QChar c) { return refused.contains(c); });
+    if (!holdsRefused || (error != ENOENT && error != EINVAL))
+        return std::nullopt;
+    return QCoreApplication::translate("FileName", "The name can't be used on this disk, which doesn't allow "
+                                                   "\" * : < > ? \\ | in names");
 }
 
 } // namespace vorla

@@ -44,6 +44,12 @@ FileWrapperError writeError(const QString &path, const QString &reason) {
     return FileWrapperError(QStringLiteral("Couldn't write \"%1\": %2").arg(FileName::displayed(path), reason));
 }
 
+// A failure to make the entry at the path, or to give it its name; the words say when the disk refused the name.
+FileWrapperError creationError(const QString &path, int error) {
+    const QStringView name = QStringView(path).sliced(path.lastIndexOf(u'/') + 1);
+    return writeError(path, FileName::refusalText(name, error).value_or(systemText(error)));
+}
+
 QString childPath(const QString &folder, const QString &name) {
     return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
 }
@@ -227,13 +233,13 @@ void writeDirectory(int folder, const QByteArray &name, const FileWrapper &tree,
         const QByteArray childRelative = FileTreeFingerprint::childPath(relative, *nativeName);
         if (child.isDirectory()) {
             if (createFolder(directory.get(), *nativeName, childReplaced) != 0)
-                throw writeError(entryPath, systemText(errno));
+                throw creationError(entryPath, errno);
             writeDirectory(directory.get(), *nativeName, child, entryPath, childReplaced, childRelative, written,
                            depth + 1);
         } else {
             Descriptor file(createFile(directory.get(), *nativeName, childReplaced));
             if (!file.valid())
-                throw writeError(entryPath, systemText(errno));
+                throw creationError(entryPath, errno);
             finishFile(file, child.regularFileContents(), childReplaced, entryPath, childRelative, written);
         }
     }
@@ -267,7 +273,7 @@ Staging writeSibling(int parent, const QByteArray &name, const FileWrapper &tree
         if (created < 0) {
             if (errno == EEXIST && attempt < 100)
                 continue;
-            throw writeError(path, systemText(errno));
+            throw creationError(path, errno);
         }
         Descriptor file(tree.isDirectory() ? -1 : created);
         Descriptor lock(StagingCopies::lock(parent, sibling));
@@ -349,7 +355,7 @@ void putInPlace(int parent, const Staging &staging, const QByteArray &name, cons
     if (exchanged == ENOENT || (!previousLock.valid() && errno == ENOENT)) {
         if (const int error = FileTree::moveWithoutReplacing(parent, sibling, name)) {
             discard(parent, sibling);
-            throw writeError(path, systemText(error));
+            throw creationError(path, error);
         }
         steps.placed();
         StagingCopies::unmark(parent, sibling);

@@ -10,7 +10,22 @@
 
 #include <memory>
 
+#include <sys/statvfs.h>
+
 namespace vorla {
+
+namespace {
+
+// The folder holding the entry at the path: a symbolic link lies on its folder's disk, whatever it leads to.
+QByteArray parentOf(const QByteArray &path) {
+    QByteArray trimmed = path;
+    while (trimmed.size() > 1 && trimmed.endsWith('/'))
+        trimmed.chop(1);
+    const qsizetype slash = trimmed.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : trimmed.left(slash);
+}
+
+} // namespace
 
 std::optional<QString> Trash::moveToTrash(const QString &path) {
     const std::optional<QByteArray> native = FileName::encode(path);
@@ -24,8 +39,17 @@ std::optional<QString> Trash::moveToTrash(const QString &path) {
     GError *error = nullptr;
     if (g_file_trash(file.get(), nullptr, &error))
         return std::nullopt;
+    const bool noTrash = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_SUPPORTED);
     const QString text = QString::fromUtf8(error->message);
     g_error_free(error);
+    // GIO's words for these name its own workings ("Trashing on system internal mounts is not supported", "Unable to
+    // find or create trash directory"): a read-only disk can hold no Trash, and one mounted for the system's own use
+    // (tmpfs) has none.
+    struct statvfs disk;
+    if (::statvfs(parentOf(*native).constData(), &disk) == 0 && (disk.f_flag & ST_RDONLY) != 0)
+        return QCoreApplication::translate("Trash", "The disk it is on is read-only, so it stays where it is.");
+    if (noTrash)
+        return QCoreApplication::translate("Trash", "The disk it is on has no Trash, so it stays where it is.");
     return text;
 }
 

@@ -10,7 +10,8 @@ namespace vorla {
 class Trash {
 public:
     // Moves the file or folder at the path, by its bytes (FileName), to the trash of its volume; the failure in the
-    // system's words, none when it is there. A symbolic link goes as a link.
+    // system's words, or ours where the disk has no Trash or is read-only; none when it is there. What cannot go
+    // stays where it is. A symbolic link goes as a link.
     static std::optional<QString> moveToTrash(const QString &path);
     // Whether the item at the path can go to a trash: its disk has one, and the user may move the item (GIO's
     // "access::can-trash"). A symbolic link is asked about as a link.

@@ -12,11 +12,14 @@ endif()
 
 # A suite's line is its name and a dot, maybe followed by the type parameter ("Typed/0.  # TypeParam = int"); its
 # tests' lines are indented. A suite whose name starts with DISABLED_ runs only on request, as GoogleTest has it.
+# The parameters' texts after "#" go: an unbalanced bracket in one ("[1,]") would keep CMake from splitting the lines
+# after it, and the suites listed there would never run.
+string(REGEX REPLACE "#[^\n]*" "" listing "${listing}")
 string(REPLACE ";" "" listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
 set(script "")
 foreach(line ${lines})
-    if(line MATCHES "^([^ #][^ ]*)\\.( *#.*)?$")
+    if(line MATCHES "^([^ ][^ ]*)\\. *$")
         set(suite ${CMAKE_MATCH_1})
         if(suite MATCHES "^DISABLED_" OR suite MATCHES "/DISABLED_")
             continue()

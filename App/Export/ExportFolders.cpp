@@ -38,4 +38,13 @@ std::optional<QString> ExportFolders::folder(const QString &documentPath) const 
     return *found;
 }
 
+void ExportFolders::move(const QString &from, const QString &to) {
+    const std::optional<QString> remembered = folder(from);
+    folders.remove(from);
+    if (remembered)
+        folders.insert(to, *remembered);
+    else
+        folders.remove(to);
+}
+
 } // namespace vorla

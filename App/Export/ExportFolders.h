@@ -21,6 +21,8 @@ struct ExportFolders {
 
     // The folder remembered for the document, not checked to exist.
     std::optional<QString> folder(const QString &documentPath) const;
+    // The document was renamed or moved: what was remembered for it is remembered under its new path alone.
+    void move(const QString &from, const QString &to);
 
     friend bool operator==(const ExportFolders &a, const ExportFolders &b) { return a.rawValue() == b.rawValue(); }
 };

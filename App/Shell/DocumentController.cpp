@@ -7,6 +7,7 @@
 #include "Platform/FileName.h"
 #include "Platform/FileTree.h"
 #include "Platform/FileTreeFingerprint.h"
+#include "Platform/ListedPath.h"
 #include "Platform/StagingCopies.h"
 #include "Platform/Trash.h"
 
@@ -169,9 +170,19 @@ IconFileDocument *DocumentController::findOpen(const QString &path) const {
     const std::optional<FileIdentity> wanted = identityOf(path);
     if (!wanted)
         return nullptr;
-    for (IconFileDocument *document : m_documents)
-        if (document->path() && identityOf(*document->path()) == wanted)
+    std::optional<QString> listed;
+    for (IconFileDocument *document : m_documents) {
+        const std::optional<FileIdentity> identity = document->path() ? identityOf(*document->path()) : std::nullopt;
+        if (!identity || identity->first != wanted->first)
+            continue;
+        if (identity == wanted)
             return document;
+        // Another spelling of its name on a disk that ignores case, which FUSE numbers apart: the folder lists one.
+        if (!listed)
+            listed = ListedPath::of(path);
+        if (listed && ListedPath::of(*document->path()) == listed)
+            return document;
+    }
     return nullptr;
 }
 
@@ -429,6 +440,7 @@ bool DocumentController::moveTo(IconFileDocument *document) {
     if (unchanged)
         document->setDiskState(FileTreeFingerprint::of(target));
     document->setPath(target);
+    emit documentMoved(document, source, target);
     return true;
 }
 

@@ -76,6 +76,8 @@ public:
 signals:
     void documentOpened(vorla::IconFileDocument *document);
     void documentClosed(vorla::IconFileDocument *document);
+    // Move To took the document's bundle from one path to another.
+    void documentMoved(vorla::IconFileDocument *document, const QString &from, const QString &to);
 
 private:
     // The document in a window of its own; `renameOnOpen` opens the window with its name ready to be typed.

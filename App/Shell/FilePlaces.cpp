@@ -65,12 +65,16 @@ QList<QUrl> FilePlaces::places(const Sources &sources) {
     QList<QUrl> urls;
     for (const QString &folder : std::as_const(folders)) {
         const QUrl url = QUrl::fromLocalFile(folder);
-        if (!folder.isEmpty() && !urls.contains(url) && QFileInfo(folder).isDir())
+        if (!folder.isEmpty() && !urls.contains(url) && sources.isFolder(folder))
             urls.append(url);
     }
     // Qt's own place for the whole computer: its disks, from "/".
     urls.append(QUrl(QStringLiteral("file:")));
     return urls;
+}
+
+bool FilePlaces::isFolderOnDisk(const QString &path) {
+    return QFileInfo(path).isDir();
 }
 
 FilePlaces::Sources FilePlaces::current() {

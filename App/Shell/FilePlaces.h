@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
+
 namespace vorla {
 
 // The places the file dialog offers beside its folders, as the desktop's own choosers do: home and the standard
@@ -27,6 +29,8 @@ public:
         // The text of the bookmarks file GNOME and KDE share.
         QByteArray bookmarks;
         QList<Volume> volumes;
+        // Whether a path is a folder now; the disk is asked, unless a test answers.
+        std::function<bool(const QString &path)> isFolder = &FilePlaces::isFolderOnDisk;
     };
 
     // The local folders a bookmarks file names, in its order: lines "file:///path" with an optional label after a
@@ -38,6 +42,7 @@ public:
     // then the computer.
     static QList<QUrl> places(const Sources &sources);
     static Sources current();
+    static bool isFolderOnDisk(const QString &path);
 };
 
 } // namespace vorla

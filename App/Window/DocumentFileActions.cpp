@@ -7,6 +7,7 @@
 #include "App/Shell/Settings.h"
 #include "App/Window/DocumentRename.h"
 #include "App/Window/WindowState.h"
+#include "Platform/FileName.h"
 #include "Platform/Trash.h"
 
 #include <QFileInfo>
@@ -20,7 +21,14 @@ namespace vorla {
 
 DocumentFileActions::DocumentFileActions(WindowState &state, DocumentController *controller,
                                          std::unique_ptr<WindowAlerts> alerts, QObject *parent)
-    : QObject(parent), m_state(state), m_controller(controller), m_alerts(std::move(alerts)) {}
+    : QObject(parent), m_state(state), m_controller(controller), m_alerts(std::move(alerts)) {
+    if (controller)
+        connect(controller, &DocumentController::documentMoved, this,
+                [this](IconFileDocument *document, const QString &from, const QString &to) {
+                    if (document == m_state.document())
+                        moveExportFolder(from, to);
+                });
+}
 
 void DocumentFileActions::rename(const QString &typed) {
     IconFileDocument *document = m_state.document();
@@ -62,7 +70,9 @@ void DocumentFileActions::move(const QString &from, const QString &to) {
         if (outcome.clash || outcome.error == EEXIST)
             m_state.post(DocumentRename::clashText(QFileInfo(to).fileName()));
         else if (outcome.error != 0)
-            m_alerts->showError(tr("The document could not be renamed."), QString::fromLocal8Bit(std::strerror(outcome.error)));
+            m_alerts->showError(tr("The document could not be renamed."),
+                                FileName::refusalText(QFileInfo(to).fileName(), outcome.error)
+                                    .value_or(QString::fromLocal8Bit(std::strerror(outcome.error))));
         else
             moved(from, to);
         emit renameFinished();
@@ -79,15 +89,15 @@ void DocumentFileActions::move(const QString &from, const QString &to) {
 void DocumentFileActions::moved(const QString &from, const QString &to) {
     if (IconFileDocument *document = m_state.document(); document && document->path() == from)
         document->setPath(to);
+    moveExportFolder(from, to);
+}
+
+void DocumentFileActions::moveExportFolder(const QString &from, const QString &to) {
     AppServices *services = m_state.services();
     if (!services)
         return;
     ExportFolders folders = ExportFolders::fromRawValue(services->settings()->exportFolders());
-    if (const std::optional<QString> folder = folders.folder(from))
-        folders.folders.insert(to, *folder);
-    else
-        folders.folders.remove(to);
-    folders.folders.remove(from);
+    folders.move(from, to);
     services->settings()->setExportFolders(folders.rawValue());
 }
 

@@ -38,6 +38,8 @@ signals:
 private:
     void move(const QString &from, const QString &to);
     void moved(const QString &from, const QString &to);
+    // The export folder remembered for the document follows it.
+    void moveExportFolder(const QString &from, const QString &to);
     void moveToTrash();
 
     WindowState &m_state;

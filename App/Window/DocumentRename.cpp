@@ -2,12 +2,12 @@
 
 #include "Platform/FileName.h"
 #include "Platform/FileTree.h"
+#include "Platform/ListedPath.h"
 
 #include <QCoreApplication>
 
 #include <cerrno>
 #include <cstdio>
-#include <sys/stat.h>
 
 namespace vorla {
 
@@ -38,12 +38,13 @@ DocumentRename::Existing DocumentRename::existing(const QString &target, const Q
     // wrong with it.
     if (!FileTree::status(target, FileTree::Links::keep))
         return Existing::free;
-    const std::optional<struct stat> first = FileTree::status(target);
-    const std::optional<struct stat> second = FileTree::status(other);
+    // As the folder lists them: on a disk that ignores case the target may be the item's own name spelled otherwise,
+    // which its device and inode need not tell (FUSE numbers each spelling apart). A link is an item of its own.
+    const std::optional<QString> first = ListedPath::of(target, FileTree::Links::keep);
+    const std::optional<QString> second = ListedPath::of(other, FileTree::Links::keep);
     if (!first || !second)
         return Existing::otherItem;
-    return first->st_dev == second->st_dev && first->st_ino == second->st_ino ? Existing::sameFile
-                                                                              : Existing::otherItem;
+    return *first == *second ? Existing::sameFile : Existing::otherItem;
 }
 
 int DocumentRename::moveWithoutReplacing(const QString &from, const QString &to, bool isSameFile) {

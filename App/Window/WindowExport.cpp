@@ -13,13 +13,17 @@
 #include <QtConcurrent>
 
 #include <algorithm>
+#include <utility>
 
 namespace vorla {
 
 WindowExport::WindowExport(Surroundings surroundings, QObject *parent)
     : QObject(parent), m_state(surroundings.state), m_session(surroundings.session),
       m_dialogs(std::move(surroundings.dialogs)), m_shownWallpaper(std::move(surroundings.shownWallpaper)),
-      m_exporter(std::move(surroundings.exporter)) {}
+      m_exporter(std::move(surroundings.exporter)) {
+    if (m_session)
+        connect(m_session, &ExportSession::stateChanged, this, &WindowExport::sessionChanged);
+}
 
 WindowExport::~WindowExport() = default;
 
@@ -79,7 +83,7 @@ void WindowExport::exportNow() {
         start = FileName::absolute(*icon + QStringLiteral("/.."));
     else if (!start && !services->settings()->lastBundleFolder().isEmpty())
         start = services->settings()->lastBundleFolder();
-    Capture capture{planned, m_state->editor().bundle(), m_state->tint(), *services->ictool(), icon};
+    Capture capture{planned, m_state->editor().bundle(), m_state->tint(), *services->ictool()};
     m_dialogs->chooseFolder(ExportWords::summary(planned), start,
                             [self = QPointer(this), capture = std::move(capture)](const std::optional<QString> &folder) {
                                 if (self && folder)
@@ -120,11 +124,6 @@ void WindowExport::exportInto(const Capture &capture, const QString &folder) {
 }
 
 void WindowExport::goAhead(Capture capture, const QString &folder) {
-    if (AppServices *services = m_state->services(); services && capture.icon) {
-        ExportFolders folders = ExportFolders::fromRawValue(services->settings()->exportFolders());
-        folders.folders.insert(*capture.icon, folder);
-        services->settings()->setExportFolders(folders.rawValue());
-    }
     const QList<ExportFile> files = capture.plan.files();
     const bool hasWallpaper =
         std::any_of(files.begin(), files.end(), [](const ExportFile &file) { return file.frame.has_value(); });
@@ -139,8 +138,25 @@ void WindowExport::goAhead(Capture capture, const QString &folder) {
 }
 
 void WindowExport::start(const Capture &capture, const QString &folder, const ExportBackdrop &backdrop) {
-    if (m_session)
-        m_session->start(m_exporter(capture.ictool), capture.bundle, capture.plan, capture.tint, backdrop, folder);
+    if (!m_session)
+        return;
+    m_exportingInto = folder;
+    m_session->start(m_exporter(capture.ictool), capture.bundle, capture.plan, capture.tint, backdrop, folder);
+}
+
+void WindowExport::sessionChanged() {
+    const ExportSession::State::Phase phase = m_session->state().phase();
+    if (phase == ExportSession::State::Phase::running || !m_exportingInto)
+        return;
+    const QString folder = *std::exchange(m_exportingInto, std::nullopt);
+    AppServices *services = m_state->services();
+    // The document may have been renamed or moved meanwhile.
+    const std::optional<QString> icon = m_state->document() ? m_state->document()->path() : std::nullopt;
+    if (phase != ExportSession::State::Phase::finished || !services || !icon)
+        return;
+    ExportFolders folders = ExportFolders::fromRawValue(services->settings()->exportFolders());
+    folders.folders.insert(*icon, folder);
+    services->settings()->setExportFolders(folders.rawValue());
 }
 
 void WindowExport::backdrop(std::function<void(const ExportBackdrop &)> give) {

@@ -24,8 +24,9 @@ class WindowState;
 
 // A window's road from "Export…" to a running export: it checks the stored choices, asks for the folder (starting
 // in the one remembered for the document), asks whether files already there are replaced or kept beside the new
-// ones, remembers the folder once the export goes ahead, works out what wallpaper images are drawn on, and starts
-// the window's export session. What the panel opened on (plan, document, tint, tool) is what gets exported.
+// ones, works out what wallpaper images are drawn on, and starts the window's export session. What the panel opened
+// on (plan, document, tint, tool) is what gets exported. The folder is remembered for the document once the export
+// has written its files there: one that could not be written is not proposed again.
 //
 // GUI thread only; the folder checks run on the pool and their answers are dropped when the window is gone.
 class WindowExport : public QObject {
@@ -70,7 +71,6 @@ private:
         IconBundle bundle;
         Tint tint;
         QString ictool;
-        std::optional<QString> icon;
     };
 
     ExportPlan plan() const;
@@ -79,12 +79,16 @@ private:
     void start(const Capture &capture, const QString &folder, const ExportBackdrop &backdrop);
     // Gives the backdrop of wallpaper images, asking the library for the picture when the wallpaper shows.
     void backdrop(std::function<void(const ExportBackdrop &)> give);
+    // Remembers the folder of the export this flow started once it has finished, under the document's path then.
+    void sessionChanged();
 
     WindowState *m_state;
     QPointer<ExportSession> m_session;
     std::unique_ptr<ExportDialogs> m_dialogs;
     std::function<QImage()> m_shownWallpaper;
     ExporterFactory m_exporter;
+    // Where the export this flow started writes, until it ends.
+    std::optional<QString> m_exportingInto;
 };
 
 } // namespace vorla

@@ -177,6 +177,7 @@ TEST(ArtworkRaster, GradientsRunTopToBottomUnlessOrientedOtherwise) {
 // 0.14704 (61 to 32) in the dark one. The artwork's own colours are #E5E5EA and #2C2C2E. The drag preview of the
 // gradient shows the same greys.
 TEST(ArtworkRaster, GreyGradientFillsOfARealIconDrawTheirGreys) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     const IconBundle bundle = IconBundle::fromContentsOf(test::realIconsPath(QStringLiteral("healthtrends")));
     const int expected[][2] = {{61, 32}, {242, 218}};
     ASSERT_EQ(bundle.document.groups.size(), 2);
@@ -206,6 +207,7 @@ TEST(ArtworkRaster, UndrawableBytesGiveNoRaster) {
 // Artwork that aborts or crashes the SVG library costs at most its own raster, never the application, and the
 // next artwork still draws.
 TEST(ArtworkRaster, HostileArtworkCostsOnlyItsOwnRaster) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     const ArtworkRaster::Key ordinary{AssetName("ok.svg"), test::svgBytes(10, 10, "<rect width='10' height='10'/>"),
                                       std::nullopt, false, 10, 10};
     for (const char *name : {"librsvg-text-panic.svg", "cairo-segv-circle.svg"}) {

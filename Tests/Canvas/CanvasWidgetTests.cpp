@@ -391,6 +391,7 @@ TEST_F(CanvasWidgetTest, EmptyViewAsksForNothing) {
 }
 
 TEST_F(CanvasWidgetTest, RealBundleDrawsItsBackgroundInsideTheRoundedCornerOnly) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     const EditorDocument document(IconBundle::fromContentsOf(test::realIconsPath(QStringLiteral("bookplayer"))));
     canvas->resize(600, 600);
     canvas->update(document, {}, nullptr, Rendition::default_, Tint::standard());

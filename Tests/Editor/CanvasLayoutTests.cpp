@@ -357,6 +357,7 @@ TEST(CanvasLayout, EqualityTellsWhetherAnythingVisibleChanged) {
 }
 
 TEST(CanvasLayout, RealBundles) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     const QDir folder(test::realIconsPath());
     const QStringList bundles = folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     ASSERT_FALSE(bundles.isEmpty());

@@ -18,6 +18,7 @@ namespace {
 // draws the shape into its asset again, which once took seconds in the path clipper; the clipper's budget bounds it
 // now, and the shape is kept as an editable shape asset.
 TEST(LegacyShapeOpening, ASlowShapeOfAnEarlierVersionIsKept) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     const QString path = test::hostilePath(QStringLiteral("slow-open-legacy-shape.icon"));
     QFile sidecar(path + QStringLiteral("/com.drumwettle.vorla.json"));
     ASSERT_TRUE(sidecar.open(QIODevice::ReadOnly));

@@ -34,6 +34,7 @@ std::optional<QRectF> frameOf(const EditorDocument &document, const LayerID &id)
 // Every stretchable layer of the real bundles, stretched wider and lower and back again: each step obeys the
 // command law, draws the artwork in the asked rectangle, and keeps the artwork stretchable.
 TEST(StretchRealIcons, StretchAndBackRoundTrips) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     const QStringList bundles = realBundles();
     ASSERT_GE(bundles.size(), 10) << "real icons not found under " << test::realIconsPath().toStdString();
     int stretched = 0;

@@ -148,6 +148,23 @@ TEST(ExportFoldersText, WritesWhatReadsBack) {
     EXPECT_EQ(ExportFolders::fromRawValue(folders.rawValue()).folders, folders.folders);
 }
 
+// A renamed or moved document keeps its folder under its new path alone; one without a folder leaves none at its new
+// path, where another document's may have been.
+TEST(ExportFoldersText, AMovedDocumentTakesItsFolderAlongAndOnlyItsOwn) {
+    const ExportFolders before{{{QStringLiteral("/a.icon"), QStringLiteral("/out")},
+                                {QStringLiteral("/gone.icon"), QStringLiteral("/old")},
+                                {QStringLiteral("/c.icon"), QStringLiteral("/kept")}}};
+    ExportFolders moved = before;
+    moved.move(QStringLiteral("/a.icon"), QStringLiteral("/b/A.icon"));
+    EXPECT_EQ(moved, (ExportFolders{{{QStringLiteral("/b/A.icon"), QStringLiteral("/out")},
+                                     {QStringLiteral("/gone.icon"), QStringLiteral("/old")},
+                                     {QStringLiteral("/c.icon"), QStringLiteral("/kept")}}}));
+    moved = before;
+    moved.move(QStringLiteral("/new.icon"), QStringLiteral("/gone.icon"));
+    EXPECT_EQ(moved, (ExportFolders{{{QStringLiteral("/a.icon"), QStringLiteral("/out")},
+                                     {QStringLiteral("/c.icon"), QStringLiteral("/kept")}}}));
+}
+
 TEST(ExportSettingsFile, BothTextsSurviveASettingsFile) {
     QTemporaryDir folder;
     ExportChoices choices{{Rendition::tintedDark}, {ExportSize::wallpaperWide, ExportSize::x2}};

@@ -285,6 +285,8 @@ TEST_F(IconBundleOnDisk, FailedWriteLeavesTheDestinationAsItWas) {
 
 // Dropping an unreadable file would delete it from disk at the next save, so the read fails instead.
 TEST_F(IconBundleOnDisk, UnreadableFileFailsTheReadNamingIt) {
+    if (const std::string obstacle = test::UnprivilegedFileAccess::obstacle(); !obstacle.empty())
+        GTEST_SKIP() << obstacle;
     const QString bundle = path("Icon.icon");
     folder({{"icon.json", file("{}")}, {"Assets", folder({{"art work.png", file("A")}})}}).write(bundle);
     for (const QString &folderPath : {m_scratch.path(), bundle, bundle + "/Assets"})

@@ -77,10 +77,13 @@ std::string testName(const testing::TestParamInfo<QString> &info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, RealIcons, testing::ValuesIn(fixtureNames()), testName);
+// None without the shared fixtures, where RealIconsFixtures skips and says so.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(RealIcons);
 
 class ToolWrittenIcons : public testing::TestWithParam<QString> {};
 
 TEST_P(ToolWrittenIcons, TextIsReproducedExactly) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     const QString name = GetParam();
     const QByteArray bytes =
         FileWrapper::fromPath(test::realIconsPath(name)).fileWrappers().at("icon.json").regularFileContents();
@@ -93,12 +96,14 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ToolWrittenIcons,
                          testing::ValuesIn(QList<QString>((toolWritten + toolWrittenWithNewline).values())), testName);
 
 TEST(RealIconsFixtures, AllAreThere) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     EXPECT_EQ(fixtureNames().size(), 30);
     for (const QString &name : toolWritten + toolWrittenWithNewline)
         EXPECT_TRUE(fixtureNames().contains(name)) << name.toStdString();
 }
 
 TEST(RealIconsFixtures, WhatTheyHoldIsRead) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     const auto read = [](const char *name) {
         return IconBundle::fromFileWrapper(FileWrapper::fromPath(test::realIconsPath(name)));
     };

@@ -588,6 +588,7 @@ TEST(IconToolRenditions, ClearAndTintedRecolourTheArtwork) {
 }
 
 TEST(IconToolRealIcons, EachRenditionHasTheRequestedSizeAndDrawsTheArtwork) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     // book-bars.svg: five bars, the first covering x 120 to 208 and y 532 to 788 of the canvas, "#FD9E83" read
     // as Display P3 (the bundle says so), which an sRGB display shows as #ff987c.
     const QString fixture = test::realIconsPath(QStringLiteral("bookplayer"));
@@ -617,6 +618,7 @@ TEST(IconToolRealIcons, EachRenditionHasTheRequestedSizeAndDrawsTheArtwork) {
 // from the top to 0.7 of the canvas: 0.94856 to 0.84956 in light, 0.24750 to 0.14704 in dark, which an sRGB display
 // shows as 242 to 218 and 61 to 32. The artwork's own colours are #E5E5EA and #2C2C2E.
 TEST(IconToolRealIcons, GreyGradientFillsDrawTheirGreys) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     const QString fixture = test::realIconsPath(QStringLiteral("healthtrends"));
     QTemporaryDir output;
     const QString png = output.filePath(QStringLiteral("Icon.png"));
@@ -650,6 +652,7 @@ const QByteArray oneLayer = R"({"groups":[{"layers":[{"image-name":"art.svg"}]}]
 // Each drawing of hostile artwork ends within the time limit with a PNG, or with one line of error and nothing
 // written: never a crash of the tool, a core dump or a run that goes on for minutes.
 TEST(IconToolHostileArtwork, EachEndsWithAPictureOrOneLineOfError) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     struct Case {
         const char *name;
         QByteArray artwork;
@@ -687,6 +690,7 @@ TEST(IconToolHostileArtwork, EachEndsWithAPictureOrOneLineOfError) {
 }
 
 TEST(IconToolHostileArtwork, ACrashOrAStallInTheDrawingIsOneLineOfError) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     struct Case {
         const char *name;
         QString artwork;
@@ -729,6 +733,7 @@ TEST(IconToolShapes, AnInsideStrokeWiderThanTheShapeCoversTheInterior) {
 }
 
 TEST(IconToolHostileArtwork, TheSlowLegacyShapeBundleDraws) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     const QTemporaryDir folder;
     const QString output = folder.filePath(QStringLiteral("Icon.png"));
     const ToolRun result =

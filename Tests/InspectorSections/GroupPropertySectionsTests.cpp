@@ -573,6 +573,7 @@ QJsonObject firstGroup(const QString &bundle) {
 // A real bundle whose first group also holds keys this app cannot read: an edit made on the Dark rendition is
 // saved as exactly that appearance's value, and the unread keys come back unchanged.
 TEST_F(GroupPropertySectionsTest, ARealBundleKeepsWhatItCannotReadAndGainsOnlyTheEditedValue) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     QTemporaryDir folder;
     const QString source = folder.filePath(QStringLiteral("BookPlayer.icon"));
     IconBundle::fromContentsOf(test::realIconsPath(QStringLiteral("bookplayer"))).write(source);

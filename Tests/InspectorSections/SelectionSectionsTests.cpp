@@ -474,6 +474,7 @@ TEST_F(SelectionSectionsTest, UnusableScalesGiveNoFrameAndNoCommand) {
 // Other tools write plain greys as "gray:<grey>,<alpha>": healthtrends' back layers fill with two of them, which
 // the fill's colour buttons show as the sRGB greys an sRGB display shows.
 TEST_F(SelectionSectionsTest, TheFillShowsTheGreysOfARealIcon) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     open(EditorDocument(IconBundle::fromContentsOf(realIconsPath(QStringLiteral("healthtrends")))));
     struct Case {
         const char *name;

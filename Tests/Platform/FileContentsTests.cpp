@@ -96,6 +96,8 @@ TEST_F(FileContentsTest, AFileWhoseNameIsNotUtf8IsReadByItsPath) {
 }
 
 TEST_F(FileContentsTest, AFileThatMayNotBeReadIsAFailureWithTheSystemsReason) {
+    if (const std::string obstacle = test::UnprivilegedFileAccess::obstacle(); !obstacle.empty())
+        GTEST_SKIP() << obstacle;
     const QString closed = write("closed", "bytes");
     ASSERT_EQ(::chmod(QFile::encodeName(closed).constData(), 0), 0);
     const UnprivilegedFileAccess unprivileged;

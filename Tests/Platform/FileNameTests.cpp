@@ -4,6 +4,8 @@
 
 #include <QSet>
 
+#include <cerrno>
+
 using namespace vorla;
 
 namespace {
@@ -68,4 +70,31 @@ TEST(FileName, ShowsEscapedBytesAsTheReplacementCharacter) {
     const QString wide = QString::fromUtf8("\xf0\x9f\x92\x80 Gr\xc3\xbc\xc3\x9f"
                                            "e");
     EXPECT_EQ(FileName::displayed(wide), wide);
+}
+
+// A disk formatted for another system refuses some characters in names, and the system tells that only as a missing
+// entry (exFAT through FUSE) or an invalid argument (the kernel's FAT and exFAT): then, and only then, the words say
+// that the disk refused the name.
+TEST(FileName, SaysWhenTheDiskRefusedTheNameItself) {
+    const QString words =
+        QStringLiteral("The name can't be used on this disk, which doesn't allow \" * : < > ? \\ | in names");
+    const struct {
+        const char *title;
+        QString name;
+        int error;
+        bool refused;
+    } cases[] = {
+        {"a question mark, no such entry", QStringLiteral("What?.icon"), ENOENT, true},
+        {"a colon, invalid", QStringLiteral("10:30.icon"), EINVAL, true},
+        {"each refused character", QStringLiteral("a\"b*c<d>e\\f|g"), ENOENT, true},
+        {"a refused character beside bytes that are not UTF-8", escaped(u"caf", 0xe9) + u'?', EINVAL, true},
+        {"a plain name, no such entry (its folder went)", QStringLiteral("Plain.icon"), ENOENT, false},
+        {"a refused character, but the disk is full", QStringLiteral("What?.icon"), ENOSPC, false},
+        {"a refused character, but no permission", QStringLiteral("What?.icon"), EACCES, false},
+        {"characters every disk takes", QStringLiteral("Caf\u00e9 #1 (v2) & more!.icon"), EINVAL, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        EXPECT_EQ(FileName::refusalText(c.name, c.error), c.refused ? std::optional(words) : std::nullopt);
+    }
 }

@@ -88,6 +88,8 @@ TEST_F(OnDisk, ALinkLeadsToItsTargetsRealPath) {
 
 // A save removes the old tree whole: every folder and file in it must be the user's to change.
 TEST_F(OnDisk, ATreeIsWritableOnlyWhenEveryFolderAndFileInItIs) {
+    if (const std::string obstacle = test::UnprivilegedFileAccess::obstacle(); !obstacle.empty())
+        GTEST_SKIP() << obstacle;
     ASSERT_TRUE(QDir().mkpath(at("bundle.icon/Assets")));
     putFile(at("bundle.icon/Assets/a.svg"), "<svg/>");
     const QByteArray assets = QFile::encodeName(at("bundle.icon/Assets"));

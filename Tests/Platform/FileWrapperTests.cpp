@@ -283,6 +283,8 @@ TEST_F(FileWrapperTest, ReadingFailsForMissingOrSpecialPaths) {
 }
 
 TEST_F(FileWrapperTest, AnUnreadableFileOrFolderFailsTheWholeRead) {
+    if (const std::string obstacle = test::UnprivilegedFileAccess::obstacle(); !obstacle.empty())
+        GTEST_SKIP() << obstacle;
     for (const char *locked : {"Assets/locked.png", "Assets/locked folder"}) {
         SCOPED_TRACE(locked);
         QTemporaryDir scratch;
@@ -612,6 +614,8 @@ TEST_F(FileWrapperTest, ASaveKeepsTheModesOfWhatItReplacesAndCreatesNewEntriesWi
 // The copy a save replaces is removed even where the user made folders in it read-only: it would otherwise stay
 // beside the bundle, hidden, and the save never said so.
 TEST_F(FileWrapperTest, TheReplacedCopyIsRemovedEvenWithReadOnlyFoldersInIt) {
+    if (const std::string obstacle = test::UnprivilegedFileAccess::obstacle(); !obstacle.empty())
+        GTEST_SKIP() << obstacle;
     const QString bundle = path("Icon.icon");
     folder({{"icon.json", file("{}")},
             {"Assets", folder({{"a.svg", file("<svg/>")}, {"sub", folder({{"b.png", file("png")}})}})}})

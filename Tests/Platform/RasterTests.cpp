@@ -402,6 +402,7 @@ TEST(RasterHostileInput, SizesAndFramesOutsideTheLimitsGiveNoImage) {
 }
 
 TEST(RasterRealArtwork, EveryAssetOfTheRealIconsDrawsAtItsOwnSize) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     const QDir root(test::realIconsPath());
     int drawn = 0;
     for (const QString &bundle : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {

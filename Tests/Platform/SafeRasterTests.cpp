@@ -76,6 +76,7 @@ ArtworkDrawer::Limits limits(std::chrono::milliseconds timeLimit = ArtworkDrawer
 }
 
 TEST(SafeRaster, DrawsArtworkAsRasterDoesInEveryForm) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     const QByteArray asset = fileBytes(test::realIconsPath("thaw/Assets/cube.svg"));
     const struct {
         const char *name;
@@ -112,6 +113,7 @@ TEST(SafeRaster, DecodesPicturesInProcess) {
 
 // Reading the size of SVG or PDF runs their parsers, so it happens in the helper too; bitmaps are read here.
 TEST(SafeRaster, MeasuresAsRasterDoes) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     const QByteArray png = bluePng();
     const struct {
         const char *name;
@@ -134,6 +136,7 @@ TEST(SafeRaster, MeasuresAsRasterDoes) {
 
 // Each of these ends or stalls a process that draws it; the editor must get no image and draw on.
 TEST(SafeRaster, HostileArtworkGivesNoImageAndTheNextDrawingSucceeds) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     const struct {
         const char *file;
         QSize size;
@@ -201,6 +204,7 @@ TEST(SafeRaster, FindsTheHelperBesideTheExecutableOrInTheInstalledPrivateFolder)
 }
 
 TEST(ArtworkDrawer, StallingArtworkIsCutOffAtTheTimeLimit) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     // The circles take seconds to draw.
     ArtworkDrawer drawer(SafeRaster::helperPath(), limits(1s));
     const QByteArray circles = fileBytes(test::hostilePath("rotated-huge-circles.svg"));
@@ -209,6 +213,7 @@ TEST(ArtworkDrawer, StallingArtworkIsCutOffAtTheTimeLimit) {
 }
 
 TEST(ArtworkDrawer, AHelperKilledMidRequestGivesNoImageAndIsReplaced) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     ArtworkDrawer drawer(SafeRaster::helperPath(), limits(60s));
     QList<pid_t> helpers;
     drawer.setRequestSentObserver([&](pid_t pid) {
@@ -303,6 +308,7 @@ TEST(ArtworkDrawer, LeakingArtworkRetiresItsHelper) {
 }
 
 TEST(ArtworkDrawer, StopEndsTheRequestWithNoImage) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     ArtworkDrawer drawer(SafeRaster::helperPath(), limits());
     std::stop_source beforehand;
     beforehand.request_stop();
@@ -317,6 +323,7 @@ TEST(ArtworkDrawer, StopEndsTheRequestWithNoImage) {
 }
 
 TEST(ArtworkDrawer, EndingItsRegistryEndsTheHelpersAndStartsNoMore) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     ChildProcessRegistry registry;
     ArtworkDrawer drawer(SafeRaster::helperPath(), limits(60s), registry);
     QList<pid_t> helpers;

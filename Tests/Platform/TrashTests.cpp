@@ -1,6 +1,7 @@
 #include "Platform/FileName.h"
 #include "Platform/Trash.h"
 #include "Support/NativeTree.h"
+#include "Support/ScratchDisk.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -82,4 +83,20 @@ TEST(Trash, WhatCannotGoIsTheSystemsText) {
     const std::optional<QString> failure = Trash::moveToTrash(FileName::decode(missing));
     ASSERT_TRUE(failure);
     EXPECT_TRUE(failure->endsWith(QString::fromLocal8Bit(std::strerror(ENOENT)))) << failure->toStdString();
+}
+
+// GIO finds no trash on a disk mounted for the system's own use (tmpfs), nor on a read-only one, and says so in words
+// of its workings; the item stays where it is and the words say why.
+TEST(Trash, OnADiskWithoutATrashOrAReadOnlyOneTheItemStaysAndTheWordsSayWhy) {
+    test::ScratchDisk disk(test::ScratchDisk::Kind::tmpfs);
+    if (!disk.isMounted())
+        GTEST_SKIP() << "no disk of its own: " << disk.skipReason().toStdString();
+    const QByteArray item = QFile::encodeName(disk.filePath(QStringLiteral("Kept.icon")));
+    ASSERT_EQ(::mkdir(item.constData(), 0755), 0);
+    struct stat status;
+    EXPECT_EQ(Trash::moveToTrash(FileName::decode(item)), "The disk it is on has no Trash, so it stays where it is.");
+    EXPECT_EQ(::lstat(item.constData(), &status), 0);
+    ASSERT_TRUE(disk.makeReadOnly());
+    EXPECT_EQ(Trash::moveToTrash(FileName::decode(item)), "The disk it is on is read-only, so it stays where it is.");
+    EXPECT_EQ(::lstat(item.constData(), &status), 0);
 }

@@ -23,6 +23,8 @@ namespace {
 class StandInRendererTest : public testing::Test {
 protected:
     void SetUp() override {
+        VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+        bookplayer = IconBundle::fromContentsOf(test::realIconsPath("bookplayer"));
         try {
             ictool = AppleTools::locateIctool(SystemToolFileSystem(), *runner);
         } catch (const std::exception &error) {
@@ -33,7 +35,7 @@ protected:
     std::shared_ptr<ProcessRunner> runner =
         std::make_shared<SystemProcessRunner>(SystemProcessRunner::QualityOfService::userInitiated);
     QString ictool;
-    const IconBundle bookplayer = IconBundle::fromContentsOf(test::realIconsPath("bookplayer"));
+    std::optional<IconBundle> bookplayer;
     QTemporaryDir temporary;
 };
 
@@ -45,7 +47,7 @@ TEST_F(StandInRendererTest, RendersEveryRenditionOfARealBundleAtTheRequestedSize
     for (const Rendition rendition : Rendition::allCases()) {
         SCOPED_TRACE(rendition.rawValue().toStdString());
         const std::optional<QImage> image =
-            renderImage(bookplayer, RenderRequest(rendition, 64, 1, Tint::standard()), renderer);
+            renderImage(*bookplayer, RenderRequest(rendition, 64, 1, Tint::standard()), renderer);
         ASSERT_TRUE(image.has_value());
         EXPECT_EQ(image->size(), QSize(64, 64));
         // The first of the book's bars covers x 120 to 208 and y 532 to 788 of the 1024-point canvas.
@@ -77,7 +79,7 @@ TEST_F(StandInRendererTest, ExportsRenderedImagesAndWallpapers) {
     const IconExporter exporter(ictool, runner);
     const ExportPlan plan("Book", {Rendition::default_, Rendition::tintedDark},
                           {ExportSize::homeScreen, ExportSize::wallpaperWide});
-    const QStringList placed = exporter.exportIcon(bookplayer, plan, Tint::standard(), ExportBackdrop::black(),
+    const QStringList placed = exporter.exportIcon(*bookplayer, plan, Tint::standard(), ExportBackdrop::black(),
                                                    temporary.filePath("out"), [](const IconExporter::Progress &) {});
     ASSERT_EQ(placed.size(), 22);
     EXPECT_EQ(QImage(temporary.filePath("out/Book-iOS-Default-83.5x83.5@2x.png")).size(), QSize(167, 167));

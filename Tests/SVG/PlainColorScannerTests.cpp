@@ -119,6 +119,7 @@ QList<QByteArray> realAssets() {
 }
 
 TEST(PlainColorScanner, FindsWhatThePatternFindsInEveryRealAsset) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     const QList<QByteArray> assets = realAssets();
     ASSERT_GE(assets.size(), 40) << "real icons not found under " << test::realIconsPath().toStdString();
     for (qsizetype i = 0; i < assets.size(); ++i)
@@ -132,6 +133,7 @@ TEST(PlainColorScanner, FindsWhatThePatternFindsInGeneratedText) {
 }
 
 TEST(PlainColorScanner, FindsWhatThePatternFindsInMutatedRealAssets) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     const QList<QByteArray> assets = realAssets();
     ASSERT_FALSE(assets.isEmpty());
     std::mt19937 random(1403);

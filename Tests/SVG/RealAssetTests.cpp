@@ -52,6 +52,7 @@ QStringList xmlStructure(const QByteArray &svg) {
 }
 
 TEST(RealAssets, PassThroughEveryUtilityUndamaged) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     const QList<Asset> assets = realSvgAssets();
     ASSERT_GE(assets.size(), 40) << "real icons not found under " << test::realIconsPath().toStdString();
     int rewrittenAssets = 0;

@@ -348,6 +348,7 @@ TEST(ShapeBlur, HugeFoldedAreaIsDrawnWithItsSpread) {
 
 // Recipes that once took seconds to draw each: drawn within the clipper's budget, and read back as the same shape.
 TEST(ShapeBlur, HostileRecipesAreDrawnAndKept) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     for (const char *name : {"shape-blur-outside-stroke-500.json", "shape-profiled-ring-outside-1000.json",
                              "shape-ring-stroke-10000.json"}) {
         SCOPED_TRACE(name);

@@ -13,6 +13,7 @@
 #include "Support/NativeTree.h"
 #include "Support/QtPrinters.h"
 #include "Support/SaveSteps.h"
+#include "Support/ScratchDisk.h"
 #include "Support/TestPaths.h"
 #include "Support/ToollessEnvironment.h"
 #include "Support/UnprivilegedFileAccess.h"
@@ -124,6 +125,7 @@ protected:
 };
 
 TEST_F(Controller, EveryRealBundleOpenedAndSavedUnchangedIsWrittenBackByteForByte) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     ASSERT_FALSE(realIconNames().isEmpty());
     for (const QString &name : realIconNames()) {
         SCOPED_TRACE(name.toStdString());
@@ -139,6 +141,7 @@ TEST_F(Controller, EveryRealBundleOpenedAndSavedUnchangedIsWrittenBackByteForByt
 }
 
 TEST_F(Controller, ARenamedLayerIsSavedAndEveryOtherFileStaysAsItWas) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     const QString path = copyOfRealIcon(QStringLiteral("emblem"));
     const std::map<QString, QByteArray> before = filesUnder(path);
     IconFileDocument *document = m_controller.openDocument(path);
@@ -173,6 +176,7 @@ TEST_F(Controller, ANewDocumentSavesItsJsonWithDisplayP3AsTheUntaggedSpaceAndNoA
 }
 
 TEST_F(Controller, BadFoldersGiveTheOpenAlertAndOpenNothing) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     const QString plainFile = m_folder.filePath("plain.icon");
     QFile(plainFile).open(QIODevice::WriteOnly);
     QDir().mkpath(m_folder.filePath("Empty.icon"));
@@ -230,6 +234,7 @@ TEST_F(Controller, BadFoldersGiveTheOpenAlertAndOpenNothing) {
 // Whatever fails while a bundle opens, reading it or building its window, ends in the open alert: the documents
 // already open keep their unsaved edits, and nothing of the failed one is left behind.
 TEST_F(Controller, AnyFailureWhileOpeningIsTheAlertAndTheOtherDocumentsKeepTheirEdits) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     IconFileDocument *edited = m_controller.openDocument(copyOfRealIcon(QStringLiteral("emblem")));
     ASSERT_TRUE(edited);
     edited->editing().perform(renameFirstLayer(edited->editor()), "Rename Layer");
@@ -268,12 +273,68 @@ TEST_F(Controller, AnyFailureWhileOpeningIsTheAlertAndTheOtherDocumentsKeepTheir
 }
 
 TEST_F(Controller, OpeningABundleAlreadyOpenGivesItsDocumentAgain) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     const QString path = copyOfRealIcon(QStringLiteral("loop"));
     IconFileDocument *document = m_controller.openDocument(path);
     ASSERT_TRUE(document);
     EXPECT_EQ(m_controller.openDocument(path + "/icon.json"), document);
     EXPECT_EQ(m_controller.openDocument(path + "/"), document);
     EXPECT_EQ(m_controller.documents().size(), 1);
+}
+
+// Where the disk keeps case apart (the temporary folder's), two spellings are two bundles.
+TEST_F(Controller, BundlesSpelledAlikeButForCaseAreTwoWhereTheDiskKeepsCaseApart) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    const QString lower = copyOfRealIcon(QStringLiteral("dry"), QStringLiteral("loop"));
+    if (QFileInfo::exists(m_folder.filePath("DRY.icon")))
+        GTEST_SKIP() << "the temporary folder's disk ignores case";
+    const QString upper = copyOfRealIcon(QStringLiteral("DRY"), QStringLiteral("emblem"));
+    IconFileDocument *first = m_controller.openDocument(lower);
+    IconFileDocument *second = m_controller.openDocument(upper);
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(second->path(), upper);
+    EXPECT_EQ(m_controller.documents().size(), 2);
+}
+
+// exFAT ignores case, and its FUSE driver gives each spelling an inode number of its own: another spelling of an
+// open bundle's path, in any of its names, is that bundle.
+TEST_F(Controller, AnotherSpellingOfAnOpenBundleOnADiskThatIgnoresCaseIsThatBundle) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    ScratchDisk disk(ScratchDisk::Kind::exfat);
+    if (!disk.isMounted())
+        GTEST_SKIP() << "no exFAT disk: " << disk.skipReason().toStdString();
+    const QString path = disk.filePath(QStringLiteral("Icons/dry.icon"));
+    copyFixtureFolder(realIconsPath(QStringLiteral("loop")), path);
+    IconFileDocument *document = m_controller.openDocument(path);
+    ASSERT_TRUE(document) << m_script.alerts.join(u'\n').toStdString();
+    for (const char *spelling : {"Icons/DRY.icon", "ICONS/Dry.icon/icon.json"}) {
+        SCOPED_TRACE(spelling);
+        EXPECT_EQ(m_controller.openDocument(disk.filePath(QString::fromUtf8(spelling))), document);
+    }
+    EXPECT_EQ(m_controller.documents().size(), 1);
+    EXPECT_EQ(document->path(), path);
+    EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join(u'\n').toStdString();
+}
+
+// exFAT refuses "?" in names, which the system tells only as "No such file or directory": the alert says the name
+// cannot be used there, and the document stays as it was.
+TEST_F(Controller, SavingUnderANameTheDiskRefusesSaysSo) {
+    ScratchDisk disk(ScratchDisk::Kind::exfat);
+    if (!disk.isMounted())
+        GTEST_SKIP() << "no exFAT disk: " << disk.skipReason().toStdString();
+    IconFileDocument *document = m_controller.newDocument();
+    document->editing().perform(EditorCommand::setBackground(std::nullopt), "Clear");
+    const QString path = disk.filePath(QStringLiteral("What?.icon"));
+    m_script.saveLocations = {path};
+    EXPECT_FALSE(m_controller.saveAs(document));
+    EXPECT_EQ(m_script.alerts, QStringList{QStringLiteral("The document “What?” could not be saved. | Couldn't write "
+                                                          "\"%1\": The name can't be used on this disk, which doesn't "
+                                                          "allow \" * : < > ? \\ | in names")
+                                               .arg(path)});
+    EXPECT_FALSE(document->path());
+    EXPECT_TRUE(document->isModified());
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 TEST_F(Controller, TheCommandLineOpensAnUntitledWindowWhenNothingOpened) {
@@ -303,6 +364,7 @@ TEST_F(Controller, AFailedSaveKeepsTheDocumentItsEditsAndItsUndoHistory) {
 }
 
 TEST_F(Controller, SavingCommitsAPendingLiveEditFirst) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     const QString path = copyOfRealIcon(QStringLiteral("emblem"));
     IconFileDocument *document = m_controller.openDocument(path);
     document->editing().performLive(renameFirstLayer(document->editor()), "Rename Layer");
@@ -314,6 +376,7 @@ TEST_F(Controller, SavingCommitsAPendingLiveEditFirst) {
 }
 
 TEST_F(Controller, RevertReadsTheFileAgainAndDropsTheHistoryAndThePendingLiveEdit) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     const QString path = copyOfRealIcon(QStringLiteral("emblem"));
     IconFileDocument *document = m_controller.openDocument(path);
     const EditorDocument saved = document->editor();
@@ -333,6 +396,7 @@ TEST_F(Controller, RevertReadsTheFileAgainAndDropsTheHistoryAndThePendingLiveEdi
 }
 
 TEST_F(Controller, MoveToMovesTheBundleAndNeverReplacesOne) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     const QString path = copyOfRealIcon(QStringLiteral("loop"));
     const std::map<QString, QByteArray> files = filesUnder(path);
     IconFileDocument *document = m_controller.openDocument(path);
@@ -359,6 +423,7 @@ TEST_F(Controller, MoveToMovesTheBundleAndNeverReplacesOne) {
 
 // A folder that already holds an item of the name is refused in the dialog, and the user chooses another there.
 TEST_F(Controller, MoveToIntoAFolderWhereTheNameIsTakenLeavesTheUserChoosing) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     const QString path = copyOfRealIcon(QStringLiteral("loop"));
     const std::map<QString, QByteArray> files = filesUnder(path);
     for (const char *folder : {"Taken/loop.icon", "Free"})
@@ -375,6 +440,7 @@ TEST_F(Controller, MoveToIntoAFolderWhereTheNameIsTakenLeavesTheUserChoosing) {
 }
 
 TEST_F(Controller, ClosingAChangedDocumentAsksAndCancelKeepsItOpen) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     const struct {
         DocumentDialogs::SaveChoice choice;
         bool closes;
@@ -404,6 +470,7 @@ TEST_F(Controller, ClosingAChangedDocumentAsksAndCancelKeepsItOpen) {
 }
 
 TEST_F(Controller, ClosingCommitsAPendingLiveEditSoItIsSavedWhenAsked) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     const QString path = copyOfRealIcon(QStringLiteral("emblem"));
     IconFileDocument *document = m_controller.openDocument(path);
     document->editing().performLive(renameFirstLayer(document->editor()), "Rename Layer");
@@ -414,6 +481,7 @@ TEST_F(Controller, ClosingCommitsAPendingLiveEditSoItIsSavedWhenAsked) {
 }
 
 TEST_F(Controller, DuplicateOpensAnUntitledCopyWithThePendingLiveEditCommitted) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     const QString path = copyOfRealIcon(QStringLiteral("emblem"));
     IconFileDocument *document = m_controller.openDocument(path);
     document->editing().performLive(renameFirstLayer(document->editor()), "Rename Layer");
@@ -433,6 +501,7 @@ TEST_F(Controller, DuplicateOpensAnUntitledCopyWithThePendingLiveEditCommitted) 
 // Revert throws changes away that undo cannot bring back: it asks first when there are any, a pending live edit
 // included, and reads the disk at once when there are none.
 TEST_F(Controller, RevertAsksFirstOnlyWhenThereAreUnsavedChanges) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     const auto rename = [this](IconFileDocument *d) { d->editing().perform(renameFirstLayer(d->editor()), "Rename"); };
     const struct {
         const char *state;
@@ -521,6 +590,7 @@ const OutsideChange outsideChanges[] = {
 // Saving writes the whole bundle anew: when another program changed it since it was read, the save asks, and
 // Cancel leaves the disk as that program left it and the document as the user left it.
 TEST_F(Controller, ASaveAsksWhenAnotherProgramChangedTheBundleAndCancelWritesNothing) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     for (const OutsideChange &row : outsideChanges) {
         SCOPED_TRACE(row.change);
         const QString path = bookPlayer();
@@ -543,6 +613,7 @@ TEST_F(Controller, ASaveAsksWhenAnotherProgramChangedTheBundleAndCancelWritesNot
 }
 
 TEST_F(Controller, EachAnswerToTheOutsideChangeQuestionDoesWhatItSays) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     using Choice = DocumentDialogs::OutsideChangeChoice;
     const struct {
         const char *answer;
@@ -599,6 +670,7 @@ TEST_F(Controller, EachAnswerToTheOutsideChangeQuestionDoesWhatItSays) {
 }
 
 TEST_F(Controller, SavesWithoutAskingWhileNoOtherProgramChangedTheBundle) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     const QString path = bookPlayer();
     IconFileDocument *document = openAndDeleteALayer(path);
     ASSERT_TRUE(document);
@@ -628,6 +700,7 @@ TEST_F(Controller, SavesWithoutAskingWhileNoOtherProgramChangedTheBundle) {
 // A program that acts the moment a save has put the bundle in place (a sync client, a build watcher) has its change
 // asked about at the next save like any other: the save knows what it wrote from the entries it wrote.
 TEST_F(Controller, AChangeMadeTheMomentASaveIsDoneIsAskedAboutAtTheNextSave) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     for (const OutsideChange &row : outsideChanges) {
         SCOPED_TRACE(row.change);
         const QString path = bookPlayer();
@@ -653,6 +726,7 @@ TEST_F(Controller, AChangeMadeTheMomentASaveIsDoneIsAskedAboutAtTheNextSave) {
 }
 
 TEST_F(Controller, ClosingWithSaveAsksAboutAnOutsideChangeAndCancelKeepsTheWindow) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     const QString path = bookPlayer();
     IconFileDocument *document = openAndDeleteALayer(path);
     ASSERT_TRUE(document);
@@ -671,6 +745,7 @@ TEST_F(Controller, ClosingWithSaveAsksAboutAnOutsideChangeAndCancelKeepsTheWindo
 // A bundle opened through a symbolic link is saved into the folder the link leads to; the link stays a link and
 // the document keeps the name it was opened by.
 TEST_F(Controller, ABundleOpenedThroughALinkIsSavedIntoItsTarget) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     const QString target = bookPlayer();
     QDir().mkpath(m_folder.filePath("links"));
     const QString link = m_folder.filePath("links/Shortcut.icon");
@@ -704,6 +779,7 @@ TEST_F(Controller, ABundleOpenedThroughALinkIsSavedIntoItsTarget) {
 
 // Moved to another file system, a link is made anew there and the folder it leads to keeps every file.
 TEST_F(Controller, MovingALinkToAnotherFileSystemMovesTheLinkAndLeavesItsTarget) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     QTemporaryDir other(QStringLiteral("/dev/shm/vorla-move-XXXXXX"));
     if (!other.isValid() || !onDifferentFileSystems(m_folder.path(), other.path()))
         GTEST_SKIP() << "needs /dev/shm on a file system of its own";
@@ -742,6 +818,8 @@ QList<QByteArray> nativeEntriesOf(const QString &folder) {
 // The save swaps a new folder in, which the system allows even where the user may not change the bundle: the
 // controller asks beforehand whether the user may write the folder around it, its own and its "icon.json".
 TEST(DocumentControllerSave, SaysWhenTheUserMayNotWriteWhereABundleIsSaved) {
+    if (const std::string obstacle = test::UnprivilegedFileAccess::obstacle(); !obstacle.empty())
+        GTEST_SKIP() << obstacle;
     const struct {
         const char *title;
         std::function<void(const QByteArray &bundle)> prepare;
@@ -798,6 +876,9 @@ TEST(DocumentControllerSave, SaysWhenTheUserMayNotWriteWhereABundleIsSaved) {
 // Saving replaces the folder, which the system allows even where the user may not change the bundle: the save is
 // refused with the reason, the document keeps its edits, and Save As… puts them elsewhere.
 TEST_F(Controller, ABundleTheUserMayNotWriteIsNotSavedOverAndSaveAsStillSavesIt) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    if (const std::string obstacle = test::UnprivilegedFileAccess::obstacle(); !obstacle.empty())
+        GTEST_SKIP() << obstacle;
     const struct {
         const char *title;
         const char *name;
@@ -849,6 +930,7 @@ TEST_F(Controller, ABundleTheUserMayNotWriteIsNotSavedOverAndSaveAsStillSavesIt)
 // A save killed partway leaves its copy beside the bundle, marked; opening the bundle removes it, read-only folders and
 // all, unless a save in progress (of any process) holds it. A folder that merely bears such a name stays.
 TEST_F(Controller, OpeningABundleRemovesTheCopiesOfKilledSavesButNotOneBeingWrittenNorOneUnmarked) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     const QString path = copyOfRealIcon(QStringLiteral("emblem"));
     const QString abandoned = m_folder.filePath(".emblem.icon.vorla-0123abcd");
     const QString live = m_folder.filePath(".emblem.icon.vorla-00c0ffee");
@@ -877,6 +959,7 @@ TEST_F(Controller, OpeningABundleRemovesTheCopiesOfKilledSavesButNotOneBeingWrit
 // at the bundle's name: opening it opens the complete new version beside it, put back at its name, and the previous
 // one goes.
 TEST_F(Controller, ABundleWhoseSaveWasKilledBetweenTheRenamesOpensFromItsCopy) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     const QString path = bookPlayer();
     const FileWrapper saved = FileWrapper::fromPath(realIconsPath("emblem"));
     killedSaveWithoutExchange(saved, path, SaveKill::betweenTheRenames);
@@ -893,6 +976,7 @@ TEST_F(Controller, ABundleWhoseSaveWasKilledBetweenTheRenamesOpensFromItsCopy) {
 // Save As onto the name of a bundle that a killed save left beside it never sweeps it away: it is put back and the
 // save says so; saving again replaces it.
 TEST_F(Controller, SaveAsOntoABundleAKilledSaveLeftBesideItsNamePutsItBackFirst) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     const QString path = bookPlayer();
     killedSaveWithoutExchange(FileWrapper::fromPath(realIconsPath("emblem")), path, SaveKill::betweenTheRenames);
     IconFileDocument *document = m_controller.newDocument();
@@ -911,6 +995,7 @@ TEST_F(Controller, SaveAsOntoABundleAKilledSaveLeftBesideItsNamePutsItBackFirst)
 // own bytes.
 // As given on the command line: relative to the current folder.
 TEST_F(Controller, ARelativePathWhoseNameIsNotUtf8Opens) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     const QString plain = copyOfRealIcon(QStringLiteral("emblem"));
     const QByteArray native = QFile::encodeName(m_folder.path()) + "/caf\xe9.icon";
     ASSERT_EQ(::rename(QFile::encodeName(plain).constData(), native.constData()), 0);
@@ -928,6 +1013,7 @@ TEST_F(Controller, ARelativePathWhoseNameIsNotUtf8Opens) {
 }
 
 TEST_F(Controller, ABundleWhoseNameIsNotUtf8OpensAndSavesInPlace) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     const QString plain = copyOfRealIcon(QStringLiteral("emblem"));
     const QByteArray native = QFile::encodeName(m_folder.path()) + "/caf\xe9.icon";
     ASSERT_EQ(::rename(QFile::encodeName(plain).constData(), native.constData()), 0);
@@ -967,6 +1053,7 @@ TEST_F(Controller, ABundleWhoseNameIsNotUtf8OpensAndSavesInPlace) {
 // Moved to another file system, a bundle whose name is not UTF-8 is written there under its own bytes and the old
 // one removed whole; an item of that name there is never written over; a link is made anew there.
 TEST_F(Controller, ABundleWhoseNameIsNotUtf8MovesToAnotherFileSystemWhole) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     QTemporaryDir other(QStringLiteral("/dev/shm/vorla-move-XXXXXX"));
     if (!other.isValid() || !onDifferentFileSystems(m_folder.path(), other.path()))
         GTEST_SKIP() << "needs /dev/shm on a file system of its own";
@@ -1021,6 +1108,7 @@ TEST_F(Controller, ABundleWhoseNameIsNotUtf8MovesToAnotherFileSystemWhole) {
 // A link or the folder it leads to named with bytes that are not UTF-8: the bundle is read through the link and
 // saved into its target, never beside it, and the link stays a link.
 TEST_F(Controller, ALinkWhoseNamesAreNotUtf8IsSavedIntoItsTarget) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     const struct {
         const char *title;
         QByteArray link, target;
@@ -1052,6 +1140,7 @@ TEST_F(Controller, ALinkWhoseNamesAreNotUtf8IsSavedIntoItsTarget) {
 }
 
 TEST(DocumentControllerOpen, StartsWhereABundleWasLastOpenedOrSavedElseAtHome) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     QTemporaryDir root;
     const QString opened = root.filePath("opened");
     const QString saved = root.filePath("saved");
@@ -1139,6 +1228,7 @@ protected:
 };
 
 TEST_F(SaveAsOver, AnythingButABundleIsRefusedAndKeptWhole) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     const struct {
         const char *title;
         std::function<QString()> prepare; // gives what Foo.icon holds or leads to
@@ -1184,6 +1274,7 @@ TEST_F(SaveAsOver, AnythingButABundleIsRefusedAndKeptWhole) {
 // Replacing is asked about after the dialog, naming what goes: for a link, the bundle it leads to, which the trash
 // takes whole while the link stays.
 TEST_F(SaveAsOver, ABundleOrALinkToOneIsReplacedOnlyWhenTheUserSaysSo) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     if (!trashIsTheRunsOwn())
         GTEST_SKIP() << "the temporary folder is not on the home folder's disk, whose trash the test run keeps";
     const QString real = copyOfRealIcon(QStringLiteral("Real"), QStringLiteral("loop"));
@@ -1310,6 +1401,7 @@ TEST_F(SaveAsOver, ItsOwnBundleIsSavedInPlaceWithoutAQuestion) {
 // A bundle open in another window is not replaced: that window would show a document no longer on disk, and its next
 // save would take this one for another application's change. The user chooses again.
 TEST_F(SaveAsOver, ABundleOpenInAnotherWindowIsRefusedAndTheUserChoosesAgain) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     const QString other = copyOfRealIcon(QStringLiteral("Other"), QStringLiteral("loop"));
     ASSERT_TRUE(QFile::link(other, m_folder.filePath("Shortcut.icon")));
     IconFileDocument *open = m_controller.openDocument(other);
@@ -1338,6 +1430,7 @@ TEST_F(SaveAsOver, ABundleOpenInAnotherWindowIsRefusedAndTheUserChoosesAgain) {
 
 // A refusal, or a Cancel of the replace question, leaves the user in the dialog: the next place they choose is taken.
 TEST_F(SaveAsOver, ARefusalOrACancelledReplaceLeavesTheUserChoosing) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     ASSERT_TRUE(QFile::rename(important(), m_folder.filePath("Foo.icon")));
     const QString repo = copyOfRealIcon(QStringLiteral("Repo"), QStringLiteral("loop"));
     const std::map<QString, QByteArray> before = filesUnder(repo);
@@ -1399,6 +1492,7 @@ TEST_F(SaveAsOver, WhereTheUserMayNotWriteThePermissionIsDenied) {
 
 // A link moved keeps leading where it led, whether it moves on its file system or onto another.
 TEST_F(Controller, MovingARelativeLinkKeepsItLeadingToItsBundle) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     QTemporaryDir other(QStringLiteral("/dev/shm/vorla-move-XXXXXX"));
     const QString real = copyOfRealIcon(QStringLiteral("Real"), QStringLiteral("loop"));
     ASSERT_TRUE(QDir().mkpath(m_folder.filePath("b/c")));
@@ -1433,6 +1527,7 @@ TEST_F(Controller, MovingARelativeLinkKeepsItLeadingToItsBundle) {
 // A move onto another file system makes new files; what the editor last read is not forgotten, and the bundle keeps
 // its modes, ACLs and extended attributes as mv keeps them.
 TEST_F(Controller, MovingOntoAnotherFileSystemKeepsAnOutsideChangeAskedAboutAndTheBundlesAttributes) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     QTemporaryDir other(QStringLiteral("/dev/shm/vorla-move-XXXXXX"));
     if (!other.isValid() || !onDifferentFileSystems(m_folder.path(), other.path()))
         GTEST_SKIP() << "needs /dev/shm on a file system of its own";

@@ -62,11 +62,10 @@ TEST(FilePlaces, OnlyVolumesTheUserMountedArePlaces) {
 }
 
 TEST(FilePlaces, PlacesComeInTheDesktopsOrderEachOnceAndOnlyWhileTheyAreFolders) {
-    // Under the build folder: a volume in the temporary folder would be taken for the system's own.
-    QTemporaryDir root(QDir::currentPath() + QStringLiteral("/places-XXXXXX"));
+    QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
     const QString home = root.filePath(QStringLiteral("home"));
-    for (const char *folder : {"home/Desktop", "home/Documents", "home/Trips", "Stick"})
+    for (const char *folder : {"home/Desktop", "home/Documents", "home/Trips"})
         ASSERT_TRUE(QDir(root.path()).mkpath(QString::fromUtf8(folder)));
 
     FilePlaces::Sources sources;
@@ -75,15 +74,19 @@ TEST(FilePlaces, PlacesComeInTheDesktopsOrderEachOnceAndOnlyWhileTheyAreFolders)
     sources.bookmarks = "file://" + home.toUtf8() + "/Trips Trips\n" + //
                         "file://" + home.toUtf8() + "/Gone\n" +        //
                         "file://" + home.toUtf8() + "/Documents Docs\n" + "sftp://server/srv\n";
-    sources.volumes = {{root.filePath("Stick"), "/dev/sdb1", "vfat", true},
+    // A volume is the user's by where it is mounted, which a folder the test makes cannot be: the temporary folder
+    // itself may lie where the system keeps its own (/tmp, /var). The stick stands in for a folder there.
+    const QString stick = QStringLiteral("/media/ada/STICK");
+    sources.volumes = {{stick, "/dev/sdb1", "vfat", true},
                        {QStringLiteral("/"), "/dev/sda2", "ext4", true},
-                       {root.filePath("Unplugged"), "/dev/sdc1", "vfat", true}};
+                       {QStringLiteral("/media/ada/Unplugged"), "/dev/sdc1", "vfat", true}};
+    sources.isFolder = [&](const QString &path) { return path == stick || FilePlaces::isFolderOnDisk(path); };
 
     const QList<QUrl> expected = {QUrl::fromLocalFile(home),
                                   QUrl::fromLocalFile(home + "/Desktop"),
                                   QUrl::fromLocalFile(home + "/Documents"),
                                   QUrl::fromLocalFile(home + "/Trips"),
-                                  QUrl::fromLocalFile(root.filePath("Stick")),
+                                  QUrl::fromLocalFile(stick),
                                   QUrl(QStringLiteral("file:"))};
     EXPECT_EQ(FilePlaces::places(sources), expected);
 }

@@ -1,5 +1,7 @@
 #include "Support/TestPaths.h"
 
+#include <QFileInfo>
+
 // The folders are compiled into this file alone: every other test file compiles the same in any clone, so the
 // compiler cache reuses it from a build of the same code elsewhere.
 namespace vorla::test {
@@ -14,6 +16,14 @@ QString realIconsPath(const QString &relative) {
 
 QString hostilePath(const QString &relative) {
     return QStringLiteral(VORLA_HOSTILE_DIR "/") + relative;
+}
+
+std::string missingSharedFixtures() {
+    if (QFileInfo(realIconsPath()).isDir() && QFileInfo(hostilePath(QString())).isDir())
+        return {};
+    return "the shared fixtures are not at " +
+           QFileInfo(QStringLiteral(VORLA_REAL_ICONS_DIR "/..")).absoluteFilePath().toStdString() +
+           " (VORLA_FIXTURES names their folder)";
 }
 
 } // namespace vorla::test

@@ -6,6 +6,7 @@
 #include "Shell/FakeDocumentDialogs.h"
 #include "Support/FixtureCopy.h"
 #include "Support/NativeTree.h"
+#include "Support/ScratchDisk.h"
 #include "Support/TestPaths.h"
 #include "Editor/Operations/Deletion.h"
 #include "Editor/Operations/Insertion.h"
@@ -15,6 +16,7 @@
 #include "Platform/FileName.h"
 #include "WindowFixtures.h"
 
+#include <QDirIterator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -64,6 +66,19 @@ TEST(DocumentRename, ExistenceAndMovesNeverReplaceAnotherItem) {
     EXPECT_TRUE(QFileInfo(folder.filePath("New.icon")).isDir());
 }
 
+// Every regular file under the folder by relative path, with its bytes.
+std::map<QString, QByteArray> filesUnder(const QString &folder) {
+    std::map<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        files[QDir(folder).relativeFilePath(path)] = file.readAll();
+    }
+    return files;
+}
+
 // A document opened from a copy of a real bundle, in a window state with file actions whose alerts are recorded.
 struct Fixture {
     struct Alerts : WindowAlerts {
@@ -91,12 +106,13 @@ struct Fixture {
     std::unique_ptr<WindowState> state;
     std::unique_ptr<DocumentFileActions> actions;
 
-    // A saved document is a copy of a real bundle under the name's bytes.
-    explicit Fixture(bool saved = true, const QByteArray &name = "Health.icon") {
+    // A saved document is a copy of a real bundle under the name's bytes, in the temporary folder or `where`.
+    explicit Fixture(bool saved = true, const QByteArray &name = "Health.icon", const QString &where = QString()) {
         if (saved) {
-            const QString plain = folder.filePath("healthtrends");
+            const QString parent = where.isEmpty() ? folder.path() : where;
+            const QString plain = parent + "/healthtrends";
             copyFixtureFolder(realIconsPath("healthtrends"), plain);
-            const QByteArray native = QFile::encodeName(folder.path()) + '/' + name;
+            const QByteArray native = QFile::encodeName(parent) + '/' + name;
             ::rename(QFile::encodeName(plain).constData(), native.constData());
             path = FileName::decode(native);
             document = controller.openDocument(path);
@@ -119,6 +135,7 @@ struct Fixture {
 };
 
 TEST(DocumentFileActions, RenamingMovesTheBundleAndItsExportFolder) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     Fixture fixture;
     ASSERT_TRUE(fixture.document);
     fixture.services->settings()->setExportFolders(ExportFolders{{{fixture.path, QStringLiteral("/out")}}}.rawValue());
@@ -133,8 +150,26 @@ TEST(DocumentFileActions, RenamingMovesTheBundleAndItsExportFolder) {
     EXPECT_EQ(fixture.state->iconName(), "Health Two");
 }
 
+// Move To, from the title's menu or the File menu, takes the export folder remembered for the bundle along, as a
+// rename does.
+TEST(DocumentFileActions, MovingTheBundleKeepsItsExportFolder) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    Fixture fixture;
+    ASSERT_TRUE(fixture.document);
+    fixture.services->settings()->setExportFolders(ExportFolders{{{fixture.path, QStringLiteral("/out")}}}.rawValue());
+    ASSERT_TRUE(QDir().mkpath(fixture.folder.filePath("Elsewhere")));
+    fixture.script.folders = {fixture.folder.filePath("Elsewhere")};
+    ASSERT_TRUE(fixture.controller.moveTo(fixture.document));
+    const QString moved = fixture.folder.filePath("Elsewhere/Health.icon");
+    ASSERT_EQ(fixture.document->path(), moved);
+    const ExportFolders folders = ExportFolders::fromRawValue(fixture.services->settings()->exportFolders());
+    EXPECT_EQ(folders.folder(moved), "/out");
+    EXPECT_FALSE(folders.folder(fixture.path));
+}
+
 // A bundle whose name is not UTF-8 is renamed by its own bytes.
 TEST(DocumentFileActions, RenamingABundleWhoseNameIsNotUtf8MovesIt) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     Fixture fixture(true, "caf\xe9.icon");
     ASSERT_TRUE(fixture.document) << fixture.script.alerts.join('\n').toStdString();
     fixture.rename(QStringLiteral("Renamed"));
@@ -147,6 +182,7 @@ TEST(DocumentFileActions, RenamingABundleWhoseNameIsNotUtf8MovesIt) {
 }
 
 TEST(DocumentFileActions, NameProblemsGoToTheBannerAndLeaveTheFile) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     Fixture fixture;
     ASSERT_TRUE(QDir().mkpath(fixture.folder.filePath("Taken.icon")));
     fixture.actions->rename(QStringLiteral("one/two"));
@@ -160,7 +196,57 @@ TEST(DocumentFileActions, NameProblemsGoToTheBannerAndLeaveTheFile) {
     EXPECT_EQ(fixture.document->path(), fixture.path);
 }
 
+// Where the disk keeps case apart (the temporary folder's), a name alike but for case may be another item's.
+TEST(DocumentFileActions, RenamingByCaseWhereTheDiskKeepsCaseApartMovesTheBundleUnlessTheNameIsTaken) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    Fixture fixture;
+    ASSERT_TRUE(fixture.document);
+    if (QFileInfo::exists(fixture.folder.filePath("HEALTH.icon")))
+        GTEST_SKIP() << "the temporary folder's disk ignores case";
+    ASSERT_TRUE(QDir().mkpath(fixture.folder.filePath("HEALTH.icon")));
+    fixture.rename(QStringLiteral("HEALTH"));
+    EXPECT_EQ(fixture.message(), "“HEALTH.icon” is already in this folder. Choose another name.");
+    EXPECT_EQ(fixture.document->path(), fixture.path);
+    fixture.rename(QStringLiteral("health"));
+    EXPECT_EQ(fixture.document->path(), fixture.folder.filePath("health.icon"));
+    EXPECT_EQ(QDir(fixture.folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+              QStringList({"HEALTH.icon", "health.icon"}));
+    EXPECT_TRUE(fixture.alerts.isEmpty()) << fixture.alerts.join('\n').toStdString();
+}
+
+// exFAT ignores case, and its FUSE driver gives each spelling an inode number of its own: the bundle's own name spelled
+// otherwise is no other item, and another's name in any spelling is.
+TEST(DocumentFileActions, RenamingByCaseOnADiskThatIgnoresCaseRenamesTheBundle) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    ScratchDisk disk(ScratchDisk::Kind::exfat);
+    if (!disk.isMounted())
+        GTEST_SKIP() << "no exFAT disk: " << disk.skipReason().toStdString();
+    Fixture fixture(true, "robot.icon", disk.path());
+    ASSERT_TRUE(fixture.document) << fixture.script.alerts.join('\n').toStdString();
+    ASSERT_TRUE(QDir().mkpath(disk.filePath("other.icon")));
+    fixture.rename(QStringLiteral("Robot"));
+    EXPECT_EQ(fixture.message(), QString());
+    EXPECT_TRUE(fixture.alerts.isEmpty()) << fixture.alerts.join('\n').toStdString();
+    EXPECT_EQ(fixture.document->path(), disk.filePath("Robot.icon"));
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+              QStringList({"Robot.icon", "other.icon"}));
+    EXPECT_TRUE(QFileInfo(disk.filePath("Robot.icon/icon.json")).isFile());
+
+    fixture.rename(QStringLiteral("OTHER"));
+    EXPECT_EQ(fixture.message(), "“OTHER.icon” is already in this folder. Choose another name.");
+    EXPECT_EQ(fixture.document->path(), disk.filePath("Robot.icon"));
+
+    // The disk refuses the name itself, which the system tells only as "No such file or directory".
+    fixture.rename(QStringLiteral("What?"));
+    EXPECT_EQ(fixture.alerts, QStringList{"The document could not be renamed. | The name can't be used on this disk, "
+                                          "which doesn't allow \" * : < > ? \\ | in names"});
+    EXPECT_EQ(fixture.document->path(), disk.filePath("Robot.icon"));
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+              QStringList({"Robot.icon", "other.icon"}));
+}
+
 TEST(DocumentFileActions, TheSameNameOrABlankOneDoesNothing) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     Fixture fixture;
     QSignalSpy finished(fixture.actions.get(), &DocumentFileActions::renameFinished);
     fixture.actions->rename(QStringLiteral("Health"));
@@ -182,6 +268,7 @@ TEST(DocumentFileActions, AnUntitledDocumentTakesTheNameAndIsSavedUnderIt) {
 // The trash is the test run's own (see the test main). A name that is not UTF-8 goes there under its own bytes,
 // with the record that lets a file manager put it back.
 TEST(DocumentFileActions, TrashingSavesPendingEditsFirstAndCancelKeepsEverything) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     const QByteArray trash = qgetenv("XDG_DATA_HOME") + "/Trash";
     const struct {
         QByteArray name, escapedName;
@@ -226,6 +313,42 @@ TEST(DocumentFileActions, TrashingSavesPendingEditsFirstAndCancelKeepsEverything
         EXPECT_FALSE(document);
         removeNatively(trash + "/files/" + row.name);
         ::unlink((trash + "/info/" + row.name + ".trashinfo").constData());
+    }
+}
+
+// A disk mounted for the system's own use (tmpfs) has no Trash, and a read-only one can hold none: the alert says so in
+// the editor's words, and the bundle and its window stay as they are.
+TEST(DocumentFileActions, TrashingOnADiskWithoutATrashOrAReadOnlyOneSaysWhyAndKeepsTheBundle) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    ScratchDisk disk(ScratchDisk::Kind::tmpfs);
+    if (!disk.isMounted())
+        GTEST_SKIP() << "no disk of its own: " << disk.skipReason().toStdString();
+    Fixture fixture(true, "Health.icon", disk.path());
+    ASSERT_TRUE(fixture.document) << fixture.script.alerts.join('\n').toStdString();
+    const std::map<QString, QByteArray> files = filesUnder(fixture.path);
+    QPointer<IconFileDocument> document = fixture.document;
+    const struct {
+        const char *title;
+        bool readOnly;
+        const char *details;
+    } cases[] = {
+        {"no Trash", false, "The disk it is on has no Trash, so it stays where it is."},
+        {"read-only", true, "The disk it is on is read-only, so it stays where it is."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        if (c.readOnly) {
+            ASSERT_TRUE(disk.makeReadOnly());
+        }
+        fixture.alerts.clear();
+        fixture.answers = {true};
+        fixture.actions->trash();
+        ASSERT_EQ(fixture.alerts.size(), 2) << fixture.alerts.join('\n').toStdString();
+        EXPECT_EQ(fixture.alerts[1], QStringLiteral("“Health” could not be moved to the Trash. | ") + c.details);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(document);
+        EXPECT_EQ(document->path(), fixture.path);
+        EXPECT_EQ(filesUnder(fixture.path), files);
     }
 }
 

@@ -99,6 +99,7 @@ QString copyOfLoop(const QTemporaryDir &folder) {
 }
 
 TEST(DocumentWindow, StartingWithABundleOpensOneWindowWithItsPanesSideBySide) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     QTemporaryDir folder;
     App app;
     app.app->start({copyOfLoop(folder)});
@@ -119,6 +120,7 @@ TEST(DocumentWindow, StartingWithABundleOpensOneWindowWithItsPanesSideBySide) {
 
 // A bundle opened from an untitled window that was never touched takes its place; every other window stays.
 TEST(DocumentWindow, OpeningABundleReplacesOnlyAnUntouchedUntitledWindow) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     QTemporaryDir folder;
     QTemporaryDir other;
     const QString bundle = copyOfLoop(folder);

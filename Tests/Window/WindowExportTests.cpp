@@ -6,6 +6,7 @@
 #include "App/Window/WindowExport.h"
 #include "App/Window/WindowState.h"
 #include "Editor/Operations/Renaming.h"
+#include "Rendering/RenderingError.h"
 #include "Support/FakeToolSearch.h"
 #include "WindowFixtures.h"
 
@@ -68,6 +69,8 @@ struct Exports {
     QList<IconBundle> bundles;
     QStringList tools;
     QStringList destinations;
+    // The file system's words for an export that writes nothing.
+    std::optional<QString> failure;
 };
 
 // A window state with services that found the renderer tool, its export session and its export flow.
@@ -106,6 +109,8 @@ struct ExportWindow {
                 exports->bundles.append(bundle);
                 exports->tools.append(ictool);
                 exports->destinations.append(destination);
+                if (exports->failure)
+                    throw RenderingError::fileSystem(*exports->failure);
                 QStringList placed;
                 for (const QString &name : plan.fileNames())
                     placed.append(destination + u'/' + name);
@@ -125,13 +130,14 @@ struct ExportWindow {
     std::optional<QString> remembered(const QString &document = QStringLiteral("/icons/Weather.icon")) {
         return ExportFolders::fromRawValue(settings().exportFolders()).folder(document);
     }
-    // Runs the event loop until the flow asks about existing files or a new export has finished.
+    // Runs the event loop until the flow asks about existing files or a new export has finished or failed.
     void settle() {
         QEventLoop loop;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (dialogs->answer ||
-                (exportCount() > exportsSeen && session.state().phase() == ExportSession::State::Phase::finished))
+            const ExportSession::State::Phase phase = session.state().phase();
+            if (dialogs->answer || (exportCount() > exportsSeen && (phase == ExportSession::State::Phase::finished ||
+                                                                    phase == ExportSession::State::Phase::failed)))
                 loop.quit();
         });
         poll.start(1);
@@ -322,6 +328,35 @@ TEST(WindowExport, FilesAlreadyThereAreReplacedKeptBesideOrLeftAlone) {
         EXPECT_EQ(window.lastPlan(), expected);
         EXPECT_EQ(window.remembered(), folder.path());
     }
+}
+
+// A folder is remembered once the export has written its files there: one it could not write in is not proposed
+// again, and the folder remembered before stays.
+TEST(WindowExport, TheFolderIsRememberedOnceTheFilesAreWritten) {
+    QTemporaryDir denied;
+    QTemporaryDir written;
+    ExportWindow window;
+    ExportFolders before;
+    before.folders.insert(QStringLiteral("/icons/Weather.icon"), QStringLiteral("/exports/before"));
+    window.settings().setExportFolders(before.rawValue());
+
+    window.exports->failure = QStringLiteral("Permission denied");
+    window.flow->exportFromMenu();
+    window.dialogs->chosen(denied.path());
+    window.settle();
+    ASSERT_EQ(window.session.state(),
+              ExportSession::State::failed(QStringLiteral("The files couldn't be written: Permission denied")));
+    EXPECT_EQ(window.remembered(), "/exports/before");
+    window.flow->exportFromMenu();
+    EXPECT_EQ(window.dialogs->start, "/exports/before");
+
+    window.exports->failure.reset();
+    window.dialogs->chosen(written.path());
+    window.settle();
+    ASSERT_EQ(window.session.state().phase(), ExportSession::State::Phase::finished);
+    EXPECT_EQ(window.remembered(), written.path());
+    window.flow->exportFromMenu();
+    EXPECT_EQ(window.dialogs->start, written.path());
 }
 
 TEST(WindowExport, AnUnsavedDocumentStartsWhereDocumentsWereLastAndRemembersNone) {
