@@ -2,6 +2,7 @@
 #include "App/Shell/DocumentEditing.h"
 #include "FakeDocumentDialogs.h"
 #include "Platform/FileName.h"
+#include "Platform/FileTree.h"
 #include "Platform/FileWrapper.h"
 #include "Platform/StagingCopies.h"
 #include "ShellFixtures.h"
@@ -10,6 +11,7 @@
 #include "Support/FixtureCopy.h"
 #include "Support/NativeTree.h"
 #include "Support/SaveSteps.h"
+#include "Support/StandInVolumes.h"
 #include "Support/TestPaths.h"
 #include "Support/ToollessEnvironment.h"
 #include "Support/UnprivilegedFileAccess.h"
@@ -601,6 +603,55 @@ TEST_F(Controller, SavesWithoutAskingWhileNoOtherProgramChangedTheBundle) {
     EXPECT_TRUE(QFileInfo::exists(m_folder.filePath("Elsewhere.icon/icon.json")));
     EXPECT_TRUE(m_script.outsideChangeQuestions.isEmpty());
     EXPECT_TRUE(m_script.revertQuestions.isEmpty());
+    EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+}
+
+// Every entry of the bundle replaced by a copy with its name, size and times: how a disk whose file system makes up
+// file numbers at each mount shows it once plugged in again.
+void renumber(const QString &bundle) {
+    const QString copy = bundle + ".renumbered";
+    ASSERT_EQ(FileTree::copy(bundle, copy), 0);
+    FileTree::remove(bundle);
+    ASSERT_EQ(FileTree::moveWithoutReplacing(copy, bundle), 0);
+}
+
+// A stick plugged in again shows its files under new numbers where its file system makes them up (FAT, exFAT, FUSE):
+// the bundle is as the document wrote it, and the next save asks nothing. A change another program made is still
+// asked about, and so, on a disk that keeps file numbers, is a copy put in the bundle's place.
+TEST_F(Controller, ABundleOnAStickPluggedInAgainSavesWithoutAQuestionUnlessAnotherProgramChangedIt) {
+    const struct {
+        const char *disk;
+        QByteArray type;
+        bool changed;
+        bool asked;
+    } cases[] = {
+        {"exFAT, unchanged", "exfat", false, false},
+        {"exFAT or NTFS through FUSE, unchanged", "fuseblk", false, false},
+        {"FAT, unchanged", "vfat", false, false},
+        {"exFAT, an asset added by another program", "exfat", true, true},
+        {"ext4, a copy put in its place by another program", "ext4", false, true},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.disk);
+        const StandInVolumes disk(m_folder.path(), StandInVolumes::ofType(row.type));
+        const QString path = bookPlayer();
+        IconFileDocument *document = openAndDeleteALayer(path);
+        ASSERT_TRUE(document);
+        ASSERT_TRUE(m_controller.save(document));
+        renumber(path);
+        if (row.changed)
+            outsideChanges[3].make(path);
+        document->editing().perform(EditorCommand::setBackground(std::nullopt), "Clear Background");
+        m_script.outsideChangeQuestions.clear();
+        m_script.outsideChangeChoices = {DocumentDialogs::OutsideChangeChoice::cancel};
+        EXPECT_EQ(m_controller.save(document), !row.asked);
+        EXPECT_EQ(m_script.outsideChangeQuestions, row.asked ? QStringList{"Book Player"} : QStringList{});
+        if (!row.asked) {
+            EXPECT_EQ(IconFileDocument::read(path).bundle().document, document->editor().bundle().document);
+        }
+        document->markSaved();
+        m_controller.closeAll();
+    }
     EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
 }
 
