@@ -120,12 +120,14 @@ int treeWriteDenialIn(const FolderWalker &folder) {
 // entry keeps the user's. The mode before the ACL, which sets the bits that go with it; the times last.
 int finishCopy(int from, int to, const struct stat &status) {
     (void)!::fchown(to, uid_t(-1), status.st_gid);
-    if (::fchmod(to, status.st_mode & 07777) != 0)
-        return errno;
+    if (const int error = FileAttributes::setMode(to, status.st_mode & 07777))
+        return error;
     if (const int error = FileAttributes::copy(from, to))
         return error;
     const struct timespec times[2] = {status.st_atim, status.st_mtim};
-    return ::futimens(to, times) == 0 ? 0 : errno;
+    // A disk that shows every entry as another user's (one mounted by root through FUSE) keeps its own times, as mv
+    // leaves them there.
+    return ::futimens(to, times) == 0 || errno == EPERM ? 0 : errno;
 }
 
 int copyBytes(int from, int to) {

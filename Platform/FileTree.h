@@ -52,9 +52,10 @@ public:
     static Occupant occupant(const QString &path, const QByteArray &marker);
 
     // Copies the folder or file `from` to `to`, where nothing may be, as mv does across file systems: everything in
-    // it, folders and files with their modes, group (where the user may give it), times, ACLs and extended
-    // attributes (FileAttributes), symbolic links as links, FIFOs as FIFOs; a device or socket fails it. The data
-    // reaches the disk before it returns. 0, else the errno; what was copied stays.
+    // it, folders and files with their modes (as far as the disk keeps them: FileAttributes::setMode), group (where
+    // the user may give it), times, ACLs and extended attributes (FileAttributes), symbolic links as links, FIFOs as
+    // FIFOs; a device or socket fails it. The data reaches the disk before it returns. 0, else the errno; what was
+    // copied stays.
     static int copy(const QString &from, const QString &to);
     // Moves the entry `from` to `to` without replacing anything there. Onto another file system, a complete copy is
     // made under a hidden name beside `to`, renamed to `to`, and only then is `from` removed. 0, else the errno

@@ -1,3 +1,4 @@
+#include "Platform/FileAttributes.h"
 #include "Platform/FileName.h"
 #include "Platform/FileTree.h"
 #include "Platform/FileWrapper.h"
@@ -10,6 +11,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -184,6 +190,51 @@ TEST_F(OnDisk, ACopyKeepsModesTimesAclsAndAttributes) {
     if (unsupported)
         GTEST_SKIP() << unsupported->toStdString();
     EXPECT_EQ(test::attributesOf(copy + "/icon.json"), test::attributesOf(source + "/icon.json"));
+}
+
+// A disk without modes refuses what it cannot keep: exFAT through FUSE the set-ID and sticky bits, the kernel's FAT
+// and exFAT drivers any mode but the one they give. A copy for a move carries everything else over, as mv does.
+TEST_F(OnDisk, ACopyOntoADiskThatRefusesModesLeavesOutWhatItRefusesAndNothingElse) {
+    const QString source = at("bundle.icon");
+    putFile(source + "/Assets/a.svg", "<svg/>");
+    for (const char *folder : {"", "/Assets"})
+        ASSERT_EQ(::chmod(QFile::encodeName(source + folder).constData(), 02775), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(source + "/icon.json").constData(), 0640), 0);
+    const auto fchmodOrError = [](int descriptor, mode_t mode) { return ::fchmod(descriptor, mode) == 0 ? 0 : errno; };
+    const struct {
+        const char *disk;
+        FileAttributes::ModeChange change;
+        // The modes the folders and icon.json are left with; 0 for the disk's own.
+        mode_t folders;
+        mode_t file;
+    } cases[] = {
+        {"refusing set-ID bits",
+         [&](int descriptor, mode_t mode) { return mode & 07000 ? EPERM : fchmodOrError(descriptor, mode); }, 0775,
+         0640},
+        {"refusing any mode", [](int, mode_t) { return EPERM; }, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.disk);
+        const QString copy = at("copy.icon");
+        FileAttributes::ModeChange previous = FileAttributes::replaceModeChange(c.change);
+        const int error = FileTree::copy(source, copy);
+        FileAttributes::replaceModeChange(std::move(previous));
+        ASSERT_EQ(error, 0) << std::strerror(error);
+        EXPECT_EQ(FileWrapper::fromPath(copy), FileWrapper::fromPath(source));
+        for (const char *entry : {"", "/Assets", "/icon.json"}) {
+            SCOPED_TRACE(entry);
+            const std::optional<struct stat> was = FileTree::status(source + entry);
+            const std::optional<struct stat> is = FileTree::status(copy + entry);
+            ASSERT_TRUE(was && is);
+            EXPECT_EQ(is->st_mode & 07000, 0u);
+            const mode_t expected = S_ISDIR(is->st_mode) ? c.folders : c.file;
+            if (expected != 0) {
+                EXPECT_EQ(is->st_mode & 07777, expected);
+            }
+            EXPECT_EQ(is->st_mtim.tv_sec, was->st_mtim.tv_sec);
+        }
+        FileTree::remove(copy);
+    }
 }
 
 } // namespace
