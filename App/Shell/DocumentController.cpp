@@ -8,6 +8,7 @@
 #include "Platform/FileTree.h"
 #include "Platform/FileTreeFingerprint.h"
 #include "Platform/StagingCopies.h"
+#include "Platform/Volume.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,6 +27,9 @@ QString quoted(const QString &name) { return QStringLiteral("“") + name + QStr
 QString openFailure(const QString &name) { return QObject::tr("The document %1 could not be opened.").arg(quoted(name)); }
 QString saveFailure(const QString &name) { return QObject::tr("The document %1 could not be saved.").arg(quoted(name)); }
 QString moveFailure(const QString &name) { return QObject::tr("The document %1 could not be moved.").arg(quoted(name)); }
+QString readOnlyDiskText() {
+    return QObject::tr("It is on a read-only disk, from which it can't be removed. Save As… makes a copy of it.");
+}
 
 // Any failure in words: ours carry their text, the standard library's only a description of their kind.
 QString failureText(const std::exception &error) {
@@ -57,6 +61,11 @@ QString bundleFolder(const QString &path) {
     if (info.fileName() == QLatin1String("icon.json") && info.absolutePath().endsWith(QLatin1String(".icon")))
         return info.absolutePath();
     return info.absoluteFilePath();
+}
+
+// The folder holding the item at the path.
+QString folderOf(const QString &path) {
+    return FileName::absolute(path + QStringLiteral("/.."));
 }
 
 // What makes a folder a bundle that a save may replace.
@@ -345,6 +354,11 @@ bool DocumentController::moveTo(IconFileDocument *document) {
     document->editing().finishLiveEdit();
     if (!document->path())
         return saveAs(document);
+    // Moving off a read-only disk would only copy: the original could not be removed.
+    if (const std::optional<Volume> volume = Volume::of(folderOf(*document->path())); volume && volume->readOnly) {
+        m_dialogs->showAlert(alertParent(document), moveFailure(document->displayName()), readOnlyDiskText());
+        return false;
+    }
     const std::optional<QString> folder =
         m_dialogs->chooseFolder(alertParent(document), FileName::absolute(*document->path() + QStringLiteral("/..")));
     if (!folder)
@@ -361,15 +375,26 @@ bool DocumentController::moveTo(IconFileDocument *document) {
     // is known only before: after, an outside change made meanwhile must still be asked about at the next save.
     const std::optional<FileTreeFingerprint> known = document->diskState();
     const bool unchanged = !link && known && FileTreeFingerprint::of(source) == *known;
-    const int error = link ? FileTree::moveLink(source, target) : FileTree::move(source, target);
-    if (error != 0) {
-        const QString details = error == EEXIST || error == ENOTEMPTY ? taken : qt_error_string(error);
+    const FileTree::Moved moved =
+        link ? FileTree::Moved{FileTree::moveLink(source, target)} : FileTree::move(source, target);
+    if (const int error = moved.error) {
+        const QString details = error == EEXIST || error == ENOTEMPTY ? taken
+                                : error == EROFS                      ? readOnlyDiskText()
+                                                                      : qt_error_string(error);
         m_dialogs->showAlert(alertParent(document), moveFailure(document->displayName()), details);
         return false;
     }
     if (unchanged)
         document->setDiskState(FileTreeFingerprint::of(target));
     document->setPath(target);
+    // The window follows the complete copy; the user hears of what stays behind.
+    if (moved.originalKept)
+        m_dialogs->showAlert(
+            alertParent(document),
+            tr("The document %1 was copied, but the original could not be removed.")
+                .arg(quoted(document->displayName())),
+            tr("What could not be removed is still in %1: %2")
+                .arg(quoted(FileName::displayed(folderOf(source))), qt_error_string(moved.originalKept)));
     return true;
 }
 

@@ -237,4 +237,52 @@ TEST_F(OnDisk, ACopyOntoADiskThatRefusesModesLeavesOutWhatItRefusesAndNothingEls
     }
 }
 
+// A move onto another disk removes the original once it is copied. From a folder where it could not be removed (a
+// read-only disk, another user's folder) nothing is copied; what could not be removed after all is told, not left
+// behind unsaid.
+TEST_F(OnDisk, AMoveToAnotherDiskIsNeverASilentCopy) {
+    QTemporaryDir other(QStringLiteral("/dev/shm/vorla-move-XXXXXX"));
+    const std::optional<struct stat> here = FileTree::status(m_scratch.path());
+    const std::optional<struct stat> there = FileTree::status(other.path());
+    if (!other.isValid() || !here || !there || here->st_dev == there->st_dev)
+        GTEST_SKIP() << "needs /dev/shm on a file system of its own";
+    const QString source = at("bundle.icon");
+    const QString target = other.filePath("bundle.icon");
+    const FileWrapper bundle = FileWrapper::fromPath(source);
+    const auto entriesThere = [&] {
+        return QDir(other.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    // Root acts as a user to whom modes apply, who may write in the other folder but not in this one.
+    const bool root = ::geteuid() == 0;
+    ASSERT_EQ(::chmod(QFile::encodeName(m_scratch.path()).constData(), root ? 0755 : 0555), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(other.path()).constData(), 0777), 0);
+    std::optional<test::UnprivilegedFileAccess> unprivileged;
+    if (root)
+        unprivileged.emplace();
+    const FileTree::Moved refused = FileTree::move(source, target);
+    unprivileged.reset();
+    ::chmod(QFile::encodeName(m_scratch.path()).constData(), 0755);
+    EXPECT_EQ(refused.error, EACCES);
+    EXPECT_EQ(refused.originalKept, 0);
+    EXPECT_EQ(entriesThere(), QStringList{});
+    EXPECT_EQ(FileWrapper::fromPath(source), bundle);
+
+    if (!root)
+        GTEST_SKIP() << "a folder the user may not empty needs another owner, which only root can give";
+    // The user's own bundle, but a folder in it belongs to someone else.
+    ASSERT_EQ(::chown(QFile::encodeName(m_scratch.path()).constData(), 65534, gid_t(-1)), 0);
+    for (const char *entry : {"", "/icon.json"})
+        ASSERT_EQ(::chown(QFile::encodeName(source + entry).constData(), 65534, gid_t(-1)), 0);
+    putFile(source + "/Assets/a.svg", "<svg/>");
+    const FileWrapper withAsset = FileWrapper::fromPath(source);
+    unprivileged.emplace();
+    const FileTree::Moved moved = FileTree::move(source, target);
+    unprivileged.reset();
+    EXPECT_EQ(moved.error, 0);
+    EXPECT_EQ(moved.originalKept, EACCES);
+    EXPECT_EQ(FileWrapper::fromPath(target), withAsset);
+    EXPECT_EQ(entriesThere(), QStringList{"bundle.icon"});
+    EXPECT_TRUE(QFileInfo::exists(source + "/Assets/a.svg"));
+}
+
 } // namespace

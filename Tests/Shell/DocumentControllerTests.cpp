@@ -655,6 +655,56 @@ TEST_F(Controller, ABundleOnAStickPluggedInAgainSavesWithoutAQuestionUnlessAnoth
     EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
 }
 
+// Off a read-only disk a move could only copy: it is refused before any folder is asked for or anything copied,
+// saying why and what makes a copy.
+TEST_F(Controller, MovingOffAReadOnlyDiskIsRefusedBeforeAnythingIsCopied) {
+    const QString disc = m_folder.filePath("Disc");
+    const QString path = disc + "/loop.icon";
+    copyFixtureFolder(realIconsPath("loop"), path);
+    QDir().mkpath(m_folder.filePath("Elsewhere"));
+    const StandInVolumes disk(disc, StandInVolumes::ofType("squashfs", true));
+    IconFileDocument *document = m_controller.openDocument(path);
+    ASSERT_TRUE(document);
+    m_script.folders = {m_folder.filePath("Elsewhere")};
+    EXPECT_FALSE(m_controller.moveTo(document));
+    EXPECT_EQ(m_script.alerts, QStringList{"The document “loop” could not be moved. | It is on a read-only disk, from "
+                                           "which it can't be removed. Save As… makes a copy of it."});
+    EXPECT_EQ(m_script.folders.size(), 1) << "no folder was asked for";
+    EXPECT_EQ(document->path(), path);
+    EXPECT_EQ(filesUnder(path), filesUnder(realIconsPath("loop")));
+    EXPECT_TRUE(QDir(m_folder.filePath("Elsewhere")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+// A move onto another disk that could not remove all of the original (a folder in it is another user's) is no silent
+// copy: the window follows the complete copy, and the user is told what stays behind.
+TEST_F(Controller, AMoveThatCouldNotRemoveAllOfTheOriginalSaysSo) {
+    QTemporaryDir other(QStringLiteral("/dev/shm/vorla-move-XXXXXX"));
+    if (!other.isValid() || !onDifferentFileSystems(m_folder.path(), other.path()))
+        GTEST_SKIP() << "needs /dev/shm on a file system of its own";
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a folder the user may not empty needs another owner, which only root can give";
+    const QString path = copyOfRealIcon(QStringLiteral("bookplayer"));
+    const QString target = other.filePath("bookplayer.icon");
+    // The user's own folder and bundle, but its "Assets" folder is root's.
+    for (const QString &entry : {m_folder.path(), path, path + "/icon.json"})
+        ASSERT_EQ(::chown(QFile::encodeName(entry).constData(), 65534, gid_t(-1)), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(m_folder.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(other.path()).constData(), 0777), 0);
+    IconFileDocument *document = m_controller.openDocument(path);
+    ASSERT_TRUE(document);
+    m_script.folders = {other.path()};
+    std::optional<UnprivilegedFileAccess> user(std::in_place);
+    EXPECT_TRUE(m_controller.moveTo(document));
+    user.reset();
+    EXPECT_EQ(document->path(), target);
+    EXPECT_EQ(filesUnder(target), filesUnder(realIconsPath("bookplayer")));
+    EXPECT_EQ(m_script.alerts, QStringList{QStringLiteral("The document “bookplayer” was copied, but the original could "
+                                                          "not be removed. | What could not be removed is still in "
+                                                          "“%1”: Permission denied")
+                                               .arg(m_folder.path())});
+    EXPECT_TRUE(QFileInfo::exists(path + "/Assets"));
+}
+
 // A program that acts the moment a save has put the bundle in place (a sync client, a build watcher) has its change
 // asked about at the next save like any other: the save knows what it wrote from the entries it wrote.
 TEST_F(Controller, AChangeMadeTheMomentASaveIsDoneIsAskedAboutAtTheNextSave) {
