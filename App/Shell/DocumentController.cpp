@@ -212,6 +212,7 @@ IconFileDocument *DocumentController::openDocument(const QString &path, QWidget 
         auto *document = new IconFileDocument(IconFileDocument::read(folderOnDisk), folder, this);
         document->setLinkTarget(target);
         document->setDiskState(disk);
+        noteFolderMount(document);
         adopt(document);
         noteBundleFolder(folder);
         return document;
@@ -268,7 +269,27 @@ std::optional<FileTreeFingerprint> DocumentController::writeTo(IconFileDocument 
 void DocumentController::noteSaved(IconFileDocument *document, const FileTreeFingerprint &written) {
     document->markSaved();
     document->setDiskState(written);
+    noteFolderMount(document);
     noteBundleFolder(*document->path());
+}
+
+void DocumentController::noteFolderMount(IconFileDocument *document) {
+    const std::optional<Volume> volume = Volume::of(folderOf(*document->fileLocation()));
+    document->setFolderMount(volume ? std::optional(volume->mountPoint) : std::nullopt);
+}
+
+bool DocumentController::isWhereItWas(IconFileDocument *document) {
+    const QString location = *document->fileLocation();
+    if (const std::optional<QString> &mount = document->folderMount()) {
+        const std::optional<Volume> volume = Volume::of(folderOf(location));
+        if (!volume || volume->mountPoint != *mount)
+            return false;
+    }
+    // A save ended between the two renames that stand in for an exchange left the bundle beside its name: it is put
+    // back, and then compared with what the document knows like any bundle on disk.
+    if (!FileTree::status(location, FileTree::Links::keep))
+        StagingCopies::recover(location);
+    return FileTree::status(location, FileTree::Links::keep).has_value();
 }
 
 bool DocumentController::mayWriteOver(IconFileDocument *document) {
@@ -311,6 +332,12 @@ bool DocumentController::save(IconFileDocument *document) {
     document->editing().finishLiveEdit();
     if (!document->path())
         return saveAs(document);
+    // Never written where it no longer is: into the empty mount point of a disk unplugged, the save would be hidden
+    // under the disk once it is back.
+    if (!isWhereItWas(document))
+        return m_dialogs->askAboutMissingBundle(alertParent(document), document->displayName()) ==
+                   DocumentDialogs::MissingBundleChoice::saveAs &&
+               saveAs(document);
     if (!mayWriteOver(document))
         return false;
     const std::optional<FileTreeFingerprint> written = writeTo(document, *document->fileLocation());
@@ -387,6 +414,7 @@ bool DocumentController::moveTo(IconFileDocument *document) {
     if (unchanged)
         document->setDiskState(FileTreeFingerprint::of(target));
     document->setPath(target);
+    noteFolderMount(document);
     // The window follows the complete copy; the user hears of what stays behind.
     if (moved.originalKept)
         m_dialogs->showAlert(

@@ -92,6 +92,12 @@ private:
     // Whether Save As may write at `target` (leading to `link` when it is a symbolic link): yes where nothing is,
     // as the user answers over a bundle or an empty folder (or a link to one), never over anything else.
     bool mayReplace(IconFileDocument *document, const QString &target, const std::optional<QString> &link);
+    // Whether the bundle is still where the document read or last wrote it: its folder on the volume it was on (not
+    // a mount point left empty by a disk unplugged, nor a folder of another disk), and something at its name once
+    // what an interrupted save left beside it is put back.
+    bool isWhereItWas(IconFileDocument *document);
+    // Notes the volume the document's bundle now lies on, for isWhereItWas.
+    void noteFolderMount(IconFileDocument *document);
     // Whether a save may write over the bundle on disk: yes while it is as the document read or last wrote it
     // (or gone); else as the user answers, Revert reverting and writing nothing.
     bool mayWriteOver(IconFileDocument *document);

@@ -14,6 +14,7 @@ class DocumentDialogs {
 public:
     enum class SaveChoice { save, dontSave, cancel };
     enum class OutsideChangeChoice { saveAnyway, revert, cancel };
+    enum class MissingBundleChoice { saveAs, cancel };
 
     virtual ~DocumentDialogs() = default;
 
@@ -29,6 +30,9 @@ public:
     virtual SaveChoice askToSaveChanges(QWidget *parent, const QString &documentName) = 0;
     // "“<name>” has been changed by another application." before a save would write over that change.
     virtual OutsideChangeChoice askAboutOutsideChange(QWidget *parent, const QString &documentName) = 0;
+    // "“<name>” can no longer be found. Its disk may have been disconnected." before a save would write where the
+    // bundle no longer is; "Save As…" or "Cancel".
+    virtual MissingBundleChoice askAboutMissingBundle(QWidget *parent, const QString &documentName) = 0;
     // "“<name>” already exists. Do you want to replace it?", naming what would be replaced (`replaced`: a path
     // for showing); true to replace.
     virtual bool confirmReplace(QWidget *parent, const QString &name, const QString &replaced) = 0;

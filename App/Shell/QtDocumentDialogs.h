@@ -14,6 +14,7 @@ public:
     std::optional<QString> chooseFolder(QWidget *parent, const QString &folder) override;
     SaveChoice askToSaveChanges(QWidget *parent, const QString &documentName) override;
     OutsideChangeChoice askAboutOutsideChange(QWidget *parent, const QString &documentName) override;
+    MissingBundleChoice askAboutMissingBundle(QWidget *parent, const QString &documentName) override;
     bool confirmReplace(QWidget *parent, const QString &name, const QString &replaced) override;
     bool confirmRevert(QWidget *parent, const QString &documentName) override;
     void showAlert(QWidget *parent, const QString &message, const QString &details) override;

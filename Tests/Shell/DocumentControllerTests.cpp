@@ -597,10 +597,11 @@ TEST_F(Controller, SavesWithoutAskingWhileNoOtherProgramChangedTheBundle) {
     EXPECT_TRUE(m_controller.save(document));
     EXPECT_TRUE(m_controller.revert(document));
     EXPECT_TRUE(m_controller.save(document));
-    // Nothing is there any more: nothing to lose, so it is written again.
+    // Nothing is there any more: asked about, and nothing written unasked.
     ASSERT_TRUE(QDir(m_folder.filePath("Elsewhere.icon")).removeRecursively());
-    EXPECT_TRUE(m_controller.save(document));
-    EXPECT_TRUE(QFileInfo::exists(m_folder.filePath("Elsewhere.icon/icon.json")));
+    EXPECT_FALSE(m_controller.save(document));
+    EXPECT_FALSE(QFileInfo::exists(m_folder.filePath("Elsewhere.icon")));
+    EXPECT_EQ(m_script.missingBundleQuestions, QStringList{"Elsewhere"});
     EXPECT_TRUE(m_script.outsideChangeQuestions.isEmpty());
     EXPECT_TRUE(m_script.revertQuestions.isEmpty());
     EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
@@ -652,6 +653,98 @@ TEST_F(Controller, ABundleOnAStickPluggedInAgainSavesWithoutAQuestionUnlessAnoth
         document->markSaved();
         m_controller.closeAll();
     }
+    EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+}
+
+// A stick unplugged leaves its mount point an empty folder of the disk it was mounted on, where a save would be
+// hidden under the stick once it is back. A bundle that is no longer where it was read is asked about and nothing is
+// written unasked; plugged in again at the same place, it is where it was.
+TEST_F(Controller, ASaveWhereTheBundleNoLongerIsAsksAndWritesNothingUnasked) {
+    const QString stick = m_folder.filePath("Stick");
+    const QString away = m_folder.filePath("Stick unplugged");
+    bool plugged = true;
+    const StandInVolumes disks(stick, [&] {
+        return plugged ? Volume{stick, "fuseblk", false} : Volume{QStringLiteral("/"), "ext4", false};
+    });
+    const auto unplug = [&] {
+        plugged = false;
+        ASSERT_TRUE(QDir().rename(stick, away));
+        ASSERT_TRUE(QDir().mkpath(stick));
+    };
+    const QString path = stick + "/Book Player.icon";
+    const struct {
+        const char *what;
+        std::function<void()> happen;
+        bool asked;
+    } cases[] = {
+        {"the stick unplugged", unplug, true},
+        {"the stick unplugged, and a bundle of its name in its mount point",
+         [&] {
+             unplug();
+             copyFixtureFolder(realIconsPath("bookplayer"), path);
+         },
+         true},
+        {"the bundle removed from the stick", [&] { FileTree::remove(path); }, true},
+        {"the stick plugged in again at the same place", [&] { renumber(path); }, false},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.what);
+        FileTree::remove(stick);
+        FileTree::remove(away);
+        plugged = true;
+        copyFixtureFolder(realIconsPath("bookplayer"), path);
+        IconFileDocument *document = openAndDeleteALayer(path);
+        ASSERT_TRUE(document);
+        ASSERT_TRUE(m_controller.save(document));
+        document->editing().perform(EditorCommand::setBackground(std::nullopt), "Clear Background");
+        row.happen();
+        const std::map<QString, QByteArray> before = filesUnder(stick);
+        m_script.missingBundleQuestions.clear();
+        EXPECT_EQ(m_controller.save(document), !row.asked);
+        EXPECT_EQ(m_script.missingBundleQuestions, row.asked ? QStringList{"Book Player"} : QStringList{});
+        EXPECT_EQ(document->isModified(), row.asked);
+        if (row.asked) {
+            EXPECT_EQ(filesUnder(stick), before);
+        } else {
+            EXPECT_EQ(IconFileDocument::read(path).bundle().document, document->editor().bundle().document);
+        }
+
+        // "Save As…" saves where the user says.
+        if (row.asked) {
+            const QString elsewhere = m_folder.filePath("Elsewhere.icon");
+            FileTree::remove(elsewhere);
+            m_script.missingBundleChoices = {DocumentDialogs::MissingBundleChoice::saveAs};
+            m_script.saveLocations = {elsewhere};
+            EXPECT_TRUE(m_controller.save(document));
+            EXPECT_EQ(document->path(), elsewhere);
+            EXPECT_EQ(IconFileDocument::read(elsewhere).bundle().document, document->editor().bundle().document);
+            EXPECT_EQ(filesUnder(stick), before);
+        }
+        document->markSaved();
+        m_controller.closeAll();
+    }
+    EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+    EXPECT_TRUE(m_script.outsideChangeQuestions.isEmpty());
+}
+
+// A bundle missing because a save was ended between the two renames that stand in for an exchange is beside its name:
+// it is put back, not taken for a disk unplugged, and what the other save wrote is asked about as any outside change.
+TEST_F(Controller, ABundleASaveLeftBesideItsNameIsPutBackNotTakenForAStickUnplugged) {
+    const QString path = bookPlayer();
+    IconFileDocument *document = openAndDeleteALayer(path);
+    ASSERT_TRUE(document);
+    killedSaveWithoutExchange(FileWrapper::fromPath(realIconsPath("emblem")), path, SaveKill::betweenTheRenames);
+    ASSERT_FALSE(QFileInfo::exists(path));
+    m_script.outsideChangeChoices = {DocumentDialogs::OutsideChangeChoice::cancel};
+    EXPECT_FALSE(m_controller.save(document));
+    EXPECT_TRUE(m_script.missingBundleQuestions.isEmpty());
+    EXPECT_EQ(m_script.outsideChangeQuestions, QStringList{"Book Player"});
+    EXPECT_EQ(filesUnder(path), filesUnder(realIconsPath("emblem")));
+    m_script.outsideChangeChoices = {DocumentDialogs::OutsideChangeChoice::saveAnyway};
+    EXPECT_TRUE(m_controller.save(document));
+    EXPECT_EQ(IconFileDocument::read(path).bundle().document, document->editor().bundle().document);
+    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"Book Player.icon"});
     EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
 }
 
