@@ -11,6 +11,7 @@
 #include "Support/FixtureCopy.h"
 #include "Support/NativeTree.h"
 #include "Support/SaveSteps.h"
+#include "Support/ScratchDisk.h"
 #include "Support/StandInVolumes.h"
 #include "Support/TestPaths.h"
 #include "Support/ToollessEnvironment.h"
@@ -796,6 +797,91 @@ TEST_F(Controller, AMoveThatCouldNotRemoveAllOfTheOriginalSaysSo) {
                                                           "“%1”: Permission denied")
                                                .arg(m_folder.path())});
     EXPECT_TRUE(QFileInfo::exists(path + "/Assets"));
+}
+
+// As users meet them: a stick of exFAT or NTFS through FUSE, mounted in a folder that stays when it is pulled out,
+// holding a bundle whose name is 70 katakana (a copy's name must not cut one in half).
+class RealStick : public Controller, public testing::WithParamInterface<ScratchDisk::Kind> {};
+
+TEST_P(RealStick, ABundleIsSavedUnpluggedAndPluggedInAgainAsTheUserExpects) {
+    ScratchDisk stick(GetParam());
+    if (stick.unavailable())
+        GTEST_SKIP() << stick.unavailable()->toStdString();
+    const QString name(70, QChar(0x30a2));
+    const QString path = stick.path(name + ".icon");
+    copyFixtureFolder(realIconsPath("bookplayer"), path);
+    IconFileDocument *document = openAndDeleteALayer(path);
+    ASSERT_TRUE(document) << m_script.alerts.join('\n').toStdString();
+    EXPECT_TRUE(m_controller.save(document)) << m_script.alerts.join('\n').toStdString();
+    EXPECT_EQ(IconFileDocument::read(path).bundle().document, document->editor().bundle().document);
+
+    ASSERT_TRUE(stick.unmount()) << stick.lastOutput().toStdString();
+    document->editing().perform(EditorCommand::setBackground(std::nullopt), "Clear Background");
+    EXPECT_FALSE(m_controller.save(document));
+    EXPECT_EQ(m_script.missingBundleQuestions, QStringList{name});
+    EXPECT_TRUE(QDir(stick.mountPoint()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+
+    ASSERT_TRUE(stick.mount()) << stick.lastOutput().toStdString();
+    EXPECT_TRUE(m_controller.save(document)) << m_script.alerts.join('\n').toStdString();
+    EXPECT_EQ(m_script.missingBundleQuestions, QStringList{name});
+    EXPECT_TRUE(m_script.outsideChangeQuestions.isEmpty());
+    EXPECT_EQ(IconFileDocument::read(path).bundle().document, document->editor().bundle().document);
+    EXPECT_EQ(QDir(stick.mountPoint()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{name + ".icon"});
+    EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+    m_controller.closeAll();
+}
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, RealStick,
+                         testing::Values(ScratchDisk::Kind::exfatFuse, ScratchDisk::Kind::ntfsFuse),
+                         [](const testing::TestParamInfo<ScratchDisk::Kind> &info) {
+                             return info.param == ScratchDisk::Kind::exfatFuse ? "ExfatThroughFuse" : "NtfsThroughFuse";
+                         });
+
+// Moved as mv moves: from a shared folder, whose set-group-ID bit every folder made in it takes and which exFAT
+// refuses, onto a real stick under a name that its hidden copy must not cut inside a character, by a user to whom the
+// stick (mounted by root) shows every entry as root's, so that it keeps its own modes and times; and never off a real
+// read-only disk, which could only copy.
+TEST_F(Controller, MovesOntoARealExfatStickFromASharedFolderAndNeverOffARealReadOnlyDisk) {
+    ScratchDisk stick(ScratchDisk::Kind::exfatFuse);
+    if (stick.unavailable())
+        GTEST_SKIP() << stick.unavailable()->toStdString();
+    const QString shared = m_folder.filePath("Shared");
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 02775), 0);
+    // Named in 70 katakana, as the stick's moved copy is named after it.
+    const QString name = QString(70, QChar(0x30a2)) + ".icon";
+    const QString path = shared + u'/' + name;
+    copyFixtureFolder(realIconsPath("loop"), path);
+    ASSERT_TRUE(giveToUnprivilegedUser(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(m_folder.path()).constData(), 0755), 0);
+    ASSERT_TRUE(FileTree::status(path + "/Assets")->st_mode & S_ISGID);
+    IconFileDocument *document = m_controller.openDocument(path);
+    ASSERT_TRUE(document);
+    m_script.folders = {stick.mountPoint()};
+    std::optional<UnprivilegedFileAccess> user(std::in_place);
+    EXPECT_TRUE(m_controller.moveTo(document)) << m_script.alerts.join('\n').toStdString();
+    user.reset();
+    EXPECT_EQ(document->path(), stick.path(name));
+    EXPECT_EQ(filesUnder(stick.path(name)), filesUnder(realIconsPath("loop")));
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+
+    const QString contents = m_folder.filePath("Disc contents");
+    copyFixtureFolder(realIconsPath("emblem"), contents + "/emblem.icon");
+    ScratchDisk disc(ScratchDisk::Kind::squashfs, contents);
+    if (disc.unavailable())
+        GTEST_SKIP() << disc.unavailable()->toStdString();
+    IconFileDocument *onDisc = m_controller.openDocument(disc.path("emblem.icon"));
+    ASSERT_TRUE(onDisc);
+    m_script.folders = {m_folder.path()};
+    EXPECT_FALSE(m_controller.moveTo(onDisc));
+    EXPECT_EQ(m_script.alerts, QStringList{"The document “emblem” could not be moved. | It is on a read-only disk, "
+                                           "from which it can't be removed. Save As… makes a copy of it."});
+    EXPECT_EQ(onDisc->path(), disc.path("emblem.icon"));
+    EXPECT_EQ(FileTree::move(disc.path("emblem.icon"), m_folder.filePath("emblem.icon")).error, EROFS);
+    EXPECT_FALSE(FileTree::status(m_folder.filePath("emblem.icon"), FileTree::Links::keep));
+    m_controller.closeAll();
 }
 
 // A program that acts the moment a save has put the bundle in place (a sync client, a build watcher) has its change
