@@ -4,6 +4,7 @@
 #include <QList>
 
 #include <cerrno>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -99,7 +100,27 @@ private:
     QByteArray m_path;
 };
 
+FileAttributes::ModeChange &currentModeChange() {
+    static FileAttributes::ModeChange change = [](int descriptor, mode_t mode) {
+        return ::fchmod(descriptor, mode) == 0 ? 0 : errno;
+    };
+    return change;
+}
+
 } // namespace
+
+int FileAttributes::setMode(int descriptor, mode_t mode) {
+    const ModeChange &change = currentModeChange();
+    int error = change(descriptor, mode);
+    if (error == EPERM && (mode & 07000))
+        error = change(descriptor, mode & 0777);
+    // The owner is refused a mode only by a file system that keeps none of its own.
+    return error == EPERM ? 0 : error;
+}
+
+FileAttributes::ModeChange FileAttributes::replaceModeChange(ModeChange change) {
+    return std::exchange(currentModeChange(), std::move(change));
+}
 
 int FileAttributes::copy(int from, int to) {
     const Entry source(from);

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <functional>
+
+#include <sys/types.h>
+
 namespace vorla {
 
 // What a careful copy of a file or folder carries over besides its bytes and mode: the user's own extended attributes
@@ -18,6 +22,17 @@ public:
     // not take. Setting an access ACL sets the permission bits that go with it, as the system keeps the two in step.
     // 0, else the errno of the first failure; what was copied before it stays.
     static int copy(int from, int to);
+
+    // Gives the entry open as `descriptor`, which the caller owns, the mode `mode` (permission, set-ID and sticky
+    // bits) as far as its file system keeps modes, as mv does: where it refuses the set-ID and sticky bits (exFAT
+    // through FUSE), the entry gets the rest; where it refuses any mode but its own (FAT, the kernel's exFAT), it keeps
+    // the one the disk gives. 0, else the errno.
+    static int setMode(int descriptor, mode_t mode);
+
+    // The call by which setMode changes a mode (fchmod), giving 0 or an errno. Tests put another in its place,
+    // process-wide, to stand in for a file system that refuses modes; gives the one it replaced.
+    using ModeChange = std::function<int(int descriptor, mode_t mode)>;
+    static ModeChange replaceModeChange(ModeChange change);
 };
 
 } // namespace vorla

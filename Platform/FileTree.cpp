@@ -32,34 +32,45 @@ void makeWritable(int parent, const QByteArray &name, const struct stat &status)
         std::ignore = ::fchmodat(parent, name.constData(), (status.st_mode & 07777) | S_IRWXU, AT_SYMLINK_NOFOLLOW);
 }
 
-// Empties the folder; one deeper than a readable tree is not followed further down, and stays.
-void removeContents(const FolderWalker &folder) {
-    for (const FolderWalker::Entry &entry : folder.list().entries) {
+// The first failure of a removal that goes on past failures.
+void noteFailure(int &first, int result) {
+    if (result != 0 && first == 0)
+        first = errno;
+}
+
+// Empties the folder; one deeper than a readable tree is not followed further down, and stays. 0, else the errno of
+// the first entry that stays.
+int removeContents(const FolderWalker &folder) {
+    const FolderWalker::Listing listing = folder.list();
+    int failure = listing.error;
+    for (const FolderWalker::Entry &entry : listing.entries) {
         if (S_ISDIR(entry.status.st_mode)) {
             makeWritable(folder.descriptor(), entry.name, entry.status);
             const FolderWalker child = folder.child(entry.name);
-            if (child.isOpen())
-                removeContents(child);
-            ::unlinkat(folder.descriptor(), entry.name.constData(), AT_REMOVEDIR);
+            if (child.isOpen()) {
+                if (const int error = removeContents(child); error != 0 && failure == 0)
+                    failure = error;
+            }
+            noteFailure(failure, ::unlinkat(folder.descriptor(), entry.name.constData(), AT_REMOVEDIR));
         } else {
-            ::unlinkat(folder.descriptor(), entry.name.constData(), 0);
+            noteFailure(failure, ::unlinkat(folder.descriptor(), entry.name.constData(), 0));
         }
     }
+    return failure;
 }
 
-void removeTree(int parent, const QByteArray &name) {
+// 0 once nothing is at the name, else the errno of the first entry that stays.
+int removeTree(int parent, const QByteArray &name) {
     struct stat status;
     if (::fstatat(parent, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
-        return;
-    if (!S_ISDIR(status.st_mode)) {
-        ::unlinkat(parent, name.constData(), 0);
-        return;
-    }
+        return errno == ENOENT ? 0 : errno;
+    if (!S_ISDIR(status.st_mode))
+        return ::unlinkat(parent, name.constData(), 0) == 0 ? 0 : errno;
     makeWritable(parent, name, status);
     const FolderWalker folder = FolderWalker::open(parent, name);
-    if (folder.isOpen())
-        removeContents(folder);
-    ::unlinkat(parent, name.constData(), AT_REMOVEDIR);
+    int failure = folder.isOpen() ? removeContents(folder) : 0;
+    noteFailure(failure, ::unlinkat(parent, name.constData(), AT_REMOVEDIR));
+    return failure;
 }
 
 // The path with every link in it resolved; none when it leads nowhere.
@@ -120,12 +131,14 @@ int treeWriteDenialIn(const FolderWalker &folder) {
 // entry keeps the user's. The mode before the ACL, which sets the bits that go with it; the times last.
 int finishCopy(int from, int to, const struct stat &status) {
     (void)!::fchown(to, uid_t(-1), status.st_gid);
-    if (::fchmod(to, status.st_mode & 07777) != 0)
-        return errno;
+    if (const int error = FileAttributes::setMode(to, status.st_mode & 07777))
+        return error;
     if (const int error = FileAttributes::copy(from, to))
         return error;
     const struct timespec times[2] = {status.st_atim, status.st_mtim};
-    return ::futimens(to, times) == 0 ? 0 : errno;
+    // A disk that shows every entry as another user's (one mounted by root through FUSE) keeps its own times, as mv
+    // leaves them there.
+    return ::futimens(to, times) == 0 || errno == EPERM ? 0 : errno;
 }
 
 int copyBytes(int from, int to) {
@@ -329,14 +342,20 @@ int FileTree::copy(const QString &from, const QString &to) {
     return parent.valid() && ::fsync(parent.get()) == 0 ? 0 : errno;
 }
 
-int FileTree::move(const QString &from, const QString &to) {
+FileTree::Moved FileTree::move(const QString &from, const QString &to) {
     const int error = moveWithoutReplacing(from, to);
     if (error != EXDEV)
-        return error;
+        return {error};
     if (status(to, Links::keep))
-        return EEXIST;
-    // Nothing half-copied is ever at `to`. The rename got as far as the file systems: `to` has its bytes.
+        return {EEXIST};
+    // The rename got as far as the file systems: both paths have their bytes.
+    const QByteArray source = *FileName::encode(from);
     const QByteArray target = *FileName::encode(to);
+    // Where the original could not be removed (a read-only disk, a folder the user may not change), the move would
+    // be a copy: nothing is copied.
+    if (const int denial = writeDenialAt(AT_FDCWD, parentOf(source)))
+        return {denial};
+    // Nothing half-copied is ever at `to`.
     const QString staging =
         FileName::decode(parentOf(target) + '/' + StagingCopies::newName(target.mid(target.lastIndexOf('/') + 1)));
     int failure = copy(from, staging);
@@ -344,10 +363,9 @@ int FileTree::move(const QString &from, const QString &to) {
         failure = moveWithoutReplacing(staging, to);
     if (failure != 0) {
         remove(staging);
-        return failure;
+        return {failure};
     }
-    remove(from);
-    return 0;
+    return {0, removeTree(AT_FDCWD, source)};
 }
 
 int FileTree::moveLink(const QString &from, const QString &to) {

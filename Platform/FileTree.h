@@ -52,14 +52,24 @@ public:
     static Occupant occupant(const QString &path, const QByteArray &marker);
 
     // Copies the folder or file `from` to `to`, where nothing may be, as mv does across file systems: everything in
-    // it, folders and files with their modes, group (where the user may give it), times, ACLs and extended
-    // attributes (FileAttributes), symbolic links as links, FIFOs as FIFOs; a device or socket fails it. The data
-    // reaches the disk before it returns. 0, else the errno; what was copied stays.
+    // it, folders and files with their modes (as far as the disk keeps them: FileAttributes::setMode), group (where
+    // the user may give it), times, ACLs and extended attributes (FileAttributes), symbolic links as links, FIFOs as
+    // FIFOs; a device or socket fails it. The data reaches the disk before it returns. 0, else the errno; what was
+    // copied stays.
     static int copy(const QString &from, const QString &to);
+    // What a move did.
+    struct Moved {
+        // 0 once the item is at `to`; else why nothing moved.
+        int error = 0;
+        // After a copy onto another file system, why the original could not be removed whole (errno), else 0: the
+        // item is at `to`, and what could not be removed stays at `from`.
+        int originalKept = 0;
+    };
     // Moves the entry `from` to `to` without replacing anything there. Onto another file system, a complete copy is
-    // made under a hidden name beside `to`, renamed to `to`, and only then is `from` removed. 0, else the errno
-    // (EEXIST when something is at `to`).
-    static int move(const QString &from, const QString &to);
+    // made under a hidden name beside `to`, renamed to `to`, and only then is `from` removed; nothing is copied where
+    // the folder holding `from` may not be changed (EROFS on a read-only disk, EACCES), as the move would leave the
+    // original. Fails with EEXIST when something is at `to`.
+    static Moved move(const QString &from, const QString &to);
 
     // Moves the symbolic link `from` to `to` so that it still leads where it led: a relative link is rewritten to be
     // relative to its new folder. Never replaces what is at `to`. The same on one file system and across two.

@@ -2,6 +2,7 @@
 
 #include "Platform/FileName.h"
 #include "Platform/FolderWalker.h"
+#include "Platform/Volume.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -88,6 +89,9 @@ FileTreeFingerprint FileTreeFingerprint::of(const QString &path) {
         return fingerprint;
     std::vector<Entry> &entries = fingerprint.m_entries;
     entries.front() = entryOf(QByteArray(), status);
+    // The folder holding the item, whose volume the item is on (unless it is a mount point itself).
+    if (const std::optional<Volume> volume = Volume::of(FileName::absolute(path + QStringLiteral("/.."))))
+        fingerprint.m_fileNumbersKept = volume->keepsFileNumbers();
     if (S_ISDIR(status.st_mode)) {
         const FolderWalker folder = FolderWalker::open(AT_FDCWD, native);
         if (folder.isOpen())
@@ -97,6 +101,16 @@ FileTreeFingerprint FileTreeFingerprint::of(const QString &path) {
     }
     fingerprint.sortEntries();
     return fingerprint;
+}
+
+bool operator==(const FileTreeFingerprint &a, const FileTreeFingerprint &b) {
+    if (a.m_fileNumbersKept && b.m_fileNumbersKept)
+        return a.m_entries == b.m_entries;
+    return std::equal(a.m_entries.begin(), a.m_entries.end(), b.m_entries.begin(), b.m_entries.end(),
+                      [](Entry first, Entry second) {
+                          first.fileNumber = second.fileNumber = 0;
+                          return first == second;
+                      });
 }
 
 } // namespace vorla

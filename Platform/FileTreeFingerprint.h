@@ -16,6 +16,10 @@ namespace vorla {
 // by a new one (also when it wrote a copy and renamed it over the old), or once the item became something else
 // (a plain file, a link, nothing); reading the tree leaves them equal. A file rewritten with the same size
 // within one tick of the file system's clock, in place, goes unnoticed.
+//
+// On a volume that gives files new numbers each time it is mounted (Volume::keepsFileNumbers: FAT, exFAT, FUSE), a
+// fingerprint taken there is compared without them, so that a stick plugged in again shows the tree unchanged; a file
+// replaced by a copy with the same size and time then goes unnoticed there.
 class FileTreeFingerprint {
 public:
     enum class Kind { missing, folder, regularFile, symbolicLink, other };
@@ -49,15 +53,19 @@ public:
     static QByteArray childPath(const QByteArray &folder, const QByteArray &name);
 
     Kind kind() const { return m_entries.front().kind; }
+    // Whether the file numbers are compared: false where of() found the tree on a volume that does not keep them.
+    bool fileNumbersKept() const { return m_fileNumbersKept; }
     // Sorted by path, the item's own entry first.
     const std::vector<Entry> &entries() const { return m_entries; }
 
-    friend bool operator==(const FileTreeFingerprint &, const FileTreeFingerprint &) = default;
+    // Entry by entry; without the file numbers where either was taken on a volume that does not keep them.
+    friend bool operator==(const FileTreeFingerprint &a, const FileTreeFingerprint &b);
 
 private:
     void sortEntries();
 
     std::vector<Entry> m_entries;
+    bool m_fileNumbersKept = true;
 };
 
 } // namespace vorla

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -27,16 +28,37 @@ constexpr char markerSuffix[] = ".marker";
 constexpr char markerHeading[] = "Vorla save copy 1\n";
 constexpr char completeLine[] = "complete\n";
 
-QByteArray prefixOf(const QByteArray &name) {
-    return '.' + name.left(200) + ".vorla-";
+// How much of the entry's name a copy's name holds: with the dot, ".vorla-", 8 hex digits and ".marker" the marker's
+// name stays within 255 bytes (ext4's limit) and so within 255 UTF-16 units (exFAT's and NTFS's).
+constexpr qsizetype keptNameBytes = 200;
+
+bool isContinuationByte(char byte) {
+    return (uchar(byte) & 0xc0) == 0x80;
+}
+
+// The name cut to keptNameBytes at most, never inside a UTF-8 character: FAT, exFAT and NTFS refuse a name that is
+// not UTF-8 (EILSEQ), and other file systems would keep a name that no file manager shows.
+QByteArray keptName(const QByteArray &name) {
+    qsizetype end = std::min(name.size(), keptNameBytes);
+    if (end < name.size())
+        for (int step = 0; step < 3 && end > 0 && isContinuationByte(name[end]); ++step)
+            --end;
+    return name.left(end);
+}
+
+QByteArray prefixOf(const QByteArray &kept) {
+    return '.' + kept + ".vorla-";
 }
 
 bool isCopyName(const QByteArray &entry, const QByteArray &name) {
-    const QByteArray prefix = prefixOf(name);
-    if (entry.size() != prefix.size() + 8 || !entry.startsWith(prefix))
-        return false;
-    return std::all_of(entry.end() - 8, entry.end(),
-                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    // Copies of earlier versions were named after the name's first 200 bytes, cut where they fell: the marker still
+    // names the bundle whole, and only a marker that does leads to a copy being put back.
+    const QByteArray prefixes[] = {prefixOf(keptName(name)), prefixOf(name.left(keptNameBytes))};
+    return std::any_of(std::begin(prefixes), std::end(prefixes), [&](const QByteArray &prefix) {
+        return entry.size() == prefix.size() + 8 && entry.startsWith(prefix) &&
+               std::all_of(entry.end() - 8, entry.end(),
+                           [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    });
 }
 
 QByteArray markerName(const QByteArray &copy) {
@@ -157,7 +179,7 @@ StagingCopies::Steps StagingCopies::replaceSteps(Steps steps) {
 
 QByteArray StagingCopies::newName(const QByteArray &name) {
     const quint32 suffix = QRandomGenerator::global()->generate();
-    return prefixOf(name) + QByteArray::number(suffix, 16).rightJustified(8, '0');
+    return prefixOf(keptName(name)) + QByteArray::number(suffix, 16).rightJustified(8, '0');
 }
 
 int StagingCopies::lock(int parent, const QByteArray &name) {

@@ -9,11 +9,12 @@
 namespace vorla {
 
 // The copies a save writes beside its destination before putting them in its place: hidden siblings named after it
-// (".X.icon.vorla-1a2b3c4d"), each with a marker beside it (the same name and ".marker") that the save writes before
-// anything is renamed. The marker names the destination, says whether the copy holds the new version or the previous
-// one and whether it is complete; it never becomes part of the saved tree. A save holds an exclusive lock (flock) on
-// its copies and markers until it ends, so that what an interrupted save left (nobody holds it: the lock ended with its
-// process) can be told from what a save is doing now, in this process or another.
+// (".X.icon.vorla-1a2b3c4d", with at most the first 200 bytes of its name, in whole characters), each with a marker
+// beside it (the same name and ".marker") that the save writes before anything is renamed. The marker names the
+// destination, says whether the copy holds the new version or the previous one and whether it is complete; it never
+// becomes part of the saved tree. A save holds an exclusive lock (flock) on its copies and markers until it ends, so
+// that what an interrupted save left (nobody holds it: the lock ended with its process) can be told from what a save is
+// doing now, in this process or another.
 //
 // Only marked copies are ever put back or removed: an entry that merely bears such a name is never touched.
 class StagingCopies {

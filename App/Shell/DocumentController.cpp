@@ -10,6 +10,7 @@
 #include "Platform/ListedPath.h"
 #include "Platform/StagingCopies.h"
 #include "Platform/Trash.h"
+#include "Platform/Volume.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,6 +34,9 @@ QString bundleName(const QString &path) {
 QString openFailure(const QString &name) { return QObject::tr("The document %1 could not be opened.").arg(quoted(name)); }
 QString saveFailure(const QString &name) { return QObject::tr("The document %1 could not be saved.").arg(quoted(name)); }
 QString moveFailure(const QString &name) { return QObject::tr("The document %1 could not be moved.").arg(quoted(name)); }
+QString readOnlyDiskText() {
+    return QObject::tr("It is on a read-only disk, from which it can't be removed. Save As… makes a copy of it.");
+}
 
 // Any failure in words: ours carry their text, the standard library's only a description of their kind.
 QString failureText(const std::exception &error) {
@@ -64,6 +68,11 @@ QString bundleFolder(const QString &path) {
     if (info.fileName() == QLatin1String("icon.json") && info.absolutePath().endsWith(QLatin1String(".icon")))
         return info.absolutePath();
     return info.absoluteFilePath();
+}
+
+// The folder holding the item at the path.
+QString folderOf(const QString &path) {
+    return FileName::absolute(path + QStringLiteral("/.."));
 }
 
 // What makes a folder a bundle that a save may replace.
@@ -220,6 +229,7 @@ IconFileDocument *DocumentController::openDocument(const QString &path, QWidget 
         auto *document = new IconFileDocument(IconFileDocument::read(folderOnDisk), folder, this);
         document->setLinkTarget(target);
         document->setDiskState(disk);
+        noteFolderMount(document);
         adopt(document);
         noteBundleFolder(folder);
         return document;
@@ -277,7 +287,27 @@ std::optional<FileTreeFingerprint> DocumentController::writeTo(IconFileDocument 
 void DocumentController::noteSaved(IconFileDocument *document, const FileTreeFingerprint &written) {
     document->markSaved();
     document->setDiskState(written);
+    noteFolderMount(document);
     noteBundleFolder(*document->path());
+}
+
+void DocumentController::noteFolderMount(IconFileDocument *document) {
+    const std::optional<Volume> volume = Volume::of(folderOf(*document->fileLocation()));
+    document->setFolderMount(volume ? std::optional(volume->mountPoint) : std::nullopt);
+}
+
+bool DocumentController::isWhereItWas(IconFileDocument *document) {
+    const QString location = *document->fileLocation();
+    if (const std::optional<QString> &mount = document->folderMount()) {
+        const std::optional<Volume> volume = Volume::of(folderOf(location));
+        if (!volume || volume->mountPoint != *mount)
+            return false;
+    }
+    // A save ended between the two renames that stand in for an exchange left the bundle beside its name: it is put
+    // back, and then compared with what the document knows like any bundle on disk.
+    if (!FileTree::status(location, FileTree::Links::keep))
+        StagingCopies::recover(location);
+    return FileTree::status(location, FileTree::Links::keep).has_value();
 }
 
 bool DocumentController::mayWriteOver(IconFileDocument *document) {
@@ -353,6 +383,12 @@ bool DocumentController::save(IconFileDocument *document) {
     document->editing().finishLiveEdit();
     if (!document->path())
         return saveAs(document);
+    // Never written where it no longer is: into the empty mount point of a disk unplugged, the save would be hidden
+    // under the disk once it is back.
+    if (!isWhereItWas(document))
+        return m_dialogs->askAboutMissingBundle(alertParent(document), document->displayName()) ==
+                   DocumentDialogs::MissingBundleChoice::saveAs &&
+               saveAs(document);
     if (!mayWriteOver(document))
         return false;
     const std::optional<FileTreeFingerprint> written = writeTo(document, *document->fileLocation());
@@ -406,6 +442,11 @@ bool DocumentController::moveTo(IconFileDocument *document) {
     document->editing().finishLiveEdit();
     if (!document->path())
         return saveAs(document);
+    // Moving off a read-only disk would only copy: the original could not be removed.
+    if (const std::optional<Volume> volume = Volume::of(folderOf(*document->path())); volume && volume->readOnly) {
+        m_dialogs->showAlert(alertParent(document), moveFailure(document->displayName()), readOnlyDiskText());
+        return false;
+    }
     const QString source = *document->path();
     const QString name = QFileInfo(source).fileName();
     const QString taken = tr("An item named %1 already exists there.").arg(quoted(FileName::displayed(name)));
@@ -431,9 +472,12 @@ bool DocumentController::moveTo(IconFileDocument *document) {
     // is known only before: after, an outside change made meanwhile must still be asked about at the next save.
     const std::optional<FileTreeFingerprint> known = document->diskState();
     const bool unchanged = !link && known && FileTreeFingerprint::of(source) == *known;
-    const int error = link ? FileTree::moveLink(source, target) : FileTree::move(source, target);
-    if (error != 0) {
-        const QString details = error == EEXIST || error == ENOTEMPTY ? taken : qt_error_string(error);
+    const FileTree::Moved moved =
+        link ? FileTree::Moved{FileTree::moveLink(source, target)} : FileTree::move(source, target);
+    if (const int error = moved.error) {
+        const QString details = error == EEXIST || error == ENOTEMPTY ? taken
+                                : error == EROFS                      ? readOnlyDiskText()
+                                                                      : qt_error_string(error);
         m_dialogs->showAlert(alertParent(document), moveFailure(document->displayName()), details);
         return false;
     }
@@ -441,6 +485,15 @@ bool DocumentController::moveTo(IconFileDocument *document) {
         document->setDiskState(FileTreeFingerprint::of(target));
     document->setPath(target);
     emit documentMoved(document, source, target);
+    noteFolderMount(document);
+    // The window follows the complete copy; the user hears of what stays behind.
+    if (moved.originalKept)
+        m_dialogs->showAlert(
+            alertParent(document),
+            tr("The document %1 was copied, but the original could not be removed.")
+                .arg(quoted(document->displayName())),
+            tr("What could not be removed is still in %1: %2")
+                .arg(quoted(FileName::displayed(folderOf(source))), qt_error_string(moved.originalKept)));
     return true;
 }
 

@@ -100,6 +100,12 @@ private:
     // another window, where the user may not write, or over anything else. None when refused.
     std::optional<SaveAsOver> mayReplace(IconFileDocument *document, QWidget *dialog, const QString &target,
                                          const std::optional<QString> &link);
+    // Whether the bundle is still where the document read or last wrote it: its folder on the volume it was on (not
+    // a mount point left empty by a disk unplugged, nor a folder of another disk), and something at its name once
+    // what an interrupted save left beside it is put back.
+    bool isWhereItWas(IconFileDocument *document);
+    // Notes the volume the document's bundle now lies on, for isWhereItWas.
+    void noteFolderMount(IconFileDocument *document);
     // Whether a save may write over the bundle on disk: yes while it is as the document read or last wrote it
     // (or gone); else as the user answers, Revert reverting and writing nothing.
     bool mayWriteOver(IconFileDocument *document);

@@ -22,6 +22,7 @@ public:
     // there is no dialog to show); false keeps the dialog open where the user was, with the name they typed, to
     // choose again.
     using PathCheck = std::function<bool(QWidget *dialog, const QString &path)>;
+    enum class MissingBundleChoice { saveAs, cancel };
 
     virtual ~DocumentDialogs() = default;
 
@@ -37,6 +38,9 @@ public:
     virtual SaveChoice askToSaveChanges(QWidget *parent, const QString &documentName) = 0;
     // "“<name>” has been changed by another application." before a save would write over that change.
     virtual OutsideChangeChoice askAboutOutsideChange(QWidget *parent, const QString &documentName) = 0;
+    // "“<name>” can no longer be found. Its disk may have been disconnected." before a save would write where the
+    // bundle no longer is; "Save As…" or "Cancel".
+    virtual MissingBundleChoice askAboutMissingBundle(QWidget *parent, const QString &documentName) = 0;
     // "“<name>” already exists. Do you want to replace it?", saying what becomes of the bundle replaced: the one at
     // `name`, or the one a link of that name leads to (`linkTarget`, a path for showing); true to replace.
     virtual bool confirmReplace(QWidget *parent, const QString &name, const std::optional<QString> &linkTarget,

@@ -84,6 +84,15 @@ DocumentDialogs::OutsideChangeChoice QtDocumentDialogs::askAboutOutsideChange(QW
                        2)];
 }
 
+DocumentDialogs::MissingBundleChoice QtDocumentDialogs::askAboutMissingBundle(QWidget *parent,
+                                                                              const QString &documentName) {
+    const MissingBundleChoice choices[] = {MissingBundleChoice::saveAs, MissingBundleChoice::cancel};
+    return choices[ask(
+        parent, QObject::tr("“%1” can no longer be found.").arg(documentName),
+        QObject::tr("Its disk may have been disconnected."),
+        {{QObject::tr("Save As…"), QMessageBox::AcceptRole}, {QObject::tr("Cancel"), QMessageBox::RejectRole}}, 0)];
+}
+
 bool QtDocumentDialogs::confirmReplace(QWidget *parent, const QString &name, const std::optional<QString> &linkTarget,
                                        ReplacedBundle fate) {
     QString bundle = linkTarget ? QFileInfo(*linkTarget).fileName() : name;

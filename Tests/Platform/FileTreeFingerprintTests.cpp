@@ -1,5 +1,7 @@
+#include "Platform/FileTree.h"
 #include "Platform/FileTreeFingerprint.h"
 #include "Support/BackdatedFiles.h"
+#include "Support/StandInVolumes.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +144,36 @@ TEST_F(Fingerprint, ChangesWhenAnotherProgramChangesTheTree) {
         const FileTreeFingerprint before = FileTreeFingerprint::of(m_root);
         EXPECT_EQ(FileTreeFingerprint::of(m_root), before);
         row.make();
+        EXPECT_NE(FileTreeFingerprint::of(m_root), before);
+    }
+}
+
+// A stick plugged in again gives its files new numbers where its file system makes them up at each mount: there the
+// tree is as it was, and any other change still shows. Elsewhere a copy put in place of each entry still shows.
+TEST_F(Fingerprint, OnADiskThatMakesUpFileNumbersOnlyNewNumbersLeaveTheTreeAsItWas) {
+    // Every entry replaced by a copy with its name, size and times.
+    const auto renumber = [this] {
+        const QString copy = m_folder.filePath("renumbered");
+        ASSERT_EQ(FileTree::copy(m_root, copy), 0);
+        FileTree::remove(m_root);
+        ASSERT_EQ(FileTree::moveWithoutReplacing(copy, m_root), 0);
+    };
+    const struct {
+        const char *type;
+        bool numbersKept;
+    } cases[] = {{"exfat", false}, {"fuseblk", false}, {"vfat", false}, {"ext4", true}, {"tmpfs", true}};
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.type);
+        FileTree::remove(m_root);
+        SetUp();
+        const test::StandInVolumes disk(m_folder.path(), test::StandInVolumes::ofType(row.type));
+        const FileTreeFingerprint before = FileTreeFingerprint::of(m_root);
+        EXPECT_EQ(before.fileNumbersKept(), row.numbersKept);
+        renumber();
+        const FileTreeFingerprint renumbered = FileTreeFingerprint::of(m_root);
+        ASSERT_NE(renumbered.entries()[1].fileNumber, before.entries()[1].fileNumber);
+        EXPECT_EQ(renumbered == before, !row.numbersKept);
+        writeContents(at("icon.json"), R"({"fill": "automatix"})");
         EXPECT_NE(FileTreeFingerprint::of(m_root), before);
     }
 }

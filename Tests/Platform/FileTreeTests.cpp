@@ -1,3 +1,4 @@
+#include "Platform/FileAttributes.h"
 #include "Platform/FileName.h"
 #include "Platform/FileTree.h"
 #include "Platform/FileWrapper.h"
@@ -10,6 +11,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -186,6 +192,99 @@ TEST_F(OnDisk, ACopyKeepsModesTimesAclsAndAttributes) {
     if (unsupported)
         GTEST_SKIP() << unsupported->toStdString();
     EXPECT_EQ(test::attributesOf(copy + "/icon.json"), test::attributesOf(source + "/icon.json"));
+}
+
+// A disk without modes refuses what it cannot keep: exFAT through FUSE the set-ID and sticky bits, the kernel's FAT
+// and exFAT drivers any mode but the one they give. A copy for a move carries everything else over, as mv does.
+TEST_F(OnDisk, ACopyOntoADiskThatRefusesModesLeavesOutWhatItRefusesAndNothingElse) {
+    const QString source = at("bundle.icon");
+    putFile(source + "/Assets/a.svg", "<svg/>");
+    for (const char *folder : {"", "/Assets"})
+        ASSERT_EQ(::chmod(QFile::encodeName(source + folder).constData(), 02775), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(source + "/icon.json").constData(), 0640), 0);
+    const auto fchmodOrError = [](int descriptor, mode_t mode) { return ::fchmod(descriptor, mode) == 0 ? 0 : errno; };
+    const struct {
+        const char *disk;
+        FileAttributes::ModeChange change;
+        // The modes the folders and icon.json are left with; 0 for the disk's own.
+        mode_t folders;
+        mode_t file;
+    } cases[] = {
+        {"refusing set-ID bits",
+         [&](int descriptor, mode_t mode) { return mode & 07000 ? EPERM : fchmodOrError(descriptor, mode); }, 0775,
+         0640},
+        {"refusing any mode", [](int, mode_t) { return EPERM; }, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.disk);
+        const QString copy = at("copy.icon");
+        FileAttributes::ModeChange previous = FileAttributes::replaceModeChange(c.change);
+        const int error = FileTree::copy(source, copy);
+        FileAttributes::replaceModeChange(std::move(previous));
+        ASSERT_EQ(error, 0) << std::strerror(error);
+        EXPECT_EQ(FileWrapper::fromPath(copy), FileWrapper::fromPath(source));
+        for (const char *entry : {"", "/Assets", "/icon.json"}) {
+            SCOPED_TRACE(entry);
+            const std::optional<struct stat> was = FileTree::status(source + entry);
+            const std::optional<struct stat> is = FileTree::status(copy + entry);
+            ASSERT_TRUE(was && is);
+            EXPECT_EQ(is->st_mode & 07000, 0u);
+            const mode_t expected = S_ISDIR(is->st_mode) ? c.folders : c.file;
+            if (expected != 0) {
+                EXPECT_EQ(is->st_mode & 07777, expected);
+            }
+            EXPECT_EQ(is->st_mtim.tv_sec, was->st_mtim.tv_sec);
+        }
+        FileTree::remove(copy);
+    }
+}
+
+// A move onto another disk removes the original once it is copied. From a folder where it could not be removed (a
+// read-only disk, another user's folder) nothing is copied; what could not be removed after all is told, not left
+// behind unsaid.
+TEST_F(OnDisk, AMoveToAnotherDiskIsNeverASilentCopy) {
+    QTemporaryDir other(QStringLiteral("/dev/shm/vorla-move-XXXXXX"));
+    const std::optional<struct stat> here = FileTree::status(m_scratch.path());
+    const std::optional<struct stat> there = FileTree::status(other.path());
+    if (!other.isValid() || !here || !there || here->st_dev == there->st_dev)
+        GTEST_SKIP() << "needs /dev/shm on a file system of its own";
+    const QString source = at("bundle.icon");
+    const QString target = other.filePath("bundle.icon");
+    const FileWrapper bundle = FileWrapper::fromPath(source);
+    const auto entriesThere = [&] {
+        return QDir(other.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    // Root acts as a user to whom modes apply, who may write in the other folder but not in this one.
+    const bool root = ::geteuid() == 0;
+    ASSERT_EQ(::chmod(QFile::encodeName(m_scratch.path()).constData(), root ? 0755 : 0555), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(other.path()).constData(), 0777), 0);
+    std::optional<test::UnprivilegedFileAccess> unprivileged;
+    if (root)
+        unprivileged.emplace();
+    const FileTree::Moved refused = FileTree::move(source, target);
+    unprivileged.reset();
+    ::chmod(QFile::encodeName(m_scratch.path()).constData(), 0755);
+    EXPECT_EQ(refused.error, EACCES);
+    EXPECT_EQ(refused.originalKept, 0);
+    EXPECT_EQ(entriesThere(), QStringList{});
+    EXPECT_EQ(FileWrapper::fromPath(source), bundle);
+
+    if (!root)
+        GTEST_SKIP() << "a folder the user may not empty needs another owner, which only root can give";
+    // The user's own bundle, but a folder in it belongs to someone else.
+    ASSERT_EQ(::chown(QFile::encodeName(m_scratch.path()).constData(), 65534, gid_t(-1)), 0);
+    for (const char *entry : {"", "/icon.json"})
+        ASSERT_EQ(::chown(QFile::encodeName(source + entry).constData(), 65534, gid_t(-1)), 0);
+    putFile(source + "/Assets/a.svg", "<svg/>");
+    const FileWrapper withAsset = FileWrapper::fromPath(source);
+    unprivileged.emplace();
+    const FileTree::Moved moved = FileTree::move(source, target);
+    unprivileged.reset();
+    EXPECT_EQ(moved.error, 0);
+    EXPECT_EQ(moved.originalKept, EACCES);
+    EXPECT_EQ(FileWrapper::fromPath(target), withAsset);
+    EXPECT_EQ(entriesThere(), QStringList{"bundle.icon"});
+    EXPECT_TRUE(QFileInfo::exists(source + "/Assets/a.svg"));
 }
 
 } // namespace

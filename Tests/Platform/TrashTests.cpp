@@ -89,9 +89,9 @@ TEST(Trash, WhatCannotGoIsTheSystemsText) {
 // of its workings; the item stays where it is and the words say why.
 TEST(Trash, OnADiskWithoutATrashOrAReadOnlyOneTheItemStaysAndTheWordsSayWhy) {
     test::ScratchDisk disk(test::ScratchDisk::Kind::tmpfs);
-    if (!disk.isMounted())
-        GTEST_SKIP() << "no disk of its own: " << disk.skipReason().toStdString();
-    const QByteArray item = QFile::encodeName(disk.filePath(QStringLiteral("Kept.icon")));
+    if (disk.unavailable())
+        GTEST_SKIP() << "no disk of its own: " << disk.unavailable()->toStdString();
+    const QByteArray item = QFile::encodeName(disk.path(QStringLiteral("Kept.icon")));
     ASSERT_EQ(::mkdir(item.constData(), 0755), 0);
     struct stat status;
     EXPECT_EQ(Trash::moveToTrash(FileName::decode(item)), "The disk it is on has no Trash, so it stays where it is.");

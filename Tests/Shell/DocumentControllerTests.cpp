@@ -14,6 +14,7 @@
 #include "Support/QtPrinters.h"
 #include "Support/SaveSteps.h"
 #include "Support/ScratchDisk.h"
+#include "Support/StandInVolumes.h"
 #include "Support/TestPaths.h"
 #include "Support/ToollessEnvironment.h"
 #include "Support/UnprivilegedFileAccess.h"
@@ -301,16 +302,16 @@ TEST_F(Controller, BundlesSpelledAlikeButForCaseAreTwoWhereTheDiskKeepsCaseApart
 // open bundle's path, in any of its names, is that bundle.
 TEST_F(Controller, AnotherSpellingOfAnOpenBundleOnADiskThatIgnoresCaseIsThatBundle) {
     VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
-    ScratchDisk disk(ScratchDisk::Kind::exfat);
-    if (!disk.isMounted())
-        GTEST_SKIP() << "no exFAT disk: " << disk.skipReason().toStdString();
-    const QString path = disk.filePath(QStringLiteral("Icons/dry.icon"));
+    ScratchDisk disk(ScratchDisk::Kind::exfatFuse);
+    if (disk.unavailable())
+        GTEST_SKIP() << "no exFAT disk: " << disk.unavailable()->toStdString();
+    const QString path = disk.path(QStringLiteral("Icons/dry.icon"));
     copyFixtureFolder(realIconsPath(QStringLiteral("loop")), path);
     IconFileDocument *document = m_controller.openDocument(path);
     ASSERT_TRUE(document) << m_script.alerts.join(u'\n').toStdString();
     for (const char *spelling : {"Icons/DRY.icon", "ICONS/Dry.icon/icon.json"}) {
         SCOPED_TRACE(spelling);
-        EXPECT_EQ(m_controller.openDocument(disk.filePath(QString::fromUtf8(spelling))), document);
+        EXPECT_EQ(m_controller.openDocument(disk.path(QString::fromUtf8(spelling))), document);
     }
     EXPECT_EQ(m_controller.documents().size(), 1);
     EXPECT_EQ(document->path(), path);
@@ -320,12 +321,12 @@ TEST_F(Controller, AnotherSpellingOfAnOpenBundleOnADiskThatIgnoresCaseIsThatBund
 // exFAT refuses "?" in names, which the system tells only as "No such file or directory": the alert says the name
 // cannot be used there, and the document stays as it was.
 TEST_F(Controller, SavingUnderANameTheDiskRefusesSaysSo) {
-    ScratchDisk disk(ScratchDisk::Kind::exfat);
-    if (!disk.isMounted())
-        GTEST_SKIP() << "no exFAT disk: " << disk.skipReason().toStdString();
+    ScratchDisk disk(ScratchDisk::Kind::exfatFuse);
+    if (disk.unavailable())
+        GTEST_SKIP() << "no exFAT disk: " << disk.unavailable()->toStdString();
     IconFileDocument *document = m_controller.newDocument();
     document->editing().perform(EditorCommand::setBackground(std::nullopt), "Clear");
-    const QString path = disk.filePath(QStringLiteral("What?.icon"));
+    const QString path = disk.path(QStringLiteral("What?.icon"));
     m_script.saveLocations = {path};
     EXPECT_FALSE(m_controller.saveAs(document));
     EXPECT_EQ(m_script.alerts, QStringList{QStringLiteral("The document “What?” could not be saved. | Couldn't write "
@@ -334,7 +335,7 @@ TEST_F(Controller, SavingUnderANameTheDiskRefusesSaysSo) {
                                                .arg(path)});
     EXPECT_FALSE(document->path());
     EXPECT_TRUE(document->isModified());
-    EXPECT_EQ(QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_EQ(QDir(disk.mountPoint()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 TEST_F(Controller, TheCommandLineOpensAnUntitledWindowWhenNothingOpened) {
@@ -688,13 +689,290 @@ TEST_F(Controller, SavesWithoutAskingWhileNoOtherProgramChangedTheBundle) {
     EXPECT_TRUE(m_controller.save(document));
     EXPECT_TRUE(m_controller.revert(document));
     EXPECT_TRUE(m_controller.save(document));
-    // Nothing is there any more: nothing to lose, so it is written again.
+    // Nothing is there any more: asked about, and nothing written unasked.
     ASSERT_TRUE(QDir(m_folder.filePath("Elsewhere.icon")).removeRecursively());
-    EXPECT_TRUE(m_controller.save(document));
-    EXPECT_TRUE(QFileInfo::exists(m_folder.filePath("Elsewhere.icon/icon.json")));
+    EXPECT_FALSE(m_controller.save(document));
+    EXPECT_FALSE(QFileInfo::exists(m_folder.filePath("Elsewhere.icon")));
+    EXPECT_EQ(m_script.missingBundleQuestions, QStringList{"Elsewhere"});
     EXPECT_TRUE(m_script.outsideChangeQuestions.isEmpty());
     EXPECT_TRUE(m_script.revertQuestions.isEmpty());
     EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+}
+
+// Every entry of the bundle replaced by a copy with its name, size and times: how a disk whose file system makes up
+// file numbers at each mount shows it once plugged in again.
+void renumber(const QString &bundle) {
+    const QString copy = bundle + ".renumbered";
+    ASSERT_EQ(FileTree::copy(bundle, copy), 0);
+    FileTree::remove(bundle);
+    ASSERT_EQ(FileTree::moveWithoutReplacing(copy, bundle), 0);
+}
+
+// A stick plugged in again shows its files under new numbers where its file system makes them up (FAT, exFAT, FUSE):
+// the bundle is as the document wrote it, and the next save asks nothing. A change another program made is still
+// asked about, and so, on a disk that keeps file numbers, is a copy put in the bundle's place.
+TEST_F(Controller, ABundleOnAStickPluggedInAgainSavesWithoutAQuestionUnlessAnotherProgramChangedIt) {
+    const struct {
+        const char *disk;
+        QByteArray type;
+        bool changed;
+        bool asked;
+    } cases[] = {
+        {"exFAT, unchanged", "exfat", false, false},
+        {"exFAT or NTFS through FUSE, unchanged", "fuseblk", false, false},
+        {"FAT, unchanged", "vfat", false, false},
+        {"exFAT, an asset added by another program", "exfat", true, true},
+        {"ext4, a copy put in its place by another program", "ext4", false, true},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.disk);
+        const StandInVolumes disk(m_folder.path(), StandInVolumes::ofType(row.type));
+        const QString path = bookPlayer();
+        IconFileDocument *document = openAndDeleteALayer(path);
+        ASSERT_TRUE(document);
+        ASSERT_TRUE(m_controller.save(document));
+        renumber(path);
+        if (row.changed)
+            outsideChanges[3].make(path);
+        document->editing().perform(EditorCommand::setBackground(std::nullopt), "Clear Background");
+        m_script.outsideChangeQuestions.clear();
+        m_script.outsideChangeChoices = {DocumentDialogs::OutsideChangeChoice::cancel};
+        EXPECT_EQ(m_controller.save(document), !row.asked);
+        EXPECT_EQ(m_script.outsideChangeQuestions, row.asked ? QStringList{"Book Player"} : QStringList{});
+        if (!row.asked) {
+            EXPECT_EQ(IconFileDocument::read(path).bundle().document, document->editor().bundle().document);
+        }
+        document->markSaved();
+        m_controller.closeAll();
+    }
+    EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+}
+
+// A stick unplugged leaves its mount point an empty folder of the disk it was mounted on, where a save would be
+// hidden under the stick once it is back. A bundle that is no longer where it was read is asked about and nothing is
+// written unasked; plugged in again at the same place, it is where it was.
+TEST_F(Controller, ASaveWhereTheBundleNoLongerIsAsksAndWritesNothingUnasked) {
+    const QString stick = m_folder.filePath("Stick");
+    const QString away = m_folder.filePath("Stick unplugged");
+    bool plugged = true;
+    const StandInVolumes disks(stick, [&] {
+        return plugged ? Volume{stick, "fuseblk", false} : Volume{QStringLiteral("/"), "ext4", false};
+    });
+    const auto unplug = [&] {
+        plugged = false;
+        ASSERT_TRUE(QDir().rename(stick, away));
+        ASSERT_TRUE(QDir().mkpath(stick));
+    };
+    const QString path = stick + "/Book Player.icon";
+    const struct {
+        const char *what;
+        std::function<void()> happen;
+        bool asked;
+    } cases[] = {
+        {"the stick unplugged", unplug, true},
+        {"the stick unplugged, and a bundle of its name in its mount point",
+         [&] {
+             unplug();
+             copyFixtureFolder(realIconsPath("bookplayer"), path);
+         },
+         true},
+        {"the bundle removed from the stick", [&] { FileTree::remove(path); }, true},
+        {"the stick plugged in again at the same place", [&] { renumber(path); }, false},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.what);
+        FileTree::remove(stick);
+        FileTree::remove(away);
+        plugged = true;
+        copyFixtureFolder(realIconsPath("bookplayer"), path);
+        IconFileDocument *document = openAndDeleteALayer(path);
+        ASSERT_TRUE(document);
+        ASSERT_TRUE(m_controller.save(document));
+        document->editing().perform(EditorCommand::setBackground(std::nullopt), "Clear Background");
+        row.happen();
+        const std::map<QString, QByteArray> before = filesUnder(stick);
+        m_script.missingBundleQuestions.clear();
+        EXPECT_EQ(m_controller.save(document), !row.asked);
+        EXPECT_EQ(m_script.missingBundleQuestions, row.asked ? QStringList{"Book Player"} : QStringList{});
+        EXPECT_EQ(document->isModified(), row.asked);
+        if (row.asked) {
+            EXPECT_EQ(filesUnder(stick), before);
+        } else {
+            EXPECT_EQ(IconFileDocument::read(path).bundle().document, document->editor().bundle().document);
+        }
+
+        // "Save As…" saves where the user says.
+        if (row.asked) {
+            const QString elsewhere = m_folder.filePath("Elsewhere.icon");
+            FileTree::remove(elsewhere);
+            m_script.missingBundleChoices = {DocumentDialogs::MissingBundleChoice::saveAs};
+            m_script.saveLocations = {elsewhere};
+            EXPECT_TRUE(m_controller.save(document));
+            EXPECT_EQ(document->path(), elsewhere);
+            EXPECT_EQ(IconFileDocument::read(elsewhere).bundle().document, document->editor().bundle().document);
+            EXPECT_EQ(filesUnder(stick), before);
+        }
+        document->markSaved();
+        m_controller.closeAll();
+    }
+    EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+    EXPECT_TRUE(m_script.outsideChangeQuestions.isEmpty());
+}
+
+// A bundle missing because a save was ended between the two renames that stand in for an exchange is beside its name:
+// it is put back, not taken for a disk unplugged, and what the other save wrote is asked about as any outside change.
+TEST_F(Controller, ABundleASaveLeftBesideItsNameIsPutBackNotTakenForAStickUnplugged) {
+    const QString path = bookPlayer();
+    IconFileDocument *document = openAndDeleteALayer(path);
+    ASSERT_TRUE(document);
+    killedSaveWithoutExchange(FileWrapper::fromPath(realIconsPath("emblem")), path, SaveKill::betweenTheRenames);
+    ASSERT_FALSE(QFileInfo::exists(path));
+    m_script.outsideChangeChoices = {DocumentDialogs::OutsideChangeChoice::cancel};
+    EXPECT_FALSE(m_controller.save(document));
+    EXPECT_TRUE(m_script.missingBundleQuestions.isEmpty());
+    EXPECT_EQ(m_script.outsideChangeQuestions, QStringList{"Book Player"});
+    EXPECT_EQ(filesUnder(path), filesUnder(realIconsPath("emblem")));
+    m_script.outsideChangeChoices = {DocumentDialogs::OutsideChangeChoice::saveAnyway};
+    EXPECT_TRUE(m_controller.save(document));
+    EXPECT_EQ(IconFileDocument::read(path).bundle().document, document->editor().bundle().document);
+    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"Book Player.icon"});
+    EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+}
+
+// Off a read-only disk a move could only copy: it is refused before any folder is asked for or anything copied,
+// saying why and what makes a copy.
+TEST_F(Controller, MovingOffAReadOnlyDiskIsRefusedBeforeAnythingIsCopied) {
+    const QString disc = m_folder.filePath("Disc");
+    const QString path = disc + "/loop.icon";
+    copyFixtureFolder(realIconsPath("loop"), path);
+    QDir().mkpath(m_folder.filePath("Elsewhere"));
+    const StandInVolumes disk(disc, StandInVolumes::ofType("squashfs", true));
+    IconFileDocument *document = m_controller.openDocument(path);
+    ASSERT_TRUE(document);
+    m_script.folders = {m_folder.filePath("Elsewhere")};
+    EXPECT_FALSE(m_controller.moveTo(document));
+    EXPECT_EQ(m_script.alerts, QStringList{"The document “loop” could not be moved. | It is on a read-only disk, from "
+                                           "which it can't be removed. Save As… makes a copy of it."});
+    EXPECT_EQ(m_script.folders.size(), 1) << "no folder was asked for";
+    EXPECT_EQ(document->path(), path);
+    EXPECT_EQ(filesUnder(path), filesUnder(realIconsPath("loop")));
+    EXPECT_TRUE(QDir(m_folder.filePath("Elsewhere")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+// A move onto another disk that could not remove all of the original (a folder in it is another user's) is no silent
+// copy: the window follows the complete copy, and the user is told what stays behind.
+TEST_F(Controller, AMoveThatCouldNotRemoveAllOfTheOriginalSaysSo) {
+    QTemporaryDir other(QStringLiteral("/dev/shm/vorla-move-XXXXXX"));
+    if (!other.isValid() || !onDifferentFileSystems(m_folder.path(), other.path()))
+        GTEST_SKIP() << "needs /dev/shm on a file system of its own";
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a folder the user may not empty needs another owner, which only root can give";
+    const QString path = copyOfRealIcon(QStringLiteral("bookplayer"));
+    const QString target = other.filePath("bookplayer.icon");
+    // The user's own folder and bundle, but its "Assets" folder is root's.
+    for (const QString &entry : {m_folder.path(), path, path + "/icon.json"})
+        ASSERT_EQ(::chown(QFile::encodeName(entry).constData(), 65534, gid_t(-1)), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(m_folder.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(other.path()).constData(), 0777), 0);
+    IconFileDocument *document = m_controller.openDocument(path);
+    ASSERT_TRUE(document);
+    m_script.folders = {other.path()};
+    std::optional<UnprivilegedFileAccess> user(std::in_place);
+    EXPECT_TRUE(m_controller.moveTo(document));
+    user.reset();
+    EXPECT_EQ(document->path(), target);
+    EXPECT_EQ(filesUnder(target), filesUnder(realIconsPath("bookplayer")));
+    EXPECT_EQ(m_script.alerts, QStringList{QStringLiteral("The document “bookplayer” was copied, but the original could "
+                                                          "not be removed. | What could not be removed is still in "
+                                                          "“%1”: Permission denied")
+                                               .arg(m_folder.path())});
+    EXPECT_TRUE(QFileInfo::exists(path + "/Assets"));
+}
+
+// As users meet them: a stick of exFAT or NTFS through FUSE, mounted in a folder that stays when it is pulled out,
+// holding a bundle whose name is 70 katakana (a copy's name must not cut one in half).
+class RealStick : public Controller, public testing::WithParamInterface<ScratchDisk::Kind> {};
+
+TEST_P(RealStick, ABundleIsSavedUnpluggedAndPluggedInAgainAsTheUserExpects) {
+    ScratchDisk stick(GetParam());
+    if (stick.unavailable())
+        GTEST_SKIP() << stick.unavailable()->toStdString();
+    const QString name(70, QChar(0x30a2));
+    const QString path = stick.path(name + ".icon");
+    copyFixtureFolder(realIconsPath("bookplayer"), path);
+    IconFileDocument *document = openAndDeleteALayer(path);
+    ASSERT_TRUE(document) << m_script.alerts.join('\n').toStdString();
+    EXPECT_TRUE(m_controller.save(document)) << m_script.alerts.join('\n').toStdString();
+    EXPECT_EQ(IconFileDocument::read(path).bundle().document, document->editor().bundle().document);
+
+    ASSERT_TRUE(stick.unmount()) << stick.lastOutput().toStdString();
+    document->editing().perform(EditorCommand::setBackground(std::nullopt), "Clear Background");
+    EXPECT_FALSE(m_controller.save(document));
+    EXPECT_EQ(m_script.missingBundleQuestions, QStringList{name});
+    EXPECT_TRUE(QDir(stick.mountPoint()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+
+    ASSERT_TRUE(stick.mount()) << stick.lastOutput().toStdString();
+    EXPECT_TRUE(m_controller.save(document)) << m_script.alerts.join('\n').toStdString();
+    EXPECT_EQ(m_script.missingBundleQuestions, QStringList{name});
+    EXPECT_TRUE(m_script.outsideChangeQuestions.isEmpty());
+    EXPECT_EQ(IconFileDocument::read(path).bundle().document, document->editor().bundle().document);
+    EXPECT_EQ(QDir(stick.mountPoint()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{name + ".icon"});
+    EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+    m_controller.closeAll();
+}
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, RealStick,
+                         testing::Values(ScratchDisk::Kind::exfatFuse, ScratchDisk::Kind::ntfsFuse),
+                         [](const testing::TestParamInfo<ScratchDisk::Kind> &info) {
+                             return info.param == ScratchDisk::Kind::exfatFuse ? "ExfatThroughFuse" : "NtfsThroughFuse";
+                         });
+
+// Moved as mv moves: from a shared folder, whose set-group-ID bit every folder made in it takes and which exFAT
+// refuses, onto a real stick under a name that its hidden copy must not cut inside a character, by a user to whom the
+// stick (mounted by root) shows every entry as root's, so that it keeps its own modes and times; and never off a real
+// read-only disk, which could only copy.
+TEST_F(Controller, MovesOntoARealExfatStickFromASharedFolderAndNeverOffARealReadOnlyDisk) {
+    ScratchDisk stick(ScratchDisk::Kind::exfatFuse);
+    if (stick.unavailable())
+        GTEST_SKIP() << stick.unavailable()->toStdString();
+    const QString shared = m_folder.filePath("Shared");
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 02775), 0);
+    // Named in 70 katakana, as the stick's moved copy is named after it.
+    const QString name = QString(70, QChar(0x30a2)) + ".icon";
+    const QString path = shared + u'/' + name;
+    copyFixtureFolder(realIconsPath("loop"), path);
+    ASSERT_TRUE(giveToUnprivilegedUser(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(m_folder.path()).constData(), 0755), 0);
+    ASSERT_TRUE(FileTree::status(path + "/Assets")->st_mode & S_ISGID);
+    IconFileDocument *document = m_controller.openDocument(path);
+    ASSERT_TRUE(document);
+    m_script.folders = {stick.mountPoint()};
+    std::optional<UnprivilegedFileAccess> user(std::in_place);
+    EXPECT_TRUE(m_controller.moveTo(document)) << m_script.alerts.join('\n').toStdString();
+    user.reset();
+    EXPECT_EQ(document->path(), stick.path(name));
+    EXPECT_EQ(filesUnder(stick.path(name)), filesUnder(realIconsPath("loop")));
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+
+    const QString contents = m_folder.filePath("Disc contents");
+    copyFixtureFolder(realIconsPath("emblem"), contents + "/emblem.icon");
+    ScratchDisk disc(ScratchDisk::Kind::squashfs, contents);
+    if (disc.unavailable())
+        GTEST_SKIP() << disc.unavailable()->toStdString();
+    IconFileDocument *onDisc = m_controller.openDocument(disc.path("emblem.icon"));
+    ASSERT_TRUE(onDisc);
+    m_script.folders = {m_folder.path()};
+    EXPECT_FALSE(m_controller.moveTo(onDisc));
+    EXPECT_EQ(m_script.alerts, QStringList{"The document “emblem” could not be moved. | It is on a read-only disk, "
+                                           "from which it can't be removed. Save As… makes a copy of it."});
+    EXPECT_EQ(onDisc->path(), disc.path("emblem.icon"));
+    EXPECT_EQ(FileTree::move(disc.path("emblem.icon"), m_folder.filePath("emblem.icon")).error, EROFS);
+    EXPECT_FALSE(FileTree::status(m_folder.filePath("emblem.icon"), FileTree::Links::keep));
+    m_controller.closeAll();
 }
 
 // A program that acts the moment a save has put the bundle in place (a sync client, a build watcher) has its change

@@ -19,12 +19,15 @@ public:
         QList<std::optional<QString>> folders;
         QList<SaveChoice> saveChoices;
         QList<OutsideChangeChoice> outsideChangeChoices;
+        // Unscripted, the question about a bundle that can no longer be found is cancelled.
+        QList<MissingBundleChoice> missingBundleChoices;
         QList<bool> revertAnswers;
         // Unscripted, a replace is confirmed.
         QList<bool> replaceAnswers;
         QStringList alerts;    // "message | details"
         QStringList questions; // the names asked about
         QStringList outsideChangeQuestions;
+        QStringList missingBundleQuestions;
         QStringList revertQuestions;
         QStringList replaceQuestions; // "name | where a link leads | trash" (or "delete")
         QStringList proposedNames;
@@ -53,6 +56,11 @@ public:
         m_script.outsideChangeQuestions.append(documentName);
         return m_script.outsideChangeChoices.isEmpty() ? OutsideChangeChoice::cancel
                                                        : m_script.outsideChangeChoices.takeFirst();
+    }
+    MissingBundleChoice askAboutMissingBundle(QWidget *, const QString &documentName) override {
+        m_script.missingBundleQuestions.append(documentName);
+        return m_script.missingBundleChoices.isEmpty() ? MissingBundleChoice::cancel
+                                                       : m_script.missingBundleChoices.takeFirst();
     }
     bool confirmReplace(QWidget *, const QString &name, const std::optional<QString> &linkTarget,
                         ReplacedBundle fate) override {

@@ -2,142 +2,154 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
-#include <cerrno>
-#include <cstring>
 #include <optional>
 
-#include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vorla::test {
 
-// A small disk of a test's own, mounted in a temporary folder: a tmpfs (a disk without a Trash, which can be made
-// read-only) or an exFAT image through FUSE on a loop device (names compared without case, each spelling numbered
-// apart, as removable disks have them). Only root can make one, and only where the machine has the tools and lets it
-// mount; otherwise it is not mounted and `skipReason()` says why, for GTEST_SKIP. Unmounted and removed when it goes.
+// A small disk made for real and mounted in a temporary folder, for the few tests that need a file system which the
+// temporary folder is not: exFAT or NTFS through FUSE on a loop device, as a stick is mounted (names compared without
+// case, each spelling numbered apart), a read-only squashfs, or a tmpfs (a disk without a Trash, which can be made
+// read-only). Only root can make one, on a machine with loop devices (and /dev/fuse for FUSE) and the tools; where it
+// cannot be made, unavailable() says why and the test skips. Every command has a time limit, so that a stuck mount
+// fails a test rather than hanging it; the disk is unmounted (lazily where it is busy) and its loop device freed when
+// it goes.
 class ScratchDisk {
 public:
-    enum class Kind { tmpfs, exfat };
+    enum class Kind { exfatFuse, ntfsFuse, squashfs, tmpfs };
 
-    explicit ScratchDisk(Kind kind) {
-        if (::geteuid() != 0) {
-            m_skipReason = QStringLiteral("mounting a disk needs root");
-            return;
-        }
-        if (!m_scratch.isValid() || !QDir(m_scratch.path()).mkdir(QStringLiteral("disk"))) {
-            m_skipReason = QStringLiteral("no temporary folder for the disk");
-            return;
-        }
-        m_mountPoint = m_scratch.filePath(QStringLiteral("disk"));
-        if (kind == Kind::tmpfs)
-            mountTmpfs();
-        else
-            mountExfat();
-    }
+    // A squashfs holds `contents`, a folder copied in as it is; the others start empty.
+    explicit ScratchDisk(Kind kind, const QString &contents = {}) : m_kind(kind) { m_unavailable = make(contents); }
     ~ScratchDisk() {
-        if (m_mounted && ::umount2(QFile::encodeName(m_mountPoint).constData(), 0) != 0)
-            ::umount2(QFile::encodeName(m_mountPoint).constData(), MNT_DETACH);
-        if (!m_loopDevice.isEmpty())
-            run(QStringLiteral("losetup"), {QStringLiteral("-d"), m_loopDevice});
+        if (m_mounted && !unmount())
+            run("umount", {"-l", m_mountPoint});
+        if (!m_device.isEmpty())
+            run("losetup", {"-d", m_device});
     }
     ScratchDisk(const ScratchDisk &) = delete;
     ScratchDisk &operator=(const ScratchDisk &) = delete;
 
-    bool isMounted() const { return m_mounted; }
-    const QString &skipReason() const { return m_skipReason; }
-    // Its top folder.
-    const QString &path() const { return m_mountPoint; }
-    QString filePath(const QString &name) const { return m_mountPoint + u'/' + name; }
+    // Why the disk could not be made; none when it is mounted.
+    const std::optional<QString> &unavailable() const { return m_unavailable; }
+    QString mountPoint() const { return m_mountPoint; }
+    QString path(const QString &relative) const { return m_mountPoint + u'/' + relative; }
 
-    // Mounts a tmpfs again read-only; false when that was refused.
-    bool makeReadOnly() {
-        return ::mount(nullptr, QFile::encodeName(m_mountPoint).constData(), nullptr,
-                       MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0;
+    // As when the stick is pulled out: its mount point stays, an empty folder of the disk it is on.
+    bool unmount() {
+        m_mounted = !run("umount", {m_mountPoint});
+        return !m_mounted;
     }
+    // As when it is plugged in again and mounted at the same place.
+    bool mount() {
+        QStringList arguments;
+        QString program;
+        switch (m_kind) {
+        case Kind::exfatFuse:
+            program = "mount.exfat-fuse";
+            arguments = {m_device, m_mountPoint};
+            break;
+        case Kind::ntfsFuse:
+            program = "ntfs-3g";
+            arguments = {m_device, m_mountPoint};
+            break;
+        case Kind::squashfs:
+            program = "mount";
+            arguments = {"-t", "squashfs", "-o", "ro", m_device, m_mountPoint};
+            break;
+        case Kind::tmpfs:
+            program = "mount";
+            arguments = {"-t", "tmpfs", "-o", "size=8m,mode=0755,nosuid,nodev", "tmpfs", m_mountPoint};
+            break;
+        }
+        m_mounted = run(program, arguments);
+        return m_mounted;
+    }
+
+    // Mounts the disk again read-only, keeping what it holds.
+    bool makeReadOnly() { return run("mount", {"-o", "remount,ro", m_mountPoint}); }
+
+    // The last command's output, for a failure message.
+    const QString &lastOutput() const { return m_output; }
 
 private:
-    void mountTmpfs() {
-        if (::mount("tmpfs", QFile::encodeName(m_mountPoint).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
-                    "size=8m,mode=0755") != 0) {
-            m_skipReason =
-                QStringLiteral("a tmpfs could not be mounted: ") + QString::fromLocal8Bit(std::strerror(errno));
-            return;
+    std::optional<QString> make(const QString &contents) {
+        if (::geteuid() != 0)
+            return QStringLiteral("making a disk on a loop device needs root");
+        if ((m_kind == Kind::exfatFuse || m_kind == Kind::ntfsFuse) && !QFile::exists("/dev/fuse"))
+            return QStringLiteral("no /dev/fuse");
+        const QStringList tools = m_kind == Kind::exfatFuse  ? QStringList{"mkfs.exfat", "mount.exfat-fuse"}
+                                  : m_kind == Kind::ntfsFuse ? QStringList{"mkntfs", "ntfs-3g"}
+                                  : m_kind == Kind::squashfs ? QStringList{"mksquashfs"}
+                                                             : QStringList{};
+        for (const QString &tool : tools + QStringList{"losetup", "mount", "umount"})
+            if (executable(tool).isEmpty())
+                return tool + QStringLiteral(" is not installed");
+        // Reachable by every user, as a stick's mount point is.
+        if (!m_folder.isValid() || !QDir().mkpath(m_folder.filePath("mount")) ||
+            ::chmod(QFile::encodeName(m_folder.path()).constData(), 0755) != 0)
+            return QStringLiteral("no temporary folder");
+        m_mountPoint = m_folder.filePath("mount");
+        if (m_kind == Kind::tmpfs)
+            return mount() ? std::nullopt : std::optional("a tmpfs could not be mounted: " + m_output);
+        const QString image = m_folder.filePath("disk.img");
+        if (m_kind == Kind::squashfs) {
+            if (!run("mksquashfs", {contents, image, "-quiet", "-noappend", "-no-progress"}))
+                return "mksquashfs failed: " + m_output;
+        } else {
+            QFile file(image);
+            if (!file.open(QIODevice::WriteOnly) || !file.resize(32 << 20))
+                return QStringLiteral("no room for a disk image");
+            file.close();
+            const bool made =
+                m_kind == Kind::exfatFuse ? run("mkfs.exfat", {image}) : run("mkntfs", {"-F", "-Q", "-q", image});
+            if (!made)
+                return "the file system could not be made: " + m_output;
         }
-        m_mounted = true;
-    }
-
-    void mountExfat() {
-        if (!QFileInfo::exists(QStringLiteral("/dev/fuse"))) {
-            m_skipReason = QStringLiteral("the machine has no /dev/fuse");
-            return;
-        }
-        const QString image = m_scratch.filePath(QStringLiteral("disk.img"));
-        QFile file(image);
-        if (!file.open(QIODevice::WriteOnly) || !file.resize(16 << 20)) {
-            m_skipReason = QStringLiteral("no room for a disk image");
-            return;
-        }
-        file.close();
-        if (const std::optional<QString> failure = run(QStringLiteral("mkfs.exfat"), {image})) {
-            m_skipReason = *failure;
-            return;
-        }
-        QString loopDevice;
-        if (const std::optional<QString> failure =
-                run(QStringLiteral("losetup"), {QStringLiteral("-f"), QStringLiteral("--show"), image}, &loopDevice)) {
-            m_skipReason = *failure;
-            return;
-        }
-        m_loopDevice = loopDevice;
-        if (const std::optional<QString> failure =
-                run(QStringLiteral("mount.exfat-fuse"), {m_loopDevice, m_mountPoint})) {
-            m_skipReason = *failure;
-            return;
-        }
-        m_mounted = true;
-    }
-
-    // Runs a system tool, bounded in time; why it failed, or none. Its output (trimmed) goes to `output`.
-    std::optional<QString> run(const QString &tool, const QStringList &arguments, QString *output = nullptr) const {
-        // Where the system keeps its tools, which a user's PATH may leave out.
-        QString program = QStandardPaths::findExecutable(tool);
-        if (program.isEmpty())
-            program = QStandardPaths::findExecutable(tool, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
-        if (program.isEmpty())
-            return tool + QStringLiteral(" is not installed");
-        QProcess process;
-        process.setStandardInputFile(QProcess::nullDevice());
-        // A file, not a pipe: the FUSE daemon that a mount leaves running would hold a pipe open.
-        process.setStandardErrorFile(m_scratch.filePath(QStringLiteral("errors.txt")));
-        if (!output)
-            process.setStandardOutputFile(QProcess::nullDevice());
-        process.start(program, arguments);
-        if (!process.waitForFinished(30000)) {
-            process.kill();
-            process.waitForFinished();
-            return tool + QStringLiteral(" did not finish");
-        }
-        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-            QFile errors(m_scratch.filePath(QStringLiteral("errors.txt")));
-            errors.open(QIODevice::ReadOnly);
-            return tool + QStringLiteral(" failed: ") + QString::fromLocal8Bit(errors.readAll()).trimmed();
-        }
-        if (output)
-            *output = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+        if (!run("losetup", {"-f", "--show", image}))
+            return "no loop device: " + m_output;
+        m_device = m_output.trimmed();
+        if (!mount())
+            return "the disk could not be mounted: " + m_output;
         return std::nullopt;
     }
 
-    QTemporaryDir m_scratch;
+    static QString executable(const QString &name) {
+        const QString found = QStandardPaths::findExecutable(name);
+        return found.isEmpty() ? QStandardPaths::findExecutable(name, {"/usr/sbin", "/sbin", "/usr/bin", "/bin"})
+                               : found;
+    }
+
+    // Runs the tool, for 30 seconds at most; true when it ended well.
+    bool run(const QString &tool, const QStringList &arguments) {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.start(executable(tool), arguments);
+        if (!process.waitForFinished(30000)) {
+            process.kill();
+            process.waitForFinished(5000);
+            m_output = tool + QStringLiteral(" did not finish");
+            return false;
+        }
+        m_output = QString::fromLocal8Bit(process.readAll());
+        return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    }
+
+    Kind m_kind;
+    QTemporaryDir m_folder;
     QString m_mountPoint;
-    QString m_loopDevice;
-    QString m_skipReason;
+    QString m_device;
     bool m_mounted = false;
+    std::optional<QString> m_unavailable;
+    QString m_output;
 };
 
 } // namespace vorla::test

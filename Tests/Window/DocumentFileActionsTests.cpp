@@ -218,30 +218,30 @@ TEST(DocumentFileActions, RenamingByCaseWhereTheDiskKeepsCaseApartMovesTheBundle
 // otherwise is no other item, and another's name in any spelling is.
 TEST(DocumentFileActions, RenamingByCaseOnADiskThatIgnoresCaseRenamesTheBundle) {
     VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
-    ScratchDisk disk(ScratchDisk::Kind::exfat);
-    if (!disk.isMounted())
-        GTEST_SKIP() << "no exFAT disk: " << disk.skipReason().toStdString();
-    Fixture fixture(true, "robot.icon", disk.path());
+    ScratchDisk disk(ScratchDisk::Kind::exfatFuse);
+    if (disk.unavailable())
+        GTEST_SKIP() << "no exFAT disk: " << disk.unavailable()->toStdString();
+    Fixture fixture(true, "robot.icon", disk.mountPoint());
     ASSERT_TRUE(fixture.document) << fixture.script.alerts.join('\n').toStdString();
-    ASSERT_TRUE(QDir().mkpath(disk.filePath("other.icon")));
+    ASSERT_TRUE(QDir().mkpath(disk.path("other.icon")));
     fixture.rename(QStringLiteral("Robot"));
     EXPECT_EQ(fixture.message(), QString());
     EXPECT_TRUE(fixture.alerts.isEmpty()) << fixture.alerts.join('\n').toStdString();
-    EXPECT_EQ(fixture.document->path(), disk.filePath("Robot.icon"));
-    EXPECT_EQ(QDir(disk.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+    EXPECT_EQ(fixture.document->path(), disk.path("Robot.icon"));
+    EXPECT_EQ(QDir(disk.mountPoint()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
               QStringList({"Robot.icon", "other.icon"}));
-    EXPECT_TRUE(QFileInfo(disk.filePath("Robot.icon/icon.json")).isFile());
+    EXPECT_TRUE(QFileInfo(disk.path("Robot.icon/icon.json")).isFile());
 
     fixture.rename(QStringLiteral("OTHER"));
     EXPECT_EQ(fixture.message(), "“OTHER.icon” is already in this folder. Choose another name.");
-    EXPECT_EQ(fixture.document->path(), disk.filePath("Robot.icon"));
+    EXPECT_EQ(fixture.document->path(), disk.path("Robot.icon"));
 
     // The disk refuses the name itself, which the system tells only as "No such file or directory".
     fixture.rename(QStringLiteral("What?"));
     EXPECT_EQ(fixture.alerts, QStringList{"The document could not be renamed. | The name can't be used on this disk, "
                                           "which doesn't allow \" * : < > ? \\ | in names"});
-    EXPECT_EQ(fixture.document->path(), disk.filePath("Robot.icon"));
-    EXPECT_EQ(QDir(disk.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+    EXPECT_EQ(fixture.document->path(), disk.path("Robot.icon"));
+    EXPECT_EQ(QDir(disk.mountPoint()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
               QStringList({"Robot.icon", "other.icon"}));
 }
 
@@ -321,9 +321,9 @@ TEST(DocumentFileActions, TrashingSavesPendingEditsFirstAndCancelKeepsEverything
 TEST(DocumentFileActions, TrashingOnADiskWithoutATrashOrAReadOnlyOneSaysWhyAndKeepsTheBundle) {
     VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     ScratchDisk disk(ScratchDisk::Kind::tmpfs);
-    if (!disk.isMounted())
-        GTEST_SKIP() << "no disk of its own: " << disk.skipReason().toStdString();
-    Fixture fixture(true, "Health.icon", disk.path());
+    if (disk.unavailable())
+        GTEST_SKIP() << "no disk of its own: " << disk.unavailable()->toStdString();
+    Fixture fixture(true, "Health.icon", disk.mountPoint());
     ASSERT_TRUE(fixture.document) << fixture.script.alerts.join('\n').toStdString();
     const std::map<QString, QByteArray> files = filesUnder(fixture.path);
     QPointer<IconFileDocument> document = fixture.document;

@@ -1,0 +1,162 @@
+#include "Platform/Volume.h"
+
+#include "Platform/Descriptor.h"
+#include "Platform/FileName.h"
+
+#include <QList>
+
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace vorla {
+
+namespace {
+
+// A mount point as mountinfo writes it: space, tab, newline and backslash as three octal digits after a backslash.
+QByteArray unescapedMountPoint(const QByteArray &field) {
+    QByteArray text;
+    text.reserve(field.size());
+    for (qsizetype at = 0; at < field.size(); ++at) {
+        const auto isOctal = [&](qsizetype index) { return field[index] >= '0' && field[index] <= '7'; };
+        if (field[at] == '\\' && at + 3 < field.size() && isOctal(at + 1) && isOctal(at + 2) && isOctal(at + 3)) {
+            text.append(char((field[at + 1] - '0') * 64 + (field[at + 2] - '0') * 8 + (field[at + 3] - '0')));
+            at += 3;
+        } else {
+            text.append(field[at]);
+        }
+    }
+    return text;
+}
+
+bool holds(const QByteArray &mountPoint, const QByteArray &path) {
+    if (mountPoint == "/")
+        return path.startsWith('/');
+    return path.startsWith(mountPoint) && (path.size() == mountPoint.size() || path[mountPoint.size()] == '/');
+}
+
+bool hasOption(const QByteArray &options, const char *option) {
+    return options.split(',').contains(option);
+}
+
+// What is read of one line of mountinfo.
+struct MountLine {
+    QByteArray device;
+    QByteArray mountPoint;
+    Volume volume;
+};
+
+std::optional<MountLine> parsedLine(const QByteArray &line) {
+    const QList<QByteArray> fields = line.split(' ');
+    // ID, parent, major:minor, root, mount point, options, optional fields, "-", type, source, super options.
+    const qsizetype separator = fields.indexOf("-", 6);
+    if (separator < 0 || separator + 2 >= fields.size())
+        return std::nullopt;
+    const QByteArray mountPoint = unescapedMountPoint(fields[4]);
+    if (!mountPoint.startsWith('/'))
+        return std::nullopt;
+    const QByteArray superOptions = separator + 3 < fields.size() ? fields[separator + 3] : QByteArray();
+    Volume volume{FileName::decode(mountPoint), fields[separator + 1],
+                  hasOption(fields[5], "ro") || hasOption(superOptions, "ro")};
+    return MountLine{fields[2], mountPoint, std::move(volume)};
+}
+
+QByteArray deviceText(quint64 device) {
+    return QByteArray::number(::major(dev_t(device))) + ':' + QByteArray::number(::minor(dev_t(device)));
+}
+
+// The whole of a file that reports no size (those under /proc).
+std::optional<QByteArray> contentsOf(const char *path) {
+    const Descriptor file(::open(path, O_RDONLY | O_CLOEXEC));
+    if (!file.valid())
+        return std::nullopt;
+    QByteArray text;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return std::nullopt;
+        if (count == 0)
+            return text;
+        text.append(buffer, count);
+    }
+}
+
+Volume::Probe &currentProbe() {
+    static Volume::Probe probe = &Volume::fromSystem;
+    return probe;
+}
+
+} // namespace
+
+bool Volume::keepsFileNumbers() const {
+    static const QByteArray forgetful[] = {"vfat", "msdos", "exfat", "fuseblk", "fuse"};
+    for (const QByteArray &type : forgetful)
+        if (fileSystemType == type)
+            return false;
+    return !fileSystemType.startsWith("fuse.");
+}
+
+std::optional<Volume> Volume::of(const QString &path) {
+    return probe()(path);
+}
+
+const Volume::Probe &Volume::probe() {
+    return currentProbe();
+}
+
+Volume::Probe Volume::replaceProbe(Probe probe) {
+    return std::exchange(currentProbe(), std::move(probe));
+}
+
+std::optional<Volume> Volume::fromMountInfo(const QByteArray &mountInfo, const QByteArray &path,
+                                            std::optional<quint64> device) {
+    std::optional<MountLine> best;
+    std::optional<MountLine> bestOfDevice;
+    const QByteArray wantedDevice = device ? deviceText(*device) : QByteArray();
+    for (const QByteArray &line : mountInfo.split('\n')) {
+        std::optional<MountLine> mount = parsedLine(line);
+        if (!mount || !holds(mount->mountPoint, path))
+            continue;
+        if (!best || mount->mountPoint.size() >= best->mountPoint.size())
+            best = mount;
+        if (mount->device == wantedDevice &&
+            (!bestOfDevice || mount->mountPoint.size() >= bestOfDevice->mountPoint.size()))
+            bestOfDevice = std::move(mount);
+    }
+    if (bestOfDevice)
+        return bestOfDevice->volume;
+    if (best)
+        return best->volume;
+    return std::nullopt;
+}
+
+std::optional<Volume> Volume::fromSystem(const QString &path) {
+    const std::optional<QByteArray> native = FileName::encode(path);
+    if (!native || native->isEmpty())
+        return std::nullopt;
+    const std::unique_ptr<char, decltype(&::free)> resolved(::realpath(native->constData(), nullptr), ::free);
+    struct stat status;
+    if (!resolved || ::stat(resolved.get(), &status) != 0)
+        return std::nullopt;
+    const std::optional<QByteArray> mountInfo = contentsOf("/proc/self/mountinfo");
+    if (!mountInfo)
+        return std::nullopt;
+    std::optional<Volume> volume = fromMountInfo(*mountInfo, QByteArray(resolved.get()), quint64(status.st_dev));
+    // A mount may be writable while its file system is not (one mounted read-only elsewhere first).
+    struct statvfs system;
+    if (volume && ::statvfs(resolved.get(), &system) == 0 && (system.f_flag & ST_RDONLY))
+        volume->readOnly = true;
+    return volume;
+}
+
+} // namespace vorla

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace vorla {
+
+// The mounted file system a path lies on: where it is mounted, its kind and whether it may be written. A stick or a
+// share that is unplugged and mounted again at the same place is the same volume again, under a new mount (and, for
+// FUSE, a new device number): volumes are told apart by where they are mounted, never by device number.
+struct Volume {
+    // As the system names it, held through FileName: "/", "/media/user/STICK".
+    QString mountPoint;
+    // As /proc/self/mountinfo names it: "ext4", "tmpfs", "vfat", "exfat"; "fuseblk" for exFAT and NTFS through FUSE.
+    QByteArray fileSystemType;
+    bool readOnly = false;
+
+    // Whether a file keeps its file number (inode) when the volume is mounted again. FAT and exFAT make them up at
+    // each mount, the kernel's drivers and FUSE's alike, and FUSE file systems in general may; disk file systems
+    // with inodes (ext4, xfs, btrfs), tmpfs and network shares keep them.
+    bool keepsFileNumbers() const;
+
+    // The volume of the item at the path, links followed; none where the path leads nowhere, or its mount is not
+    // listed (a process without /proc).
+    static std::optional<Volume> of(const QString &path);
+
+    // How of() finds a volume: the system's mount table, unless a test stands in for a disk this machine lacks.
+    using Probe = std::function<std::optional<Volume>(const QString &path)>;
+    // The probe every caller of of() uses.
+    static const Probe &probe();
+    // Puts `probe` in place of it, process-wide, and gives the one it replaced. For tests.
+    static Probe replaceProbe(Probe probe);
+    // The system's own probe: the mount table and statvfs.
+    static std::optional<Volume> fromSystem(const QString &path);
+
+    // The mount that holds `path` (absolute, without links) according to the text of a /proc/self/mountinfo: of the
+    // mounts at the longest mount point that holds it, the last, as later mounts cover earlier ones. Given the
+    // path's device (st_dev), only mounts of that device count, where any does: a mount covered by a later one at a
+    // folder above it is still listed. Its read-only state is as the mount's options say.
+    static std::optional<Volume> fromMountInfo(const QByteArray &mountInfo, const QByteArray &path,
+                                               std::optional<quint64> device = std::nullopt);
+
+    friend bool operator==(const Volume &, const Volume &) = default;
+};
+
+} // namespace vorla

@@ -1,0 +1,99 @@
+#include "Platform/FileName.h"
+#include "Platform/Volume.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+using namespace vorla;
+
+namespace {
+
+// Lines as the kernel writes them: ID, parent, major:minor, root, mount point, options, optional fields, "-", type,
+// source, super options.
+const QByteArray mountInfo = "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+                             "40 22 0:35 / /tmp rw,nosuid,nodev shared:20 - tmpfs tmpfs rw,size=100k\n"
+                             "46 22 7:1 / /media/user/My\\040Stick rw,nosuid,nodev,relatime - fuseblk /dev/sdb1 "
+                             "rw,user_id=0,group_id=0,allow_other,blksize=4096\n"
+                             "47 22 8:33 / /media/user/CAMERA rw,relatime - vfat /dev/sdc1 rw,fmask=0022\n"
+                             "48 22 7:2 / /mnt/cd ro,relatime - squashfs /dev/loop2 ro\n"
+                             "49 22 8:49 / /mnt/old rw,relatime - exfat /dev/sdd1 ro\n"
+                             // The stick's folder "/media/user/My Stick/a" covered by another mount, then a
+                             // mount at /mnt/cd over the first.
+                             "50 46 0:50 / /media/user/My\\040Stick/a rw - tmpfs tmpfs rw\n"
+                             "51 22 0:51 / /mnt/cd rw - tmpfs tmpfs rw\n"
+                             "garbage without fields\n";
+
+TEST(Volume, IsTheMountAtTheLongestMountPointHoldingThePathTheLastOneThere) {
+    const struct {
+        const char *path;
+        const char *mountPoint;
+        const char *type;
+        bool readOnly;
+    } cases[] = {
+        {"/", "/", "ext4", false},
+        {"/home/user/Book.icon", "/", "ext4", false},
+        {"/tmp", "/tmp", "tmpfs", false},
+        {"/tmpfolder/x", "/", "ext4", false}, // not inside /tmp
+        {"/media/user/My Stick/Book.icon", "/media/user/My Stick", "fuseblk", false},
+        {"/media/user/My Stick/a/b", "/media/user/My Stick/a", "tmpfs", false},
+        {"/media/user/CAMERA/DCIM", "/media/user/CAMERA", "vfat", false},
+        {"/mnt/cd/x", "/mnt/cd", "tmpfs", false},  // the later mount covers the squashfs
+        {"/mnt/old/x", "/mnt/old", "exfat", true}, // its file system is read-only
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::optional<Volume> volume = Volume::fromMountInfo(mountInfo, c.path);
+        ASSERT_TRUE(volume);
+        EXPECT_EQ(volume->mountPoint, QString::fromUtf8(c.mountPoint));
+        EXPECT_EQ(volume->fileSystemType, c.type);
+        EXPECT_EQ(volume->readOnly, c.readOnly);
+    }
+    EXPECT_FALSE(Volume::fromMountInfo("garbage\n", "/x"));
+}
+
+// A mount covered by a later one at a folder above it is still listed: the path's device tells which one holds it.
+TEST(Volume, TheDeviceOfThePathChoosesAmongTheMountsHoldingIt) {
+    const QByteArray covered = "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                               "30 22 8:17 / /mnt/a/b rw - vfat /dev/sdb1 rw\n"
+                               "31 22 8:33 / /mnt/a rw - xfs /dev/sdc1 rw\n";
+    EXPECT_EQ(Volume::fromMountInfo(covered, "/mnt/a/b/x", ::makedev(8, 33))->fileSystemType, "xfs");
+    EXPECT_EQ(Volume::fromMountInfo(covered, "/mnt/a/b/x", ::makedev(8, 17))->fileSystemType, "vfat");
+    // A device no mount lists (a btrfs subvolume): the longest mount point.
+    EXPECT_EQ(Volume::fromMountInfo(covered, "/mnt/a/b/x", ::makedev(0, 99))->fileSystemType, "vfat");
+}
+
+TEST(Volume, FatExfatAndFuseMakeUpFileNumbersAtEachMount) {
+    const struct {
+        const char *type;
+        bool keeps;
+    } cases[] = {
+        {"ext4", true},   {"xfs", true},    {"btrfs", true},    {"tmpfs", true}, {"nfs4", true},        {"vfat", false},
+        {"msdos", false}, {"exfat", false}, {"fuseblk", false}, {"fuse", false}, {"fuse.sshfs", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        EXPECT_EQ((Volume{"/mnt/x", c.type, false}.keepsFileNumbers()), c.keeps);
+    }
+}
+
+TEST(Volume, OfAPathIsTheSystemsMountHoldingIt) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir().mkpath(folder.filePath("inside")));
+    const std::optional<Volume> volume = Volume::of(folder.filePath("inside"));
+    ASSERT_TRUE(volume);
+    const QString canonical = QFileInfo(folder.filePath("inside")).canonicalFilePath();
+    EXPECT_TRUE(volume->mountPoint == "/" || canonical.startsWith(volume->mountPoint + u'/'))
+        << volume->mountPoint.toStdString() << " does not hold " << canonical.toStdString();
+    EXPECT_FALSE(volume->fileSystemType.isEmpty());
+    EXPECT_EQ(Volume::of(folder.filePath("inside/..")), volume);
+    EXPECT_EQ(Volume::of("/")->mountPoint, "/");
+    EXPECT_FALSE(Volume::of(folder.filePath("nothing/here")));
+}
+
+} // namespace
