@@ -28,12 +28,15 @@ int gridSide(double points, int pixels) {
 
 } // namespace
 
-bool operator==(const ArtworkRaster::Key &a, const ArtworkRaster::Key &b) {
+bool ArtworkRaster::Key::drawsSameArtwork(const Key &other) const {
     const bool sameData =
-        a.data.size() == b.data.size() && (a.data.constData() == b.data.constData() || a.data == b.data);
-    return a.asset == b.asset && sameData && a.fill == b.fill &&
-           a.plainColorsAreDisplayP3 == b.plainColorsAreDisplayP3 && a.pixelWidth == b.pixelWidth &&
-           a.pixelHeight == b.pixelHeight;
+        data.size() == other.data.size() && (data.constData() == other.data.constData() || data == other.data);
+    return asset == other.asset && sameData && fill == other.fill &&
+           plainColorsAreDisplayP3 == other.plainColorsAreDisplayP3;
+}
+
+bool operator==(const ArtworkRaster::Key &a, const ArtworkRaster::Key &b) {
+    return a.pixelWidth == b.pixelWidth && a.pixelHeight == b.pixelHeight && a.drawsSameArtwork(b);
 }
 
 size_t qHash(const ArtworkRaster::Key &key, size_t seed) noexcept {

@@ -36,6 +36,8 @@ struct ArtworkRaster {
 
         // Bytes shared between two keys compare without being read.
         friend bool operator==(const Key &a, const Key &b);
+        // Whether both keys draw the same artwork, whatever their pixel sizes: one's image is the other's resampled.
+        bool drawsSameArtwork(const Key &other) const;
     };
 
     QImage image;

@@ -45,15 +45,29 @@ CanvasRasters::CanvasRasters(Host &host, CanvasTimeline &timeline, QThreadPool *
     : m_host(host), m_timeline(timeline), m_pool(pool ? pool : sharedRasterPool()) {}
 
 CanvasRasters::~CanvasRasters() {
-    // Late rasterizations find their tokens gone and the guard null.
-    m_rasterTasks.clear();
+    // Late rasterizations find their serials and tokens gone and the guard null.
+    m_wants.clear();
     m_outlineTasks.clear();
     m_referenceTasks.clear();
 }
 
 const CanvasRasters::RasterEntry *CanvasRasters::raster(const LayerID &id) const {
     const auto found = m_rasters.constFind(id);
-    return found == m_rasters.constEnd() ? nullptr : &*found;
+    return found == m_rasters.constEnd() ? nullptr : &found->entry;
+}
+
+QRectF CanvasRasters::placement(const LayerID &id) const {
+    const QRectF whole(0, 0, 1, 1);
+    const auto shown = m_rasters.constFind(id);
+    const auto want = m_wants.constFind(id);
+    if (shown == m_rasters.constEnd() || want == m_wants.constEnd())
+        return whole;
+    const QRectF &frame = want->frame;
+    const QRectF &drawn = shown->entry.frame;
+    if (!(frame.width() > 0 && frame.height() > 0) || drawn == frame)
+        return whole;
+    return QRectF((drawn.x() - frame.x()) / frame.width(), (drawn.y() - frame.y()) / frame.height(),
+                  drawn.width() / frame.width(), drawn.height() / frame.height());
 }
 
 double CanvasRasters::rasterPixelsPerPoint(const LayerID &id) const {
@@ -78,46 +92,79 @@ void CanvasRasters::updateRaster(const CanvasLayout::Item &item) {
     const std::optional<ArtworkRaster::Key> key = rasterKey(item);
     if (!key) {
         m_rasters.remove(item.id);
+        m_wants.remove(item.id);
         m_host.showArtwork(item.id);
         return;
     }
-    if (const auto stored = m_rasters.constFind(item.id); stored != m_rasters.constEnd() && stored->key == *key) {
-        m_host.showArtwork(item.id);
-        return;
+    Want &want = m_wants[item.id];
+    want.frame = item.frame.normalized();
+    if (!want.serial) {
+        want.serial = std::make_shared<std::atomic<quint64>>(++m_serial);
+        want.key = *key;
+    } else if (!(want.key == *key)) {
+        want.serial->store(++m_serial);
+        want.key = *key;
+        want.isAsked = false;
     }
-    if (const auto running = m_rasterTasks.constFind(item.id);
-        running != m_rasterTasks.constEnd() && running->key == *key)
-        return;
+    const auto shown = m_rasters.find(item.id);
+    const bool hasShown = shown != m_rasters.end();
+    // The layer's artwork fills the layer's frame wherever it goes.
+    if (hasShown && shown->entry.key.drawsSameArtwork(*key))
+        shown->entry.frame = want.frame;
+    if (hasShown && shown->entry.key == *key) {
+        shown->serial = *want.serial;
+        m_host.showArtwork(item.id);
+    } else if (!want.isAsked) {
+        startRaster(item, want);
+    }
+}
 
-    RasterTask task;
-    task.token = std::make_shared<int>();
-    task.key = *key;
-    m_rasterTasks.insert(item.id, task);
+void CanvasRasters::startRaster(const CanvasLayout::Item &item, Want &want) {
+    want.isAsked = true;
     ++m_timeline.rasterizations;
     const int priority = item.isHidden ? 0 : 1;
     const QSizeF canvasSize = item.frame.normalized().size();
     const LayerID id = item.id;
-    const std::weak_ptr<int> token = task.token;
+    const quint64 serial = *want.serial;
+    const std::weak_ptr<std::atomic<quint64>> wanted = want.serial;
     runInBackground<std::optional<ArtworkRaster>>(
         m_pool, this, priority,
-        [key = *key, canvasSize, token]() -> std::optional<ArtworkRaster> {
-            if (token.expired())
+        [key = want.key, canvasSize, wanted, serial]() -> std::optional<ArtworkRaster> {
+            // A later key is wanted already (its task is queued behind this one), or the layer went.
+            const std::shared_ptr<std::atomic<quint64>> latest = wanted.lock();
+            if (!latest || *latest != serial)
                 return std::nullopt;
             auto interval = CanvasSignposter::shared().beginInterval(QStringLiteral("Rasterize artwork"));
             return ArtworkRaster::make(key, canvasSize);
         },
-        [this, id, token, key = *key](std::optional<ArtworkRaster> raster) {
-            const auto running = m_rasterTasks.constFind(id);
-            if (!raster || running == m_rasterTasks.constEnd() || running->token != token.lock())
-                return;
-            m_rasterTasks.remove(id);
-            m_rasters.insert(id, RasterEntry{key, std::move(*raster)});
-            m_host.showArtwork(id);
-            if (!m_timeline.artworkDrawn && visibleArtworkIsDrawn()) {
-                m_timeline.artworkDrawn = std::chrono::steady_clock::now();
-                CanvasSignposter::event(QStringLiteral("Artwork drawn"));
-            }
+        [this, id, wanted, serial, key = want.key, frame = want.frame](std::optional<ArtworkRaster> raster) {
+            if (raster)
+                finishRaster(id, wanted.lock(), serial, RasterEntry{key, std::move(*raster), frame});
         });
+}
+
+void CanvasRasters::finishRaster(const LayerID &id, const std::shared_ptr<std::atomic<quint64>> &wanted, quint64 serial,
+                                 RasterEntry entry) {
+    const auto want = m_wants.constFind(id);
+    if (!wanted || want == m_wants.constEnd() || want->serial != wanted)
+        return;
+    const auto shown = m_rasters.constFind(id);
+    const bool hasShown = shown != m_rasters.constEnd();
+    if (hasShown && shown->serial >= serial)
+        return;
+    const bool drawsWanted = entry.key.drawsSameArtwork(want->key);
+    // A raster superseded only by a change of density gives way to the wanted one, unless it shows the wanted
+    // artwork in place of an earlier one.
+    if (serial != *want->serial && drawsWanted && (!hasShown || shown->entry.key.drawsSameArtwork(want->key)))
+        return;
+    if (drawsWanted)
+        entry.frame = want->frame;
+    m_rasters.insert(id, Shown{std::move(entry), serial});
+    m_host.showArtwork(id);
+    if (!m_timeline.artworkDrawn && visibleArtworkIsDrawn()) {
+        m_timeline.artworkDrawn = std::chrono::steady_clock::now();
+        CanvasSignposter::event(QStringLiteral("Artwork drawn"));
+    }
 }
 
 bool CanvasRasters::visibleArtworkIsDrawn() const {
@@ -144,12 +191,12 @@ QImage CanvasRasters::outlineMask(const LayerID &id, bool isHidden) {
     if (entry == m_rasters.constEnd())
         return QImage();
     const auto outline = m_outlines.constFind(id);
-    if (outline != m_outlines.constEnd() && outline->key == entry->key)
+    if (outline != m_outlines.constEnd() && outline->key == entry->entry.key)
         return outline->image;
     const QImage before = outline != m_outlines.constEnd() ? outline->image : QImage();
     const auto running = m_outlineTasks.constFind(id);
-    if (!isHidden && !(running != m_outlineTasks.constEnd() && running->key == entry->key))
-        startOutline(id, *entry);
+    if (!isHidden && !(running != m_outlineTasks.constEnd() && running->key == entry->entry.key))
+        startOutline(id, entry->entry);
     return before;
 }
 
@@ -226,8 +273,8 @@ void CanvasRasters::updateReferenceRaster(const ReferenceID &id) {
 
 void CanvasRasters::dropLayer(const LayerID &id) {
     m_rasters.remove(id);
+    m_wants.remove(id);
     m_outlines.remove(id);
-    m_rasterTasks.remove(id);
     m_outlineTasks.remove(id);
 }
 

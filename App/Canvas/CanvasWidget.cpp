@@ -59,6 +59,11 @@ CanvasWidget::~CanvasWidget() {
     m_keyUpTask->stop();
 }
 
+QRectF CanvasWidget::ItemLayer::contentsFrame() const {
+    return QRectF(frame.x() + placement.x() * frame.width(), frame.y() + placement.y() * frame.height(),
+                  placement.width() * frame.width(), placement.height() * frame.height());
+}
+
 const CanvasWidget::ItemLayer *CanvasWidget::itemLayer(const LayerID &id) const {
     const auto found = m_itemLayers.constFind(id);
     return found == m_itemLayers.constEnd() ? nullptr : &*found;
@@ -182,8 +187,10 @@ void CanvasWidget::apply(const CanvasLayout &layout) {
         layer.isHidden = item->isHidden;
         order.append(item->id);
         present.insert(item->id);
-        if (m_timeline.firstLayout)
+        if (m_timeline.firstLayout) {
             m_rasters.updateRaster(*item);
+            layer.placement = m_rasters.placement(item->id);
+        }
     }
     for (const LayerID &id : std::as_const(m_itemOrder))
         if (!present.contains(id))
@@ -416,6 +423,7 @@ void CanvasWidget::showArtwork(const LayerID &id) {
     // Over a layer fill the gradient preview stands in for the artwork.
     const bool coveredByGradient = keepsGradientPreview(id, hasEntry ? std::optional(entry->key) : std::nullopt) &&
                                    m_gradientPreview->target == GradientTarget::layerFill;
+    layer->placement = m_rasters.placement(id);
     if (!m_isOutlined) {
         layer->contents = hasEntry && !coveredByGradient ? entry->raster.image : QImage();
         layer->background.reset();
@@ -524,9 +532,9 @@ void CanvasWidget::paintArtwork(QPainter &painter) const {
             masking.setCompositionMode(QPainter::CompositionMode_DestinationIn);
             masking.drawImage(0, 0, layer.mask);
             masking.end();
-            painter.drawImage(layer.frame, tinted);
+            painter.drawImage(layer.contentsFrame(), tinted);
         } else if (!layer.contents.isNull()) {
-            painter.drawImage(layer.frame, layer.contents);
+            painter.drawImage(layer.contentsFrame(), layer.contents);
         }
         if (m_pointPreview && m_pointPreview->layer == id)
             m_pointPreview->paint(painter);

@@ -72,6 +72,12 @@ public:
         QImage contents;
         std::optional<QColor> background;
         QImage mask;
+        // Where the contents and the mask lie, in units of the frame: all of it, but for a raster of an earlier
+        // artwork shown while the current one is made, the frame that raster was made for.
+        QRectF placement = QRectF(0, 0, 1, 1);
+
+        // The canvas rectangle the contents and the mask fill.
+        QRectF contentsFrame() const;
     };
     struct ReferenceLayer {
         QRectF frame;

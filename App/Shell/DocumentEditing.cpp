@@ -54,8 +54,13 @@ void DocumentEditing::performLive(const std::optional<EditorCommand> &command, c
 void DocumentEditing::finishLiveEdit() const {
     if (!m_session)
         return;
-    if (std::optional<LiveEditSession::PendingEdit> pending = m_session->end())
+    // Committed under the preview, which the committed document equals: the document from before the gesture never
+    // shows in between, which would have the views draw it again and then the edited one once more.
+    if (std::optional<LiveEditSession::PendingEdit> pending = m_session->takePending())
         commit(EditorCommand::batch(std::move(pending->steps)), pending->name);
+    // A step taken while committing stays live on the preview.
+    if (m_session && !m_session->isLive())
+        m_session->end();
 }
 
 void DocumentEditing::holdLiveEdit(bool held) const {

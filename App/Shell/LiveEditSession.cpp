@@ -65,13 +65,18 @@ bool LiveEditSession::step(const EditorDocument &base, const EditorCommand &step
     return true;
 }
 
-std::optional<LiveEditSession::PendingEdit> LiveEditSession::end() {
+std::optional<LiveEditSession::PendingEdit> LiveEditSession::takePending() {
     m_idleTimer->stop();
     m_finish = nullptr;
     std::optional<PendingEdit> pending;
     if (!m_steps.empty())
         pending = PendingEdit{std::move(m_steps), m_name};
     m_steps.clear();
+    return pending;
+}
+
+std::optional<LiveEditSession::PendingEdit> LiveEditSession::end() {
+    std::optional<PendingEdit> pending = takePending();
     const bool hadPreview = m_preview.has_value();
     m_preview.reset();
     if (hadPreview)

@@ -19,7 +19,8 @@ namespace vorla {
 // other change. One per document window, GUI thread only. Steps reach it through DocumentEditing::performLive.
 //
 // Invariant: applying the pending steps in order to the bound document gives the preview, because a step is
-// dropped only when the one after it sets the same thing with a complete value.
+// dropped only when the one after it sets the same thing with a complete value; steps taken out are committed
+// before anything else runs.
 class LiveEditSession : public QObject {
     Q_OBJECT
 public:
@@ -48,7 +49,10 @@ public:
     // wait restarts; when it runs out, `finish` commits.
     bool step(const EditorDocument &base, const EditorCommand &step, const QString &name,
               std::function<void()> finish);
-    // Takes the pending steps with their name, or none; stops the idle wait and clears the preview.
+    // Takes the pending steps with their name, or none, and stops the idle wait; the preview stays for the caller
+    // to commit them under it, so that views go from the preview straight to the equal committed document.
+    std::optional<PendingEdit> takePending();
+    // Takes the pending steps as takePending() does, and clears the preview.
     std::optional<PendingEdit> end();
 
     // While held, no idle commit happens: the steps wait for the gesture's end or another change, so the picks

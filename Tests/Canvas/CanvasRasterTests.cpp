@@ -1,9 +1,12 @@
 #include "App/Canvas/CanvasWidget.h"
+#include "App/Canvas/RasterSize.h"
 #include "FakeTimers.h"
 #include "ImageBytes.h"
 
 #include "Editor/EditorCommand.h"
 #include "Editor/Operations/Insertion.h"
+#include "Editor/Operations/ShapeEditing.h"
+#include "Editor/Operations/Transform.h"
 
 #include <QCoreApplication>
 #include <QSemaphore>
@@ -28,6 +31,41 @@ EditorDocument visibleOverHidden() {
                                      {{AssetName("front.png"), pngBytes({200, 200}, Qt::red)},
                                       {AssetName("back.png"), pngBytes({100, 100}, Qt::blue)}},
                                      {}));
+}
+
+// A 300-point square whose white stroke, 24 wide, lies where `position` says; the document with other widths.
+struct StrokedSquare {
+    explicit StrokedSquare(ParametricShape::StrokePosition position)
+        : document(IconBundle(IconDocument::fromJsonData(R"({"groups": []})"), {}, {})) {
+        ParametricShape shape = ParametricShape::Preset(ParametricShape::Preset::rectangle).shape();
+        shape.size = QSizeF(300, 300);
+        shape.stroke.width = 24;
+        ParametricShape::Paints paints;
+        paints.stroke = Fill::solid(IconColor::white());
+        paints.strokePosition = position;
+        shape.paints = paints;
+        const NewLayer inserted = insertShapeCommand(document, shape, QStringLiteral("Square"), {512, 512}, {});
+        document.apply(inserted.command);
+        layer = inserted.layer;
+    }
+    EditorDocument withWidth(double width) const {
+        EditorDocument changed = document;
+        const auto command = setShapesCommand(document, {layer}, [width](const ParametricShape &shape) {
+            ParametricShape wider = shape;
+            wider.stroke.width = width;
+            return wider;
+        });
+        if (command)
+            changed.apply(*command);
+        return changed;
+    }
+
+    EditorDocument document;
+    LayerID layer;
+};
+
+QString text(const QRectF &rect) {
+    return QStringLiteral("(%1, %2, %3 x %4)").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
 }
 
 // Holds the canvas's one worker thread until opened, so that the test decides what has run: a probe queued
@@ -103,6 +141,18 @@ protected:
         const CanvasWidget::ItemLayer *layer = canvas->itemLayer(layerNamed(name));
         return layer ? layer->contents.size() : QSize();
     }
+
+    // The layer shows a raster made for `frame` (at one pixel per point), drawn into that very frame.
+    void expectShowsRasterMadeFor(const LayerID &id, const QRectF &frame) const {
+        const CanvasWidget::ItemLayer *layer = canvas->itemLayer(id);
+        ASSERT_TRUE(layer && !layer->contents.isNull());
+        EXPECT_EQ(layer->contents.size(), RasterSize::pixels(frame.size(), 1));
+        const QRectF drawn = layer->contentsFrame();
+        EXPECT_TRUE(std::abs(drawn.left() - frame.left()) < 1e-6 && std::abs(drawn.top() - frame.top()) < 1e-6 &&
+                    std::abs(drawn.right() - frame.right()) < 1e-6 && std::abs(drawn.bottom() - frame.bottom()) < 1e-6)
+            << "drawn into " << text(drawn).toStdString() << ", made for " << text(frame).toStdString();
+    }
+    QRectF frameOf(const LayerID &id) const { return canvas->itemLayer(id)->frame; }
 
     test::FakeTimers timers;
     QThreadPool pool;
@@ -186,6 +236,108 @@ TEST_F(CanvasRasterTest, TheOldImageStaysUntilTheWantedOneArrivesAndStaleResults
     settle();
     EXPECT_EQ(shownPixels("front"), QSize(400, 400));
     EXPECT_EQ(canvas->timeline().artworkDrawn, drawn);
+}
+
+// A scrub of a value that grows the layer's frame asks for a raster at every step, faster than they are made: each
+// raster finished for a width passed through is shown, in the frame it was made for, while the next is on its way.
+TEST_F(CanvasRasterTest, AScrubShowsTheRasterOfEachWidthPassedThroughInTheFrameItWasMadeFor) {
+    for (const ParametricShape::StrokePosition position :
+         {ParametricShape::StrokePosition::outside, ParametricShape::StrokePosition::center}) {
+        SCOPED_TRACE(position.rawValue().toStdString());
+        const StrokedSquare square(position);
+        zoomTo(1);
+        show(square.withWidth(24));
+        settle();
+        const QRectF at24 = frameOf(square.layer);
+        expectShowsRasterMadeFor(square.layer, at24);
+        {
+            Gate gate(pool);
+            show(square.withWidth(50));
+            const QRectF at50 = frameOf(square.layer);
+            EXPECT_GT(at50.width(), at24.width());
+            // The old raster stays where it was made, not stretched into the grown frame.
+            expectShowsRasterMadeFor(square.layer, at24);
+            gate.probe(1);
+            gate.runUntilProbe();
+            // The raster of 50 is made, but 80 is asked for before it arrives.
+            show(square.withWidth(80));
+            QCoreApplication::sendPostedEvents();
+            const QRectF at80 = frameOf(square.layer);
+            EXPECT_GT(at80.width(), at50.width());
+            expectShowsRasterMadeFor(square.layer, at50);
+            gate.resume();
+            settle();
+            expectShowsRasterMadeFor(square.layer, at80);
+        }
+        canvas = std::make_unique<CanvasWidget>(nullptr, timers.factory(), &pool);
+        canvas->resize(800, 600);
+        canvas->show();
+    }
+}
+
+// Back at the width shown (a scrub back, an undo, the end of a live edit): a raster asked for meanwhile, whether
+// still waiting for the worker or already made, never replaces the one that is wanted again.
+TEST_F(CanvasRasterTest, AWidthAskedForAgainKeepsItsRasterAndNoneAskedForMeanwhileReplacesIt) {
+    for (const bool made : {false, true}) {
+        SCOPED_TRACE(made ? "made meanwhile" : "waiting for the worker");
+        const StrokedSquare square(ParametricShape::StrokePosition::outside);
+        zoomTo(1);
+        show(square.withWidth(24));
+        settle();
+        const QRectF at24 = frameOf(square.layer);
+        {
+            Gate gate(pool);
+            show(square.withWidth(50));
+            if (made) {
+                gate.probe(1);
+                gate.runUntilProbe();
+            }
+            show(square.withWidth(24));
+            if (made)
+                gate.resume();
+        }
+        settle();
+        EXPECT_EQ(frameOf(square.layer), at24);
+        expectShowsRasterMadeFor(square.layer, at24);
+        canvas = std::make_unique<CanvasWidget>(nullptr, timers.factory(), &pool);
+        canvas->resize(800, 600);
+        canvas->show();
+    }
+}
+
+// Moving or scaling a layer keeps its artwork: the raster it has fills the new frame at once, while one of the new
+// size is made.
+TEST_F(CanvasRasterTest, ARasterOfTheSameArtworkFollowsTheLayerIntoItsNewFrame) {
+    const struct {
+        const char *change;
+        CanvasTransform transform;
+        int rasterizations;
+    } cases[] = {
+        {"moved", CanvasTransform::move(QPointF(100, -50)), 0},
+        {"scaled", CanvasTransform{2, QPointF(512, 512), QPointF()}, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.change);
+        const StrokedSquare square(ParametricShape::StrokePosition::outside);
+        zoomTo(1);
+        show(square.document);
+        settle();
+        const QImage before = canvas->itemLayer(square.layer)->contents;
+        const int rasterizations = canvas->timeline().rasterizations;
+        EditorDocument changed = square.document;
+        changed.apply(
+            *transformCommand(changed, ElementID(square.layer), c.transform, Appearance(Appearance::Kind::light)));
+        {
+            Gate gate(pool);
+            show(changed);
+            const CanvasWidget::ItemLayer *layer = canvas->itemLayer(square.layer);
+            EXPECT_EQ(layer->contents.cacheKey(), before.cacheKey());
+            EXPECT_EQ(layer->contentsFrame(), layer->frame);
+            EXPECT_EQ(canvas->timeline().rasterizations - rasterizations, c.rasterizations);
+        }
+        settle();
+        expectShowsRasterMadeFor(square.layer, frameOf(square.layer));
+    }
 }
 
 TEST_F(CanvasRasterTest, StronglyBlurredShapesRasterizeAtALowDensity) {

@@ -112,6 +112,29 @@ TEST_F(LiveEditing, AScrubIsOneEntryNamedByItsLastFirstStepThatUndoesToWhereItSt
     EXPECT_EQ(document(), before);
 }
 
+// Views show what the window shows at each change; in between, the document from before the gesture would have them
+// draw it again (the canvas its artwork, the thumbnails their renders), then the edited one once more.
+TEST_F(LiveEditing, FinishingGoesFromThePreviewToTheEqualCommittedDocumentWithNothingInBetween) {
+    const EditorDocument before = document();
+    for (double value : {0.2, 0.4, 0.6})
+        editing().performLive(opacity(0, value), "Change Opacity");
+    ASSERT_TRUE(session()->preview());
+    const EditorDocument preview = *session()->preview();
+    QList<EditorDocument> shown;
+    const auto record = [&] { shown.append(editing().shownDocument()); };
+    QObject::connect(&m_file, &IconFileDocument::editorChanged, record);
+    QObject::connect(session(), &LiveEditSession::previewChanged, record);
+
+    editing().finishLiveEdit();
+    EXPECT_FALSE(session()->preview());
+    EXPECT_EQ(document(), preview);
+    ASSERT_EQ(shown.size(), 2);
+    for (const EditorDocument &each : shown)
+        EXPECT_EQ(each, preview);
+    m_file.undoStack()->undo();
+    EXPECT_EQ(document(), before);
+}
+
 TEST_F(LiveEditing, OnlyTheLastStepIsComparedAndTheNameStaysWithTheFirst) {
     editing().performLive(opacity(0, 0.1), "Opacity A");
     editing().performLive(opacity(1, 0.2), "Opacity B");
