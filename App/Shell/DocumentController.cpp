@@ -477,7 +477,7 @@ bool DocumentController::moveTo(IconFileDocument *document) {
     if (const int error = moved.error) {
         const QString details = error == EEXIST || error == ENOTEMPTY ? taken
                                 : error == EROFS                      ? readOnlyDiskText()
-                                                                      : qt_error_string(error);
+                                : FileName::refusalText(name, error).value_or(qt_error_string(error));
         m_dialogs->showAlert(alertParent(document), moveFailure(document->displayName()), details);
         return false;
     }

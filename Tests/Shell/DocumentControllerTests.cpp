@@ -338,6 +338,23 @@ TEST_F(Controller, SavingUnderANameTheDiskRefusesSaysSo) {
     EXPECT_EQ(QDir(disk.mountPoint()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
+TEST_F(Controller, MovingOntoADiskThatRefusesTheNameSaysSoAndKeepsTheBundle) {
+    ScratchDisk disk(ScratchDisk::Kind::exfatFuse);
+    if (disk.unavailable())
+        GTEST_SKIP() << "no exFAT disk: " << disk.unavailable()->toStdString();
+    IconFileDocument *document = m_controller.newDocument();
+    const QString path = m_folder.filePath("What?.icon");
+    m_script.saveLocations = {path};
+    ASSERT_TRUE(m_controller.saveAs(document));
+    m_script.folders = {disk.mountPoint()};
+    EXPECT_FALSE(m_controller.moveTo(document));
+    EXPECT_EQ(m_script.alerts, QStringList{"The document “What?” could not be moved. | The name can't be used on this "
+                                           "disk, which doesn't allow \" * : < > ? \\ | in names"});
+    EXPECT_EQ(document->path(), path);
+    EXPECT_TRUE(QFileInfo(path + "/icon.json").isFile());
+    EXPECT_EQ(QDir(disk.mountPoint()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
 TEST_F(Controller, TheCommandLineOpensAnUntitledWindowWhenNothingOpened) {
     m_controller.openAtStart({m_folder.filePath("nothing.icon")});
     ASSERT_EQ(m_controller.documents().size(), 1);
