@@ -44,19 +44,6 @@ using namespace vorla::test;
 
 namespace {
 
-// Every regular file under the folder by relative path, with its bytes.
-std::map<QString, QByteArray> filesUnder(const QString &folder) {
-    std::map<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        files[QDir(folder).relativeFilePath(path)] = file.readAll();
-    }
-    return files;
-}
-
 
 // What a test may compare byte for byte: the files under a folder, or a plain file's bytes under the empty path.
 std::map<QString, QByteArray> onDisk(const QString &path) {

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <map>
+
 namespace vorla::test {
 
 // A copy of a fixture folder, its files writable by their owner as a user's own copy is. The fixtures are read only,
@@ -20,6 +22,19 @@ inline void copyFixtureFolder(const QString &from, const QString &to) {
         QFile::copy(file, target);
         QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
     }
+}
+
+// Every regular file under the folder by relative path, with its bytes.
+inline std::map<QString, QByteArray> filesUnder(const QString &folder) {
+    std::map<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        files[QDir(folder).relativeFilePath(path)] = file.readAll();
+    }
+    return files;
 }
 
 } // namespace vorla::test

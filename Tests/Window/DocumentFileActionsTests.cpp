@@ -66,19 +66,6 @@ TEST(DocumentRename, ExistenceAndMovesNeverReplaceAnotherItem) {
     EXPECT_TRUE(QFileInfo(folder.filePath("New.icon")).isDir());
 }
 
-// Every regular file under the folder by relative path, with its bytes.
-std::map<QString, QByteArray> filesUnder(const QString &folder) {
-    std::map<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        files[QDir(folder).relativeFilePath(path)] = file.readAll();
-    }
-    return files;
-}
-
 // A document opened from a copy of a real bundle, in a window state with file actions whose alerts are recorded.
 struct Fixture {
     struct Alerts : WindowAlerts {
