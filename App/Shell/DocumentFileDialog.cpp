@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 
@@ -126,11 +127,22 @@ DocumentFileDialog::DocumentFileDialog(QWidget *parent, Purpose purpose, const Q
         hidden->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
         addAction(hidden);
     }
+    // Nothing listed is deleted, renamed or moved from here: Qt's Delete removes a folder with everything in it, past
+    // the Trash, and a bundle renamed or dragged into a folder leaves its window saving to where it no longer is.
+    // New Folder still names the folder it makes, which it opens for editing itself.
+    for (const char *name : {"qt_delete_action", "qt_rename_action"})
+        if (QAction *action = findChild<QAction *>(QLatin1String(name)))
+            action->setVisible(false);
     for (const char *name : {"listView", "treeView"}) {
         if (auto *view = findChild<QAbstractItemView *>(QLatin1String(name))) {
             m_views.append(view);
             view->installEventFilter(this);
             view->viewport()->installEventFilter(this);
+            view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+            view->setDragDropMode(QAbstractItemView::NoDragDrop);
+            for (QShortcut *shortcut : view->findChildren<QShortcut *>(Qt::FindDirectChildrenOnly))
+                if (shortcut->key() == QKeySequence(Qt::Key_Delete))
+                    shortcut->setEnabled(false);
         }
     }
     // Any other way into a bundle (a place or a recent folder naming one) ends the same as choosing it.

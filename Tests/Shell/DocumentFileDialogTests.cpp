@@ -1,17 +1,20 @@
 #include "App/Shell/DocumentFileDialog.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -227,4 +230,82 @@ TEST_F(DocumentFileDialogTest, TheExportMessageStandsAboveTheFolders) {
     EXPECT_LT((*found)->geometry().bottom(), list(*dialog)->mapTo(dialog.get(), QPoint(0, 0)).y());
     EXPECT_EQ(dialog->windowTitle(), "Export");
     EXPECT_EQ(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open)->text(), "Export");
+}
+
+TEST_F(DocumentFileDialogTest, NothingListedIsDeletedRenamedOrMovedFromTheDialog) {
+    // Whatever asks is answered yes, as a user sure of their Delete would.
+    int questions = 0;
+    QTimer answering;
+    QObject::connect(&answering, &QTimer::timeout, [&questions] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            ++questions;
+            if (QAbstractButton *yes = box->button(QMessageBox::Yes))
+                yes->click();
+            else
+                box->reject();
+        }
+    });
+    answering.start(5);
+    QStringList offered;
+    const auto closeMenu = [&offered] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            for (QAction *action : menu->actions())
+                if (action->isVisible() && !action->isSeparator())
+                    offered.append(action->text());
+            menu->close();
+        }
+    };
+    QTimer menus;
+    QObject::connect(&menus, &QTimer::timeout, closeMenu);
+    menus.start(5);
+
+    for (const DialogPurpose purpose :
+         {DialogPurpose::open, DialogPurpose::save, DialogPurpose::moveTo, DialogPurpose::exportTo}) {
+        const bool bundlesListed = purpose == DialogPurpose::open || purpose == DialogPurpose::save;
+        for (const char *name : {"Health.icon", "Plain"}) {
+            if (!bundlesListed && QByteArray(name).endsWith(".icon"))
+                continue;
+            SCOPED_TRACE(std::to_string(int(purpose)) + " " + name);
+            auto dialog = shown(purpose);
+            QAbstractItemView *view = list(*dialog);
+            const QModelIndex entry = row(*dialog, name);
+            ASSERT_TRUE(entry.isValid());
+            view->setFocus();
+            view->setCurrentIndex(entry);
+
+            QTest::keyClick(view, Qt::Key_Delete);
+            QTest::keyClick(view, Qt::Key_F2);
+            // No editor for the name.
+            EXPECT_EQ(view->viewport()->findChild<QLineEdit *>(), nullptr);
+            offered.clear();
+            emit view->customContextMenuRequested(view->visualRect(entry).center());
+            closeMenu();
+            EXPECT_FALSE(offered.isEmpty());
+            for (const QString &action : std::as_const(offered)) {
+                EXPECT_FALSE(action.contains("Delete")) << action.toStdString();
+                EXPECT_FALSE(action.contains("Rename")) << action.toStdString();
+            }
+            // A drag of a row onto a folder would move it there.
+            EXPECT_FALSE(view->viewport()->acceptDrops());
+            EXPECT_EQ(questions, 0);
+            EXPECT_TRUE(QFileInfo::exists(path(name)));
+            EXPECT_TRUE(QFileInfo::exists(path(bundlesListed ? "Health.icon/icon.json" : "Plain/Inner")));
+        }
+    }
+}
+
+TEST_F(DocumentFileDialogTest, NewFolderIsNamedWhereItIsMade) {
+    auto dialog = shown(DialogPurpose::save);
+    listed(*dialog);
+    auto *newFolder = dialog->findChild<QAbstractButton *>("newFolderButton");
+    ASSERT_NE(newFolder, nullptr);
+    newFolder->click();
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(editor, field(*dialog));
+    editor->selectAll();
+    QTest::keyClicks(editor, "Fresh");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return QFileInfo(path("Fresh")).isDir(); }));
+    EXPECT_FALSE(QFileInfo::exists(path("New Folder")));
 }
