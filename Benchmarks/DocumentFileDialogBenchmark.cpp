@@ -4,7 +4,7 @@
 // a fresh dialog, as each command opens one, and runs Qt's own dialog and ours one after the other, so that both meet
 // the same load on the machine; the times are the window's thread's own (what it spent, not what it waited for). The
 // counters give both dialogs' time and longest turn of the event loop (the longest the window did not answer) and
-// ours over Qt's own, which should stay within 1.5 in every purpose, in the list view and in the detail view.
+// ours over Qt's own, whose median should stay within 1.5 in every purpose, in the list view and in the detail view.
 #include "App/Shell/DocumentFileDialog.h"
 #include "Benchmarks/Support/OffscreenBenchmarks.h"
 
@@ -142,10 +142,10 @@ void enterLargeFolder(benchmark::State &state) {
     const QFileDialog::ViewMode mode = state.range(1) ? QFileDialog::Detail : QFileDialog::List;
     state.SetLabel(dialogNames[dialog]);
     folders();
+    // Each goes first in every other round.
+    static int round = 0;
     Entered qt, ours;
-    int round = 0;
     for (auto _ : state) {
-        // Each goes first in every other round.
         std::optional<Entered> qtRound, ourRound;
         for (const bool qtFirst : {round % 2 == 0, round % 2 != 0}) {
             if (qtFirst) {
@@ -156,6 +156,7 @@ void enterLargeFolder(benchmark::State &state) {
                 ourRound = enter(dialog, mode);
             }
         }
+        ++round;
         if (!qtRound || !ourRound) {
             state.SkipWithError("a folder was never listed whole");
             return;
@@ -164,9 +165,8 @@ void enterLargeFolder(benchmark::State &state) {
         qt.longestTurn += qtRound->longestTurn;
         ours.spent += ourRound->spent;
         ours.longestTurn += ourRound->longestTurn;
-        ++round;
     }
-    const double rounds = std::max(round, 1) * 1e6;
+    const double rounds = double(state.iterations()) * 1e6;
     state.counters["qt_ms"] = double(qt.spent) / rounds;
     state.counters["ours_ms"] = double(ours.spent) / rounds;
     state.counters["ratio"] = double(ours.spent) / double(std::max<qint64>(qt.spent, 1));
@@ -189,7 +189,11 @@ BENCHMARK(vorla::enterLargeFolder)
     ->Apply(vorla::arguments)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(8);
+    // A round's time hangs mostly on how many batches Qt's listing thread delivers the folder in, which the machine's
+    // load decides: the median of single rounds, each dialog's beside the other's, says more than a mean.
+    ->Iterations(1)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 int main(int argc, char **argv) {
     // Qt's dialog keeps its folders and views in the user's configuration: the run's own, never the user's.

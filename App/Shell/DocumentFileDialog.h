@@ -6,6 +6,7 @@
 #include <QList>
 
 class QAbstractItemView;
+class QFileSystemModel;
 class QLineEdit;
 
 namespace vorla {
@@ -45,6 +46,7 @@ private:
 
     DocumentChoice::Purpose m_purpose;
     QLineEdit *m_name;
+    QFileSystemModel *m_files;
     QList<QAbstractItemView *> m_views;
     QString m_proposedName;
     QString m_pickedName;

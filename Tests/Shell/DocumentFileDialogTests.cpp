@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -308,4 +309,45 @@ TEST_F(DocumentFileDialogTest, NewFolderIsNamedWhereItIsMade) {
     QTest::keyClick(editor, Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([this] { return QFileInfo(path("Fresh")).isDir(); }));
     EXPECT_FALSE(QFileInfo::exists(path("New Folder")));
+}
+
+TEST_F(DocumentFileDialogTest, ChoosingAFolderNoBundleComesIntoViewOrCompletion) {
+    // Folders whose names only resemble a bundle's are folders to choose.
+    const QStringList lookalikes = {"icon", "on", "n", "Lexicon", "Old.icon.d", "Shouting.ICON"};
+    for (const QString &made : lookalikes + QStringList{".Hidden.icon", "Hat"})
+        ASSERT_TRUE(QDir(m_folder.path()).mkpath(made));
+    QFile(path(".Hidden.icon/icon.json")).open(QIODevice::WriteOnly);
+    for (const QFileDialog::ViewMode mode : {QFileDialog::List, QFileDialog::Detail}) {
+        SCOPED_TRACE(mode == QFileDialog::List ? "list" : "detail");
+        auto dialog = shown(DialogPurpose::moveTo);
+        dialog->setViewMode(mode);
+        QStringList names = listed(*dialog, "Shouting.ICON");
+        EXPECT_FALSE(names.contains("Health.icon"));
+        for (const QString &lookalike : lookalikes)
+            EXPECT_TRUE(names.contains(lookalike)) << lookalike.toStdString();
+        // Hidden entries shown.
+        QTest::keyClick(list(*dialog), Qt::Key_H, Qt::ControlModifier);
+        names = listed(*dialog, ".hidden");
+        EXPECT_FALSE(names.contains(".Hidden.icon"));
+        EXPECT_FALSE(names.contains("Health.icon"));
+        // Into a folder and back to one listed before.
+        dialog->setDirectory(path("Plain"));
+        listed(*dialog, "Inner");
+        dialog->findChild<QAbstractButton *>("backButton")->click();
+        names = listed(*dialog);
+        EXPECT_FALSE(names.contains(".Hidden.icon"));
+        EXPECT_FALSE(names.contains("Health.icon"));
+        // Completing a name typed.
+        QCompleter *completer = field(*dialog)->completer();
+        field(*dialog)->setFocus();
+        QTest::keyClicks(field(*dialog), "H");
+        QStringList completions;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            completions.clear();
+            for (int row = 0; row < completer->completionModel()->rowCount(); ++row)
+                completions.append(completer->completionModel()->index(row, 0).data().toString());
+            return completions.contains("Hat");
+        }));
+        EXPECT_FALSE(completions.contains("Health.icon"));
+    }
 }
