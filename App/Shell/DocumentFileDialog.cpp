@@ -16,15 +16,16 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QSortFilterProxyModel>
+#include <QShortcut>
 #include <QSplitter>
 
 namespace vorla {
 
 namespace {
 
+// Asked of every entry listed: by its path first, which costs no copy of its name.
 bool isBundle(const QFileInfo &info) {
-    return info.fileName().endsWith(QLatin1String(".icon")) && info.isDir();
+    return info.filePath().endsWith(QLatin1String(".icon")) && info.isDir();
 }
 
 // Bundles show as documents: the application's icon, and "Icon" as their kind.
@@ -51,19 +52,14 @@ QAbstractFileIconProvider *bundleIcons() {
     return provider;
 }
 
-// Choosing a folder, bundles are left out: a document is no place to put another.
-class FolderTargets : public QSortFilterProxyModel {
-public:
-    using QSortFilterProxyModel::QSortFilterProxyModel;
-
-    // Qt's file model sorts folders first and names as people count; the proxy keeps its order.
-    void sort(int column, Qt::SortOrder order) override { sourceModel()->sort(column, order); }
-
-protected:
-    bool filterAcceptsRow(int row, const QModelIndex &parent) const override {
-        const auto *files = static_cast<const QFileSystemModel *>(sourceModel());
-        return !isBundle(files->fileInfo(files->index(row, 0, parent)));
-    }
+// Choosing a folder, the names of the folders listed: every name but a bundle's (one ending in ".icon"), as the file
+// model's name patterns, which it checks once for each entry as the entry comes. A proxy model leaving bundles out
+// would be asked again for every row each time Qt lays out its list, as it does with each batch of a large folder's
+// listing.
+const QStringList folderTargets = {
+    QStringLiteral("*[!n]"),    QStringLiteral("*[!o]n"),    QStringLiteral("*[!c]on"),
+    QStringLiteral("*[!i]con"), QStringLiteral("*[!.]icon"), QStringLiteral("n"),
+    QStringLiteral("on"),       QStringLiteral("con"),       QStringLiteral("icon"),
 };
 
 DocumentChoice::Purpose choicePurpose(DocumentFileDialog::Purpose purpose) {
@@ -87,6 +83,7 @@ DocumentFileDialog::DocumentFileDialog(QWidget *parent, Purpose purpose, const Q
     setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     setIconProvider(bundleIcons());
     m_name = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    m_files = findChild<QFileSystemModel *>(QStringLiteral("qt_filesystem_model"));
     switch (purpose) {
     case Purpose::open:
         setFileMode(ExistingFile);
@@ -107,7 +104,11 @@ DocumentFileDialog::DocumentFileDialog(QWidget *parent, Purpose purpose, const Q
     case Purpose::exportTo:
         setFileMode(Directory);
         setOption(ShowDirsOnly);
-        setProxyModel(new FolderTargets(this));
+        // Qt's dialog choosing a folder has its file model check the name patterns against files only
+        // (QDir::AllDirs); they are checked as the bundles' names are, letter case included.
+        m_files->setFilter((m_files->filter() & ~QDir::AllDirs) | QDir::CaseSensitive);
+        m_files->setNameFilterDisables(false);
+        m_files->setNameFilters(folderTargets);
         if (purpose == Purpose::exportTo)
             setLabelText(Accept, tr("Export"));
         setWindowTitle(purpose == Purpose::moveTo ? tr("Move To") : tr("Export"));
@@ -126,11 +127,22 @@ DocumentFileDialog::DocumentFileDialog(QWidget *parent, Purpose purpose, const Q
         hidden->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
         addAction(hidden);
     }
+    // Nothing listed is deleted, renamed or moved from here: Qt's Delete removes a folder with everything in it, past
+    // the Trash, and a bundle renamed or dragged into a folder leaves its window saving to where it no longer is.
+    // New Folder still names the folder it makes, which it opens for editing itself.
+    for (const char *name : {"qt_delete_action", "qt_rename_action"})
+        if (QAction *action = findChild<QAction *>(QLatin1String(name)))
+            action->setVisible(false);
     for (const char *name : {"listView", "treeView"}) {
         if (auto *view = findChild<QAbstractItemView *>(QLatin1String(name))) {
             m_views.append(view);
             view->installEventFilter(this);
             view->viewport()->installEventFilter(this);
+            view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+            view->setDragDropMode(QAbstractItemView::NoDragDrop);
+            for (QShortcut *shortcut : view->findChildren<QShortcut *>(Qt::FindDirectChildrenOnly))
+                if (shortcut->key() == QKeySequence(Qt::Key_Delete))
+                    shortcut->setEnabled(false);
         }
     }
     // Any other way into a bundle (a place or a recent folder naming one) ends the same as choosing it.

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QAbstractItemView;
+class QFileSystemModel;
 class QLineEdit;
 
 namespace vorla {
@@ -51,6 +52,7 @@ private:
 
     DocumentChoice::Purpose m_purpose;
     QLineEdit *m_name;
+    QFileSystemModel *m_files;
     QList<QAbstractItemView *> m_views;
     QString m_proposedName;
     QString m_pickedName;

@@ -2,17 +2,21 @@
 #include "App/Shell/QtDocumentDialogs.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -297,4 +301,123 @@ TEST_F(DocumentFileDialogTest, TheExportMessageStandsAboveTheFolders) {
     EXPECT_LT((*found)->geometry().bottom(), list(*dialog)->mapTo(dialog.get(), QPoint(0, 0)).y());
     EXPECT_EQ(dialog->windowTitle(), "Export");
     EXPECT_EQ(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open)->text(), "Export");
+}
+
+TEST_F(DocumentFileDialogTest, NothingListedIsDeletedRenamedOrMovedFromTheDialog) {
+    // Whatever asks is answered yes, as a user sure of their Delete would.
+    int questions = 0;
+    QTimer answering;
+    QObject::connect(&answering, &QTimer::timeout, [&questions] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            ++questions;
+            if (QAbstractButton *yes = box->button(QMessageBox::Yes))
+                yes->click();
+            else
+                box->reject();
+        }
+    });
+    answering.start(5);
+    QStringList offered;
+    const auto closeMenu = [&offered] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            for (QAction *action : menu->actions())
+                if (action->isVisible() && !action->isSeparator())
+                    offered.append(action->text());
+            menu->close();
+        }
+    };
+    QTimer menus;
+    QObject::connect(&menus, &QTimer::timeout, closeMenu);
+    menus.start(5);
+
+    for (const DialogPurpose purpose :
+         {DialogPurpose::open, DialogPurpose::save, DialogPurpose::moveTo, DialogPurpose::exportTo}) {
+        const bool bundlesListed = purpose == DialogPurpose::open || purpose == DialogPurpose::save;
+        for (const char *name : {"Health.icon", "Plain"}) {
+            if (!bundlesListed && QByteArray(name).endsWith(".icon"))
+                continue;
+            SCOPED_TRACE(std::to_string(int(purpose)) + " " + name);
+            auto dialog = shown(purpose);
+            QAbstractItemView *view = list(*dialog);
+            const QModelIndex entry = row(*dialog, name);
+            ASSERT_TRUE(entry.isValid());
+            view->setFocus();
+            view->setCurrentIndex(entry);
+
+            QTest::keyClick(view, Qt::Key_Delete);
+            QTest::keyClick(view, Qt::Key_F2);
+            // No editor for the name.
+            EXPECT_EQ(view->viewport()->findChild<QLineEdit *>(), nullptr);
+            offered.clear();
+            emit view->customContextMenuRequested(view->visualRect(entry).center());
+            closeMenu();
+            EXPECT_FALSE(offered.isEmpty());
+            for (const QString &action : std::as_const(offered)) {
+                EXPECT_FALSE(action.contains("Delete")) << action.toStdString();
+                EXPECT_FALSE(action.contains("Rename")) << action.toStdString();
+            }
+            // A drag of a row onto a folder would move it there.
+            EXPECT_FALSE(view->viewport()->acceptDrops());
+            EXPECT_EQ(questions, 0);
+            EXPECT_TRUE(QFileInfo::exists(path(name)));
+            EXPECT_TRUE(QFileInfo::exists(path(bundlesListed ? "Health.icon/icon.json" : "Plain/Inner")));
+        }
+    }
+}
+
+TEST_F(DocumentFileDialogTest, NewFolderIsNamedWhereItIsMade) {
+    auto dialog = shown(DialogPurpose::save);
+    listed(*dialog);
+    auto *newFolder = dialog->findChild<QAbstractButton *>("newFolderButton");
+    ASSERT_NE(newFolder, nullptr);
+    newFolder->click();
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(editor, field(*dialog));
+    editor->selectAll();
+    QTest::keyClicks(editor, "Fresh");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return QFileInfo(path("Fresh")).isDir(); }));
+    EXPECT_FALSE(QFileInfo::exists(path("New Folder")));
+}
+
+TEST_F(DocumentFileDialogTest, ChoosingAFolderNoBundleComesIntoViewOrCompletion) {
+    // Folders whose names only resemble a bundle's are folders to choose.
+    const QStringList lookalikes = {"icon", "on", "n", "Lexicon", "Old.icon.d", "Shouting.ICON"};
+    for (const QString &made : lookalikes + QStringList{".Hidden.icon", "Hat"})
+        ASSERT_TRUE(QDir(m_folder.path()).mkpath(made));
+    QFile(path(".Hidden.icon/icon.json")).open(QIODevice::WriteOnly);
+    for (const QFileDialog::ViewMode mode : {QFileDialog::List, QFileDialog::Detail}) {
+        SCOPED_TRACE(mode == QFileDialog::List ? "list" : "detail");
+        auto dialog = shown(DialogPurpose::moveTo);
+        dialog->setViewMode(mode);
+        QStringList names = listed(*dialog, "Shouting.ICON");
+        EXPECT_FALSE(names.contains("Health.icon"));
+        for (const QString &lookalike : lookalikes)
+            EXPECT_TRUE(names.contains(lookalike)) << lookalike.toStdString();
+        // Hidden entries shown.
+        QTest::keyClick(list(*dialog), Qt::Key_H, Qt::ControlModifier);
+        names = listed(*dialog, ".hidden");
+        EXPECT_FALSE(names.contains(".Hidden.icon"));
+        EXPECT_FALSE(names.contains("Health.icon"));
+        // Into a folder and back to one listed before.
+        dialog->setDirectory(path("Plain"));
+        listed(*dialog, "Inner");
+        dialog->findChild<QAbstractButton *>("backButton")->click();
+        names = listed(*dialog);
+        EXPECT_FALSE(names.contains(".Hidden.icon"));
+        EXPECT_FALSE(names.contains("Health.icon"));
+        // Completing a name typed.
+        QCompleter *completer = field(*dialog)->completer();
+        field(*dialog)->setFocus();
+        QTest::keyClicks(field(*dialog), "H");
+        QStringList completions;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            completions.clear();
+            for (int row = 0; row < completer->completionModel()->rowCount(); ++row)
+                completions.append(completer->completionModel()->index(row, 0).data().toString());
+            return completions.contains("Hat");
+        }));
+        EXPECT_FALSE(completions.contains("Health.icon"));
+    }
 }
