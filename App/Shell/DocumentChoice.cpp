@@ -83,6 +83,13 @@ DocumentChoice DocumentChoice::of(Purpose purpose, const QString &path) {
     return refusal(QString());
 }
 
+DocumentChoice DocumentChoice::ofCompletion(Purpose purpose, const QString &path) {
+    const DocumentChoice typed = of(purpose, path);
+    if (typed.step == Step::choose && purpose == Purpose::chooseFolder)
+        return {Step::showFolder, typed.path, QString()};
+    return typed;
+}
+
 QString DocumentChoice::startFolder(const QString &wanted) {
     // Qt lists a folder by its name as text: one whose bytes are not UTF-8 is not found, nor is anything in it.
     // Nor is a bundle, or a folder in one, a folder to show.

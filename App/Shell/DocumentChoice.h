@@ -27,6 +27,9 @@ public:
 
     // `path` is absolute and clean.
     static DocumentChoice of(Purpose purpose, const QString &path);
+    // A completion of the path typed, taken with Return: a folder is gone into whatever the purpose, as it is where a
+    // name is typed to be completed; anything else means what it means typed.
+    static DocumentChoice ofCompletion(Purpose purpose, const QString &path);
     // The bundle a path names: the ".icon" folder itself (links followed), or the one an "icon.json" is in.
     static std::optional<QString> bundleOf(const QString &path);
     // The folder to show first: `wanted`, else its nearest enclosing folder that Qt can list, else home.

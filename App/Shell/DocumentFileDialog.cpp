@@ -145,6 +145,8 @@ DocumentFileDialog::DocumentFileDialog(QWidget *parent, Purpose purpose, const Q
                     shortcut->setEnabled(false);
         }
     }
+    if (QCompleter *completer = m_name->completer())
+        completer->popup()->installEventFilter(this);
     // Any other way into a bundle (a place or a recent folder naming one) ends the same as choosing it.
     connect(this, &QFileDialog::directoryEntered, this, [this](const QString &path) {
         if (DocumentChoice::bundleOf(path))
@@ -195,6 +197,18 @@ void DocumentFileDialog::accept() {
 }
 
 bool DocumentFileDialog::eventFilter(QObject *watched, QEvent *event) {
+    if (QCompleter *completer = m_name->completer();
+        completer && watched == completer->popup() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const QModelIndex completion = completer->popup()->currentIndex();
+        // Qt would complete the field and pass the Return on to it, which chooses a folder typed.
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && completion.isValid()) {
+            completer->popup()->hide();
+            take(DocumentChoice::ofCompletion(
+                m_purpose, QDir::cleanPath(completion.data(QFileSystemModel::FilePathRole).toString())));
+            return true;
+        }
+    }
     for (QAbstractItemView *view : std::as_const(m_views)) {
         QModelIndex index;
         if (watched == view && event->type() == QEvent::KeyPress) {
@@ -231,7 +245,7 @@ void DocumentFileDialog::take(const DocumentChoice &choice) {
         break;
     case DocumentChoice::Step::showFolder: {
         // A folder named in the field has been gone into: the field is free again (saving, for the name proposed).
-        const bool named = QDir::cleanPath(directory().absoluteFilePath(m_name->text())) == choice.path;
+        const bool named = typedPath() == choice.path;
         setDirectory(choice.path);
         if (m_purpose != DocumentChoice::Purpose::save)
             m_name->clear();
@@ -246,10 +260,23 @@ void DocumentFileDialog::take(const DocumentChoice &choice) {
         auto *box = new QMessageBox(QMessageBox::Warning, windowTitle(), choice.problem, QMessageBox::Ok, this);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setWindowModality(Qt::WindowModal);
+        // The field has the keys again, as a window manager would give them back; without, the keys still reach it
+        // but Qt, taking it for unfocused, keeps every folder of a path typed next selected, and the first chosen.
+        connect(box, &QDialog::finished, this, [this] {
+            activateWindow();
+            m_name->setFocus(Qt::OtherFocusReason);
+        });
         box->open();
         break;
     }
     }
+}
+
+QString DocumentFileDialog::typedPath() const {
+    QString typed = m_name->text();
+    if (typed == QLatin1String("~") || typed.startsWith(QLatin1String("~/")))
+        typed.replace(0, 1, QDir::homePath());
+    return QDir::cleanPath(directory().absoluteFilePath(typed));
 }
 
 void DocumentFileDialog::nameBundlePicked(const QString &path) {

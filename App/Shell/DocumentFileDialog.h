@@ -41,11 +41,14 @@ public slots:
     void accept() override;
 
 protected:
-    // Return or a double click on a bundle chooses it before Qt's view could step into it.
+    // Return or a double click on a bundle chooses it before Qt's view could step into it; Return on a completion
+    // takes it.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void take(const DocumentChoice &choice);
+    // The path the name field names: a name or a path from the folder shown, or from home ("~/").
+    QString typedPath() const;
     // Saving, a bundle picked is named in the field and the button saves over it.
     void nameBundlePicked(const QString &path);
     void relabelSave();

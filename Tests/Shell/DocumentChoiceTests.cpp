@@ -114,3 +114,30 @@ TEST_F(DocumentChoiceTest, TheDialogStartsInTheNearestFolderQtCanList) {
         EXPECT_EQ(DocumentChoice::startFolder(c.wanted), c.shown);
     }
 }
+
+TEST_F(DocumentChoiceTest, ACompletedFolderIsGoneIntoWhateverThePurpose) {
+    struct Case {
+        ChoicePurpose purpose;
+        const char *completed;
+        ChoiceStep step;
+        const char *path; // "" is the fixture folder itself
+    };
+    const Case cases[] = {
+        {ChoicePurpose::chooseFolder, "Plain", ChoiceStep::showFolder, "Plain"},
+        {ChoicePurpose::open, "Plain", ChoiceStep::showFolder, "Plain"},
+        {ChoicePurpose::save, "Plain", ChoiceStep::showFolder, "Plain"},
+        // Anything else means what it means typed.
+        {ChoicePurpose::chooseFolder, "Health.icon", ChoiceStep::showFolder, ""},
+        {ChoicePurpose::open, "Health.icon", ChoiceStep::choose, "Health.icon"},
+        {ChoicePurpose::save, "Health.icon", ChoiceStep::choose, "Health.icon"},
+        {ChoicePurpose::chooseFolder, "notes.txt", ChoiceStep::refuse, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.purpose)) + " " + c.completed);
+        const DocumentChoice choice = DocumentChoice::ofCompletion(c.purpose, path(c.completed));
+        EXPECT_EQ(choice.step, c.step);
+        if (c.path) {
+            EXPECT_EQ(choice.path, QDir::cleanPath(path(c.path)));
+        }
+    }
+}

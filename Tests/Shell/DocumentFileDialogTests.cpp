@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include "Tests/Support/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 using namespace vorla;
@@ -51,6 +53,9 @@ protected:
                 ++m_rowsInBundle;
         });
         dialog->open();
+        // As it is for a user: the window with the keys.
+        dialog->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
         return dialog;
     }
 
@@ -420,4 +425,73 @@ TEST_F(DocumentFileDialogTest, ChoosingAFolderNoBundleComesIntoViewOrCompletion)
         }));
         EXPECT_FALSE(completions.contains("Health.icon"));
     }
+}
+
+TEST_F(DocumentFileDialogTest, APathTypedAfterARefusalLandsInTheFolderTyped) {
+    ASSERT_TRUE(QDir(m_folder.path()).mkpath("Other/Deeper"));
+    for (const DialogPurpose purpose :
+         {DialogPurpose::open, DialogPurpose::save, DialogPurpose::moveTo, DialogPurpose::exportTo}) {
+        const bool choosesFolder = purpose == DialogPurpose::moveTo || purpose == DialogPurpose::exportTo;
+        auto dialog = shown(purpose);
+        listed(*dialog);
+        for (const char *folder : {"Plain", "Other/Deeper", "Other"}) {
+            SCOPED_TRACE(std::to_string(int(purpose)) + " " + folder);
+            // Refused, and the refusal closed with Return; then a path typed at once, as the keys come.
+            type(*dialog, path("Missing/Nothing"));
+            auto *refusal = dialog->findChild<QMessageBox *>();
+            ASSERT_NE(refusal, nullptr);
+            QTest::keyClick(refusal, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            QLineEdit *edit = field(*dialog);
+            edit->selectAll();
+            QTest::keyClicks(edit, path(folder));
+            QTest::keyClick(edit, Qt::Key_Return);
+            if (choosesFolder) {
+                EXPECT_EQ(dialog->chosenPath(), path(folder));
+                break;
+            }
+            EXPECT_EQ(dialog->directory().absolutePath(), path(folder));
+            EXPECT_TRUE(dialog->isVisible());
+        }
+    }
+}
+
+TEST_F(DocumentFileDialogTest, ReturnOnACompletedFolderGoesIntoItWhateverThePurpose) {
+    for (const DialogPurpose purpose :
+         {DialogPurpose::open, DialogPurpose::save, DialogPurpose::moveTo, DialogPurpose::exportTo}) {
+        SCOPED_TRACE(int(purpose));
+        auto dialog = shown(purpose);
+        listed(*dialog);
+        QLineEdit *edit = field(*dialog);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, "Pl");
+        QAbstractItemView *completions = edit->completer()->popup();
+        ASSERT_TRUE(QTest::qWaitFor([completions] { return completions->isVisible(); }));
+        // Qt's completion list is taken with Down, then Return.
+        QTest::keyClick(completions, Qt::Key_Down);
+        ASSERT_EQ(completions->currentIndex().data().toString(), "Plain");
+        QTest::keyClick(completions, Qt::Key_Return);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_TRUE(dialog->chosenPath().isEmpty());
+        EXPECT_EQ(dialog->directory().absolutePath(), path("Plain"));
+        EXPECT_FALSE(completions->isVisible());
+        EXPECT_EQ(edit->text(), purpose == DialogPurpose::save ? "Untitled.icon" : "");
+    }
+}
+
+TEST_F(DocumentFileDialogTest, SavingAFolderTypedFromHomeIsGoneIntoWithTheNameProposedBack) {
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(m_folder.path()));
+    for (const char *typed : {"~/Plain", "~/Plain/Inner", "~"}) {
+        SCOPED_TRACE(typed);
+        auto dialog = shown(DialogPurpose::save);
+        listed(*dialog);
+        type(*dialog, QString::fromUtf8(typed));
+        EXPECT_EQ(dialog->directory().absolutePath(),
+                  QDir::cleanPath(QString::fromUtf8(typed).replace(0, 1, m_folder.path())));
+        EXPECT_EQ(field(*dialog)->text(), "Untitled.icon");
+        EXPECT_TRUE(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Save)->isEnabled());
+    }
+    qputenv("HOME", home);
 }
