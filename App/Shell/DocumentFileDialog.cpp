@@ -147,6 +147,11 @@ DocumentFileDialog::DocumentFileDialog(QWidget *parent, Purpose purpose, const Q
     }
     if (QCompleter *completer = m_name->completer())
         completer->popup()->installEventFilter(this);
+    // Any other way into a folder the user may not see into (a place, Back) says why it shows nothing.
+    connect(m_files, &QFileSystemModel::rootPathChanged, this, [this](const QString &path) {
+        if (const std::optional<QString> denial = DocumentChoice::listingDenial(path))
+            take({DocumentChoice::Step::refuse, QString(), *denial});
+    });
     // Any other way into a bundle (a place or a recent folder naming one) ends the same as choosing it.
     connect(this, &QFileDialog::directoryEntered, this, [this](const QString &path) {
         if (DocumentChoice::bundleOf(path))
@@ -204,7 +209,7 @@ bool DocumentFileDialog::eventFilter(QObject *watched, QEvent *event) {
         // Qt would complete the field and pass the Return on to it, which chooses a folder typed.
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && completion.isValid()) {
             completer->popup()->hide();
-            take(DocumentChoice::ofCompletion(
+            take(DocumentChoice::ofGoingInto(
                 m_purpose, QDir::cleanPath(completion.data(QFileSystemModel::FilePathRole).toString())));
             return true;
         }
@@ -220,9 +225,14 @@ bool DocumentFileDialog::eventFilter(QObject *watched, QEvent *event) {
         }
         if (!index.isValid())
             continue;
-        if (const std::optional<QString> bundle =
-                DocumentChoice::bundleOf(index.data(QFileSystemModel::FilePathRole).toString())) {
+        const QString path = index.data(QFileSystemModel::FilePathRole).toString();
+        if (const std::optional<QString> bundle = DocumentChoice::bundleOf(path)) {
             take(DocumentChoice::of(m_purpose, *bundle));
+            return true;
+        }
+        // Nor is a folder the user may not see into gone into: Qt would show it empty.
+        if (const std::optional<QString> denial = DocumentChoice::listingDenial(path)) {
+            take({DocumentChoice::Step::refuse, QString(), *denial});
             return true;
         }
     }

@@ -1,4 +1,7 @@
 #include "App/Shell/DocumentFileDialog.h"
+#include "Support/NativeTree.h"
+#include "Support/QtPrinters.h"
+#include "Support/UnprivilegedFileAccess.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -12,14 +15,18 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
-#include "Tests/Support/QtPrinters.h"
-
 #include <gtest/gtest.h>
+
+#include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace vorla;
 
@@ -424,4 +431,56 @@ TEST_F(DocumentFileDialogTest, SavingAFolderTypedFromHomeIsGoneIntoWithTheNamePr
         EXPECT_TRUE(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Save)->isEnabled());
     }
     qputenv("HOME", home);
+}
+
+TEST_F(DocumentFileDialogTest, AFolderTheUserMayNotSeeIntoIsNotShownEmptyButSaidToBeOne) {
+    ASSERT_TRUE(QDir(m_folder.path()).mkpath("Closed/Root.icon"));
+    ASSERT_TRUE(QFile(path("Closed/Root.icon/icon.json")).open(QIODevice::WriteOnly));
+    const QByteArray closed = QFile::encodeName(path("Closed"));
+    std::optional<test::UnprivilegedFileAccess> unprivileged;
+    if (::geteuid() == 0) {
+        ASSERT_TRUE(test::giveToUnprivilegedUser(m_folder.path()));
+        unprivileged.emplace();
+    }
+    ASSERT_EQ(::chmod(closed.constData(), 0), 0);
+    const auto reopen = qScopeGuard([&] { ::chmod(closed.constData(), 0755); });
+    if (::faccessat(AT_FDCWD, closed.constData(), X_OK, AT_EACCESS) == 0)
+        GTEST_SKIP() << "file permissions do not apply to this process";
+    if (::faccessat(AT_FDCWD, QFile::encodeName(m_folder.path()).constData(), R_OK | X_OK, AT_EACCESS) != 0)
+        GTEST_SKIP() << "the temporary folder is out of the unprivileged user's reach";
+
+    const QString told = "You don't have permission to see what is in the folder “Closed”.";
+    enum Way { doubleClick, returnKey, typedFolder, typedBundle, place };
+    for (const Way way : {doubleClick, returnKey, typedFolder, typedBundle, place}) {
+        SCOPED_TRACE(int(way));
+        auto dialog = shown(DialogPurpose::open);
+        QAbstractItemView *view = list(*dialog);
+        const QModelIndex row = DocumentFileDialogTest::row(*dialog, "Closed");
+        ASSERT_TRUE(row.isValid());
+        switch (way) {
+        case doubleClick:
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(row).center());
+            break;
+        case returnKey:
+            view->setCurrentIndex(row);
+            QTest::keyClick(view, Qt::Key_Return);
+            break;
+        case typedFolder:
+            type(*dialog, "Closed");
+            break;
+        case typedBundle:
+            type(*dialog, path("Closed/Root.icon"));
+            break;
+        case place:
+            dialog->setDirectory(path("Closed"));
+            break;
+        }
+        auto *box = dialog->findChild<QMessageBox *>();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), told);
+        EXPECT_TRUE(dialog->isVisible());
+        if (way != place) {
+            EXPECT_EQ(dialog->directory().absolutePath(), QDir::cleanPath(m_folder.path()));
+        }
+    }
 }
