@@ -2,6 +2,7 @@
 
 #include "Platform/FileName.h"
 #include "Platform/FileTree.h"
+#include "Platform/StagingCopies.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -96,6 +97,9 @@ DocumentChoice DocumentChoice::of(Purpose purpose, const QString &path) {
     if (isFolder(path))
         return purpose == Purpose::chooseFolder ? DocumentChoice{Step::choose, path, QString()} : goingInto(path);
     const bool exists = FileTree::status(path, FileTree::Links::keep).has_value();
+    // A bundle a save interrupted between its two renames left beside its name, which opening it puts back.
+    if (!exists && purpose == Purpose::open && StagingCopies::recoverable(path))
+        return {Step::choose, path, QString()};
     // Nothing can be seen there: the user may not look into a folder on the way.
     if (!exists && purpose != Purpose::save)
         if (const std::optional<QString> closed = closedFolderOn(path))

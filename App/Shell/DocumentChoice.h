@@ -25,7 +25,8 @@ public:
     QString path;
     QString problem;
 
-    // `path` is absolute and clean.
+    // `path` is absolute and clean. Opening, a bundle missing from its folder is chosen where an interrupted save left
+    // a copy of it that opening it puts back.
     static DocumentChoice of(Purpose purpose, const QString &path);
     // A path to go into: a completion of the path typed taken with Return, or a folder's row activated. A folder is
     // gone into whatever the purpose, as it is where a name is typed to be completed; anything else means what it

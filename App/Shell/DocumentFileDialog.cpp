@@ -1,6 +1,7 @@
 #include "App/Shell/DocumentFileDialog.h"
 
 #include "App/Shell/FilePlaces.h"
+#include "Platform/StagingCopies.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -89,6 +90,10 @@ DocumentFileDialog::DocumentFileDialog(QWidget *parent, Purpose purpose, const Q
         setFileMode(ExistingFile);
         setNameFilter(tr("Icons (*.icon)"));
         setWindowTitle(tr("Open"));
+        // A bundle that a save interrupted between its two renames left beside its name is put back in each folder
+        // shown (the first one too), to be listed and opened as any other; Qt's watch of the folder lists it.
+        connect(m_files, &QFileSystemModel::rootPathChanged, this,
+                [](const QString &path) { StagingCopies::recoverMissing(path); });
         break;
     case Purpose::save:
         setAcceptMode(AcceptSave);

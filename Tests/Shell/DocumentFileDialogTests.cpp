@@ -1,6 +1,8 @@
 #include "App/Shell/DocumentFileDialog.h"
+#include "Platform/FileWrapper.h"
 #include "Support/NativeTree.h"
 #include "Support/QtPrinters.h"
+#include "Support/SaveSteps.h"
 #include "Support/UnprivilegedFileAccess.h"
 
 #include <QAbstractItemView>
@@ -482,5 +484,32 @@ TEST_F(DocumentFileDialogTest, AFolderTheUserMayNotSeeIntoIsNotShownEmptyButSaid
         if (way != place) {
             EXPECT_EQ(dialog->directory().absolutePath(), QDir::cleanPath(m_folder.path()));
         }
+    }
+}
+
+// Where a disk has no atomic exchange, a save killed between the two renames that stand in for it leaves the bundle's
+// name missing and marked copies beside it: opening, the bundle is listed in its folder and chosen by its path typed.
+TEST_F(DocumentFileDialogTest, ABundleASaveLeftMissingIsListedAndChosenAsAnyOther) {
+    const FileWrapper saved = FileWrapper::fromPath(path("Health.icon"));
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "typed" : "listed");
+        const QString bundle = path(typed ? "Plain/Inner/Lost.icon" : "Lost.icon");
+        saved.write(bundle);
+        test::killedSaveWithoutExchange(saved, bundle, test::SaveKill::betweenTheRenames);
+        ASSERT_FALSE(QFileInfo::exists(bundle));
+        auto dialog = shown(DialogPurpose::open);
+        if (typed) {
+            listed(*dialog);
+            type(*dialog, bundle);
+        } else {
+            QAbstractItemView *view = list(*dialog);
+            const QModelIndex lost = row(*dialog, "Lost.icon");
+            ASSERT_TRUE(lost.isValid());
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(lost).center());
+        }
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+        EXPECT_EQ(dialog->chosenPath(), bundle);
+        // Put back by the folder shown; a path typed is put back as it is opened.
+        EXPECT_EQ(QFileInfo(bundle + "/icon.json").isFile(), !typed);
     }
 }
