@@ -12,9 +12,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <iterator>
+#include <memory>
 #include <utility>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -112,6 +114,30 @@ std::optional<Marker> readMarker(int marker, const QByteArray &copy, const QByte
         return std::nullopt;
     const bool complete = lines.size() > 3 && lines[3] + '\n' == completeLine;
     return Marker{copy, role, complete, qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
+}
+
+// The entry whose copy the marker text says it marks.
+std::optional<QByteArray> markedEntry(const QByteArray &text) {
+    const QList<QByteArray> lines = text.split('\n');
+    if (!text.startsWith(markerHeading) || lines.size() < 2 || !lines[1].startsWith("bundle "))
+        return std::nullopt;
+    return QByteArray::fromPercentEncoding(lines[1].mid(7));
+}
+
+// The names of the folder's entries, none of them looked at.
+std::vector<QByteArray> namesIn(int folder) {
+    std::vector<QByteArray> names;
+    const int duplicate = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *directory = duplicate < 0 ? nullptr : ::fdopendir(duplicate);
+    if (directory == nullptr) {
+        if (duplicate >= 0)
+            ::close(duplicate);
+        return names;
+    }
+    const std::unique_ptr<DIR, int (*)(DIR *)> closer(directory, ::closedir);
+    while (const dirent *item = ::readdir(directory))
+        names.emplace_back(item->d_name);
+    return names;
 }
 
 // A marked copy of the entry, its marker and the copy held, when no save holds them.
@@ -227,6 +253,43 @@ void StagingCopies::unmark(int parent, const QByteArray &copy) {
     ::unlinkat(parent, markerName(copy).constData(), 0);
 }
 
+namespace {
+
+// The copy to put back where nothing is at the entry's name: the complete new version, which the save had finished
+// writing, else the previous one; the latest of each. None when no copy holds either.
+Abandoned *copyToPutBack(std::vector<Abandoned> &abandoned) {
+    const auto rank = [](const Abandoned &copy) {
+        return std::pair(copy.marker.role == StagingCopies::Role::newVersion && copy.marker.complete ? 2
+                         : copy.marker.role == StagingCopies::Role::previousVersion                  ? 1
+                                                                                                     : 0,
+                         copy.marker.written);
+    };
+    Abandoned *best = nullptr;
+    for (Abandoned &copy : abandoned)
+        if (copy.copyLock.valid() && rank(copy).first > 0 && (!best || rank(*best) < rank(copy)))
+            best = &copy;
+    return best;
+}
+
+bool isMissing(int parent, const QByteArray &name) {
+    struct stat status;
+    return ::fstatat(parent, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
+}
+
+// The folder a path names its entry in, opened, and the entry's name.
+std::pair<Descriptor, QByteArray> parentAndName(QByteArray native) {
+    while (native.size() > 1 && native.endsWith('/'))
+        native.chop(1);
+    const qsizetype slash = native.lastIndexOf('/');
+    Descriptor parent(::open(slash < 0    ? "."
+                             : slash == 0 ? "/"
+                                          : native.left(slash).constData(),
+                             O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return {std::move(parent), native.mid(slash + 1)};
+}
+
+} // namespace
+
 std::optional<QByteArray> StagingCopies::recover(int parent, const QByteArray &name) {
     std::vector<Abandoned> abandoned = abandonedCopies(parent, name);
     if (abandoned.empty())
@@ -236,17 +299,7 @@ std::optional<QByteArray> StagingCopies::recover(int parent, const QByteArray &n
     if (::fstatat(parent, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno != ENOENT)
             return std::nullopt;
-        // The complete new version, which the save had finished writing, else the previous one; the latest of each.
-        const auto rank = [](const Abandoned &copy) {
-            return std::pair(copy.marker.role == Role::newVersion && copy.marker.complete ? 2
-                             : copy.marker.role == Role::previousVersion                  ? 1
-                                                                                          : 0,
-                             copy.marker.written);
-        };
-        Abandoned *best = nullptr;
-        for (Abandoned &copy : abandoned)
-            if (copy.copyLock.valid() && rank(copy).first > 0 && (!best || rank(*best) < rank(copy)))
-                best = &copy;
+        Abandoned *best = copyToPutBack(abandoned);
         if (!best)
             return std::nullopt;
         if (FileTree::moveWithoutReplacing(parent, best->marker.copy, name) != 0)
@@ -280,16 +333,47 @@ std::optional<QByteArray> StagingCopies::recover(const QString &path) {
         const qsizetype slash = native->lastIndexOf('/');
         native = target.startsWith('/') || slash < 0 ? target : native->left(slash + 1) + target;
     }
-    while (native->size() > 1 && native->endsWith('/'))
-        native->chop(1);
-    const qsizetype slash = native->lastIndexOf('/');
-    const Descriptor parent(::open(slash < 0    ? "."
-                                   : slash == 0 ? "/"
-                                                : native->left(slash).constData(),
-                                   O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const auto [parent, name] = parentAndName(*native);
     if (!parent.valid())
         return std::nullopt;
-    return recover(parent.get(), native->mid(slash + 1));
+    return recover(parent.get(), name);
+}
+
+bool StagingCopies::recoverable(const QString &path) {
+    const std::optional<QByteArray> native = FileName::encode(path);
+    if (!native)
+        return false;
+    const auto [parent, name] = parentAndName(*native);
+    if (!parent.valid() || !isMissing(parent.get(), name))
+        return false;
+    std::vector<Abandoned> abandoned = abandonedCopies(parent.get(), name);
+    return copyToPutBack(abandoned) != nullptr;
+}
+
+QList<QByteArray> StagingCopies::recoverMissing(const QString &folder) {
+    const std::optional<QByteArray> native = FileName::encode(folder);
+    const Descriptor parent(native ? ::open(native->constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
+    QList<QByteArray> missing;
+    for (const QByteArray &entry : namesIn(parent.get())) {
+        if (!entry.startsWith('.') || !entry.endsWith(markerSuffix))
+            continue;
+        const Descriptor marker(
+            ::openat(parent.get(), entry.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        QByteArray text(4096, Qt::Uninitialized);
+        const ssize_t size = marker.valid() ? ::pread(marker.get(), text.data(), size_t(text.size()), 0) : -1;
+        if (size <= 0)
+            continue;
+        text.truncate(size);
+        const std::optional<QByteArray> name = markedEntry(text);
+        if (name && isCopyName(entry.chopped(int(sizeof markerSuffix) - 1), *name) && !missing.contains(*name) &&
+            isMissing(parent.get(), *name))
+            missing.append(*name);
+    }
+    QList<QByteArray> restored;
+    for (const QByteArray &name : std::as_const(missing))
+        if (recover(parent.get(), name))
+            restored.append(name);
+    return restored;
 }
 
 } // namespace vorla

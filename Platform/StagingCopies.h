@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -62,6 +63,13 @@ public:
     static std::optional<QByteArray> recover(int parent, const QByteArray &name);
     // The same for the entry at the path, or what a symbolic link there names, as it is opened.
     static std::optional<QByteArray> recover(const QString &path);
+    // Whether recover would put a copy back at the path, where nothing is.
+    static bool recoverable(const QString &path);
+    // Puts back, in the folder at the path, each entry missing from it that interrupted saves left marked copies of,
+    // as recover does, and gives their names. Copies of an entry that is there are left alone: a folder merely shown
+    // is no reason to remove them. Only the names of the folder's entries are looked at until a marker is met, so that
+    // a large folder costs one listing.
+    static QList<QByteArray> recoverMissing(const QString &folder);
 };
 
 } // namespace vorla

@@ -2,12 +2,17 @@
 
 #include "Platform/FileName.h"
 #include "Platform/FileTree.h"
+#include "Platform/StagingCopies.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vorla {
 
@@ -34,6 +39,33 @@ DocumentChoice refusal(const QString &problem) {
 
 QString text(const char *source) {
     return QCoreApplication::translate("DocumentChoice", source);
+}
+
+// Whether the user may do `access` (access(2)) to the path, as their effective ids would be told; errno says why not.
+bool mayAccess(const QString &path, int access) {
+    const std::optional<QByteArray> native = FileName::encode(path);
+    return native && ::faccessat(AT_FDCWD, native->constData(), access, AT_EACCESS) == 0;
+}
+
+QString closedFolder(const QString &folder) {
+    return text("You don't have permission to see what is in the folder %1.").arg(quotedName(folder));
+}
+
+// The folder on the way to the path that the user may not look into, which hides whatever is in it.
+std::optional<QString> closedFolderOn(const QString &path) {
+    for (qsizetype slash = path.indexOf(QLatin1Char('/'), 1); slash > 0;
+         slash = path.indexOf(QLatin1Char('/'), slash + 1)) {
+        const QString folder = path.left(slash);
+        if (!mayAccess(folder, X_OK) && errno == EACCES)
+            return folder;
+    }
+    return std::nullopt;
+}
+
+DocumentChoice goingInto(const QString &folder) {
+    if (const std::optional<QString> denial = DocumentChoice::listingDenial(folder))
+        return refusal(*denial);
+    return {DocumentChoice::Step::showFolder, folder, QString()};
 }
 
 } // namespace
@@ -63,8 +95,15 @@ DocumentChoice DocumentChoice::of(Purpose purpose, const QString &path) {
         return {Step::choose, *bundle, QString()};
     }
     if (isFolder(path))
-        return {purpose == Purpose::chooseFolder ? Step::choose : Step::showFolder, path, QString()};
+        return purpose == Purpose::chooseFolder ? DocumentChoice{Step::choose, path, QString()} : goingInto(path);
     const bool exists = FileTree::status(path, FileTree::Links::keep).has_value();
+    // A bundle a save interrupted between its two renames left beside its name, which opening it puts back.
+    if (!exists && purpose == Purpose::open && StagingCopies::recoverable(path))
+        return {Step::choose, path, QString()};
+    // Nothing can be seen there: the user may not look into a folder on the way.
+    if (!exists && purpose != Purpose::save)
+        if (const std::optional<QString> closed = closedFolderOn(path))
+            return refusal(closedFolder(*closed));
     switch (purpose) {
     case Purpose::open:
         return refusal(exists ? text("%1 is not an icon.").arg(quotedName(path))
@@ -83,11 +122,17 @@ DocumentChoice DocumentChoice::of(Purpose purpose, const QString &path) {
     return refusal(QString());
 }
 
-DocumentChoice DocumentChoice::ofCompletion(Purpose purpose, const QString &path) {
+DocumentChoice DocumentChoice::ofGoingInto(Purpose purpose, const QString &path) {
     const DocumentChoice typed = of(purpose, path);
     if (typed.step == Step::choose && purpose == Purpose::chooseFolder)
-        return {Step::showFolder, typed.path, QString()};
+        return goingInto(typed.path);
     return typed;
+}
+
+std::optional<QString> DocumentChoice::listingDenial(const QString &path) {
+    if (!isFolder(path) || mayAccess(path, R_OK | X_OK))
+        return std::nullopt;
+    return closedFolder(path);
 }
 
 QString DocumentChoice::startFolder(const QString &wanted) {
@@ -95,7 +140,7 @@ QString DocumentChoice::startFolder(const QString &wanted) {
     // Nor is a bundle, or a folder in one, a folder to show.
     for (QString folder = wanted; folder.startsWith(QLatin1Char('/')); folder = enclosing(folder)) {
         const bool inBundle = folder.endsWith(QLatin1String(".icon")) || folder.contains(QLatin1String(".icon/"));
-        if (!inBundle && QFileInfo(folder).isDir())
+        if (!inBundle && QFileInfo(folder).isDir() && !listingDenial(folder))
             return QDir::cleanPath(folder);
         if (folder == QDir::rootPath())
             break;

@@ -25,14 +25,20 @@ public:
     QString path;
     QString problem;
 
-    // `path` is absolute and clean.
+    // `path` is absolute and clean. Opening, a bundle missing from its folder is chosen where an interrupted save left
+    // a copy of it that opening it puts back.
     static DocumentChoice of(Purpose purpose, const QString &path);
-    // A completion of the path typed, taken with Return: a folder is gone into whatever the purpose, as it is where a
-    // name is typed to be completed; anything else means what it means typed.
-    static DocumentChoice ofCompletion(Purpose purpose, const QString &path);
+    // A path to go into: a completion of the path typed taken with Return, or a folder's row activated. A folder is
+    // gone into whatever the purpose, as it is where a name is typed to be completed; anything else means what it
+    // means typed.
+    static DocumentChoice ofGoingInto(Purpose purpose, const QString &path);
+    // Why the folder at the path cannot be shown: the user may not see what is in it. None when it can, or is no
+    // folder.
+    static std::optional<QString> listingDenial(const QString &path);
     // The bundle a path names: the ".icon" folder itself (links followed), or the one an "icon.json" is in.
     static std::optional<QString> bundleOf(const QString &path);
-    // The folder to show first: `wanted`, else its nearest enclosing folder that Qt can list, else home.
+    // The folder to show first: `wanted`, else its nearest enclosing folder that Qt can list, else home; one the user
+    // may see into.
     static QString startFolder(const QString &wanted);
 
     friend bool operator==(const DocumentChoice &, const DocumentChoice &) = default;

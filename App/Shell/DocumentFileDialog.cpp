@@ -1,6 +1,7 @@
 #include "App/Shell/DocumentFileDialog.h"
 
 #include "App/Shell/FilePlaces.h"
+#include "Platform/StagingCopies.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -89,6 +90,10 @@ DocumentFileDialog::DocumentFileDialog(QWidget *parent, Purpose purpose, const Q
         setFileMode(ExistingFile);
         setNameFilter(tr("Icons (*.icon)"));
         setWindowTitle(tr("Open"));
+        // A bundle that a save interrupted between its two renames left beside its name is put back in each folder
+        // shown (the first one too), to be listed and opened as any other; Qt's watch of the folder lists it.
+        connect(m_files, &QFileSystemModel::rootPathChanged, this,
+                [](const QString &path) { StagingCopies::recoverMissing(path); });
         break;
     case Purpose::save:
         setAcceptMode(AcceptSave);
@@ -147,6 +152,11 @@ DocumentFileDialog::DocumentFileDialog(QWidget *parent, Purpose purpose, const Q
     }
     if (QCompleter *completer = m_name->completer())
         completer->popup()->installEventFilter(this);
+    // Any other way into a folder the user may not see into (a place, Back) says why it shows nothing.
+    connect(m_files, &QFileSystemModel::rootPathChanged, this, [this](const QString &path) {
+        if (const std::optional<QString> denial = DocumentChoice::listingDenial(path))
+            take({DocumentChoice::Step::refuse, QString(), *denial});
+    });
     // Any other way into a bundle (a place or a recent folder naming one) ends the same as choosing it.
     connect(this, &QFileDialog::directoryEntered, this, [this](const QString &path) {
         if (DocumentChoice::bundleOf(path))
@@ -204,7 +214,7 @@ bool DocumentFileDialog::eventFilter(QObject *watched, QEvent *event) {
         // Qt would complete the field and pass the Return on to it, which chooses a folder typed.
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && completion.isValid()) {
             completer->popup()->hide();
-            take(DocumentChoice::ofCompletion(
+            take(DocumentChoice::ofGoingInto(
                 m_purpose, QDir::cleanPath(completion.data(QFileSystemModel::FilePathRole).toString())));
             return true;
         }
@@ -220,9 +230,14 @@ bool DocumentFileDialog::eventFilter(QObject *watched, QEvent *event) {
         }
         if (!index.isValid())
             continue;
-        if (const std::optional<QString> bundle =
-                DocumentChoice::bundleOf(index.data(QFileSystemModel::FilePathRole).toString())) {
+        const QString path = index.data(QFileSystemModel::FilePathRole).toString();
+        if (const std::optional<QString> bundle = DocumentChoice::bundleOf(path)) {
             take(DocumentChoice::of(m_purpose, *bundle));
+            return true;
+        }
+        // Nor is a folder the user may not see into gone into: Qt would show it empty.
+        if (const std::optional<QString> denial = DocumentChoice::listingDenial(path)) {
+            take({DocumentChoice::Step::refuse, QString(), *denial});
             return true;
         }
     }

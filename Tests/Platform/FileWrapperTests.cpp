@@ -1,3 +1,4 @@
+#include "Platform/Descriptor.h"
 #include "Platform/FileName.h"
 #include "Platform/FileWrapper.h"
 #include "Platform/StagingCopies.h"
@@ -806,6 +807,40 @@ TEST_F(FileWrapperTest, ASaveKilledAtAnyStepWithoutAnExchangeLeavesACopyThatIsPu
         EXPECT_TRUE(sameTree(FileWrapper::fromPath(bundle), bundleTree(c.kept)));
         EXPECT_EQ(entriesOf(parent.path()), QStringList{"Icon.icon"});
     }
+}
+
+// A folder shown puts back each bundle that a save killed between its renames left missing; copies beside a bundle
+// that is there, and copies that hold nothing to put back, stay as they are.
+TEST_F(FileWrapperTest, AFolderShownPutsBackTheBundlesKilledSavesLeftMissingAndRemovesNothing) {
+    QTemporaryDir parent;
+    const auto at = [&parent](const char *name) { return parent.filePath(QString::fromUtf8(name)); };
+    for (const char *name : {"Missing.icon", "Present.icon", "Sound.icon"})
+        bundleTree("{}").write(at(name));
+    test::killedSaveWithoutExchange(bundleTree("{\"new\":1}"), at("Missing.icon"), test::SaveKill::betweenTheRenames);
+    test::killedSaveWithoutExchange(bundleTree("{\"new\":1}"), at("Present.icon"), test::SaveKill::atTheExchange);
+    // A copy that a save had not finished writing, of a bundle that is gone.
+    const Descriptor folder(::open(QFile::encodeName(parent.path()).constData(), O_RDONLY | O_DIRECTORY));
+    const QByteArray unfinished = StagingCopies::newName("Unfinished.icon");
+    ASSERT_EQ(::mkdirat(folder.get(), unfinished.constData(), 0755), 0);
+    ASSERT_GE(Descriptor(StagingCopies::mark(folder.get(), unfinished, "Unfinished.icon",
+                                             StagingCopies::Role::newVersion, false))
+                  .get(),
+              0);
+    ASSERT_FALSE(QFileInfo::exists(at("Missing.icon")));
+    const QStringList presentCopies = stagingSiblingsOf(parent.path(), "Present.icon");
+    ASSERT_FALSE(presentCopies.isEmpty());
+
+    EXPECT_TRUE(StagingCopies::recoverable(at("Missing.icon")));
+    for (const char *name : {"Present.icon", "Unfinished.icon", "Nothing.icon"})
+        EXPECT_FALSE(StagingCopies::recoverable(at(name))) << name;
+
+    EXPECT_EQ(StagingCopies::recoverMissing(parent.path()), QList<QByteArray>{"Missing.icon"});
+    EXPECT_TRUE(sameTree(FileWrapper::fromPath(at("Missing.icon")), bundleTree("{\"new\":1}")));
+    EXPECT_TRUE(stagingSiblingsOf(parent.path(), "Missing.icon").isEmpty());
+    EXPECT_EQ(stagingSiblingsOf(parent.path(), "Present.icon"), presentCopies);
+    EXPECT_EQ(stagingSiblingsOf(parent.path(), "Unfinished.icon").size(), 2);
+    EXPECT_TRUE(sameTree(FileWrapper::fromPath(at("Sound.icon")), bundleTree("{}")));
+    EXPECT_TRUE(StagingCopies::recoverMissing(parent.path()).isEmpty());
 }
 
 // A save into a folder where the bundle is missing and a copy of it survives puts the copy back and fails, saying so,

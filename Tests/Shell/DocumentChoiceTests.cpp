@@ -1,12 +1,19 @@
 #include "App/Shell/DocumentChoice.h"
 #include "Platform/FileName.h"
+#include "Support/NativeTree.h"
+#include "Support/QtPrinters.h"
+#include "Support/UnprivilegedFileAccess.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -134,10 +141,67 @@ TEST_F(DocumentChoiceTest, ACompletedFolderIsGoneIntoWhateverThePurpose) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(int(c.purpose)) + " " + c.completed);
-        const DocumentChoice choice = DocumentChoice::ofCompletion(c.purpose, path(c.completed));
+        const DocumentChoice choice = DocumentChoice::ofGoingInto(c.purpose, path(c.completed));
         EXPECT_EQ(choice.step, c.step);
         if (c.path) {
             EXPECT_EQ(choice.path, QDir::cleanPath(path(c.path)));
         }
     }
+}
+
+// A folder the user may not look into at all, and one they may pass through but not list.
+TEST_F(DocumentChoiceTest, AFolderTheUserMayNotSeeIntoIsSaidToBeOne) {
+    for (const char *folder : {"Closed/Inside.icon", "Closed/Sub", "Unlisted/Known.icon"})
+        ASSERT_TRUE(QDir(m_folder.path()).mkpath(QString::fromUtf8(folder)));
+    for (const char *file : {"Closed/Inside.icon/icon.json", "Unlisted/Known.icon/icon.json"})
+        ASSERT_TRUE(QFile(path(file)).open(QIODevice::WriteOnly));
+    const QByteArray closed = QFile::encodeName(path("Closed"));
+    const QByteArray unlisted = QFile::encodeName(path("Unlisted"));
+    std::optional<test::UnprivilegedFileAccess> unprivileged;
+    if (::geteuid() == 0) {
+        ASSERT_TRUE(test::giveToUnprivilegedUser(m_folder.path()));
+        unprivileged.emplace();
+    }
+    ASSERT_EQ(::chmod(closed.constData(), 0), 0);
+    ASSERT_EQ(::chmod(unlisted.constData(), 0311), 0);
+    const auto reopen = qScopeGuard([&] {
+        ::chmod(closed.constData(), 0755);
+        ::chmod(unlisted.constData(), 0755);
+    });
+    if (::faccessat(AT_FDCWD, unlisted.constData(), R_OK, AT_EACCESS) == 0)
+        GTEST_SKIP() << "file permissions do not apply to this process";
+    if (::faccessat(AT_FDCWD, QFile::encodeName(m_folder.path()).constData(), R_OK | X_OK, AT_EACCESS) != 0)
+        GTEST_SKIP() << "the temporary folder is out of the unprivileged user's reach";
+
+    const QString closedText = "You don't have permission to see what is in the folder “Closed”.";
+    const QString unlistedText = "You don't have permission to see what is in the folder “Unlisted”.";
+    struct Case {
+        ChoicePurpose purpose;
+        const char *chosen;
+        QString problem; // none: not refused
+    };
+    const Case cases[] = {
+        {ChoicePurpose::open, "Closed/Inside.icon", closedText},
+        {ChoicePurpose::open, "Closed/Inside.icon/icon.json", closedText},
+        {ChoicePurpose::open, "Closed", closedText},
+        {ChoicePurpose::save, "Closed", closedText},
+        {ChoicePurpose::chooseFolder, "Closed/Sub", closedText},
+        {ChoicePurpose::open, "Unlisted", unlistedText},
+        // What the user may pass through to is reached.
+        {ChoicePurpose::open, "Unlisted/Known.icon", QString()},
+        {ChoicePurpose::open, "Missing.icon", "There is nothing named “Missing.icon” there."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.purpose)) + " " + c.chosen);
+        const DocumentChoice choice = DocumentChoice::of(c.purpose, path(c.chosen));
+        EXPECT_EQ(choice.problem, c.problem);
+        EXPECT_EQ(choice.step == ChoiceStep::refuse, !c.problem.isEmpty());
+    }
+    // Choosing it as the folder to move into is the move's business; going into it from a completion is refused.
+    EXPECT_EQ(DocumentChoice::of(ChoicePurpose::chooseFolder, path("Closed")).step, ChoiceStep::choose);
+    EXPECT_EQ(DocumentChoice::ofGoingInto(ChoicePurpose::chooseFolder, path("Closed")).problem, closedText);
+    EXPECT_EQ(DocumentChoice::listingDenial(path("Unlisted")), unlistedText);
+    EXPECT_EQ(DocumentChoice::listingDenial(path("Plain")), std::nullopt);
+    EXPECT_EQ(DocumentChoice::startFolder(path("Closed/Sub")), m_folder.path());
+    EXPECT_EQ(DocumentChoice::startFolder(path("Unlisted")), m_folder.path());
 }

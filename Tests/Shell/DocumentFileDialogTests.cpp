@@ -1,5 +1,10 @@
 #include "App/Shell/DocumentFileDialog.h"
 #include "App/Shell/QtDocumentDialogs.h"
+#include "Platform/FileWrapper.h"
+#include "Support/NativeTree.h"
+#include "Support/QtPrinters.h"
+#include "Support/SaveSteps.h"
+#include "Support/UnprivilegedFileAccess.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -13,14 +18,18 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
-#include "Tests/Support/QtPrinters.h"
-
 #include <gtest/gtest.h>
+
+#include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace vorla;
 
@@ -494,4 +503,83 @@ TEST_F(DocumentFileDialogTest, SavingAFolderTypedFromHomeIsGoneIntoWithTheNamePr
         EXPECT_TRUE(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Save)->isEnabled());
     }
     qputenv("HOME", home);
+}
+
+TEST_F(DocumentFileDialogTest, AFolderTheUserMayNotSeeIntoIsNotShownEmptyButSaidToBeOne) {
+    ASSERT_TRUE(QDir(m_folder.path()).mkpath("Closed/Root.icon"));
+    ASSERT_TRUE(QFile(path("Closed/Root.icon/icon.json")).open(QIODevice::WriteOnly));
+    const QByteArray closed = QFile::encodeName(path("Closed"));
+    std::optional<test::UnprivilegedFileAccess> unprivileged;
+    if (::geteuid() == 0) {
+        ASSERT_TRUE(test::giveToUnprivilegedUser(m_folder.path()));
+        unprivileged.emplace();
+    }
+    ASSERT_EQ(::chmod(closed.constData(), 0), 0);
+    const auto reopen = qScopeGuard([&] { ::chmod(closed.constData(), 0755); });
+    if (::faccessat(AT_FDCWD, closed.constData(), X_OK, AT_EACCESS) == 0)
+        GTEST_SKIP() << "file permissions do not apply to this process";
+    if (::faccessat(AT_FDCWD, QFile::encodeName(m_folder.path()).constData(), R_OK | X_OK, AT_EACCESS) != 0)
+        GTEST_SKIP() << "the temporary folder is out of the unprivileged user's reach";
+
+    const QString told = "You don't have permission to see what is in the folder “Closed”.";
+    enum Way { doubleClick, returnKey, typedFolder, typedBundle, place };
+    for (const Way way : {doubleClick, returnKey, typedFolder, typedBundle, place}) {
+        SCOPED_TRACE(int(way));
+        auto dialog = shown(DialogPurpose::open);
+        QAbstractItemView *view = list(*dialog);
+        const QModelIndex row = DocumentFileDialogTest::row(*dialog, "Closed");
+        ASSERT_TRUE(row.isValid());
+        switch (way) {
+        case doubleClick:
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(row).center());
+            break;
+        case returnKey:
+            view->setCurrentIndex(row);
+            QTest::keyClick(view, Qt::Key_Return);
+            break;
+        case typedFolder:
+            type(*dialog, "Closed");
+            break;
+        case typedBundle:
+            type(*dialog, path("Closed/Root.icon"));
+            break;
+        case place:
+            dialog->setDirectory(path("Closed"));
+            break;
+        }
+        auto *box = dialog->findChild<QMessageBox *>();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), told);
+        EXPECT_TRUE(dialog->isVisible());
+        if (way != place) {
+            EXPECT_EQ(dialog->directory().absolutePath(), QDir::cleanPath(m_folder.path()));
+        }
+    }
+}
+
+// Where a disk has no atomic exchange, a save killed between the two renames that stand in for it leaves the bundle's
+// name missing and marked copies beside it: opening, the bundle is listed in its folder and chosen by its path typed.
+TEST_F(DocumentFileDialogTest, ABundleASaveLeftMissingIsListedAndChosenAsAnyOther) {
+    const FileWrapper saved = FileWrapper::fromPath(path("Health.icon"));
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "typed" : "listed");
+        const QString bundle = path(typed ? "Plain/Inner/Lost.icon" : "Lost.icon");
+        saved.write(bundle);
+        test::killedSaveWithoutExchange(saved, bundle, test::SaveKill::betweenTheRenames);
+        ASSERT_FALSE(QFileInfo::exists(bundle));
+        auto dialog = shown(DialogPurpose::open);
+        if (typed) {
+            listed(*dialog);
+            type(*dialog, bundle);
+        } else {
+            QAbstractItemView *view = list(*dialog);
+            const QModelIndex lost = row(*dialog, "Lost.icon");
+            ASSERT_TRUE(lost.isValid());
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(lost).center());
+        }
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+        EXPECT_EQ(dialog->chosenPath(), bundle);
+        // Put back by the folder shown; a path typed is put back as it is opened.
+        EXPECT_EQ(QFileInfo(bundle + "/icon.json").isFile(), !typed);
+    }
 }
