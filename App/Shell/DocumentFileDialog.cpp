@@ -150,6 +150,8 @@ DocumentFileDialog::DocumentFileDialog(QWidget *parent, Purpose purpose, const Q
                     shortcut->setEnabled(false);
         }
     }
+    m_name->installEventFilter(this);
+    connect(m_name, &QLineEdit::textChanged, this, &DocumentFileDialog::selectOnlyTyped);
     if (QCompleter *completer = m_name->completer())
         completer->popup()->installEventFilter(this);
     // Any other way into a folder the user may not see into (a place, Back) says why it shows nothing.
@@ -207,6 +209,14 @@ void DocumentFileDialog::accept() {
 }
 
 bool DocumentFileDialog::eventFilter(QObject *watched, QEvent *event) {
+    // Without a window manager, keys reach the window under the pointer, which the system did not make the active one
+    // (a dialog just shown, or one a message has just left): Qt, taking the field for unfocused, leaves each folder on
+    // a path typed selected (the selection goes before the text: the first of them is chosen) and, choosing a folder,
+    // writes the folder selected over what is typed. The window typed into is the active one.
+    if (watched == m_name && event->type() == QEvent::KeyPress && !isActiveWindow()) {
+        QApplication::setActiveWindow(this);
+        activateWindow();
+    }
     if (QCompleter *completer = m_name->completer();
         completer && watched == completer->popup() && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
@@ -275,12 +285,6 @@ void DocumentFileDialog::take(const DocumentChoice &choice) {
         auto *box = new QMessageBox(QMessageBox::Warning, windowTitle(), choice.problem, QMessageBox::Ok, this);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setWindowModality(Qt::WindowModal);
-        // The field has the keys again, as a window manager would give them back; without, the keys still reach it
-        // but Qt, taking it for unfocused, keeps every folder of a path typed next selected, and the first chosen.
-        connect(box, &QDialog::finished, this, [this] {
-            activateWindow();
-            m_name->setFocus(Qt::OtherFocusReason);
-        });
         box->open();
         break;
     }
@@ -292,6 +296,20 @@ QString DocumentFileDialog::typedPath() const {
     if (typed == QLatin1String("~") || typed.startsWith(QLatin1String("~/")))
         typed.replace(0, 1, QDir::homePath());
     return QDir::cleanPath(directory().absoluteFilePath(typed));
+}
+
+void DocumentFileDialog::selectOnlyTyped() {
+    // Qt selects the entry named as each letter is typed, and leaves the one named before selected unless it takes
+    // the field for focused: every folder on a path typed can stay selected ("/", "~", ...), and the selection, which
+    // goes before the text, chooses the first of them. Only typing is followed: a name the dialog puts in the field,
+    // or a row picked, leaves the selection as it is.
+    if (!m_name->isModified() || m_name->text().isEmpty())
+        return;
+    const QString typed = typedPath();
+    QItemSelectionModel *selection = m_views.constFirst()->selectionModel();
+    for (const QModelIndex &row : selection->selectedRows())
+        if (QDir::cleanPath(row.data(QFileSystemModel::FilePathRole).toString()) != typed)
+            selection->select(row, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
 }
 
 void DocumentFileDialog::nameBundlePicked(const QString &path) {

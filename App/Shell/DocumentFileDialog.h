@@ -42,13 +42,15 @@ public slots:
 
 protected:
     // Return or a double click on a bundle chooses it before Qt's view could step into it; Return on a completion
-    // takes it.
+    // takes it; keys typed make the dialog the active window.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void take(const DocumentChoice &choice);
     // The path the name field names: a name or a path from the folder shown, or from home ("~/").
     QString typedPath() const;
+    // As a path is typed, the entry it names is the only one selected.
+    void selectOnlyTyped();
     // Saving, a bundle picked is named in the field and the button saves over it.
     void nameBundlePicked(const QString &path);
     void relabelSave();

@@ -62,8 +62,7 @@ protected:
                 ++m_rowsInBundle;
         });
         dialog->open();
-        // As it is for a user: the window with the keys.
-        dialog->activateWindow();
+        // Shown, it has the keys.
         EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
         return dialog;
     }
@@ -461,6 +460,25 @@ TEST_F(DocumentFileDialogTest, APathTypedAfterARefusalLandsInTheFolderTyped) {
             }
             EXPECT_EQ(dialog->directory().absolutePath(), path(folder));
             EXPECT_TRUE(dialog->isVisible());
+        }
+    }
+}
+
+// Qt follows a path typed in the selection only while it takes the field for focused, which the keys reaching the
+// field do not make sure of (a completion list shown, no window manager).
+TEST_F(DocumentFileDialogTest, APathTypedLandsInTheFolderTypedWhateverQtTakesForFocused) {
+    ASSERT_TRUE(QDir(m_folder.path()).mkpath("Other/Deeper"));
+    for (const DialogPurpose purpose : {DialogPurpose::open, DialogPurpose::save}) {
+        auto dialog = shown(purpose);
+        listed(*dialog);
+        for (const char *folder : {"Plain", "Other/Deeper", "Other"}) {
+            SCOPED_TRACE(std::to_string(int(purpose)) + " " + folder);
+            list(*dialog)->setFocus();
+            QLineEdit *edit = field(*dialog);
+            edit->selectAll();
+            QTest::keyClicks(edit, path(folder));
+            QTest::keyClick(edit, Qt::Key_Return);
+            EXPECT_EQ(dialog->directory().absolutePath(), path(folder));
         }
     }
 }
