@@ -15,8 +15,9 @@ namespace vorla {
 
 // Qt's own file dialog (never the platform's: a bundle must behave as a document) for Open, Save As, Move To and
 // the export folder, its places in the sidebar. A ".icon" folder shows as a document; choosing it (a double click,
-// Return, a typed path, or an "icon.json" in it) opens or saves over it and never steps into it. Back and forward,
-// New Folder, hidden entries (Ctrl+H), completion and a listing away from the GUI thread are Qt's.
+// Return, a typed path, or an "icon.json" in it) opens or saves over it and never steps into it. Nothing it lists is
+// deleted, renamed or moved from it; a folder the user may not see into is said to be one, never shown empty. Back
+// and forward, New Folder, hidden entries (Ctrl+H), completion and a listing away from the GUI thread are Qt's.
 class DocumentFileDialog : public QFileDialog {
     Q_OBJECT
 public:
