@@ -716,6 +716,7 @@ void renumber(const QString &bundle) {
 // the bundle is as the document wrote it, and the next save asks nothing. A change another program made is still
 // asked about, and so, on a disk that keeps file numbers, is a copy put in the bundle's place.
 TEST_F(Controller, ABundleOnAStickPluggedInAgainSavesWithoutAQuestionUnlessAnotherProgramChangedIt) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     const struct {
         const char *disk;
         QByteArray type;
@@ -756,6 +757,7 @@ TEST_F(Controller, ABundleOnAStickPluggedInAgainSavesWithoutAQuestionUnlessAnoth
 // hidden under the stick once it is back. A bundle that is no longer where it was read is asked about and nothing is
 // written unasked; plugged in again at the same place, it is where it was.
 TEST_F(Controller, ASaveWhereTheBundleNoLongerIsAsksAndWritesNothingUnasked) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     const QString stick = m_folder.filePath("Stick");
     const QString away = m_folder.filePath("Stick unplugged");
     bool plugged = true;
@@ -826,6 +828,7 @@ TEST_F(Controller, ASaveWhereTheBundleNoLongerIsAsksAndWritesNothingUnasked) {
 // A bundle missing because a save was ended between the two renames that stand in for an exchange is beside its name:
 // it is put back, not taken for a disk unplugged, and what the other save wrote is asked about as any outside change.
 TEST_F(Controller, ABundleASaveLeftBesideItsNameIsPutBackNotTakenForAStickUnplugged) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     const QString path = bookPlayer();
     IconFileDocument *document = openAndDeleteALayer(path);
     ASSERT_TRUE(document);
@@ -847,6 +850,7 @@ TEST_F(Controller, ABundleASaveLeftBesideItsNameIsPutBackNotTakenForAStickUnplug
 // Off a read-only disk a move could only copy: it is refused before any folder is asked for or anything copied,
 // saying why and what makes a copy.
 TEST_F(Controller, MovingOffAReadOnlyDiskIsRefusedBeforeAnythingIsCopied) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     const QString disc = m_folder.filePath("Disc");
     const QString path = disc + "/loop.icon";
     copyFixtureFolder(realIconsPath("loop"), path);
@@ -867,6 +871,7 @@ TEST_F(Controller, MovingOffAReadOnlyDiskIsRefusedBeforeAnythingIsCopied) {
 // A move onto another disk that could not remove all of the original (a folder in it is another user's) is no silent
 // copy: the window follows the complete copy, and the user is told what stays behind.
 TEST_F(Controller, AMoveThatCouldNotRemoveAllOfTheOriginalSaysSo) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     QTemporaryDir other(QStringLiteral("/dev/shm/vorla-move-XXXXXX"));
     if (!other.isValid() || !onDifferentFileSystems(m_folder.path(), other.path()))
         GTEST_SKIP() << "needs /dev/shm on a file system of its own";
@@ -899,6 +904,7 @@ TEST_F(Controller, AMoveThatCouldNotRemoveAllOfTheOriginalSaysSo) {
 class RealStick : public Controller, public testing::WithParamInterface<ScratchDisk::Kind> {};
 
 TEST_P(RealStick, ABundleIsSavedUnpluggedAndPluggedInAgainAsTheUserExpects) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     ScratchDisk stick(GetParam());
     if (stick.unavailable())
         GTEST_SKIP() << stick.unavailable()->toStdString();
@@ -938,6 +944,7 @@ INSTANTIATE_TEST_SUITE_P(FileSystems, RealStick,
 // stick (mounted by root) shows every entry as root's, so that it keeps its own modes and times; and never off a real
 // read-only disk, which could only copy.
 TEST_F(Controller, MovesOntoARealExfatStickFromASharedFolderAndNeverOffARealReadOnlyDisk) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     ScratchDisk stick(ScratchDisk::Kind::exfatFuse);
     if (stick.unavailable())
         GTEST_SKIP() << stick.unavailable()->toStdString();
@@ -1457,6 +1464,8 @@ namespace {
 // What Save As may replace: a bundle, an empty folder, or a link to either; never anything else, which stays whole.
 class SaveAsOver : public Controller {
 protected:
+    // Every case saves over or beside copies of real bundles.
+    void SetUp() override { VORLA_SKIP_WITHOUT_SHARED_FIXTURES(); }
     // A folder of someone's work, as a link or a name may lead Save As to it.
     QString important() {
         const QString folder = m_folder.filePath("Important");
@@ -1598,6 +1607,7 @@ TEST_F(SaveAsOver, ABundleOrALinkToOneIsReplacedOnlyWhenTheUserSaysSo) {
 // Replacing another bundle never deletes what it held beside the icon (a README, version control, a draft not used
 // yet): the bundle goes to the trash whole, and only the new icon's files are at its name.
 TEST_F(SaveAsOver, AReplacedBundleGoesToTheTrashWithEverythingItHeld) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     if (!trashIsTheRunsOwn())
         GTEST_SKIP() << "the temporary folder is not on the home folder's disk, whose trash the test run keeps";
     const QString repo = repository(m_folder.filePath("Repo.icon"));
@@ -1615,6 +1625,7 @@ TEST_F(SaveAsOver, AReplacedBundleGoesToTheTrashWithEverythingItHeld) {
 
 // Where the disk has no trash, the question says that the bundle and everything in it will be deleted.
 TEST_F(SaveAsOver, ABundleOnADiskWithoutATrashIsDeletedAndTheQuestionSaysSo) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     QTemporaryDir other(QStringLiteral("/dev/shm/vorla-saveas-XXXXXX"));
     if (!other.isValid() || !onDifferentFileSystems(m_folder.path(), other.path()))
         GTEST_SKIP() << "needs /dev/shm on a file system of its own";
@@ -1635,6 +1646,7 @@ TEST_F(SaveAsOver, ABundleOnADiskWithoutATrashIsDeletedAndTheQuestionSaysSo) {
 // A trash that fails at the moment of saving fails the save: nothing is written, nothing is left beside the bundle,
 // and the user is told; the document keeps its edits.
 TEST_F(SaveAsOver, WhenTheTrashFailsNothingIsWrittenAndTheUserIsTold) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     if (!trashIsTheRunsOwn())
         GTEST_SKIP() << "the temporary folder is not on the home folder's disk, whose trash the test run keeps";
     const QString repo = repository(m_folder.filePath("Repo.icon"));
@@ -1659,6 +1671,7 @@ TEST_F(SaveAsOver, WhenTheTrashFailsNothingIsWrittenAndTheUserIsTold) {
 // Chosen in Save As, the document's own bundle is saved as Save saves it, by its name or a link to it: nothing is
 // asked or trashed, and what it held beside the icon stays, as the document holds it.
 TEST_F(SaveAsOver, ItsOwnBundleIsSavedInPlaceWithoutAQuestion) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     const QString repo = repository(m_folder.filePath("Repo.icon"));
     const QString link = m_folder.filePath("Shortcut.icon");
     ASSERT_TRUE(QFile::link(repo, link));
