@@ -1519,7 +1519,6 @@ protected:
 };
 
 TEST_F(SaveAsOver, AnythingButABundleIsRefusedAndKeptWhole) {
-    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     const struct {
         const char *title;
         std::function<QString()> prepare; // gives what Foo.icon holds or leads to
@@ -1565,7 +1564,6 @@ TEST_F(SaveAsOver, AnythingButABundleIsRefusedAndKeptWhole) {
 // Replacing is asked about after the dialog, naming what goes: for a link, the bundle it leads to, which the trash
 // takes whole while the link stays.
 TEST_F(SaveAsOver, ABundleOrALinkToOneIsReplacedOnlyWhenTheUserSaysSo) {
-    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     if (!trashIsTheRunsOwn())
         GTEST_SKIP() << "the temporary folder is not on the home folder's disk, whose trash the test run keeps";
     const QString real = copyOfRealIcon(QStringLiteral("Real"), QStringLiteral("loop"));
@@ -1607,7 +1605,6 @@ TEST_F(SaveAsOver, ABundleOrALinkToOneIsReplacedOnlyWhenTheUserSaysSo) {
 // Replacing another bundle never deletes what it held beside the icon (a README, version control, a draft not used
 // yet): the bundle goes to the trash whole, and only the new icon's files are at its name.
 TEST_F(SaveAsOver, AReplacedBundleGoesToTheTrashWithEverythingItHeld) {
-    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     if (!trashIsTheRunsOwn())
         GTEST_SKIP() << "the temporary folder is not on the home folder's disk, whose trash the test run keeps";
     const QString repo = repository(m_folder.filePath("Repo.icon"));
@@ -1625,7 +1622,6 @@ TEST_F(SaveAsOver, AReplacedBundleGoesToTheTrashWithEverythingItHeld) {
 
 // Where the disk has no trash, the question says that the bundle and everything in it will be deleted.
 TEST_F(SaveAsOver, ABundleOnADiskWithoutATrashIsDeletedAndTheQuestionSaysSo) {
-    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     QTemporaryDir other(QStringLiteral("/dev/shm/vorla-saveas-XXXXXX"));
     if (!other.isValid() || !onDifferentFileSystems(m_folder.path(), other.path()))
         GTEST_SKIP() << "needs /dev/shm on a file system of its own";
@@ -1646,7 +1642,6 @@ TEST_F(SaveAsOver, ABundleOnADiskWithoutATrashIsDeletedAndTheQuestionSaysSo) {
 // A trash that fails at the moment of saving fails the save: nothing is written, nothing is left beside the bundle,
 // and the user is told; the document keeps its edits.
 TEST_F(SaveAsOver, WhenTheTrashFailsNothingIsWrittenAndTheUserIsTold) {
-    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     if (!trashIsTheRunsOwn())
         GTEST_SKIP() << "the temporary folder is not on the home folder's disk, whose trash the test run keeps";
     const QString repo = repository(m_folder.filePath("Repo.icon"));
@@ -1671,7 +1666,6 @@ TEST_F(SaveAsOver, WhenTheTrashFailsNothingIsWrittenAndTheUserIsTold) {
 // Chosen in Save As, the document's own bundle is saved as Save saves it, by its name or a link to it: nothing is
 // asked or trashed, and what it held beside the icon stays, as the document holds it.
 TEST_F(SaveAsOver, ItsOwnBundleIsSavedInPlaceWithoutAQuestion) {
-    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     const QString repo = repository(m_folder.filePath("Repo.icon"));
     const QString link = m_folder.filePath("Shortcut.icon");
     ASSERT_TRUE(QFile::link(repo, link));
@@ -1696,7 +1690,6 @@ TEST_F(SaveAsOver, ItsOwnBundleIsSavedInPlaceWithoutAQuestion) {
 // A bundle open in another window is not replaced: that window would show a document no longer on disk, and its next
 // save would take this one for another application's change. The user chooses again.
 TEST_F(SaveAsOver, ABundleOpenInAnotherWindowIsRefusedAndTheUserChoosesAgain) {
-    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     const QString other = copyOfRealIcon(QStringLiteral("Other"), QStringLiteral("loop"));
     ASSERT_TRUE(QFile::link(other, m_folder.filePath("Shortcut.icon")));
     IconFileDocument *open = m_controller.openDocument(other);
@@ -1725,7 +1718,6 @@ TEST_F(SaveAsOver, ABundleOpenInAnotherWindowIsRefusedAndTheUserChoosesAgain) {
 
 // A refusal, or a Cancel of the replace question, leaves the user in the dialog: the next place they choose is taken.
 TEST_F(SaveAsOver, ARefusalOrACancelledReplaceLeavesTheUserChoosing) {
-    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     ASSERT_TRUE(QFile::rename(important(), m_folder.filePath("Foo.icon")));
     const QString repo = copyOfRealIcon(QStringLiteral("Repo"), QStringLiteral("loop"));
     const std::map<QString, QByteArray> before = filesUnder(repo);
