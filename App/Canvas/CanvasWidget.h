@@ -143,6 +143,8 @@ public:
     const ReferenceLayer *referenceLayer(const ReferenceID &id) const;
     const QImage &backgroundImage() const { return m_backgroundImage; }
     bool isGlassVisible() const { return m_glass.isVisible(); }
+    // The glass image painted while the glass is visible.
+    const QImage &glassImage() const { return m_glass.image(); }
     bool glassIsCurrent() const { return m_glass.isCurrent(); }
     // The selection, hover, marquee, guide, point, gradient, drawing and reference overlays.
     bool overlaysHidden() const { return m_isPreviewing; }
