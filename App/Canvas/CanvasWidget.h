@@ -275,7 +275,9 @@ protected:
 
 private:
     // Document sync.
-    void relayout(bool documentChanged);
+    // Lays the stored document out for the stored rendition. After an edit (`documentChanged`) the glass settles;
+    // `replaced` is the document the edit replaced, none for the first.
+    void relayout(bool documentChanged, const std::optional<EditorDocument> &replaced = std::nullopt);
     void apply(const CanvasLayout &layout);
     void applyReferences(const QList<CanvasLayout::ReferenceItem> &references);
     void applyBackground(const std::optional<Fill> &fill);
