@@ -369,6 +369,19 @@ TEST_F(CanvasWidgetTest, QuickEditsOfWhatTheFlatArtworkShowsShowItFlatUntilTheLa
         const qsizetype asked = glass->renders.size();
         finishGlass(*glass);
         EXPECT_FALSE(fresh.isGlassVisible());
+        // What shows in place of the glass is the second value's own artwork, each layer's raster remade as needed.
+        settle();
+        int compared = 0;
+        for (const CanvasLayout::Item &item : fresh.canvasLayout()->items()) {
+            const double density = fresh.viewport().scale * fresh.devicePixelRatioF();
+            const auto key = ArtworkRaster::key(item, second.bundle().assets, false, density);
+            const auto raster = key ? ArtworkRaster::make(*key, item.frame.size()) : std::nullopt;
+            if (raster) {
+                EXPECT_EQ(fresh.itemLayer(item.id)->contents, raster->image);
+                ++compared;
+            }
+        }
+        EXPECT_EQ(compared, 4);
 
         timers.advance(99ms);
         EXPECT_EQ(glass->renders.size(), asked);
