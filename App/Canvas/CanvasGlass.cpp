@@ -70,6 +70,10 @@ void CanvasGlass::scheduleSharpGlass() {
     });
 }
 
+bool CanvasGlass::isBehindEdits() const {
+    return m_editPacing->isActive() || m_editGlassTask->isActive() || (m_pipeline && m_pipeline->isRendering());
+}
+
 bool CanvasGlass::showGlass(const QImage &image, const GlassContent &content) {
     if (m_host.isTransformingArtwork())
         return false;

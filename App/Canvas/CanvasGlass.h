@@ -59,6 +59,8 @@ public:
     void followLive();
     // Asks for the sharp glass 0.15 s after the last zoom step.
     void scheduleSharpGlass();
+    // Whether the glass is still on an earlier edit: another came within 0.1 s, or its image is on its way.
+    bool isBehindEdits() const;
 
     // Shows the glass if it is current and nothing hides it.
     void revealGlass();

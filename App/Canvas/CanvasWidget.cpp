@@ -43,6 +43,27 @@ bool sameDrawing(const CanvasLayout &a, const CanvasLayout &b) {
     return true;
 }
 
+// Whether the flat artwork looks the same: the same layers in the same order, each with its drawing, opacity, fill
+// and artwork bytes, over the same background. What only the glass shows does not count.
+bool sameFlatLook(const CanvasLayout &a, const EditorDocument &aDocument, const CanvasLayout &b,
+                  const EditorDocument &bDocument) {
+    if (!(a.items() == b.items()) || !(a.background() == b.background()))
+        return false;
+    const std::map<AssetName, QByteArray> &aAssets = aDocument.bundle().assets;
+    const std::map<AssetName, QByteArray> &bAssets = bDocument.bundle().assets;
+    return std::ranges::all_of(b.items(), [&](const CanvasLayout::Item &item) {
+        if (!item.asset)
+            return true;
+        const auto aBytes = aAssets.find(*item.asset);
+        const auto bBytes = bAssets.find(*item.asset);
+        if (aBytes == aAssets.end() || bBytes == bAssets.end())
+            return (aBytes == aAssets.end()) == (bBytes == bAssets.end());
+        // Bytes shared between the documents compare without being read.
+        return aBytes->second.size() == bBytes->second.size() &&
+               (aBytes->second.constData() == bBytes->second.constData() || aBytes->second == bBytes->second);
+    });
+}
+
 } // namespace
 
 CanvasWidget::CanvasWidget(QWidget *parent, Timers timers, QThreadPool *rasters)
@@ -113,8 +134,8 @@ void CanvasWidget::update(const EditorDocument &document, const Selection &selec
     } else {
         // An edit the window applied: the glass from before it is history.
         m_tools.editApplied(awaited);
-        m_document = document;
-        relayout(true);
+        const std::optional<EditorDocument> replaced = std::exchange(m_document, document);
+        relayout(true, replaced);
     }
 
     const QString name = accessibleNameFor(document, selection);
@@ -146,8 +167,7 @@ QString CanvasWidget::accessibleNameFor(const EditorDocument &document, const Se
     return canvas + QStringLiteral(", ") + selected + QStringLiteral(" selected");
 }
 
-// Lays the stored document out for the stored rendition; `documentChanged` also settles the glass.
-void CanvasWidget::relayout(bool documentChanged) {
+void CanvasWidget::relayout(bool documentChanged, const std::optional<EditorDocument> &replaced) {
     const bool wasEmpty = !m_canvasLayout;
     const ArtworkSizes &sizes = m_artworkSizes->sizes(m_document->bundle());
     std::optional<CanvasLayout> before =
@@ -165,14 +185,18 @@ void CanvasWidget::relayout(bool documentChanged) {
 
     if (!documentChanged)
         return;
-    if (drawingChanged) {
-        // The flat artwork replaces a glass image that no longer matches the geometry.
+    // The flat artwork replaces a glass image that no longer matches the geometry, and one that cannot keep up with
+    // edits of what the flat artwork shows (an opacity or a corner radius scrubbed): made through the renderer, the
+    // glass would show a few of the values passed through, late, where the canvas's own rasters follow each as they
+    // follow a moving layer. The glass comes back once the edits pause.
+    const bool showsFlat = drawingChanged || (before && replaced && m_glass.isBehindEdits() &&
+                                              !sameFlatLook(*before, *replaced, *m_canvasLayout, *m_document));
+    if (showsFlat)
         m_glass.restoreGlass(false);
-    }
     if (wasEmpty)
         m_glass.requestGlass(false);
     else
-        m_glass.requestGlassAfterEdit(!drawingChanged);
+        m_glass.requestGlassAfterEdit(!showsFlat);
 }
 
 void CanvasWidget::apply(const CanvasLayout &layout) {

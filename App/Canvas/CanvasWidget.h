@@ -143,6 +143,8 @@ public:
     const ReferenceLayer *referenceLayer(const ReferenceID &id) const;
     const QImage &backgroundImage() const { return m_backgroundImage; }
     bool isGlassVisible() const { return m_glass.isVisible(); }
+    // The glass image painted while the glass is visible.
+    const QImage &glassImage() const { return m_glass.image(); }
     bool glassIsCurrent() const { return m_glass.isCurrent(); }
     // The selection, hover, marquee, guide, point, gradient, drawing and reference overlays.
     bool overlaysHidden() const { return m_isPreviewing; }
@@ -273,7 +275,9 @@ protected:
 
 private:
     // Document sync.
-    void relayout(bool documentChanged);
+    // Lays the stored document out for the stored rendition. After an edit (`documentChanged`) the glass settles;
+    // `replaced` is the document the edit replaced, none for the first.
+    void relayout(bool documentChanged, const std::optional<EditorDocument> &replaced = std::nullopt);
     void apply(const CanvasLayout &layout);
     void applyReferences(const QList<CanvasLayout::ReferenceItem> &references);
     void applyBackground(const std::optional<Fill> &fill);

@@ -61,6 +61,8 @@ public:
     };
     const std::optional<Shown> &shown() const { return m_shown; }
     const std::optional<Sized> &requested() const { return m_requested; }
+    // Whether an image asked for is still on its way: a settled request not yet served, or the live loop.
+    bool isRendering() const { return m_requested || m_liveTask; }
 
 private:
     struct SettledTask {

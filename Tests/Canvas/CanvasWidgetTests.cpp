@@ -5,8 +5,10 @@
 #include "Support/TestPaths.h"
 
 #include "Editor/EditorCommand.h"
-#include "Editor/Operations/Visibility.h"
 #include "Editor/Operations/Deletion.h"
+#include "Editor/Operations/Insertion.h"
+#include "Editor/Operations/ShapeEditing.h"
+#include "Editor/Operations/Visibility.h"
 
 #include <QApplication>
 #include <QNativeGestureEvent>
@@ -248,30 +250,173 @@ TEST_F(CanvasWidgetTest, QuickEditsWaitForAPauseBeforeTheGlassRenders) {
     EXPECT_GT(renderer->renders.size(), rendersAfterFirstEdit);
 }
 
-// Colour edits 50 ms apart: the first renders at once, the next ones follow live, and the settled render
-// comes 0.15 seconds after the last.
-TEST_F(CanvasWidgetTest, QuickColourEditsFollowLiveAndSettle0_15SecondsAfterTheLast) {
+// Edits of what only the glass shows (a group's translucency) 50 ms apart: the first renders at once, the next
+// ones follow live, and the settled render comes 0.15 seconds after the last.
+TEST_F(CanvasWidgetTest, QuickGlassEditsFollowLiveAndSettle0_15SecondsAfterTheLast) {
     const EditorDocument document = threeLayers();
     show(document);
     timers.advance(1s);
-    const auto coloured = [&](double red) {
-        return applied(document, EditorCommand::setBackground(Specializable<Fill>::plain(
-                                     Fill::solid(IconColor::fromParsing(QStringLiteral("srgb:%1,0,0,1").arg(red))))));
+    const auto translucent = [&](double value) {
+        const GroupID front = document.groupIDs().first();
+        IconGroup group = *document.group(front);
+        group.translucency = Specializable<Translucency>::plain(Translucency{true, value});
+        return applied(document, EditorCommand::setGroupProperties(front, group));
     };
     const int requests = canvas->timeline().glassRequests;
-    show(coloured(0.2));
+    show(translucent(0.2));
     EXPECT_EQ(canvas->timeline().glassRequests, requests + 1);
     timers.advance(50ms);
-    show(coloured(0.4));
+    show(translucent(0.4));
     timers.advance(50ms);
-    show(coloured(0.6));
+    show(translucent(0.6));
     EXPECT_EQ(canvas->timeline().glassRequests, requests + 3);
     EXPECT_EQ(renderer->renders.last().pixels, GlassPipeline::livePixels(canvas->glassPixels()));
     timers.advance(149ms);
     EXPECT_EQ(canvas->timeline().glassRequests, requests + 3);
     timers.advance(1ms);
     EXPECT_EQ(canvas->timeline().glassRequests, requests + 4);
-    EXPECT_EQ(renderer->renders.last().content.bundle, coloured(0.6).bundle());
+    EXPECT_EQ(renderer->renders.last().content.bundle, translucent(0.6).bundle());
+}
+
+// Finishes every glass render asked for, those that finishing asks for included.
+void finishGlass(test::FakeGlassRenderer &renderer) {
+    for (qsizetype i = 0; i < renderer.renders.size(); ++i)
+        if (!renderer.renders[i].finished)
+            renderer.finish(i);
+}
+
+// The three layers and a rectangle shape in a group of its own.
+EditorDocument withRectangle(LayerID &rectangle) {
+    EditorDocument document = threeLayers();
+    const NewLayer inserted = insertShapeCommand(document, ParametricShape::Preset::rectangle, Selection());
+    document.apply(inserted.command);
+    rectangle = inserted.layer;
+    return document;
+}
+
+// A scrub of a value that the flat artwork shows, none of them moving a layer: one edit keeps the glass up until its
+// own image comes, but at the next, a moment later, the flat artwork shows the value at once (the glass could not
+// follow: it is made through the renderer). No glass of a value passed through shows; the glass of the last comes
+// once the edits pause.
+TEST_F(CanvasWidgetTest, QuickEditsOfWhatTheFlatArtworkShowsShowItFlatUntilTheLastOnesGlassComes) {
+    LayerID rectangle;
+    const EditorDocument start = withRectangle(rectangle);
+    const LayerID top = layerNamed(start, "top");
+    // The group of "top": the rectangle's group went in front of it.
+    const GroupID front = start.groupIDs()[1];
+    ASSERT_TRUE(start.layerIDs()[1].contains(top));
+    const auto layerOpacity = [&](int step) {
+        IconLayer layer = *start.layer(top);
+        layer.opacity = Specializable<double>::plain(0.5 - 0.1 * step);
+        return applied(start, EditorCommand::setLayer(top, layer));
+    };
+    const auto groupOpacity = [&](int step) {
+        IconGroup group = *start.group(front);
+        group.opacity = Specializable<double>::plain(0.5 - 0.1 * step);
+        return applied(start, EditorCommand::setGroupProperties(front, group));
+    };
+    const auto red = [](int step) {
+        return Fill::solid(IconColor::fromParsing(QStringLiteral("srgb:%1,0,0,1").arg(0.2 * step)));
+    };
+    const auto layerFill = [&](int step) {
+        IconLayer layer = *start.layer(top);
+        layer.fill = Specializable<Fill>::plain(red(step));
+        return applied(start, EditorCommand::setLayer(top, layer));
+    };
+    const auto background = [&](int step) {
+        return applied(start, EditorCommand::setBackground(Specializable<Fill>::plain(red(step))));
+    };
+    const auto cornerRadius = [&](int step) {
+        const auto radius = [step](const ParametricShape &shape) {
+            ParametricShape changed = shape;
+            changed.kind = ParametricShape::Kind::Rectangle{10.0 * step, false};
+            return changed;
+        };
+        return applied(start, *setShapesCommand(start, {rectangle}, radius));
+    };
+    const struct {
+        const char *name;
+        std::function<EditorDocument(int)> at;
+        double topOpacity;
+    } cases[] = {
+        {"the layer's opacity", layerOpacity, 0.3},
+        {"the group's opacity", groupOpacity, 0.3},
+        {"the layer's fill", layerFill, 1},
+        {"the background", background, 1},
+        {"a rectangle's corner radius", cornerRadius, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto glass = std::make_shared<test::FakeGlassRenderer>();
+        CanvasWidget fresh(nullptr, timers.factory(), &pool);
+        fresh.resize(400, 300);
+        fresh.show();
+        const auto show = [&](const EditorDocument &document) {
+            fresh.update(document, {}, glass, Rendition::default_, Tint::standard());
+        };
+        show(start);
+        finishGlass(*glass);
+        ASSERT_TRUE(fresh.isGlassVisible());
+        timers.advance(1s);
+
+        show(c.at(1));
+        EXPECT_TRUE(fresh.isGlassVisible());
+        timers.advance(16ms);
+        const EditorDocument second = c.at(2);
+        show(second);
+        EXPECT_FALSE(fresh.isGlassVisible());
+        EXPECT_EQ(fresh.itemLayer(top)->opacity, c.topOpacity);
+        const qsizetype asked = glass->renders.size();
+        finishGlass(*glass);
+        EXPECT_FALSE(fresh.isGlassVisible());
+        // What shows in place of the glass is the second value's own artwork, each layer's raster remade as needed.
+        settle();
+        int compared = 0;
+        for (const CanvasLayout::Item &item : fresh.canvasLayout()->items()) {
+            const double density = fresh.viewport().scale * fresh.devicePixelRatioF();
+            const auto key = ArtworkRaster::key(item, second.bundle().assets, false, density);
+            const auto raster = key ? ArtworkRaster::make(*key, item.frame.size()) : std::nullopt;
+            if (raster) {
+                EXPECT_EQ(fresh.itemLayer(item.id)->contents, raster->image);
+                ++compared;
+            }
+        }
+        EXPECT_EQ(compared, 4);
+
+        timers.advance(99ms);
+        EXPECT_EQ(glass->renders.size(), asked);
+        timers.advance(1ms);
+        ASSERT_GT(glass->renders.size(), asked);
+        EXPECT_EQ(glass->renders.last().content.bundle, second.bundle());
+        finishGlass(*glass);
+        EXPECT_TRUE(fresh.isGlassVisible());
+        timers.advance(1s);
+    }
+}
+
+// Slow edits of what the flat artwork shows: each keeps the glass up while the glass of the one before has come, but
+// one that comes while that glass is still on its way shows flat.
+TEST_F(CanvasWidgetTest, AnEditWhileTheGlassOfTheOneBeforeIsOnItsWayShowsFlat) {
+    const EditorDocument document = threeLayers();
+    const LayerID top = layerNamed(document, "top");
+    const auto opacity = [&](double value) {
+        IconLayer layer = *document.layer(top);
+        layer.opacity = Specializable<double>::plain(value);
+        return applied(document, EditorCommand::setLayer(top, layer));
+    };
+    show(document);
+    finishGlass(*renderer);
+    timers.advance(1s);
+
+    show(opacity(0.8));
+    finishGlass(*renderer);
+    timers.advance(300ms);
+    show(opacity(0.6));
+    EXPECT_TRUE(canvas->isGlassVisible());
+    timers.advance(300ms);
+    show(opacity(0.4));
+    EXPECT_FALSE(canvas->isGlassVisible());
+    EXPECT_EQ(canvas->itemLayer(top)->opacity, 0.4);
 }
 
 TEST_F(CanvasWidgetTest, GlassPixelsFollowTheZoomWithBackingTwoWithoutAWindow) {
