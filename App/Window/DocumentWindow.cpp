@@ -191,6 +191,7 @@ void DocumentWindow::buildPanes() {
 
     m_canvasHost = new QWidget;
     m_canvasHost->setObjectName(QStringLiteral("canvasHost"));
+    m_canvasHost->setMinimumWidth(canvasMinimum);
     m_canvasHost->installEventFilter(this);
     m_wallpaperView = new WallpaperView(m_canvasHost);
     m_canvas = new CanvasWidget(m_canvasHost);
