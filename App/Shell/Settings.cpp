@@ -239,7 +239,9 @@ QString Settings::exportFolders() const { return value(QLatin1String(exportFolde
 void Settings::setExportFolders(const QString &text) { setValue(QLatin1String(exportFoldersKey), text); }
 QString Settings::lastBundleFolder() const { return value(QLatin1String(lastBundleFolderKey)).toString(); }
 void Settings::setLastBundleFolder(const QString &folder) { setValue(QLatin1String(lastBundleFolderKey), folder); }
-QString Settings::lastReferenceFolder() const { return value(QLatin1String(lastReferenceFolderKey)).toString(); }
+QString Settings::lastReferenceFolder() const {
+    return value(QLatin1String(lastReferenceFolderKey)).toString();
+}
 void Settings::setLastReferenceFolder(const QString &folder) {
     setValue(QLatin1String(lastReferenceFolderKey), folder);
 }

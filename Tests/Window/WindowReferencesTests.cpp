@@ -56,7 +56,8 @@ struct ReferencesWindow {
     WindowReferences references;
 
     explicit ReferencesWindow(EditorDocument editor = threeGroups(), std::optional<QString> path = std::nullopt)
-        : document(std::move(editor), std::move(path)), state(&document, services.get(), nullptr, std::make_unique<FakeTimer>()),
+        : document(std::move(editor), std::move(path)),
+          state(&document, services.get(), nullptr, std::make_unique<FakeTimer>()),
           references(state, std::make_unique<FakeChooser>(chosenPath)) {}
     const EditorDocument &editor() { return document.editor(); }
     QUndoStack &undo() { return *document.undoStack(); }
