@@ -3,5 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
-cmake -S . -B build -G Ninja
+# Everything, the editor included, even where build/ was once configured without it.
+cmake -S . -B build -G Ninja -DVORLA_APPLICATION=ON
 cmake --build build --parallel "$(nproc)"

@@ -6,4 +6,5 @@ cd "$(dirname "$0")/.."
 if [ -x build/App/vorla ]; then
     exec build/App/vorla "$@"
 fi
-echo "Built the libraries, the tests and the benchmarks in build/. The editor application itself is not built yet."
+echo "The build finished without making build/App/vorla; see its output above." >&2
+exit 1

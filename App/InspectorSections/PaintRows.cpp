@@ -372,9 +372,10 @@ void PaintRows::updatePicker(const std::optional<QList<IconColor>> &colorList) {
     content.set = [this](int index, const PickerColor &color) { setColor(index, color); };
     picker.onClose = [this] { stopPickerClosed(); };
     picker.update(std::move(content));
-    // After this update has laid the rows out, so the popover finds its anchor where it ends up.
+    // After this update has laid the rows out, so the popover finds its anchor where it ends up; on the stop open
+    // by then: a close meanwhile (Escape committing the live edit, which updates the rows again) stays closed.
     QMetaObject::invokeMethod(
-        &picker, [picker = &picker, stop] { picker->show(stop); }, Qt::QueuedConnection);
+        &picker, [this, picker = &picker] { picker->show(openStop()); }, Qt::QueuedConnection);
 }
 
 void PaintRows::stopPickerClosed() {

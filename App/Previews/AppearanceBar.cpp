@@ -7,6 +7,7 @@
 #include "App/Shell/NameLabel.h"
 #include "App/Shell/Theme.h"
 
+#include <QCursor>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -99,11 +100,30 @@ void AppearanceBar::resizeEvent(QResizeEvent *) {
     }
     const QSize slider = m_slider->sizeHint();
     m_slider->move(x - thumbnailSpacing + sliderSpacing, (height() - slider.height()) / 2);
+    forgetHoverAwayFromPointer();
     placeNameLabel();
 }
 
 void AppearanceBar::moveEvent(QMoveEvent *) {
+    forgetHoverAwayFromPointer();
     placeNameLabel();
+}
+
+void AppearanceBar::leaveEvent(QEvent *event) {
+    // Whatever a thumbnail last heard, the pointer is off the bar.
+    m_hovered.reset();
+    placeNameLabel();
+    QWidget::leaveEvent(event);
+}
+
+void AppearanceBar::forgetHoverAwayFromPointer() {
+    // A click that widens or narrows the bar (the tint slider comes or goes) and the window centring it again
+    // slide the thumbnails from under a pointer that stays still: no leave comes for that.
+    if (!m_hovered)
+        return;
+    const ThumbnailButton *button = thumbnail(*m_hovered);
+    if (!button->rect().contains(button->mapFromGlobal(QCursor::pos())))
+        m_hovered.reset();
 }
 
 void AppearanceBar::hideEvent(QHideEvent *) {

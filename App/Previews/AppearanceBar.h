@@ -75,10 +75,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
+    void leaveEvent(QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
     void setHovered(Rendition rendition, bool inside);
+    void forgetHoverAwayFromPointer();
     void pick(Rendition rendition);
     void placeNameLabel();
     void adoptLabelParent();

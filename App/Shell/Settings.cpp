@@ -49,7 +49,8 @@ KeyRule ruleFor(const QString &key) {
         return {Kind::text, QVariant()};
     if (key == QLatin1String(Settings::exportChoicesKey))
         return {Kind::text, QStringLiteral("Default,Dark;1x,homeScreen")};
-    if (key == QLatin1String(Settings::exportFoldersKey) || key == QLatin1String(Settings::lastBundleFolderKey))
+    if (key == QLatin1String(Settings::exportFoldersKey) || key == QLatin1String(Settings::lastBundleFolderKey) ||
+        key == QLatin1String(Settings::lastReferenceFolderKey))
         return {Kind::paths, QString()};
     return {Kind::unknown, QVariant()};
 }
@@ -238,5 +239,11 @@ QString Settings::exportFolders() const { return value(QLatin1String(exportFolde
 void Settings::setExportFolders(const QString &text) { setValue(QLatin1String(exportFoldersKey), text); }
 QString Settings::lastBundleFolder() const { return value(QLatin1String(lastBundleFolderKey)).toString(); }
 void Settings::setLastBundleFolder(const QString &folder) { setValue(QLatin1String(lastBundleFolderKey), folder); }
+QString Settings::lastReferenceFolder() const {
+    return value(QLatin1String(lastReferenceFolderKey)).toString();
+}
+void Settings::setLastReferenceFolder(const QString &folder) {
+    setValue(QLatin1String(lastReferenceFolderKey), folder);
+}
 
 } // namespace vorla

@@ -35,6 +35,7 @@ public:
     static constexpr const char *exportChoicesKey = "exportChoices";
     static constexpr const char *exportFoldersKey = "exportFolders";
     static constexpr const char *lastBundleFolderKey = "lastBundleFolder";
+    static constexpr const char *lastReferenceFolderKey = "lastReferenceFolder";
 
     explicit Settings(Storage storage = Storage::user, QObject *parent = nullptr);
     // The settings kept in the file at the path. When the path holds anything but a regular file (reading a FIFO
@@ -79,6 +80,9 @@ public:
     // The folder of the bundle last opened or saved; empty before the first.
     QString lastBundleFolder() const;
     void setLastBundleFolder(const QString &folder);
+    // The folder of the picture last added as a reference image; empty before the first.
+    QString lastReferenceFolder() const;
+    void setLastReferenceFolder(const QString &folder);
 
 signals:
     void changed(const QString &key);

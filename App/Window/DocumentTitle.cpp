@@ -11,11 +11,30 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QScreen>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace vorla {
+
+namespace {
+
+// Where the title's menu opens (global): under the title, its left edge on the title's, moved within the window
+// where it fits and always within the screen; above the title when there is no room below.
+QPoint menuPlace(const QRect &title, const QSize &menu, const QRect &window, const QRect &screen) {
+    QPoint place(title.left(), title.bottom() + 1);
+    if (place.y() + menu.height() > screen.bottom() + 1)
+        place.setY(std::max(screen.top(), title.top() - menu.height()));
+    if (menu.width() <= window.width())
+        place.setX(std::clamp(place.x(), window.left(), window.right() + 1 - menu.width()));
+    place.setX(std::clamp(place.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - menu.width())));
+    return place;
+}
+
+} // namespace
 
 RenameField::RenameField(QWidget *parent) : QLineEdit(parent) {
     setFrame(false);
@@ -112,6 +131,9 @@ DocumentTitle::DocumentTitle(QWidget *parent)
     m_button->setIconSize(QSize(11, 11));
     m_button->setIcon(Symbols::icon(QStringLiteral("chevron.down"), palette()));
     m_button->setMenu(m_menu);
+    // The button lays out right to left for its chevron, and a tool button opens its menu from its far edge:
+    // the menu is placed again as it shows.
+    m_menu->installEventFilter(this);
     connect(m_field, &QLineEdit::textChanged, this, &QWidget::updateGeometry);
     connect(m_field, &RenameField::finished, this, [this](const std::optional<QString> &name) {
         // Hiding the field passes the keyboard on to the next widget in the chain: ask before.
@@ -122,6 +144,16 @@ DocumentTitle::DocumentTitle(QWidget *parent)
             returnFocus();
     });
     buildMenu();
+}
+
+bool DocumentTitle::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_menu && event->type() == QEvent::Show) {
+        const QRect title(m_button->mapToGlobal(QPoint(0, 0)), m_button->size());
+        const QRect frame = window()->frameGeometry();
+        const QScreen *screen = m_button->screen();
+        m_menu->move(menuPlace(title, m_menu->size(), frame, screen ? screen->availableGeometry() : frame));
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QSize DocumentTitle::sizeHint() const {

@@ -104,9 +104,10 @@ DocumentWindow::DocumentWindow(IconFileDocument *document, Surroundings surround
     m_fileActions = std::make_unique<DocumentFileActions>(*m_state, m_controller, std::move(alerts));
     std::unique_ptr<SingleShotTimer> dividerSteps = surroundings.timers();
     m_banner = new MessageBanner(surroundings.timers());
-    m_references = std::make_unique<WindowReferences>(*m_state, surroundings.referenceChooser
-                                                                    ? std::move(surroundings.referenceChooser)
-                                                                    : ReferenceChooser::panel(this));
+    m_references = std::make_unique<WindowReferences>(
+        *m_state, surroundings.referenceChooser
+                      ? std::move(surroundings.referenceChooser)
+                      : ReferenceChooser::panel(this, [this] { return m_references->startFolder(); }));
     m_exportFlow = new WindowExport(
         {m_state.get(), m_export,
          surroundings.exportDialogs ? std::move(surroundings.exportDialogs) : ExportDialogs::sheets(this),
@@ -191,6 +192,7 @@ void DocumentWindow::buildPanes() {
 
     m_canvasHost = new QWidget;
     m_canvasHost->setObjectName(QStringLiteral("canvasHost"));
+    m_canvasHost->setMinimumWidth(canvasMinimum);
     m_canvasHost->installEventFilter(this);
     m_wallpaperView = new WallpaperView(m_canvasHost);
     m_canvas = new CanvasWidget(m_canvasHost);

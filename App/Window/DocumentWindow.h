@@ -3,9 +3,9 @@
 #include "App/Canvas/CanvasActions.h"
 #include "App/Sidebar/LayerActions.h"
 #include "App/Window/DocumentFileActions.h"
-#include "App/Window/WindowExport.h"
 #include "App/Window/WindowActions.h"
 #include "App/Window/WindowColorPicking.h"
+#include "App/Window/WindowExport.h"
 #include "App/Window/WindowPaste.h"
 #include "App/Window/WindowReferences.h"
 #include "App/Window/WindowState.h"
@@ -62,6 +62,9 @@ public:
     // Pane widths in points: the least, the first and the most.
     static constexpr int sidebarMinimum = 200, sidebarIdeal = 270, sidebarMaximum = 380;
     static constexpr int inspectorMinimum = 240, inspectorIdeal = 270, inspectorMaximum = 380;
+    // The canvas never narrows below room for the appearance bar at its widest (tint slider shown) with margins:
+    // a narrowed window squeezes the panes to their least widths first and then stops.
+    static constexpr int canvasMinimum = 410;
     static constexpr int thumbnailPoints = 28;
 
     struct Surroundings {

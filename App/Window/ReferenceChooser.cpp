@@ -14,7 +14,8 @@ namespace {
 
 class PanelChooser : public ReferenceChooser {
 public:
-    explicit PanelChooser(QWidget *window) : m_window(window) {}
+    PanelChooser(QWidget *window, std::function<QString()> startFolder)
+        : m_window(window), m_startFolder(std::move(startFolder)) {}
 
     void choose(std::function<void(const QString &path)> chosen) override {
         if (!m_window)
@@ -32,6 +33,7 @@ public:
         files->setOption(QFileDialog::DontUseNativeDialog);
         files->setWindowFlags(Qt::Widget);
         files->setFileMode(QFileDialog::ExistingFile);
+        files->setDirectory(m_startFolder());
         files->setNameFilter(QFileDialog::tr("Images (%1)").arg(ReferenceImport::fileNameFilters().join(u' ')));
         files->setLabelText(QFileDialog::Accept, QFileDialog::tr("Add"));
         layout->addWidget(files);
@@ -47,12 +49,13 @@ public:
 
 private:
     QPointer<QWidget> m_window;
+    std::function<QString()> m_startFolder;
 };
 
 } // namespace
 
-std::unique_ptr<ReferenceChooser> ReferenceChooser::panel(QWidget *window) {
-    return std::make_unique<PanelChooser>(window);
+std::unique_ptr<ReferenceChooser> ReferenceChooser::panel(QWidget *window, std::function<QString()> startFolder) {
+    return std::make_unique<PanelChooser>(window, std::move(startFolder));
 }
 
 } // namespace vorla

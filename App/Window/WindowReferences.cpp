@@ -2,7 +2,10 @@
 
 #include "App/Canvas/CanvasSignposter.h"
 #include "App/Canvas/ReferenceRaster.h"
+#include "App/Shell/AppServices.h"
 #include "App/Shell/ClipboardOffer.h"
+#include "App/Shell/IconFileDocument.h"
+#include "App/Shell/Settings.h"
 #include "App/Window/WindowState.h"
 #include "Editor/Operations/References.h"
 
@@ -11,15 +14,15 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QStandardPaths>
 #include <QtConcurrent>
 
 namespace vorla {
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 WindowReferences::Workers WindowReferences::pool() {
     return {
@@ -48,9 +51,25 @@ void WindowReferences::chooseReference() {
                 return;
             }
             const QFileInfo file(path);
+            m_lastFolder = file.absolutePath();
+            if (AppServices *services = m_state.services())
+                services->settings()->setLastReferenceFolder(m_lastFolder);
             addReference({*bytes, file.suffix().toLower(), file.completeBaseName()});
         });
     });
+}
+
+QString WindowReferences::startFolder() const {
+    if (!m_lastFolder.isEmpty())
+        return m_lastFolder;
+    // Paths only: nothing here asks a disk, which may be one that no longer answers.
+    if (const IconFileDocument *document = m_state.document(); document && document->path())
+        return QFileInfo(*document->path()).absolutePath();
+    if (const AppServices *services = m_state.services();
+        services && !services->settings()->lastReferenceFolder().isEmpty())
+        return services->settings()->lastReferenceFolder();
+    const QStringList pictures = QStandardPaths::standardLocations(QStandardPaths::PicturesLocation);
+    return pictures.isEmpty() ? QDir::homePath() : pictures.first();
 }
 
 void WindowReferences::pasteReference() {

@@ -36,6 +36,9 @@ public:
 
     // Asks for a file, then adds it named after the file.
     void chooseReference();
+    // Where the file dialog opens: the folder of the last picture added in this window, else the document's own
+    // folder, else (never saved) the folder the last reference came from in any window, else Pictures, else home.
+    QString startFolder() const;
     // Adds the picture on the clipboard, named "Reference".
     void pasteReference();
     void addReference(const ReferenceImport &import);
@@ -51,6 +54,7 @@ private:
     WindowState &m_state;
     std::unique_ptr<ReferenceChooser> m_chooser;
     Workers m_workers;
+    QString m_lastFolder;
     // Answers of the pool come back only while this lives.
     std::unique_ptr<QObject> m_context = std::make_unique<QObject>();
 };

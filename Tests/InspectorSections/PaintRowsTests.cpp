@@ -3,6 +3,7 @@
 #include "App/Inspector/FieldText.h"
 #include "App/Inspector/GradientPickerPopover.h"
 #include "App/Inspector/GradientStopBar.h"
+#include "App/Inspector/HexField.h"
 #include "App/Inspector/InlineColorPicker.h"
 #include "App/Inspector/InspectorContext.h"
 #include "App/Inspector/InspectorController.h"
@@ -497,6 +498,41 @@ TEST_F(PaintRowsTest, EverythingPickedWhileTheStopPopoverIsOpenIsOneUndoEntry) {
         EXPECT_EQ(file.undoStack()->undoText(), QStringLiteral("Change Fill"));
         EXPECT_EQ(file.editor().group(front)->name, QString::number(picks));
     }
+}
+
+// Escape commits what was picked, and the rows follow the new document while the canvas still has the end open:
+// the stop popover stays closed all the same.
+TEST_F(PaintRowsTest, OneEscapeClosesTheStopPopoverAfterAPickWithCanvasEnds) {
+    IconFileDocument file{test::twoGroups(), std::nullopt, std::make_unique<test::ManualTimer>(idle)};
+    inspector.update(InspectorContext(file.editor(), Selection(), Appearance(Appearance::Kind::light), {}, {}, {}, {}),
+                     file.editing());
+    const GroupID front = file.editor().groupIDs()[0];
+    rows.set = [&](const std::optional<Fill> &, bool live, const QString &name) {
+        inspector.editGroups({front}, name, live, [](IconGroup &group) { group.name = QStringLiteral("Picked"); });
+    };
+    // As the window does: the canvas's open end and every change of the document show the rows again.
+    std::optional<GradientEnd> open = GradientEnd::start;
+    const std::function<void()> reshow = [&] {
+        PaintRows::Ends canvasEnds;
+        canvasEnds.open = open;
+        canvasEnds.pick = [&](std::optional<GradientEnd> end) {
+            open = end;
+            reshow();
+        };
+        rows.show(Fill::linearGradient({red, blue}), false, true, gradient(), canvasEnds, true);
+    };
+    QObject following;
+    QObject::connect(file.undoStack(), &QUndoStack::indexChanged, &following, [&] { reshow(); });
+    reshow();
+    QApplication::processEvents();
+    ASSERT_TRUE(stopPickerOpen());
+    rows.picker()->picker()->hexField()->write(PickerColor{0, 1, 0, 1});
+    QTest::keyClick(rows.picker()->window(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(file.editor().group(front)->name, QStringLiteral("Picked")) << "the pick was not committed";
+    EXPECT_EQ(open, std::nullopt);
+    EXPECT_FALSE(stopPickerOpen()) << "a second Escape would be needed";
+    show(Fill::linearGradient({red, blue}), false, ends(std::nullopt));
 }
 
 TEST_F(PaintRowsTest, ColoursCloseToTheShownOneMakeNoEdit) {

@@ -7,6 +7,7 @@
 #include "HoverEvents.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
@@ -128,6 +129,34 @@ TEST_F(AppearanceBarTest, TheHoveredNameFloatsAboveItsThumbnailAndLetsClicksThro
     leave(second);
     EXPECT_FALSE(label->isVisible());
     EXPECT_FALSE(m_bar->hovered());
+}
+
+TEST_F(AppearanceBarTest, TheNameGoesWhenAClickSlidesItsThumbnailFromUnderThePointer) {
+    // As the window keeps it: centred on its parent, so that it narrows from both sides as the slider goes.
+    const auto centre = [&] { m_bar->move((m_canvas.width() - m_bar->width()) / 2, 300); };
+    m_bar->setRendition(Rendition::tintedDark);
+    centre();
+    QObject::connect(m_bar, &AppearanceBar::renditionPicked, m_bar, centre);
+    ThumbnailButton *first = m_bar->thumbnail(Rendition::default_);
+    const QPoint pointer = first->mapTo(&m_canvas, first->rect().center());
+    QCursor::setPos(m_canvas.mapToGlobal(pointer));
+    QTest::mouseMove(&m_canvas, pointer);
+    ASSERT_EQ(m_bar->hovered(), Rendition::default_);
+    ASSERT_TRUE(m_bar->nameLabel()->isVisible());
+
+    QTest::mouseClick(first, Qt::LeftButton, {}, first->rect().center());
+    ASSERT_EQ(m_bar->rendition(), Rendition::default_);
+    ASSERT_FALSE(first->geometry().contains(m_bar->mapFrom(&m_canvas, pointer))) << "the thumbnail stayed put";
+    EXPECT_FALSE(m_bar->hovered());
+    EXPECT_FALSE(m_bar->nameLabel()->isVisible()) << "the name of a thumbnail no longer under the pointer";
+}
+
+TEST_F(AppearanceBarTest, LeavingTheBarTakesTheNameAwayEvenWhereAThumbnailsLeaveWasLost) {
+    enter(m_bar->thumbnail(Rendition::clearLight));
+    ASSERT_TRUE(m_bar->nameLabel()->isVisible());
+    leave(m_bar);
+    EXPECT_FALSE(m_bar->hovered());
+    EXPECT_FALSE(m_bar->nameLabel()->isVisible());
 }
 
 TEST_F(AppearanceBarTest, HidingTheBarForgetsTheHover) {

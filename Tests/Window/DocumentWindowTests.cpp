@@ -1,6 +1,7 @@
 #include "App/Canvas/CanvasController.h"
 #include "App/Canvas/CanvasWidget.h"
 #include "App/Inspector/InspectorController.h"
+#include "App/Previews/AppearanceBar.h"
 #include "App/Shell/DocumentController.h"
 #include "App/Shell/VorlaApp.h"
 #include "App/Shell/WindowCommands.h"
@@ -18,6 +19,7 @@
 #include "Editor/Operations/PaintEditing.h"
 #include "Editor/Operations/Renaming.h"
 #include "Editor/Operations/Transform.h"
+#include "ShownWindow.h"
 #include "WindowFixtures.h"
 
 #include <QApplication>
@@ -309,6 +311,27 @@ TEST(DocumentWindow, TheTitleMenuOfADocumentNeverSaved) {
     EXPECT_TRUE(title->item("Delete…"));
     EXPECT_FALSE(title->item("Move to Trash…"));
     window->close();
+}
+
+TEST(DocumentWindow, ANarrowedWindowKeepsItsCanvasWideEnoughForTheAppearanceBar) {
+    ShownWindow shown;
+    DocumentWindow &window = *shown.window;
+    // The bar at its widest: a tinted rendition adds the tint slider.
+    window.state().setRendition(Rendition::tintedDark);
+    QCoreApplication::processEvents();
+    const int widestBar = window.appearanceBar()->sizeHint().width();
+    for (const int asked : {1000, 700, 500, 200}) {
+        SCOPED_TRACE(asked);
+        window.resize(asked, 700);
+        QCoreApplication::processEvents();
+        EXPECT_GE(window.canvas()->width(), DocumentWindow::canvasMinimum);
+        EXPECT_GE(window.canvas()->width(), widestBar) << "the appearance bar is cut off";
+        EXPECT_GE(window.sidebarPane()->width(), DocumentWindow::sidebarMinimum);
+        EXPECT_GE(window.inspectorPane()->width(), DocumentWindow::inspectorMinimum);
+    }
+    // The panes give way before the canvas: at the window's least width they are at their least too.
+    EXPECT_EQ(window.sidebarPane()->width(), DocumentWindow::sidebarMinimum);
+    EXPECT_EQ(window.inspectorPane()->width(), DocumentWindow::inspectorMinimum);
 }
 
 TEST(DocumentWindow, PreviewToggledTwiceQuicklyEndsWithThePanelsAsTheyWere) {

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -54,8 +55,9 @@ struct ReferencesWindow {
     std::optional<QString> chosenPath;
     WindowReferences references;
 
-    explicit ReferencesWindow(EditorDocument editor = threeGroups())
-        : document(std::move(editor)), state(&document, services.get(), nullptr, std::make_unique<FakeTimer>()),
+    explicit ReferencesWindow(EditorDocument editor = threeGroups(), std::optional<QString> path = std::nullopt)
+        : document(std::move(editor), std::move(path)),
+          state(&document, services.get(), nullptr, std::make_unique<FakeTimer>()),
           references(state, std::make_unique<FakeChooser>(chosenPath)) {}
     const EditorDocument &editor() { return document.editor(); }
     QUndoStack &undo() { return *document.undoStack(); }
@@ -73,6 +75,36 @@ struct ReferencesWindow {
         return id ? editor().reference(*id) : std::nullopt;
     }
 };
+
+TEST(WindowReferences, TheFileDialogStartsBesideTheDocumentOrWhereTheLastReferenceCameFrom) {
+    QTemporaryDir pictures;
+    const QString picture = pictures.filePath(QStringLiteral("sketch.png"));
+    {
+        QFile file(picture);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(imageBytes("PNG"));
+    }
+    const QStringList standardPictures = QStandardPaths::standardLocations(QStandardPaths::PicturesLocation);
+    const QString firstUntitled = standardPictures.isEmpty() ? QDir::homePath() : standardPictures.first();
+
+    ReferencesWindow saved(threeGroups(), QStringLiteral("/icons/drafts/Weather.icon"));
+    EXPECT_EQ(saved.references.startFolder(), QStringLiteral("/icons/drafts")) << "beside the document";
+    ReferencesWindow untitled;
+    EXPECT_EQ(untitled.references.startFolder(), firstUntitled);
+
+    saved.chosenPath = picture;
+    saved.wait([&] { saved.references.chooseReference(); });
+    ASSERT_EQ(saved.message(), QString());
+    EXPECT_EQ(saved.references.startFolder(), pictures.path()) << "where this window's last reference came from";
+
+    // Another window never saved starts where the last reference came from; one saved, beside its document.
+    ReferencesWindow laterUntitled;
+    laterUntitled.services->settings()->setLastReferenceFolder(saved.services->settings()->lastReferenceFolder());
+    EXPECT_EQ(laterUntitled.references.startFolder(), pictures.path());
+    ReferencesWindow laterSaved(threeGroups(), QStringLiteral("/icons/Sun.icon"));
+    laterSaved.services->settings()->setLastReferenceFolder(pictures.path());
+    EXPECT_EQ(laterSaved.references.startFolder(), QStringLiteral("/icons"));
+}
 
 TEST(WindowReferences, AChosenFileIsAddedNamedAfterItOrRefusedWithItsMessage) {
     QTemporaryDir folder;

@@ -14,9 +14,12 @@
 #include "Support/ManualTimers.h"
 #include "WindowFixtures.h"
 
+#include <QApplication>
 #include <QMenu>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -95,6 +98,38 @@ TEST(WindowToolbar, ALongNameIsElidedInItsMiddleAndTheTitleStaysInTheToolbar) {
         // The whole path, name and all, is the title's help.
         EXPECT_TRUE(title->button()->toolTip().contains(row.name));
     }
+}
+
+TEST(WindowToolbar, TheTitleMenuOpensUnderTheTitleInsideTheWindowAndTheScreen) {
+    ToolbarWindow shown;
+    DocumentWindow &window = *shown.window;
+    const QRect screen = window.screen()->availableGeometry();
+    // Flush with the screen's left edge, where a menu reaching left of its button leaves the screen too.
+    window.move(screen.topLeft());
+    QCoreApplication::processEvents();
+    QToolButton *button = shown.find<DocumentTitle>()->button();
+    QRect opened;
+    // The menu runs its own loop: a poll, bounded, notes where it opened and closes it.
+    int polls = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget *menu = QApplication::activePopupWidget();
+        if (menu || ++polls > 200) {
+            poll.stop();
+            if (menu) {
+                opened = menu->geometry();
+                menu->close();
+            }
+        }
+    });
+    poll.start(5);
+    button->showMenu();
+    ASSERT_FALSE(opened.isNull()) << "the menu never opened";
+    const QRect frame(window.mapToGlobal(QPoint(0, 0)), window.size());
+    EXPECT_GE(opened.left(), frame.left()) << "past the window's left edge";
+    EXPECT_GE(opened.left(), screen.left()) << "past the screen's left edge";
+    EXPECT_EQ(opened.left(), button->mapToGlobal(QPoint(0, 0)).x()) << "lined up with the title";
+    EXPECT_EQ(opened.top(), button->mapToGlobal(QPoint(0, button->height())).y()) << "just under the title";
 }
 
 TEST(WindowToolbar, TheInsertMenuArmsTheCanvasToolsWithADividerBeforeTheLineAndThePen) {
