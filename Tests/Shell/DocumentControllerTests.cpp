@@ -872,6 +872,8 @@ TEST_F(Controller, MovingOffAReadOnlyDiskIsRefusedBeforeAnythingIsCopied) {
 // copy: the window follows the complete copy, and the user is told what stays behind.
 TEST_F(Controller, AMoveThatCouldNotRemoveAllOfTheOriginalSaysSo) {
     VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    if (const std::string obstacle = UnprivilegedFileAccess::obstacle(); !obstacle.empty())
+        GTEST_SKIP() << obstacle;
     QTemporaryDir other(QStringLiteral("/dev/shm/vorla-move-XXXXXX"));
     if (!other.isValid() || !onDifferentFileSystems(m_folder.path(), other.path()))
         GTEST_SKIP() << "needs /dev/shm on a file system of its own";
@@ -945,6 +947,8 @@ INSTANTIATE_TEST_SUITE_P(FileSystems, RealStick,
 // read-only disk, which could only copy.
 TEST_F(Controller, MovesOntoARealExfatStickFromASharedFolderAndNeverOffARealReadOnlyDisk) {
     VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    if (const std::string obstacle = UnprivilegedFileAccess::obstacle(); !obstacle.empty())
+        GTEST_SKIP() << obstacle;
     ScratchDisk stick(ScratchDisk::Kind::exfatFuse);
     if (stick.unavailable())
         GTEST_SKIP() << stick.unavailable()->toStdString();
