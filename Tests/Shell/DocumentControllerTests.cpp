@@ -762,7 +762,7 @@ TEST_F(Controller, ASaveWhereTheBundleNoLongerIsAsksAndWritesNothingUnasked) {
     const QString away = m_folder.filePath("Stick unplugged");
     bool plugged = true;
     const StandInVolumes disks(stick, [&] {
-        return plugged ? Volume{stick, "fuseblk", false} : Volume{QStringLiteral("/"), "ext4", false};
+        return plugged ? Volume{stick, "fuseblk", false, {}} : Volume{QStringLiteral("/"), "ext4", false, {}};
     });
     const auto unplug = [&] {
         plugged = false;
