@@ -1,6 +1,7 @@
 #include "App/Shell/DocumentController.h"
 
 #include "App/Shell/AppServices.h"
+#include "App/Shell/DocumentName.h"
 #include "Editor/EditorError.h"
 #include "IconFormat/IconFormatError.h"
 #include "Platform/Error.h"
@@ -387,6 +388,12 @@ std::optional<DocumentController::SaveAsOver> DocumentController::mayReplace(Ico
                                                                              const std::optional<QString> &link) {
     const QString name = FileName::displayed(QFileInfo(target).fileName());
     const QString destination = link.value_or(target);
+    const QString typedName = QFileInfo(target).fileName();
+    const QString stem = typedName.chopped(QStringLiteral(".icon").size());
+    if (const std::optional<QString> refusal = DocumentName::refusal(stem.isEmpty() ? typedName : stem)) {
+        m_dialogs->showAlert(dialog, saveFailure(document->displayName()), *refusal);
+        return std::nullopt;
+    }
     // A disk unplugged leaves its mount point an empty folder, where a bundle would be hidden once the disk is back and
     // then keep it from being mounted there.
     if (isLeftByItsDisk(document, folderOf(target))) {
@@ -404,6 +411,11 @@ std::optional<DocumentController::SaveAsOver> DocumentController::mayReplace(Ico
                                  .arg(quoted(bundleName(target)),
                                       quoted(FileName::displayed(folderName.isEmpty() ? folder : folderName))),
                              qt_error_string(denial));
+        return std::nullopt;
+    }
+    // A name the disk refuses (one too long) names nothing there that a save could write.
+    if (const std::optional<QString> refusal = FileName::refusalText(typedName, FileTree::writeDenial(destination))) {
+        m_dialogs->showAlert(dialog, saveFailure(document->displayName()), *refusal);
         return std::nullopt;
     }
     const FileTree::Occupant occupant = FileTree::occupant(target, bundleMarker);

@@ -945,6 +945,47 @@ TEST(DocumentControllerSaveAs, FromABundleWhoseDiskIsGoneStartsWhereTheUserSaves
     controller.closeAll();
 }
 
+// Save As refuses, in words and before writing anything, the names that renaming a document refuses, and a name
+// longer than the disk stores; the user stays in the dialog to choose again.
+TEST_F(Controller, SaveAsRefusesInWordsTheNamesARenameRefusesAndOnesTooLongForTheDisk) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    const QString path = bookPlayer();
+    IconFileDocument *document = openAndDeleteALayer(path);
+    ASSERT_TRUE(document);
+    const QString failed = "The document “Book Player” could not be saved. | ";
+    const struct {
+        const char *chosen;
+        const char *details;
+    } cases[] = {
+        {".icon", "A name can't hold “/” or “:”, or start with a dot."},
+        {".hidden", "A name can't hold “/” or “:”, or start with a dot."},
+        {"a:b", "A name can't hold “/” or “:”, or start with a dot."},
+        {"   ", "A name can't be blank."},
+        {"   .icon", "A name can't be blank."},
+        {"Book\nPlayer", "A name can't hold a line break, a tab or another control character."},
+        {"Book Player\n", "A name can't hold a line break, a tab or another control character."},
+        {"Tab\there", "A name can't hold a line break, a tab or another control character."},
+    };
+    const QStringList entriesBefore =
+        QDir(m_folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const auto check = [&](const QString &chosen, const QString &details) {
+        SCOPED_TRACE(chosen.toStdString());
+        m_script.alerts.clear();
+        m_script.saveLocations = {m_folder.filePath(chosen), std::nullopt};
+        EXPECT_FALSE(m_controller.saveAs(document));
+        EXPECT_EQ(m_script.alerts, QStringList{failed + details});
+        EXPECT_EQ(document->path(), path);
+        EXPECT_EQ(
+            QDir(m_folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            entriesBefore);
+    };
+    for (const auto &row : cases)
+        check(QString::fromUtf8(row.chosen), QString::fromUtf8(row.details));
+    check(QString(300, u'a'), "The name is too long for this disk.");
+    check(QString(120, QChar(0x30a2)), "The name is too long for this disk.");
+    EXPECT_TRUE(document->isModified());
+}
+
 // A bundle missing because a save was ended between the two renames that stand in for an exchange is beside its name:
 // it is put back, not taken for a disk unplugged, and what the other save wrote is asked about as any outside change.
 TEST_F(Controller, ABundleASaveLeftBesideItsNameIsPutBackNotTakenForAStickUnplugged) {
