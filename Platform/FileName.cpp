@@ -118,6 +118,8 @@ QString FileName::displayed(QStringView name) {
 }
 
 std::optional<QString> FileName::refusalText(QStringView name, int error) {
+    if (error == ENAMETOOLONG)
+        return QCoreApplication::translate("FileName", "The name is too long for this disk.");
     static constexpr QStringView refused = u"\"*:<>?\\|";
     const bool holdsRefused = std::any_of(name.begin(), name.end(), [](QChar c) { return refused.contains(c); });
     if (!holdsRefused || (error != ENOENT && error != EINVAL))

@@ -25,8 +25,9 @@ public:
     // The name for showing: each escaped byte as U+FFFD, as other programs show it.
     static QString displayed(QStringView name);
     // Why no entry could be made under the name (or renamed to it), when the disk refused the name itself: disks
-    // formatted for other systems (exFAT, FAT, NTFS) refuse names holding any of " * : < > ? \ |, which the system tells
-    // only as "No such file or directory" (exFAT through FUSE) or "Invalid argument". None for any other failure.
+    // formatted for other systems (exFAT, FAT, NTFS) refuse names holding any of " * : < > ? \ |, which the system
+    // tells only as "No such file or directory" (exFAT through FUSE) or "Invalid argument"; and every disk refuses a
+    // name longer than it can store, which the system tells as "File name too long". None for any other failure.
     static std::optional<QString> refusalText(QStringView name, int error);
 };
 

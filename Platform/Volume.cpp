@@ -7,9 +7,13 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
+#include <blkid/blkid.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -20,8 +24,9 @@ namespace vorla {
 
 namespace {
 
-// A mount point as mountinfo writes it: space, tab, newline and backslash as three octal digits after a backslash.
-QByteArray unescapedMountPoint(const QByteArray &field) {
+// A mount point or source as mountinfo writes it: space, tab, newline and backslash as three octal digits after a
+// backslash.
+QByteArray unescaped(const QByteArray &field) {
     QByteArray text;
     text.reserve(field.size());
     for (qsizetype at = 0; at < field.size(); ++at) {
@@ -59,12 +64,12 @@ std::optional<MountLine> parsedLine(const QByteArray &line) {
     const qsizetype separator = fields.indexOf("-", 6);
     if (separator < 0 || separator + 2 >= fields.size())
         return std::nullopt;
-    const QByteArray mountPoint = unescapedMountPoint(fields[4]);
+    const QByteArray mountPoint = unescaped(fields[4]);
     if (!mountPoint.startsWith('/'))
         return std::nullopt;
     const QByteArray superOptions = separator + 3 < fields.size() ? fields[separator + 3] : QByteArray();
     Volume volume{FileName::decode(mountPoint), fields[separator + 1],
-                  hasOption(fields[5], "ro") || hasOption(superOptions, "ro")};
+                  hasOption(fields[5], "ro") || hasOption(superOptions, "ro"), unescaped(fields[separator + 2])};
     return MountLine{fields[2], mountPoint, std::move(volume)};
 }
 
@@ -104,6 +109,41 @@ bool Volume::keepsFileNumbers() const {
         if (fileSystemType == type)
             return false;
     return !fileSystemType.startsWith("fuse.");
+}
+
+bool Volume::isSameDisk(const Volume &other) const {
+    return disk.isEmpty() || other.disk.isEmpty() || disk == other.disk;
+}
+
+QByteArray Volume::diskOf(const QByteArray &source, const QByteArray &uuidLinks) {
+    const std::unique_ptr<char, decltype(&::free)> device(::realpath(source.constData(), nullptr), ::free);
+    if (!source.startsWith('/') || !device)
+        return source;
+    const auto close = [](DIR *folder) { ::closedir(folder); };
+    if (const std::unique_ptr<DIR, decltype(close)> links(::opendir(uuidLinks.constData()), close); links) {
+        while (const dirent *entry = ::readdir(links.get())) {
+            const QByteArray name(entry->d_name);
+            const std::unique_ptr<char, decltype(&::free)> target(
+                ::realpath((uuidLinks + '/' + name).constData(), nullptr), ::free);
+            if (name != "." && name != ".." && target && std::strcmp(target.get(), device.get()) == 0)
+                return "UUID=" + name;
+        }
+    }
+    // Only a block device is read: a source that names a file or a pipe is only a name.
+    struct stat status;
+    if (::stat(device.get(), &status) != 0 || !S_ISBLK(status.st_mode))
+        return source;
+    const std::unique_ptr<std::remove_pointer_t<blkid_probe>, decltype(&::blkid_free_probe)> probe(
+        ::blkid_new_probe_from_filename(device.get()), ::blkid_free_probe);
+    if (!probe || ::blkid_probe_enable_superblocks(probe.get(), 1) != 0 ||
+        ::blkid_probe_set_superblocks_flags(probe.get(), BLKID_SUBLKS_UUID) != 0 ||
+        ::blkid_do_safeprobe(probe.get()) != 0)
+        return source;
+    const char *uuid = nullptr;
+    size_t length = 0;
+    if (::blkid_probe_lookup_value(probe.get(), "UUID", &uuid, &length) != 0 || !uuid || !*uuid)
+        return source;
+    return "UUID=" + QByteArray(uuid);
 }
 
 std::optional<Volume> Volume::of(const QString &path) {
@@ -156,6 +196,8 @@ std::optional<Volume> Volume::fromSystem(const QString &path) {
     struct statvfs system;
     if (volume && ::statvfs(resolved.get(), &system) == 0 && (system.f_flag & ST_RDONLY))
         volume->readOnly = true;
+    if (volume)
+        volume->disk = diskOf(volume->disk);
     return volume;
 }
 

@@ -8,20 +8,28 @@
 
 namespace vorla {
 
-// The mounted file system a path lies on: where it is mounted, its kind and whether it may be written. A stick or a
-// share that is unplugged and mounted again at the same place is the same volume again, under a new mount (and, for
-// FUSE, a new device number): volumes are told apart by where they are mounted, never by device number.
+// The mounted file system a path lies on: where it is mounted, its kind, whether it may be written, and which disk it
+// is. A stick or a share that is unplugged and mounted again at the same place is the same volume again, under a new
+// mount (and, for FUSE, a new device number): volumes are told apart by where they are mounted and by the disk's own
+// identity, never by device number.
 struct Volume {
     // As the system names it, held through FileName: "/", "/media/user/STICK".
     QString mountPoint;
     // As /proc/self/mountinfo names it: "ext4", "tmpfs", "vfat", "exfat"; "fuseblk" for exFAT and NTFS through FUSE.
     QByteArray fileSystemType;
     bool readOnly = false;
+    // The disk's own identity, the same wherever and however often it is mounted, which tells apart two sticks
+    // mounted in turn at one place: "UUID=" and its file system's UUID or serial, as udev's /dev/disk/by-uuid links or
+    // libblkid read it from the mount's source device; else the source as /proc/self/mountinfo names it ("/dev/sdb1",
+    // "//server/share"). Empty where it is not known.
+    QByteArray disk;
 
     // Whether a file keeps its file number (inode) when the volume is mounted again. FAT and exFAT make them up at
     // each mount, the kernel's drivers and FUSE's alike, and FUSE file systems in general may; disk file systems
     // with inodes (ext4, xfs, btrfs), tmpfs and network shares keep them.
     bool keepsFileNumbers() const;
+    // Whether it is the disk `other` is, as far as both tell: a volume whose disk is not known may be any.
+    bool isSameDisk(const Volume &other) const;
 
     // The volume of the item at the path, links followed; none where the path leads nowhere, or its mount is not
     // listed (a process without /proc).
@@ -33,13 +41,17 @@ struct Volume {
     static const Probe &probe();
     // Puts `probe` in place of it, process-wide, and gives the one it replaced. For tests.
     static Probe replaceProbe(Probe probe);
-    // The system's own probe: the mount table and statvfs.
+    // The system's own probe: the mount table, statvfs, and the disk's identity read from the mount's source device.
     static std::optional<Volume> fromSystem(const QString &path);
+    // The identity of the disk mounted from `source` (Volume::disk), never read through the mounted file system, which
+    // may not answer: the name of a link in `uuidLinks` that leads to the source device, else the UUID that libblkid
+    // reads from the device (where the user may read it), else the source itself.
+    static QByteArray diskOf(const QByteArray &source, const QByteArray &uuidLinks = "/dev/disk/by-uuid");
 
     // The mount that holds `path` (absolute, without links) according to the text of a /proc/self/mountinfo: of the
     // mounts at the longest mount point that holds it, the last, as later mounts cover earlier ones. Given the
     // path's device (st_dev), only mounts of that device count, where any does: a mount covered by a later one at a
-    // folder above it is still listed. Its read-only state is as the mount's options say.
+    // folder above it is still listed. Its read-only state is as the mount's options say; its disk is its source.
     static std::optional<Volume> fromMountInfo(const QByteArray &mountInfo, const QByteArray &path,
                                                std::optional<quint64> device = std::nullopt);
 

@@ -110,9 +110,13 @@ DocumentChoice DocumentChoice::of(Purpose purpose, const QString &path) {
                               : text("There is nothing named %1 there.").arg(quotedName(path)));
     case Purpose::save: {
         const QString target = path.endsWith(QLatin1String(".icon")) ? path : path + QStringLiteral(".icon");
-        // A name in a folder not made yet: the folder comes first, with New Folder.
-        if (!isFolder(enclosing(target)))
+        // A name in a folder not made yet: the folder comes first, with New Folder. Unless a folder on the way is
+        // closed to the user, which hides whether it is there.
+        if (!isFolder(enclosing(target))) {
+            if (const std::optional<QString> closed = closedFolderOn(target))
+                return refusal(closedFolder(*closed));
             return refusal(text("There is no folder %1.").arg(quotedName(enclosing(target))));
+        }
         return {Step::choose, target, QString()};
     }
     case Purpose::chooseFolder:

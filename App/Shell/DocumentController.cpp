@@ -1,6 +1,7 @@
 #include "App/Shell/DocumentController.h"
 
 #include "App/Shell/AppServices.h"
+#include "App/Shell/DocumentName.h"
 #include "Editor/EditorError.h"
 #include "IconFormat/IconFormatError.h"
 #include "Platform/Error.h"
@@ -14,7 +15,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 #include <sys/stat.h>
@@ -73,6 +76,17 @@ QString bundleFolder(const QString &path) {
 // The folder holding the item at the path.
 QString folderOf(const QString &path) {
     return FileName::absolute(path + QStringLiteral("/.."));
+}
+
+// Whether the path is the folder, or inside it.
+bool holds(const QString &folder, const QString &path) {
+    return path == folder || path.startsWith(folder.endsWith(u'/') ? folder : folder + u'/');
+}
+
+// By its bytes: QFileInfo would not find a folder whose name is not UTF-8.
+bool isExistingFolder(const QString &path) {
+    const std::optional<struct stat> status = FileTree::status(path);
+    return status && S_ISDIR(status->st_mode);
 }
 
 // What makes a folder a bundle that a save may replace.
@@ -159,15 +173,13 @@ IconFileDocument *DocumentController::newDocument() {
 
 QString DocumentController::copyName(const QString &name) { return tr("%1 (copy)").arg(name); }
 
+QString DocumentController::lastBundleFolder() const {
+    return m_services ? m_services->settings()->lastBundleFolder() : QString();
+}
+
 QString DocumentController::openFolder() const {
-    if (m_services) {
-        const QString folder = m_services->settings()->lastBundleFolder();
-        // By its bytes: QFileInfo would not find a folder whose name is not UTF-8.
-        const std::optional<struct stat> status = FileTree::status(folder);
-        if (!folder.isEmpty() && status && S_ISDIR(status->st_mode))
-            return folder;
-    }
-    return QDir::homePath();
+    const QString folder = lastBundleFolder();
+    return !folder.isEmpty() && isExistingFolder(folder) ? folder : QDir::homePath();
 }
 
 void DocumentController::noteBundleFolder(const QString &path) {
@@ -229,7 +241,7 @@ IconFileDocument *DocumentController::openDocument(const QString &path, QWidget 
         auto *document = new IconFileDocument(IconFileDocument::read(folderOnDisk), folder, this);
         document->setLinkTarget(target);
         document->setDiskState(disk);
-        noteFolderMount(document);
+        noteFolderVolume(document);
         adopt(document);
         noteBundleFolder(folder);
         return document;
@@ -287,27 +299,68 @@ std::optional<FileTreeFingerprint> DocumentController::writeTo(IconFileDocument 
 void DocumentController::noteSaved(IconFileDocument *document, const FileTreeFingerprint &written) {
     document->markSaved();
     document->setDiskState(written);
-    noteFolderMount(document);
+    noteFolderVolume(document);
     noteBundleFolder(*document->path());
 }
 
-void DocumentController::noteFolderMount(IconFileDocument *document) {
-    const std::optional<Volume> volume = Volume::of(folderOf(*document->fileLocation()));
-    document->setFolderMount(volume ? std::optional(volume->mountPoint) : std::nullopt);
+void DocumentController::noteFolderVolume(IconFileDocument *document) {
+    document->setFolderVolume(Volume::of(folderOf(*document->fileLocation())));
 }
 
-bool DocumentController::isWhereItWas(IconFileDocument *document) {
+DocumentController::Whereabouts DocumentController::isWhereItWas(IconFileDocument *document) {
     const QString location = *document->fileLocation();
-    if (const std::optional<QString> &mount = document->folderMount()) {
+    if (const std::optional<Volume> &was = document->folderVolume()) {
         const std::optional<Volume> volume = Volume::of(folderOf(location));
-        if (!volume || volume->mountPoint != *mount)
-            return false;
+        if (!volume || volume->mountPoint != was->mountPoint) {
+            // Its folder is gone with its disk, or was never on the disk mounted in its disk's place.
+            const std::optional<Volume> there = Volume::of(was->mountPoint);
+            return there && there->mountPoint == was->mountPoint && !there->isSameDisk(*was) ? Whereabouts::anotherDisk
+                                                                                             : Whereabouts::missing;
+        }
+        if (!volume->isSameDisk(*was))
+            return Whereabouts::anotherDisk;
     }
     // A save ended between the two renames that stand in for an exchange left the bundle beside its name: it is put
     // back, and then compared with what the document knows like any bundle on disk.
     if (!FileTree::status(location, FileTree::Links::keep))
         StagingCopies::recover(location);
-    return FileTree::status(location, FileTree::Links::keep).has_value();
+    return FileTree::status(location, FileTree::Links::keep) ? Whereabouts::here : Whereabouts::missing;
+}
+
+bool DocumentController::isWhereItsDiskWas(const IconFileDocument *document, const QString &folder) {
+    const std::optional<Volume> &was = document->folderVolume();
+    if (!was || !holds(was->mountPoint, folder))
+        return false;
+    const std::optional<Volume> volume = Volume::of(folder);
+    return volume && (volume->mountPoint.size() < was->mountPoint.size() ||
+                      (volume->mountPoint == was->mountPoint && !volume->isSameDisk(*was)));
+}
+
+bool DocumentController::isLeftByItsDisk(const IconFileDocument *document, const QString &folder) {
+    const std::optional<Volume> &was = document->folderVolume();
+    if (!was || !holds(was->mountPoint, folder))
+        return false;
+    // Its mount point now lies on the disk that holds the folder it was mounted in.
+    const std::optional<Volume> volume = Volume::of(folder);
+    return volume && volume->mountPoint.size() < was->mountPoint.size();
+}
+
+QString DocumentController::saveFolder(const IconFileDocument *document) const {
+    // Not where any open document's disk was: its mount point left empty is no place to start saving.
+    const auto isWhereADiskWas = [this](const QString &folder) {
+        return std::any_of(m_documents.begin(), m_documents.end(),
+                           [&](const IconFileDocument *open) { return isWhereItsDiskWas(open, folder); });
+    };
+    if (document->path()) {
+        const QString beside = folderOf(*document->path());
+        if (!isWhereItsDiskWas(document, beside) && isExistingFolder(beside))
+            return beside;
+    }
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    for (const QString &folder : {lastBundleFolder(), documents})
+        if (!folder.isEmpty() && isExistingFolder(folder) && !isWhereADiskWas(folder))
+            return folder;
+    return QDir::homePath();
 }
 
 bool DocumentController::mayWriteOver(IconFileDocument *document) {
@@ -335,6 +388,20 @@ std::optional<DocumentController::SaveAsOver> DocumentController::mayReplace(Ico
                                                                              const std::optional<QString> &link) {
     const QString name = FileName::displayed(QFileInfo(target).fileName());
     const QString destination = link.value_or(target);
+    const QString typedName = QFileInfo(target).fileName();
+    const QString stem = typedName.chopped(QStringLiteral(".icon").size());
+    if (const std::optional<QString> refusal = DocumentName::refusal(stem.isEmpty() ? typedName : stem)) {
+        m_dialogs->showAlert(dialog, saveFailure(document->displayName()), *refusal);
+        return std::nullopt;
+    }
+    // A disk unplugged leaves its mount point an empty folder, where a bundle would be hidden once the disk is back and
+    // then keep it from being mounted there.
+    if (isLeftByItsDisk(document, folderOf(target))) {
+        m_dialogs->showAlert(dialog, saveFailure(document->displayName()),
+                             tr("The disk it was on was mounted in that folder and is no longer there. Choose a folder "
+                                "on a disk that is."));
+        return std::nullopt;
+    }
     // A folder the user may not write, or even look into, is said to be one before anything in it is looked at.
     const QString folder = FileName::absolute(destination + QStringLiteral("/.."));
     if (const int denial = FileTree::writeDenial(folder)) {
@@ -344,6 +411,11 @@ std::optional<DocumentController::SaveAsOver> DocumentController::mayReplace(Ico
                                  .arg(quoted(bundleName(target)),
                                       quoted(FileName::displayed(folderName.isEmpty() ? folder : folderName))),
                              qt_error_string(denial));
+        return std::nullopt;
+    }
+    // A name the disk refuses (one too long) names nothing there that a save could write.
+    if (const std::optional<QString> refusal = FileName::refusalText(typedName, FileTree::writeDenial(destination))) {
+        m_dialogs->showAlert(dialog, saveFailure(document->displayName()), *refusal);
         return std::nullopt;
     }
     const FileTree::Occupant occupant = FileTree::occupant(target, bundleMarker);
@@ -384,11 +456,19 @@ bool DocumentController::save(IconFileDocument *document) {
     if (!document->path())
         return saveAs(document);
     // Never written where it no longer is: into the empty mount point of a disk unplugged, the save would be hidden
-    // under the disk once it is back.
-    if (!isWhereItWas(document))
+    // under the disk once it is back; onto another disk mounted in its place, it would replace what that disk holds.
+    switch (isWhereItWas(document)) {
+    case Whereabouts::here:
+        break;
+    case Whereabouts::missing:
         return m_dialogs->askAboutMissingBundle(alertParent(document), document->displayName()) ==
                    DocumentDialogs::MissingBundleChoice::saveAs &&
                saveAs(document);
+    case Whereabouts::anotherDisk:
+        return m_dialogs->askAboutAnotherDisk(alertParent(document), document->displayName()) ==
+                   DocumentDialogs::MissingBundleChoice::saveAs &&
+               saveAs(document);
+    }
     if (!mayWriteOver(document))
         return false;
     const std::optional<FileTreeFingerprint> written = writeTo(document, *document->fileLocation());
@@ -400,8 +480,7 @@ bool DocumentController::save(IconFileDocument *document) {
 
 bool DocumentController::saveAs(IconFileDocument *document) {
     document->editing().finishLiveEdit();
-    // Beside the saved bundle, else where bundles were last opened or saved.
-    const QString folder = document->path() ? FileName::absolute(*document->path() + QStringLiteral("/..")) : openFolder();
+    const QString folder = saveFolder(document);
     QString target;
     std::optional<QString> link;
     std::optional<SaveAsOver> over;
@@ -485,7 +564,7 @@ bool DocumentController::moveTo(IconFileDocument *document) {
         document->setDiskState(FileTreeFingerprint::of(target));
     document->setPath(target);
     emit documentMoved(document, source, target);
-    noteFolderMount(document);
+    noteFolderVolume(document);
     // The window follows the complete copy; the user hears of what stays behind.
     if (moved.originalKept)
         m_dialogs->showAlert(

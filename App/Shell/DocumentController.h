@@ -84,8 +84,14 @@ private:
     IconFileDocument *adopt(IconFileDocument *document, bool renameOnOpen = false);
     // Remembers the folder of a bundle just opened or saved, for the next Open.
     void noteBundleFolder(const QString &path);
+    // The folder of the bundle last opened or saved, as remembered; empty when none is.
+    QString lastBundleFolder() const;
     // Where Open starts: the folder of the bundle last opened or saved, while it exists, else the home folder.
     QString openFolder() const;
+    // Where Save As starts: beside the saved bundle while its disk is there; else where the user saves things, the
+    // folder of the bundle last opened or saved, else Documents, unless an open document's disk was there and is not
+    // (isWhereItsDiskWas); else the home folder.
+    QString saveFolder(const IconFileDocument *document) const;
     IconFileDocument *findOpen(const QString &path) const;
     // The document shown in the window, or none.
     IconFileDocument *documentIn(const QWidget *window) const;
@@ -100,12 +106,21 @@ private:
     // another window, where the user may not write, or over anything else. None when refused.
     std::optional<SaveAsOver> mayReplace(IconFileDocument *document, QWidget *dialog, const QString &target,
                                          const std::optional<QString> &link);
-    // Whether the bundle is still where the document read or last wrote it: its folder on the volume it was on (not
-    // a mount point left empty by a disk unplugged, nor a folder of another disk), and something at its name once
-    // what an interrupted save left beside it is put back.
-    bool isWhereItWas(IconFileDocument *document);
+    enum class Whereabouts {
+        here,        // where the document read or last wrote it
+        missing,     // its disk unplugged (its mount point left empty), or nothing at its name
+        anotherDisk, // another disk mounted where its disk was
+    };
+    // Whether the bundle is still where the document read or last wrote it: its folder on the volume it was on, that
+    // same disk, and something at its name once what an interrupted save left beside it is put back.
+    static Whereabouts isWhereItWas(IconFileDocument *document);
+    // Whether the folder lies where the document's disk was mounted while that disk is not there: in its mount point
+    // left empty, or on another disk mounted in its place.
+    static bool isWhereItsDiskWas(const IconFileDocument *document, const QString &folder);
+    // Whether the folder lies in the mount point the document's disk left empty when it went.
+    static bool isLeftByItsDisk(const IconFileDocument *document, const QString &folder);
     // Notes the volume the document's bundle now lies on, for isWhereItWas.
-    void noteFolderMount(IconFileDocument *document);
+    static void noteFolderVolume(IconFileDocument *document);
     // Whether a save may write over the bundle on disk: yes while it is as the document read or last wrote it
     // (or gone); else as the user answers, Revert reverting and writing nothing.
     bool mayWriteOver(IconFileDocument *document);

@@ -41,6 +41,9 @@ public:
     // "“<name>” can no longer be found. Its disk may have been disconnected." before a save would write where the
     // bundle no longer is; "Save As…" or "Cancel".
     virtual MissingBundleChoice askAboutMissingBundle(QWidget *parent, const QString &documentName) = 0;
+    // "This is not the disk “<name>” was opened from." before a save would write on another disk mounted where the
+    // bundle's disk was; "Save As…" or "Cancel".
+    virtual MissingBundleChoice askAboutAnotherDisk(QWidget *parent, const QString &documentName) = 0;
     // "“<name>” already exists. Do you want to replace it?", saying what becomes of the bundle replaced: the one at
     // `name`, or the one a link of that name leads to (`linkTarget`, a path for showing); true to replace.
     virtual bool confirmReplace(QWidget *parent, const QString &name, const std::optional<QString> &linkTarget,

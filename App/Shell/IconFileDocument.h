@@ -7,6 +7,7 @@
 #include "Platform/FileTreeFingerprint.h"
 #include "Platform/FileWrapper.h"
 #include "Platform/TreeLimits.h"
+#include "Platform/Volume.h"
 
 #include <QObject>
 #include <QString>
@@ -64,11 +65,12 @@ public:
     // The bundle on disk as the document last read or wrote it; none before it has a file.
     const std::optional<FileTreeFingerprint> &diskState() const { return m_diskState; }
     void setDiskState(const FileTreeFingerprint &state) { m_diskState = state; }
-    // Where the volume holding the bundle's folder was mounted when the document last opened, saved or moved the
-    // bundle there (Volume::mountPoint); none before it has a file, or where it could not be told. A disk that is
-    // unplugged leaves its mount point an empty folder of another volume, where nothing may be written unasked.
-    const std::optional<QString> &folderMount() const { return m_folderMount; }
-    void setFolderMount(const std::optional<QString> &mountPoint) { m_folderMount = mountPoint; }
+    // The volume holding the bundle's folder when the document last opened, saved or moved the bundle there: where it
+    // was mounted and which disk it was; none before it has a file, or where it could not be told. A disk that is
+    // unplugged leaves its mount point an empty folder of another volume, and another disk may be mounted there in
+    // its place: nothing may be written on either unasked.
+    const std::optional<Volume> &folderVolume() const { return m_folderVolume; }
+    void setFolderVolume(const std::optional<Volume> &volume) { m_folderVolume = volume; }
     // The bundle's folder name without ".icon"; without a file the name given to it, else "Untitled".
     QString displayName() const;
     // The name a document without a file shows and proposes when it is first saved.
@@ -101,7 +103,7 @@ private:
     std::optional<QString> m_path;
     std::optional<QString> m_linkTarget;
     std::optional<FileTreeFingerprint> m_diskState;
-    std::optional<QString> m_folderMount;
+    std::optional<Volume> m_folderVolume;
     std::optional<QString> m_untitledName;
     QUndoStack m_undoStack;
     LiveEditSession m_liveEdit;

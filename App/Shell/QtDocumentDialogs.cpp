@@ -93,6 +93,16 @@ DocumentDialogs::MissingBundleChoice QtDocumentDialogs::askAboutMissingBundle(QW
         {{QObject::tr("Save As…"), QMessageBox::AcceptRole}, {QObject::tr("Cancel"), QMessageBox::RejectRole}}, 0)];
 }
 
+DocumentDialogs::MissingBundleChoice QtDocumentDialogs::askAboutAnotherDisk(QWidget *parent,
+                                                                            const QString &documentName) {
+    const MissingBundleChoice choices[] = {MissingBundleChoice::saveAs, MissingBundleChoice::cancel};
+    return choices[ask(
+        parent, QObject::tr("This is not the disk “%1” was opened from.").arg(documentName),
+        QObject::tr("Another disk is mounted where its disk was, and nothing is written on it unasked. Save As… saves "
+                    "the document where you choose."),
+        {{QObject::tr("Save As…"), QMessageBox::AcceptRole}, {QObject::tr("Cancel"), QMessageBox::RejectRole}}, 0)];
+}
+
 bool QtDocumentDialogs::confirmReplace(QWidget *parent, const QString &name, const std::optional<QString> &linkTarget,
                                        ReplacedBundle fate) {
     QString bundle = linkTarget ? QFileInfo(*linkTarget).fileName() : name;

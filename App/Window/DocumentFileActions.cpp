@@ -3,6 +3,7 @@
 #include "App/Export/ExportFolders.h"
 #include "App/Shell/AppServices.h"
 #include "App/Shell/DocumentController.h"
+#include "App/Shell/DocumentName.h"
 #include "App/Shell/IconFileDocument.h"
 #include "App/Shell/Settings.h"
 #include "App/Window/DocumentRename.h"
@@ -36,11 +37,11 @@ void DocumentFileActions::rename(const QString &typed) {
         return;
     const std::optional<QString> path = document->path();
     const QString extension = path ? QFileInfo(*path).suffix() : QStringLiteral("icon");
-    const QString name = DocumentRename::typedName(typed, extension);
+    const QString name = DocumentName::typedName(typed, extension);
     if (name.isEmpty())
         return;
-    if (!DocumentRename::isAcceptable(name)) {
-        m_state.post(DocumentRename::invalidNameText());
+    if (const std::optional<QString> refusal = DocumentName::refusal(name)) {
+        m_state.post(*refusal);
         return;
     }
     if (!path) {

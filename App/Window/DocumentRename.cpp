@@ -11,22 +11,6 @@
 
 namespace vorla {
 
-QString DocumentRename::typedName(const QString &typed, const QString &extension) {
-    QString name = typed.trimmed();
-    const QString suffix = u'.' + extension;
-    if (name.endsWith(suffix, Qt::CaseInsensitive))
-        name.chop(suffix.size());
-    return name;
-}
-
-bool DocumentRename::isAcceptable(const QString &name) {
-    return !name.contains(u'/') && !name.contains(u':') && !name.startsWith(u'.');
-}
-
-QString DocumentRename::invalidNameText() {
-    return QCoreApplication::translate("DocumentRename", "A name can't hold “/” or “:”, or start with a dot.");
-}
-
 QString DocumentRename::clashText(const QString &fileName) {
     return QStringLiteral("“") + fileName +
            QCoreApplication::translate("DocumentRename", "” is already in this folder. Choose another name.");

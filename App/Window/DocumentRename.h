@@ -16,11 +16,6 @@ public:
 
     DocumentRename() = delete;
 
-    // The typed name trimmed at both ends, without a trailing "." + `extension` in any letter case.
-    static QString typedName(const QString &typed, const QString &extension);
-    // Whether a name may name a bundle: no "/" or ":", no leading dot.
-    static bool isAcceptable(const QString &name);
-    static QString invalidNameText();
     static QString clashText(const QString &fileName);
 
     // Blocking: run off the GUI thread.

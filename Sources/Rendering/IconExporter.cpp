@@ -1,6 +1,7 @@
 #include "Rendering/IconExporter.h"
 
 #include "IconFormat/IconBundle.h"
+#include "Platform/FileName.h"
 #include "Rendering/CancellationError.h"
 #include "Rendering/PngStructure.h"
 #include "Rendering/RenderRequest.h"
@@ -22,6 +23,7 @@
 #include <mutex>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace vorla {
@@ -42,6 +44,25 @@ QString outputPath(const QString &scratch, const ExportRender &render) {
     throw RenderingError::fileSystem(qt_error_string(errorNumber));
 }
 
+// A failure to make an entry at the path: where the disk refused its name (one of the characters exFAT refuses, one
+// too long), that is what is said, not the system's "No such file or directory".
+[[noreturn]] void throwEntryFailure(const QString &path, int errorNumber) {
+    const QString name = QStringView(path).mid(path.lastIndexOf(QLatin1Char('/')) + 1).toString();
+    throw RenderingError::fileSystem(FileName::refusalText(name, errorNumber).value_or(qt_error_string(errorNumber)));
+}
+
+// Opens a file that must not exist yet for writing, with the default permissions of the user's files.
+void openNew(QFile &file) {
+    const int descriptor =
+        ::open(QFile::encodeName(file.fileName()).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor < 0)
+        throwEntryFailure(file.fileName(), errno);
+    if (!file.open(descriptor, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        throw RenderingError::fileSystem(file.errorString());
+    }
+}
+
 void makePath(const QString &path) {
     const QString clean = QDir::cleanPath(path);
     qsizetype slash = 0;
@@ -50,7 +71,7 @@ void makePath(const QString &path) {
         const QByteArray native = QFile::encodeName(slash < 0 ? clean : clean.left(slash));
         if (native.isEmpty() || ::mkdir(native.constData(), 0777) == 0 || errno == EEXIST)
             continue;
-        throwFileSystem(errno);
+        throwEntryFailure(slash < 0 ? clean : clean.left(slash), errno);
     }
 }
 
@@ -60,8 +81,7 @@ void copyFile(const QString &source, const QString &target) {
     QFile output(target);
     if (!input.open(QIODevice::ReadOnly))
         throw RenderingError::fileSystem(input.errorString());
-    if (!output.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw RenderingError::fileSystem(output.errorString());
+    openNew(output);
     QByteArray chunk;
     while (!(chunk = input.read(1 << 20)).isEmpty()) {
         if (output.write(chunk) != chunk.size())
@@ -75,7 +95,8 @@ void copyFile(const QString &source, const QString &target) {
 
 void writeFile(const QString &path, const QByteArray &bytes) {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(bytes) != bytes.size() || !file.flush())
+    openNew(file);
+    if (file.write(bytes) != bytes.size() || !file.flush())
         throw RenderingError::fileSystem(file.errorString());
 }
 
@@ -95,12 +116,12 @@ void replaceItem(const QString &target, const QString &source) {
         return;
     // File systems without the exchange can still replace anything but a folder.
     if ((errno != EINVAL && errno != ENOSYS) || ::rename(from.constData(), to.constData()) != 0)
-        throwFileSystem(errno);
+        throwEntryFailure(target, errno);
 }
 
 void moveItem(const QString &source, const QString &target) {
     if (::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0)
-        throwFileSystem(errno);
+        throwEntryFailure(target, errno);
 }
 
 bool sameFileSystem(const QString &a, const QString &b) {

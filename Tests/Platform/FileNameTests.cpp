@@ -97,4 +97,7 @@ TEST(FileName, SaysWhenTheDiskRefusedTheNameItself) {
         SCOPED_TRACE(c.title);
         EXPECT_EQ(FileName::refusalText(c.name, c.error), c.refused ? std::optional(words) : std::nullopt);
     }
+    // Every disk refuses a name longer than it stores, whatever it holds.
+    for (const QString &name : {QString(300, u'a'), QString(100, QChar(0x30a2)) + u'?'})
+        EXPECT_EQ(FileName::refusalText(name, ENAMETOOLONG), QStringLiteral("The name is too long for this disk."));
 }

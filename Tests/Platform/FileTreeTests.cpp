@@ -243,6 +243,8 @@ TEST_F(OnDisk, ACopyOntoADiskThatRefusesModesLeavesOutWhatItRefusesAndNothingEls
 // read-only disk, another user's folder) nothing is copied; what could not be removed after all is told, not left
 // behind unsaid.
 TEST_F(OnDisk, AMoveToAnotherDiskIsNeverASilentCopy) {
+    if (const std::string obstacle = test::UnprivilegedFileAccess::obstacle(); !obstacle.empty())
+        GTEST_SKIP() << obstacle;
     QTemporaryDir other(QStringLiteral("/dev/shm/vorla-move-XXXXXX"));
     const std::optional<struct stat> here = FileTree::status(m_scratch.path());
     const std::optional<struct stat> there = FileTree::status(other.path());

@@ -1,5 +1,6 @@
 #include "Platform/FileName.h"
 #include "Platform/Volume.h"
+#include "Support/ScratchDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 using namespace vorla;
 
@@ -68,6 +70,75 @@ TEST(Volume, TheDeviceOfThePathChoosesAmongTheMountsHoldingIt) {
     EXPECT_EQ(Volume::fromMountInfo(covered, "/mnt/a/b/x", ::makedev(0, 99))->fileSystemType, "vfat");
 }
 
+TEST(Volume, ItsDiskIsTheMountsSourceUntilTheDisksOwnIdentityIsRead) {
+    const QByteArray sources = "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                               "46 22 0:46 / /media/user/STICK rw - fuseblk /dev/sdb1 rw,user_id=0\n"
+                               "47 22 0:47 / /mnt/share rw - cifs //server/my\\040share rw\n";
+    EXPECT_EQ(Volume::fromMountInfo(sources, "/home/user")->disk, "/dev/sda1");
+    EXPECT_EQ(Volume::fromMountInfo(sources, "/media/user/STICK/Book.icon")->disk, "/dev/sdb1");
+    EXPECT_EQ(Volume::fromMountInfo(sources, "/mnt/share/x")->disk, "//server/my share");
+}
+
+// The identity udev's links give a device, without reading the device or anything mounted from it; a source that is
+// no device stays its own name.
+TEST(Volume, TheDiskOfASourceIsTheUuidLinkLeadingToItsDeviceElseTheSource) {
+    QTemporaryDir folder;
+    const QByteArray root = QFile::encodeName(folder.path());
+    ASSERT_TRUE(QFile(folder.filePath("sdb1")).open(QIODevice::WriteOnly));
+    ASSERT_TRUE(QFile(folder.filePath("sdc1")).open(QIODevice::WriteOnly));
+    ASSERT_TRUE(QDir().mkpath(folder.filePath("by-uuid")));
+    ASSERT_EQ(::symlink("../sdb1", (root + "/by-uuid/1A2B-3C4D").constData()), 0);
+    ASSERT_EQ(::symlink("../sdd1", (root + "/by-uuid/DEAD-BEEF").constData()), 0);
+    const QByteArray links = root + "/by-uuid";
+    EXPECT_EQ(Volume::diskOf(root + "/sdb1", links), "UUID=1A2B-3C4D");
+    EXPECT_EQ(Volume::diskOf(root + "/./sdb1", links), "UUID=1A2B-3C4D");
+    EXPECT_EQ(Volume::diskOf(root + "/sdc1", links), root + "/sdc1");
+    EXPECT_EQ(Volume::diskOf(root + "/sdd1", links), root + "/sdd1");
+    EXPECT_EQ(Volume::diskOf("tmpfs", links), "tmpfs");
+    EXPECT_EQ(Volume::diskOf("//server/share", links), "//server/share");
+    EXPECT_EQ(Volume::diskOf(root + "/sdb1", root + "/no links"), root + "/sdb1");
+}
+
+TEST(Volume, TwoVolumesAreTheSameDiskUnlessBothTellAndDiffer) {
+    const struct {
+        const char *one, *other;
+        bool same;
+    } cases[] = {
+        {"UUID=1A2B-3C4D", "UUID=1A2B-3C4D", true},
+        {"UUID=1A2B-3C4D", "UUID=5E6F-7A8B", false},
+        {"UUID=1A2B-3C4D", "/dev/sdb1", false},
+        {"", "UUID=1A2B-3C4D", true},
+        {"/dev/sdb1", "", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.one) + " and " + c.other);
+        const Volume one{"/media/STICK", "fuseblk", false, c.one};
+        const Volume other{"/media/STICK", "fuseblk", false, c.other};
+        EXPECT_EQ(one.isSameDisk(other), c.same);
+        EXPECT_EQ(other.isSameDisk(one), c.same);
+    }
+}
+
+// Two real sticks, each on a device of its own, have identities of their own that stay when one is mounted again.
+TEST(Volume, ARealStickKeepsItsIdentityAcrossMountsAndAnotherHasItsOwn) {
+    test::ScratchDisk first(test::ScratchDisk::Kind::exfatFuse);
+    if (first.unavailable())
+        GTEST_SKIP() << first.unavailable()->toStdString();
+    test::ScratchDisk second(test::ScratchDisk::Kind::exfatFuse);
+    ASSERT_FALSE(second.unavailable()) << second.unavailable()->toStdString();
+    const std::optional<Volume> one = Volume::of(first.mountPoint());
+    const std::optional<Volume> other = Volume::of(second.mountPoint());
+    ASSERT_TRUE(one && other);
+    EXPECT_TRUE(one->disk.startsWith("UUID=")) << one->disk.toStdString();
+    EXPECT_FALSE(one->isSameDisk(*other)) << one->disk.toStdString() << " " << other->disk.toStdString();
+    ASSERT_TRUE(first.unmount()) << first.lastOutput().toStdString();
+    ASSERT_TRUE(first.mount()) << first.lastOutput().toStdString();
+    const std::optional<Volume> again = Volume::of(first.mountPoint());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->disk, one->disk);
+    EXPECT_EQ(again->mountPoint, one->mountPoint);
+}
+
 TEST(Volume, FatExfatAndFuseMakeUpFileNumbersAtEachMount) {
     const struct {
         const char *type;
@@ -78,7 +149,7 @@ TEST(Volume, FatExfatAndFuseMakeUpFileNumbersAtEachMount) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.type);
-        EXPECT_EQ((Volume{"/mnt/x", c.type, false}.keepsFileNumbers()), c.keeps);
+        EXPECT_EQ((Volume{"/mnt/x", c.type, false, {}}.keepsFileNumbers()), c.keeps);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "FakeProcessRunner.h"
 #include "Support/QtPrinters.h"
+#include "Support/ScratchDisk.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -277,6 +278,36 @@ TEST_F(IconExporterTest, AnUnwritableBundleFailsBeforeAnyRender) {
     }
     EXPECT_EQ(runner->imageCalls(), 0);
     EXPECT_TRUE(QDir(root.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+}
+
+// A disk that refuses an export's file names is said to, as a save or a move says it, never "No such file or
+// directory"; nothing is left on it. Every disk refuses a name longer than it stores; exFAT (a real stick, made only
+// as root) refuses names holding "?".
+TEST_F(IconExporterTest, AFileNameTheDiskRefusesIsSaidToBeOneAndNothingIsLeft) {
+    useTool(FakeIctool());
+    const QString tooLong = "The name is too long for this disk.";
+    const QString refusedCharacters =
+        "The name can't be used on this disk, which doesn't allow \" * : < > ? \\ | in names";
+    const auto expectRefused = [&](const QString &iconName, const QString &folder, const QString &text) {
+        SCOPED_TRACE(iconName.left(20).toStdString());
+        const std::map<QString, QByteArray> before = snapshot(folder);
+        try {
+            exportPlan(ExportPlan(iconName, {Rendition::dark}, {ExportSize::x1}), folder + "/Exports");
+            ADD_FAILURE() << "exported";
+        } catch (const RenderingError &error) {
+            EXPECT_EQ(error.errorCase(), RenderingError::Case::fileSystem);
+            EXPECT_EQ(error.text(), text);
+        }
+        EXPECT_EQ(snapshot(folder), before);
+    };
+    ASSERT_TRUE(QDir().mkpath(path("disk")));
+    expectRefused(QString(300, u'a'), path("disk"), tooLong);
+
+    test::ScratchDisk stick(test::ScratchDisk::Kind::exfatFuse);
+    if (stick.unavailable())
+        GTEST_SKIP() << stick.unavailable()->toStdString();
+    expectRefused("Why?", stick.mountPoint(), refusedCharacters);
+    expectRefused(QString(300, u'a'), stick.mountPoint(), tooLong);
 }
 
 TEST_F(IconExporterTest, KeepingBothFindsTheFirstFreeCopyNumber) {

@@ -186,6 +186,11 @@ TEST_F(DocumentChoiceTest, AFolderTheUserMayNotSeeIntoIsSaidToBeOne) {
         {ChoicePurpose::open, "Closed", closedText},
         {ChoicePurpose::save, "Closed", closedText},
         {ChoicePurpose::chooseFolder, "Closed/Sub", closedText},
+        // However deep a typed path goes, the folder closed on the way is named; in it, saving is the save's business.
+        {ChoicePurpose::save, "Closed/Sub/Logo", closedText},
+        {ChoicePurpose::save, "Closed/Sub/Deeper/Logo.icon", closedText},
+        {ChoicePurpose::save, "Closed/Logo", QString()},
+        {ChoicePurpose::save, "Unlisted/New/Logo", "There is no folder “New”."},
         {ChoicePurpose::open, "Unlisted", unlistedText},
         // What the user may pass through to is reached.
         {ChoicePurpose::open, "Unlisted/Known.icon", QString()},

@@ -1,3 +1,4 @@
+#include "App/Shell/AppServices.h"
 #include "App/Shell/DocumentController.h"
 #include "App/Shell/DocumentEditing.h"
 #include "FakeDocumentDialogs.h"
@@ -23,6 +24,7 @@
 #include <QScopeGuard>
 #include <QDirIterator>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -762,7 +764,7 @@ TEST_F(Controller, ASaveWhereTheBundleNoLongerIsAsksAndWritesNothingUnasked) {
     const QString away = m_folder.filePath("Stick unplugged");
     bool plugged = true;
     const StandInVolumes disks(stick, [&] {
-        return plugged ? Volume{stick, "fuseblk", false} : Volume{QStringLiteral("/"), "ext4", false};
+        return plugged ? Volume{stick, "fuseblk", false, {}} : Volume{QStringLiteral("/"), "ext4", false, {}};
     });
     const auto unplug = [&] {
         plugged = false;
@@ -825,6 +827,165 @@ TEST_F(Controller, ASaveWhereTheBundleNoLongerIsAsksAndWritesNothingUnasked) {
     EXPECT_TRUE(m_script.outsideChangeQuestions.isEmpty());
 }
 
+// Two sticks mounted in turn at one place are told apart by their own identity, not where they are mounted: a save
+// that finds another disk there asks, and writes nothing on it unasked, however alike the bundle there is (a copy made
+// with its names, bytes and times). The same stick mounted again saves without a question.
+TEST_F(Controller, ASaveThatFindsAnotherDiskWhereTheBundlesWasAsksAndWritesNothingOnItUnasked) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    const QString stick = m_folder.filePath("Stick");
+    QByteArray disk = "UUID=1A2B-3C4D";
+    const StandInVolumes disks(stick, [&] { return Volume{stick, "fuseblk", false, disk}; });
+    const QString path = stick + "/Book Player.icon";
+    const struct {
+        const char *what;
+        QByteArray disk;
+        std::function<void()> happen;
+        bool asked;
+    } cases[] = {
+        {"another stick holding a copy of the bundle with its names, bytes and times", "UUID=5E6F-7A8B",
+         [&] { renumber(path); }, true},
+        {"another stick holding another bundle of that name", "UUID=5E6F-7A8B",
+         [&] {
+             FileTree::remove(path);
+             copyFixtureFolder(realIconsPath("emblem"), path);
+         },
+         true},
+        {"another stick without the bundle", "/dev/sdc1", [&] { FileTree::remove(path); }, true},
+        {"the same stick mounted again", "UUID=1A2B-3C4D", [&] { renumber(path); }, false},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.what);
+        FileTree::remove(stick);
+        disk = "UUID=1A2B-3C4D";
+        copyFixtureFolder(realIconsPath("bookplayer"), path);
+        IconFileDocument *document = openAndDeleteALayer(path);
+        ASSERT_TRUE(document);
+        ASSERT_TRUE(m_controller.save(document));
+        document->editing().perform(EditorCommand::setBackground(std::nullopt), "Clear Background");
+        disk = row.disk;
+        row.happen();
+        const std::map<QString, QByteArray> before = filesUnder(stick);
+        m_script.anotherDiskQuestions.clear();
+        m_script.outsideChangeChoices = {DocumentDialogs::OutsideChangeChoice::saveAnyway};
+        EXPECT_EQ(m_controller.save(document), !row.asked);
+        EXPECT_EQ(m_script.anotherDiskQuestions, row.asked ? QStringList{"Book Player"} : QStringList{});
+        EXPECT_TRUE(m_script.outsideChangeQuestions.isEmpty());
+        EXPECT_TRUE(m_script.missingBundleQuestions.isEmpty());
+        if (row.asked) {
+            EXPECT_EQ(filesUnder(stick), before);
+            EXPECT_TRUE(document->isModified());
+            // Save As… saves where the user says, and starts elsewhere than on the other disk.
+            const QString elsewhere = m_folder.filePath("Elsewhere.icon");
+            FileTree::remove(elsewhere);
+            m_script.anotherDiskChoices = {DocumentDialogs::MissingBundleChoice::saveAs};
+            m_script.saveLocations = {elsewhere};
+            m_script.saveFolders.clear();
+            EXPECT_TRUE(m_controller.save(document));
+            EXPECT_EQ(document->path(), elsewhere);
+            EXPECT_EQ(IconFileDocument::read(elsewhere).bundle().document, document->editor().bundle().document);
+            EXPECT_EQ(filesUnder(stick), before);
+            ASSERT_EQ(m_script.saveFolders.size(), 1);
+            EXPECT_NE(m_script.saveFolders[0], stick);
+        } else {
+            EXPECT_EQ(IconFileDocument::read(path).bundle().document, document->editor().bundle().document);
+        }
+        document->markSaved();
+        m_controller.closeAll();
+    }
+    EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+}
+
+// Save As from a bundle whose disk is gone starts where the user saves things, never in the empty mount point the
+// disk left, where nothing is saved: it would be hidden once the disk is back, and keep it from being mounted there.
+TEST(DocumentControllerSaveAs, FromABundleWhoseDiskIsGoneStartsWhereTheUserSavesAndNeverSavesInItsEmptyMountPoint) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    QTemporaryDir root;
+    const QString stick = root.filePath("Stick");
+    const QString work = root.filePath("Work");
+    ASSERT_TRUE(QDir().mkpath(work));
+    bool plugged = true;
+    const StandInVolumes disks(stick, [&] {
+        return plugged ? Volume{stick, "fuseblk", false, "UUID=1A2B-3C4D"} : Volume{"/", "ext4", false, "/dev/sda1"};
+    });
+    AppServices services(toollessEnvironment(), std::make_unique<Settings>(Settings::Storage::memory));
+    FakeDocumentDialogs::Script script;
+    DocumentController controller(&services, std::make_unique<FakeDocumentDialogs>(script));
+    const QString path = stick + "/Book Player.icon";
+    copyFixtureFolder(realIconsPath("bookplayer"), path);
+    IconFileDocument *document = controller.openDocument(path);
+    ASSERT_TRUE(document);
+    document->noteChangeWithoutUndo();
+
+    // Unplugged: its mount point stays, an empty folder of the disk it was mounted on.
+    plugged = false;
+    ASSERT_TRUE(QDir().rename(stick, root.filePath("Stick away")));
+    ASSERT_TRUE(QDir().mkpath(stick));
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString usual = QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    const QString refusal = "The document “Book Player” could not be saved. | The disk it was on was mounted in that "
+                            "folder and is no longer there. Choose a folder on a disk that is.";
+    script.missingBundleChoices = {DocumentDialogs::MissingBundleChoice::saveAs};
+    script.saveLocations = {path, stick + "/Book Player copy", std::nullopt};
+    EXPECT_FALSE(controller.save(document));
+    EXPECT_EQ(script.missingBundleQuestions, QStringList{"Book Player"});
+    EXPECT_EQ(script.saveFolders, QStringList{usual});
+    EXPECT_EQ(script.alerts, (QStringList{refusal, refusal}));
+    EXPECT_TRUE(QDir(stick).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+
+    // Where another bundle was saved since, on a disk that is there.
+    script.saveLocations = {work + "/Other"};
+    ASSERT_TRUE(controller.saveAs(controller.newDocument()));
+    script.saveLocations = {work + "/Book Player"};
+    script.alerts.clear();
+    EXPECT_TRUE(controller.saveAs(document));
+    EXPECT_EQ(script.saveFolders, (QStringList{usual, usual, work}));
+    EXPECT_EQ(document->path(), work + "/Book Player.icon");
+    EXPECT_TRUE(script.alerts.isEmpty()) << script.alerts.join('\n').toStdString();
+    EXPECT_TRUE(QDir(stick).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    controller.closeAll();
+}
+
+// Save As refuses, in words and before writing anything, the names that renaming a document refuses, and a name
+// longer than the disk stores; the user stays in the dialog to choose again.
+TEST_F(Controller, SaveAsRefusesInWordsTheNamesARenameRefusesAndOnesTooLongForTheDisk) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    const QString path = bookPlayer();
+    IconFileDocument *document = openAndDeleteALayer(path);
+    ASSERT_TRUE(document);
+    const QString failed = "The document “Book Player” could not be saved. | ";
+    const struct {
+        const char *chosen;
+        const char *details;
+    } cases[] = {
+        {".icon", "A name can't hold “/” or “:”, or start with a dot."},
+        {".hidden", "A name can't hold “/” or “:”, or start with a dot."},
+        {"a:b", "A name can't hold “/” or “:”, or start with a dot."},
+        {"   ", "A name can't be blank."},
+        {"   .icon", "A name can't be blank."},
+        {"Book\nPlayer", "A name can't hold a line break, a tab or another control character."},
+        {"Book Player\n", "A name can't hold a line break, a tab or another control character."},
+        {"Tab\there", "A name can't hold a line break, a tab or another control character."},
+    };
+    const QStringList entriesBefore =
+        QDir(m_folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const auto check = [&](const QString &chosen, const QString &details) {
+        SCOPED_TRACE(chosen.toStdString());
+        m_script.alerts.clear();
+        m_script.saveLocations = {m_folder.filePath(chosen), std::nullopt};
+        EXPECT_FALSE(m_controller.saveAs(document));
+        EXPECT_EQ(m_script.alerts, QStringList{failed + details});
+        EXPECT_EQ(document->path(), path);
+        EXPECT_EQ(
+            QDir(m_folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            entriesBefore);
+    };
+    for (const auto &row : cases)
+        check(QString::fromUtf8(row.chosen), QString::fromUtf8(row.details));
+    check(QString(300, u'a'), "The name is too long for this disk.");
+    check(QString(120, QChar(0x30a2)), "The name is too long for this disk.");
+    EXPECT_TRUE(document->isModified());
+}
+
 // A bundle missing because a save was ended between the two renames that stand in for an exchange is beside its name:
 // it is put back, not taken for a disk unplugged, and what the other save wrote is asked about as any outside change.
 TEST_F(Controller, ABundleASaveLeftBesideItsNameIsPutBackNotTakenForAStickUnplugged) {
@@ -872,6 +1033,8 @@ TEST_F(Controller, MovingOffAReadOnlyDiskIsRefusedBeforeAnythingIsCopied) {
 // copy: the window follows the complete copy, and the user is told what stays behind.
 TEST_F(Controller, AMoveThatCouldNotRemoveAllOfTheOriginalSaysSo) {
     VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    if (const std::string obstacle = UnprivilegedFileAccess::obstacle(); !obstacle.empty())
+        GTEST_SKIP() << obstacle;
     QTemporaryDir other(QStringLiteral("/dev/shm/vorla-move-XXXXXX"));
     if (!other.isValid() || !onDifferentFileSystems(m_folder.path(), other.path()))
         GTEST_SKIP() << "needs /dev/shm on a file system of its own";
@@ -945,6 +1108,8 @@ INSTANTIATE_TEST_SUITE_P(FileSystems, RealStick,
 // read-only disk, which could only copy.
 TEST_F(Controller, MovesOntoARealExfatStickFromASharedFolderAndNeverOffARealReadOnlyDisk) {
     VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    if (const std::string obstacle = UnprivilegedFileAccess::obstacle(); !obstacle.empty())
+        GTEST_SKIP() << obstacle;
     ScratchDisk stick(ScratchDisk::Kind::exfatFuse);
     if (stick.unavailable())
         GTEST_SKIP() << stick.unavailable()->toStdString();

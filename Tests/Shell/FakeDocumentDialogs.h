@@ -21,6 +21,8 @@ public:
         QList<OutsideChangeChoice> outsideChangeChoices;
         // Unscripted, the question about a bundle that can no longer be found is cancelled.
         QList<MissingBundleChoice> missingBundleChoices;
+        // Unscripted, the question about another disk where the bundle's was is cancelled.
+        QList<MissingBundleChoice> anotherDiskChoices;
         QList<bool> revertAnswers;
         // Unscripted, a replace is confirmed.
         QList<bool> replaceAnswers;
@@ -28,10 +30,12 @@ public:
         QStringList questions; // the names asked about
         QStringList outsideChangeQuestions;
         QStringList missingBundleQuestions;
+        QStringList anotherDiskQuestions;
         QStringList revertQuestions;
         QStringList replaceQuestions; // "name | where a link leads | trash" (or "delete")
         QStringList proposedNames;
         QStringList openFolders; // where each Open started
+        QStringList saveFolders; // where each Save As started
     };
 
     explicit FakeDocumentDialogs(Script &script) : m_script(script) {}
@@ -40,8 +44,9 @@ public:
         m_script.openFolders.append(folder);
         return take(m_script.openChoices);
     }
-    std::optional<QString> chooseSaveLocation(QWidget *, const QString &, const QString &proposedName,
+    std::optional<QString> chooseSaveLocation(QWidget *, const QString &folder, const QString &proposedName,
                                               const PathCheck &check) override {
+        m_script.saveFolders.append(folder);
         m_script.proposedNames.append(proposedName);
         return choose(m_script.saveLocations, check);
     }
@@ -61,6 +66,11 @@ public:
         m_script.missingBundleQuestions.append(documentName);
         return m_script.missingBundleChoices.isEmpty() ? MissingBundleChoice::cancel
                                                        : m_script.missingBundleChoices.takeFirst();
+    }
+    MissingBundleChoice askAboutAnotherDisk(QWidget *, const QString &documentName) override {
+        m_script.anotherDiskQuestions.append(documentName);
+        return m_script.anotherDiskChoices.isEmpty() ? MissingBundleChoice::cancel
+                                                     : m_script.anotherDiskChoices.takeFirst();
     }
     bool confirmReplace(QWidget *, const QString &name, const std::optional<QString> &linkTarget,
                         ReplacedBundle fate) override {

@@ -33,7 +33,7 @@ public:
 
     // A volume of the file system `type`, mounted at the folder.
     static std::function<Volume()> ofType(const QByteArray &type, bool readOnly = false) {
-        return [type, readOnly] { return Volume{QString(), type, readOnly}; };
+        return [type, readOnly] { return Volume{QString(), type, readOnly, {}}; };
     }
 
 private:

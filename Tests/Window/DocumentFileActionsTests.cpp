@@ -31,23 +31,6 @@
 namespace vorla::test {
 namespace {
 
-TEST(DocumentRename, TypedNamesAreTrimmedAndLoseTheirExtension) {
-    const struct {
-        const char *typed, *name;
-        bool acceptable;
-    } cases[] = {
-        {"  Logo \n", "Logo", true}, {"Logo.icon", "Logo", true}, {"Logo.ICON", "Logo", true},
-        {"Logo.icon.icon", "Logo.icon", true}, {" \t\n ", "", true}, {"one/two", "one/two", false},
-        {"a:b", "a:b", false}, {".hidden", ".hidden", false}, {"Logo.iconx", "Logo.iconx", true},
-    };
-    for (const auto &row : cases) {
-        SCOPED_TRACE(row.typed);
-        const QString name = DocumentRename::typedName(QString::fromUtf8(row.typed), QStringLiteral("icon"));
-        EXPECT_EQ(name, QString::fromUtf8(row.name));
-        EXPECT_EQ(DocumentRename::isAcceptable(name), row.acceptable);
-    }
-}
-
 TEST(DocumentRename, ExistenceAndMovesNeverReplaceAnotherItem) {
     QTemporaryDir folder;
     const QString logo = folder.filePath("Logo.icon");
@@ -174,12 +157,14 @@ TEST(DocumentFileActions, NameProblemsGoToTheBannerAndLeaveTheFile) {
     ASSERT_TRUE(QDir().mkpath(fixture.folder.filePath("Taken.icon")));
     fixture.actions->rename(QStringLiteral("one/two"));
     EXPECT_EQ(fixture.message(), "A name can't hold “/” or “:”, or start with a dot.");
+    fixture.actions->rename(QStringLiteral("Logo\nDraft"));
+    EXPECT_EQ(fixture.message(), "A name can't hold a line break, a tab or another control character.");
     fixture.rename(QStringLiteral("Taken"));
     EXPECT_EQ(fixture.message(), "“Taken.icon” is already in this folder. Choose another name.");
     EXPECT_EQ(fixture.document->path(), fixture.path);
     EXPECT_TRUE(QFileInfo(fixture.path).isDir());
     fixture.rename(QString(300, u'x'));
-    EXPECT_EQ(fixture.alerts.size(), 1);
+    EXPECT_EQ(fixture.alerts, QStringList{"The document could not be renamed. | The name is too long for this disk."});
     EXPECT_EQ(fixture.document->path(), fixture.path);
 }
 
