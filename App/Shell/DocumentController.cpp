@@ -512,8 +512,11 @@ bool DocumentController::save(IconFileDocument *document) {
 
 bool DocumentController::saveAs(IconFileDocument *document) {
     document->editing().finishLiveEdit();
-    // Beside the saved bundle, else where bundles were last opened or saved.
-    const QString folder = document->path() ? FileName::absolute(*document->path() + QStringLiteral("/..")) : openFolder();
+    // Beside the saved bundle, else where bundles were last opened or saved; at home while a save of the document
+    // waits for its disk, which would hold the dialog up as well.
+    const QString folder = isSaving(document) ? QDir::homePath()
+                           : document->path() ? FileName::absolute(*document->path() + QStringLiteral("/.."))
+                                              : openFolder();
     QString target;
     std::optional<QString> link;
     std::optional<SaveAsOver> over;

@@ -1905,7 +1905,8 @@ protected:
 };
 
 // The disk stops answering before anything is written: Save gives the window back with a notice, a second Save starts
-// no second write, and Save As… writes the current work elsewhere, where the window goes. Once the disk answers, the
+// no second write, and Save As…, starting away from that disk, writes the current work elsewhere, where the window
+// goes. Once the disk answers, the
 // save that waited writes nothing: its document lives elsewhere now.
 TEST_F(StuckStick, SaveGivesTheWindowBackAndSaveAsTakesTheWorkElsewhere) {
     VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
@@ -1934,6 +1935,8 @@ TEST_F(StuckStick, SaveGivesTheWindowBackAndSaveAsTakesTheWorkElsewhere) {
     const QString elsewhere = m_folder.filePath("Elsewhere.icon");
     m_script.saveLocations = {elsewhere};
     EXPECT_TRUE(m_controller.saveAs(document));
+    // Not beside the bundle, on the disk that does not answer.
+    EXPECT_EQ(m_script.saveFolders, QStringList{QDir::homePath()});
     EXPECT_EQ(document->path(), elsewhere);
     EXPECT_FALSE(document->isModified());
     EXPECT_EQ(IconFileDocument::read(elsewhere).bundle().document, document->editor().bundle().document);

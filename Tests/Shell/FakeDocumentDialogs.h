@@ -38,6 +38,7 @@ public:
         QStringList replaceQuestions; // "name | where a link leads | trash" (or "delete")
         QStringList proposedNames;
         QStringList openFolders; // where each Open started
+        QStringList saveFolders; // where each Save As started
     };
 
     explicit FakeDocumentDialogs(Script &script) : m_script(script) {}
@@ -46,8 +47,9 @@ public:
         m_script.openFolders.append(folder);
         return take(m_script.openChoices);
     }
-    std::optional<QString> chooseSaveLocation(QWidget *, const QString &, const QString &proposedName,
+    std::optional<QString> chooseSaveLocation(QWidget *, const QString &folder, const QString &proposedName,
                                               const PathCheck &check) override {
+        m_script.saveFolders.append(folder);
         m_script.proposedNames.append(proposedName);
         return choose(m_script.saveLocations, check);
     }
