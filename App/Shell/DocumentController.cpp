@@ -269,7 +269,7 @@ void DocumentController::openAtStart(const QStringList &paths) {
 
 bool DocumentController::isSaving(const IconFileDocument *document) const {
     for (const Saving &saving : m_saves)
-        if (saving.document == document)
+        if (saving.document == document && saving.startedAt == document->path())
             return true;
     return false;
 }

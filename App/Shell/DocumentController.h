@@ -76,7 +76,8 @@ public:
 
     // How long a save is waited for at each visit to the disk before the window is let go.
     void setSaveWait(std::chrono::milliseconds wait) { m_saveWait = wait; }
-    // Whether a save of the document, or any save, has not ended yet.
+    // Whether a save of the document where it is now has not ended yet: one it began where the document was before
+    // Save As… took it elsewhere is no longer its own. Without a document, whether any save has not ended.
     bool isSaving(const IconFileDocument *document) const;
     bool isSaving() const { return !m_saves.isEmpty(); }
 

@@ -2,7 +2,7 @@
 #include "App/Shell/IconFileDocument.h"
 #include "Editor/EditorCommand.h"
 #include "Support/QtPrinters.h"
-#include "Support/StuckDisk.h"
+#include "Support/StuckSaveDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -120,10 +120,10 @@ TEST_F(SaveOfABundle, AWriteThatFailsEndsWithItsError) {
 // A disk that does not answer lets the wait go after its bound, with the caller's events handled meanwhile; the save
 // ends by itself once the disk answers.
 TEST_F(SaveOfABundle, AWaitForADiskThatDoesNotAnswerEndsAndTheSaveEndsLater) {
-    for (const StuckDisk::At at : {StuckDisk::At::volume, StuckDisk::At::exchange}) {
-        SCOPED_TRACE(at == StuckDisk::At::volume ? "the checks wait" : "the write waits");
+    for (const StuckSaveDisk::At at : {StuckSaveDisk::At::volume, StuckSaveDisk::At::exchange}) {
+        SCOPED_TRACE(at == StuckSaveDisk::At::volume ? "the checks wait" : "the write waits");
         IconFileDocument::write(IconFileDocument::untitledEditor(), m_path);
-        StuckDisk disk(m_folder.path());
+        StuckSaveDisk disk(m_folder.path());
         disk.stick(at);
         const std::unique_ptr<BundleSave> save = saveOf(withoutBackground(), [](const auto &) {
             return BundleSave::Next::write;
@@ -148,11 +148,11 @@ TEST_F(SaveOfABundle, AWaitForADiskThatDoesNotAnswerEndsAndTheSaveEndsLater) {
 // The time a question waits for the user is not the disk's: the wait goes on through it.
 TEST_F(SaveOfABundle, TheTimeTheUserTakesToAnswerDoesNotCountAgainstTheDisk) {
     const std::unique_ptr<BundleSave> save = saveOf(withoutBackground(), [](const auto &) {
-        QTest::qWait(1000);
+        QTest::qWait(1500);
         return BundleSave::Next::write;
     });
     save->start();
-    EXPECT_TRUE(save->wait(300ms));
+    EXPECT_TRUE(save->wait(500ms));
     EXPECT_EQ(save->ending(), BundleSave::Ending::written);
 }
 

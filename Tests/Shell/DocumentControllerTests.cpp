@@ -15,7 +15,7 @@
 #include "Support/SaveSteps.h"
 #include "Support/ScratchDisk.h"
 #include "Support/StandInVolumes.h"
-#include "Support/StuckDisk.h"
+#include "Support/StuckSaveDisk.h"
 #include "Support/TestPaths.h"
 #include "Support/ToollessEnvironment.h"
 #include "Support/UnprivilegedFileAccess.h"
@@ -78,7 +78,10 @@ QStringList realIconNames() {
 
 class Controller : public testing::Test {
 protected:
-    Controller() : m_controller(nullptr, std::make_unique<FakeDocumentDialogs>(m_script)) {}
+    Controller() : m_controller(nullptr, std::make_unique<FakeDocumentDialogs>(m_script)) {
+        // A save that has not ended by then would be a stuck disk's: a machine under load is not one.
+        m_controller.setSaveWait(std::chrono::seconds(20));
+    }
 
     // A copy of a real bundle as "<name>.icon" in the temporary folder.
     QString copyOfRealIcon(const QString &name) { return copyOfRealIcon(name, name); }
@@ -1867,10 +1870,7 @@ TEST_F(Controller, MovingOntoAnotherFileSystemKeepsAnOutsideChangeAskedAboutAndT
 // whatever reaches that disk until the test lets it go.
 class StuckStick : public Controller {
 protected:
-    StuckStick() : m_stick(madeFolder(m_folder.filePath("Stick"))), m_disk(m_stick) {
-        // A stuck save is told after a moment; the tests need not wait the user's second.
-        m_controller.setSaveWait(std::chrono::milliseconds(150));
-    }
+    StuckStick() : m_stick(madeFolder(m_folder.filePath("Stick"))), m_disk(m_stick) {}
     ~StuckStick() override {
         m_disk.letGo();
         // The save must be out of the stand-ins before they go.
@@ -1889,6 +1889,14 @@ protected:
         m_original = filesUnder(m_path);
         return openAndDeleteALayer(m_path);
     }
+    // Saves the document while the disk does not answer: the save is told to go on alone after a moment, which the
+    // tests need not make the user's second.
+    bool saveStuck(IconFileDocument *document) {
+        m_controller.setSaveWait(std::chrono::milliseconds(150));
+        const bool saved = m_controller.save(document);
+        m_controller.setSaveWait(std::chrono::seconds(20));
+        return saved;
+    }
     // Waits, for a bounded time, until every save has ended.
     bool savesEnd() {
         return QTest::qWaitFor([&] { return !m_controller.isSaving(); }, 20000);
@@ -1901,7 +1909,7 @@ protected:
     QString m_stick;
     QString m_path;
     std::map<QString, QByteArray> m_original;
-    StuckDisk m_disk;
+    StuckSaveDisk m_disk;
 };
 
 // The disk stops answering before anything is written: Save gives the window back with a notice, a second Save starts
@@ -1913,11 +1921,11 @@ TEST_F(StuckStick, SaveGivesTheWindowBackAndSaveAsTakesTheWorkElsewhere) {
     IconFileDocument *document = openOnStick();
     ASSERT_TRUE(document);
     QSignalSpy notices(&m_controller, &DocumentController::saveNotice);
-    m_disk.stick(StuckDisk::At::volume);
+    m_disk.stick(StuckSaveDisk::At::volume);
 
     bool timerFired = false;
     QTimer::singleShot(0, &m_controller, [&] { timerFired = true; });
-    EXPECT_FALSE(m_controller.save(document));
+    EXPECT_FALSE(saveStuck(document));
     EXPECT_TRUE(timerFired) << "the window did not answer while the save waited";
     ASSERT_TRUE(heldByTheDisk());
     ASSERT_EQ(notices.size(), 1);
@@ -1925,7 +1933,7 @@ TEST_F(StuckStick, SaveGivesTheWindowBackAndSaveAsTakesTheWorkElsewhere) {
     EXPECT_TRUE(m_controller.isSaving(document));
     EXPECT_TRUE(document->isModified());
 
-    EXPECT_FALSE(m_controller.save(document));
+    EXPECT_FALSE(saveStuck(document));
     ASSERT_EQ(notices.size(), 2);
     EXPECT_EQ(notices[1][1].toString(), "“Book Player” is still being saved: its disk is not answering.");
     EXPECT_EQ(m_disk.waiting(), 1) << "a second save went to the disk";
@@ -1941,6 +1949,10 @@ TEST_F(StuckStick, SaveGivesTheWindowBackAndSaveAsTakesTheWorkElsewhere) {
     EXPECT_FALSE(document->isModified());
     EXPECT_EQ(IconFileDocument::read(elsewhere).bundle().document, document->editor().bundle().document);
     document->editing().perform(EditorCommand::insertGroup(GroupID::fresh(), IconGroup{}, {}, 0), "Add Group");
+    // The save that waits is for a place the document left: closing asks only about the changes.
+    EXPECT_FALSE(m_controller.windowWillClose(document));
+    EXPECT_TRUE(m_script.unfinishedSaveQuestions.isEmpty());
+    EXPECT_EQ(m_script.questions, QStringList{"Elsewhere"});
 
     m_disk.letGo();
     ASSERT_TRUE(savesEnd());
@@ -1963,8 +1975,8 @@ TEST_F(StuckStick, AWriteThatEndsLateMarksSavedOnlyWhatItWrote) {
         ASSERT_TRUE(document);
         const EditorDocument saved = document->editor();
         QSignalSpy notices(&m_controller, &DocumentController::saveNotice);
-        m_disk.stick(StuckDisk::At::exchange);
-        EXPECT_FALSE(m_controller.save(document));
+        m_disk.stick(StuckSaveDisk::At::exchange);
+        EXPECT_FALSE(saveStuck(document));
         ASSERT_TRUE(heldByTheDisk());
         // Until the disk answers, the bundle there is the one it was.
         EXPECT_EQ(filesUnder(m_path), m_original);
@@ -2006,8 +2018,8 @@ TEST_F(StuckStick, ClosingWhileTheSaveDoesNotEndAsks) {
         FileTree::remove(m_stick + "/Book Player.icon");
         IconFileDocument *document = openOnStick();
         ASSERT_TRUE(document);
-        m_disk.stick(StuckDisk::At::volume);
-        EXPECT_FALSE(m_controller.save(document));
+        m_disk.stick(StuckSaveDisk::At::volume);
+        EXPECT_FALSE(saveStuck(document));
         ASSERT_TRUE(heldByTheDisk());
         const QString elsewhere = m_folder.filePath("Closed elsewhere.icon");
         FileTree::remove(elsewhere);

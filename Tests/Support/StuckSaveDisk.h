@@ -19,11 +19,11 @@ namespace vorla::test {
 // server went away: while it is stuck, asking which volume a path in the folder lies on, and a save putting its copy in
 // place there, wait until the test lets the disk go. The folder must exist. Every wait ends by itself after `limit`, so that a test that
 // fails never hangs the run; the disk is let go, and its stand-ins put back, as it goes out of scope.
-class StuckDisk {
+class StuckSaveDisk {
 public:
     enum class At { volume, exchange };
 
-    explicit StuckDisk(const QString &folder, std::chrono::milliseconds limit = std::chrono::seconds(20))
+    explicit StuckSaveDisk(const QString &folder, std::chrono::milliseconds limit = std::chrono::seconds(20))
         : m_folder(FileName::absolute(folder)), m_canonicalFolder(QFileInfo(folder).canonicalFilePath()),
           m_limit(limit) {
         m_previousProbe = Volume::replaceProbe([this, system = Volume::probe()](const QString &path) {
@@ -40,7 +40,7 @@ public:
         };
         StagingCopies::replaceSteps(std::move(steps));
     }
-    ~StuckDisk() {
+    ~StuckSaveDisk() {
         letGo();
         // Nothing may still be inside a stand-in as it goes.
         std::unique_lock lock(m_mutex);
@@ -49,8 +49,8 @@ public:
         Volume::replaceProbe(std::move(m_previousProbe));
         StagingCopies::replaceSteps(std::move(m_previousSteps));
     }
-    StuckDisk(const StuckDisk &) = delete;
-    StuckDisk &operator=(const StuckDisk &) = delete;
+    StuckSaveDisk(const StuckSaveDisk &) = delete;
+    StuckSaveDisk &operator=(const StuckSaveDisk &) = delete;
 
     // From now on, what reaches the disk at `at` waits.
     void stick(At at) {
