@@ -279,52 +279,132 @@ void DocumentController::openAtStart(const QStringList &paths) {
         newDocument();
 }
 
-std::optional<FileTreeFingerprint> DocumentController::writeTo(IconFileDocument *document, const QString &path,
-                                                               FileWrapper::Previous previous) {
-    const QString name = document->path() ? document->displayName() : QFileInfo(path).completeBaseName();
-    // The save replaces the folder as a whole, which the system would allow even where the user may not change it.
-    if (const std::optional<QString> denial = saveDenial(path)) {
-        m_dialogs->showAlert(alertParent(document), tr("You don't have permission to save %1.").arg(quoted(name)),
-                             *denial);
-        return std::nullopt;
-    }
-    try {
-        return IconFileDocument::write(document->editor(), path, previous);
-    } catch (const std::exception &error) {
-        m_dialogs->showAlert(alertParent(document), saveFailure(name), saveFailureDetails(error));
-        return std::nullopt;
-    }
+bool DocumentController::isSaving(const IconFileDocument *document) const {
+    for (const Saving &saving : m_saves)
+        if (saving.document == document && saving.startedAt == document->path())
+            return true;
+    return false;
 }
 
-void DocumentController::noteSaved(IconFileDocument *document, const FileTreeFingerprint &written) {
-    document->markSaved();
-    document->setDiskState(written);
-    noteFolderVolume(document);
-    noteBundleFolder(*document->path());
+BundleSave *DocumentController::saveAt(const QString &location) const {
+    for (auto at = m_saves.begin(); at != m_saves.end(); ++at)
+        if (at.key()->snapshot().location == location)
+            return at.key();
+    return nullptr;
+}
+
+bool DocumentController::run(BundleSave::Snapshot snapshot, BundleSave::Checks checks, BundleSave::Decision decision,
+                             Saving saving) {
+    const QPointer<IconFileDocument> document = saving.document;
+    auto *save = new BundleSave(
+        std::move(snapshot), std::move(checks),
+        [document, startedAt = saving.startedAt, decision = std::move(decision)](const BundleSave::Findings &found) {
+            // Answered late, the save may no longer be wanted: its document went elsewhere meanwhile, or away.
+            if (!document || document->path() != startedAt)
+                return BundleSave::Next::stop;
+            return decision(found);
+        },
+        this);
+    m_saves.insert(save, std::move(saving));
+    m_waitedFor.insert(save);
+    connect(save, &BundleSave::ended, this, [this, save] { saveEnded(save); });
+    save->start();
+    const bool ended = save->wait(m_saveWait);
+    m_waitedFor.remove(save);
+    if (!ended) {
+        if (document)
+            emit saveNotice(document,
+                            tr("Saving %1… its disk is not answering.").arg(quoted(document->displayName())));
+        return false;
+    }
+    const BundleSave::Ending ending = *save->ending();
+    delete save;
+    switch (ending) {
+    case BundleSave::Ending::written:
+        return true;
+    case BundleSave::Ending::saveAs:
+        return document && saveAs(document);
+    case BundleSave::Ending::revert:
+        if (document)
+            revert(document);
+        return false;
+    case BundleSave::Ending::failed:
+    case BundleSave::Ending::stopped:
+        return false;
+    }
+    return false;
+}
+
+void DocumentController::saveEnded(BundleSave *save) {
+    const Saving saving = m_saves.take(save);
+    const bool late = !m_waitedFor.contains(save);
+    if (late)
+        save->deleteLater();
+    IconFileDocument *document = saving.document;
+    switch (*save->ending()) {
+    case BundleSave::Ending::written:
+        // Never back to where it was, nor newer edits marked saved: only the revision written, only while the
+        // document is still where it was when the save began.
+        if (document && document->path() == saving.startedAt) {
+            document->setPath(saving.path);
+            document->setLinkTarget(saving.link);
+            if (document->revision() == save->snapshot().revision)
+                document->markSaved();
+            document->setDiskState(*save->written());
+            // The disk it was written to as the save began: a stick pulled meanwhile leaves another in its place.
+            document->setFolderVolume(save->findings()->volume);
+            noteBundleFolder(saving.path);
+            if (late)
+                emit saveNotice(document, tr("%1 is saved.").arg(quoted(document->displayName())));
+        }
+        return;
+    case BundleSave::Ending::failed: {
+        try {
+            std::rethrow_exception(save->failure());
+        } catch (const std::exception &error) {
+            m_dialogs->showAlert(document ? alertParent(document) : nullptr, saveFailure(saving.name),
+                                 saveFailureDetails(error));
+        } catch (...) {
+            m_dialogs->showAlert(document ? alertParent(document) : nullptr, saveFailure(saving.name), QString());
+        }
+        return;
+    }
+    case BundleSave::Ending::saveAs:
+        if (late && document)
+            saveAs(document);
+        return;
+    case BundleSave::Ending::revert:
+        if (late && document)
+            revert(document);
+        return;
+    case BundleSave::Ending::stopped:
+        return;
+    }
 }
 
 void DocumentController::noteFolderVolume(IconFileDocument *document) {
     document->setFolderVolume(Volume::of(folderOf(*document->fileLocation())));
 }
 
-DocumentController::Whereabouts DocumentController::isWhereItWas(IconFileDocument *document) {
-    const QString location = *document->fileLocation();
-    if (const std::optional<Volume> &was = document->folderVolume()) {
+BundleSave::Whereabouts DocumentController::isWhereItWas(const QString &location, const std::optional<Volume> &was) {
+    if (was) {
         const std::optional<Volume> volume = Volume::of(folderOf(location));
         if (!volume || volume->mountPoint != was->mountPoint) {
             // Its folder is gone with its disk, or was never on the disk mounted in its disk's place.
             const std::optional<Volume> there = Volume::of(was->mountPoint);
-            return there && there->mountPoint == was->mountPoint && !there->isSameDisk(*was) ? Whereabouts::anotherDisk
-                                                                                             : Whereabouts::missing;
+            return there && there->mountPoint == was->mountPoint && !there->isSameDisk(*was)
+                       ? BundleSave::Whereabouts::anotherDisk
+                       : BundleSave::Whereabouts::missing;
         }
         if (!volume->isSameDisk(*was))
-            return Whereabouts::anotherDisk;
+            return BundleSave::Whereabouts::anotherDisk;
     }
     // A save ended between the two renames that stand in for an exchange left the bundle beside its name: it is put
     // back, and then compared with what the document knows like any bundle on disk.
     if (!FileTree::status(location, FileTree::Links::keep))
         StagingCopies::recover(location);
-    return FileTree::status(location, FileTree::Links::keep) ? Whereabouts::here : Whereabouts::missing;
+    return FileTree::status(location, FileTree::Links::keep) ? BundleSave::Whereabouts::here
+                                                             : BundleSave::Whereabouts::missing;
 }
 
 bool DocumentController::isWhereItsDiskWas(const IconFileDocument *document, const QString &folder) {
@@ -363,24 +443,23 @@ QString DocumentController::saveFolder(const IconFileDocument *document) const {
     return QDir::homePath();
 }
 
-bool DocumentController::mayWriteOver(IconFileDocument *document) {
-    const std::optional<FileTreeFingerprint> &known = document->diskState();
+bool DocumentController::isChangedOutside(const QString &location, const std::optional<FileTreeFingerprint> &known) {
     if (!known)
-        return true;
-    const FileTreeFingerprint now = FileTreeFingerprint::of(*document->fileLocation());
-    // With nothing there any more, writing loses nothing.
-    if (now == *known || now.kind() == FileTreeFingerprint::Kind::missing)
-        return true;
+        return false;
+    const FileTreeFingerprint now = FileTreeFingerprint::of(location);
+    return now != *known && now.kind() != FileTreeFingerprint::Kind::missing;
+}
+
+BundleSave::Next DocumentController::askAboutOutsideChange(IconFileDocument *document) {
     switch (m_dialogs->askAboutOutsideChange(alertParent(document), document->displayName())) {
     case DocumentDialogs::OutsideChangeChoice::saveAnyway:
-        return true;
+        return BundleSave::Next::write;
     case DocumentDialogs::OutsideChangeChoice::revert:
-        revert(document);
-        return false;
+        return BundleSave::Next::revert;
     case DocumentDialogs::OutsideChangeChoice::cancel:
-        return false;
+        return BundleSave::Next::stop;
     }
-    return false;
+    return BundleSave::Next::stop;
 }
 
 std::optional<DocumentController::SaveAsOver> DocumentController::mayReplace(IconFileDocument *document,
@@ -455,32 +534,65 @@ bool DocumentController::save(IconFileDocument *document) {
     document->editing().finishLiveEdit();
     if (!document->path())
         return saveAs(document);
-    // Never written where it no longer is: into the empty mount point of a disk unplugged, the save would be hidden
-    // under the disk once it is back; onto another disk mounted in its place, it would replace what that disk holds.
-    switch (isWhereItWas(document)) {
-    case Whereabouts::here:
-        break;
-    case Whereabouts::missing:
-        return m_dialogs->askAboutMissingBundle(alertParent(document), document->displayName()) ==
-                   DocumentDialogs::MissingBundleChoice::saveAs &&
-               saveAs(document);
-    case Whereabouts::anotherDisk:
-        return m_dialogs->askAboutAnotherDisk(alertParent(document), document->displayName()) ==
-                   DocumentDialogs::MissingBundleChoice::saveAs &&
-               saveAs(document);
+    const QString location = *document->fileLocation();
+    // One write at a time to a place: a second would only wait for the same disk.
+    if (saveAt(location)) {
+        emit saveNotice(document, tr("%1 is still being saved: its disk is not answering.")
+                                      .arg(quoted(document->displayName())));
+        return false;
     }
-    if (!mayWriteOver(document))
-        return false;
-    const std::optional<FileTreeFingerprint> written = writeTo(document, *document->fileLocation());
-    if (!written)
-        return false;
-    noteSaved(document, *written);
-    return true;
+    BundleSave::Checks checks = [location, was = document->folderVolume(), known = document->diskState()] {
+        BundleSave::Findings found;
+        found.volume = Volume::of(folderOf(location));
+        // Never written where it no longer is: into the empty mount point of a disk unplugged, the save would be
+        // hidden under the disk once it is back; onto another disk mounted in its place, it would replace what that
+        // disk holds.
+        found.whereabouts = isWhereItWas(location, was);
+        if (found.whereabouts != BundleSave::Whereabouts::here)
+            return found;
+        found.changedOutside = isChangedOutside(location, known);
+        // The save replaces the folder as a whole, which the system would allow even where the user may not change
+        // it.
+        found.denial = saveDenial(location);
+        return found;
+    };
+    BundleSave::Decision decision = [this, document](const BundleSave::Findings &found) {
+        if (found.whereabouts != BundleSave::Whereabouts::here) {
+            const QString name = document->displayName();
+            const DocumentDialogs::MissingBundleChoice choice =
+                found.whereabouts == BundleSave::Whereabouts::anotherDisk
+                    ? m_dialogs->askAboutAnotherDisk(alertParent(document), name)
+                    : m_dialogs->askAboutMissingBundle(alertParent(document), name);
+            return choice == DocumentDialogs::MissingBundleChoice::saveAs ? BundleSave::Next::saveAs
+                                                                          : BundleSave::Next::stop;
+        }
+        if (found.volume && found.volume->readOnly)
+            return m_dialogs->askAboutReadOnlyDisk(alertParent(document), document->displayName())
+                       ? BundleSave::Next::saveAs
+                       : BundleSave::Next::stop;
+        if (found.changedOutside)
+            if (const BundleSave::Next next = askAboutOutsideChange(document); next != BundleSave::Next::write)
+                return next;
+        if (found.denial) {
+            m_dialogs->showAlert(alertParent(document),
+                                 tr("You don't have permission to save %1.").arg(quoted(document->displayName())),
+                                 *found.denial);
+            return BundleSave::Next::stop;
+        }
+        return BundleSave::Next::write;
+    };
+    const QString path = *document->path();
+    return run({document->editor(), document->revision(), location, FileWrapper::Previous::remove},
+               std::move(checks), std::move(decision),
+               {document, path, path, location != path ? std::optional(location) : std::nullopt,
+                document->displayName()});
 }
 
 bool DocumentController::saveAs(IconFileDocument *document) {
     document->editing().finishLiveEdit();
-    const QString folder = saveFolder(document);
+    // Where the user saves things; at home while a save of the document waits for its disk, which would hold the
+    // dialog up as well.
+    const QString folder = isSaving(document) ? QDir::homePath() : saveFolder(document);
     QString target;
     std::optional<QString> link;
     std::optional<SaveAsOver> over;
@@ -489,6 +601,12 @@ bool DocumentController::saveAs(IconFileDocument *document) {
         target =
             FileName::absolute(chosen.endsWith(QLatin1String(".icon")) ? chosen : chosen + QStringLiteral(".icon"));
         link = linkTarget(target);
+        if (saveAt(link.value_or(target))) {
+            m_dialogs->showAlert(dialog, tr("%1 is still being saved.").arg(quoted(bundleName(target))),
+                                 tr("Its disk is not answering. Choose a place on another disk."));
+            over.reset();
+            return false;
+        }
         over = mayReplace(document, dialog, target, link);
         return over.has_value();
     };
@@ -496,18 +614,33 @@ bool DocumentController::saveAs(IconFileDocument *document) {
                                        check) ||
         !over)
         return false;
+    const QString destination = link.value_or(target);
     // Chosen again, its own bundle is saved as Save saves it.
-    if (*over == SaveAsOver::ownBundle && !mayWriteOver(document))
-        return false;
+    const std::optional<FileTreeFingerprint> known =
+        *over == SaveAsOver::ownBundle ? document->diskState() : std::nullopt;
+    BundleSave::Checks checks = [destination, known] {
+        BundleSave::Findings found;
+        found.volume = Volume::of(folderOf(destination));
+        found.changedOutside = isChangedOutside(destination, known);
+        found.denial = saveDenial(destination);
+        return found;
+    };
+    const QString name = document->path() ? document->displayName() : QFileInfo(destination).completeBaseName();
+    BundleSave::Decision decision = [this, document, name](const BundleSave::Findings &found) {
+        if (found.changedOutside)
+            if (const BundleSave::Next next = askAboutOutsideChange(document); next != BundleSave::Next::write)
+                return next;
+        if (found.denial) {
+            m_dialogs->showAlert(alertParent(document), tr("You don't have permission to save %1.").arg(quoted(name)),
+                                 *found.denial);
+            return BundleSave::Next::stop;
+        }
+        return BundleSave::Next::write;
+    };
     const FileWrapper::Previous previous =
         *over == SaveAsOver::bundleToTrash ? FileWrapper::Previous::moveToTrash : FileWrapper::Previous::remove;
-    const std::optional<FileTreeFingerprint> written = writeTo(document, link.value_or(target), previous);
-    if (!written)
-        return false;
-    document->setPath(target);
-    document->setLinkTarget(link);
-    noteSaved(document, *written);
-    return true;
+    return run({document->editor(), document->revision(), destination, previous}, std::move(checks),
+               std::move(decision), {document, document->path(), target, link, name});
 }
 
 IconFileDocument *DocumentController::duplicate(IconFileDocument *document) {
@@ -602,6 +735,20 @@ bool DocumentController::revert(IconFileDocument *document) {
 
 bool DocumentController::windowWillClose(IconFileDocument *document) {
     document->editing().finishLiveEdit();
+    // Its disk does not answer: what the save holds may never reach it.
+    if (isSaving(document)) {
+        switch (m_dialogs->askAboutUnfinishedSave(alertParent(document), document->displayName())) {
+        case DocumentDialogs::UnfinishedSaveChoice::saveAs:
+            if (!saveAs(document))
+                return false;
+            break;
+        case DocumentDialogs::UnfinishedSaveChoice::closeAnyway:
+            forget(document);
+            return true;
+        case DocumentDialogs::UnfinishedSaveChoice::cancel:
+            return false;
+        }
+    }
     if (document->isModified()) {
         switch (m_dialogs->askToSaveChanges(alertParent(document), document->displayName())) {
         case DocumentDialogs::SaveChoice::save:

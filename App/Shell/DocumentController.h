@@ -1,13 +1,16 @@
 #pragma once
 
+#include "App/Shell/BundleSave.h"
 #include "App/Shell/DocumentDialogs.h"
 #include "App/Shell/IconFileDocument.h"
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QPointer>
 #include <QWidget>
 
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -50,6 +53,12 @@ public:
     // Each gives true when it did what was asked; a failure shows an alert and leaves the document, its edits
     // and its undo history as they were. A save asks first when another program changed the bundle since the
     // document read or last wrote it.
+    //
+    // A save asks the disk and writes away from the GUI thread, from a copy of the document as it was when the save
+    // began, and waits for it a moment (saveWait). When its disk does not answer by then, it gives false and goes on
+    // alone, said so in the window (saveNotice): the user goes on editing, and Save As… takes the work elsewhere. A
+    // save that ends late marks the document saved only if the document is still where the save wrote and unchanged
+    // since; a failure is told.
     bool save(IconFileDocument *document);
     bool saveAs(IconFileDocument *document);
     IconFileDocument *duplicate(IconFileDocument *document);
@@ -61,8 +70,16 @@ public:
     // Closes every document; false, with the rest left open, when the user cancelled.
     bool closeAll();
 
-    // Whether the window may close now: asks about unsaved changes, and forgets the document when it may.
+    // Whether the window may close now: asks about unsaved changes and about a save whose disk does not answer, and
+    // forgets the document when it may.
     bool windowWillClose(IconFileDocument *document);
+
+    // How long a save is waited for at each visit to the disk before the window is let go.
+    void setSaveWait(std::chrono::milliseconds wait) { m_saveWait = wait; }
+    // Whether a save of the document where it is now has not ended yet: one it began where the document was before
+    // Save As… took it elsewhere is no longer its own. Without a document, whether any save has not ended.
+    bool isSaving(const IconFileDocument *document) const;
+    bool isSaving() const { return !m_saves.isEmpty(); }
 
     // Why the user may not save a bundle at the path, in the system's words: the folder it goes in, or a folder or
     // file of the bundle there, is not writable by them. The save replaces the bundle as a whole and removes the old
@@ -78,6 +95,8 @@ signals:
     void documentClosed(vorla::IconFileDocument *document);
     // Move To took the document's bundle from one path to another.
     void documentMoved(vorla::IconFileDocument *document, const QString &from, const QString &to);
+    // A note for the document's window about its save: it goes on while its disk does not answer, or it ended late.
+    void saveNotice(vorla::IconFileDocument *document, const QString &text);
 
 private:
     // The document in a window of its own; `renameOnOpen` opens the window with its name ready to be typed.
@@ -95,9 +114,24 @@ private:
     IconFileDocument *findOpen(const QString &path) const;
     // The document shown in the window, or none.
     IconFileDocument *documentIn(const QWidget *window) const;
-    // The fingerprint of what it wrote, or none after an alert. What it replaces goes as `previous` says.
-    std::optional<FileTreeFingerprint> writeTo(IconFileDocument *document, const QString &path,
-                                               FileWrapper::Previous previous = FileWrapper::Previous::remove);
+    // A save under way: the document it saves, where that document was when it began (none while untitled), where
+    // the document lives once it is written (a symbolic link at `path` leading to `link`), and the name a failure
+    // names.
+    struct Saving {
+        QPointer<IconFileDocument> document;
+        std::optional<QString> startedAt;
+        QString path;
+        std::optional<QString> link;
+        QString name;
+    };
+    // Runs a save of `snapshot` and waits for it a moment: whether it wrote, after what its end asks for (Save As…,
+    // Revert). False, with a notice in the window, while it goes on. `decision` is asked only while the document is
+    // still where it was as the save began.
+    bool run(BundleSave::Snapshot snapshot, BundleSave::Checks checks, BundleSave::Decision decision, Saving saving);
+    // A save has ended, waited for or late: the document notes what was written, the user hears of a failure.
+    void saveEnded(BundleSave *save);
+    // The save writing at `location` that has not ended, if any.
+    BundleSave *saveAt(const QString &location) const;
     // What Save As writes over.
     enum class SaveAsOver { nothing, ownBundle, bundleToTrash, bundleToDelete };
     // Whether Save As may write at `target` (leading to `link` when it is a symbolic link), asking and telling over
@@ -106,14 +140,11 @@ private:
     // another window, where the user may not write, or over anything else. None when refused.
     std::optional<SaveAsOver> mayReplace(IconFileDocument *document, QWidget *dialog, const QString &target,
                                          const std::optional<QString> &link);
-    enum class Whereabouts {
-        here,        // where the document read or last wrote it
-        missing,     // its disk unplugged (its mount point left empty), or nothing at its name
-        anotherDisk, // another disk mounted where its disk was
-    };
-    // Whether the bundle is still where the document read or last wrote it: its folder on the volume it was on, that
-    // same disk, and something at its name once what an interrupted save left beside it is put back.
-    static Whereabouts isWhereItWas(IconFileDocument *document);
+    // Whether the bundle at `location` is still where the document read or last wrote it: its folder on the volume
+    // `was` (not a mount point left empty by a disk unplugged, nor another disk mounted in its place), and something
+    // at its name once what an interrupted save left beside it is put back. Asks the disk, never the user: a save runs
+    // it away from the GUI thread.
+    static BundleSave::Whereabouts isWhereItWas(const QString &location, const std::optional<Volume> &was);
     // Whether the folder lies where the document's disk was mounted while that disk is not there: in its mount point
     // left empty, or on another disk mounted in its place.
     static bool isWhereItsDiskWas(const IconFileDocument *document, const QString &folder);
@@ -121,12 +152,11 @@ private:
     static bool isLeftByItsDisk(const IconFileDocument *document, const QString &folder);
     // Notes the volume the document's bundle now lies on, for isWhereItWas.
     static void noteFolderVolume(IconFileDocument *document);
-    // Whether a save may write over the bundle on disk: yes while it is as the document read or last wrote it
-    // (or gone); else as the user answers, Revert reverting and writing nothing.
-    bool mayWriteOver(IconFileDocument *document);
-    // The document was just written to its location: it is unchanged, and `written` is what the save put there, so
-    // that any difference from it is another program's change.
-    void noteSaved(IconFileDocument *document, const FileTreeFingerprint &written);
+    // Whether another program changed the bundle at `location` since the document read or last wrote it as `known`.
+    // Nothing there any more is no change: writing over it loses nothing.
+    static bool isChangedOutside(const QString &location, const std::optional<FileTreeFingerprint> &known);
+    // Whether to write over a change another program made, as the user answers; Revert reverts after the save.
+    BundleSave::Next askAboutOutsideChange(IconFileDocument *document);
     void forget(IconFileDocument *document);
     QWidget *alertParent(const IconFileDocument *document) const;
 
@@ -135,6 +165,11 @@ private:
     WindowFactory m_windowFactory;
     QList<IconFileDocument *> m_documents;
     QHash<const IconFileDocument *, QPointer<QWidget>> m_windows;
+    // The saves under way; each deletes itself once it has ended and nobody waits for it.
+    QHash<BundleSave *, Saving> m_saves;
+    // The saves run() is waiting for.
+    QSet<const BundleSave *> m_waitedFor;
+    std::chrono::milliseconds m_saveWait{1000};
 };
 
 } // namespace vorla

@@ -23,6 +23,7 @@ public:
     // choose again.
     using PathCheck = std::function<bool(QWidget *dialog, const QString &path)>;
     enum class MissingBundleChoice { saveAs, cancel };
+    enum class UnfinishedSaveChoice { saveAs, closeAnyway, cancel };
 
     virtual ~DocumentDialogs() = default;
 
@@ -44,6 +45,12 @@ public:
     // "This is not the disk “<name>” was opened from." before a save would write on another disk mounted where the
     // bundle's disk was; "Save As…" or "Cancel".
     virtual MissingBundleChoice askAboutAnotherDisk(QWidget *parent, const QString &documentName) = 0;
+    // "“<name>” can't be saved: its disk is read-only." before a save to a disk mounted read-only; true for
+    // "Save As…", false for "Cancel".
+    virtual bool askAboutReadOnlyDisk(QWidget *parent, const QString &documentName) = 0;
+    // "“<name>” is still being saved." as its window closes while its disk does not answer; "Save As…", "Close
+    // Anyway" or "Cancel".
+    virtual UnfinishedSaveChoice askAboutUnfinishedSave(QWidget *parent, const QString &documentName) = 0;
     // "“<name>” already exists. Do you want to replace it?", saying what becomes of the bundle replaced: the one at
     // `name`, or the one a link of that name leads to (`linkTarget`, a path for showing); true to replace.
     virtual bool confirmReplace(QWidget *parent, const QString &name, const std::optional<QString> &linkTarget,

@@ -18,6 +18,7 @@ IconFileDocument::IconFileDocument(EditorDocument editor, std::optional<QString>
                                    std::unique_ptr<SingleShotTimer> idleTimer, QObject *parent)
     : QObject(parent), m_editor(std::move(editor)), m_path(std::move(path)), m_liveEdit(std::move(idleTimer)) {
     connect(&m_undoStack, &QUndoStack::cleanChanged, this, [this] { emit modifiedChanged(isModified()); });
+    connect(this, &IconFileDocument::editorChanged, this, [this] { ++m_revision; });
 }
 
 IconFileDocument::~IconFileDocument() {
@@ -128,7 +129,10 @@ bool IconFileDocument::isUntouched() const {
     return !m_path && !m_untitledName && m_undoStack.count() == 0 && !m_changedWithoutUndo && !m_liveEdit.isLive();
 }
 
-void IconFileDocument::noteChangeWithoutUndo() { setChangedWithoutUndo(true); }
+void IconFileDocument::noteChangeWithoutUndo() {
+    ++m_revision;
+    setChangedWithoutUndo(true);
+}
 
 void IconFileDocument::markSaved() {
     m_undoStack.setClean();

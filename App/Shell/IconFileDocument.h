@@ -88,6 +88,8 @@ public:
     void noteChangeWithoutUndo();
     // What is on disk now matches the document.
     void markSaved();
+    // Counts the document's changes: a save that ends late marks the document saved only if it wrote this revision.
+    quint64 revision() const { return m_revision; }
 
 signals:
     void editorChanged();
@@ -108,6 +110,7 @@ private:
     QUndoStack m_undoStack;
     LiveEditSession m_liveEdit;
     bool m_changedWithoutUndo = false;
+    quint64 m_revision = 0;
 };
 
 } // namespace vorla

@@ -103,6 +103,27 @@ DocumentDialogs::MissingBundleChoice QtDocumentDialogs::askAboutAnotherDisk(QWid
         {{QObject::tr("Save As…"), QMessageBox::AcceptRole}, {QObject::tr("Cancel"), QMessageBox::RejectRole}}, 0)];
 }
 
+bool QtDocumentDialogs::askAboutReadOnlyDisk(QWidget *parent, const QString &documentName) {
+    return ask(parent, QObject::tr("“%1” can't be saved: its disk is read-only.").arg(documentName),
+               QObject::tr("Save As… saves it on another disk."),
+               {{QObject::tr("Save As…"), QMessageBox::AcceptRole}, {QObject::tr("Cancel"), QMessageBox::RejectRole}},
+               0) == 0;
+}
+
+DocumentDialogs::UnfinishedSaveChoice QtDocumentDialogs::askAboutUnfinishedSave(QWidget *parent,
+                                                                                const QString &documentName) {
+    const UnfinishedSaveChoice choices[] = {UnfinishedSaveChoice::saveAs, UnfinishedSaveChoice::closeAnyway,
+                                            UnfinishedSaveChoice::cancel};
+    // Closing anyway may lose the changes: Return gives Save As….
+    return choices[ask(parent, QObject::tr("“%1” is still being saved.").arg(documentName),
+                       QObject::tr("Its disk is not answering. If you close it now, the changes that are not on the "
+                                   "disk yet are lost. Save As… saves them on another disk."),
+                       {{QObject::tr("Save As…"), QMessageBox::AcceptRole},
+                        {QObject::tr("Close Anyway"), QMessageBox::DestructiveRole},
+                        {QObject::tr("Cancel"), QMessageBox::RejectRole}},
+                       0)];
+}
+
 bool QtDocumentDialogs::confirmReplace(QWidget *parent, const QString &name, const std::optional<QString> &linkTarget,
                                        ReplacedBundle fate) {
     QString bundle = linkTarget ? QFileInfo(*linkTarget).fileName() : name;

@@ -16,6 +16,8 @@ public:
     OutsideChangeChoice askAboutOutsideChange(QWidget *parent, const QString &documentName) override;
     MissingBundleChoice askAboutMissingBundle(QWidget *parent, const QString &documentName) override;
     MissingBundleChoice askAboutAnotherDisk(QWidget *parent, const QString &documentName) override;
+    bool askAboutReadOnlyDisk(QWidget *parent, const QString &documentName) override;
+    UnfinishedSaveChoice askAboutUnfinishedSave(QWidget *parent, const QString &documentName) override;
     bool confirmReplace(QWidget *parent, const QString &name, const std::optional<QString> &linkTarget,
                         ReplacedBundle fate) override;
     bool confirmRevert(QWidget *parent, const QString &documentName) override;

@@ -140,6 +140,13 @@ DocumentWindow::DocumentWindow(IconFileDocument *document, Surroundings surround
             m_state->clearMessage(*m_state->message());
     };
     connect(document, &IconFileDocument::modifiedChanged, this, &DocumentWindow::sync);
+    // A save whose disk does not answer goes on while the user edits: the window says so, and when it ends.
+    if (m_controller)
+        connect(m_controller, &DocumentController::saveNotice, this,
+                [this](IconFileDocument *saved, const QString &text) {
+                    if (saved == m_document)
+                        m_state->post(text);
+                });
     connect(m_thumbnails, &AppearanceThumbnails::imagesChanged, this, [this] {
         m_appearanceBar->setThumbnails(m_thumbnails->images());
         m_exportSection->setThumbnails(m_thumbnails->images());

@@ -16,12 +16,16 @@
 #include "Support/SaveSteps.h"
 #include "Support/ScratchDisk.h"
 #include "Support/StandInVolumes.h"
+#include "Support/StuckSaveDisk.h"
 #include "Support/TestPaths.h"
 #include "Support/ToollessEnvironment.h"
 #include "Support/UnprivilegedFileAccess.h"
 
 #include <QDir>
 #include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
 #include <QDirIterator>
 #include <QFile>
 #include <QStandardPaths>
@@ -31,6 +35,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <new>
 #include <stdexcept>
@@ -74,7 +80,10 @@ QStringList realIconNames() {
 
 class Controller : public testing::Test {
 protected:
-    Controller() : m_controller(nullptr, std::make_unique<FakeDocumentDialogs>(m_script)) {}
+    Controller() : m_controller(nullptr, std::make_unique<FakeDocumentDialogs>(m_script)) {
+        // A save that has not ended by then would be a stuck disk's: a machine under load is not one.
+        m_controller.setSaveWait(std::chrono::seconds(20));
+    }
 
     // A copy of a real bundle as "<name>.icon" in the temporary folder.
     QString copyOfRealIcon(const QString &name) { return copyOfRealIcon(name, name); }
@@ -2021,3 +2030,242 @@ TEST_F(Controller, MovingOntoAnotherFileSystemKeepsAnOutsideChangeAskedAboutAndT
 }
 
 } // namespace
+
+// A stick whose disk stops answering as the user saves: the fixture's stick, its bundle, and the stand-in that holds
+// whatever reaches that disk until the test lets it go.
+class StuckStick : public Controller {
+protected:
+    StuckStick() : m_stick(madeFolder(m_folder.filePath("Stick"))), m_disk(m_stick) {}
+    ~StuckStick() override {
+        m_disk.letGo();
+        // The save must be out of the stand-ins before they go.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !m_controller.isSaving(); }, 20000));
+    }
+
+    static QString madeFolder(const QString &path) {
+        QDir().mkpath(path);
+        return path;
+    }
+
+    // The bundle on the stick, open, its first layer deleted.
+    IconFileDocument *openOnStick() {
+        m_path = m_stick + "/Book Player.icon";
+        copyFixtureFolder(realIconsPath("bookplayer"), m_path);
+        m_original = filesUnder(m_path);
+        return openAndDeleteALayer(m_path);
+    }
+    // Saves the document while the disk does not answer: the save is told to go on alone after a moment, which the
+    // tests need not make the user's second.
+    bool saveStuck(IconFileDocument *document) {
+        m_controller.setSaveWait(std::chrono::milliseconds(150));
+        const bool saved = m_controller.save(document);
+        m_controller.setSaveWait(std::chrono::seconds(20));
+        return saved;
+    }
+    // Waits, for a bounded time, until every save has ended.
+    bool savesEnd() {
+        return QTest::qWaitFor([&] { return !m_controller.isSaving(); }, 20000);
+    }
+    // Waits, for a bounded time, until a save is held by the stuck disk.
+    bool heldByTheDisk() {
+        return QTest::qWaitFor([&] { return m_disk.waiting() > 0; }, 20000);
+    }
+
+    QString m_stick;
+    QString m_path;
+    std::map<QString, QByteArray> m_original;
+    StuckSaveDisk m_disk;
+};
+
+// The disk stops answering before anything is written: Save gives the window back with a notice, a second Save starts
+// no second write, and Save As…, starting away from that disk, writes the current work elsewhere, where the window
+// goes. Once the disk answers, the
+// save that waited writes nothing: its document lives elsewhere now.
+TEST_F(StuckStick, SaveGivesTheWindowBackAndSaveAsTakesTheWorkElsewhere) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    IconFileDocument *document = openOnStick();
+    ASSERT_TRUE(document);
+    QSignalSpy notices(&m_controller, &DocumentController::saveNotice);
+    m_disk.stick(StuckSaveDisk::At::volume);
+
+    bool timerFired = false;
+    QTimer::singleShot(0, &m_controller, [&] { timerFired = true; });
+    EXPECT_FALSE(saveStuck(document));
+    EXPECT_TRUE(timerFired) << "the window did not answer while the save waited";
+    ASSERT_TRUE(heldByTheDisk());
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0][1].toString(), "Saving “Book Player”… its disk is not answering.");
+    EXPECT_TRUE(m_controller.isSaving(document));
+    EXPECT_TRUE(document->isModified());
+
+    EXPECT_FALSE(saveStuck(document));
+    ASSERT_EQ(notices.size(), 2);
+    EXPECT_EQ(notices[1][1].toString(), "“Book Player” is still being saved: its disk is not answering.");
+    EXPECT_EQ(m_disk.waiting(), 1) << "a second save went to the disk";
+
+    // The user goes on, then takes the work elsewhere.
+    document->editing().perform(EditorCommand::setBackground(std::nullopt), "Clear Background");
+    const QString elsewhere = m_folder.filePath("Elsewhere.icon");
+    m_script.saveLocations = {elsewhere};
+    EXPECT_TRUE(m_controller.saveAs(document));
+    // Not beside the bundle, on the disk that does not answer.
+    EXPECT_EQ(m_script.saveFolders, QStringList{QDir::homePath()});
+    EXPECT_EQ(document->path(), elsewhere);
+    EXPECT_FALSE(document->isModified());
+    EXPECT_EQ(IconFileDocument::read(elsewhere).bundle().document, document->editor().bundle().document);
+    document->editing().perform(EditorCommand::insertGroup(GroupID::fresh(), IconGroup{}, {}, 0), "Add Group");
+    // The save that waits is for a place the document left: closing asks only about the changes.
+    EXPECT_FALSE(m_controller.windowWillClose(document));
+    EXPECT_TRUE(m_script.unfinishedSaveQuestions.isEmpty());
+    EXPECT_EQ(m_script.questions, QStringList{"Elsewhere"});
+
+    m_disk.letGo();
+    ASSERT_TRUE(savesEnd());
+    EXPECT_EQ(filesUnder(m_path), m_original);
+    EXPECT_EQ(document->path(), elsewhere);
+    EXPECT_TRUE(document->isModified());
+    EXPECT_TRUE(m_script.missingBundleQuestions.isEmpty());
+    EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+}
+
+// The disk stops answering as the save puts its copy in place. When it answers again the bundle is whole, as the save
+// left it; the document is marked saved only when nothing changed since the save began, and the next save takes what
+// was written for its own, asking nothing.
+TEST_F(StuckStick, AWriteThatEndsLateMarksSavedOnlyWhatItWrote) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    for (const bool editedMeanwhile : {false, true}) {
+        SCOPED_TRACE(editedMeanwhile ? "edited while the disk did not answer" : "left alone meanwhile");
+        FileTree::remove(m_stick + "/Book Player.icon");
+        IconFileDocument *document = openOnStick();
+        ASSERT_TRUE(document);
+        const EditorDocument saved = document->editor();
+        QSignalSpy notices(&m_controller, &DocumentController::saveNotice);
+        m_disk.stick(StuckSaveDisk::At::exchange);
+        EXPECT_FALSE(saveStuck(document));
+        ASSERT_TRUE(heldByTheDisk());
+        // Until the disk answers, the bundle there is the one it was.
+        EXPECT_EQ(filesUnder(m_path), m_original);
+        if (editedMeanwhile)
+            document->editing().perform(EditorCommand::setBackground(std::nullopt), "Clear Background");
+
+        m_disk.letGo();
+        ASSERT_TRUE(savesEnd());
+        EXPECT_EQ(IconFileDocument::read(m_path).bundle().document, saved.bundle().document);
+        EXPECT_EQ(document->path(), m_path);
+        EXPECT_EQ(document->isModified(), editedMeanwhile);
+        EXPECT_EQ(notices.last()[1].toString(), "“Book Player” is saved.");
+
+        document->editing().perform(EditorCommand::insertGroup(GroupID::fresh(), IconGroup{}, {}, 0), "Add Group");
+        EXPECT_TRUE(m_controller.save(document));
+        EXPECT_TRUE(m_script.outsideChangeQuestions.isEmpty());
+        EXPECT_EQ(IconFileDocument::read(m_path).bundle().document, document->editor().bundle().document);
+        document->markSaved();
+        m_controller.closeAll();
+    }
+    EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+}
+
+// Closing the window while its save does not end asks first; each answer does what it says.
+TEST_F(StuckStick, ClosingWhileTheSaveDoesNotEndAsks) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    using Choice = DocumentDialogs::UnfinishedSaveChoice;
+    const struct {
+        const char *answer;
+        Choice choice;
+        bool closes;
+    } cases[] = {
+        {"Cancel", Choice::cancel, false},
+        {"Save As…", Choice::saveAs, true},
+        {"Close Anyway", Choice::closeAnyway, true},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.answer);
+        FileTree::remove(m_stick + "/Book Player.icon");
+        IconFileDocument *document = openOnStick();
+        ASSERT_TRUE(document);
+        m_disk.stick(StuckSaveDisk::At::volume);
+        EXPECT_FALSE(saveStuck(document));
+        ASSERT_TRUE(heldByTheDisk());
+        const QString elsewhere = m_folder.filePath("Closed elsewhere.icon");
+        FileTree::remove(elsewhere);
+        m_script.saveLocations = {elsewhere};
+        m_script.unfinishedSaveQuestions.clear();
+        m_script.unfinishedSaveChoices = {row.choice};
+        m_script.questions.clear();
+        const EditorDocument edited = document->editor();
+        EXPECT_EQ(m_controller.windowWillClose(document), row.closes);
+        EXPECT_EQ(m_script.unfinishedSaveQuestions, QStringList{"Book Player"});
+        EXPECT_TRUE(m_script.questions.isEmpty()) << "asked again whether to save";
+        EXPECT_EQ(m_controller.documents().contains(document), !row.closes);
+        EXPECT_EQ(QFileInfo::exists(elsewhere), row.choice == Choice::saveAs);
+        if (row.choice == Choice::saveAs) {
+            EXPECT_EQ(IconFileDocument::read(elsewhere).bundle().document, edited.bundle().document);
+        }
+        // A window that closed takes its document with it.
+        if (row.closes)
+            delete document;
+        m_disk.letGo();
+        ASSERT_TRUE(savesEnd());
+        // Kept open, the save that waited goes on once the disk answers; closed, it has nothing left to save for.
+        if (row.closes) {
+            EXPECT_EQ(filesUnder(m_path), m_original);
+        } else {
+            EXPECT_EQ(IconFileDocument::read(m_path).bundle().document, edited.bundle().document);
+            EXPECT_FALSE(document->isModified());
+            m_controller.closeAll();
+        }
+    }
+    EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+}
+
+// A stick pulled as it is written: the volume found after the write is the disk under its mount point. The save
+// notes the disk it began on, so that with the stick back the next save finds the bundle where it was.
+TEST_F(Controller, ASaveNotesTheDiskItBeganOnNotTheOneFoundAfter) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    const QString stick = m_folder.filePath("Stick");
+    std::atomic<bool> plugged = true;
+    const StandInVolumes disks(stick, [&] {
+        return plugged ? Volume{stick, "fuseblk", false} : Volume{QStringLiteral("/"), "ext4", false};
+    });
+    const QString path = stick + "/Book Player.icon";
+    copyFixtureFolder(realIconsPath("bookplayer"), path);
+    IconFileDocument *document = openAndDeleteALayer(path);
+    ASSERT_TRUE(document);
+    {
+        SaveSteps steps;
+        steps.steps().placed = [&] { plugged = false; };
+        steps.apply();
+        EXPECT_TRUE(m_controller.save(document));
+    }
+    plugged = true;
+    document->editing().perform(EditorCommand::setBackground(std::nullopt), "Clear Background");
+    EXPECT_TRUE(m_controller.save(document));
+    EXPECT_TRUE(m_script.missingBundleQuestions.isEmpty());
+    EXPECT_EQ(IconFileDocument::read(path).bundle().document, document->editor().bundle().document);
+    EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+}
+
+// On a disk mounted read-only the save says so, and offers Save As…, which saves elsewhere; nothing is written there.
+TEST_F(Controller, ASaveOnAReadOnlyDiskSaysSoAndOffersSaveAs) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    const QString stick = m_folder.filePath("Stick");
+    const StandInVolumes disk(stick, StandInVolumes::ofType("exfat", true));
+    const QString path = stick + "/Book Player.icon";
+    copyFixtureFolder(realIconsPath("bookplayer"), path);
+    const std::map<QString, QByteArray> before = filesUnder(stick);
+    IconFileDocument *document = openAndDeleteALayer(path);
+    ASSERT_TRUE(document);
+
+    EXPECT_FALSE(m_controller.save(document));
+    EXPECT_EQ(m_script.readOnlyDiskQuestions, QStringList{"Book Player"});
+    EXPECT_TRUE(document->isModified());
+
+    const QString elsewhere = m_folder.filePath("Elsewhere.icon");
+    m_script.readOnlyDiskAnswers = {true};
+    m_script.saveLocations = {elsewhere};
+    EXPECT_TRUE(m_controller.save(document));
+    EXPECT_EQ(document->path(), elsewhere);
+    EXPECT_EQ(IconFileDocument::read(elsewhere).bundle().document, document->editor().bundle().document);
+    EXPECT_EQ(filesUnder(stick), before);
+    EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+}

@@ -24,6 +24,10 @@ public:
         // Unscripted, the question about another disk where the bundle's was is cancelled.
         QList<MissingBundleChoice> anotherDiskChoices;
         QList<bool> revertAnswers;
+        // Unscripted, the question about a read-only disk is cancelled.
+        QList<bool> readOnlyDiskAnswers;
+        // Unscripted, the question about a save still under way is cancelled.
+        QList<UnfinishedSaveChoice> unfinishedSaveChoices;
         // Unscripted, a replace is confirmed.
         QList<bool> replaceAnswers;
         QStringList alerts;    // "message | details"
@@ -32,6 +36,8 @@ public:
         QStringList missingBundleQuestions;
         QStringList anotherDiskQuestions;
         QStringList revertQuestions;
+        QStringList readOnlyDiskQuestions;
+        QStringList unfinishedSaveQuestions;
         QStringList replaceQuestions; // "name | where a link leads | trash" (or "delete")
         QStringList proposedNames;
         QStringList openFolders; // where each Open started
@@ -71,6 +77,15 @@ public:
         m_script.anotherDiskQuestions.append(documentName);
         return m_script.anotherDiskChoices.isEmpty() ? MissingBundleChoice::cancel
                                                      : m_script.anotherDiskChoices.takeFirst();
+    }
+    bool askAboutReadOnlyDisk(QWidget *, const QString &documentName) override {
+        m_script.readOnlyDiskQuestions.append(documentName);
+        return !m_script.readOnlyDiskAnswers.isEmpty() && m_script.readOnlyDiskAnswers.takeFirst();
+    }
+    UnfinishedSaveChoice askAboutUnfinishedSave(QWidget *, const QString &documentName) override {
+        m_script.unfinishedSaveQuestions.append(documentName);
+        return m_script.unfinishedSaveChoices.isEmpty() ? UnfinishedSaveChoice::cancel
+                                                        : m_script.unfinishedSaveChoices.takeFirst();
     }
     bool confirmReplace(QWidget *, const QString &name, const std::optional<QString> &linkTarget,
                         ReplacedBundle fate) override {
