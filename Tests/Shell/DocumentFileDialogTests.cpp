@@ -4,19 +4,23 @@
 #include "Support/NativeTree.h"
 #include "Support/QtPrinters.h"
 #include "Support/SaveSteps.h"
+#include "Support/StuckDisk.h"
 #include "Support/UnprivilegedFileAccess.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -57,7 +61,7 @@ protected:
             dialog->proposeName(QStringLiteral("Untitled.icon"));
         // Every row the file model ever gets inside the bundle: it is never listed, shown or not.
         auto *files = dialog->findChild<QFileSystemModel *>();
-        QObject::connect(files, &QAbstractItemModel::rowsInserted, files, [this](const QModelIndex &parent) {
+        QObject::connect(files, &QAbstractItemModel::rowsInserted, dialog.get(), [this](const QModelIndex &parent) {
             if (parent.data(QFileSystemModel::FilePathRole).toString().startsWith(path("Health.icon")))
                 ++m_rowsInBundle;
         });
@@ -483,27 +487,34 @@ TEST_F(DocumentFileDialogTest, APathTypedLandsInTheFolderTypedWhateverQtTakesFor
     }
 }
 
-TEST_F(DocumentFileDialogTest, ReturnOnACompletedFolderGoesIntoItWhateverThePurpose) {
+// The completion highlighted below the field is gone into whatever has the keys when Return comes: the list of
+// completions itself, the field or the dialog.
+TEST_F(DocumentFileDialogTest, ReturnOnACompletedFolderGoesIntoItWhateverThePurposeAndWhateverHasTheKeys) {
     for (const DialogPurpose purpose :
          {DialogPurpose::open, DialogPurpose::save, DialogPurpose::moveTo, DialogPurpose::exportTo}) {
-        SCOPED_TRACE(int(purpose));
-        auto dialog = shown(purpose);
-        listed(*dialog);
-        QLineEdit *edit = field(*dialog);
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, "Pl");
-        QAbstractItemView *completions = edit->completer()->popup();
-        ASSERT_TRUE(QTest::qWaitFor([completions] { return completions->isVisible(); }));
-        // Qt's completion list is taken with Down, then Return.
-        QTest::keyClick(completions, Qt::Key_Down);
-        ASSERT_EQ(completions->currentIndex().data().toString(), "Plain");
-        QTest::keyClick(completions, Qt::Key_Return);
-        EXPECT_TRUE(dialog->isVisible());
-        EXPECT_TRUE(dialog->chosenPath().isEmpty());
-        EXPECT_EQ(dialog->directory().absolutePath(), path("Plain"));
-        EXPECT_FALSE(completions->isVisible());
-        EXPECT_EQ(edit->text(), purpose == DialogPurpose::save ? "Untitled.icon" : "");
+        for (const char *receiver : {"completions", "field", "dialog"}) {
+            SCOPED_TRACE(std::to_string(int(purpose)) + " " + receiver);
+            auto dialog = shown(purpose);
+            listed(*dialog);
+            QLineEdit *edit = field(*dialog);
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, "Pl");
+            QAbstractItemView *completions = edit->completer()->popup();
+            ASSERT_TRUE(QTest::qWaitFor([completions] { return completions->isVisible(); }));
+            // Qt's completion list is taken with Down, then Return.
+            QTest::keyClick(completions, Qt::Key_Down);
+            ASSERT_EQ(completions->currentIndex().data().toString(), "Plain");
+            QWidget *keys = receiver == std::string("field")    ? static_cast<QWidget *>(edit)
+                            : receiver == std::string("dialog") ? static_cast<QWidget *>(dialog.get())
+                                                                : completions;
+            QTest::keyClick(keys, Qt::Key_Return);
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_TRUE(dialog->chosenPath().isEmpty());
+            EXPECT_EQ(dialog->directory().absolutePath(), path("Plain"));
+            EXPECT_FALSE(completions->isVisible());
+            EXPECT_EQ(edit->text(), purpose == DialogPurpose::save ? "Untitled.icon" : "");
+        }
     }
 }
 
@@ -600,4 +611,150 @@ TEST_F(DocumentFileDialogTest, ABundleASaveLeftMissingIsListedAndChosenAsAnyOthe
         // Put back by the folder shown; a path typed is put back as it is opened.
         EXPECT_EQ(QFileInfo(bundle + "/icon.json").isFile(), !typed);
     }
+}
+
+namespace {
+
+// A disk that does not answer, under the test's folder, bookmarked as a place ("Work") while it lives: the settings
+// the places are read from are the test's own.
+class StuckDiskDialogTest : public DocumentFileDialogTest {
+protected:
+    void SetUp() override {
+        DocumentFileDialogTest::SetUp();
+        ASSERT_TRUE(QDir(m_folder.path()).mkpath("Stuck/Work"));
+        ASSERT_TRUE(QDir(m_config.path()).mkpath("gtk-3.0"));
+        QFile bookmarks(m_config.filePath("gtk-3.0/bookmarks"));
+        ASSERT_TRUE(bookmarks.open(QIODevice::WriteOnly));
+        bookmarks.write(QUrl::fromLocalFile(path("Stuck/Work")).toEncoded() + " Work\n");
+        m_previousConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+        // A moment, short enough for many cases, long enough for the disks that answer.
+        DocumentFileDialog::answerWaitMs = 150;
+    }
+    void TearDown() override {
+        qputenv("XDG_CONFIG_HOME", m_previousConfig);
+        DocumentFileDialog::answerWaitMs = m_previousWait;
+    }
+
+    static QString messageLine(DocumentFileDialog &dialog) {
+        auto *line = dialog.findChild<QLabel *>("messageLine");
+        return line && line->isVisible() ? line->text() : QString();
+    }
+    static QListWidgetItem *place(DocumentFileDialog &dialog, const QString &name) {
+        auto *places = dialog.findChild<QListWidget *>("places");
+        for (int row = 0; places && row < places->count(); ++row)
+            if (places->item(row)->text() == name)
+                return places->item(row);
+        return nullptr;
+    }
+    static void clickPlace(QListWidgetItem *item) {
+        QListWidget *places = item->listWidget();
+        QTest::mouseClick(places->viewport(), Qt::LeftButton, {}, places->visualItemRect(item).center());
+    }
+
+    QTemporaryDir m_config;
+    QByteArray m_previousConfig;
+    const int m_previousWait = DocumentFileDialog::answerWaitMs;
+};
+
+} // namespace
+
+// Every dialog the editor shows files in comes up, its places listed, while a disk it lists does not answer; going
+// there says so in words and leaves the dialog where it was, to go elsewhere or be cancelled, and the disk's late
+// answer takes the user nowhere.
+TEST_F(StuckDiskDialogTest, EveryDialogComesUpAndGoingToADiskThatDoesNotAnswerSaysSoAndStaysUsable) {
+    for (const DialogPurpose purpose : {DialogPurpose::open, DialogPurpose::save, DialogPurpose::moveTo,
+                                        DialogPurpose::exportTo, DialogPurpose::picture}) {
+        SCOPED_TRACE(int(purpose));
+        test::StuckDisk stuck(path("Stuck"));
+        QElapsedTimer coming;
+        coming.start();
+        auto dialog = shown(purpose);
+        EXPECT_LT(coming.elapsed(), 1000);
+        listed(*dialog);
+        QListWidgetItem *work = place(*dialog, "Work");
+        ASSERT_NE(work, nullptr);
+
+        // By its place, then by its path typed.
+        for (const bool byPlace : {true, false}) {
+            SCOPED_TRACE(byPlace ? "place" : "typed");
+            coming.restart();
+            if (byPlace)
+                clickPlace(work);
+            else
+                type(*dialog, path("Stuck/Work"));
+            EXPECT_LT(coming.elapsed(), 1000);
+            EXPECT_EQ(messageLine(*dialog), "“Work” is not answering.");
+            EXPECT_EQ(dialog->directory().absolutePath(), QDir::cleanPath(m_folder.path()));
+            EXPECT_TRUE(dialog->isVisible());
+        }
+        EXPECT_GE(stuck.asked(), 1);
+
+        // Another path typed goes there, and the stuck disk's answer, when it comes, is not followed.
+        type(*dialog, path("Plain"));
+        const bool choosesFolder = purpose == DialogPurpose::moveTo || purpose == DialogPurpose::exportTo;
+        EXPECT_EQ(choosesFolder ? dialog->chosenPath() : dialog->directory().absolutePath(), path("Plain"));
+        EXPECT_EQ(messageLine(*dialog), "");
+        stuck.answerAgain();
+        QTest::qWait(50);
+        EXPECT_NE(dialog->directory().absolutePath(), path("Stuck/Work"));
+    }
+    // Cancel closes it while the disk does not answer.
+    test::StuckDisk stuck(path("Stuck"));
+    auto dialog = shown(DialogPurpose::open);
+    clickPlace(place(*dialog, "Work"));
+    EXPECT_EQ(messageLine(*dialog), "“Work” is not answering.");
+    dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+}
+
+// A disk that answers late, while the user waited for it, is gone into then.
+TEST_F(StuckDiskDialogTest, ALateAnswerTheUserWaitedForGoesThere) {
+    test::StuckDisk stuck(path("Stuck"));
+    auto dialog = shown(DialogPurpose::open);
+    listed(*dialog);
+    clickPlace(place(*dialog, "Work"));
+    EXPECT_EQ(dialog->directory().absolutePath(), QDir::cleanPath(m_folder.path()));
+    stuck.answerAgain();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->directory().absolutePath() == path("Stuck/Work"); }, 5000));
+    EXPECT_EQ(messageLine(*dialog), "");
+}
+
+// Qt's file model waits for its listing thread as it goes: while a disk the dialog showed does not answer, that
+// thread may be stuck there, and the dialog closes without waiting for it.
+TEST_F(StuckDiskDialogTest, ADialogWhoseDiskStoppedAnsweringClosesWithoutWaitingOnIt) {
+    for (const bool stops : {false, true}) {
+        SCOPED_TRACE(stops ? "stops" : "answers");
+        auto dialog = shown(DialogPurpose::open);
+        type(*dialog, path("Stuck/Work"));
+        ASSERT_EQ(dialog->directory().absolutePath(), path("Stuck/Work"));
+        QPointer<QFileSystemModel> files = dialog->findChild<QFileSystemModel *>();
+        std::optional<test::StuckDisk> stuck;
+        if (stops)
+            stuck.emplace(path("Stuck"));
+        QElapsedTimer closing;
+        closing.start();
+        dialog.reset();
+        EXPECT_LT(closing.elapsed(), 1000);
+        EXPECT_EQ(files.isNull(), !stops);
+    }
+}
+
+// A bundle picked with a click in Save As is saved over: the button says so.
+TEST_F(DocumentFileDialogTest, SavingABundleClickedTheButtonReadsSave) {
+    auto dialog = shown(DialogPurpose::save);
+    QAbstractItemView *view = list(*dialog);
+    QPushButton *save = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Save);
+    const auto click = [&](const char *name) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(row(*dialog, name)).center());
+    };
+    click("Plain");
+    EXPECT_EQ(save->text(), "&Open");
+    click("Health.icon");
+    EXPECT_EQ(field(*dialog)->text(), "Health.icon");
+    EXPECT_EQ(save->text(), "&Save");
+    save->click();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(dialog->chosenPath(), path("Health.icon"));
 }
