@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSet>
 #include <QSettings>
 #include <QShortcut>
 #include <QSignalBlocker>
@@ -319,12 +320,13 @@ void DocumentFileDialog::proposeName(const QString &name) {
 
 DocumentFileDialog::~DocumentFileDialog() {
     // Qt's file model waits for its listing thread as it goes, and that thread may be stuck on a disk that stopped
-    // answering while it listed a folder there: such a model is let go, never destroyed, and Qt is left remembering
-    // a folder that answers for the next dialog it makes.
-    QStringList disks = m_visited;
+    // answering while it listed a folder there, or a folder a disk is mounted in (listing it asks each disk mounted
+    // there): such a model is let go, never destroyed, and Qt is left remembering a folder that answers for the next
+    // dialog it makes.
+    QSet<QString> disks = m_listed;
     for (const Volume &volume : Volume::mounted())
-        if (FilePlaces::isUserVolume(volume, QDir::homePath()))
-            disks.append(volume.mountPoint);
+        if (m_listed.contains(QFileInfo(volume.mountPoint).path()))
+            disks.insert(volume.mountPoint);
     QList<DiskProbe::Pending> asked;
     for (const QString &path : std::as_const(disks))
         asked.append(DiskProbe::ask(path));
@@ -373,14 +375,15 @@ void DocumentFileDialog::showPlaces() {
     const QString home = QDir::homePath();
     for (const QUrl &url : FilePlaces::places(FilePlaces::current())) {
         // Qt's place for the whole computer ("file:") is its disks, from "/".
-        const QString path = url.isLocalFile() ? QDir::cleanPath(url.toLocalFile()) : QDir::rootPath();
-        const bool volume = !url.isLocalFile() || (path != home && !path.startsWith(home + QLatin1Char('/')) &&
-                                                   mountHolding(path).value_or(Volume{}).mountPoint == path);
-        const QString name = url.isLocalFile() ? path.section(QLatin1Char('/'), -1, -1, QString::SectionSkipEmpty)
-                                               : tr("Computer");
-        auto *item = new QListWidgetItem(icons.icon(!url.isLocalFile() ? QAbstractFileIconProvider::Computer
-                                                    : volume             ? QAbstractFileIconProvider::Drive
-                                                                         : QAbstractFileIconProvider::Folder),
+        const bool computer = url.path().isEmpty();
+        const QString path = computer ? QDir::rootPath() : QDir::cleanPath(url.toLocalFile());
+        const bool volume = !computer && path != home && !path.startsWith(home + QLatin1Char('/')) &&
+                            mountHolding(path).value_or(Volume{}).mountPoint == path;
+        const QString name =
+            computer ? tr("Computer") : path.section(QLatin1Char('/'), -1, -1, QString::SectionSkipEmpty);
+        auto *item = new QListWidgetItem(icons.icon(computer ? QAbstractFileIconProvider::Computer
+                                                    : volume ? QAbstractFileIconProvider::Drive
+                                                             : QAbstractFileIconProvider::Folder),
                                          name.isEmpty() ? path : name, m_places);
         item->setData(Qt::UserRole, path);
         item->setToolTip(path);
@@ -394,8 +397,7 @@ void DocumentFileDialog::shown(const QString &path) {
         m_forward.clear();
     }
     m_shown = folder;
-    if (!m_visited.contains(folder))
-        m_visited.append(folder);
+    m_listed.insert(folder);
     if (auto *back = findChild<QToolButton *>(QStringLiteral("backButton")))
         back->setEnabled(!m_back.isEmpty());
     if (auto *forward = findChild<QToolButton *>(QStringLiteral("forwardButton")))
@@ -611,6 +613,9 @@ void DocumentFileDialog::selectTyped() {
     if (!m_name->isModified() || m_views.isEmpty())
         return;
     const QString typed = m_name->text().isEmpty() ? QString() : typedPath();
+    // Qt completes the name in the folder it is typed in.
+    if (!typed.isEmpty())
+        m_listed += {typed, QFileInfo(typed).path()};
     QAbstractItemView *view = m_views.constFirst();
     QModelIndex named;
     for (int row = 0; !typed.isEmpty() && row < m_files->rowCount(view->rootIndex()); ++row) {

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QList>
 #include <QModelIndexList>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -112,8 +113,8 @@ private:
     QStringList m_forward;
     bool m_steppingHistory = false;
     bool m_selectingTyped = false;
-    // Every folder shown: Qt's listing thread may have been asked about any of them.
-    QStringList m_visited;
+    // Every folder Qt's listing thread may have been asked to list: those shown, and those a name was typed in.
+    QSet<QString> m_listed;
     QString m_proposedName;
     QString m_pickedName;
     QString m_chosen;
