@@ -402,14 +402,18 @@ void DocumentFileDialog::shown(const QString &path) {
         back->setEnabled(!m_back.isEmpty());
     if (auto *forward = findChild<QToolButton *>(QStringLiteral("forwardButton")))
         forward->setEnabled(!m_forward.isEmpty());
-    if (m_places) {
-        const QSignalBlocker quiet(m_places);
-        m_places->clearSelection();
-        for (int row = 0; row < m_places->count(); ++row)
-            if (m_places->item(row)->data(Qt::UserRole).toString() == folder)
-                m_places->setCurrentRow(row);
-    }
+    selectPlaceShown();
     updateAcceptButton();
+}
+
+void DocumentFileDialog::selectPlaceShown() {
+    if (!m_places)
+        return;
+    const QSignalBlocker quiet(m_places);
+    m_places->clearSelection();
+    for (int row = 0; row < m_places->count(); ++row)
+        if (m_places->item(row)->data(Qt::UserRole).toString() == m_shown)
+            m_places->setCurrentRow(row);
 }
 
 void DocumentFileDialog::step(QStringList &from, QStringList &to) {
@@ -436,6 +440,8 @@ void DocumentFileDialog::whenAnswering(const QString &path, std::function<void()
         return;
     }
     showNote(tr("“%1” is not answering.").arg(diskName(path)));
+    // The place clicked is not where the dialog is.
+    selectPlaceShown();
     // An answer that comes late is followed only while the user has asked for nothing else since.
     pending.whenAnswered(this, [this, request, then = std::move(then)](DiskProbe::Answer) {
         if (request != m_request || !isVisible())

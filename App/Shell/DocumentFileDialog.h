@@ -83,6 +83,8 @@ private:
     void showNote(const QString &note);
     void showPlaces();
     void shown(const QString &path);
+    // The place of the folder shown, if it is one, is the place selected.
+    void selectPlaceShown();
     // Back (from the folders before to those after) or Forward.
     void step(QStringList &from, QStringList &to);
     // Qt's checks, by the letters typed and the entries listed: the entry typed is the one selected, the selection

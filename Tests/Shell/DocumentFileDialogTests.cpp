@@ -687,6 +687,7 @@ TEST_F(StuckDiskDialogTest, EveryDialogComesUpAndGoingToADiskThatDoesNotAnswerSa
             EXPECT_EQ(messageLine(*dialog), "“Work” is not answering.");
             EXPECT_EQ(dialog->directory().absolutePath(), QDir::cleanPath(m_folder.path()));
             EXPECT_TRUE(dialog->isVisible());
+            EXPECT_FALSE(work->isSelected());
         }
         EXPECT_GE(stuck.asked(), 1);
 
