@@ -87,13 +87,14 @@ DocumentChoice::Purpose choicePurpose(DocumentFileDialog::Purpose purpose) {
     return DocumentChoice::Purpose::chooseFolder;
 }
 
-// Qt's dialog keeps its sidebar's places and the folders visited among the settings every Qt program of the user
-// shares, and asks the disk of each again as a dialog is made, on the GUI thread, where a disk that does not answer
-// would hold the editor for ever. The places are the dialog's own: Qt's are forgotten before it is made.
+// Qt's dialog keeps its sidebar's places, the folders visited and the folder last shown among the settings every Qt
+// program of the user shares, and asks the disk of each again as a dialog is made, on the GUI thread, where a disk
+// that does not answer would hold the editor for ever. The places are the dialog's own, and it starts where it is
+// told: Qt's are forgotten before it is made.
 QWidget *forgettingQtsPlaces(QWidget *parent) {
     QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
     settings.beginGroup(QStringLiteral("FileDialog"));
-    for (const char *key : {"shortcuts", "history"})
+    for (const char *key : {"shortcuts", "history", "lastVisited"})
         settings.remove(QLatin1String(key));
     return parent;
 }
@@ -321,8 +322,7 @@ void DocumentFileDialog::proposeName(const QString &name) {
 DocumentFileDialog::~DocumentFileDialog() {
     // Qt's file model waits for its listing thread as it goes, and that thread may be stuck on a disk that stopped
     // answering while it listed a folder there, or a folder a disk is mounted in (listing it asks each disk mounted
-    // there): such a model is let go, never destroyed, and Qt is left remembering a folder that answers for the next
-    // dialog it makes.
+    // there): such a model is let go, never destroyed.
     QSet<QString> disks = m_listed;
     for (const Volume &volume : Volume::mounted())
         if (m_listed.contains(QFileInfo(volume.mountPoint).path()))
@@ -334,10 +334,11 @@ DocumentFileDialog::~DocumentFileDialog() {
     const bool stuck = std::any_of(asked.begin(), asked.end(), [&](const DiskProbe::Pending &pending) {
         return pending.waitUntil(deadline) == DiskProbe::Answer::noAnswer;
     });
-    if (!stuck)
-        return;
-    setDirectory(QDir::homePath());
-    m_files->setParent(nullptr);
+    // Qt shows the folder it remembers from the last dialog as it makes the next, whose disk may have stopped
+    // answering by then: it remembers none (the computer).
+    setDirectory(QString());
+    if (stuck)
+        m_files->setParent(nullptr);
 }
 
 void DocumentFileDialog::setMessage(const QString &message) {

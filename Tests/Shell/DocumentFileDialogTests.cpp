@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -708,6 +709,30 @@ TEST_F(StuckDiskDialogTest, EveryDialogComesUpAndGoingToADiskThatDoesNotAnswerSa
     dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
+}
+
+// Qt's dialog asks, as it is made, the disk of each folder it remembers (its places, the folders visited, the one last
+// shown), in settings every Qt program shares: a dialog remembers none of them for the next one, and forgets those
+// another left.
+TEST_F(StuckDiskDialogTest, NoFolderIsLeftRememberedForTheNextDialogToAsk) {
+    const QString work = QUrl::fromLocalFile(path("Stuck/Work")).toString();
+    {
+        QSettings qt(QSettings::UserScope, "QtProject");
+        qt.setValue("FileDialog/shortcuts", QStringList{work});
+        qt.setValue("FileDialog/history", QStringList{work});
+        qt.setValue("FileDialog/lastVisited", work);
+    }
+    auto dialog = shown(DialogPurpose::open);
+    type(*dialog, path("Plain"));
+    ASSERT_EQ(dialog->directory().absolutePath(), path("Plain"));
+    dialog.reset();
+    QSettings qt(QSettings::UserScope, "QtProject");
+    for (const char *key : {"FileDialog/shortcuts", "FileDialog/history", "FileDialog/lastVisited"}) {
+        SCOPED_TRACE(key);
+        const QStringList remembered = qt.value(key).toStringList();
+        EXPECT_TRUE(std::all_of(remembered.begin(), remembered.end(), [](const QString &url) { return url.isEmpty(); }))
+            << remembered.join(", ").toStdString();
+    }
 }
 
 // A disk that answers late, while the user waited for it, is gone into then.
