@@ -17,10 +17,10 @@ namespace vorla {
 class DiskProbe {
 public:
     enum class Answer {
-        folder,    // a folder is there
-        other,     // something that is not a folder is there
-        nothing,   // nothing is there, or the user may not look
-        noAnswer,  // the disk has not answered yet
+        folder,   // a folder is there
+        other,    // something that is not a folder is there
+        nothing,  // nothing is there, or the user may not look
+        noAnswer, // the disk has not answered yet
     };
 
     // The question itself, which may block for as long as the disk does.

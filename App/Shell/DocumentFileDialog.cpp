@@ -119,7 +119,6 @@ QString diskName(const QString &path) {
     return name.isEmpty() ? named : name;
 }
 
-
 } // namespace
 
 int DocumentFileDialog::answerWaitMs = 400;
@@ -669,9 +668,9 @@ void DocumentFileDialog::updateAcceptButton() {
     if (m_purpose != DocumentChoice::Purpose::save)
         return;
     // Saving, a folder picked is gone into; a bundle picked, or a name typed, is saved.
-    const bool intoFolder = !rows.isEmpty() && m_files->isDir(rows.constFirst()) &&
-                            !rows.constFirst().data(QFileSystemModel::FilePathRole).toString().endsWith(
-                                QLatin1String(".icon"));
+    const bool intoFolder =
+        !rows.isEmpty() && m_files->isDir(rows.constFirst()) &&
+        !rows.constFirst().data(QFileSystemModel::FilePathRole).toString().endsWith(QLatin1String(".icon"));
     button->setText(intoFolder ? tr("&Open") : tr("&Save"));
 }
 

@@ -1,12 +1,12 @@
 #include "Platform/DiskProbe.h"
 #include "Support/StuckDisk.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QObject>
 #include <QTemporaryDir>
-#include <QElapsedTimer>
-#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,7 @@ using Answer = DiskProbe::Answer;
 namespace {
 
 // Runs the application's events until `done` holds or `ms` have passed; whether it holds.
-template <typename Condition>
-bool eventsUntil(Condition done, int ms) {
+template <typename Condition> bool eventsUntil(Condition done, int ms) {
     const QDeadlineTimer deadline(ms);
     while (!done() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);

@@ -99,9 +99,8 @@ TEST(Volume, TheMountTableListsEveryMountInItsOrder) {
 
     // This process's own table holds at least the root of its file system.
     const QList<Volume> mounted = Volume::mounted();
-    EXPECT_TRUE(std::any_of(mounted.begin(), mounted.end(), [](const Volume &volume) {
-        return volume.mountPoint == "/";
-    }));
+    EXPECT_TRUE(
+        std::any_of(mounted.begin(), mounted.end(), [](const Volume &volume) { return volume.mountPoint == "/"; }));
 }
 
 TEST(Volume, OfAPathIsTheSystemsMountHoldingIt) {

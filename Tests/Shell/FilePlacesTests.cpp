@@ -114,8 +114,8 @@ TEST(FilePlaces, AFolderOnADiskThatDoesNotAnswerIsListedWithoutWaitingForIt) {
     listing.start();
     const QList<QUrl> places = FilePlaces::places(sources);
     EXPECT_LT(listing.elapsed(), 1000);
-    EXPECT_EQ(places, QList<QUrl>({QUrl::fromLocalFile(root.filePath("home")),
-                                   QUrl::fromLocalFile(root.filePath("nas/Work")),
-                                   QUrl::fromLocalFile(root.filePath("home/Trips")), QUrl(QStringLiteral("file:"))}));
+    EXPECT_EQ(places,
+              QList<QUrl>({QUrl::fromLocalFile(root.filePath("home")), QUrl::fromLocalFile(root.filePath("nas/Work")),
+                           QUrl::fromLocalFile(root.filePath("home/Trips")), QUrl(QStringLiteral("file:"))}));
     EXPECT_EQ(stuck.asked(), 1);
 }

@@ -20,17 +20,17 @@ class StuckDisk {
 public:
     explicit StuckDisk(const QString &folder)
         : m_state(std::make_shared<State>()),
-          m_previous(DiskProbe::replaceQuestion([folder = FileName::absolute(folder), state = m_state,
-                                                 system = DiskProbe::Question(&DiskProbe::ofSystem)](
-                                                    const QString &path) {
-              const QString absolute = FileName::absolute(path);
-              if (absolute == folder || absolute.startsWith(folder + u'/')) {
-                  ++state->asked;
-                  std::unique_lock guard(state->lock);
-                  state->released.wait(guard, [&] { return state->answering; });
-              }
-              return system(path);
-          })) {}
+          m_previous(
+              DiskProbe::replaceQuestion([folder = FileName::absolute(folder), state = m_state,
+                                          system = DiskProbe::Question(&DiskProbe::ofSystem)](const QString &path) {
+                  const QString absolute = FileName::absolute(path);
+                  if (absolute == folder || absolute.startsWith(folder + u'/')) {
+                      ++state->asked;
+                      std::unique_lock guard(state->lock);
+                      state->released.wait(guard, [&] { return state->answering; });
+                  }
+                  return system(path);
+              })) {}
     ~StuckDisk() {
         answerAgain();
         DiskProbe::replaceQuestion(std::move(m_previous));
