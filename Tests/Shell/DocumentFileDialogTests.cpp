@@ -4,6 +4,7 @@
 #include "Support/NativeTree.h"
 #include "Support/QtPrinters.h"
 #include "Support/SaveSteps.h"
+#include "Support/ScratchDisk.h"
 #include "Support/StuckDisk.h"
 #include "Support/UnprivilegedFileAccess.h"
 
@@ -21,6 +22,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSettings>
@@ -32,6 +34,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+
+#include <csignal>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -783,4 +787,119 @@ TEST_F(DocumentFileDialogTest, SavingABundleClickedTheButtonReadsSave) {
     save->click();
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(dialog->chosenPath(), path("Health.icon"));
+}
+
+namespace {
+
+// The daemon of a real FUSE disk, stopped while it lives as a disk that stops answering is, and always let go.
+class StoppedDaemon {
+public:
+    explicit StoppedDaemon(pid_t daemon) : m_daemon(daemon) { ::kill(m_daemon, SIGSTOP); }
+    ~StoppedDaemon() { ::kill(m_daemon, SIGCONT); }
+    StoppedDaemon(const StoppedDaemon &) = delete;
+    StoppedDaemon &operator=(const StoppedDaemon &) = delete;
+
+private:
+    pid_t m_daemon;
+};
+
+// The FUSE daemon serving the mount point, found by its command line.
+std::optional<pid_t> fuseDaemonOf(const QString &mountPoint) {
+    for (const QString &entry : QDir("/proc").entryList(QDir::Dirs)) {
+        bool number = false;
+        const pid_t pid = entry.toInt(&number);
+        QFile command("/proc/" + entry + "/cmdline");
+        if (number && command.open(QIODevice::ReadOnly) &&
+            command.readAll().split('\0').contains(QFile::encodeName(mountPoint)))
+            return pid;
+    }
+    return std::nullopt;
+}
+
+constexpr char insideVariable[] = "VORLA_STOPPED_DISK_TEST_INSIDE";
+
+} // namespace
+
+// Run by the test below in a mount namespace of its own, where no other process, test or dialog sees its disk.
+TEST_F(StuckDiskDialogTest, InsideItsOwnMountNamespaceARealStoppedDiskHoldsNoDialogUp) {
+    const QString daemonFile = qEnvironmentVariable(insideVariable);
+    if (daemonFile.isEmpty())
+        GTEST_SKIP() << "run in a mount namespace of its own by StoppedDisk.NoDialogWaitsForARealDiskThatStoppedAnswering";
+    test::ScratchDisk disk(test::ScratchDisk::Kind::exfatFuse);
+    if (disk.unavailable())
+        GTEST_SKIP() << disk.unavailable()->toStdString();
+    ASSERT_TRUE(QDir().mkpath(disk.path("Work")));
+    const std::optional<pid_t> daemon = fuseDaemonOf(disk.mountPoint());
+    ASSERT_TRUE(daemon);
+    QFile told(daemonFile);
+    ASSERT_TRUE(told.open(QIODevice::WriteOnly));
+    told.write(QByteArray::number(*daemon));
+    told.close();
+    // The disk is a place (a bookmark), and the folder Qt remembers from the last dialog.
+    QFile bookmarks(m_config.filePath("gtk-3.0/bookmarks"));
+    ASSERT_TRUE(bookmarks.open(QIODevice::WriteOnly));
+    bookmarks.write(QUrl::fromLocalFile(disk.path("Work")).toEncoded() + " Work\n");
+    bookmarks.close();
+    QSettings(QSettings::UserScope, "QtProject")
+        .setValue("FileDialog/lastVisited", QUrl::fromLocalFile(disk.path("Work")).toString());
+
+    // The disk is named by its mount point.
+    const QString notAnswering = "“" + QFileInfo(disk.mountPoint()).fileName() + "” is not answering.";
+    const StoppedDaemon stopped(*daemon);
+    for (const DialogPurpose purpose : {DialogPurpose::open, DialogPurpose::save, DialogPurpose::moveTo,
+                                        DialogPurpose::exportTo, DialogPurpose::picture}) {
+        SCOPED_TRACE(int(purpose));
+        auto dialog = shown(purpose);
+        listed(*dialog);
+        clickPlace(place(*dialog, "Work"));
+        EXPECT_EQ(messageLine(*dialog), notAnswering);
+        type(*dialog, disk.path("Work"));
+        EXPECT_EQ(messageLine(*dialog), notAnswering);
+        type(*dialog, path("Plain/Inner"));
+        const bool choosesFolder = purpose == DialogPurpose::moveTo || purpose == DialogPurpose::exportTo;
+        EXPECT_EQ(choosesFolder ? dialog->chosenPath() : dialog->directory().absolutePath(), path("Plain/Inner"));
+        dialog->reject();
+    }
+}
+
+// A real exFAT disk through FUSE whose daemon is stopped, as a stick that stops answering: every dialog comes up,
+// says so, stays usable and closes. It runs in a mount namespace of its own (root only), and whatever happens there,
+// the daemon is let go and the run ends within its time.
+TEST(StoppedDisk, NoDialogWaitsForARealDiskThatStoppedAnswering) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a disk needs root";
+    const QString unshare = QStandardPaths::findExecutable("unshare");
+    if (unshare.isEmpty() || !QFile::exists("/dev/fuse"))
+        GTEST_SKIP() << "no unshare or no /dev/fuse";
+    QTemporaryDir scratch;
+    const QString daemonFile = scratch.filePath("daemon");
+    QProcess inside;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(insideVariable, daemonFile);
+    inside.setProcessEnvironment(environment);
+    inside.setProcessChannelMode(QProcess::MergedChannels);
+    inside.setStandardInputFile(QProcess::nullDevice());
+    inside.start(unshare, {"--mount", "--propagation", "private", QCoreApplication::applicationFilePath(),
+                           "--gtest_filter=StuckDiskDialogTest.InsideItsOwnMountNamespaceARealStoppedDiskHoldsNoDialogUp"});
+    const bool finished = inside.waitForFinished(60000);
+    // Let go of the daemon whatever happened inside; once the run inside is over, nothing else needs its disk.
+    QFile told(daemonFile);
+    if (told.open(QIODevice::ReadOnly))
+        if (const pid_t daemon = told.readAll().toInt(); daemon > 0) {
+            ::kill(daemon, SIGCONT);
+            if (!finished)
+                ::kill(daemon, SIGTERM);
+        }
+    if (!finished) {
+        inside.kill();
+        inside.waitForFinished(5000);
+    }
+    const QString output = QString::fromLocal8Bit(inside.readAll());
+    ASSERT_TRUE(finished) << "a dialog waited for the stopped disk:\n" << output.toStdString();
+    if (inside.exitCode() != 0 && !output.contains("[  FAILED  ]"))
+        GTEST_SKIP() << "no mount namespace of its own: " << output.toStdString();
+    if (output.contains("[  SKIPPED ] 1 test"))
+        GTEST_SKIP() << output.section("Skipped", 1).left(200).toStdString();
+    EXPECT_EQ(inside.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
