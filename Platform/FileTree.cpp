@@ -73,14 +73,6 @@ int removeTree(int parent, const QByteArray &name) {
     return failure;
 }
 
-// The path with every link in it resolved; none when it leads nowhere.
-std::optional<QByteArray> realPath(const QByteArray &path) {
-    const std::unique_ptr<char, decltype(&::free)> resolved(::realpath(path.constData(), nullptr), ::free);
-    if (!resolved)
-        return std::nullopt;
-    return QByteArray(resolved.get());
-}
-
 QByteArray parentOf(const QByteArray &path) {
     const qsizetype slash = path.lastIndexOf('/');
     return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
@@ -228,6 +220,13 @@ int copyFolder(const FolderWalker &source, const struct stat &status, int toFold
 }
 
 } // namespace
+
+std::optional<QByteArray> FileTree::realPath(const QByteArray &path) {
+    const std::unique_ptr<char, decltype(&::free)> resolved(::realpath(path.constData(), nullptr), ::free);
+    if (!resolved)
+        return std::nullopt;
+    return QByteArray(resolved.get());
+}
 
 std::optional<struct stat> FileTree::status(const QString &path, Links links) {
     const std::optional<QByteArray> native = FileName::encode(path);

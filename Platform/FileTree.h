@@ -16,6 +16,8 @@ public:
 
     // The status of the entry at the path; none when there is none (or the path has no bytes to name it by).
     static std::optional<struct stat> status(const QString &path, Links links = Links::follow);
+    // The path with every link in it resolved; none when it leads nowhere.
+    static std::optional<QByteArray> realPath(const QByteArray &path);
     // Moves the entry `from` to `to`, both in the folder `parent` (a descriptor, or AT_FDCWD for paths), only when
     // nothing is at `to`: rename(2) would replace a file or an empty folder there. 0, else the errno (EEXIST when
     // something is there).

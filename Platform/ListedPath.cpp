@@ -1,6 +1,7 @@
 #include "Platform/ListedPath.h"
 
 #include "Platform/FileName.h"
+#include "Platform/FileTree.h"
 
 #include <QList>
 
@@ -13,22 +14,14 @@ namespace vorla {
 
 namespace {
 
-// The path with every link in it resolved; none when it leads nowhere.
-std::optional<QByteArray> realPath(const QByteArray &path) {
-    const std::unique_ptr<char, decltype(&::free)> resolved(::realpath(path.constData(), nullptr), ::free);
-    if (!resolved)
-        return std::nullopt;
-    return QByteArray(resolved.get());
-}
-
 // The absolute path with the links in it resolved as `links` says, spelled as given.
 std::optional<QByteArray> resolved(const QByteArray &path, FileTree::Links links) {
     if (links == FileTree::Links::follow)
-        return realPath(path);
+        return FileTree::realPath(path);
     const qsizetype slash = path.lastIndexOf('/');
     if (slash < 0 || path == "/")
-        return realPath(path);
-    const std::optional<QByteArray> folder = realPath(slash == 0 ? QByteArray("/") : path.left(slash));
+        return FileTree::realPath(path);
+    const std::optional<QByteArray> folder = FileTree::realPath(slash == 0 ? QByteArray("/") : path.left(slash));
     if (!folder)
         return std::nullopt;
     return (*folder == "/" ? QByteArray() : *folder) + path.mid(slash);

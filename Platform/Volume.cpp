@@ -180,6 +180,18 @@ std::optional<Volume> Volume::fromMountInfo(const QByteArray &mountInfo, const Q
     return std::nullopt;
 }
 
+QList<Volume> Volume::mounted() {
+    return allFromMountInfo(contentsOf("/proc/self/mountinfo").value_or(QByteArray()));
+}
+
+QList<Volume> Volume::allFromMountInfo(const QByteArray &mountInfo) {
+    QList<Volume> volumes;
+    for (const QByteArray &line : mountInfo.split('\n'))
+        if (std::optional<MountLine> mount = parsedLine(line))
+            volumes.append(std::move(mount->volume));
+    return volumes;
+}
+
 std::optional<Volume> Volume::fromSystem(const QString &path) {
     const std::optional<QByteArray> native = FileName::encode(path);
     if (!native || native->isEmpty())

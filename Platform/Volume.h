@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -54,6 +55,12 @@ struct Volume {
     // folder above it is still listed. Its read-only state is as the mount's options say; its disk is its source.
     static std::optional<Volume> fromMountInfo(const QByteArray &mountInfo, const QByteArray &path,
                                                std::optional<quint64> device = std::nullopt);
+
+    // Every mount the system's mount table lists, in its order, as the table alone tells: no disk is asked, so that
+    // a disk that does not answer holds nobody up. Read-only as the mount's options say.
+    static QList<Volume> mounted();
+    // The mounts the text of a /proc/self/mountinfo lists, in its order.
+    static QList<Volume> allFromMountInfo(const QByteArray &mountInfo);
 
     friend bool operator==(const Volume &, const Volume &) = default;
 };

@@ -2,13 +2,14 @@
 
 #include "App/Previews/WallpaperCell.h"
 #include "App/Previews/WallpaperLibrary.h"
+#include "App/Shell/DocumentFileDialog.h"
 #include "App/Shell/QueuedResult.h"
 
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QImageReader>
 #include <QMenu>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace vorla {
@@ -87,18 +88,12 @@ void WallpaperPicker::addBackground() {
 }
 
 void WallpaperPicker::askForPicture(QWidget *parent, std::function<void(const QString &path)> picked) {
-    auto *dialog = new QFileDialog(parent);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setFileMode(QFileDialog::ExistingFile);
     QStringList patterns;
     for (const QByteArray &format : QImageReader::supportedImageFormats())
         patterns.append(QStringLiteral("*.") + QString::fromLatin1(format));
     patterns.append(QStringLiteral("*.heic"));
-    dialog->setNameFilter(QStringLiteral("Images (%1)").arg(patterns.join(QLatin1Char(' '))));
-    dialog->setWindowModality(Qt::WindowModal);
-    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [picked](const QString &path) { picked(path); });
-    dialog->open();
+    DocumentFileDialog::choosePicture(parent, QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), patterns,
+                                      std::move(picked));
 }
 
 } // namespace vorla

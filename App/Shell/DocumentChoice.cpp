@@ -82,6 +82,8 @@ std::optional<QString> DocumentChoice::bundleOf(const QString &path) {
 }
 
 DocumentChoice DocumentChoice::of(Purpose purpose, const QString &path) {
+    if (purpose == Purpose::chooseFile)
+        return ofFile(path);
     const std::optional<QString> bundle = bundleOf(path);
     // What a bundle holds is the bundle's own business: never shown, saved into or moved into.
     for (QString outer = enclosing(path); !bundle && outer != QDir::rootPath(); outer = enclosing(outer)) {
@@ -122,8 +124,20 @@ DocumentChoice DocumentChoice::of(Purpose purpose, const QString &path) {
     case Purpose::chooseFolder:
         return refusal(exists ? text("%1 is not a folder.").arg(quotedName(path))
                               : text("There is nothing named %1 there.").arg(quotedName(path)));
+    case Purpose::chooseFile:
+        break;
     }
     return refusal(QString());
+}
+
+DocumentChoice DocumentChoice::ofFile(const QString &path) {
+    if (isFolder(path))
+        return goingInto(path);
+    if (FileTree::status(path).has_value())
+        return {Step::choose, path, QString()};
+    if (const std::optional<QString> closed = closedFolderOn(path))
+        return refusal(closedFolder(*closed));
+    return refusal(text("There is nothing named %1 there.").arg(quotedName(path)));
 }
 
 DocumentChoice DocumentChoice::ofGoingInto(Purpose purpose, const QString &path) {

@@ -14,6 +14,7 @@ public:
         open,         // a bundle to open
         save,         // where to save a bundle
         chooseFolder, // a folder to move a bundle or export images into
+        chooseFile,   // a file to read (a picture): a bundle is a folder like any other here
     };
     enum class Step {
         choose,     // the dialog ends with `path`
@@ -41,6 +42,10 @@ public:
     // may see into.
     static QString startFolder(const QString &wanted);
 
+private:
+    static DocumentChoice ofFile(const QString &path);
+
+public:
     friend bool operator==(const DocumentChoice &, const DocumentChoice &) = default;
 };
 

@@ -1,11 +1,14 @@
 #include "App/Shell/DocumentFileDialog.h"
 
 #include "App/Shell/FilePlaces.h"
+#include "Platform/DiskProbe.h"
 #include "Platform/StagingCopies.h"
+#include "Platform/Volume.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QCompleter>
 #include <QDialogButtonBox>
 #include <QFileIconProvider>
@@ -15,11 +18,16 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSet>
+#include <QSettings>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QSplitter>
+#include <QToolButton>
 
 namespace vorla {
 
@@ -70,6 +78,8 @@ DocumentChoice::Purpose choicePurpose(DocumentFileDialog::Purpose purpose) {
         return DocumentChoice::Purpose::open;
     case DocumentFileDialog::Purpose::save:
         return DocumentChoice::Purpose::save;
+    case DocumentFileDialog::Purpose::picture:
+        return DocumentChoice::Purpose::chooseFile;
     case DocumentFileDialog::Purpose::moveTo:
     case DocumentFileDialog::Purpose::exportTo:
         break;
@@ -77,24 +87,56 @@ DocumentChoice::Purpose choicePurpose(DocumentFileDialog::Purpose purpose) {
     return DocumentChoice::Purpose::chooseFolder;
 }
 
+// Qt's dialog keeps its sidebar's places, the folders visited and the folder last shown among the settings every Qt
+// program of the user shares, and asks the disk of each again as a dialog is made, on the GUI thread, where a disk
+// that does not answer would hold the editor for ever. The places are the dialog's own, and it starts where it is
+// told: Qt's are forgotten before it is made.
+QWidget *forgettingQtsPlaces(QWidget *parent) {
+    QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
+    settings.beginGroup(QStringLiteral("FileDialog"));
+    for (const char *key : {"shortcuts", "history", "lastVisited"})
+        settings.remove(QLatin1String(key));
+    return parent;
+}
+
+// The mount holding the path, by its letters: no disk is asked.
+std::optional<Volume> mountHolding(const QString &path) {
+    std::optional<Volume> holding;
+    for (const Volume &volume : Volume::mounted()) {
+        const QString &point = volume.mountPoint;
+        const bool holds = point == QDir::rootPath() || path == point || path.startsWith(point + QLatin1Char('/'));
+        if (holds && (!holding || point.size() >= holding->mountPoint.size()))
+            holding = volume;
+    }
+    return holding;
+}
+
+// The name a disk goes by for the user: its mount point's folder name, else, on the system's own disk, the folder's.
+QString diskName(const QString &path) {
+    const std::optional<Volume> volume = mountHolding(path);
+    const QString named = volume && volume->mountPoint != QDir::rootPath() ? volume->mountPoint : path;
+    const QString name = named.section(QLatin1Char('/'), -1, -1, QString::SectionSkipEmpty);
+    return name.isEmpty() ? named : name;
+}
+
 } // namespace
 
+int DocumentFileDialog::answerWaitMs = 400;
+
 DocumentFileDialog::DocumentFileDialog(QWidget *parent, Purpose purpose, const QString &folder)
-    : QFileDialog(parent), m_purpose(choicePurpose(purpose)) {
+    : QFileDialog(forgettingQtsPlaces(parent)), m_purpose(choicePurpose(purpose)) {
     setOption(DontUseNativeDialog);
     setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     setIconProvider(bundleIcons());
     m_name = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
     m_files = findChild<QFileSystemModel *>(QStringLiteral("qt_filesystem_model"));
+    // Qt would watch each folder listed for changes, asking its disk from the GUI thread.
+    m_files->setOption(QFileSystemModel::DontWatchForChanges);
     switch (purpose) {
     case Purpose::open:
         setFileMode(ExistingFile);
         setNameFilter(tr("Icons (*.icon)"));
         setWindowTitle(tr("Open"));
-        // A bundle that a save interrupted between its two renames left beside its name is put back in each folder
-        // shown (the first one too), to be listed and opened as any other; Qt's watch of the folder lists it.
-        connect(m_files, &QFileSystemModel::rootPathChanged, this,
-                [](const QString &path) { StagingCopies::recoverMissing(path); });
         break;
     case Purpose::save:
         setAcceptMode(AcceptSave);
@@ -104,7 +146,6 @@ DocumentFileDialog::DocumentFileDialog(QWidget *parent, Purpose purpose, const Q
         setNameFilter(tr("Icons (*.icon)"));
         setWindowTitle(tr("Save As"));
         connect(this, &QFileDialog::currentChanged, this, &DocumentFileDialog::nameBundlePicked);
-        connect(m_name, &QLineEdit::textChanged, this, &DocumentFileDialog::relabelSave);
         break;
     case Purpose::moveTo:
     case Purpose::exportTo:
@@ -119,9 +160,105 @@ DocumentFileDialog::DocumentFileDialog(QWidget *parent, Purpose purpose, const Q
             setLabelText(Accept, tr("Export"));
         setWindowTitle(purpose == Purpose::moveTo ? tr("Move To") : tr("Export"));
         break;
+    case Purpose::picture:
+        setFileMode(ExistingFile);
+        setWindowTitle(tr("Open"));
+        break;
     }
-    setSidebarUrls(FilePlaces::places(FilePlaces::current()));
-    setDirectory(DocumentChoice::startFolder(folder));
+    // The message line, empty until there is something to say: Qt's dialog has no place for one, and its rows move
+    // down one for a line of its own above them.
+    if (auto *grid = qobject_cast<QGridLayout *>(layout())) {
+        struct Placed {
+            QLayoutItem *item;
+            int row, column, rows, columns;
+        };
+        QList<Placed> placed;
+        int columns = 1;
+        while (grid->count() > 0) {
+            Placed entry{};
+            grid->getItemPosition(0, &entry.row, &entry.column, &entry.rows, &entry.columns);
+            entry.item = grid->takeAt(0);
+            columns = std::max(columns, entry.column + entry.columns);
+            placed.append(entry);
+        }
+        m_messageLine = new QLabel(this);
+        m_messageLine->setObjectName(QStringLiteral("messageLine"));
+        m_messageLine->setTextFormat(Qt::PlainText);
+        m_messageLine->setWordWrap(true);
+        m_messageLine->hide();
+        grid->addWidget(m_messageLine, 0, 0, 1, columns);
+        for (const Placed &entry : std::as_const(placed))
+            grid->addItem(entry.item, entry.row + 1, entry.column, entry.rows, entry.columns);
+    }
+    // Qt's sidebar asks the disk of every place it lists, on the GUI thread, whenever the folders listed change: it
+    // lists none, and the dialog's own list of places, which asks no disk, stands in its place.
+    setSidebarUrls({});
+    if (auto *sidebar = findChild<QWidget *>(QStringLiteral("sidebar"))) {
+        sidebar->hide();
+        if (auto *splitter = qobject_cast<QSplitter *>(sidebar->parentWidget())) {
+            m_places = new QListWidget;
+            m_places->setObjectName(QStringLiteral("places"));
+            splitter->insertWidget(0, m_places);
+            splitter->setCollapsible(0, false);
+            showPlaces();
+            const auto go = [this](QListWidgetItem *item) { goInto(item->data(Qt::UserRole).toString()); };
+            connect(m_places, &QListWidget::itemClicked, this, go);
+            connect(m_places, &QListWidget::itemActivated, this, go);
+        }
+    }
+    // Back, Forward and up go where the dialog's own history says, their disk asked first; so does a folder chosen
+    // from the list of the folders above this one.
+    if (auto *back = findChild<QToolButton *>(QStringLiteral("backButton"))) {
+        QObject::disconnect(back, SIGNAL(clicked()), this, nullptr);
+        connect(back, &QToolButton::clicked, this, [this] { step(m_back, m_forward); });
+    }
+    if (auto *forward = findChild<QToolButton *>(QStringLiteral("forwardButton"))) {
+        QObject::disconnect(forward, SIGNAL(clicked()), this, nullptr);
+        connect(forward, &QToolButton::clicked, this, [this] { step(m_forward, m_back); });
+    }
+    if (auto *up = findChild<QToolButton *>(QStringLiteral("toParentButton"))) {
+        QObject::disconnect(up, SIGNAL(clicked()), this, nullptr);
+        connect(up, &QToolButton::clicked, this, &DocumentFileDialog::goUp);
+    }
+    if (auto *lookIn = findChild<QComboBox *>(QStringLiteral("lookInCombo"))) {
+        QObject::disconnect(lookIn, nullptr, this, nullptr);
+        connect(lookIn, &QComboBox::activated, this, [this, lookIn](int index) {
+            // As Qt's sidebar model keeps them.
+            const QUrl url = lookIn->itemData(index, Qt::UserRole + 1).toUrl();
+            if (url.isLocalFile())
+                goInto(QDir::cleanPath(url.toLocalFile()));
+            else if (url.isValid())
+                goInto(QDir::rootPath());
+        });
+    }
+    // As a name is typed or picked, Qt checks what it names against the folder shown on its disk: when that disk has
+    // stopped answering, typing another path would hold the editor for ever. The dialog checks by the letters typed
+    // and the entries listed instead.
+    QObject::disconnect(m_name, SIGNAL(textChanged(QString)), this, nullptr);
+    connect(m_name, &QLineEdit::textChanged, this, &DocumentFileDialog::selectTyped);
+    connect(m_name, &QLineEdit::textChanged, this, &DocumentFileDialog::updateAcceptButton);
+    if (QItemSelectionModel *selection = findChild<QAbstractItemView *>(QStringLiteral("listView"))->selectionModel()) {
+        QObject::disconnect(selection, nullptr, this, nullptr);
+        connect(selection, &QItemSelectionModel::selectionChanged, this, &DocumentFileDialog::nameSelected);
+        connect(selection, &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
+            updateAcceptButton();
+            emit currentChanged(current.data(QFileSystemModel::FilePathRole).toString());
+        });
+    }
+    connect(m_files, &QFileSystemModel::rootPathChanged, this, &DocumentFileDialog::shown);
+    // Where to start: the folder wanted once its disk answers, else home.
+    QString start = QDir::homePath();
+    if (!folder.isEmpty()) {
+        const QString wanted = QDir::cleanPath(folder);
+        if (DiskProbe::within(wanted, QDeadlineTimer(answerWaitMs)) == DiskProbe::Answer::noAnswer)
+            showNote(tr("“%1” is not answering.").arg(diskName(wanted)));
+        else
+            start = DocumentChoice::startFolder(wanted);
+    }
+    showFolder(start);
+    // Qt may have been showing that folder already, as the one it remembers.
+    if (m_shown.isEmpty())
+        shown(directory().absolutePath());
     // Room for the places' names and a few columns; a wider sidebar the user made stays.
     resize(std::max(width(), 780), std::max(height(), 480));
     if (auto *splitter = findChild<QSplitter *>(QStringLiteral("splitter"));
@@ -141,6 +278,14 @@ DocumentFileDialog::DocumentFileDialog(QWidget *parent, Purpose purpose, const Q
             action->setVisible(false);
     for (const char *name : {"listView", "treeView"}) {
         if (auto *view = findChild<QAbstractItemView *>(QLatin1String(name))) {
+            // Qt's own way into a folder activated asks its disk on the GUI thread: the dialog's goes first.
+            QObject::disconnect(view, SIGNAL(activated(QModelIndex)), this, nullptr);
+            connect(view, &QAbstractItemView::activated, this, [this](const QModelIndex &index) {
+                if (m_files->isDir(index))
+                    goInto(QDir::cleanPath(index.data(QFileSystemModel::FilePathRole).toString()));
+                else
+                    accept();
+            });
             m_views.append(view);
             view->installEventFilter(this);
             view->viewport()->installEventFilter(this);
@@ -152,7 +297,6 @@ DocumentFileDialog::DocumentFileDialog(QWidget *parent, Purpose purpose, const Q
         }
     }
     m_name->installEventFilter(this);
-    connect(m_name, &QLineEdit::textChanged, this, &DocumentFileDialog::selectOnlyTyped);
     if (QCompleter *completer = m_name->completer())
         completer->popup()->installEventFilter(this);
     // Any other way into a folder the user may not see into (a place, Back) says why it shows nothing.
@@ -174,39 +318,188 @@ void DocumentFileDialog::proposeName(const QString &name) {
     m_name->setSelection(0, name.endsWith(QLatin1String(".icon")) ? name.size() - 5 : name.size());
 }
 
+DocumentFileDialog::~DocumentFileDialog() {
+    // Qt's file model waits for its listing thread as it goes, and that thread may be stuck on a disk that stopped
+    // answering while it listed a folder there, or a folder a disk is mounted in (listing it asks each disk mounted
+    // there): such a model is let go, never destroyed.
+    QSet<QString> disks = m_listed;
+    for (const Volume &volume : Volume::mounted())
+        if (m_listed.contains(QFileInfo(volume.mountPoint).path()))
+            disks.insert(volume.mountPoint);
+    QList<DiskProbe::Pending> asked;
+    for (const QString &path : std::as_const(disks))
+        asked.append(DiskProbe::ask(path));
+    const QDeadlineTimer deadline(answerWaitMs / 2);
+    const bool stuck = std::any_of(asked.begin(), asked.end(), [&](const DiskProbe::Pending &pending) {
+        return pending.waitUntil(deadline) == DiskProbe::Answer::noAnswer;
+    });
+    // Qt shows the folder it remembers from the last dialog as it makes the next, whose disk may have stopped
+    // answering by then: it remembers none (the computer).
+    setDirectory(QString());
+    if (stuck)
+        m_files->setParent(nullptr);
+}
+
 void DocumentFileDialog::setMessage(const QString &message) {
-    // Qt's dialog has no place for a message: its rows move down one for a line of its own above them.
-    auto *grid = qobject_cast<QGridLayout *>(layout());
-    if (!grid)
+    m_message = message;
+    showNote(m_note);
+}
+
+DocumentFileDialog *DocumentFileDialog::choosePicture(QWidget *parent, const QString &folder,
+                                                      const QStringList &patterns,
+                                                      std::function<void(const QString &path)> chosen) {
+    auto *dialog = new DocumentFileDialog(parent, Purpose::picture, folder);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setNameFilter(tr("Images (%1)").arg(patterns.join(QLatin1Char(' '))));
+    connect(dialog, &QDialog::finished, dialog, [dialog, chosen = std::move(chosen)](int result) {
+        if (result == QDialog::Accepted && !dialog->chosenPath().isEmpty())
+            chosen(dialog->chosenPath());
+    });
+    dialog->open();
+    return dialog;
+}
+
+void DocumentFileDialog::showNote(const QString &note) {
+    m_note = note;
+    if (!m_messageLine)
         return;
-    struct Placed {
-        QLayoutItem *item;
-        int row, column, rows, columns;
-    };
-    QList<Placed> placed;
-    int columns = 1;
-    while (grid->count() > 0) {
-        Placed entry{};
-        grid->getItemPosition(0, &entry.row, &entry.column, &entry.rows, &entry.columns);
-        entry.item = grid->takeAt(0);
-        columns = std::max(columns, entry.column + entry.columns);
-        placed.append(entry);
+    QStringList lines;
+    for (const QString &line : {m_message, m_note})
+        if (!line.isEmpty())
+            lines.append(line);
+    m_messageLine->setText(lines.join(QLatin1Char('\n')));
+    m_messageLine->setVisible(!lines.isEmpty());
+}
+
+void DocumentFileDialog::showPlaces() {
+    const QAbstractFileIconProvider icons;
+    const QString home = QDir::homePath();
+    for (const QUrl &url : FilePlaces::places(FilePlaces::current())) {
+        // Qt's place for the whole computer ("file:") is its disks, from "/".
+        const bool computer = url.path().isEmpty();
+        const QString path = computer ? QDir::rootPath() : QDir::cleanPath(url.toLocalFile());
+        const bool volume = !computer && path != home && !path.startsWith(home + QLatin1Char('/')) &&
+                            mountHolding(path).value_or(Volume{}).mountPoint == path;
+        const QString name =
+            computer ? tr("Computer") : path.section(QLatin1Char('/'), -1, -1, QString::SectionSkipEmpty);
+        auto *item = new QListWidgetItem(icons.icon(computer ? QAbstractFileIconProvider::Computer
+                                                    : volume ? QAbstractFileIconProvider::Drive
+                                                             : QAbstractFileIconProvider::Folder),
+                                         name.isEmpty() ? path : name, m_places);
+        item->setData(Qt::UserRole, path);
+        item->setToolTip(path);
     }
-    auto *label = new QLabel(message, this);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    grid->addWidget(label, 0, 0, 1, columns);
-    for (const Placed &entry : std::as_const(placed))
-        grid->addItem(entry.item, entry.row + 1, entry.column, entry.rows, entry.columns);
+}
+
+void DocumentFileDialog::shown(const QString &path) {
+    const QString folder = QDir::cleanPath(path);
+    if (!m_steppingHistory && !m_shown.isEmpty() && m_shown != folder) {
+        m_back.append(m_shown);
+        m_forward.clear();
+    }
+    m_shown = folder;
+    m_listed.insert(folder);
+    if (auto *back = findChild<QToolButton *>(QStringLiteral("backButton")))
+        back->setEnabled(!m_back.isEmpty());
+    if (auto *forward = findChild<QToolButton *>(QStringLiteral("forwardButton")))
+        forward->setEnabled(!m_forward.isEmpty());
+    selectPlaceShown();
+    updateAcceptButton();
+}
+
+void DocumentFileDialog::selectPlaceShown() {
+    if (!m_places)
+        return;
+    const QSignalBlocker quiet(m_places);
+    m_places->clearSelection();
+    for (int row = 0; row < m_places->count(); ++row)
+        if (m_places->item(row)->data(Qt::UserRole).toString() == m_shown)
+            m_places->setCurrentRow(row);
+}
+
+void DocumentFileDialog::step(QStringList &from, QStringList &to) {
+    if (from.isEmpty())
+        return;
+    const QString target = from.constLast();
+    whenAnswering(target, [this, &from, &to, target] {
+        if (from.isEmpty() || from.constLast() != target)
+            return;
+        from.removeLast();
+        to.append(m_shown);
+        m_steppingHistory = true;
+        take(DocumentChoice::ofGoingInto(m_purpose, target));
+        m_steppingHistory = false;
+    });
+}
+
+void DocumentFileDialog::whenAnswering(const QString &path, std::function<void()> then) {
+    const quint64 request = ++m_request;
+    const DiskProbe::Pending pending = DiskProbe::ask(path);
+    if (pending.waitUntil(QDeadlineTimer(answerWaitMs)) != DiskProbe::Answer::noAnswer) {
+        showNote(QString());
+        then();
+        return;
+    }
+    showNote(tr("“%1” is not answering.").arg(diskName(path)));
+    // The place clicked is not where the dialog is.
+    selectPlaceShown();
+    // An answer that comes late is followed only while the user has asked for nothing else since.
+    pending.whenAnswered(this, [this, request, then = std::move(then)](DiskProbe::Answer) {
+        if (request != m_request || !isVisible())
+            return;
+        showNote(QString());
+        then();
+    });
+}
+
+void DocumentFileDialog::showFolder(const QString &folder) {
+    // Opening, a bundle that a save interrupted between its two renames left beside its name is put back in each
+    // folder shown before it is listed, to be listed and opened as any other.
+    if (m_purpose == DocumentChoice::Purpose::open)
+        StagingCopies::recoverMissing(folder);
+    setDirectory(folder);
+}
+
+void DocumentFileDialog::goUp() {
+    const QString shownFolder = QDir::cleanPath(directory().absolutePath());
+    if (shownFolder != QDir::rootPath())
+        goInto(QFileInfo(shownFolder).path());
+}
+
+void DocumentFileDialog::goInto(const QString &path) {
+    whenAnswering(path, [this, path] { take(DocumentChoice::ofGoingInto(m_purpose, path)); });
+}
+
+void DocumentFileDialog::done(int result) {
+    // An answer still to come goes nowhere once the dialog is closed.
+    ++m_request;
+    QFileDialog::done(result);
 }
 
 void DocumentFileDialog::accept() {
     // Qt's own way up a folder.
     if (m_name->text() == QLatin1String(".."))
-        return QFileDialog::accept();
-    const QStringList files = selectedFiles();
-    if (!files.isEmpty())
-        take(DocumentChoice::of(m_purpose, QDir::cleanPath(files.constFirst())));
+        return goInto(QDir::cleanPath(directory().absolutePath() + QStringLiteral("/..")));
+    // A completion highlighted is gone into, whatever had the keys: the field, the list of completions or the dialog.
+    if (QCompleter *completer = m_name->completer();
+        completer && completer->popup()->isVisible() && completer->popup()->currentIndex().isValid()) {
+        const QString completion =
+            QDir::cleanPath(completer->popup()->currentIndex().data(QFileSystemModel::FilePathRole).toString());
+        completer->popup()->hide();
+        whenAnswering(completion, [this, completion] { take(DocumentChoice::ofGoingInto(m_purpose, completion)); });
+        return;
+    }
+    QString path;
+    if (const QModelIndexList rows = selectedRows(); !rows.isEmpty())
+        path = rows.constFirst().data(QFileSystemModel::FilePathRole).toString();
+    else if (!m_name->text().isEmpty())
+        path = typedPath();
+    else if (m_purpose == DocumentChoice::Purpose::chooseFolder)
+        path = directory().absolutePath();
+    if (path.isEmpty())
+        return;
+    path = QDir::cleanPath(path);
+    whenAnswering(path, [this, path] { take(DocumentChoice::of(m_purpose, path)); });
 }
 
 bool DocumentFileDialog::eventFilter(QObject *watched, QEvent *event) {
@@ -218,39 +511,53 @@ bool DocumentFileDialog::eventFilter(QObject *watched, QEvent *event) {
         QApplication::setActiveWindow(this);
         activateWindow();
     }
+    // Return on a completion highlighted goes into it, whichever of the list and the field has the keys: Qt would
+    // complete the field and pass the Return on, which chooses a folder typed.
     if (QCompleter *completer = m_name->completer();
-        completer && watched == completer->popup() && event->type() == QEvent::KeyPress) {
+        completer && (watched == completer->popup() || watched == m_name) && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
-        const QModelIndex completion = completer->popup()->currentIndex();
-        // Qt would complete the field and pass the Return on to it, which chooses a folder typed.
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && completion.isValid()) {
-            completer->popup()->hide();
-            take(DocumentChoice::ofGoingInto(
-                m_purpose, QDir::cleanPath(completion.data(QFileSystemModel::FilePathRole).toString())));
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && completer->popup()->isVisible() &&
+            completer->popup()->currentIndex().isValid()) {
+            accept();
             return true;
         }
     }
     for (QAbstractItemView *view : std::as_const(m_views)) {
         QModelIndex index;
         if (watched == view && event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
+            const auto *press = static_cast<QKeyEvent *>(event);
+            const int key = press->key();
+            const bool alt = press->modifiers() & Qt::AltModifier;
+            // Qt's keys for up, Back and Forward, the dialog's way.
+            if (key == Qt::Key_Backspace || (alt && key == Qt::Key_Up)) {
+                goUp();
+                return true;
+            }
+            if (alt && (key == Qt::Key_Left || key == Qt::Key_Right)) {
+                key == Qt::Key_Left ? step(m_back, m_forward) : step(m_forward, m_back);
+                return true;
+            }
             if (key == Qt::Key_Return || key == Qt::Key_Enter)
                 index = view->currentIndex();
         } else if (watched == view->viewport() && event->type() == QEvent::MouseButtonDblClick) {
             index = view->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint());
         }
-        if (!index.isValid())
+        // A bundle, known by its name and the listing, is chosen once its disk answers, never stepped into; any other
+        // folder is gone into once its disk answers.
+        if (!index.isValid() || !m_files->isDir(index))
             continue;
-        const QString path = index.data(QFileSystemModel::FilePathRole).toString();
-        if (const std::optional<QString> bundle = DocumentChoice::bundleOf(path)) {
-            take(DocumentChoice::of(m_purpose, *bundle));
+        const QString path = QDir::cleanPath(index.data(QFileSystemModel::FilePathRole).toString());
+        if (m_purpose == DocumentChoice::Purpose::chooseFile || !path.endsWith(QLatin1String(".icon"))) {
+            goInto(path);
             return true;
         }
-        // Nor is a folder the user may not see into gone into: Qt would show it empty.
-        if (const std::optional<QString> denial = DocumentChoice::listingDenial(path)) {
-            take({DocumentChoice::Step::refuse, QString(), *denial});
-            return true;
-        }
+        whenAnswering(path, [this, path] {
+            if (const std::optional<QString> bundle = DocumentChoice::bundleOf(path))
+                take(DocumentChoice::of(m_purpose, *bundle));
+            else
+                take(DocumentChoice::ofGoingInto(m_purpose, path));
+        });
+        return true;
     }
     return QFileDialog::eventFilter(watched, event);
 }
@@ -272,7 +579,7 @@ void DocumentFileDialog::take(const DocumentChoice &choice) {
     case DocumentChoice::Step::showFolder: {
         // A folder named in the field has been gone into: the field is free again (saving, for the name proposed).
         const bool named = typedPath() == choice.path;
-        setDirectory(choice.path);
+        showFolder(choice.path);
         if (m_purpose != DocumentChoice::Purpose::save)
             m_name->clear();
         else if (named)
@@ -299,39 +606,86 @@ QString DocumentFileDialog::typedPath() const {
     return QDir::cleanPath(directory().absoluteFilePath(typed));
 }
 
-void DocumentFileDialog::selectOnlyTyped() {
+QModelIndexList DocumentFileDialog::selectedRows() const {
+    if (m_views.isEmpty())
+        return {};
+    return m_views.constFirst()->selectionModel()->selectedRows();
+}
+
+void DocumentFileDialog::selectTyped() {
     // Qt selects the entry named as each letter is typed, and leaves the one named before selected unless it takes
     // the field for focused: every folder on a path typed can stay selected ("/", "~", ...), and the selection, which
-    // goes before the text, chooses the first of them. Only typing is followed: a name the dialog puts in the field,
-    // or a row picked, leaves the selection as it is.
-    if (!m_name->isModified() || m_name->text().isEmpty())
+    // goes before the text, would choose the first of them. Only typing is followed: a name the dialog puts in the
+    // field, or a row picked, leaves the selection as it is. The entries are the ones listed: no disk is asked.
+    if (!m_name->isModified() || m_views.isEmpty())
         return;
-    const QString typed = typedPath();
-    QItemSelectionModel *selection = m_views.constFirst()->selectionModel();
-    for (const QModelIndex &row : selection->selectedRows())
-        if (QDir::cleanPath(row.data(QFileSystemModel::FilePathRole).toString()) != typed)
-            selection->select(row, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    const QString typed = m_name->text().isEmpty() ? QString() : typedPath();
+    // Qt completes the name in the folder it is typed in.
+    if (!typed.isEmpty())
+        m_listed += {typed, QFileInfo(typed).path()};
+    QAbstractItemView *view = m_views.constFirst();
+    QModelIndex named;
+    for (int row = 0; !typed.isEmpty() && row < m_files->rowCount(view->rootIndex()); ++row) {
+        const QModelIndex entry = m_files->index(row, 0, view->rootIndex());
+        if (QDir::cleanPath(entry.data(QFileSystemModel::FilePathRole).toString()) == typed) {
+            named = entry;
+            break;
+        }
+    }
+    m_selectingTyped = true;
+    if (named.isValid()) {
+        view->selectionModel()->select(named, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        view->scrollTo(named);
+    } else {
+        view->selectionModel()->clearSelection();
+    }
+    m_selectingTyped = false;
+}
+
+void DocumentFileDialog::nameSelected() {
+    // A file picked is named in the field (a folder too, choosing one), unless the field is being typed into.
+    QStringList names;
+    for (const QModelIndex &row : selectedRows())
+        if (m_purpose == DocumentChoice::Purpose::chooseFolder || !m_files->isDir(row))
+            names.append(row.data().toString());
+    if (names.size() == 1 && !m_selectingTyped && !m_name->hasFocus() && m_name->isVisible())
+        m_name->setText(names.constFirst());
+    updateAcceptButton();
+}
+
+QPushButton *DocumentFileDialog::acceptButton() const {
+    auto *buttons = findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+    return buttons ? buttons->button(acceptMode() == AcceptSave ? QDialogButtonBox::Save : QDialogButtonBox::Open)
+                   : nullptr;
+}
+
+void DocumentFileDialog::updateAcceptButton() {
+    QPushButton *button = acceptButton();
+    if (!button)
+        return;
+    const QModelIndexList rows = selectedRows();
+    button->setEnabled(!rows.isEmpty() || !m_name->text().isEmpty() ||
+                       m_purpose == DocumentChoice::Purpose::chooseFolder);
+    if (m_purpose != DocumentChoice::Purpose::save)
+        return;
+    // Saving, a folder picked is gone into; a bundle picked, or a name typed, is saved.
+    const bool intoFolder =
+        !rows.isEmpty() && m_files->isDir(rows.constFirst()) &&
+        !rows.constFirst().data(QFileSystemModel::FilePathRole).toString().endsWith(QLatin1String(".icon"));
+    button->setText(intoFolder ? tr("&Open") : tr("&Save"));
 }
 
 void DocumentFileDialog::nameBundlePicked(const QString &path) {
     if (m_name->hasFocus())
         return;
-    if (DocumentChoice::bundleOf(path) == path) {
+    // A bundle by its name and the listing: the folder shown may be on a disk that has stopped answering.
+    if (path.endsWith(QLatin1String(".icon")) && m_files->isDir(m_files->index(path))) {
         m_pickedName = QFileInfo(path).fileName();
         m_name->setText(m_pickedName);
     } else if (!m_pickedName.isEmpty() && m_name->text() == m_pickedName) {
         // Away from the bundle picked, the field proposes the new name again.
         m_name->setText(m_proposedName);
     }
-}
-
-void DocumentFileDialog::relabelSave() {
-    // Qt's button reads "Open" while a folder is picked; a bundle picked is saved over.
-    const QStringList files = selectedFiles();
-    auto *buttons = findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
-    QPushButton *save = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
-    if (save && !files.isEmpty() && DocumentChoice::bundleOf(QDir::cleanPath(files.constFirst())))
-        save->setText(tr("&Save"));
 }
 
 } // namespace vorla

@@ -1,10 +1,10 @@
 #include "App/Shell/FilePlaces.h"
 
+#include "Platform/DiskProbe.h"
+
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QStandardPaths>
-#include <QStorageInfo>
 
 #include <algorithm>
 
@@ -42,8 +42,8 @@ bool FilePlaces::isUserVolume(const Volume &volume, const QString &home) {
                                               QStringLiteral("/proc"), QStringLiteral("/run"), QStringLiteral("/snap"),
                                               QStringLiteral("/sys"),  QStringLiteral("/tmp"), QStringLiteral("/usr"),
                                               QStringLiteral("/var")};
-    const QString root = QDir::cleanPath(volume.rootPath);
-    if (!volume.ready || root.isEmpty() || root == QDir::rootPath() || systemTypes.contains(volume.fileSystemType))
+    const QString root = QDir::cleanPath(volume.mountPoint);
+    if (root.isEmpty() || root == QDir::rootPath() || systemTypes.contains(volume.fileSystemType))
         return false;
     if (isWithin(root, QStringLiteral("/run/media")))
         return root != QStringLiteral("/run/media");
@@ -58,14 +58,16 @@ QList<QUrl> FilePlaces::places(const Sources &sources) {
     QStringList folders{sources.home};
     folders += sources.standardFolders;
     folders += bookmarkedFolders(sources.bookmarks);
-    for (const Volume &volume : sources.volumes) {
-        if (isUserVolume(volume, sources.home))
-            folders.append(QDir::cleanPath(volume.rootPath));
-    }
     QList<QUrl> urls;
     for (const QString &folder : std::as_const(folders)) {
         const QUrl url = QUrl::fromLocalFile(folder);
         if (!folder.isEmpty() && !urls.contains(url) && sources.isFolder(folder))
+            urls.append(url);
+    }
+    // A volume mounted is a folder: its disk is not asked.
+    for (const Volume &volume : sources.volumes) {
+        const QUrl url = QUrl::fromLocalFile(QDir::cleanPath(volume.mountPoint));
+        if (isUserVolume(volume, sources.home) && !urls.contains(url))
             urls.append(url);
     }
     // Qt's own place for the whole computer: its disks, from "/".
@@ -73,8 +75,10 @@ QList<QUrl> FilePlaces::places(const Sources &sources) {
     return urls;
 }
 
-bool FilePlaces::isFolderOnDisk(const QString &path) {
-    return QFileInfo(path).isDir();
+bool FilePlaces::mayBeFolderOnDisk(const QString &path) {
+    // A moment, so that a folder on a disk that does not answer neither holds the dialog up nor goes missing from it.
+    const DiskProbe::Answer answer = DiskProbe::within(path, QDeadlineTimer(100));
+    return answer == DiskProbe::Answer::folder || answer == DiskProbe::Answer::noAnswer;
 }
 
 FilePlaces::Sources FilePlaces::current() {
@@ -87,9 +91,7 @@ FilePlaces::Sources FilePlaces::current() {
                     QStringLiteral("/gtk-3.0/bookmarks"));
     if (bookmarks.open(QIODevice::ReadOnly))
         sources.bookmarks = bookmarks.readAll();
-    for (const QStorageInfo &storage : QStorageInfo::mountedVolumes())
-        sources.volumes.append(
-            {storage.rootPath(), storage.device(), storage.fileSystemType(), storage.isValid() && storage.isReady()});
+    sources.volumes = Volume::mounted();
     return sources;
 }
 

@@ -17,7 +17,7 @@ public:
     // `chosen` gets the chosen file's path; it is not called when the user cancels.
     virtual void choose(std::function<void(const QString &path)> chosen) = 0;
 
-    // Qt's own file dialog as a sheet over the window, below a line that says what a reference is, opening in the
+    // The editor's file dialog as a sheet over the window, below a line that says what a reference is, opening in the
     // folder that `startFolder` gives at the time.
     static std::unique_ptr<ReferenceChooser> panel(QWidget *window, std::function<QString()> startFolder);
 };

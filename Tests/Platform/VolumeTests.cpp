@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -151,6 +153,26 @@ TEST(Volume, FatExfatAndFuseMakeUpFileNumbersAtEachMount) {
         SCOPED_TRACE(c.type);
         EXPECT_EQ((Volume{"/mnt/x", c.type, false, {}}.keepsFileNumbers()), c.keeps);
     }
+}
+
+TEST(Volume, TheMountTableListsEveryMountInItsOrder) {
+    const QList<Volume> all = Volume::allFromMountInfo(mountInfo);
+    QStringList points;
+    for (const Volume &volume : all)
+        points.append(volume.mountPoint);
+    EXPECT_EQ(points, QStringList({"/", "/tmp", "/media/user/My Stick", "/media/user/CAMERA", "/mnt/cd", "/mnt/old",
+                                   "/media/user/My Stick/a", "/mnt/cd"}));
+    ASSERT_EQ(all.size(), 8);
+    // The disk as the table names its source: the table alone asks no device.
+    EXPECT_EQ(all[2], (Volume{"/media/user/My Stick", "fuseblk", false, "/dev/sdb1"}));
+    EXPECT_EQ(all[4], (Volume{"/mnt/cd", "squashfs", true, "/dev/loop2"}));
+    EXPECT_EQ(all[5], (Volume{"/mnt/old", "exfat", true, "/dev/sdd1"}));
+    EXPECT_TRUE(Volume::allFromMountInfo("garbage\n").isEmpty());
+
+    // This process's own table holds at least the root of its file system.
+    const QList<Volume> mounted = Volume::mounted();
+    EXPECT_TRUE(
+        std::any_of(mounted.begin(), mounted.end(), [](const Volume &volume) { return volume.mountPoint == "/"; }));
 }
 
 TEST(Volume, OfAPathIsTheSystemsMountHoldingIt) {

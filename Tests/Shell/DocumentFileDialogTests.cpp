@@ -4,6 +4,8 @@
 #include "Support/NativeTree.h"
 #include "Support/QtPrinters.h"
 #include "Support/SaveSteps.h"
+#include "Support/ScratchDisk.h"
+#include "Support/StuckDisk.h"
 #include "Support/UnprivilegedFileAccess.h"
 
 #include <QAbstractItemView>
@@ -11,14 +13,19 @@
 #include <QCompleter>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,6 +34,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+
+#include <csignal>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -57,7 +66,7 @@ protected:
             dialog->proposeName(QStringLiteral("Untitled.icon"));
         // Every row the file model ever gets inside the bundle: it is never listed, shown or not.
         auto *files = dialog->findChild<QFileSystemModel *>();
-        QObject::connect(files, &QAbstractItemModel::rowsInserted, files, [this](const QModelIndex &parent) {
+        QObject::connect(files, &QAbstractItemModel::rowsInserted, dialog.get(), [this](const QModelIndex &parent) {
             if (parent.data(QFileSystemModel::FilePathRole).toString().startsWith(path("Health.icon")))
                 ++m_rowsInBundle;
         });
@@ -483,27 +492,34 @@ TEST_F(DocumentFileDialogTest, APathTypedLandsInTheFolderTypedWhateverQtTakesFor
     }
 }
 
-TEST_F(DocumentFileDialogTest, ReturnOnACompletedFolderGoesIntoItWhateverThePurpose) {
+// The completion highlighted below the field is gone into whatever has the keys when Return comes: the list of
+// completions itself, the field or the dialog.
+TEST_F(DocumentFileDialogTest, ReturnOnACompletedFolderGoesIntoItWhateverThePurposeAndWhateverHasTheKeys) {
     for (const DialogPurpose purpose :
          {DialogPurpose::open, DialogPurpose::save, DialogPurpose::moveTo, DialogPurpose::exportTo}) {
-        SCOPED_TRACE(int(purpose));
-        auto dialog = shown(purpose);
-        listed(*dialog);
-        QLineEdit *edit = field(*dialog);
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, "Pl");
-        QAbstractItemView *completions = edit->completer()->popup();
-        ASSERT_TRUE(QTest::qWaitFor([completions] { return completions->isVisible(); }));
-        // Qt's completion list is taken with Down, then Return.
-        QTest::keyClick(completions, Qt::Key_Down);
-        ASSERT_EQ(completions->currentIndex().data().toString(), "Plain");
-        QTest::keyClick(completions, Qt::Key_Return);
-        EXPECT_TRUE(dialog->isVisible());
-        EXPECT_TRUE(dialog->chosenPath().isEmpty());
-        EXPECT_EQ(dialog->directory().absolutePath(), path("Plain"));
-        EXPECT_FALSE(completions->isVisible());
-        EXPECT_EQ(edit->text(), purpose == DialogPurpose::save ? "Untitled.icon" : "");
+        for (const char *receiver : {"completions", "field", "dialog"}) {
+            SCOPED_TRACE(std::to_string(int(purpose)) + " " + receiver);
+            auto dialog = shown(purpose);
+            listed(*dialog);
+            QLineEdit *edit = field(*dialog);
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, "Pl");
+            QAbstractItemView *completions = edit->completer()->popup();
+            ASSERT_TRUE(QTest::qWaitFor([completions] { return completions->isVisible(); }));
+            // Qt's completion list is taken with Down, then Return.
+            QTest::keyClick(completions, Qt::Key_Down);
+            ASSERT_EQ(completions->currentIndex().data().toString(), "Plain");
+            QWidget *keys = receiver == std::string("field")    ? static_cast<QWidget *>(edit)
+                            : receiver == std::string("dialog") ? static_cast<QWidget *>(dialog.get())
+                                                                : completions;
+            QTest::keyClick(keys, Qt::Key_Return);
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_TRUE(dialog->chosenPath().isEmpty());
+            EXPECT_EQ(dialog->directory().absolutePath(), path("Plain"));
+            EXPECT_FALSE(completions->isVisible());
+            EXPECT_EQ(edit->text(), purpose == DialogPurpose::save ? "Untitled.icon" : "");
+        }
     }
 }
 
@@ -600,4 +616,290 @@ TEST_F(DocumentFileDialogTest, ABundleASaveLeftMissingIsListedAndChosenAsAnyOthe
         // Put back by the folder shown; a path typed is put back as it is opened.
         EXPECT_EQ(QFileInfo(bundle + "/icon.json").isFile(), !typed);
     }
+}
+
+namespace {
+
+// A disk that does not answer, under the test's folder, bookmarked as a place ("Work") while it lives: the settings
+// the places are read from are the test's own.
+class StuckDiskDialogTest : public DocumentFileDialogTest {
+protected:
+    void SetUp() override {
+        DocumentFileDialogTest::SetUp();
+        ASSERT_TRUE(QDir(m_folder.path()).mkpath("Stuck/Work"));
+        ASSERT_TRUE(QDir(m_config.path()).mkpath("gtk-3.0"));
+        QFile bookmarks(m_config.filePath("gtk-3.0/bookmarks"));
+        ASSERT_TRUE(bookmarks.open(QIODevice::WriteOnly));
+        bookmarks.write(QUrl::fromLocalFile(path("Stuck/Work")).toEncoded() + " Work\n");
+        m_previousConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+        // A moment, short enough for many cases, long enough for the disks that answer.
+        DocumentFileDialog::answerWaitMs = 150;
+    }
+    void TearDown() override {
+        qputenv("XDG_CONFIG_HOME", m_previousConfig);
+        DocumentFileDialog::answerWaitMs = m_previousWait;
+    }
+
+    static QString messageLine(DocumentFileDialog &dialog) {
+        auto *line = dialog.findChild<QLabel *>("messageLine");
+        return line && line->isVisible() ? line->text() : QString();
+    }
+    static QListWidgetItem *place(DocumentFileDialog &dialog, const QString &name) {
+        auto *places = dialog.findChild<QListWidget *>("places");
+        for (int row = 0; places && row < places->count(); ++row)
+            if (places->item(row)->text() == name)
+                return places->item(row);
+        return nullptr;
+    }
+    static void clickPlace(QListWidgetItem *item) {
+        QListWidget *places = item->listWidget();
+        QTest::mouseClick(places->viewport(), Qt::LeftButton, {}, places->visualItemRect(item).center());
+    }
+
+    QTemporaryDir m_config;
+    QByteArray m_previousConfig;
+    const int m_previousWait = DocumentFileDialog::answerWaitMs;
+};
+
+} // namespace
+
+// Every dialog the editor shows files in comes up, its places listed, while a disk it lists does not answer; going
+// there says so in words and leaves the dialog where it was, to go elsewhere or be cancelled, and the disk's late
+// answer takes the user nowhere.
+TEST_F(StuckDiskDialogTest, EveryDialogComesUpAndGoingToADiskThatDoesNotAnswerSaysSoAndStaysUsable) {
+    for (const DialogPurpose purpose : {DialogPurpose::open, DialogPurpose::save, DialogPurpose::moveTo,
+                                        DialogPurpose::exportTo, DialogPurpose::picture}) {
+        SCOPED_TRACE(int(purpose));
+        test::StuckDisk stuck(path("Stuck"));
+        QElapsedTimer coming;
+        coming.start();
+        auto dialog = shown(purpose);
+        EXPECT_LT(coming.elapsed(), 1000);
+        listed(*dialog);
+        QListWidgetItem *work = place(*dialog, "Work");
+        ASSERT_NE(work, nullptr);
+
+        // By its place, then by its path typed.
+        for (const bool byPlace : {true, false}) {
+            SCOPED_TRACE(byPlace ? "place" : "typed");
+            coming.restart();
+            if (byPlace)
+                clickPlace(work);
+            else
+                type(*dialog, path("Stuck/Work"));
+            EXPECT_LT(coming.elapsed(), 1000);
+            EXPECT_EQ(messageLine(*dialog), "“Work” is not answering.");
+            EXPECT_EQ(dialog->directory().absolutePath(), QDir::cleanPath(m_folder.path()));
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_FALSE(work->isSelected());
+        }
+        EXPECT_GE(stuck.asked(), 1);
+
+        // Another path typed goes there, and the stuck disk's answer, when it comes, is not followed.
+        type(*dialog, path("Plain"));
+        const bool choosesFolder = purpose == DialogPurpose::moveTo || purpose == DialogPurpose::exportTo;
+        EXPECT_EQ(choosesFolder ? dialog->chosenPath() : dialog->directory().absolutePath(), path("Plain"));
+        EXPECT_EQ(messageLine(*dialog), "");
+        stuck.answerAgain();
+        QTest::qWait(50);
+        EXPECT_NE(dialog->directory().absolutePath(), path("Stuck/Work"));
+    }
+    // Cancel closes it while the disk does not answer.
+    test::StuckDisk stuck(path("Stuck"));
+    auto dialog = shown(DialogPurpose::open);
+    clickPlace(place(*dialog, "Work"));
+    EXPECT_EQ(messageLine(*dialog), "“Work” is not answering.");
+    dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+}
+
+// Qt's dialog asks, as it is made, the disk of each folder it remembers (its places, the folders visited, the one last
+// shown), in settings every Qt program shares: a dialog remembers none of them for the next one, and forgets those
+// another left.
+TEST_F(StuckDiskDialogTest, NoFolderIsLeftRememberedForTheNextDialogToAsk) {
+    const QString work = QUrl::fromLocalFile(path("Stuck/Work")).toString();
+    {
+        QSettings qt(QSettings::UserScope, "QtProject");
+        qt.setValue("FileDialog/shortcuts", QStringList{work});
+        qt.setValue("FileDialog/history", QStringList{work});
+        qt.setValue("FileDialog/lastVisited", work);
+    }
+    auto dialog = shown(DialogPurpose::open);
+    type(*dialog, path("Plain"));
+    ASSERT_EQ(dialog->directory().absolutePath(), path("Plain"));
+    dialog.reset();
+    QSettings qt(QSettings::UserScope, "QtProject");
+    for (const char *key : {"FileDialog/shortcuts", "FileDialog/history", "FileDialog/lastVisited"}) {
+        SCOPED_TRACE(key);
+        const QStringList remembered = qt.value(key).toStringList();
+        EXPECT_TRUE(std::all_of(remembered.begin(), remembered.end(), [](const QString &url) { return url.isEmpty(); }))
+            << remembered.join(", ").toStdString();
+    }
+}
+
+// A disk that answers late, while the user waited for it, is gone into then.
+TEST_F(StuckDiskDialogTest, ALateAnswerTheUserWaitedForGoesThere) {
+    test::StuckDisk stuck(path("Stuck"));
+    auto dialog = shown(DialogPurpose::open);
+    listed(*dialog);
+    clickPlace(place(*dialog, "Work"));
+    EXPECT_EQ(dialog->directory().absolutePath(), QDir::cleanPath(m_folder.path()));
+    stuck.answerAgain();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->directory().absolutePath() == path("Stuck/Work"); }, 5000));
+    EXPECT_EQ(messageLine(*dialog), "");
+}
+
+// Qt's file model waits for its listing thread as it goes: while a disk the dialog showed does not answer, that
+// thread may be stuck there, and the dialog closes without waiting for it.
+TEST_F(StuckDiskDialogTest, ADialogWhoseDiskStoppedAnsweringClosesWithoutWaitingOnIt) {
+    for (const bool stops : {false, true}) {
+        SCOPED_TRACE(stops ? "stops" : "answers");
+        auto dialog = shown(DialogPurpose::open);
+        type(*dialog, path("Stuck/Work"));
+        ASSERT_EQ(dialog->directory().absolutePath(), path("Stuck/Work"));
+        QPointer<QFileSystemModel> files = dialog->findChild<QFileSystemModel *>();
+        std::optional<test::StuckDisk> stuck;
+        if (stops)
+            stuck.emplace(path("Stuck"));
+        QElapsedTimer closing;
+        closing.start();
+        dialog.reset();
+        EXPECT_LT(closing.elapsed(), 1000);
+        EXPECT_EQ(files.isNull(), !stops);
+    }
+}
+
+// A bundle picked with a click in Save As is saved over: the button says so.
+TEST_F(DocumentFileDialogTest, SavingABundleClickedTheButtonReadsSave) {
+    auto dialog = shown(DialogPurpose::save);
+    QAbstractItemView *view = list(*dialog);
+    QPushButton *save = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Save);
+    const auto click = [&](const char *name) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(row(*dialog, name)).center());
+    };
+    click("Plain");
+    EXPECT_EQ(save->text(), "&Open");
+    click("Health.icon");
+    EXPECT_EQ(field(*dialog)->text(), "Health.icon");
+    EXPECT_EQ(save->text(), "&Save");
+    save->click();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(dialog->chosenPath(), path("Health.icon"));
+}
+
+namespace {
+
+// The daemon of a real FUSE disk, stopped while it lives as a disk that stops answering is, and always let go.
+class StoppedDaemon {
+public:
+    explicit StoppedDaemon(pid_t daemon) : m_daemon(daemon) { ::kill(m_daemon, SIGSTOP); }
+    ~StoppedDaemon() { ::kill(m_daemon, SIGCONT); }
+    StoppedDaemon(const StoppedDaemon &) = delete;
+    StoppedDaemon &operator=(const StoppedDaemon &) = delete;
+
+private:
+    pid_t m_daemon;
+};
+
+// The FUSE daemon serving the mount point, found by its command line.
+std::optional<pid_t> fuseDaemonOf(const QString &mountPoint) {
+    for (const QString &entry : QDir("/proc").entryList(QDir::Dirs)) {
+        bool number = false;
+        const pid_t pid = entry.toInt(&number);
+        QFile command("/proc/" + entry + "/cmdline");
+        if (number && command.open(QIODevice::ReadOnly) &&
+            command.readAll().split('\0').contains(QFile::encodeName(mountPoint)))
+            return pid;
+    }
+    return std::nullopt;
+}
+
+constexpr char insideVariable[] = "VORLA_STOPPED_DISK_TEST_INSIDE";
+
+} // namespace
+
+// Run by the test below in a mount namespace of its own, where no other process, test or dialog sees its disk.
+TEST_F(StuckDiskDialogTest, InsideItsOwnMountNamespaceARealStoppedDiskHoldsNoDialogUp) {
+    const QString daemonFile = qEnvironmentVariable(insideVariable);
+    if (daemonFile.isEmpty())
+        GTEST_SKIP() << "run in a mount namespace of its own by StoppedDisk.NoDialogWaitsForARealDiskThatStoppedAnswering";
+    test::ScratchDisk disk(test::ScratchDisk::Kind::exfatFuse);
+    if (disk.unavailable())
+        GTEST_SKIP() << disk.unavailable()->toStdString();
+    ASSERT_TRUE(QDir().mkpath(disk.path("Work")));
+    const std::optional<pid_t> daemon = fuseDaemonOf(disk.mountPoint());
+    ASSERT_TRUE(daemon);
+    QFile told(daemonFile);
+    ASSERT_TRUE(told.open(QIODevice::WriteOnly));
+    told.write(QByteArray::number(*daemon));
+    told.close();
+    // The disk is a place (a bookmark), and the folder Qt remembers from the last dialog.
+    QFile bookmarks(m_config.filePath("gtk-3.0/bookmarks"));
+    ASSERT_TRUE(bookmarks.open(QIODevice::WriteOnly));
+    bookmarks.write(QUrl::fromLocalFile(disk.path("Work")).toEncoded() + " Work\n");
+    bookmarks.close();
+    QSettings(QSettings::UserScope, "QtProject")
+        .setValue("FileDialog/lastVisited", QUrl::fromLocalFile(disk.path("Work")).toString());
+
+    // The disk is named by its mount point.
+    const QString notAnswering = "“" + QFileInfo(disk.mountPoint()).fileName() + "” is not answering.";
+    const StoppedDaemon stopped(*daemon);
+    for (const DialogPurpose purpose : {DialogPurpose::open, DialogPurpose::save, DialogPurpose::moveTo,
+                                        DialogPurpose::exportTo, DialogPurpose::picture}) {
+        SCOPED_TRACE(int(purpose));
+        auto dialog = shown(purpose);
+        listed(*dialog);
+        clickPlace(place(*dialog, "Work"));
+        EXPECT_EQ(messageLine(*dialog), notAnswering);
+        type(*dialog, disk.path("Work"));
+        EXPECT_EQ(messageLine(*dialog), notAnswering);
+        type(*dialog, path("Plain/Inner"));
+        const bool choosesFolder = purpose == DialogPurpose::moveTo || purpose == DialogPurpose::exportTo;
+        EXPECT_EQ(choosesFolder ? dialog->chosenPath() : dialog->directory().absolutePath(), path("Plain/Inner"));
+        dialog->reject();
+    }
+}
+
+// A real exFAT disk through FUSE whose daemon is stopped, as a stick that stops answering: every dialog comes up,
+// says so, stays usable and closes. It runs in a mount namespace of its own (root only), and whatever happens there,
+// the daemon is let go and the run ends within its time.
+TEST(StoppedDisk, NoDialogWaitsForARealDiskThatStoppedAnswering) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a disk needs root";
+    const QString unshare = QStandardPaths::findExecutable("unshare");
+    if (unshare.isEmpty() || !QFile::exists("/dev/fuse"))
+        GTEST_SKIP() << "no unshare or no /dev/fuse";
+    QTemporaryDir scratch;
+    const QString daemonFile = scratch.filePath("daemon");
+    QProcess inside;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(insideVariable, daemonFile);
+    inside.setProcessEnvironment(environment);
+    inside.setProcessChannelMode(QProcess::MergedChannels);
+    inside.setStandardInputFile(QProcess::nullDevice());
+    inside.start(unshare, {"--mount", "--propagation", "private", QCoreApplication::applicationFilePath(),
+                           "--gtest_filter=StuckDiskDialogTest.InsideItsOwnMountNamespaceARealStoppedDiskHoldsNoDialogUp"});
+    const bool finished = inside.waitForFinished(60000);
+    // Let go of the daemon whatever happened inside; once the run inside is over, nothing else needs its disk.
+    QFile told(daemonFile);
+    if (told.open(QIODevice::ReadOnly))
+        if (const pid_t daemon = told.readAll().toInt(); daemon > 0) {
+            ::kill(daemon, SIGCONT);
+            if (!finished)
+                ::kill(daemon, SIGTERM);
+        }
+    if (!finished) {
+        inside.kill();
+        inside.waitForFinished(5000);
+    }
+    const QString output = QString::fromLocal8Bit(inside.readAll());
+    ASSERT_TRUE(finished) << "a dialog waited for the stopped disk:\n" << output.toStdString();
+    if (inside.exitCode() != 0 && !output.contains("[  FAILED  ]"))
+        GTEST_SKIP() << "no mount namespace of its own: " << output.toStdString();
+    if (output.contains("[  SKIPPED ] 1 test"))
+        GTEST_SKIP() << output.section("Skipped", 1).left(200).toStdString();
+    EXPECT_EQ(inside.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }

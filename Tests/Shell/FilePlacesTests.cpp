@@ -1,6 +1,8 @@
 #include "App/Shell/FilePlaces.h"
+#include "Support/StuckDisk.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -26,42 +28,40 @@ TEST(FilePlaces, OnlyVolumesTheUserMountedArePlaces) {
     const QString home = QStringLiteral("/home/ada");
     struct Case {
         const char *root;
-        const char *device;
         const char *type;
-        bool ready;
         bool place;
     };
     const Case cases[] = {
-        {"/media/ada/STICK", "/dev/sdb1", "vfat", true, true},
-        {"/run/media/ada/Backup", "/dev/sdc1", "ext4", true, true},
-        {"/mnt/photos", "/dev/sdd1", "exfat", true, true},
-        {"/srv/share", "nas:/export/share", "nfs4", true, true},
-        {"/home/ada/Cloud", "ada@server:", "fuse.sshfs", true, true},
-        {"/mnt/photos", "/dev/sdd1", "exfat", false, false},
-        {"/", "/dev/sda2", "ext4", true, false},
-        {"/home", "/dev/sda3", "ext4", true, false},
-        {"/home/ada", "/dev/sda4", "ext4", true, false},
-        {"/home/ada/.cache/remote", "ada@server:", "fuse.sshfs", true, false},
-        {"/boot/efi", "/dev/sda1", "vfat", true, false},
-        {"/snap/core22/1033", "/dev/loop3", "squashfs", true, false},
-        {"/media/ada/image", "/dev/loop4", "squashfs", true, false},
-        {"/proc", "proc", "proc", true, false},
-        {"/sys/fs/cgroup", "cgroup2", "cgroup2", true, false},
-        {"/dev/shm", "tmpfs", "tmpfs", true, false},
-        {"/run/user/1000", "tmpfs", "tmpfs", true, false},
-        {"/run/user/1000/doc", "portal", "fuse.portal", true, false},
-        {"/run/media", "/dev/sdc1", "ext4", true, false},
-        {"/etc/hosts", "/dev/sda2", "ext4", true, false},
-        {"/var/lib/docker", "/dev/sda5", "ext4", true, false},
-        {"/usr", "/dev/sda6", "ext4", true, false},
+        {"/media/ada/STICK", "vfat", true},
+        {"/run/media/ada/Backup", "ext4", true},
+        {"/mnt/photos", "exfat", true},
+        {"/srv/share", "nfs4", true},
+        {"/home/ada/Cloud", "fuse.sshfs", true},
+        {"/", "ext4", false},
+        {"/home", "ext4", false},
+        {"/home/ada", "ext4", false},
+        {"/home/ada/.cache/remote", "fuse.sshfs", false},
+        {"/boot/efi", "vfat", false},
+        {"/snap/core22/1033", "squashfs", false},
+        {"/media/ada/image", "squashfs", false},
+        {"/proc", "proc", false},
+        {"/sys/fs/cgroup", "cgroup2", false},
+        {"/dev/shm", "tmpfs", false},
+        {"/run/user/1000", "tmpfs", false},
+        {"/run/user/1000/doc", "fuse.portal", false},
+        {"/run/media", "ext4", false},
+        {"/etc/hosts", "ext4", false},
+        {"/var/lib/docker", "ext4", false},
+        {"/usr", "ext4", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.root + std::string(" ") + c.type);
-        EXPECT_EQ(FilePlaces::isUserVolume({QString::fromUtf8(c.root), c.device, c.type, c.ready}, home), c.place);
+        EXPECT_EQ(FilePlaces::isUserVolume({QString::fromUtf8(c.root), c.type, false}, home), c.place);
     }
 }
 
-TEST(FilePlaces, PlacesComeInTheDesktopsOrderEachOnceAndOnlyWhileTheyAreFolders) {
+// A volume is a folder while the mount table lists it: its disk, which may not answer, is never asked.
+TEST(FilePlaces, PlacesComeInTheDesktopsOrderEachOnceFoldersOnlyWhileTheyAreFoldersVolumesUnasked) {
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
     const QString home = root.filePath(QStringLiteral("home"));
@@ -77,16 +77,45 @@ TEST(FilePlaces, PlacesComeInTheDesktopsOrderEachOnceAndOnlyWhileTheyAreFolders)
     // A volume is the user's by where it is mounted, which a folder the test makes cannot be: the temporary folder
     // itself may lie where the system keeps its own (/tmp, /var). The stick stands in for a folder there.
     const QString stick = QStringLiteral("/media/ada/STICK");
-    sources.volumes = {{stick, "/dev/sdb1", "vfat", true},
-                       {QStringLiteral("/"), "/dev/sda2", "ext4", true},
-                       {QStringLiteral("/media/ada/Unplugged"), "/dev/sdc1", "vfat", true}};
-    sources.isFolder = [&](const QString &path) { return path == stick || FilePlaces::isFolderOnDisk(path); };
+    const QString share = QStringLiteral("/mnt/nas");
+    sources.volumes = {{stick, "vfat", false}, {QStringLiteral("/"), "ext4", false}, {share, "nfs4", false}};
+    QStringList asked;
+    sources.isFolder = [&](const QString &path) {
+        asked.append(path);
+        return FilePlaces::mayBeFolderOnDisk(path);
+    };
 
     const QList<QUrl> expected = {QUrl::fromLocalFile(home),
                                   QUrl::fromLocalFile(home + "/Desktop"),
                                   QUrl::fromLocalFile(home + "/Documents"),
                                   QUrl::fromLocalFile(home + "/Trips"),
                                   QUrl::fromLocalFile(stick),
+                                  QUrl::fromLocalFile(share),
                                   QUrl(QStringLiteral("file:"))};
     EXPECT_EQ(FilePlaces::places(sources), expected);
+    EXPECT_FALSE(asked.contains(stick));
+    EXPECT_FALSE(asked.contains(share));
+    EXPECT_FALSE(asked.contains("/"));
+}
+
+// A folder on a disk that does not answer holds the places up only a moment, and stays listed: going there tells.
+TEST(FilePlaces, AFolderOnADiskThatDoesNotAnswerIsListedWithoutWaitingForIt) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    ASSERT_TRUE(QDir(root.path()).mkpath("home/Trips"));
+    ASSERT_TRUE(QDir(root.path()).mkpath("nas/Work"));
+    test::StuckDisk stuck(root.filePath("nas"));
+    FilePlaces::Sources sources;
+    sources.home = root.filePath("home");
+    sources.bookmarks = QUrl::fromLocalFile(root.filePath("nas/Work")).toEncoded() + "\n" +
+                        QUrl::fromLocalFile(root.filePath("home/Trips")).toEncoded() + "\n" +
+                        QUrl::fromLocalFile(root.filePath("home/Gone")).toEncoded() + "\n";
+    QElapsedTimer listing;
+    listing.start();
+    const QList<QUrl> places = FilePlaces::places(sources);
+    EXPECT_LT(listing.elapsed(), 1000);
+    EXPECT_EQ(places,
+              QList<QUrl>({QUrl::fromLocalFile(root.filePath("home")), QUrl::fromLocalFile(root.filePath("nas/Work")),
+                           QUrl::fromLocalFile(root.filePath("home/Trips")), QUrl(QStringLiteral("file:"))}));
+    EXPECT_EQ(stuck.asked(), 1);
 }
