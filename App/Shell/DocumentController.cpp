@@ -4,6 +4,7 @@
 #include "App/Shell/DocumentName.h"
 #include "Editor/EditorError.h"
 #include "IconFormat/IconFormatError.h"
+#include "Platform/DiskProbe.h"
 #include "Platform/Error.h"
 #include "Platform/FileName.h"
 #include "Platform/FileTree.h"
@@ -84,9 +85,10 @@ bool holds(const QString &folder, const QString &path) {
 }
 
 // By its bytes: QFileInfo would not find a folder whose name is not UTF-8.
+// Whether a folder is there to start a dialog in, its disk asked away from the GUI thread: a folder remembered from
+// a share that went away, or on the stick of a save that does not end, is passed over rather than waited for.
 bool isExistingFolder(const QString &path) {
-    const std::optional<struct stat> status = FileTree::status(path);
-    return status && S_ISDIR(status->st_mode);
+    return DiskProbe::within(path, QDeadlineTimer(200)) == DiskProbe::Answer::folder;
 }
 
 // What makes a folder a bundle that a save may replace.
@@ -433,7 +435,7 @@ QString DocumentController::saveFolder(const IconFileDocument *document) const {
     };
     if (document->path()) {
         const QString beside = folderOf(*document->path());
-        if (!isWhereItsDiskWas(document, beside) && isExistingFolder(beside))
+        if (isExistingFolder(beside) && !isWhereItsDiskWas(document, beside))
             return beside;
     }
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);

@@ -16,6 +16,7 @@
 #include "Support/SaveSteps.h"
 #include "Support/ScratchDisk.h"
 #include "Support/StandInVolumes.h"
+#include "Support/StuckDisk.h"
 #include "Support/StuckSaveDisk.h"
 #include "Support/TestPaths.h"
 #include "Support/ToollessEnvironment.h"
@@ -1629,6 +1630,32 @@ TEST(DocumentControllerOpen, StartsWhereABundleWasLastOpenedOrSavedElseAtHome) {
     EXPECT_EQ(script.openFolders,
               (QStringList{QDir::homePath(), opened, saved, QDir::homePath(), FileName::decode(odd)}));
     removeNatively(odd);
+}
+
+// A folder remembered from a share that went away is passed over, not waited for: Open and Save As come up elsewhere.
+TEST(DocumentControllerOpen, AndSaveAsPassOverTheLastFolderWhileItsDiskDoesNotAnswer) {
+    QTemporaryDir root;
+    const QString share = root.filePath("Share");
+    ASSERT_TRUE(QDir().mkpath(share));
+    AppServices services(toollessEnvironment(), std::make_unique<Settings>(Settings::Storage::memory));
+    FakeDocumentDialogs::Script script;
+    DocumentController controller(&services, std::make_unique<FakeDocumentDialogs>(script));
+    script.saveLocations = {share + "/Fresh"};
+    IconFileDocument *document = controller.newDocument();
+    ASSERT_TRUE(controller.saveAs(document));
+    controller.close(document);
+    controller.open(nullptr);
+
+    const StuckDisk stuck(share);
+    controller.open(nullptr);
+    script.saveLocations = {std::nullopt};
+    EXPECT_FALSE(controller.saveAs(controller.newDocument()));
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString usual = QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    EXPECT_EQ(script.openFolders, (QStringList{share, QDir::homePath()}));
+    EXPECT_EQ(script.saveFolders.value(1), usual);
+    EXPECT_GT(stuck.asked(), 0);
+    controller.closeAll();
 }
 
 } // namespace
