@@ -85,11 +85,13 @@ bool holds(const QString &folder, const QString &path) {
 }
 
 // By its bytes: QFileInfo would not find a folder whose name is not UTF-8.
-// Whether a folder is there to start a dialog in, its disk asked away from the GUI thread: a folder remembered from
-// a share that went away, or on the stick of a save that does not end, is passed over rather than waited for.
-bool isExistingFolder(const QString &path) {
-    return DiskProbe::within(path, QDeadlineTimer(200)) == DiskProbe::Answer::folder;
-}
+// What the disk says of a path, asked away from the GUI thread and waited for a moment at most: a share whose server
+// went away, or a stick whose FUSE daemon stopped, would otherwise hold the window for as long as it does not answer.
+DiskProbe::Answer answerInTime(const QString &path) { return DiskProbe::within(path, QDeadlineTimer(400)); }
+
+// Whether a folder is there to start a dialog in: a folder remembered from a share that went away, or on the stick of a
+// save that does not end, is passed over rather than waited for.
+bool isExistingFolder(const QString &path) { return answerInTime(path) == DiskProbe::Answer::folder; }
 
 // What makes a folder a bundle that a save may replace.
 const QByteArray bundleMarker = QByteArrayLiteral("icon.json");
@@ -656,6 +658,12 @@ bool DocumentController::moveTo(IconFileDocument *document) {
     document->editing().finishLiveEdit();
     if (!document->path())
         return saveAs(document);
+    // Nothing moves off a disk that does not answer, and the window is not held while it does not.
+    if (answerInTime(folderOf(*document->path())) == DiskProbe::Answer::noAnswer) {
+        m_dialogs->showAlert(alertParent(document), moveFailure(document->displayName()),
+                             tr("Its disk is not answering."));
+        return false;
+    }
     // Moving off a read-only disk would only copy: the original could not be removed.
     if (const std::optional<Volume> volume = Volume::of(folderOf(*document->path())); volume && volume->readOnly) {
         m_dialogs->showAlert(alertParent(document), moveFailure(document->displayName()), readOnlyDiskText());

@@ -8,6 +8,7 @@
 #include "App/Shell/Settings.h"
 #include "App/Window/DocumentRename.h"
 #include "App/Window/WindowState.h"
+#include "Platform/DiskProbe.h"
 #include "Platform/FileName.h"
 #include "Platform/Trash.h"
 
@@ -130,6 +131,13 @@ void DocumentFileActions::moveToTrash() {
     if (!document || !m_controller)
         return;
     if (const std::optional<QString> path = document->path()) {
+        // The Trash is asked on the GUI thread, which a disk that does not answer would hold for as long as it does
+        // not: its silence is told at once instead.
+        if (DiskProbe::within(*path, QDeadlineTimer(400)) == DiskProbe::Answer::noAnswer) {
+            m_alerts->showError(tr("“%1” could not be moved to the Trash.").arg(m_state.iconName()),
+                                tr("Its disk is not answering, so it stays where it is."));
+            return;
+        }
         // Nothing saves by itself here: edits not yet on disk go there first, or they would be lost with the window.
         document->editing().finishLiveEdit();
         if (document->isModified() && !m_controller->save(document))

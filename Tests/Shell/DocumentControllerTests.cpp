@@ -1632,6 +1632,36 @@ TEST(DocumentControllerOpen, StartsWhereABundleWasLastOpenedOrSavedElseAtHome) {
     removeNatively(odd);
 }
 
+// Move To off a disk that does not answer is refused at once, in words, before any folder is asked for: the window is
+// never held while the disk is silent, and the bundle stays where it is.
+TEST(DocumentControllerMove, OffADiskThatDoesNotAnswerIsRefusedAtOnce) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    QTemporaryDir root;
+    const QString share = root.filePath("Share");
+    const QString elsewhere = root.filePath("Elsewhere");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    copyFixtureFolder(realIconsPath("emblem"), share + "/Emblem.icon");
+    AppServices services(toollessEnvironment(), std::make_unique<Settings>(Settings::Storage::memory));
+    FakeDocumentDialogs::Script script;
+    DocumentController controller(&services, std::make_unique<FakeDocumentDialogs>(script));
+    IconFileDocument *document = controller.openDocument(share + "/Emblem.icon");
+    ASSERT_TRUE(document);
+
+    {
+        const StuckDisk stuck(share);
+        script.folders = {elsewhere};
+        EXPECT_FALSE(controller.moveTo(document));
+        EXPECT_EQ(script.alerts, QStringList{"The document “Emblem” could not be moved. | Its disk is not answering."});
+        EXPECT_EQ(script.folders.size(), 1);
+    }
+    EXPECT_EQ(document->path(), share + "/Emblem.icon");
+    EXPECT_TRUE(QFileInfo(share + "/Emblem.icon/icon.json").isFile());
+    // Once it answers again, the move goes as ever.
+    EXPECT_TRUE(controller.moveTo(document));
+    EXPECT_EQ(document->path(), elsewhere + "/Emblem.icon");
+    controller.closeAll();
+}
+
 // A folder remembered from a share that went away is passed over, not waited for: Open and Save As come up elsewhere.
 TEST(DocumentControllerOpen, AndSaveAsPassOverTheLastFolderWhileItsDiskDoesNotAnswer) {
     QTemporaryDir root;

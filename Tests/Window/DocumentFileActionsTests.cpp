@@ -7,6 +7,7 @@
 #include "Support/FixtureCopy.h"
 #include "Support/NativeTree.h"
 #include "Support/ScratchDisk.h"
+#include "Support/StuckDisk.h"
 #include "Support/TestPaths.h"
 #include "Editor/Operations/Deletion.h"
 #include "Editor/Operations/Insertion.h"
@@ -322,6 +323,28 @@ TEST(DocumentFileActions, TrashingOnADiskWithoutATrashOrAReadOnlyOneSaysWhyAndKe
         EXPECT_EQ(document->path(), fixture.path);
         EXPECT_EQ(filesUnder(fixture.path), files);
     }
+}
+
+// Moving to the Trash a bundle whose disk does not answer says so at once and keeps the bundle and its window, rather
+// than hold the window for as long as the disk is silent.
+TEST(DocumentFileActions, TrashingOnADiskThatDoesNotAnswerSaysSoAtOnceAndKeepsTheBundle) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    Fixture fixture;
+    ASSERT_TRUE(fixture.document) << fixture.script.alerts.join('\n').toStdString();
+    QPointer<IconFileDocument> document = fixture.document;
+    {
+        const StuckDisk stuck(fixture.folder.path());
+        fixture.answers = {true};
+        fixture.actions->trash();
+        EXPECT_GT(stuck.asked(), 0);
+    }
+    ASSERT_EQ(fixture.alerts.size(), 2) << fixture.alerts.join('\n').toStdString();
+    EXPECT_EQ(fixture.alerts[1], QStringLiteral("“Health” could not be moved to the Trash. | Its disk is not answering, "
+                                                "so it stays where it is."));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->path(), fixture.path);
+    EXPECT_TRUE(QFileInfo(fixture.path + "/icon.json").isFile());
 }
 
 TEST(DocumentFileActions, DeletingADocumentNeverSavedAsksNothingMore) {
