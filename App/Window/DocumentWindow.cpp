@@ -136,6 +136,12 @@ DocumentWindow::DocumentWindow(IconFileDocument *document, Surroundings surround
         placeOverlays();
     });
     m_banner->expired = [this] {
+        // A save whose disk does not answer is told for as long as it goes on, not only for the banner's moment.
+        if (!m_savingNotice.isEmpty() && m_controller && m_controller->isSaving(m_document) && m_state->message() &&
+            m_state->message()->text == m_savingNotice) {
+            m_state->post(m_savingNotice);
+            return;
+        }
         if (m_state->message())
             m_state->clearMessage(*m_state->message());
     };
@@ -144,8 +150,10 @@ DocumentWindow::DocumentWindow(IconFileDocument *document, Surroundings surround
     if (m_controller)
         connect(m_controller, &DocumentController::saveNotice, this,
                 [this](IconFileDocument *saved, const QString &text) {
-                    if (saved == m_document)
-                        m_state->post(text);
+                    if (saved != m_document)
+                        return;
+                    m_savingNotice = m_controller->isSaving(m_document) ? text : QString();
+                    m_state->post(text);
                 });
     connect(m_thumbnails, &AppearanceThumbnails::imagesChanged, this, [this] {
         m_appearanceBar->setThumbnails(m_thumbnails->images());

@@ -140,6 +140,8 @@ private:
 
     QPointer<IconFileDocument> m_document;
     QPointer<DocumentController> m_controller;
+    // The notice of a save still waiting for its disk, which the banner keeps showing until the save ends.
+    QString m_savingNotice;
     QPointer<AppServices> m_services;
     QPointer<WallpaperLibrary> m_wallpapers;
     std::unique_ptr<WindowState> m_state;

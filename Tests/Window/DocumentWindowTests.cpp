@@ -12,7 +12,9 @@
 #include "App/Window/SoloBadge.h"
 #include "App/Shell/CloseButton.h"
 #include "Shell/FakeDocumentDialogs.h"
+#include "Support/FixtureCopy.h"
 #include "Support/ShownText.h"
+#include "Support/StuckSaveDisk.h"
 #include "Support/TestPaths.h"
 #include "Editor/Operations/Deletion.h"
 #include "Editor/Operations/Insertion.h"
@@ -251,6 +253,40 @@ TEST(DocumentWindow, TheRenameFieldAppliesOnceAndEscapeCancels) {
 }
 
 // Ctrl+Z in the rename field undoes what was typed there, and once nothing typed is left it is the window's Undo.
+// A save whose disk does not answer is told in the banner for as long as it goes on, not for the banner's moment only;
+// once it ends, the banner says so and goes as ever.
+TEST(DocumentWindow, TheBannerTellsOfASaveWaitingForItsDiskUntilItEnds) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    App app;
+    const QString stick = app.folder.filePath("Stick");
+    const QString path = stick + "/Book Player.icon";
+    copyFixtureFolder(realIconsPath("bookplayer"), path);
+    DocumentController &controller = app.app->documents();
+    IconFileDocument *document = controller.openDocument(path);
+    ASSERT_TRUE(document);
+    DocumentWindow *window = app.windowOf(document);
+    document->noteChangeWithoutUndo();
+    StuckSaveDisk disk(stick);
+    disk.stick(StuckSaveDisk::At::volume);
+    controller.setSaveWait(std::chrono::milliseconds(150));
+    EXPECT_FALSE(controller.save(document));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return disk.waiting() > 0; }, 20000));
+    const QString notice = "Saving “Book Player”… its disk is not answering.";
+    EXPECT_EQ(window->banner()->text(), notice);
+    for (int wait = 0; wait < 3; ++wait) {
+        FakeTimer::elapse(*app.timers.last());
+        EXPECT_EQ(window->banner()->text(), notice);
+    }
+
+    disk.letGo();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.isSaving(); }, 20000));
+    EXPECT_EQ(window->banner()->text(), "“Book Player” is saved.");
+    FakeTimer::elapse(*app.timers.last());
+    EXPECT_FALSE(window->banner()->isShown());
+    EXPECT_FALSE(document->isModified());
+    window->close();
+}
+
 TEST(DocumentWindow, UndoKeysInTheRenameFieldUndoTheTypingElseTheDocument) {
     App app;
     IconFileDocument *document = app.app->documents().newDocument();
