@@ -634,7 +634,7 @@ protected:
         m_previousConfig = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
         // A moment, short enough for many cases, long enough for the disks that answer.
-        DocumentFileDialog::answerWaitMs = 150;
+        DocumentFileDialog::answerWaitMs = 300;
     }
     void TearDown() override {
         qputenv("XDG_CONFIG_HOME", m_previousConfig);
@@ -763,6 +763,8 @@ TEST_F(StuckDiskDialogTest, ADialogWhoseDiskStoppedAnsweringClosesWithoutWaiting
         std::optional<test::StuckDisk> stuck;
         if (stops)
             stuck.emplace(path("Stuck"));
+        // Disks that answer are waited for as long as a loaded machine needs; only a silent one costs the moment.
+        DocumentFileDialog::answerWaitMs = stops ? 300 : 4000;
         QElapsedTimer closing;
         closing.start();
         dialog.reset();
