@@ -2282,7 +2282,7 @@ TEST_F(Controller, ASaveNotesTheDiskItBeganOnNotTheOneFoundAfter) {
     const QString stick = m_folder.filePath("Stick");
     std::atomic<bool> plugged = true;
     const StandInVolumes disks(stick, [&] {
-        return plugged ? Volume{stick, "fuseblk", false} : Volume{QStringLiteral("/"), "ext4", false};
+        return plugged ? Volume{stick, "fuseblk", false, {}} : Volume{QStringLiteral("/"), "ext4", false, {}};
     });
     const QString path = stick + "/Book Player.icon";
     copyFixtureFolder(realIconsPath("bookplayer"), path);
