@@ -10,8 +10,8 @@ set(VORLA_PRECOMPILED <algorithm> <functional> <map> <memory> <optional> <varian
 # What the application's modules precompile besides: one list for all of them, so that they share one.
 set(VORLA_WIDGETS_PRECOMPILED <QtWidgets/QWidget> <QtGui/QImage> <QtGui/QColor> <QtCore/QVariant> <QtCore/QObject>)
 
-# Precompiles HEADERS for TARGET, or reuses the precompiled header of the first target of the same KIND ("module" or
-# "test", whose compile flags differ) that named the same headers: a precompiled header costs as much as compiling a
+# Precompiles HEADERS for TARGET, or reuses the precompiled header of the first target of the same KIND ("module",
+# "test" or "optimised test", whose compile flags differ) that named the same headers: a precompiled header costs as much as compiling a
 # few files, and most targets have only a few files each. The targets sharing one must agree on the macros those
 # headers test (the compiler's -Winvalid-pch says when one is not used).
 function(vorla_precompile target kind)
@@ -102,8 +102,11 @@ endfunction()
 
 # One GoogleTest executable per module, from every .cpp in Tests/<module>. It precompiles GoogleTest, what its module
 # precompiles, and PRECOMPILE.
+# Test code mostly runs briefly, and optimising it was most of its compile: a suite is compiled unoptimised (in about
+# half the time) while the code under test keeps the build's optimisation, unless it is OPTIMISED: a suite whose own
+# code computes at length (an oracle of its own) ran several times longer unoptimised than it saved compiling.
 function(vorla_test_suite module)
-    cmake_parse_arguments(ARG "" "" "DEPENDS;PRECOMPILE" ${ARGN})
+    cmake_parse_arguments(ARG "OPTIMISED" "" "DEPENDS;PRECOMPILE" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${module}/*.cpp)
     if(NOT sources)
         return()
@@ -112,6 +115,12 @@ function(vorla_test_suite module)
     add_executable(${module}Tests ${sources})
     vorla_batch_warnings(${module}Tests)
     target_compile_options(${module}Tests PRIVATE ${VORLA_WARNINGS})
+    # The kind of precompiled header the suite may share: one made unoptimised serves only unoptimised suites.
+    set(kind "optimised test")
+    if(NOT ARG_OPTIMISED)
+        target_compile_options(${module}Tests PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O0>)
+        set(kind test)
+    endif()
     # A suite for an executable (a tool) runs the built program and links no library of that name.
     if(TARGET ${module})
         target_link_libraries(${module}Tests PRIVATE ${module})
@@ -119,7 +128,7 @@ function(vorla_test_suite module)
     target_link_libraries(${module}Tests PRIVATE ${ARG_DEPENDS} VorlaTestSupport VorlaBuildTreeArtworkDrawer
         GTest::gtest GTest::gmock)
     get_property(modulePrecompiled GLOBAL PROPERTY VORLA_MODULE_PRECOMPILE_${module})
-    vorla_precompile(${module}Tests test ${VORLA_PRECOMPILED} <gtest/gtest.h> ${modulePrecompiled} ${ARG_PRECOMPILE})
+    vorla_precompile(${module}Tests "${kind}" ${VORLA_PRECOMPILED} <gtest/gtest.h> ${modulePrecompiled} ${ARG_PRECOMPILE})
     vorla_discover_test_suites(${module}Tests)
 endfunction()
 
