@@ -56,7 +56,7 @@ TEST(FilePlaces, OnlyVolumesTheUserMountedArePlaces) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.root + std::string(" ") + c.type);
-        EXPECT_EQ(FilePlaces::isUserVolume({QString::fromUtf8(c.root), c.type, false}, home), c.place);
+        EXPECT_EQ(FilePlaces::isUserVolume({QString::fromUtf8(c.root), c.type, false, {}}, home), c.place);
     }
 }
 
@@ -78,7 +78,8 @@ TEST(FilePlaces, PlacesComeInTheDesktopsOrderEachOnceFoldersOnlyWhileTheyAreFold
     // itself may lie where the system keeps its own (/tmp, /var). The stick stands in for a folder there.
     const QString stick = QStringLiteral("/media/ada/STICK");
     const QString share = QStringLiteral("/mnt/nas");
-    sources.volumes = {{stick, "vfat", false}, {QStringLiteral("/"), "ext4", false}, {share, "nfs4", false}};
+    sources.volumes = {
+        {stick, "vfat", false, {}}, {QStringLiteral("/"), "ext4", false, {}}, {share, "nfs4", false, {}}};
     QStringList asked;
     sources.isFolder = [&](const QString &path) {
         asked.append(path);
