@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -51,6 +52,11 @@ public:
     static Pending ask(const QString &path);
     // Asks and waits until `deadline` at most.
     static Answer within(const QString &path, QDeadlineTimer deadline) { return ask(path).waitUntil(deadline); }
+
+    // How long a window waits for a disk before it goes on without the answer: longer than a working disk takes to
+    // answer (a stick waking up, a share's first look), too short to be felt as a freeze.
+    static constexpr std::chrono::milliseconds moment{400};
+    static Answer withinAMoment(const QString &path) { return within(path, QDeadlineTimer(moment)); }
 };
 
 } // namespace vorla

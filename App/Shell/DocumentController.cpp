@@ -84,14 +84,10 @@ bool holds(const QString &folder, const QString &path) {
     return path == folder || path.startsWith(folder.endsWith(u'/') ? folder : folder + u'/');
 }
 
-// By its bytes: QFileInfo would not find a folder whose name is not UTF-8.
-// What the disk says of a path, asked away from the GUI thread and waited for a moment at most: a share whose server
-// went away, or a stick whose FUSE daemon stopped, would otherwise hold the window for as long as it does not answer.
-DiskProbe::Answer answerInTime(const QString &path) { return DiskProbe::within(path, QDeadlineTimer(400)); }
-
-// Whether a folder is there to start a dialog in: a folder remembered from a share that went away, or on the stick of a
-// save that does not end, is passed over rather than waited for.
-bool isExistingFolder(const QString &path) { return answerInTime(path) == DiskProbe::Answer::folder; }
+// Whether a folder is there to start a dialog in, asked by its bytes (QFileInfo would not find a folder whose name is
+// not UTF-8) away from the GUI thread: a folder remembered from a share that went away, or on the stick of a save that
+// does not end, is passed over after a moment rather than waited for.
+bool isExistingFolder(const QString &path) { return DiskProbe::withinAMoment(path) == DiskProbe::Answer::folder; }
 
 // What makes a folder a bundle that a save may replace.
 const QByteArray bundleMarker = QByteArrayLiteral("icon.json");
@@ -390,9 +386,9 @@ void DocumentController::noteFolderVolume(IconFileDocument *document) {
     document->setFolderVolume(Volume::of(folderOf(*document->fileLocation())));
 }
 
-BundleSave::Whereabouts DocumentController::isWhereItWas(const QString &location, const std::optional<Volume> &was) {
+BundleSave::Whereabouts DocumentController::isWhereItWas(const QString &location, const std::optional<Volume> &volume,
+                                                         const std::optional<Volume> &was) {
     if (was) {
-        const std::optional<Volume> volume = Volume::of(folderOf(location));
         if (!volume || volume->mountPoint != was->mountPoint) {
             // Its folder is gone with its disk, or was never on the disk mounted in its disk's place.
             const std::optional<Volume> there = Volume::of(was->mountPoint);
@@ -551,7 +547,7 @@ bool DocumentController::save(IconFileDocument *document) {
         // Never written where it no longer is: into the empty mount point of a disk unplugged, the save would be
         // hidden under the disk once it is back; onto another disk mounted in its place, it would replace what that
         // disk holds.
-        found.whereabouts = isWhereItWas(location, was);
+        found.whereabouts = isWhereItWas(location, found.volume, was);
         if (found.whereabouts != BundleSave::Whereabouts::here)
             return found;
         found.changedOutside = isChangedOutside(location, known);
@@ -659,7 +655,7 @@ bool DocumentController::moveTo(IconFileDocument *document) {
     if (!document->path())
         return saveAs(document);
     // Nothing moves off a disk that does not answer, and the window is not held while it does not.
-    if (answerInTime(folderOf(*document->path())) == DiskProbe::Answer::noAnswer) {
+    if (DiskProbe::withinAMoment(folderOf(*document->path())) == DiskProbe::Answer::noAnswer) {
         m_dialogs->showAlert(alertParent(document), moveFailure(document->displayName()),
                              tr("Its disk is not answering."));
         return false;

@@ -140,11 +140,12 @@ private:
     // another window, where the user may not write, or over anything else. None when refused.
     std::optional<SaveAsOver> mayReplace(IconFileDocument *document, QWidget *dialog, const QString &target,
                                          const std::optional<QString> &link);
-    // Whether the bundle at `location` is still where the document read or last wrote it: its folder on the volume
-    // `was` (not a mount point left empty by a disk unplugged, nor another disk mounted in its place), and something
-    // at its name once what an interrupted save left beside it is put back. Asks the disk, never the user: a save runs
-    // it away from the GUI thread.
-    static BundleSave::Whereabouts isWhereItWas(const QString &location, const std::optional<Volume> &was);
+    // Whether the bundle at `location`, whose folder lies on `volume`, is still where the document read or last wrote
+    // it: its folder on the volume `was` (not a mount point left empty by a disk unplugged, nor another disk mounted
+    // in its place), and something at its name once what an interrupted save left beside it is put back. Asks the
+    // disk, never the user: a save runs it away from the GUI thread.
+    static BundleSave::Whereabouts isWhereItWas(const QString &location, const std::optional<Volume> &volume,
+                                                const std::optional<Volume> &was);
     // Whether the folder lies where the document's disk was mounted while that disk is not there: in its mount point
     // left empty, or on another disk mounted in its place.
     static bool isWhereItsDiskWas(const IconFileDocument *document, const QString &folder);

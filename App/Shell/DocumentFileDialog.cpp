@@ -121,7 +121,7 @@ QString diskName(const QString &path) {
 
 } // namespace
 
-int DocumentFileDialog::answerWaitMs = 400;
+int DocumentFileDialog::answerWaitMs = int(DiskProbe::moment.count());
 
 DocumentFileDialog::DocumentFileDialog(QWidget *parent, Purpose purpose, const QString &folder)
     : QFileDialog(forgettingQtsPlaces(parent)), m_purpose(choicePurpose(purpose)) {

@@ -133,7 +133,7 @@ void DocumentFileActions::moveToTrash() {
     if (const std::optional<QString> path = document->path()) {
         // The Trash is asked on the GUI thread, which a disk that does not answer would hold for as long as it does
         // not: its silence is told at once instead.
-        if (DiskProbe::within(*path, QDeadlineTimer(400)) == DiskProbe::Answer::noAnswer) {
+        if (DiskProbe::withinAMoment(*path) == DiskProbe::Answer::noAnswer) {
             m_alerts->showError(tr("“%1” could not be moved to the Trash.").arg(m_state.iconName()),
                                 tr("Its disk is not answering, so it stays where it is."));
             return;
