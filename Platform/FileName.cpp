@@ -128,4 +128,8 @@ std::optional<QString> FileName::refusalText(QStringView name, int error) {
                                                    "\" * : < > ? \\ | in names");
 }
 
+bool FileName::isWithin(const QString &path, const QString &folder) {
+    return path == folder || path.startsWith(folder.endsWith(u'/') ? folder : folder + u'/');
+}
+
 } // namespace vorla

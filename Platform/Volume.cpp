@@ -2,12 +2,12 @@
 
 #include "Platform/Descriptor.h"
 #include "Platform/FileName.h"
+#include "Platform/FileTree.h"
 
 #include <QList>
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -116,25 +116,25 @@ bool Volume::isSameDisk(const Volume &other) const {
 }
 
 QByteArray Volume::diskOf(const QByteArray &source, const QByteArray &uuidLinks) {
-    const std::unique_ptr<char, decltype(&::free)> device(::realpath(source.constData(), nullptr), ::free);
-    if (!source.startsWith('/') || !device)
+    if (!source.startsWith('/'))
+        return source;
+    const std::optional<QByteArray> device = FileTree::realPath(source);
+    if (!device)
         return source;
     const auto close = [](DIR *folder) { ::closedir(folder); };
     if (const std::unique_ptr<DIR, decltype(close)> links(::opendir(uuidLinks.constData()), close); links) {
         while (const dirent *entry = ::readdir(links.get())) {
             const QByteArray name(entry->d_name);
-            const std::unique_ptr<char, decltype(&::free)> target(
-                ::realpath((uuidLinks + '/' + name).constData(), nullptr), ::free);
-            if (name != "." && name != ".." && target && std::strcmp(target.get(), device.get()) == 0)
+            if (name != "." && name != ".." && FileTree::realPath(uuidLinks + '/' + name) == device)
                 return "UUID=" + name;
         }
     }
     // Only a block device is read: a source that names a file or a pipe is only a name.
     struct stat status;
-    if (::stat(device.get(), &status) != 0 || !S_ISBLK(status.st_mode))
+    if (::stat(device->constData(), &status) != 0 || !S_ISBLK(status.st_mode))
         return source;
     const std::unique_ptr<std::remove_pointer_t<blkid_probe>, decltype(&::blkid_free_probe)> probe(
-        ::blkid_new_probe_from_filename(device.get()), ::blkid_free_probe);
+        ::blkid_new_probe_from_filename(device->constData()), ::blkid_free_probe);
     if (!probe || ::blkid_probe_enable_superblocks(probe.get(), 1) != 0 ||
         ::blkid_probe_set_superblocks_flags(probe.get(), BLKID_SUBLKS_UUID) != 0 ||
         ::blkid_do_safeprobe(probe.get()) != 0)
@@ -178,6 +178,13 @@ std::optional<Volume> Volume::fromMountInfo(const QByteArray &mountInfo, const Q
     if (best)
         return best->volume;
     return std::nullopt;
+}
+
+std::optional<Volume> Volume::holding(const QString &path) {
+    const std::optional<QByteArray> native = FileName::encode(path);
+    if (!native)
+        return std::nullopt;
+    return fromMountInfo(contentsOf("/proc/self/mountinfo").value_or(QByteArray()), *native);
 }
 
 QList<Volume> Volume::mounted() {

@@ -56,6 +56,8 @@ struct Volume {
     static std::optional<Volume> fromMountInfo(const QByteArray &mountInfo, const QByteArray &path,
                                                std::optional<quint64> device = std::nullopt);
 
+    // The mount that holds `path` (absolute), by its letters and the system's mount table alone: no disk is asked.
+    static std::optional<Volume> holding(const QString &path);
     // Every mount the system's mount table lists, in its order, as the table alone tells: no disk is asked, so that
     // a disk that does not answer holds nobody up. Read-only as the mount's options say.
     static QList<Volume> mounted();

@@ -79,11 +79,6 @@ QString folderOf(const QString &path) {
     return FileName::absolute(path + QStringLiteral("/.."));
 }
 
-// Whether the path is the folder, or inside it.
-bool holds(const QString &folder, const QString &path) {
-    return path == folder || path.startsWith(folder.endsWith(u'/') ? folder : folder + u'/');
-}
-
 // Whether a folder is there to start a dialog in, asked by its bytes (QFileInfo would not find a folder whose name is
 // not UTF-8) away from the GUI thread: a folder remembered from a share that went away, or on the stick of a save that
 // does not end, is passed over after a moment rather than waited for.
@@ -409,7 +404,7 @@ BundleSave::Whereabouts DocumentController::isWhereItWas(const QString &location
 
 bool DocumentController::isWhereItsDiskWas(const IconFileDocument *document, const QString &folder) {
     const std::optional<Volume> &was = document->folderVolume();
-    if (!was || !holds(was->mountPoint, folder))
+    if (!was || !FileName::isWithin(folder, was->mountPoint))
         return false;
     const std::optional<Volume> volume = Volume::of(folder);
     return volume && (volume->mountPoint.size() < was->mountPoint.size() ||
@@ -418,7 +413,7 @@ bool DocumentController::isWhereItsDiskWas(const IconFileDocument *document, con
 
 bool DocumentController::isLeftByItsDisk(const IconFileDocument *document, const QString &folder) {
     const std::optional<Volume> &was = document->folderVolume();
-    if (!was || !holds(was->mountPoint, folder))
+    if (!was || !FileName::isWithin(folder, was->mountPoint))
         return false;
     // Its mount point now lies on the disk that holds the folder it was mounted in.
     const std::optional<Volume> volume = Volume::of(folder);
@@ -460,6 +455,19 @@ BundleSave::Next DocumentController::askAboutOutsideChange(IconFileDocument *doc
         return BundleSave::Next::stop;
     }
     return BundleSave::Next::stop;
+}
+
+BundleSave::Next DocumentController::decideWrite(IconFileDocument *document, const QString &name,
+                                                const BundleSave::Findings &found) {
+    if (found.changedOutside)
+        if (const BundleSave::Next next = askAboutOutsideChange(document); next != BundleSave::Next::write)
+            return next;
+    if (found.denial) {
+        m_dialogs->showAlert(alertParent(document), tr("You don't have permission to save %1.").arg(quoted(name)),
+                             *found.denial);
+        return BundleSave::Next::stop;
+    }
+    return BundleSave::Next::write;
 }
 
 std::optional<DocumentController::SaveAsOver> DocumentController::mayReplace(IconFileDocument *document,
@@ -570,16 +578,7 @@ bool DocumentController::save(IconFileDocument *document) {
             return m_dialogs->askAboutReadOnlyDisk(alertParent(document), document->displayName())
                        ? BundleSave::Next::saveAs
                        : BundleSave::Next::stop;
-        if (found.changedOutside)
-            if (const BundleSave::Next next = askAboutOutsideChange(document); next != BundleSave::Next::write)
-                return next;
-        if (found.denial) {
-            m_dialogs->showAlert(alertParent(document),
-                                 tr("You don't have permission to save %1.").arg(quoted(document->displayName())),
-                                 *found.denial);
-            return BundleSave::Next::stop;
-        }
-        return BundleSave::Next::write;
+        return decideWrite(document, document->displayName(), found);
     };
     const QString path = *document->path();
     return run({document->editor(), document->revision(), location, FileWrapper::Previous::remove},
@@ -627,15 +626,7 @@ bool DocumentController::saveAs(IconFileDocument *document) {
     };
     const QString name = document->path() ? document->displayName() : QFileInfo(destination).completeBaseName();
     BundleSave::Decision decision = [this, document, name](const BundleSave::Findings &found) {
-        if (found.changedOutside)
-            if (const BundleSave::Next next = askAboutOutsideChange(document); next != BundleSave::Next::write)
-                return next;
-        if (found.denial) {
-            m_dialogs->showAlert(alertParent(document), tr("You don't have permission to save %1.").arg(quoted(name)),
-                                 *found.denial);
-            return BundleSave::Next::stop;
-        }
-        return BundleSave::Next::write;
+        return decideWrite(document, name, found);
     };
     const FileWrapper::Previous previous =
         *over == SaveAsOver::bundleToTrash ? FileWrapper::Previous::moveToTrash : FileWrapper::Previous::remove;

@@ -158,6 +158,9 @@ private:
     static bool isChangedOutside(const QString &location, const std::optional<FileTreeFingerprint> &known);
     // Whether to write over a change another program made, as the user answers; Revert reverts after the save.
     BundleSave::Next askAboutOutsideChange(IconFileDocument *document);
+    // What a write goes on to once the checks found its place: the user asked about an outside change, told of a
+    // denial (`name` is how the alert names the bundle).
+    BundleSave::Next decideWrite(IconFileDocument *document, const QString &name, const BundleSave::Findings &found);
     void forget(IconFileDocument *document);
     QWidget *alertParent(const IconFileDocument *document) const;
 

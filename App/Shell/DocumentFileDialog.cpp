@@ -2,6 +2,7 @@
 
 #include "App/Shell/FilePlaces.h"
 #include "Platform/DiskProbe.h"
+#include "Platform/FileName.h"
 #include "Platform/StagingCopies.h"
 #include "Platform/Volume.h"
 
@@ -99,21 +100,9 @@ QWidget *forgettingQtsPlaces(QWidget *parent) {
     return parent;
 }
 
-// The mount holding the path, by its letters: no disk is asked.
-std::optional<Volume> mountHolding(const QString &path) {
-    std::optional<Volume> holding;
-    for (const Volume &volume : Volume::mounted()) {
-        const QString &point = volume.mountPoint;
-        const bool holds = point == QDir::rootPath() || path == point || path.startsWith(point + QLatin1Char('/'));
-        if (holds && (!holding || point.size() >= holding->mountPoint.size()))
-            holding = volume;
-    }
-    return holding;
-}
-
 // The name a disk goes by for the user: its mount point's folder name, else, on the system's own disk, the folder's.
 QString diskName(const QString &path) {
-    const std::optional<Volume> volume = mountHolding(path);
+    const std::optional<Volume> volume = Volume::holding(path);
     const QString named = volume && volume->mountPoint != QDir::rootPath() ? volume->mountPoint : path;
     const QString name = named.section(QLatin1Char('/'), -1, -1, QString::SectionSkipEmpty);
     return name.isEmpty() ? named : name;
@@ -378,8 +367,8 @@ void DocumentFileDialog::showPlaces() {
         // Qt's place for the whole computer ("file:") is its disks, from "/".
         const bool computer = url.path().isEmpty();
         const QString path = computer ? QDir::rootPath() : QDir::cleanPath(url.toLocalFile());
-        const bool volume = !computer && path != home && !path.startsWith(home + QLatin1Char('/')) &&
-                            mountHolding(path).value_or(Volume{}).mountPoint == path;
+        const bool volume = !computer && !FileName::isWithin(path, home) &&
+                            Volume::holding(path).value_or(Volume{}).mountPoint == path;
         const QString name =
             computer ? tr("Computer") : path.section(QLatin1Char('/'), -1, -1, QString::SectionSkipEmpty);
         auto *item = new QListWidgetItem(icons.icon(computer ? QAbstractFileIconProvider::Computer

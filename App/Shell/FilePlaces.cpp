@@ -1,6 +1,7 @@
 #include "App/Shell/FilePlaces.h"
 
 #include "Platform/DiskProbe.h"
+#include "Platform/FileName.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,10 +12,6 @@
 namespace vorla {
 
 namespace {
-
-bool isWithin(const QString &path, const QString &folder) {
-    return path == folder || path.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
-}
 
 } // namespace
 
@@ -45,13 +42,13 @@ bool FilePlaces::isUserVolume(const Volume &volume, const QString &home) {
     const QString root = QDir::cleanPath(volume.mountPoint);
     if (root.isEmpty() || root == QDir::rootPath() || systemTypes.contains(volume.fileSystemType))
         return false;
-    if (isWithin(root, QStringLiteral("/run/media")))
+    if (FileName::isWithin(root, QStringLiteral("/run/media")))
         return root != QStringLiteral("/run/media");
     // A volume that holds home is reached through home; one hidden in a dot folder is kept out of sight on purpose.
-    if (isWithin(home, root) || root.contains(QLatin1String("/.")))
+    if (FileName::isWithin(home, root) || root.contains(QLatin1String("/.")))
         return false;
     return std::none_of(systemFolders.begin(), systemFolders.end(),
-                        [&](const QString &folder) { return isWithin(root, folder); });
+                        [&](const QString &folder) { return FileName::isWithin(root, folder); });
 }
 
 QList<QUrl> FilePlaces::places(const Sources &sources) {

@@ -5,6 +5,7 @@
 #include <QSet>
 
 #include <cerrno>
+#include <string>
 
 using namespace vorla;
 
@@ -100,4 +101,21 @@ TEST(FileName, SaysWhenTheDiskRefusedTheNameItself) {
     // Every disk refuses a name longer than it stores, whatever it holds.
     for (const QString &name : {QString(300, u'a'), QString(100, QChar(0x30a2)) + u'?'})
         EXPECT_EQ(FileName::refusalText(name, ENAMETOOLONG), QStringLiteral("The name is too long for this disk."));
+}
+
+TEST(FileName, TellsAPathWithinAFolderByWholeNames) {
+    const struct {
+        const char *path;
+        const char *folder;
+        bool within;
+    } cases[] = {
+        {"/media/ada/STICK", "/media/ada/STICK", true},  {"/media/ada/STICK/a.icon", "/media/ada/STICK", true},
+        {"/media/ada/STICK/a.icon", "/media/ada/STICK/", true}, {"/media/ada/STICK2", "/media/ada/STICK", false},
+        {"/media/ada", "/media/ada/STICK", false},        {"/home/ada", "/", true},
+        {"/", "/", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " in " + c.folder);
+        EXPECT_EQ(FileName::isWithin(QString::fromUtf8(c.path), QString::fromUtf8(c.folder)), c.within);
+    }
 }

@@ -173,6 +173,9 @@ TEST(Volume, TheMountTableListsEveryMountInItsOrder) {
     const QList<Volume> mounted = Volume::mounted();
     EXPECT_TRUE(
         std::any_of(mounted.begin(), mounted.end(), [](const Volume &volume) { return volume.mountPoint == "/"; }));
+    // By the letters of a path, even one that is not there: /proc is its own mount wherever Qt runs.
+    EXPECT_EQ(Volume::holding("/proc/self/no such file").value_or(Volume{}).mountPoint, "/proc");
+    EXPECT_EQ(Volume::holding("/").value_or(Volume{}).mountPoint, "/");
 }
 
 TEST(Volume, OfAPathIsTheSystemsMountHoldingIt) {
