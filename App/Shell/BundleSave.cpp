@@ -3,35 +3,11 @@
 #include "App/Shell/IconFileDocument.h"
 
 #include <QEventLoop>
-#include <QPromise>
 #include <QTimer>
 
-#include <system_error>
-#include <thread>
 #include <utility>
 
 namespace vorla {
-
-// A thread of its own for each piece of work, never joined: a disk that never answers keeps that thread, and the process
-// can still end. Not the global pool, which the application waits for as it quits. A thread made here acts with the
-// file rights of the thread that made it.
-template <typename T>
-QFuture<BundleSave::Outcome<T>> BundleSave::onWorker(std::function<T()> work) {
-    QPromise<Outcome<T>> promise;
-    QFuture<Outcome<T>> future = promise.future();
-    promise.start();
-    std::thread([promise = std::move(promise), work = std::move(work)]() mutable {
-        Outcome<T> outcome;
-        try {
-            outcome.value = work();
-        } catch (...) {
-            outcome.failure = std::current_exception();
-        }
-        promise.addResult(std::move(outcome));
-        promise.finish();
-    }).detach();
-    return future;
-}
 
 BundleSave::BundleSave(Snapshot snapshot, Checks checks, Decision decision, QObject *parent)
     : QObject(parent), m_snapshot(std::move(snapshot)), m_checks(std::move(checks)), m_decision(std::move(decision)) {
@@ -43,13 +19,8 @@ BundleSave::BundleSave(Snapshot snapshot, Checks checks, Decision decision, QObj
 BundleSave::~BundleSave() = default;
 
 void BundleSave::start() {
-    try {
-        m_checking.setFuture(onWorker<Findings>(m_checks));
-    } catch (const std::system_error &) {
-        // No thread to be had: nothing was asked of the disk.
-        m_failure = std::current_exception();
-        end(Ending::failed);
-    }
+    // No thread to be had fails the checks, nothing asked of the disk.
+    m_checking.setFuture(DiskWork::run(m_checks));
 }
 
 bool BundleSave::wait(std::chrono::milliseconds bound) {
@@ -74,7 +45,7 @@ bool BundleSave::wait(std::chrono::milliseconds bound) {
 }
 
 void BundleSave::checked() {
-    Outcome<Findings> outcome = m_checking.result();
+    DiskWork::Outcome<Findings> outcome = m_checking.result();
     if (outcome.failure) {
         m_failure = outcome.failure;
         end(Ending::failed);
@@ -98,19 +69,14 @@ void BundleSave::checked() {
         break;
     }
     emit diskWorkStarted();
-    try {
-        m_writing.setFuture(onWorker<FileTreeFingerprint>(
-            [editor = m_snapshot.editor, location = m_snapshot.location, previous = m_snapshot.previous] {
-                return IconFileDocument::write(editor, location, previous);
-            }));
-    } catch (const std::system_error &) {
-        m_failure = std::current_exception();
-        end(Ending::failed);
-    }
+    m_writing.setFuture(
+        DiskWork::run([editor = m_snapshot.editor, location = m_snapshot.location, previous = m_snapshot.previous] {
+            return IconFileDocument::write(editor, location, previous);
+        }));
 }
 
 void BundleSave::wrote() {
-    Outcome<FileTreeFingerprint> outcome = m_writing.result();
+    DiskWork::Outcome<FileTreeFingerprint> outcome = m_writing.result();
     if (outcome.failure) {
         m_failure = outcome.failure;
         end(Ending::failed);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Editor/EditorDocument.h"
+#include "Platform/DiskWork.h"
 #include "Platform/FileTreeFingerprint.h"
 #include "Platform/FileWrapper.h"
 #include "Platform/Volume.h"
@@ -81,15 +82,6 @@ signals:
     void ended();
 
 private:
-    // What a worker gives: its value, or what it threw.
-    template <typename T>
-    struct Outcome {
-        std::optional<T> value;
-        std::exception_ptr failure;
-    };
-    template <typename T>
-    static QFuture<Outcome<T>> onWorker(std::function<T()> work);
-
     void checked();
     void wrote();
     void end(Ending ending);
@@ -98,8 +90,8 @@ private:
     Checks m_checks;
     Decision m_decision;
     bool m_deciding = false;
-    QFutureWatcher<Outcome<Findings>> m_checking;
-    QFutureWatcher<Outcome<FileTreeFingerprint>> m_writing;
+    QFutureWatcher<DiskWork::Outcome<Findings>> m_checking;
+    QFutureWatcher<DiskWork::Outcome<FileTreeFingerprint>> m_writing;
     std::optional<Ending> m_ending;
     std::optional<Findings> m_findings;
     std::optional<FileTreeFingerprint> m_written;
