@@ -9,6 +9,8 @@
 #include "App/Window/WindowState.h"
 #include "Editor/Operations/References.h"
 
+#include "Platform/DiskProbe.h"
+#include "Platform/DiskWork.h"
 #include "Platform/FileContents.h"
 #include "Platform/TreeLimits.h"
 
@@ -26,7 +28,12 @@ namespace {} // namespace
 
 WindowReferences::Workers WindowReferences::pool() {
     return {
-        [](const QString &path) { return QtConcurrent::run([path] { return readFile(path); }); },
+        [](const QString &path) {
+            return DiskWork::run(path, [path] { return readFile(path); })
+                .then([](DiskWork::Outcome<std::optional<QByteArray>> read) {
+                    return read.failure ? std::nullopt : std::move(*read.value);
+                });
+        },
         [](const ReferenceImport &import) {
             return QtConcurrent::run([import] { return import.stored(&ReferenceRaster::naturalSize); });
         },
@@ -45,7 +52,16 @@ void WindowReferences::chooseReference() {
     m_chooser->choose([this, context = QPointer<QObject>(m_context.get())](const QString &path) {
         if (!context)
             return;
-        m_workers.readFile(path).then(m_context.get(), [this, path](const std::optional<QByteArray> &bytes) {
+        // A disk that has not given the picture in a moment is said to be silent; the picture is added once it comes.
+        const quint64 read = ++m_reads;
+        m_readNotice = tr("Reading “%1”… its disk is not answering.").arg(QFileInfo(path).fileName());
+        m_readWait->start(DiskProbe::moment, [this] { m_state.post(m_readNotice); });
+        m_workers.readFile(path).then(m_context.get(), [this, path, read](const std::optional<QByteArray> &bytes) {
+            if (read == m_reads) {
+                m_readWait->stop();
+                if (m_state.message() && m_state.message()->text == m_readNotice)
+                    m_state.clearMessage(*m_state.message());
+            }
             if (!bytes) {
                 m_state.post(tr("This file can't be read."));
                 return;
