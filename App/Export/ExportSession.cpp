@@ -46,9 +46,7 @@ void ExportSession::start(Exporter exporter, const IconBundle &bundle, const Exp
     m_run = run;
     setState(State::running(0, plan.stepCount()));
     m_exported.clear();
-    m_destination = destination;
-    m_asked.reset();
-    askDestination();
+    m_destination.start(destination);
     m_task = std::make_shared<std::stop_source>();
     const QPointer<ExportSession> session(this);
     // Each report hops to the GUI thread on its own, so reports may arrive out of order.
@@ -87,42 +85,25 @@ void ExportSession::start(Exporter exporter, const IconBundle &bundle, const Exp
     });
 }
 
-void ExportSession::askDestination() {
-    if (m_asked && m_asked->waitUntil(QDeadlineTimer(0)) == DiskProbe::Answer::noAnswer) {
-        if (!m_state.isWaitingForDisk())
-            setState(State::running(m_state.completed(), m_state.total(), true));
-    } else {
-        // A disk that stays silent is asked once: the question waiting is the one its answer comes to.
-        m_asked = DiskProbe::ask(m_destination);
-        m_asked->whenAnswered(this, [this, run = *m_run](DiskProbe::Answer) { destinationAnswered(run); });
-    }
-    m_watch->start(DiskProbe::moment, [this] { askDestination(); });
-}
-
-void ExportSession::destinationAnswered(const QUuid &run) {
-    if (m_run == run && m_state.isWaitingForDisk())
-        setState(State::running(m_state.completed(), m_state.total()));
-}
-
 void ExportSession::cancel() {
     if (m_task)
         m_task->request_stop();
     m_task.reset();
-    m_watch->stop();
+    m_destination.stop();
     setState(State::idle());
 }
 
 void ExportSession::advance(const IconExporter::Progress &progress, const QUuid &run) {
     if (m_run != run || m_state.phase() != State::Phase::running || progress.completed < m_state.completed())
         return;
-    setState(State::running(progress.completed, progress.total, m_state.isWaitingForDisk()));
+    setState(State::running(progress.completed, progress.total, m_destination.isSilent()));
 }
 
 void ExportSession::conclude(const Outcome &outcome, const QUuid &run) {
     if (m_run != run || (!outcome.files && !outcome.failure))
         return;
     m_run.reset();
-    m_watch->stop();
+    m_destination.stop();
     if (outcome.files) {
         m_exported = *outcome.files;
         setState(State::finished(outcome.files->size()));

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "App/Shell/SingleShotTimer.h"
+#include "App/Shell/DiskWatch.h"
 #include "IconFormat/IconBundle.h"
-#include "Platform/DiskProbe.h"
 #include "Rendering/ExportBackdrop.h"
 #include "Rendering/ExportPlan.h"
 #include "Rendering/IconExporter.h"
@@ -26,8 +25,8 @@ namespace vorla {
 // or of a run whose session is gone, are dropped.
 //
 // GUI thread only. The exporter runs on a thread of its own that quitting never waits for (DiskWork); its reports hop
-// back to the GUI thread one by one. While it runs, the destination's disk is asked after every moment: one that has
-// not answered by the next is said to be not answering, until it answers.
+// back to the GUI thread one by one. While it runs, the destination's disk is watched (DiskWatch): the state tells
+// when it is not answering.
 class ExportSession : public QObject {
     Q_OBJECT
 public:
@@ -107,14 +106,12 @@ private:
 
     void advance(const IconExporter::Progress &progress, const QUuid &run);
     void conclude(const Outcome &outcome, const QUuid &run);
-    // Asks the destination's disk again, unless the last question is still waiting: then the disk is not answering.
-    void askDestination();
-    void destinationAnswered(const QUuid &run);
 
-    // After every moment while a run goes on.
-    std::unique_ptr<SingleShotTimer> m_watch = SingleShotTimer::make();
-    QString m_destination;
-    std::optional<DiskProbe::Pending> m_asked;
+    // The destination's disk while a run goes on.
+    DiskWatch m_destination{[this](bool silent) {
+        if (m_state.phase() == State::Phase::running)
+            setState(State::running(m_state.completed(), m_state.total(), silent));
+    }};
 
     std::shared_ptr<std::stop_source> m_task;
     std::optional<QUuid> m_run;

@@ -9,7 +9,6 @@
 #include "App/Window/WindowState.h"
 #include "Editor/Operations/References.h"
 
-#include "Platform/DiskProbe.h"
 #include "Platform/DiskWork.h"
 #include "Platform/FileContents.h"
 #include "Platform/TreeLimits.h"
@@ -41,7 +40,8 @@ WindowReferences::Workers WindowReferences::pool() {
 }
 
 WindowReferences::WindowReferences(WindowState &state, std::unique_ptr<ReferenceChooser> chooser, Workers workers)
-    : m_state(state), m_chooser(std::move(chooser)), m_workers(std::move(workers)) {}
+    : m_state(state), m_chooser(std::move(chooser)), m_workers(std::move(workers)),
+      m_readDisk(std::make_unique<DiskWatch>([this](bool silent) { showReadWaiting(silent); })) {}
 
 std::optional<QByteArray> WindowReferences::readFile(const QString &path) {
     // The picture becomes one file of the bundle, which must stay within a bundle's limits to open again.
@@ -52,15 +52,13 @@ void WindowReferences::chooseReference() {
     m_chooser->choose([this, context = QPointer<QObject>(m_context.get())](const QString &path) {
         if (!context)
             return;
-        // A disk that has not given the picture in a moment is said to be silent; the picture is added once it comes.
         const quint64 read = ++m_reads;
         m_readNotice = tr("Reading “%1”… its disk is not answering.").arg(QFileInfo(path).fileName());
-        m_readWait->start(DiskProbe::moment, [this] { m_state.post(m_readNotice); });
+        m_readDisk->start(path);
         m_workers.readFile(path).then(m_context.get(), [this, path, read](const std::optional<QByteArray> &bytes) {
             if (read == m_reads) {
-                m_readWait->stop();
-                if (m_state.message() && m_state.message()->text == m_readNotice)
-                    m_state.clearMessage(*m_state.message());
+                m_readDisk->stop();
+                showReadWaiting(false);
             }
             if (!bytes) {
                 m_state.post(tr("This file can't be read."));
@@ -73,6 +71,13 @@ void WindowReferences::chooseReference() {
             addReference({*bytes, file.suffix().toLower(), file.completeBaseName()});
         });
     });
+}
+
+void WindowReferences::showReadWaiting(bool waiting) {
+    if (waiting)
+        m_state.post(m_readNotice);
+    else if (m_state.message() && m_state.message()->text == m_readNotice)
+        m_state.clearMessage(*m_state.message());
 }
 
 QString WindowReferences::startFolder() const {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "App/Shell/DiskWatch.h"
 #include "App/Shell/ReferenceImport.h"
-#include "App/Shell/SingleShotTimer.h"
 #include "App/Window/ReferenceChooser.h"
 
 #include <QByteArray>
@@ -20,7 +20,7 @@ namespace vorla {
 class WindowState;
 
 // Adds reference images to a window's document, from a chosen file or from the clipboard: the picture is read on a
-// thread that quitting does not wait for (its disk may stop answering, which the banner tells after a moment) and
+// thread that quitting does not wait for (its disk may stop answering, which the banner tells while it lasts) and
 // prepared on the pool, then inserted as one undo entry and selected alone. Each failure posts its message to the
 // window's banner and changes nothing; answers from the background are used only while this object lives.
 class WindowReferences {
@@ -54,14 +54,17 @@ public:
     static Workers pool();
 
 private:
+    // Says, or stops saying, that the last read waits for its disk.
+    void showReadWaiting(bool waiting);
+
     WindowState &m_state;
     std::unique_ptr<ReferenceChooser> m_chooser;
     Workers m_workers;
     QString m_lastFolder;
-    // The last read started, and what the banner says once it has waited a moment for its disk.
+    // The last read started, what the banner says while its disk does not answer, and that disk.
     quint64 m_reads = 0;
     QString m_readNotice;
-    std::unique_ptr<SingleShotTimer> m_readWait = SingleShotTimer::make();
+    std::unique_ptr<DiskWatch> m_readDisk;
     // Answers of the pool come back only while this lives.
     std::unique_ptr<QObject> m_context = std::make_unique<QObject>();
 };

@@ -6,6 +6,7 @@
 #include "Support/EncodedImage.h"
 #include "Support/ManualTimers.h"
 #include "Support/OnePagePdf.h"
+#include "Support/StuckDisk.h"
 #include "Support/StuckDiskWork.h"
 #include "Support/TestPaths.h"
 #include "WindowFixtures.h"
@@ -178,8 +179,8 @@ TEST(WindowReferences, AChosenFileIsAddedNamedAfterItOrRefusedWithItsMessage) {
     }
 }
 
-// A picture whose disk stops answering as it is read: the banner says so after a moment, the read holds no pool that
-// quitting waits for, and the picture is added once the disk gives it.
+// A picture whose disk stops answering as it is read: the banner says so once the disk has left a question unanswered
+// for a moment, the read holds no pool that quitting waits for, and the picture is added once the disk gives it.
 TEST(WindowReferences, APictureWhoseDiskDoesNotAnswerIsSaidSoAndAddedOnceItComes) {
     QTemporaryDir folder;
     QFile file(folder.filePath(QStringLiteral("Sketch.png")));
@@ -190,6 +191,7 @@ TEST(WindowReferences, APictureWhoseDiskDoesNotAnswerIsSaidSoAndAddedOnceItComes
     ReferencesWindow window;
     window.chosenPath = file.fileName();
     {
+        const StuckDisk disk(folder.path());
         StuckDiskWork stuck(folder.path());
         window.references.chooseReference();
         ASSERT_TRUE(stuck.waitsFor(1));
