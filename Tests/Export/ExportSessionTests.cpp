@@ -271,6 +271,8 @@ TEST(ExportSessionDisk, ADestinationThatDoesNotAnswerIsSaidSoAndHoldsNoPoolThatQ
         return QTest::qWaitFor([&] { return session.state() == state; }, 5000);
     };
     {
+        // Work of the surroundings (the tool's search) ends first: then whatever runs on the pool is the disk's.
+        ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
         const test::StuckDisk disk(folder.path());
         session.start(exporter.exporter(), IconBundle(IconDocument::blank(), {}, {}), plan, Tint::standard(),
                       ExportBackdrop::black(), folder.filePath(QStringLiteral("Out")));

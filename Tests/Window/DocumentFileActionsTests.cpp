@@ -252,6 +252,8 @@ TEST(DocumentFileActions, ARenameWhoseDiskDoesNotAnswerSaysSoAndTheWindowFollows
         QSignalSpy finished(fixture.actions.get(), &DocumentFileActions::renameFinished);
         const QString waiting = QStringLiteral("Renaming “Health” to “%1”… its disk is not answering.").arg(c.typed);
         {
+            // Work of the surroundings (the tool's search) ends first: then whatever runs on the pool is the disk's.
+            ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
             StuckDiskWork stuck(fixture.folder.path());
             fixture.actions->rename(c.typed);
             ASSERT_TRUE(stuck.waitsFor(1));

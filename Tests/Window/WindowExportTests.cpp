@@ -258,6 +258,8 @@ TEST(WindowExport, AFolderWhoseDiskDoesNotAnswerIsSaidSoAndExportedIntoOnceItAns
     ExportWindow window;
     window.choose({Rendition::dark}, {ExportSize::x1});
     {
+        // Work of the surroundings (the tool's search) ends first: then whatever runs on the pool is the disk's.
+        ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
         StuckDiskWork stuck(folder.path());
         window.flow->exportFromMenu();
         window.dialogs->chosen(folder.path());

@@ -191,6 +191,8 @@ TEST(WindowReferences, APictureWhoseDiskDoesNotAnswerIsSaidSoAndAddedOnceItComes
     ReferencesWindow window;
     window.chosenPath = file.fileName();
     {
+        // Work of the surroundings (the tool's search) ends first: then whatever runs on the pool is the disk's.
+        ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
         const StuckDisk disk(folder.path());
         StuckDiskWork stuck(folder.path());
         window.references.chooseReference();
