@@ -2,8 +2,10 @@
 
 #include <QFuture>
 #include <QPromise>
+#include <QString>
 
 #include <exception>
+#include <functional>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -58,6 +60,24 @@ public:
         }
         return future;
     }
+
+    // Runs work on the disk that holds `path` as run() does; a stand-in for that disk (replaceHold) may hold it before
+    // it starts.
+    template <typename Work, typename T = std::invoke_result_t<Work>>
+    static QFuture<Outcome<T>> run(const QString &path, Work work) {
+        return run([path, work = std::move(work)]() mutable {
+            hold(path);
+            return work();
+        });
+    }
+
+    // What work on a path meets before it starts: nothing, unless a test stands in for a disk that does not answer.
+    using Hold = std::function<void(const QString &path)>;
+    // Puts `hold` in place, process-wide, and gives the one it replaced; an empty one holds nothing.
+    static Hold replaceHold(Hold hold);
+
+private:
+    static void hold(const QString &path);
 };
 
 } // namespace vorla

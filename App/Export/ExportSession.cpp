@@ -1,11 +1,11 @@
 #include "App/Export/ExportSession.h"
 
+#include "Platform/DiskWork.h"
 #include "Rendering/CancellationError.h"
 #include "Rendering/RenderingError.h"
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QThreadPool>
 
 namespace vorla {
 
@@ -17,11 +17,11 @@ ExportSession::~ExportSession() {
 }
 
 ExportSession::Exporter ExportSession::exporting(std::shared_ptr<const IconExporter> exporter) {
-    return [exporter](const IconBundle &bundle, const ExportPlan &plan, const Tint &tint,
-                      const ExportBackdrop &backdrop, const QString &destination,
-                      const IconExporter::ProgressHandler &progress, std::stop_token stop) {
-        return exporter->exportIcon(bundle, plan, tint, backdrop, destination, progress, stop);
-    };
+    return
+        [exporter](const IconBundle &bundle, const ExportPlan &plan, const Tint &tint, const ExportBackdrop &backdrop,
+                   const QString &destination, const IconExporter::ProgressHandler &progress, std::stop_token stop) {
+            return exporter->exportIcon(bundle, plan, tint, backdrop, destination, progress, stop);
+        };
 }
 
 void ExportSession::setState(const State &state) {
@@ -46,6 +46,7 @@ void ExportSession::start(Exporter exporter, const IconBundle &bundle, const Exp
     m_run = run;
     setState(State::running(0, plan.stepCount()));
     m_exported.clear();
+    m_destination.start(destination);
     m_task = std::make_shared<std::stop_source>();
     const QPointer<ExportSession> session(this);
     // Each report hops to the GUI thread on its own, so reports may arrive out of order.
@@ -72,7 +73,7 @@ void ExportSession::start(Exporter exporter, const IconBundle &bundle, const Exp
             return {{}, message(std::exception())};
         }
     };
-    QThreadPool::globalInstance()->start([outcome, session, run] {
+    (void)DiskWork::run(destination, [outcome, session, run] {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [session, run, result = outcome()] {
@@ -80,6 +81,7 @@ void ExportSession::start(Exporter exporter, const IconBundle &bundle, const Exp
                     session->conclude(result, run);
             },
             Qt::QueuedConnection);
+        return true;
     });
 }
 
@@ -87,19 +89,21 @@ void ExportSession::cancel() {
     if (m_task)
         m_task->request_stop();
     m_task.reset();
+    m_destination.stop();
     setState(State::idle());
 }
 
 void ExportSession::advance(const IconExporter::Progress &progress, const QUuid &run) {
     if (m_run != run || m_state.phase() != State::Phase::running || progress.completed < m_state.completed())
         return;
-    setState(State::running(progress.completed, progress.total));
+    setState(State::running(progress.completed, progress.total, m_destination.isSilent()));
 }
 
 void ExportSession::conclude(const Outcome &outcome, const QUuid &run) {
     if (m_run != run || (!outcome.files && !outcome.failure))
         return;
     m_run.reset();
+    m_destination.stop();
     if (outcome.files) {
         m_exported = *outcome.files;
         setState(State::finished(outcome.files->size()));
@@ -116,9 +120,9 @@ QString ExportSession::message(const std::exception &error) {
     case RenderingError::Case::toolNotFound:
         return QStringLiteral("Install Icon Composer to export.");
     case RenderingError::Case::toolFailed:
-        return rendering->text().isEmpty() ? QStringLiteral("Icon Composer couldn't render the icon.")
-                                           : QStringLiteral("Icon Composer couldn't render the icon: ") +
-                                                 rendering->text();
+        return rendering->text().isEmpty()
+                   ? QStringLiteral("Icon Composer couldn't render the icon.")
+                   : QStringLiteral("Icon Composer couldn't render the icon: ") + rendering->text();
     case RenderingError::Case::fileSystem:
         return QStringLiteral("The files couldn't be written: ") + rendering->text();
     case RenderingError::Case::bundle:

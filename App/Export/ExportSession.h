@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/Shell/DiskWatch.h"
 #include "IconFormat/IconBundle.h"
 #include "Rendering/ExportBackdrop.h"
 #include "Rendering/ExportPlan.h"
@@ -23,7 +24,9 @@ namespace vorla {
 // the state the status banner shows. At most one run is current; reports, results and errors of an older run,
 // or of a run whose session is gone, are dropped.
 //
-// GUI thread only. The exporter runs on the global pool; its reports hop back to the GUI thread one by one.
+// GUI thread only. The exporter runs on a thread of its own that quitting never waits for (DiskWork); its reports hop
+// back to the GUI thread one by one. While it runs, the destination's disk is watched (DiskWatch): the state tells
+// when it is not answering.
 class ExportSession : public QObject {
     Q_OBJECT
 public:
@@ -32,7 +35,9 @@ public:
         enum class Phase { idle, running, finished, failed };
 
         static State idle() { return State(Phase::idle, 0, 0, {}); }
-        static State running(qint64 completed, qint64 total) { return State(Phase::running, completed, total, {}); }
+        static State running(qint64 completed, qint64 total, bool waitingForDisk = false) {
+            return State(Phase::running, completed, total, {}, waitingForDisk);
+        }
         static State finished(qint64 files) { return State(Phase::finished, files, 0, {}); }
         static State failed(const QString &message) { return State(Phase::failed, 0, 0, message); }
 
@@ -42,17 +47,21 @@ public:
         qint64 files() const { return m_completed; }
         qint64 total() const { return m_total; }
         const QString &message() const { return m_message; }
+        // Running, with the destination's disk not answering.
+        bool isWaitingForDisk() const { return m_waitingForDisk; }
 
         friend bool operator==(const State &, const State &) = default;
 
     private:
-        State(Phase phase, qint64 completed, qint64 total, const QString &message)
-            : m_phase(phase), m_completed(completed), m_total(total), m_message(message) {}
+        State(Phase phase, qint64 completed, qint64 total, const QString &message, bool waitingForDisk = false)
+            : m_phase(phase), m_completed(completed), m_total(total), m_message(message),
+              m_waitingForDisk(waitingForDisk) {}
 
         Phase m_phase;
         qint64 m_completed;
         qint64 m_total;
         QString m_message;
+        bool m_waitingForDisk;
     };
 
     // Exports the plan into the folder and gives the placed files; reports progress from any thread; throws as
@@ -97,6 +106,12 @@ private:
 
     void advance(const IconExporter::Progress &progress, const QUuid &run);
     void conclude(const Outcome &outcome, const QUuid &run);
+
+    // The destination's disk while a run goes on.
+    DiskWatch m_destination{[this](bool silent) {
+        if (m_state.phase() == State::Phase::running)
+            setState(State::running(m_state.completed(), m_state.total(), silent));
+    }};
 
     std::shared_ptr<std::stop_source> m_task;
     std::optional<QUuid> m_run;

@@ -25,18 +25,19 @@ ExportStatus::ExportStatus(ExportSession *session, std::unique_ptr<SingleShotTim
                            QWidget *parent)
     : BannerFrame(parent), m_session(session), m_dismissal(std::move(dismissal)), m_revealFiles(std::move(reveal)),
       m_bar(new QProgressBar), m_text(new QLabel),
-      m_cancel(new CloseButton(QStringLiteral("Cancel Export"), std::nullopt, [this] {
-          if (m_session)
-              m_session->cancel();
-      })),
+      m_cancel(new CloseButton(QStringLiteral("Cancel Export"), std::nullopt,
+                               [this] {
+                                   if (m_session)
+                                       m_session->cancel();
+                               })),
       m_reveal(new QPushButton(QStringLiteral("Show in File Manager"))),
       m_close(new CloseButton(QStringLiteral("Close"), std::nullopt, [this] { dismiss(); })) {
     row()->setSpacing(10);
     m_bar->setFixedWidth(120);
     m_bar->setTextVisible(false);
-    for (QWidget *part : {static_cast<QWidget *>(m_bar), static_cast<QWidget *>(m_text),
-                          static_cast<QWidget *>(m_cancel), static_cast<QWidget *>(m_reveal),
-                          static_cast<QWidget *>(m_close)})
+    for (QWidget *part :
+         {static_cast<QWidget *>(m_bar), static_cast<QWidget *>(m_text), static_cast<QWidget *>(m_cancel),
+          static_cast<QWidget *>(m_reveal), static_cast<QWidget *>(m_close)})
         row()->addWidget(part);
     connect(m_reveal, &QPushButton::clicked, this, [this] {
         if (!m_session)
@@ -56,7 +57,9 @@ ExportStatus::~ExportStatus() {
     }
 }
 
-QString ExportStatus::text() const { return isShown() ? m_said : QString(); }
+QString ExportStatus::text() const {
+    return isShown() ? m_said : QString();
+}
 
 void ExportStatus::dismiss() {
     if (m_session && !m_session->isRunning())
@@ -89,7 +92,9 @@ void ExportStatus::follow() {
     case Phase::running:
         m_bar->setRange(0, int(std::clamp<qint64>(std::max<qint64>(state.total(), 1), 1, INT_MAX)));
         m_bar->setValue(int(std::clamp<qint64>(state.completed(), 0, m_bar->maximum())));
-        say(ExportWords::progress(state.completed(), state.total()), true);
+        say(state.isWaitingForDisk() ? ExportWords::progressWaitingForDisk(state.completed(), state.total())
+                                     : ExportWords::progress(state.completed(), state.total()),
+            true);
         break;
     case Phase::finished:
         say(ExportWords::exported(state.files()), false);

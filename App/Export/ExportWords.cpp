@@ -16,7 +16,9 @@ QString decimal(qint64 value) {
 }
 
 // The one image of a scaled size, in pixels.
-QString pixels(ExportSize size) { return decimal(size.images().constFirst().pixels()) + QStringLiteral(" px"); }
+QString pixels(ExportSize size) {
+    return decimal(size.images().constFirst().pixels()) + QStringLiteral(" px");
+}
 
 } // namespace
 
@@ -28,8 +30,8 @@ QString summary(const ExportPlan &plan) {
 }
 
 QString alreadyThere(const QStringList &existing, const QString &folder) {
-    const QString name = QStringLiteral("\u201C") + QFileInfo(QDir::cleanPath(folder)).fileName() +
-                         QStringLiteral("\u201D.");
+    const QString name =
+        QStringLiteral("\u201C") + QFileInfo(QDir::cleanPath(folder)).fileName() + QStringLiteral("\u201D.");
     if (existing.size() == 1)
         return QStringLiteral("\u201C") + existing.constFirst() + QStringLiteral("\u201D is already in ") + name;
     return decimal(existing.size()) + QStringLiteral(" of these files are already in ") + name;
@@ -100,6 +102,10 @@ QString help(ExportSize size) {
 QString progress(qint64 completed, qint64 total) {
     const qint64 step = std::min(completed + 1, total);
     return QStringLiteral("Exporting ") + decimal(step) + QStringLiteral(" of ") + decimal(total);
+}
+
+QString progressWaitingForDisk(qint64 completed, qint64 total) {
+    return progress(completed, total) + QStringLiteral("\u2026 the disk is not answering.");
 }
 
 QString exported(qint64 files) {

@@ -30,6 +30,8 @@ QString replaceOrKeepBoth();
 
 // The running banner: "Exporting k of t", k the step under way, never past t.
 QString progress(qint64 completed, qint64 total);
+// The running banner while the destination's disk does not answer: "Exporting k of t… the disk is not answering."
+QString progressWaitingForDisk(qint64 completed, qint64 total);
 // The finished banner: "Exported 1 file", else "Exported N files" (also for none).
 QString exported(qint64 files);
 

@@ -2,6 +2,7 @@
 
 #include "App/Shell/AppServices.h"
 #include "App/Shell/QueuedResult.h"
+#include "Platform/DiskWork.h"
 #include "Platform/FileContents.h"
 #include "Platform/Raster.h"
 
@@ -58,8 +59,8 @@ QList<WallpaperLibrary::Item> scan(const std::optional<QString> &builtInFolder, 
     QList<Entry> entries;
     if (builtInFolder) {
         for (const QString &name : listedFiles(*builtInFolder, locale))
-            entries.append({Wallpaper::builtIn(name), *builtInFolder + QLatin1Char('/') + name,
-                            builtInThumbnailKeeping});
+            entries.append(
+                {Wallpaper::builtIn(name), *builtInFolder + QLatin1Char('/') + name, builtInThumbnailKeeping});
     }
     for (const QString &name : listedFiles(customFolder, locale))
         entries.append({Wallpaper::custom(name), customFolder + QLatin1Char('/') + name, 1.0});
@@ -123,8 +124,7 @@ QImage WallpaperLibrary::decodeFile(const QString &path, int longestSide) {
     return bytes ? Raster::picture(*bytes, longestSide) : QImage();
 }
 
-QImage WallpaperLibrary::decode(const Decoder &decoder, const QString &path, int maxPixels, double keeping,
-                                int cap) {
+QImage WallpaperLibrary::decode(const Decoder &decoder, const QString &path, int maxPixels, double keeping, int cap) {
     const int longestSide = std::min(cap, int(std::ceil(maxPixels / keeping)));
     const QImage picture = decoder(path, longestSide);
     if (picture.isNull() || keeping >= 1)
@@ -146,10 +146,12 @@ void WallpaperLibrary::load(const std::optional<QString> &ictool) {
     }
     const quint64 generation = ++m_loadGeneration;
     m_isLoading = true;
-    const QFuture<QList<Item>> scanned =
-        QtConcurrent::run(QThreadPool::globalInstance(), scan, m_builtInFolder, m_customFolder, m_decoder, QLocale());
-    QueuedResult::deliver(this, scanned, [this, generation](const QList<Item> &items) {
-        m_items = items;
+    // The wallpaper folders lie in the home folder, which may be on a share that stops answering: a thread of its own
+    // that quitting does not wait for.
+    const auto scanned = DiskWork::run([builtIn = m_builtInFolder, custom = m_customFolder, decoder = m_decoder,
+                                        locale = QLocale()] { return scan(builtIn, custom, decoder, locale); });
+    QueuedResult::deliver(this, scanned, [this, generation](const DiskWork::Outcome<QList<Item>> &scan) {
+        m_items = scan.value.value_or(QList<Item>());
         emit itemsChanged();
         if (generation != m_loadGeneration)
             return;
@@ -177,8 +179,8 @@ QFuture<QImage> WallpaperLibrary::answer(Decode &decode) {
 }
 
 QFuture<QImage> WallpaperLibrary::image(const Wallpaper &wallpaper) {
-    const auto cached = std::find_if(m_shown.begin(), m_shown.end(),
-                                     [&](const auto &entry) { return entry.first == wallpaper; });
+    const auto cached =
+        std::find_if(m_shown.begin(), m_shown.end(), [&](const auto &entry) { return entry.first == wallpaper; });
     if (cached != m_shown.end()) {
         const std::shared_ptr<Decode> decode = cached->second;
         m_shown.erase(cached);

@@ -5,19 +5,21 @@
 #include "App/Shell/DocumentController.h"
 #include "App/Shell/DocumentName.h"
 #include "App/Shell/IconFileDocument.h"
+#include "App/Shell/QueuedResult.h"
 #include "App/Shell/Settings.h"
 #include "App/Window/DocumentRename.h"
 #include "App/Window/WindowState.h"
 #include "Platform/DiskProbe.h"
+#include "Platform/DiskWork.h"
 #include "Platform/FileName.h"
 #include "Platform/Trash.h"
 
+#include <QDir>
 #include <QFileInfo>
-#include <QFutureWatcher>
-#include <QtConcurrent>
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace vorla {
 
@@ -61,31 +63,44 @@ void DocumentFileActions::rename(const QString &typed) {
 }
 
 void DocumentFileActions::move(const QString &from, const QString &to) {
+    if (m_renaming) {
+        m_state.post(*m_renaming);
+        return;
+    }
     struct Outcome {
         bool clash = false;
         int error = 0;
     };
-    auto *watcher = new QFutureWatcher<Outcome>(this);
-    connect(watcher, &QFutureWatcher<Outcome>::finished, this, [this, watcher, from, to] {
-        watcher->deleteLater();
-        const Outcome outcome = watcher->result();
-        if (outcome.clash || outcome.error == EEXIST)
-            m_state.post(DocumentRename::clashText(QFileInfo(to).fileName()));
-        else if (outcome.error != 0)
-            m_alerts->showError(tr("The document could not be renamed."),
-                                FileName::refusalText(QFileInfo(to).fileName(), outcome.error)
-                                    .value_or(QString::fromLocal8Bit(std::strerror(outcome.error))));
-        else
-            moved(from, to);
-        emit renameFinished();
-    });
-    watcher->setFuture(QtConcurrent::run([from, to] {
-        const DocumentRename::Existing existing = DocumentRename::existing(to, from);
-        if (existing == DocumentRename::Existing::otherItem)
-            return Outcome{true, 0};
-        return Outcome{false,
-                       DocumentRename::moveWithoutReplacing(from, to, existing == DocumentRename::Existing::sameFile)};
-    }));
+    m_renaming = tr("Renaming “%1” to “%2”… its disk is not answering.")
+                     .arg(QFileInfo(from).completeBaseName(), QFileInfo(to).completeBaseName());
+    // The title keeps the name on the disk meanwhile; a disk that has not answered in a moment is said to be silent.
+    m_renameWait->start(DiskProbe::moment, [this] { m_state.post(*m_renaming); });
+    QueuedResult::deliver(
+        this,
+        DiskWork::run(from,
+                      [from, to] {
+                          const DocumentRename::Existing existing = DocumentRename::existing(to, from);
+                          if (existing == DocumentRename::Existing::otherItem)
+                              return Outcome{true, 0};
+                          return Outcome{false, DocumentRename::moveWithoutReplacing(
+                                                    from, to, existing == DocumentRename::Existing::sameFile)};
+                      }),
+        [this, from, to](DiskWork::Outcome<Outcome> ended) {
+            const QString notice = *std::exchange(m_renaming, std::nullopt);
+            m_renameWait->stop();
+            if (m_state.message() && m_state.message()->text == notice)
+                m_state.clearMessage(*m_state.message());
+            const Outcome outcome = ended.value.value_or(Outcome{false, EIO});
+            if (outcome.clash || outcome.error == EEXIST)
+                m_state.post(DocumentRename::clashText(QFileInfo(to).fileName()));
+            else if (outcome.error != 0)
+                m_alerts->showError(tr("The document could not be renamed."),
+                                    FileName::refusalText(QFileInfo(to).fileName(), outcome.error)
+                                        .value_or(QString::fromLocal8Bit(std::strerror(outcome.error))));
+            else
+                moved(from, to);
+            emit renameFinished();
+        });
 }
 
 void DocumentFileActions::moved(const QString &from, const QString &to) {

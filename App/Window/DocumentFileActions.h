@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/Shell/SingleShotTimer.h"
 #include "App/Window/WindowAlerts.h"
 
 #include <QObject>
@@ -7,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace vorla {
 
@@ -15,7 +17,9 @@ class WindowState;
 
 // The file commands of a document window's title: rename the bundle (or name a document never saved and save
 // it), duplicate the document, move it to the trash. Name problems go to the window's banner; other failures to
-// an alert. The disk is touched off the GUI thread.
+// an alert. The disk is touched off the GUI thread, a rename on a thread that quitting does not wait for: a rename
+// whose disk has not answered in a moment is said to be waiting for it, and the title keeps the name on the disk
+// until the rename lands there.
 class DocumentFileActions : public QObject {
     Q_OBJECT
 public:
@@ -45,6 +49,9 @@ private:
     WindowState &m_state;
     QPointer<DocumentController> m_controller;
     std::unique_ptr<WindowAlerts> m_alerts;
+    std::unique_ptr<SingleShotTimer> m_renameWait = SingleShotTimer::make();
+    // While a rename waits for its disk: what the window says of it. Another rename is refused until it ends.
+    std::optional<QString> m_renaming;
 };
 
 } // namespace vorla

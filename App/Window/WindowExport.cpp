@@ -6,11 +6,13 @@
 #include "App/Previews/WallpaperLibrary.h"
 #include "App/Shell/QueuedResult.h"
 #include "App/Window/WindowState.h"
+#include "Platform/DiskProbe.h"
+#include "Platform/DiskWork.h"
 #include "Platform/FileName.h"
 #include "Rendering/IconExporter.h"
 #include "Rendering/SystemProcessRunner.h"
 
-#include <QtConcurrent>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <utility>
@@ -33,8 +35,7 @@ ExportSession::Exporter WindowExport::toolExporter(const QString &ictool) {
 }
 
 ExportBackdrop WindowExport::pictureBackdrop(const QImage &image, const Wallpaper &wallpaper) {
-    return {image, ExportBackdrop::black().color,
-            wallpaper.isCustom() ? customWallpaperSide : builtInWallpaperSide};
+    return {image, ExportBackdrop::black().color, wallpaper.isCustom() ? customWallpaperSide : builtInWallpaperSide};
 }
 
 ExportBackdrop WindowExport::plainBackdrop(const std::optional<QColor> &color) {
@@ -84,46 +85,70 @@ void WindowExport::exportNow() {
     else if (!start && !services->settings()->lastBundleFolder().isEmpty())
         start = services->settings()->lastBundleFolder();
     Capture capture{planned, m_state->editor().bundle(), m_state->tint(), *services->ictool()};
-    m_dialogs->chooseFolder(ExportWords::summary(planned), start,
-                            [self = QPointer(this), capture = std::move(capture)](const std::optional<QString> &folder) {
-                                if (self && folder)
-                                    self->exportInto(capture, *folder);
-                            });
+    m_dialogs->chooseFolder(
+        ExportWords::summary(planned), start,
+        [self = QPointer(this), capture = std::move(capture)](const std::optional<QString> &folder) {
+            if (self && folder)
+                self->exportInto(capture, *folder);
+        });
 }
 
 void WindowExport::exportInto(const Capture &capture, const QString &folder) {
-    QueuedResult::deliver(
-        this, QtConcurrent::run([plan = capture.plan, folder] { return IconExporter::existingFiles(plan, folder); }),
+    lookInto(
+        folder, [plan = capture.plan, folder] { return IconExporter::existingFiles(plan, folder); },
         [this, capture, folder](const QStringList &existing) {
             if (existing.isEmpty()) {
                 goAhead(capture, folder);
                 return;
             }
-            m_dialogs->askReplacing(existing, folder, [self = QPointer(this), capture, folder](ExportDialogs::Answer answer) {
-                if (!self)
-                    return;
-                switch (answer) {
-                case ExportDialogs::Answer::replace:
-                    self->goAhead(capture, folder);
-                    break;
-                case ExportDialogs::Answer::keepBoth:
-                    QueuedResult::deliver(self.data(), QtConcurrent::run([plan = capture.plan, folder] {
-                                              return IconExporter::keepingBoth(plan, folder);
-                                          }),
-                                          [self = self.data(), capture, folder](const ExportPlan &numbered) {
-                                              Capture renumbered = capture;
-                                              renumbered.plan = numbered;
-                                              self->goAhead(std::move(renumbered), folder);
-                                          });
-                    break;
-                case ExportDialogs::Answer::cancel:
-                    break;
-                }
-            });
+            m_dialogs->askReplacing(
+                existing, folder, [self = QPointer(this), capture, folder](ExportDialogs::Answer answer) {
+                    if (!self)
+                        return;
+                    switch (answer) {
+                    case ExportDialogs::Answer::replace:
+                        self->goAhead(capture, folder);
+                        break;
+                    case ExportDialogs::Answer::keepBoth:
+                        self->lookInto(
+                            folder, [plan = capture.plan, folder] { return IconExporter::keepingBoth(plan, folder); },
+                            [self = self.data(), capture, folder](const ExportPlan &numbered) {
+                                Capture renumbered = capture;
+                                renumbered.plan = numbered;
+                                self->goAhead(std::move(renumbered), folder);
+                            });
+                        break;
+                    case ExportDialogs::Answer::cancel:
+                        break;
+                    }
+                });
         });
 }
 
+template <typename Look, typename Then> void WindowExport::lookInto(const QString &folder, Look look, Then then) {
+    const quint64 looking = ++m_looks;
+    m_lookNotice = tr("Looking into “%1”… its disk is not answering.").arg(QFileInfo(folder).fileName());
+    m_lookWait->start(DiskProbe::moment, [this] { m_state->post(m_lookNotice); });
+    QueuedResult::deliver(this, DiskWork::run(folder, std::move(look)),
+                          [this, looking, then = std::move(then)](auto looked) {
+                              if (looking == m_looks) {
+                                  m_lookWait->stop();
+                                  if (m_state->message() && m_state->message()->text == m_lookNotice)
+                                      m_state->clearMessage(*m_state->message());
+                              }
+                              if (looked.value)
+                                  then(*looked.value);
+                              else
+                                  m_state->post(QStringLiteral("The icon couldn't be exported."));
+                          });
+}
+
 void WindowExport::goAhead(Capture capture, const QString &folder) {
+    // A folder whose disk answered late: another export may have started meanwhile, which this one would cancel.
+    if (m_session && m_session->isRunning()) {
+        m_state->post(QStringLiteral("An export is already running."));
+        return;
+    }
     const QList<ExportFile> files = capture.plan.files();
     const bool hasWallpaper =
         std::any_of(files.begin(), files.end(), [](const ExportFile &file) { return file.frame.has_value(); });

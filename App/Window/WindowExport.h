@@ -2,6 +2,7 @@
 
 #include "App/Export/ExportSession.h"
 #include "App/Previews/Wallpaper.h"
+#include "App/Shell/SingleShotTimer.h"
 #include "App/Window/ExportDialogs.h"
 #include "IconFormat/IconBundle.h"
 #include "Rendering/ExportBackdrop.h"
@@ -28,7 +29,8 @@ class WindowState;
 // on (plan, document, tint, tool) is what gets exported. The folder is remembered for the document once the export
 // has written its files there: one that could not be written is not proposed again.
 //
-// GUI thread only; the folder checks run on the pool and their answers are dropped when the window is gone.
+// GUI thread only; the folder checks run on a thread of their own that quitting does not wait for, the banner says so
+// when the folder's disk has not answered in a moment, and their answers are dropped when the window is gone.
 class WindowExport : public QObject {
     Q_OBJECT
 public:
@@ -75,6 +77,8 @@ private:
 
     ExportPlan plan() const;
     void exportInto(const Capture &capture, const QString &folder);
+    // Runs `look` at the folder's disk and hands what it gives to `then` on the GUI thread.
+    template <typename Look, typename Then> void lookInto(const QString &folder, Look look, Then then);
     void goAhead(Capture capture, const QString &folder);
     void start(const Capture &capture, const QString &folder, const ExportBackdrop &backdrop);
     // Gives the backdrop of wallpaper images, asking the library for the picture when the wallpaper shows.
@@ -89,6 +93,10 @@ private:
     ExporterFactory m_exporter;
     // Where the export this flow started writes, until it ends.
     std::optional<QString> m_exportingInto;
+    // The last look into a folder, and what the banner says once it has waited a moment for the folder's disk.
+    quint64 m_looks = 0;
+    QString m_lookNotice;
+    std::unique_ptr<SingleShotTimer> m_lookWait = SingleShotTimer::make();
 };
 
 } // namespace vorla

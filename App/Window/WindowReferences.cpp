@@ -9,6 +9,7 @@
 #include "App/Window/WindowState.h"
 #include "Editor/Operations/References.h"
 
+#include "Platform/DiskWork.h"
 #include "Platform/FileContents.h"
 #include "Platform/TreeLimits.h"
 
@@ -26,7 +27,12 @@ namespace {} // namespace
 
 WindowReferences::Workers WindowReferences::pool() {
     return {
-        [](const QString &path) { return QtConcurrent::run([path] { return readFile(path); }); },
+        [](const QString &path) {
+            return DiskWork::run(path, [path] { return readFile(path); })
+                .then([](DiskWork::Outcome<std::optional<QByteArray>> read) {
+                    return read.failure ? std::nullopt : std::move(*read.value);
+                });
+        },
         [](const ReferenceImport &import) {
             return QtConcurrent::run([import] { return import.stored(&ReferenceRaster::naturalSize); });
         },
@@ -34,7 +40,8 @@ WindowReferences::Workers WindowReferences::pool() {
 }
 
 WindowReferences::WindowReferences(WindowState &state, std::unique_ptr<ReferenceChooser> chooser, Workers workers)
-    : m_state(state), m_chooser(std::move(chooser)), m_workers(std::move(workers)) {}
+    : m_state(state), m_chooser(std::move(chooser)), m_workers(std::move(workers)),
+      m_readDisk(std::make_unique<DiskWatch>([this](bool silent) { showReadWaiting(silent); })) {}
 
 std::optional<QByteArray> WindowReferences::readFile(const QString &path) {
     // The picture becomes one file of the bundle, which must stay within a bundle's limits to open again.
@@ -45,7 +52,14 @@ void WindowReferences::chooseReference() {
     m_chooser->choose([this, context = QPointer<QObject>(m_context.get())](const QString &path) {
         if (!context)
             return;
-        m_workers.readFile(path).then(m_context.get(), [this, path](const std::optional<QByteArray> &bytes) {
+        const quint64 read = ++m_reads;
+        m_readNotice = tr("Reading “%1”… its disk is not answering.").arg(QFileInfo(path).fileName());
+        m_readDisk->start(path);
+        m_workers.readFile(path).then(m_context.get(), [this, path, read](const std::optional<QByteArray> &bytes) {
+            if (read == m_reads) {
+                m_readDisk->stop();
+                showReadWaiting(false);
+            }
             if (!bytes) {
                 m_state.post(tr("This file can't be read."));
                 return;
@@ -57,6 +71,13 @@ void WindowReferences::chooseReference() {
             addReference({*bytes, file.suffix().toLower(), file.completeBaseName()});
         });
     });
+}
+
+void WindowReferences::showReadWaiting(bool waiting) {
+    if (waiting)
+        m_state.post(m_readNotice);
+    else if (m_state.message() && m_state.message()->text == m_readNotice)
+        m_state.clearMessage(*m_state.message());
 }
 
 QString WindowReferences::startFolder() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/Shell/DiskWatch.h"
 #include "App/Shell/ReferenceImport.h"
 #include "App/Window/ReferenceChooser.h"
 
@@ -18,15 +19,17 @@ namespace vorla {
 
 class WindowState;
 
-// Adds reference images to a window's document, from a chosen file or from the clipboard: the picture is read
-// and prepared on the pool, then inserted as one undo entry and selected alone. Each failure posts its message to
-// the window's banner and changes nothing; answers from the pool are used only while this object lives.
+// Adds reference images to a window's document, from a chosen file or from the clipboard: the picture is read on a
+// thread that quitting does not wait for (its disk may stop answering, which the banner tells while it lasts) and
+// prepared on the pool, then inserted as one undo entry and selected alone. Each failure posts its message to the
+// window's banner and changes nothing; answers from the background are used only while this object lives.
 class WindowReferences {
     Q_DECLARE_TR_FUNCTIONS(WindowReferences)
 
 public:
     using Prepared = std::optional<std::pair<ReferenceImport, QSizeF>>;
-    // The background work, on the pool unless a test answers it itself.
+    // The background work, a file read on a thread of its own and the preparing on the pool, unless a test answers it
+    // itself.
     struct Workers {
         std::function<QFuture<std::optional<QByteArray>>(const QString &path)> readFile;
         std::function<QFuture<Prepared>(const ReferenceImport &)> prepare;
@@ -51,10 +54,17 @@ public:
     static Workers pool();
 
 private:
+    // Says, or stops saying, that the last read waits for its disk.
+    void showReadWaiting(bool waiting);
+
     WindowState &m_state;
     std::unique_ptr<ReferenceChooser> m_chooser;
     Workers m_workers;
     QString m_lastFolder;
+    // The last read started, what the banner says while its disk does not answer, and that disk.
+    quint64 m_reads = 0;
+    QString m_readNotice;
+    std::unique_ptr<DiskWatch> m_readDisk;
     // Answers of the pool come back only while this lives.
     std::unique_ptr<QObject> m_context = std::make_unique<QObject>();
 };

@@ -3,17 +3,25 @@
 #include "Rendering/CancellationError.h"
 #include "Rendering/ProcessRunner.h"
 #include "Rendering/RenderingError.h"
+#include "Support/ManualTimers.h"
+#include "Support/StuckDisk.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <stop_token>
+#include <thread>
 
 namespace vorla {
 namespace {
@@ -51,9 +59,8 @@ public:
             std::unique_lock lock(script->mutex);
             for (;;) {
                 const auto stopped = [&] { return script->honoursStop && stop.stop_requested(); };
-                script->changed.wait(lock, [&] {
-                    return !script->reports.isEmpty() || script->ending.has_value() || stopped();
-                });
+                script->changed.wait(
+                    lock, [&] { return !script->reports.isEmpty() || script->ending.has_value() || stopped(); });
                 while (!script->reports.isEmpty())
                     progress(script->reports.takeFirst());
                 if (stopped() && !script->ending)
@@ -107,9 +114,8 @@ class ExportSessionTest : public testing::Test {
 protected:
     ExportSessionTest() {
         QObject::connect(&m_session, &ExportSession::stateChanged, [this] { m_states.append(m_session.state()); });
-        QObject::connect(&m_session, &ExportSession::isRunningChanged, [this](bool running) {
-            m_running.append(running);
-        });
+        QObject::connect(&m_session, &ExportSession::isRunningChanged,
+                         [this](bool running) { m_running.append(running); });
     }
 
     void start(ScriptedExporter &exporter) {
@@ -174,7 +180,8 @@ TEST_F(ExportSessionTest, ErrorsBecomeTheirMessages) {
         {"tool failed silently",
          std::make_exception_ptr(RenderingError::toolFailed(RenderingError::Tool::ictool, 5, QString())),
          "Icon Composer couldn't render the icon."},
-        {"white space is output", std::make_exception_ptr(RenderingError::toolFailed(RenderingError::Tool::ictool, 1, " ")),
+        {"white space is output",
+         std::make_exception_ptr(RenderingError::toolFailed(RenderingError::Tool::ictool, 1, " ")),
          "Icon Composer couldn't render the icon:  "},
         {"file system", std::make_exception_ptr(RenderingError::fileSystem(QStringLiteral("No space"))),
          "The files couldn't be written: No space"},
@@ -251,6 +258,90 @@ TEST_F(ExportSessionTest, AListenerThatResetsTheStateLeavesOneConsistentStory) {
     EXPECT_EQ(m_session.state(), State::idle());
     EXPECT_FALSE(m_session.isRunning());
     EXPECT_EQ(m_running, (QList<bool>{true, false}));
+}
+
+// An export into a disk that stops answering says so while it waits, and no more once the disk answers again. The
+// exporter waits on a thread of its own, not on the global pool, which the application waits for as it quits.
+TEST(ExportSessionDisk, ADestinationThatDoesNotAnswerIsSaidSoAndHoldsNoPoolThatQuittingWaitsFor) {
+    QTemporaryDir folder;
+    test::ManualTimers timers;
+    ExportSession session;
+    ScriptedExporter exporter;
+    const auto shows = [&session](const State &state) {
+        return QTest::qWaitFor([&] { return session.state() == state; }, 5000);
+    };
+    {
+        // Work of the surroundings (the tool's search) ends first: then whatever runs on the pool is the disk's.
+        ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
+        const test::StuckDisk disk(folder.path());
+        session.start(exporter.exporter(), IconBundle(IconDocument::blank(), {}, {}), plan, Tint::standard(),
+                      ExportBackdrop::black(), folder.filePath(QStringLiteral("Out")));
+        exporter.report(1, 2);
+        ASSERT_TRUE(shows(State::running(1, 2)));
+        EXPECT_EQ(QThreadPool::globalInstance()->activeThreadCount(), 0);
+        timers.advance(int(DiskProbe::moment.count()) - 1);
+        EXPECT_FALSE(session.state().isWaitingForDisk()) << "a disk has a moment to answer";
+        timers.advance(1);
+        EXPECT_EQ(session.state(), State::running(1, 2, true));
+        // Progress made meanwhile (renders in the temporary folder) does not make the disk answer.
+        exporter.report(2, 3);
+        EXPECT_TRUE(shows(State::running(2, 3, true)));
+        timers.advance(int(DiskProbe::moment.count()));
+        EXPECT_EQ(session.state(), State::running(2, 3, true));
+        EXPECT_GT(disk.asked(), 0);
+    }
+    EXPECT_TRUE(shows(State::running(2, 3)));
+    exporter.finish({folder.filePath(QStringLiteral("Out/a.png"))});
+    EXPECT_TRUE(shows(State::finished(1)));
+    timers.advance(int(DiskProbe::moment.count()) * 2);
+    EXPECT_EQ(session.state(), State::finished(1));
+}
+
+constexpr char quittingVariable[] = "VORLA_TEST_QUIT_WHILE_EXPORTING";
+
+// Run by QuittingEndsTheProcessWhileAnExportWaitsForItsDisk in a process of its own: an export whose write waits for a
+// silent disk (for longer than the test above allows) and ignores its stop, as a write stuck in the kernel does; the
+// window goes and the program ends, which is what quitting does.
+TEST(ExportSessionDisk, InsideAChildProcessAnExportWaitsForItsDisk) {
+    if (qEnvironmentVariableIsEmpty(quittingVariable))
+        GTEST_SKIP() << "run in a process of its own by QuittingEndsTheProcessWhileAnExportWaitsForItsDisk";
+    auto session = std::make_unique<ExportSession>();
+    const auto writing = std::make_shared<std::atomic<bool>>(false);
+    session->start(
+        [writing](const IconBundle &, const ExportPlan &, const Tint &, const ExportBackdrop &, const QString &,
+                  const IconExporter::ProgressHandler &, std::stop_token) -> QStringList {
+            *writing = true;
+            std::this_thread::sleep_for(std::chrono::seconds(60));
+            return {};
+        },
+        IconBundle(IconDocument::blank(), {}, {}), plan, Tint::standard(), ExportBackdrop::black(),
+        QStringLiteral("/tmp/out"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return writing->load(); }, 5000));
+    session.reset();
+}
+
+// Quit ends the process at once while an export waits for a disk that does not answer: nothing the application waits
+// for as it ends holds the export.
+TEST(ExportSessionDisk, QuittingEndsTheProcessWhileAnExportWaitsForItsDisk) {
+    if (!qEnvironmentVariableIsEmpty(quittingVariable))
+        GTEST_SKIP() << "the child's own run";
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(quittingVariable), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.setStandardInputFile(QProcess::nullDevice());
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=ExportSessionDisk.InsideAChildProcessAnExportWaitsForItsDisk")});
+    const bool finished = child.waitForFinished(20000);
+    if (!finished) {
+        child.kill();
+        child.waitForFinished(5000);
+    }
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    ASSERT_TRUE(finished) << "the process waited for the export:\n" << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
 } // namespace

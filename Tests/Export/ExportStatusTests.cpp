@@ -68,6 +68,7 @@ TEST_F(ExportStatusTest, ShowsEachStateAsItsBanner) {
         {State::running(3, 12), "Exporting 4 of 12", 3, 12, true, false, false},
         {State::running(12, 12), "Exporting 12 of 12", 12, 12, true, false, false},
         {State::running(0, 0), "Exporting 0 of 0", 0, 1, true, false, false},
+        {State::running(3, 12, true), "Exporting 4 of 12… the disk is not answering.", 3, 12, true, false, false},
         {State::finished(1), "Exported 1 file", -1, -1, false, true, true},
         {State::finished(22), "Exported 22 files", -1, -1, false, true, true},
         {State::failed(QStringLiteral("The files couldn't be written: disk full")),
@@ -78,7 +79,7 @@ TEST_F(ExportStatusTest, ShowsEachStateAsItsBanner) {
         SCOPED_TRACE(c.text);
         session.setState(c.state);
         EXPECT_FALSE(status->isHidden());
-        EXPECT_EQ(status->text(), QLatin1String(c.text));
+        EXPECT_EQ(status->text(), QString::fromUtf8(c.text));
         EXPECT_EQ(status->progressBar()->isVisibleTo(status.get()), c.barValue >= 0);
         if (c.barValue >= 0) {
             EXPECT_EQ(status->progressBar()->value(), c.barValue);

@@ -3,23 +3,26 @@
 #include "App/Window/DocumentFileActions.h"
 #include "App/Window/DocumentRename.h"
 #include "App/Window/WindowState.h"
-#include "Shell/FakeDocumentDialogs.h"
-#include "Support/FixtureCopy.h"
-#include "Support/NativeTree.h"
-#include "Support/ScratchDisk.h"
-#include "Support/StuckDisk.h"
-#include "Support/TestPaths.h"
 #include "Editor/Operations/Deletion.h"
 #include "Editor/Operations/Insertion.h"
 #include "Editor/Operations/PaintEditing.h"
 #include "Editor/Operations/Renaming.h"
 #include "Editor/Operations/Transform.h"
 #include "Platform/FileName.h"
+#include "Shell/FakeDocumentDialogs.h"
+#include "Support/FixtureCopy.h"
+#include "Support/ManualTimers.h"
+#include "Support/NativeTree.h"
+#include "Support/ScratchDisk.h"
+#include "Support/StuckDisk.h"
+#include "Support/StuckDiskWork.h"
+#include "Support/TestPaths.h"
 #include "WindowFixtures.h"
 
 #include <QDirIterator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <fstream>
@@ -91,10 +94,8 @@ struct Fixture {
             document = controller.newDocument();
         }
         state = std::make_unique<WindowState>(document, services.get(), nullptr, std::make_unique<FakeTimer>());
-        actions = std::make_unique<DocumentFileActions>(*state, &controller,
-                                                        std::make_unique<Alerts>(alerts, answers));
+        actions = std::make_unique<DocumentFileActions>(*state, &controller, std::make_unique<Alerts>(alerts, answers));
     }
-
 
     void rename(const QString &typed) {
         QSignalSpy finished(actions.get(), &DocumentFileActions::renameFinished);
@@ -218,6 +219,66 @@ TEST(DocumentFileActions, RenamingByCaseOnADiskThatIgnoresCaseRenamesTheBundle) 
               QStringList({"Robot.icon", "other.icon"}));
 }
 
+// A rename whose disk does not answer says so after a moment, on a thread that quitting does not wait for; the title
+// keeps the name on the disk, and when the disk answers, the window tells what became of the rename there.
+TEST(DocumentFileActions, ARenameWhoseDiskDoesNotAnswerSaysSoAndTheWindowFollowsWhatBecomesOfIt) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    ManualTimers timers;
+    Fixture fixture;
+    ASSERT_TRUE(fixture.document) << fixture.script.alerts.join('\n').toStdString();
+    ASSERT_TRUE(QDir().mkpath(fixture.folder.filePath("Taken.icon")));
+    const QString tooLong(300, u'x');
+    const struct {
+        QString typed;
+        QString name;
+        QString message;
+        QStringList alerts;
+    } cases[] = {
+        {QStringLiteral("Taken"),
+         QStringLiteral("Health"),
+         QStringLiteral("“Taken.icon” is already in this folder. Choose another name."),
+         {}},
+        {tooLong,
+         QStringLiteral("Health"),
+         QString(),
+         {QStringLiteral("The document could not be renamed. | The name is too long for this disk.")}},
+        {QStringLiteral("Later"), QStringLiteral("Later"), QString(), {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.left(20).toStdString());
+        fixture.alerts.clear();
+        if (fixture.state->message())
+            fixture.state->clearMessage(*fixture.state->message());
+        QSignalSpy finished(fixture.actions.get(), &DocumentFileActions::renameFinished);
+        const QString waiting = QStringLiteral("Renaming “Health” to “%1”… its disk is not answering.").arg(c.typed);
+        {
+            // Work of the surroundings (the tool's search) ends first: then whatever runs on the pool is the disk's.
+            ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
+            StuckDiskWork stuck(fixture.folder.path());
+            fixture.actions->rename(c.typed);
+            ASSERT_TRUE(stuck.waitsFor(1));
+            EXPECT_EQ(QThreadPool::globalInstance()->activeThreadCount(), 0);
+            timers.advance(int(DiskProbe::moment.count()) - 1);
+            EXPECT_EQ(fixture.message(), QString()) << "a disk has a moment to answer";
+            timers.advance(1);
+            EXPECT_EQ(fixture.message(), waiting);
+            EXPECT_EQ(fixture.state->iconName(), "Health");
+            EXPECT_EQ(fixture.document->path(), fixture.path);
+            // Another rename meanwhile is refused in the same words.
+            fixture.actions->rename(QStringLiteral("Other"));
+            EXPECT_EQ(fixture.message(), waiting);
+            EXPECT_TRUE(finished.isEmpty());
+        }
+        ASSERT_TRUE(finished.wait(5000));
+        EXPECT_EQ(fixture.message(), c.message);
+        EXPECT_EQ(fixture.alerts, c.alerts);
+        EXPECT_EQ(fixture.state->iconName(), c.name);
+        EXPECT_EQ(fixture.document->path(), fixture.folder.filePath(c.name + ".icon"));
+        EXPECT_TRUE(QFileInfo(fixture.folder.filePath(c.name + ".icon/icon.json")).isFile());
+        EXPECT_FALSE(QFileInfo::exists(fixture.folder.filePath("Other.icon")));
+    }
+}
+
 TEST(DocumentFileActions, TheSameNameOrABlankOneDoesNothing) {
     VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     Fixture fixture;
@@ -339,8 +400,9 @@ TEST(DocumentFileActions, TrashingOnADiskThatDoesNotAnswerSaysSoAtOnceAndKeepsTh
         EXPECT_GT(stuck.asked(), 0);
     }
     ASSERT_EQ(fixture.alerts.size(), 2) << fixture.alerts.join('\n').toStdString();
-    EXPECT_EQ(fixture.alerts[1], QStringLiteral("“Health” could not be moved to the Trash. | Its disk is not answering, "
-                                                "so it stays where it is."));
+    EXPECT_EQ(fixture.alerts[1],
+              QStringLiteral("“Health” could not be moved to the Trash. | Its disk is not answering, "
+                             "so it stays where it is."));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(document);
     EXPECT_EQ(document->path(), fixture.path);
@@ -352,7 +414,8 @@ TEST(DocumentFileActions, DeletingADocumentNeverSavedAsksNothingMore) {
     fixture.answers = {true};
     QPointer<IconFileDocument> document = fixture.document;
     fixture.actions->trash();
-    EXPECT_EQ(fixture.alerts.first(), "Delete “Untitled”? | It has never been saved, so it can't be brought back. | Delete");
+    EXPECT_EQ(fixture.alerts.first(),
+              "Delete “Untitled”? | It has never been saved, so it can't be brought back. | Delete");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(document);
     EXPECT_TRUE(fixture.script.questions.isEmpty());

@@ -6,17 +6,22 @@
 #include "App/Window/WindowExport.h"
 #include "App/Window/WindowState.h"
 #include "Editor/Operations/Renaming.h"
+#include "Platform/DiskProbe.h"
 #include "Rendering/RenderingError.h"
 #include "Support/FakeToolSearch.h"
+#include "Support/ManualTimers.h"
+#include "Support/StuckDiskWork.h"
 #include "WindowFixtures.h"
 
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QPushButton>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -245,6 +250,34 @@ TEST(WindowExport, WithoutTheToolNothingOpens) {
     EXPECT_EQ(dialogs->panels, 0);
 }
 
+// A folder whose disk does not answer as the flow looks for files already there: the banner says so after a moment, the
+// look holds no pool that quitting waits for, and the export goes on once the disk answers.
+TEST(WindowExport, AFolderWhoseDiskDoesNotAnswerIsSaidSoAndExportedIntoOnceItAnswers) {
+    QTemporaryDir folder;
+    ManualTimers timers;
+    ExportWindow window;
+    window.choose({Rendition::dark}, {ExportSize::x1});
+    {
+        // Work of the surroundings (the tool's search) ends first: then whatever runs on the pool is the disk's.
+        ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
+        StuckDiskWork stuck(folder.path());
+        window.flow->exportFromMenu();
+        window.dialogs->chosen(folder.path());
+        ASSERT_TRUE(stuck.waitsFor(1));
+        EXPECT_EQ(QThreadPool::globalInstance()->activeThreadCount(), 0);
+        timers.advance(int(DiskProbe::moment.count()));
+        ASSERT_TRUE(window.state->message());
+        EXPECT_EQ(
+            window.state->message()->text,
+            QStringLiteral("Looking into “%1”… its disk is not answering.").arg(QFileInfo(folder.path()).fileName()));
+        EXPECT_EQ(window.exportCount(), 0);
+    }
+    window.settle();
+    ASSERT_EQ(window.exportCount(), 1);
+    EXPECT_EQ(window.exports->destinations.last(), folder.path());
+    EXPECT_FALSE(window.state->message());
+}
+
 TEST(WindowExport, AnEmptyFolderExportsThePlanAsCapturedWhenThePanelOpened) {
     QTemporaryDir folder;
     ExportWindow window;
@@ -252,15 +285,16 @@ TEST(WindowExport, AnEmptyFolderExportsThePlanAsCapturedWhenThePanelOpened) {
     window.flow->exportFromMenu();
     const IconBundle opened = window.document.editor().bundle();
     // Edits and choices made while the panel is open do not reach this export.
-    window.document.apply(*renameCommand(window.document.editor(), groupAt(window.document.editor(), 0),
-                                         QStringLiteral("Later")));
+    window.document.apply(
+        *renameCommand(window.document.editor(), groupAt(window.document.editor(), 0), QStringLiteral("Later")));
     ASSERT_NE(window.document.editor().bundle(), opened);
     window.choose({Rendition::default_}, {ExportSize::x10});
     window.dialogs->chosen(folder.path());
     window.settle();
 
     ASSERT_EQ(window.exportCount(), 1);
-    EXPECT_EQ(window.lastPlan(), ExportPlan(QStringLiteral("Weather"), {Rendition::dark}, {ExportSize::x1, ExportSize::x2}));
+    EXPECT_EQ(window.lastPlan(),
+              ExportPlan(QStringLiteral("Weather"), {Rendition::dark}, {ExportSize::x1, ExportSize::x2}));
     EXPECT_EQ(window.exports->bundles.last(), opened);
     EXPECT_EQ(window.exports->tools.last(), installedTool);
     EXPECT_EQ(window.exports->destinations.last(), folder.path());
@@ -286,9 +320,7 @@ TEST(WindowExport, FilesAlreadyThereAreReplacedKeptBesideOrLeftAlone) {
         {"three files, kept both",
          names + QStringList{QStringLiteral("Weather-iOS-Default-1024x1024@1x 2.png"),
                              QStringLiteral("Weather-iOS-Dark-1024x1024@1x 3.png")},
-         ExportDialogs::Answer::keepBoth,
-         4,
-         true},
+         ExportDialogs::Answer::keepBoth, 4, true},
         {"cancelled", {names[0]}, ExportDialogs::Answer::cancel, std::nullopt, false},
     };
     for (const auto &c : cases) {
@@ -401,7 +433,11 @@ TEST(WindowExport, WallpaperImagesAreDrawnOnTheShownWallpaperElseThePlainColourE
         QImage shown;
         ExportBackdrop expected;
     } cases[] = {
-        {"built-in picture", true, "builtIn:6 - sine-gray.jpeg", std::nullopt, picture,
+        {"built-in picture",
+         true,
+         "builtIn:6 - sine-gray.jpeg",
+         std::nullopt,
+         picture,
          {picture, ExportBackdrop::black().color, 7.8}},
         {"own picture", true, "custom:mine.png", std::nullopt, picture, {picture, ExportBackdrop::black().color, 3.0}},
         {"no picture to be had", true, "custom:mine.png", std::nullopt, QImage(), {QImage(), grey, 1.0}},

@@ -1,9 +1,13 @@
 #include "App/Window/WindowReferences.h"
 #include "App/Window/WindowState.h"
+#include "Platform/DiskProbe.h"
 #include "Support/AddressSpaceLimit.h"
 #include "Support/CountingMimeData.h"
 #include "Support/EncodedImage.h"
+#include "Support/ManualTimers.h"
 #include "Support/OnePagePdf.h"
+#include "Support/StuckDisk.h"
+#include "Support/StuckDiskWork.h"
 #include "Support/TestPaths.h"
 #include "WindowFixtures.h"
 
@@ -14,6 +18,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -22,7 +27,9 @@
 namespace vorla::test {
 namespace {
 
-QByteArray imageBytes(const char *format) { return encodedImage(format, QSize(60, 40), Qt::blue); }
+QByteArray imageBytes(const char *format) {
+    return encodedImage(format, QSize(60, 40), Qt::blue);
+}
 
 QByteArray fileBytes(const QString &path) {
     QFile file(path);
@@ -135,8 +142,8 @@ TEST(WindowReferences, AChosenFileIsAddedNamedAfterItOrRefusedWithItsMessage) {
         {"a PNG", write("Sketch.png", imageBytes("PNG")), "", "Sketch", "png"},
         {"an upper-case extension", write("Photo.final.JPG", imageBytes("JPEG")), "", "Photo.final", "jpg"},
         {"a TIFF is stored as a PNG", write("Scan.tiff", imageBytes("TIFF")), "", "Scan", "png"},
-        {"an SVG", write("Plan.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="60" height="40"/>)"), "",
-         "Plan", "svg"},
+        {"an SVG", write("Plan.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="60" height="40"/>)"), "", "Plan",
+         "svg"},
         {"a PDF", write("Page.pdf", onePagePdf(60, 40, "0 0 1 rg 0 0 60 40 re f")), "", "Page", "pdf"},
         {"a HEIC", write("Phone.heic", fileBytes(fixturePath(QStringLiteral("red-30x20.heic")))), "", "Phone", "heic"},
         {"a readable file that is no picture", write("Broken.png", "not a picture"), "This image can't be read.", "",
@@ -170,6 +177,38 @@ TEST(WindowReferences, AChosenFileIsAddedNamedAfterItOrRefusedWithItsMessage) {
         window.undo().undo();
         EXPECT_EQ(window.editor(), before);
     }
+}
+
+// A picture whose disk stops answering as it is read: the banner says so once the disk has left a question unanswered
+// for a moment, the read holds no pool that quitting waits for, and the picture is added once the disk gives it.
+TEST(WindowReferences, APictureWhoseDiskDoesNotAnswerIsSaidSoAndAddedOnceItComes) {
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("Sketch.png")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(imageBytes("PNG"));
+    file.close();
+    ManualTimers timers;
+    ReferencesWindow window;
+    window.chosenPath = file.fileName();
+    {
+        // Work of the surroundings (the tool's search) ends first: then whatever runs on the pool is the disk's.
+        ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
+        const StuckDisk disk(folder.path());
+        StuckDiskWork stuck(folder.path());
+        window.references.chooseReference();
+        ASSERT_TRUE(stuck.waitsFor(1));
+        EXPECT_EQ(QThreadPool::globalInstance()->activeThreadCount(), 0);
+        timers.advance(int(DiskProbe::moment.count()) - 1);
+        EXPECT_EQ(window.message(), QString()) << "a disk has a moment to answer";
+        timers.advance(1);
+        EXPECT_EQ(window.message(), "Reading “Sketch.png”… its disk is not answering.");
+        EXPECT_EQ(window.undo().count(), 0);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.undo().count() == 1; }, 5000));
+    EXPECT_EQ(window.message(), QString());
+    const std::optional<Reference> added = window.selectedReference();
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->name, "Sketch");
 }
 
 // What is saved must open again: a picture that would take the bundle past the most it may hold is refused with the
