@@ -388,31 +388,29 @@ void DocumentController::open(QWidget *parent) {
 }
 
 void DocumentController::openAtStart(const QStringList &paths) {
-    bool opened = false;
+    IconFileDocument *shown = nullptr;
     QList<BundleRead *> reads;
     for (const QString &path : paths) {
         const QString folder = bundleFolder(path);
-        if (IconFileDocument *open = documentAt(folder)) {
-            opened = raised(open) || opened;
+        if (IconFileDocument *open = raised(documentAt(folder))) {
+            shown = shown ? shown : open;
             continue;
         }
         if (BundleRead *read = beginOpen(folder, nullptr, nullptr); !reads.contains(read))
             reads.append(read);
     }
     for (IconFileDocument *document : settleOpens(reads))
-        opened = document || opened;
+        shown = shown ? shown : document;
     // A window at once, whatever disk is silent: the bundles that open late take its place while it is untouched.
-    if (!opened) {
-        IconFileDocument *untitled = newDocument();
-        for (BundleRead *read : std::as_const(reads))
-            if (const auto at = m_openings.find(read); at != m_openings.end()) {
-                at->alertParent = windowOf(untitled);
-                at->replaced = untitled;
-            }
-    }
+    IconFileDocument *untitled = shown ? nullptr : newDocument();
+    // The notices stand over a window, never alone, where they would keep the application from quitting with its
+    // last window.
     for (BundleRead *read : std::as_const(reads))
-        if (m_openings.contains(read))
+        if (const auto at = m_openings.find(read); at != m_openings.end()) {
+            at->alertParent = windowOf(untitled ? untitled : shown);
+            at->replaced = untitled;
             tellOpening(read);
+        }
 }
 
 bool DocumentController::isSaving(const IconFileDocument *document) const {
