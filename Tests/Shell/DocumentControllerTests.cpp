@@ -12,6 +12,7 @@
 #include "Support/ExtendedAttributes.h"
 #include "Support/FixtureCopy.h"
 #include "Support/NativeTree.h"
+#include "Support/OwnMountNamespace.h"
 #include "Support/QtPrinters.h"
 #include "Support/SaveSteps.h"
 #include "Support/ScratchDisk.h"
@@ -2425,6 +2426,76 @@ TEST_F(StuckStick, StartingWithOnlyABundleWhoseDiskDoesNotAnswerShowsAWindowAtOn
     EXPECT_EQ(m_controller.documents().first()->path(), m_path);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !untitled; }, 5000)) << "the untouched untitled document stayed";
     EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+}
+
+namespace {
+constexpr char stoppedStickVariable[] = "VORLA_STOPPED_STICK_TEST_INSIDE";
+} // namespace
+
+// Run by the test below in a mount namespace of its own, where no other process or test sees its disk.
+TEST(StoppedStick, InsideItsOwnMountNamespaceOpenAndRevertLeaveTheEditorAnswering) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    const QString daemonFile = qEnvironmentVariable(stoppedStickVariable);
+    if (daemonFile.isEmpty())
+        GTEST_SKIP() << "run in a mount namespace of its own by StoppedStick.OpenAndRevertNeverWaitForARealStoppedDisk";
+    ScratchDisk disk(ScratchDisk::Kind::exfatFuse);
+    if (disk.unavailable())
+        GTEST_SKIP() << disk.unavailable()->toStdString();
+    const QString opened = disk.path("Book Player.icon");
+    const QString other = disk.path("Emblem.icon");
+    copyFixtureFolder(realIconsPath("bookplayer"), opened);
+    copyFixtureFolder(realIconsPath("emblem"), other);
+    const std::optional<pid_t> daemon = OwnMountNamespace::fuseDaemonOf(disk.mountPoint());
+    ASSERT_TRUE(daemon);
+    QFile told(daemonFile);
+    ASSERT_TRUE(told.open(QIODevice::WriteOnly));
+    told.write(QByteArray::number(*daemon));
+    told.close();
+    AppServices services(toollessEnvironment(), std::make_unique<Settings>(Settings::Storage::memory));
+    FakeDocumentDialogs::Script script;
+    DocumentController controller(&services, std::make_unique<FakeDocumentDialogs>(script));
+    controller.setSaveWait(std::chrono::seconds(20));
+    IconFileDocument *document = controller.openDocument(opened);
+    ASSERT_TRUE(document);
+    const EditorDocument saved = document->editor();
+    document->editing().perform(EditorCommand::setBackground(std::nullopt), "Clear Background");
+    script.revertAnswers = {true};
+
+    {
+        const StoppedDaemon stopped(*daemon);
+        controller.setSaveWait(std::chrono::milliseconds(300));
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(controller.revert(document));
+        EXPECT_EQ(controller.openDocument(other), nullptr);
+        // Open already, it is found by its name, its disk not asked.
+        EXPECT_EQ(controller.openDocument(opened), document);
+        EXPECT_LT(clock.elapsed(), 5000) << "the window waited for the stopped disk";
+        EXPECT_TRUE(controller.isReverting(document));
+        EXPECT_TRUE(document->isModified());
+        EXPECT_TRUE(controller.isOpening());
+        EXPECT_EQ(script.openingNotices.size(), 1);
+    }
+    // Once the disk answers, the revert replaces the document left alone meanwhile, and the other bundle opens.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.isOpening() && !controller.isReverting(document); }, 20000));
+    EXPECT_FALSE(document->isModified());
+    EXPECT_EQ(document->editor().bundle().document, saved.bundle().document);
+    ASSERT_EQ(controller.documents().size(), 2);
+    EXPECT_EQ(controller.documents().last()->path(), other);
+    EXPECT_TRUE(script.alerts.isEmpty()) << script.alerts.join('\n').toStdString();
+    controller.closeAll();
+}
+
+// A real exFAT stick through FUSE whose daemon is stopped: Revert and Open give the window back and go on when the
+// disk answers. In a mount namespace of its own (root only); the daemon is always let go and the run bounded.
+TEST(StoppedStick, OpenAndRevertNeverWaitForARealStoppedDisk) {
+    const OwnMountNamespace::Run run = OwnMountNamespace::run(
+        "StoppedStick.InsideItsOwnMountNamespaceOpenAndRevertLeaveTheEditorAnswering", stoppedStickVariable);
+    if (run.unavailable)
+        GTEST_SKIP() << run.unavailable->toStdString();
+    ASSERT_TRUE(run.finished) << "the window waited for the stopped disk:\n" << run.output.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << run.output.toStdString();
 }
 
 // A stick pulled as it is written: the volume found after the write is the disk under its mount point. The save
