@@ -67,6 +67,15 @@ QStringList commandLine(int argc, char **argv) {
     return arguments;
 }
 
+// The bundles named on the command line, made absolute once by their letters: the working folder (getcwd, which asks no
+// disk) may be on a share that stops answering, and nothing after this looks at it.
+QStringList bundlePaths(const QStringList &arguments) {
+    QStringList paths;
+    for (const QString &argument : arguments)
+        paths.append(vorla::FileName::absolute(argument));
+    return paths;
+}
+
 // Every size drawn of Vorla's own icon, from the resources.
 QIcon applicationIcon() {
     QIcon icon;
@@ -103,6 +112,6 @@ int main(int argc, char **argv) {
             window->show();
             return window;
         });
-    app->start(parser.positionalArguments());
+    app->start(bundlePaths(parser.positionalArguments()));
     return QApplication::exec();
 }

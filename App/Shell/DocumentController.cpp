@@ -14,8 +14,10 @@
 #include "Platform/Trash.h"
 #include "Platform/Volume.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QPair>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -97,13 +99,38 @@ std::optional<FileIdentity> identityOf(const QString &path) {
     return FileIdentity(status->st_dev, status->st_ino);
 }
 
+// Of the open bundles, the path of the one that is the bundle in `folder` under another name, asked of their disks.
+std::optional<QString> openUnderAnotherName(const QString &folder, const QList<QPair<QString, QString>> &open) {
+    const std::optional<FileIdentity> wanted = identityOf(folder);
+    if (!wanted)
+        return std::nullopt;
+    std::optional<QString> listed;
+    for (const auto &[path, location] : open) {
+        const std::optional<FileIdentity> identity = identityOf(location);
+        if (!identity || identity->first != wanted->first)
+            continue;
+        if (identity == wanted)
+            return path;
+        // Another spelling of its name on a disk that ignores case, which FUSE numbers apart: the folder lists one.
+        if (!listed)
+            listed = ListedPath::of(folder);
+        if (listed && ListedPath::of(location) == listed)
+            return path;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 DocumentController::DocumentController(AppServices *services, std::unique_ptr<DocumentDialogs> dialogs,
                                        QObject *parent)
     : QObject(parent), m_services(services), m_dialogs(std::move(dialogs)) {}
 
-DocumentController::~DocumentController() = default;
+// A notice without a window would outlive the controller it calls.
+DocumentController::~DocumentController() {
+    for (const Opening &opening : std::as_const(m_openings))
+        delete opening.notice;
+}
 
 QWidget *DocumentController::windowOf(const IconFileDocument *document) const { return m_windows.value(document); }
 
@@ -183,65 +210,163 @@ void DocumentController::noteBundleFolder(const QString &path) {
 }
 
 IconFileDocument *DocumentController::findOpen(const QString &path) const {
-    const std::optional<FileIdentity> wanted = identityOf(path);
-    if (!wanted)
-        return nullptr;
-    std::optional<QString> listed;
-    for (IconFileDocument *document : m_documents) {
-        const std::optional<FileIdentity> identity = document->path() ? identityOf(*document->path()) : std::nullopt;
-        if (!identity || identity->first != wanted->first)
-            continue;
-        if (identity == wanted)
+    QList<QPair<QString, QString>> open;
+    for (IconFileDocument *document : m_documents)
+        if (document->path())
+            open.append({*document->path(), *document->path()});
+    const std::optional<QString> found = openUnderAnotherName(path, open);
+    return found ? documentAt(*found) : nullptr;
+}
+
+IconFileDocument *DocumentController::documentAt(const QString &path) const {
+    for (IconFileDocument *document : m_documents)
+        if (document->path() == path)
             return document;
-        // Another spelling of its name on a disk that ignores case, which FUSE numbers apart: the folder lists one.
-        if (!listed)
-            listed = ListedPath::of(path);
-        if (listed && ListedPath::of(*document->path()) == listed)
-            return document;
-    }
     return nullptr;
 }
 
-IconFileDocument *DocumentController::openDocument(const QString &path, QWidget *alertParent) {
-    const QString folder = bundleFolder(path);
-    const QString name = FileName::displayed(QFileInfo(folder).fileName());
-    if (IconFileDocument *open = findOpen(folder)) {
-        if (QWidget *window = windowOf(open)) {
-            window->show();
-            window->raise();
-            window->activateWindow();
-        }
-        return open;
+IconFileDocument *DocumentController::raised(IconFileDocument *document) const {
+    if (QWidget *window = document ? windowOf(document) : nullptr) {
+        window->show();
+        window->raise();
+        window->activateWindow();
     }
+    return document;
+}
+
+IconFileDocument *DocumentController::openDocument(const QString &path, QWidget *alertParent) {
+    return openBundle(path, alertParent, nullptr);
+}
+
+IconFileDocument *DocumentController::openBundle(const QString &path, QWidget *alertParent,
+                                                 IconFileDocument *replaced) {
+    const QString folder = bundleFolder(path);
+    if (IconFileDocument *open = documentAt(folder))
+        return raised(open);
+    BundleRead *read = beginOpen(folder, alertParent, replaced);
+    IconFileDocument *document = settleOpens({read}).constFirst();
+    if (m_openings.contains(read))
+        tellOpening(read);
+    return document;
+}
+
+BundleRead *DocumentController::beginOpen(const QString &folder, QWidget *alertParent, IconFileDocument *replaced) {
+    // One read of a bundle at a time: a second would only wait for the same disk.
+    for (auto at = m_openings.begin(); at != m_openings.end(); ++at)
+        if (at->folder == folder) {
+            at->wanted = true;
+            if (alertParent)
+                at->alertParent = alertParent;
+            at->replaced = replaced;
+            return at.key();
+        }
+    QList<OpenBundle> open;
+    for (IconFileDocument *document : std::as_const(m_documents))
+        if (document->path())
+            open.append({*document->path(), *document->fileLocation(), document->folderVolume()});
+    auto *read = new BundleRead([folder, open] { return openFindings(folder, open); }, this);
+    m_openings.insert(read, {folder, alertParent, replaced, nullptr, true});
+    connect(read, &BundleRead::ended, this, [this, read] {
+        if (!m_readsWaitedFor.contains(read))
+            openEnded(read);
+    });
+    return read;
+}
+
+QList<IconFileDocument *> DocumentController::settleOpens(const QList<BundleRead *> &reads) {
+    for (BundleRead *read : reads)
+        m_readsWaitedFor.insert(read);
+    const QDeadlineTimer deadline(m_saveWait);
+    for (BundleRead *read : reads)
+        read->wait(std::chrono::milliseconds(std::max<qint64>(deadline.remainingTime(), 0)));
+    QList<IconFileDocument *> opened;
+    for (BundleRead *read : reads) {
+        m_readsWaitedFor.remove(read);
+        opened.append(read->hasEnded() ? openEnded(read) : nullptr);
+    }
+    return opened;
+}
+
+void DocumentController::tellOpening(BundleRead *read) {
+    Opening &opening = m_openings[read];
+    if (opening.notice)
+        return;
+    QWidget *parent = opening.alertParent ? opening.alertParent->window() : nullptr;
+    opening.notice = m_dialogs->showOpeningNotice(parent, bundleName(opening.folder), [this, read] {
+        const auto at = m_openings.find(read);
+        if (at == m_openings.end())
+            return;
+        // The read goes on, for nobody unless the bundle is asked for again.
+        at->wanted = false;
+        if (QObject *notice = std::exchange(at->notice, nullptr))
+            notice->deleteLater();
+    });
+}
+
+BundleRead::Found DocumentController::openFindings(const QString &folder, const QList<OpenBundle> &open) {
+    BundleRead::Found found;
     // A save ended between the two renames that stand in for an exchange left the bundle beside its name, which it
     // takes again; copies that interrupted saves left beside a bundle that is there go.
     StagingCopies::recover(folder);
     // By its bytes: QFileInfo would not find a name that is not UTF-8.
     const std::optional<struct stat> status = FileTree::status(folder);
     if (!status) {
-        m_dialogs->showAlert(alertParent, openFailure(name), tr("It does not exist."));
-        return nullptr;
+        found.refusal = tr("It does not exist.");
+        return found;
     }
-    if (S_ISDIR(status->st_mode) && !name.endsWith(QLatin1String(".icon"))) {
-        m_dialogs->showAlert(alertParent, openFailure(name), tr("Its name does not end in “.icon”."));
-        return nullptr;
+    if (S_ISDIR(status->st_mode) && !folder.endsWith(QLatin1String(".icon"))) {
+        found.refusal = tr("Its name does not end in “.icon”.");
+        return found;
     }
+    found.linkTarget = linkTarget(folder);
+    const QString folderOnDisk = found.linkTarget.value_or(folder);
+    found.volume = Volume::of(folderOf(folderOnDisk));
+    // Only a bundle on this disk can be this one: another disk, which may not answer, is not asked.
+    QList<QPair<QString, QString>> sameDisk;
+    for (const OpenBundle &bundle : open)
+        if (!found.volume || !bundle.volume || bundle.volume->mountPoint == found.volume->mountPoint)
+            sameDisk.append({bundle.path, bundle.location});
+    if ((found.openAs = openUnderAnotherName(folder, sameDisk)))
+        return found;
+    // Taken before reading: a change made meanwhile is then asked about at the next save, never missed.
+    found.disk = FileTreeFingerprint::of(folderOnDisk);
+    found.editor = IconFileDocument::read(folderOnDisk);
+    return found;
+}
+
+IconFileDocument *DocumentController::openEnded(BundleRead *read) {
+    const Opening opening = m_openings.take(read);
+    read->deleteLater();
+    delete opening.notice;
+    if (!opening.wanted)
+        return nullptr;
+    // Opened meanwhile by another way.
+    if (IconFileDocument *open = documentAt(opening.folder))
+        return raised(open);
+    const QString name = FileName::displayed(QFileInfo(opening.folder).fileName());
     // Whatever goes wrong while reading the bundle or building its window ends in the alert, never the editor:
     // the other windows' unsaved edits are at stake.
     try {
-        const std::optional<QString> target = linkTarget(folder);
-        const QString folderOnDisk = target.value_or(folder);
-        // Taken before reading: a change made meanwhile is then asked about at the next save, never missed.
-        const FileTreeFingerprint disk = FileTreeFingerprint::of(folderOnDisk);
-        auto *document = new IconFileDocument(IconFileDocument::read(folderOnDisk), folder, this);
-        document->setLinkTarget(target);
-        document->setDiskState(disk);
-        noteFolderVolume(document);
+        BundleRead::Found found = read->take();
+        if (found.refusal) {
+            m_dialogs->showAlert(opening.alertParent, openFailure(name), *found.refusal);
+            return nullptr;
+        }
+        if (found.openAs)
+            return raised(documentAt(*found.openAs));
+        auto *document = new IconFileDocument(std::move(*found.editor), opening.folder, this);
+        document->setLinkTarget(found.linkTarget);
+        document->setDiskState(found.disk);
+        document->setFolderVolume(found.volume);
         adopt(document);
-        noteBundleFolder(folder);
+        noteBundleFolder(opening.folder);
+        if (opening.replaced && opening.replaced->isUntouched())
+            close(opening.replaced);
         return document;
     } catch (const std::exception &error) {
-        m_dialogs->showAlert(alertParent, openFailure(name), openFailureDetails(error));
+        m_dialogs->showAlert(opening.alertParent, openFailure(name), openFailureDetails(error));
+    } catch (...) {
+        m_dialogs->showAlert(opening.alertParent, openFailure(name), QString());
     }
     return nullptr;
 }
@@ -257,21 +382,35 @@ void DocumentController::open(QWidget *parent) {
     const std::optional<QString> path = m_dialogs->chooseBundleToOpen(parent, openFolder());
     if (!path)
         return;
-    QPointer<IconFileDocument> replaced = parent ? documentIn(parent->window()) : nullptr;
-    if (replaced && !replaced->isUntouched())
-        replaced = nullptr;
-    const qsizetype before = m_documents.size();
+    IconFileDocument *replaced = parent ? documentIn(parent->window()) : nullptr;
     // Only a window of its own replaces it: a bundle already open elsewhere is merely raised.
-    if (openDocument(*path, parent) && m_documents.size() > before && replaced)
-        close(replaced);
+    openBundle(*path, parent, replaced && replaced->isUntouched() ? replaced : nullptr);
 }
 
 void DocumentController::openAtStart(const QStringList &paths) {
-    bool opened = false;
-    for (const QString &path : paths)
-        opened = openDocument(path) || opened;
-    if (!opened)
-        newDocument();
+    IconFileDocument *shown = nullptr;
+    QList<BundleRead *> reads;
+    for (const QString &path : paths) {
+        const QString folder = bundleFolder(path);
+        if (IconFileDocument *open = raised(documentAt(folder))) {
+            shown = shown ? shown : open;
+            continue;
+        }
+        if (BundleRead *read = beginOpen(folder, nullptr, nullptr); !reads.contains(read))
+            reads.append(read);
+    }
+    for (IconFileDocument *document : settleOpens(reads))
+        shown = shown ? shown : document;
+    // A window at once, whatever disk is silent: the bundles that open late take its place while it is untouched.
+    IconFileDocument *untitled = shown ? nullptr : newDocument();
+    // The notices stand over a window, never alone, where they would keep the application from quitting with its
+    // last window.
+    for (BundleRead *read : std::as_const(reads))
+        if (const auto at = m_openings.find(read); at != m_openings.end()) {
+            at->alertParent = windowOf(untitled ? untitled : shown);
+            at->replaced = untitled;
+            tellOpening(read);
+        }
 }
 
 bool DocumentController::isSaving(const IconFileDocument *document) const {
@@ -706,28 +845,82 @@ bool DocumentController::moveTo(IconFileDocument *document) {
     return true;
 }
 
+bool DocumentController::isReverting(const IconFileDocument *document) const {
+    for (const Reverting &reverting : m_reverts)
+        if (reverting.document == document)
+            return true;
+    return false;
+}
+
 bool DocumentController::revert(IconFileDocument *document) {
     if (!document->path())
         return false;
+    // One read at a time: a second would only wait for the same disk.
+    if (isReverting(document)) {
+        emit saveNotice(
+            document,
+            tr("%1 is still being reverted: its disk is not answering.").arg(quoted(document->displayName())));
+        return false;
+    }
     // Undo cannot bring the changes back: they go only when the user says so. A pending live edit is one too.
     if ((document->isModified() || document->liveEdit()->isLive()) &&
         !m_dialogs->confirmRevert(alertParent(document), document->displayName()))
         return false;
+    // The pending live edit belongs to the version being thrown away: committed now, it is no edit made since.
+    document->editing().finishLiveEdit();
+    const QString location = *document->fileLocation();
+    auto *read = new BundleRead(
+        [location] {
+            BundleRead::Found found;
+            found.disk = FileTreeFingerprint::of(location);
+            found.editor = IconFileDocument::read(location);
+            return found;
+        },
+        this);
+    m_reverts.insert(read, {document, *document->path(), location, document->revision(), document->diskState()});
+    connect(read, &BundleRead::ended, this, [this, read] {
+        if (!m_readsWaitedFor.contains(read))
+            revertEnded(read, true);
+    });
+    m_readsWaitedFor.insert(read);
+    const bool ended = read->wait(m_saveWait);
+    m_readsWaitedFor.remove(read);
+    if (ended)
+        return revertEnded(read, false);
+    emit saveNotice(document, tr("Reverting %1… its disk is not answering.").arg(quoted(document->displayName())));
+    return false;
+}
+
+bool DocumentController::revertEnded(BundleRead *read, bool late) {
+    const Reverting reverting = m_reverts.take(read);
+    read->deleteLater();
+    IconFileDocument *document = reverting.document;
+    // Closed, moved or saved elsewhere meanwhile: the read is of a bundle it no longer is.
+    if (!document || document->path() != reverting.path || document->fileLocation() != reverting.location)
+        return false;
     try {
-        const QString location = *document->fileLocation();
-        const FileTreeFingerprint disk = FileTreeFingerprint::of(location);
-        EditorDocument saved = IconFileDocument::read(location);
-        // The pending live edit belongs to the version being thrown away.
+        BundleRead::Found found = read->take();
+        // A late read never replaces edits made since Revert was chosen, nor what a save wrote meanwhile.
+        if (document->revision() != reverting.revision || document->liveEdit()->isLive() ||
+            document->diskState() != reverting.known) {
+            emit saveNotice(document, tr("%1 was not reverted: it was changed while its disk did not answer.")
+                                          .arg(quoted(document->displayName())));
+            return false;
+        }
         document->liveEdit()->end();
-        document->setEditor(std::move(saved));
+        document->setEditor(std::move(*found.editor));
         document->undoStack()->clear();
         document->markSaved();
-        document->setDiskState(disk);
+        document->setDiskState(found.disk);
+        if (late)
+            emit saveNotice(document, tr("%1 is reverted to its saved version.").arg(quoted(document->displayName())));
         return true;
     } catch (const std::exception &error) {
         m_dialogs->showAlert(alertParent(document), openFailure(document->displayName()), openFailureDetails(error));
-        return false;
+    } catch (...) {
+        m_dialogs->showAlert(alertParent(document), openFailure(document->displayName()), QString());
     }
+    return false;
 }
 
 bool DocumentController::windowWillClose(IconFileDocument *document) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/Shell/BundleRead.h"
 #include "App/Shell/BundleSave.h"
 #include "App/Shell/DocumentDialogs.h"
 #include "App/Shell/IconFileDocument.h"
@@ -43,12 +44,20 @@ public:
     IconFileDocument *newDocument();
     // The bundle at the path (a ".icon" folder, or the "icon.json" inside one) in a new window, or the window
     // that already shows it, raised. On failure an alert over `alertParent` and none.
+    //
+    // The bundle is read away from the GUI thread and waited for a moment (saveWait). When its disk does not answer by
+    // then, it gives none and goes on alone, with a notice over `alertParent` that lets the user give up; the window
+    // opens when the disk answers, unless the user gave up. An open of a bundle already being opened waits for that
+    // one.
     IconFileDocument *openDocument(const QString &path, QWidget *alertParent = nullptr);
     // Asks for a bundle and opens it. Opened from the window of an untitled document that was never touched,
     // the bundle takes that window's place, as desktop editors replace an empty new document.
     void open(QWidget *parent);
-    // Opens each path of the command line; an untitled window when none opened.
+    // Opens each path of the command line (absolute), waiting for them together; an untitled window when none opened,
+    // whose place a bundle that opens late takes.
     void openAtStart(const QStringList &paths);
+    // Whether a bundle is being read for a window that has not opened yet.
+    bool isOpening() const { return !m_openings.isEmpty(); }
 
     // Each gives true when it did what was asked; a failure shows an alert and leaves the document, its edits
     // and its undo history as they were. A save asks first when another program changed the bundle since the
@@ -63,8 +72,13 @@ public:
     bool saveAs(IconFileDocument *document);
     IconFileDocument *duplicate(IconFileDocument *document);
     bool moveTo(IconFileDocument *document);
-    // Asks first when the document has unsaved changes.
+    // Asks first when the document has unsaved changes. The bundle is read away from the GUI thread and waited for
+    // as a save is: when its disk does not answer by then, it gives false, said so in the window (saveNotice), and the
+    // document stays as it is. A read that ends late replaces the document only if nothing changed since Revert was
+    // chosen.
     bool revert(IconFileDocument *document);
+    // Whether a revert of the document waits for its disk.
+    bool isReverting(const IconFileDocument *document) const;
     // Asks whether to save a changed document; false when the user cancelled. Closes its window.
     bool close(IconFileDocument *document);
     // Closes every document; false, with the rest left open, when the user cancelled.
@@ -74,7 +88,8 @@ public:
     // forgets the document when it may.
     bool windowWillClose(IconFileDocument *document);
 
-    // How long a save is waited for at each visit to the disk before the window is let go.
+    // How long a save is waited for at each visit to the disk before the window is let go; an open or a revert, for
+    // its read.
     void setSaveWait(std::chrono::milliseconds wait) { m_saveWait = wait; }
     // Whether a save of the document where it is now has not ended yet: one it began where the document was before
     // Save As… took it elsewhere is no longer its own. Without a document, whether any save has not ended.
@@ -95,7 +110,8 @@ signals:
     void documentClosed(vorla::IconFileDocument *document);
     // Move To took the document's bundle from one path to another.
     void documentMoved(vorla::IconFileDocument *document, const QString &from, const QString &to);
-    // A note for the document's window about its save: it goes on while its disk does not answer, or it ended late.
+    // A note for the document's window about its save or revert: it goes on while its disk does not answer, or it
+    // ended late.
     void saveNotice(vorla::IconFileDocument *document, const QString &text);
 
 private:
@@ -112,6 +128,47 @@ private:
     // (isWhereItsDiskWas); else the home folder.
     QString saveFolder(const IconFileDocument *document) const;
     IconFileDocument *findOpen(const QString &path) const;
+    // The document opened at the path, by its letters: no disk is asked.
+    IconFileDocument *documentAt(const QString &path) const;
+    // The document with its window shown and raised; none for none.
+    IconFileDocument *raised(IconFileDocument *document) const;
+    // An open under way: the bundle's folder, where to tell of it, the untouched untitled document whose window the
+    // bundle takes, the notice that its disk is not answering, and whether the user still wants it.
+    struct Opening {
+        QString folder;
+        QPointer<QWidget> alertParent;
+        QPointer<IconFileDocument> replaced;
+        QPointer<QObject> notice;
+        bool wanted = true;
+    };
+    // An open bundle as an open asks about it: where the document is, where its files are, its volume.
+    struct OpenBundle {
+        QString path;
+        QString location;
+        std::optional<Volume> volume;
+    };
+    // Opens the bundle at the path, taking `replaced`'s window: the document, or none when it failed or goes on alone.
+    IconFileDocument *openBundle(const QString &path, QWidget *alertParent, IconFileDocument *replaced);
+    // Starts reading the bundle in `folder` for a window of its own, unless it is being read already.
+    BundleRead *beginOpen(const QString &folder, QWidget *alertParent, IconFileDocument *replaced);
+    // Waits a moment for the opens, together, and opens the windows of those that ended: their documents, or none.
+    QList<IconFileDocument *> settleOpens(const QList<BundleRead *> &reads);
+    // An open has ended: its window opens if it is still wanted, or the user hears of a failure.
+    IconFileDocument *openEnded(BundleRead *read);
+    // Shows that the open waits for its disk, with a way to give up.
+    void tellOpening(BundleRead *read);
+    // What an open asks the disk, on the worker.
+    static BundleRead::Found openFindings(const QString &folder, const QList<OpenBundle> &open);
+    // A revert waiting for its read: the document, where it was and what it held as Revert was chosen.
+    struct Reverting {
+        QPointer<IconFileDocument> document;
+        QString path;
+        QString location;
+        quint64 revision = 0;
+        std::optional<FileTreeFingerprint> known;
+    };
+    // A revert's read has ended, waited for or late: the document is replaced while nothing changed since.
+    bool revertEnded(BundleRead *read, bool late);
     // The document shown in the window, or none.
     IconFileDocument *documentIn(const QWidget *window) const;
     // A save under way: the document it saves, where that document was when it began (none while untitled), where
@@ -174,6 +231,10 @@ private:
     // The saves run() is waiting for.
     QSet<const BundleSave *> m_waitedFor;
     std::chrono::milliseconds m_saveWait{1000};
+    QHash<BundleRead *, Opening> m_openings;
+    QHash<BundleRead *, Reverting> m_reverts;
+    // The reads a caller waits for, which it ends itself.
+    QSet<const BundleRead *> m_readsWaitedFor;
 };
 
 } // namespace vorla

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+class QObject;
 class QWidget;
 
 namespace vorla {
@@ -59,6 +60,10 @@ public:
     virtual bool confirmRevert(QWidget *parent, const QString &documentName) = 0;
     // Tells of a failure without waiting for the user.
     virtual void showAlert(QWidget *parent, const QString &message, const QString &details) = 0;
+    // "Opening “<name>”… its disk is not answering." with "Cancel", while the bundle's disk has not answered: it waits
+    // for nobody, and `giveUp` runs when the user cancels. The notice is the caller's to delete once the open ends; it
+    // goes with `parent` too.
+    virtual QObject *showOpeningNotice(QWidget *parent, const QString &documentName, std::function<void()> giveUp) = 0;
 };
 
 } // namespace vorla

@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 
 namespace vorla {
@@ -161,6 +162,20 @@ void QtDocumentDialogs::showAlert(QWidget *parent, const QString &message, const
     // Without a window (a bad path at start), the untitled window that follows would cover it: open it after.
     QMetaObject::invokeMethod(
         box, [box] { box->open(); }, Qt::QueuedConnection);
+}
+
+QObject *QtDocumentDialogs::showOpeningNotice(QWidget *parent, const QString &documentName,
+                                              std::function<void()> giveUp) {
+    auto *notice = new QProgressDialog(QObject::tr("Opening %1… its disk is not answering.")
+                                           .arg(QStringLiteral("“") + documentName + QStringLiteral("”")),
+                                       QObject::tr("Cancel"), 0, 0, parent);
+    notice->setWindowTitle(QObject::tr("Vorla"));
+    // Over the window it was opened from, which waits with it; every other window answers.
+    notice->setWindowModality(parent ? Qt::WindowModal : Qt::NonModal);
+    notice->setMinimumDuration(0);
+    QObject::connect(notice, &QProgressDialog::canceled, notice, std::move(giveUp));
+    notice->show();
+    return notice;
 }
 
 } // namespace vorla

@@ -22,6 +22,7 @@ public:
                         ReplacedBundle fate) override;
     bool confirmRevert(QWidget *parent, const QString &documentName) override;
     void showAlert(QWidget *parent, const QString &message, const QString &details) override;
+    QObject *showOpeningNotice(QWidget *parent, const QString &documentName, std::function<void()> giveUp) override;
 };
 
 } // namespace vorla

@@ -136,8 +136,10 @@ DocumentWindow::DocumentWindow(IconFileDocument *document, Surroundings surround
         placeOverlays();
     });
     m_banner->expired = [this] {
-        // A save whose disk does not answer is told for as long as it goes on, not only for the banner's moment.
-        if (!m_savingNotice.isEmpty() && m_controller && m_controller->isSaving(m_document) && m_state->message() &&
+        // A save or revert whose disk does not answer is told for as long as it goes on, not only for the banner's
+        // moment.
+        if (!m_savingNotice.isEmpty() && m_controller &&
+            (m_controller->isSaving(m_document) || m_controller->isReverting(m_document)) && m_state->message() &&
             m_state->message()->text == m_savingNotice) {
             m_state->post(m_savingNotice);
             return;
@@ -146,13 +148,14 @@ DocumentWindow::DocumentWindow(IconFileDocument *document, Surroundings surround
             m_state->clearMessage(*m_state->message());
     };
     connect(document, &IconFileDocument::modifiedChanged, this, &DocumentWindow::sync);
-    // A save whose disk does not answer goes on while the user edits: the window says so, and when it ends.
+    // A save or revert whose disk does not answer goes on while the user edits: the window says so, and when it ends.
     if (m_controller)
         connect(m_controller, &DocumentController::saveNotice, this,
                 [this](IconFileDocument *saved, const QString &text) {
                     if (saved != m_document)
                         return;
-                    m_savingNotice = m_controller->isSaving(m_document) ? text : QString();
+                    m_savingNotice =
+                        m_controller->isSaving(m_document) || m_controller->isReverting(m_document) ? text : QString();
                     m_state->post(text);
                 });
     connect(m_thumbnails, &AppearanceThumbnails::imagesChanged, this, [this] {

@@ -12,6 +12,7 @@
 #include "Support/ExtendedAttributes.h"
 #include "Support/FixtureCopy.h"
 #include "Support/NativeTree.h"
+#include "Support/OwnMountNamespace.h"
 #include "Support/QtPrinters.h"
 #include "Support/SaveSteps.h"
 #include "Support/ScratchDisk.h"
@@ -28,6 +29,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -2119,6 +2121,19 @@ protected:
         m_controller.setSaveWait(std::chrono::seconds(20));
         return saved;
     }
+    // Reverts, or opens, while the disk does not answer: the read is let go on alone after a moment.
+    bool revertStuck(IconFileDocument *document) {
+        m_controller.setSaveWait(std::chrono::milliseconds(150));
+        const bool reverted = m_controller.revert(document);
+        m_controller.setSaveWait(std::chrono::seconds(20));
+        return reverted;
+    }
+    IconFileDocument *openStuck(const QString &path) {
+        m_controller.setSaveWait(std::chrono::milliseconds(150));
+        IconFileDocument *document = m_controller.openDocument(path);
+        m_controller.setSaveWait(std::chrono::seconds(20));
+        return document;
+    }
     // Waits, for a bounded time, until every save has ended.
     bool savesEnd() {
         return QTest::qWaitFor([&] { return !m_controller.isSaving(); }, 20000);
@@ -2273,6 +2288,214 @@ TEST_F(StuckStick, ClosingWhileTheSaveDoesNotEndAsks) {
         }
     }
     EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+}
+
+// Revert of a bundle whose disk does not answer gives the window back after a moment, with a notice, the document and
+// its edits as they were; a second Revert asks nothing and starts no second read. Once the disk answers, the read
+// replaces the document only when nothing changed since Revert was chosen.
+TEST_F(StuckStick, RevertGivesTheWindowBackAndALateReadNeverReplacesNewEdits) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    for (const bool editedMeanwhile : {false, true}) {
+        SCOPED_TRACE(editedMeanwhile ? "edited while the disk did not answer" : "left alone meanwhile");
+        FileTree::remove(m_stick + "/Book Player.icon");
+        IconFileDocument *document = openOnStick();
+        ASSERT_TRUE(document);
+        const EditorDocument edited = document->editor();
+        QSignalSpy notices(&m_controller, &DocumentController::saveNotice);
+        m_disk.stick(StuckSaveDisk::At::volume);
+        m_script.revertAnswers = {true};
+        m_script.revertQuestions.clear();
+
+        bool timerFired = false;
+        QTimer::singleShot(0, &m_controller, [&] { timerFired = true; });
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(revertStuck(document));
+        EXPECT_LT(clock.elapsed(), 5000);
+        EXPECT_TRUE(timerFired) << "the window did not answer while the read waited";
+        ASSERT_TRUE(heldByTheDisk());
+        ASSERT_EQ(notices.size(), 1);
+        EXPECT_EQ(notices[0][1].toString(), "Reverting “Book Player”… its disk is not answering.");
+        EXPECT_TRUE(m_controller.isReverting(document));
+        EXPECT_TRUE(document->isModified());
+        EXPECT_EQ(document->editor(), edited);
+
+        EXPECT_FALSE(revertStuck(document));
+        ASSERT_EQ(notices.size(), 2);
+        EXPECT_EQ(notices[1][1].toString(), "“Book Player” is still being reverted: its disk is not answering.");
+        EXPECT_EQ(m_script.revertQuestions, QStringList{"Book Player"});
+        EXPECT_EQ(m_disk.waiting(), 1) << "a second read went to the disk";
+
+        if (editedMeanwhile)
+            document->editing().perform(EditorCommand::setBackground(std::nullopt), "Clear Background");
+        const EditorDocument before = document->editor();
+        m_disk.letGo();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_controller.isReverting(document); }, 20000));
+        if (editedMeanwhile) {
+            EXPECT_EQ(document->editor(), before);
+            EXPECT_TRUE(document->isModified());
+            EXPECT_TRUE(document->undoStack()->canUndo());
+            EXPECT_EQ(notices.last()[1].toString(),
+                      "“Book Player” was not reverted: it was changed while its disk did not answer.");
+        } else {
+            EXPECT_EQ(document->editor().bundle().document, IconFileDocument::read(m_path).bundle().document);
+            EXPECT_FALSE(document->isModified());
+            EXPECT_FALSE(document->undoStack()->canUndo());
+            EXPECT_EQ(notices.last()[1].toString(), "“Book Player” is reverted to its saved version.");
+        }
+        EXPECT_EQ(filesUnder(m_path), m_original);
+        document->markSaved();
+        m_controller.closeAll();
+    }
+    EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+}
+
+// Opening a bundle whose disk does not answer gives the window back after a moment with a notice that lets the user
+// give up; opening it again waits for the same read. Once the disk answers, its window opens, unless the user gave up.
+TEST_F(StuckStick, OpeningABundleWhoseDiskDoesNotAnswerGoesOnAloneUntilItAnswersOrIsGivenUp) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    m_path = m_stick + "/Book Player.icon";
+    copyFixtureFolder(realIconsPath("bookplayer"), m_path);
+    IconFileDocument *other = m_controller.openDocument(copyOfRealIcon(QStringLiteral("emblem")));
+    ASSERT_TRUE(other);
+    for (const bool givenUp : {false, true}) {
+        SCOPED_TRACE(givenUp ? "given up" : "waited for");
+        m_script.openingNotices.clear();
+        m_disk.stick(StuckSaveDisk::At::volume);
+
+        bool timerFired = false;
+        QTimer::singleShot(0, &m_controller, [&] { timerFired = true; });
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(openStuck(m_path), nullptr);
+        EXPECT_LT(clock.elapsed(), 5000);
+        EXPECT_TRUE(timerFired) << "the other windows did not answer while the read waited";
+        ASSERT_TRUE(heldByTheDisk());
+        ASSERT_EQ(m_script.openingNotices.size(), 1);
+        EXPECT_EQ(m_script.openingNotices[0].name, "Book Player");
+        EXPECT_TRUE(m_controller.isOpening());
+        EXPECT_EQ(m_controller.documents(), QList<IconFileDocument *>{other});
+
+        EXPECT_EQ(openStuck(m_path + "/icon.json"), nullptr);
+        EXPECT_EQ(m_disk.waiting(), 1) << "a second read went to the disk";
+        EXPECT_EQ(m_script.openingNotices.size(), 1);
+        if (givenUp)
+            m_script.openingNotices[0].giveUp();
+
+        m_disk.letGo();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_controller.isOpening(); }, 20000));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(m_script.openingNotices[0].notice) << "the notice outlived the open";
+        if (givenUp) {
+            EXPECT_EQ(m_controller.documents(), QList<IconFileDocument *>{other});
+            continue;
+        }
+        ASSERT_EQ(m_controller.documents().size(), 2);
+        IconFileDocument *opened = m_controller.documents().last();
+        EXPECT_EQ(opened->path(), m_path);
+        EXPECT_EQ(opened->editor().bundle().document, IconFileDocument::read(m_path).bundle().document);
+        // Open now, it is raised at once, its disk not asked.
+        EXPECT_EQ(m_controller.openDocument(m_path), opened);
+        m_controller.close(opened);
+    }
+    EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+}
+
+// Started with a bundle whose disk does not answer, the editor opens an untitled window at once, with the notice over
+// it; the bundle takes its place when the disk answers.
+TEST_F(StuckStick, StartingWithOnlyABundleWhoseDiskDoesNotAnswerShowsAWindowAtOnce) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    m_path = m_stick + "/Book Player.icon";
+    copyFixtureFolder(realIconsPath("bookplayer"), m_path);
+    m_disk.stick(StuckSaveDisk::At::volume);
+    m_controller.setSaveWait(std::chrono::milliseconds(150));
+    QElapsedTimer clock;
+    clock.start();
+    m_controller.openAtStart({m_path, m_path});
+    m_controller.setSaveWait(std::chrono::seconds(20));
+    EXPECT_LT(clock.elapsed(), 5000);
+    ASSERT_EQ(m_controller.documents().size(), 1);
+    const QPointer<IconFileDocument> untitled = m_controller.documents().first();
+    EXPECT_FALSE(untitled->path());
+    ASSERT_EQ(m_script.openingNotices.size(), 1);
+    EXPECT_EQ(m_script.openingNotices[0].name, "Book Player");
+
+    m_disk.letGo();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_controller.isOpening(); }, 20000));
+    ASSERT_EQ(m_controller.documents().size(), 1);
+    EXPECT_EQ(m_controller.documents().first()->path(), m_path);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !untitled; }, 5000)) << "the untouched untitled document stayed";
+    EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+}
+
+namespace {
+constexpr char stoppedStickVariable[] = "VORLA_STOPPED_STICK_TEST_INSIDE";
+} // namespace
+
+// Run by the test below in a mount namespace of its own, where no other process or test sees its disk.
+TEST(StoppedStick, InsideItsOwnMountNamespaceOpenAndRevertLeaveTheEditorAnswering) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    const QString daemonFile = qEnvironmentVariable(stoppedStickVariable);
+    if (daemonFile.isEmpty())
+        GTEST_SKIP() << "run in a mount namespace of its own by StoppedStick.OpenAndRevertNeverWaitForARealStoppedDisk";
+    ScratchDisk disk(ScratchDisk::Kind::exfatFuse);
+    if (disk.unavailable())
+        GTEST_SKIP() << disk.unavailable()->toStdString();
+    const QString opened = disk.path("Book Player.icon");
+    const QString other = disk.path("Emblem.icon");
+    copyFixtureFolder(realIconsPath("bookplayer"), opened);
+    copyFixtureFolder(realIconsPath("emblem"), other);
+    const std::optional<pid_t> daemon = OwnMountNamespace::fuseDaemonOf(disk.mountPoint());
+    ASSERT_TRUE(daemon);
+    QFile told(daemonFile);
+    ASSERT_TRUE(told.open(QIODevice::WriteOnly));
+    told.write(QByteArray::number(*daemon));
+    told.close();
+    AppServices services(toollessEnvironment(), std::make_unique<Settings>(Settings::Storage::memory));
+    FakeDocumentDialogs::Script script;
+    DocumentController controller(&services, std::make_unique<FakeDocumentDialogs>(script));
+    controller.setSaveWait(std::chrono::seconds(20));
+    IconFileDocument *document = controller.openDocument(opened);
+    ASSERT_TRUE(document);
+    const EditorDocument saved = document->editor();
+    document->editing().perform(EditorCommand::setBackground(std::nullopt), "Clear Background");
+    script.revertAnswers = {true};
+
+    {
+        const StoppedDaemon stopped(*daemon);
+        controller.setSaveWait(std::chrono::milliseconds(300));
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(controller.revert(document));
+        EXPECT_EQ(controller.openDocument(other), nullptr);
+        // Open already, it is found by its name, its disk not asked.
+        EXPECT_EQ(controller.openDocument(opened), document);
+        EXPECT_LT(clock.elapsed(), 5000) << "the window waited for the stopped disk";
+        EXPECT_TRUE(controller.isReverting(document));
+        EXPECT_TRUE(document->isModified());
+        EXPECT_TRUE(controller.isOpening());
+        EXPECT_EQ(script.openingNotices.size(), 1);
+    }
+    // Once the disk answers, the revert replaces the document left alone meanwhile, and the other bundle opens.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.isOpening() && !controller.isReverting(document); }, 20000));
+    EXPECT_FALSE(document->isModified());
+    EXPECT_EQ(document->editor().bundle().document, saved.bundle().document);
+    ASSERT_EQ(controller.documents().size(), 2);
+    EXPECT_EQ(controller.documents().last()->path(), other);
+    EXPECT_TRUE(script.alerts.isEmpty()) << script.alerts.join('\n').toStdString();
+    controller.closeAll();
+}
+
+// A real exFAT stick through FUSE whose daemon is stopped: Revert and Open give the window back and go on when the
+// disk answers. In a mount namespace of its own (root only); the daemon is always let go and the run bounded.
+TEST(StoppedStick, OpenAndRevertNeverWaitForARealStoppedDisk) {
+    const OwnMountNamespace::Run run = OwnMountNamespace::run(
+        "StoppedStick.InsideItsOwnMountNamespaceOpenAndRevertLeaveTheEditorAnswering", stoppedStickVariable);
+    if (run.unavailable)
+        GTEST_SKIP() << run.unavailable->toStdString();
+    ASSERT_TRUE(run.finished) << "the window waited for the stopped disk:\n" << run.output.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << run.output.toStdString();
 }
 
 // A stick pulled as it is written: the volume found after the write is the disk under its mount point. The save

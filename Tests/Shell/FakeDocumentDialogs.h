@@ -3,8 +3,12 @@
 #include "App/Shell/DocumentDialogs.h"
 
 #include <QList>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace vorla::test {
 
@@ -42,6 +46,13 @@ public:
         QStringList proposedNames;
         QStringList openFolders; // where each Open started
         QStringList saveFolders; // where each Save As started
+        // Each notice that an open waits for its disk: the name, Cancel, and the notice while it is shown.
+        struct OpeningNotice {
+            QString name;
+            std::function<void()> giveUp;
+            QPointer<QObject> notice;
+        };
+        QList<OpeningNotice> openingNotices;
     };
 
     explicit FakeDocumentDialogs(Script &script) : m_script(script) {}
@@ -100,6 +111,11 @@ public:
     }
     void showAlert(QWidget *, const QString &message, const QString &details) override {
         m_script.alerts.append(message + QStringLiteral(" | ") + details);
+    }
+    QObject *showOpeningNotice(QWidget *, const QString &documentName, std::function<void()> giveUp) override {
+        auto *notice = new QObject;
+        m_script.openingNotices.append({documentName, std::move(giveUp), notice});
+        return notice;
     }
 
 private:

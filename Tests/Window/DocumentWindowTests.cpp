@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QMimeData>
 #include <QMenuBar>
 #include <QPointer>
@@ -285,6 +286,74 @@ TEST(DocumentWindow, TheBannerTellsOfASaveWaitingForItsDiskUntilItEnds) {
     EXPECT_FALSE(window->banner()->isShown());
     EXPECT_FALSE(document->isModified());
     window->close();
+}
+
+// Revert to Saved of a bundle whose disk does not answer gives the window back, told in the banner for as long as the
+// read goes on; once it ends, the banner says so.
+TEST(DocumentWindow, TheBannerTellsOfARevertWaitingForItsDiskUntilItEnds) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    App app;
+    const QString stick = app.folder.filePath("Stick");
+    const QString path = stick + "/Book Player.icon";
+    copyFixtureFolder(realIconsPath("bookplayer"), path);
+    DocumentController &controller = app.app->documents();
+    IconFileDocument *document = controller.openDocument(path);
+    ASSERT_TRUE(document);
+    DocumentWindow *window = app.windowOf(document);
+    document->noteChangeWithoutUndo();
+    app.script.revertAnswers = {true};
+    StuckSaveDisk disk(stick);
+    disk.stick(StuckSaveDisk::At::volume);
+    controller.setSaveWait(std::chrono::milliseconds(150));
+    QAction *revert = menuItem(window, "File", "Revert to Saved");
+    ASSERT_TRUE(revert);
+    revert->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return disk.waiting() > 0; }, 20000));
+    const QString notice = "Reverting “Book Player”… its disk is not answering.";
+    EXPECT_EQ(window->banner()->text(), notice);
+    for (int wait = 0; wait < 3; ++wait) {
+        FakeTimer::elapse(*app.timers.last());
+        EXPECT_EQ(window->banner()->text(), notice);
+    }
+    EXPECT_TRUE(document->isModified());
+
+    disk.letGo();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.isReverting(document); }, 20000));
+    EXPECT_EQ(window->banner()->text(), "“Book Player” is reverted to its saved version.");
+    FakeTimer::elapse(*app.timers.last());
+    EXPECT_FALSE(window->banner()->isShown());
+    EXPECT_FALSE(document->isModified());
+    window->close();
+}
+
+// Started with only a bundle whose disk does not answer, the editor shows a window at once; the bundle's window takes
+// its place when the disk answers.
+TEST(DocumentWindow, StartingWithOnlyABundleWhoseDiskDoesNotAnswerShowsAWindowAtOnce) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    App app;
+    const QString stick = app.folder.filePath("Stick");
+    const QString path = stick + "/Book Player.icon";
+    copyFixtureFolder(realIconsPath("bookplayer"), path);
+    StuckSaveDisk disk(stick);
+    disk.stick(StuckSaveDisk::At::volume);
+    app.app->documents().setSaveWait(std::chrono::milliseconds(150));
+    QElapsedTimer clock;
+    clock.start();
+    app.app->start({path});
+    EXPECT_LT(clock.elapsed(), 5000);
+    QList<DocumentWindow *> windows = openWindows();
+    ASSERT_EQ(windows.size(), 1);
+    EXPECT_EQ(windows.first()->windowTitle(), "Untitled[*]");
+    ASSERT_EQ(app.script.openingNotices.size(), 1);
+    EXPECT_EQ(app.script.openingNotices.first().name, "Book Player");
+
+    disk.letGo();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !app.app->documents().isOpening(); }, 20000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return openWindows().size() == 1 && openWindows().first() != windows.first(); }, 5000));
+    EXPECT_EQ(openWindows().first()->windowTitle(), "Book Player[*]");
+    EXPECT_TRUE(app.script.alerts.isEmpty()) << app.script.alerts.join('\n').toStdString();
+    openWindows().first()->close();
 }
 
 TEST(DocumentWindow, UndoKeysInTheRenameFieldUndoTheTypingElseTheDocument) {
