@@ -120,9 +120,14 @@ QString FileName::displayed(QStringView name) {
 std::optional<QString> FileName::refusalText(QStringView name, int error) {
     if (error == ENAMETOOLONG)
         return QCoreApplication::translate("FileName", "The name is too long for this disk.");
+    if (error != ENOENT && error != EINVAL)
+        return std::nullopt;
+    return reservedCharacterRefusal(name);
+}
+
+std::optional<QString> FileName::reservedCharacterRefusal(QStringView name) {
     static constexpr QStringView refused = u"\"*:<>?\\|";
-    const bool holdsRefused = std::any_of(name.begin(), name.end(), [](QChar c) { return refused.contains(c); });
-    if (!holdsRefused || (error != ENOENT && error != EINVAL))
+    if (std::none_of(name.begin(), name.end(), [](QChar c) { return refused.contains(c); }))
         return std::nullopt;
     return QCoreApplication::translate("FileName", "The name can't be used on this disk, which doesn't allow "
                                                    "\" * : < > ? \\ | in names");

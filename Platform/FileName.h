@@ -29,6 +29,9 @@ public:
     // tells only as "No such file or directory" (exFAT through FUSE) or "Invalid argument"; and every disk refuses a
     // name longer than it can store, which the system tells as "File name too long". None for any other failure.
     static std::optional<QString> refusalText(QStringView name, int error);
+    // Why a disk formatted for other systems (Volume::refusesReservedCharacters) refuses the name, in the words of
+    // refusalText: it holds any of " * : < > ? \ |. None when it holds none.
+    static std::optional<QString> reservedCharacterRefusal(QStringView name);
     // Whether the path is the folder or lies in it, by their letters: no disk is asked, and no link followed.
     static bool isWithin(const QString &path, const QString &folder);
 };

@@ -317,12 +317,12 @@ bool noExchange(int error) {
 }
 
 // Puts the complete copy in place of `name`; what it replaces is removed. Fails with the destination as it was, but
-// for one case that the error names: both renames that stand in for an exchange failed, and the previous tree is left
-// beside the destination, marked so that the next open puts it back.
+// for one case that the error names: both renames that stand in for an exchange failed (a stick pulled between them),
+// and the new tree, `written`, is left beside the destination, marked so that the next open puts it in place.
 // `mayReplace` tells whether an entry may be replaced: what an exchange swapped out is checked again (something else
 // may have taken the destination's place since it was looked at), and put back when it may not.
 void putInPlace(int parent, const Staging &staging, const QByteArray &name, const QString &path,
-                const std::function<bool(const QByteArray &)> &mayReplace) {
+                const std::function<bool(const QByteArray &)> &mayReplace, const Written &written) {
     const StagingCopies::Steps &steps = StagingCopies::steps();
     const QByteArray &sibling = staging.name;
     const int exchanged = steps.exchange(parent, sibling, name);
@@ -336,8 +336,9 @@ void putInPlace(int parent, const Staging &staging, const QByteArray &name, cons
             // Unmarked, so that no sweep ever takes what is now under the copy's name for a leftover.
             StagingCopies::unmark(parent, sibling);
             const QString kept = childPath(QFileInfo(path).path(), FileName::decode(sibling));
-            throw writeError(path, QStringLiteral("%1; what was there is now \"%2\"")
-                                       .arg(notReplacedText(), FileName::displayed(kept)));
+            throw writeError(
+                path,
+                QStringLiteral("%1; what was there is now \"%2\"").arg(notReplacedText(), FileName::displayed(kept)));
         }
         steps.placed();
         discard(parent, sibling);
@@ -380,16 +381,20 @@ void putInPlace(int parent, const Staging &staging, const QByteArray &name, cons
         throw writeError(path, systemText(error));
     }
     if (const int error = steps.rename(parent, sibling, name)) {
-        // The save failed: the previous tree is what comes back, never the new one.
-        discard(parent, sibling);
+        // The save failed: the previous tree comes back where it can. Where it cannot (the disk went between the
+        // renames), both copies stay marked, and the next open puts the new one in place: the error says so.
         if (steps.rename(parent, aside, name) == 0) {
             StagingCopies::unmark(parent, aside);
+            discard(parent, sibling);
             throw writeError(path, systemText(error));
         }
-        const QString kept = childPath(QFileInfo(path).path(), FileName::decode(aside));
-        throw writeError(path, QStringLiteral("%1; its previous version is kept as \"%2\" and is put back when it is "
-                                              "opened")
-                                   .arg(systemText(error), FileName::displayed(kept)));
+        const QString kept = childPath(QFileInfo(path).path(), FileName::decode(sibling));
+        throw FileWrapperError(
+            writeError(path, QStringLiteral("%1; the version being saved is kept as \"%2\" and is put in its place "
+                                            "when it is next opened or saved")
+                                 .arg(systemText(error), FileName::displayed(kept)))
+                .text(),
+            FileTreeFingerprint::fromEntries(written.entries));
     }
     steps.placed();
     FileTree::remove(parent, aside);
@@ -528,7 +533,7 @@ FileTreeFingerprint FileWrapper::write(const QString &path, const QByteArray &ma
     if (previous == Previous::moveToTrash)
         putInPlaceOfTrashed(parent, staging, name, path, mayReplace);
     else
-        putInPlace(parent, staging, name, path, mayReplace);
+        putInPlace(parent, staging, name, path, mayReplace, written);
     // Until the folder is synced, a crash may bring back the old tree, or none.
     if (::fsync(parent) != 0)
         throw writeError(path, systemText(errno));

@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace vorla {
 
@@ -16,7 +17,16 @@ namespace vorla {
 // carries the system's own description of the failure.
 class FileWrapperError : public Error {
 public:
-    explicit FileWrapperError(QString text) : Error(std::move(text)) {}
+    explicit FileWrapperError(QString text, std::optional<FileTreeFingerprint> newVersionKept = std::nullopt)
+        : Error(std::move(text)), m_newVersionKept(std::move(newVersionKept)) {}
+
+    // Of a write that failed between the two renames standing in for an exchange, and could not put the previous tree
+    // back: the fingerprint of the new tree, left complete beside the destination, which the next open or save puts in
+    // its place.
+    const std::optional<FileTreeFingerprint> &newVersionKept() const { return m_newVersionKept; }
+
+private:
+    std::optional<FileTreeFingerprint> m_newVersionKept;
 };
 
 // An in-memory tree of folders and regular files, held whole so that it stays valid whatever

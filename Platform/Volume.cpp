@@ -6,8 +6,10 @@
 
 #include <QList>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -68,8 +70,13 @@ std::optional<MountLine> parsedLine(const QByteArray &line) {
     if (!mountPoint.startsWith('/'))
         return std::nullopt;
     const QByteArray superOptions = separator + 3 < fields.size() ? fields[separator + 3] : QByteArray();
-    Volume volume{FileName::decode(mountPoint), fields[separator + 1],
-                  hasOption(fields[5], "ro") || hasOption(superOptions, "ro"), unescaped(fields[separator + 2])};
+    const QByteArray source = unescaped(fields[separator + 2]);
+    Volume volume{FileName::decode(mountPoint),
+                  fields[separator + 1],
+                  hasOption(fields[5], "ro") || hasOption(superOptions, "ro"),
+                  source,
+                  Volume::identityOf(source),
+                  fields[0].toULongLong()};
     return MountLine{fields[2], mountPoint, std::move(volume)};
 }
 
@@ -96,9 +103,44 @@ std::optional<QByteArray> contentsOf(const char *path) {
     }
 }
 
+// The file system's UUID that udev noted for the block device `device` in its database, which every user may read.
+std::optional<QByteArray> udevUuidOf(dev_t device, const QByteArray &udevData) {
+    const QByteArray record = udevData + "/b" + deviceText(device);
+    const std::optional<QByteArray> text = contentsOf(record.constData());
+    if (!text)
+        return std::nullopt;
+    static const QByteArray key = "E:ID_FS_UUID=";
+    for (const QByteArray &line : text->split('\n'))
+        if (line.startsWith(key) && line.size() > key.size())
+            return line.mid(key.size());
+    return std::nullopt;
+}
+
+// The mount ID of the mount holding the path, the one no later mount takes where the kernel has one (Linux 6.8).
+std::optional<quint64> mountIdOf(const char *path) {
+#ifndef STATX_MNT_ID
+    constexpr unsigned STATX_MNT_ID = 0x1000;
+#endif
+    constexpr unsigned uniqueMountId = 0x4000;
+    struct statx status;
+    if (::statx(AT_FDCWD, path, 0, STATX_MNT_ID | uniqueMountId, &status) != 0 ||
+        !(status.stx_mask & (STATX_MNT_ID | uniqueMountId)))
+        return std::nullopt;
+    return quint64(status.stx_mnt_id);
+}
+
 Volume::Probe &currentProbe() {
     static Volume::Probe probe = &Volume::fromSystem;
     return probe;
+}
+
+QByteArray systemMountTable() {
+    return contentsOf("/proc/self/mountinfo").value_or(QByteArray());
+}
+
+Volume::MountTable &currentMountTable() {
+    static Volume::MountTable table = &systemMountTable;
+    return table;
 }
 
 } // namespace
@@ -111,11 +153,29 @@ bool Volume::keepsFileNumbers() const {
     return !fileSystemType.startsWith("fuse.");
 }
 
-bool Volume::isSameDisk(const Volume &other) const {
-    return disk.isEmpty() || other.disk.isEmpty() || disk == other.disk;
+bool Volume::refusesReservedCharacters() const {
+    static const QByteArray foreign[] = {"vfat", "msdos", "exfat", "ntfs", "ntfs3", "fuseblk"};
+    return std::find(std::begin(foreign), std::end(foreign), fileSystemType) != std::end(foreign);
 }
 
-QByteArray Volume::diskOf(const QByteArray &source, const QByteArray &uuidLinks) {
+bool Volume::isSameDisk(const Volume &other) const {
+    if (disk.isEmpty() || other.disk.isEmpty())
+        return true;
+    if (disk != other.disk)
+        return false;
+    return (identity == Identity::known && other.identity == Identity::known) || mountId == other.mountId;
+}
+
+bool Volume::isCertainlyAnotherDisk(const Volume &other) const {
+    return !isSameDisk(other) && identity == Identity::known && other.identity == Identity::known;
+}
+
+Volume::Identity Volume::identityOf(const QByteArray &disk) {
+    // "//server/share" names a share.
+    return disk.startsWith('/') && !disk.startsWith("//") ? Identity::deviceNameOnly : Identity::known;
+}
+
+QByteArray Volume::diskOf(const QByteArray &source, const QByteArray &uuidLinks, const QByteArray &udevData) {
     if (!source.startsWith('/'))
         return source;
     const std::optional<QByteArray> device = FileTree::realPath(source);
@@ -133,6 +193,8 @@ QByteArray Volume::diskOf(const QByteArray &source, const QByteArray &uuidLinks)
     struct stat status;
     if (::stat(device->constData(), &status) != 0 || !S_ISBLK(status.st_mode))
         return source;
+    if (const std::optional<QByteArray> uuid = udevUuidOf(status.st_rdev, udevData))
+        return "UUID=" + *uuid;
     const std::unique_ptr<std::remove_pointer_t<blkid_probe>, decltype(&::blkid_free_probe)> probe(
         ::blkid_new_probe_from_filename(device->constData()), ::blkid_free_probe);
     if (!probe || ::blkid_probe_enable_superblocks(probe.get(), 1) != 0 ||
@@ -184,11 +246,19 @@ std::optional<Volume> Volume::holding(const QString &path) {
     const std::optional<QByteArray> native = FileName::encode(path);
     if (!native)
         return std::nullopt;
-    return fromMountInfo(contentsOf("/proc/self/mountinfo").value_or(QByteArray()), *native);
+    return fromMountInfo(mountTable()(), *native);
 }
 
 QList<Volume> Volume::mounted() {
-    return allFromMountInfo(contentsOf("/proc/self/mountinfo").value_or(QByteArray()));
+    return allFromMountInfo(mountTable()());
+}
+
+const Volume::MountTable &Volume::mountTable() {
+    return currentMountTable();
+}
+
+Volume::MountTable Volume::replaceMountTable(MountTable table) {
+    return std::exchange(currentMountTable(), std::move(table));
 }
 
 QList<Volume> Volume::allFromMountInfo(const QByteArray &mountInfo) {
@@ -215,8 +285,12 @@ std::optional<Volume> Volume::fromSystem(const QString &path) {
     struct statvfs system;
     if (volume && ::statvfs(resolved.get(), &system) == 0 && (system.f_flag & ST_RDONLY))
         volume->readOnly = true;
-    if (volume)
-        volume->disk = diskOf(volume->disk);
+    if (!volume)
+        return volume;
+    volume->disk = diskOf(volume->disk);
+    volume->identity = identityOf(volume->disk);
+    if (const std::optional<quint64> mountId = mountIdOf(resolved.get()))
+        volume->mountId = *mountId;
     return volume;
 }
 

@@ -20,17 +20,36 @@ struct Volume {
     QByteArray fileSystemType;
     bool readOnly = false;
     // The disk's own identity, the same wherever and however often it is mounted, which tells apart two sticks
-    // mounted in turn at one place: "UUID=" and its file system's UUID or serial, as udev's /dev/disk/by-uuid links or
-    // libblkid read it from the mount's source device; else the source as /proc/self/mountinfo names it ("/dev/sdb1",
-    // "//server/share"). Empty where it is not known.
+    // mounted in turn at one place: "UUID=" and its file system's UUID or serial, as udev's /dev/disk/by-uuid links,
+    // udev's database or libblkid read it from the mount's source device; else the source as /proc/self/mountinfo
+    // names it ("/dev/sdb1", "//server/share"). Empty where it is not known.
     QByteArray disk;
+    // How far `disk` tells one disk from another.
+    enum class Identity {
+        // The disk's own identity, or a share's name: the same disk wherever and however often it is mounted.
+        known,
+        // Only the name of the device the disk is in (no udev, no right to read the device), which the next stick put
+        // in takes too: only the mount (mountId) tells that the disk is the one it was.
+        deviceNameOnly,
+    };
+    Identity identity = Identity::known;
+    // The mount's ID, which no later mount takes where the kernel gives one (STATX_MNT_ID_UNIQUE; else the ID that
+    // /proc/self/mountinfo lists, which a later mount may take again); 0 where it is not known.
+    quint64 mountId = 0;
 
     // Whether a file keeps its file number (inode) when the volume is mounted again. FAT and exFAT make them up at
     // each mount, the kernel's drivers and FUSE's alike, and FUSE file systems in general may; disk file systems
     // with inodes (ext4, xfs, btrfs), tmpfs and network shares keep them.
     bool keepsFileNumbers() const;
-    // Whether it is the disk `other` is, as far as both tell: a volume whose disk is not known may be any.
+    // Whether its file system refuses names holding any of " * : < > ? \ | (FileName::reservedCharacterRefusal), as
+    // its type alone tells: FAT, exFAT and NTFS, made for other systems, the kernel's drivers and FUSE's ("fuseblk").
+    bool refusesReservedCharacters() const;
+    // Whether it is the disk `other` is, as far as both tell: a volume whose disk is not known may be any; one known
+    // only by its device's name is the same only on the same mount, since another disk may have been mounted from
+    // that device since.
     bool isSameDisk(const Volume &other) const;
+    // Whether it is certainly not the disk `other` is: both know their disks by their own identities, which differ.
+    bool isCertainlyAnotherDisk(const Volume &other) const;
 
     // The volume of the item at the path, links followed; none where the path leads nowhere, or its mount is not
     // listed (a process without /proc).
@@ -45,14 +64,20 @@ struct Volume {
     // The system's own probe: the mount table, statvfs, and the disk's identity read from the mount's source device.
     static std::optional<Volume> fromSystem(const QString &path);
     // The identity of the disk mounted from `source` (Volume::disk), never read through the mounted file system, which
-    // may not answer: the name of a link in `uuidLinks` that leads to the source device, else the UUID that libblkid
-    // reads from the device (where the user may read it), else the source itself.
-    static QByteArray diskOf(const QByteArray &source, const QByteArray &uuidLinks = "/dev/disk/by-uuid");
+    // may not answer: the name of a link in `uuidLinks` that leads to the source device, else the file system's UUID
+    // that udev noted for the device in `udevData` (readable by every user), else the UUID that libblkid reads from the
+    // device (where the user may read it), else the source itself.
+    static QByteArray diskOf(const QByteArray &source, const QByteArray &uuidLinks = "/dev/disk/by-uuid",
+                             const QByteArray &udevData = "/run/udev/data");
+    // How far a disk that diskOf named tells it: a UUID, or a source that is no path (a share's name), is known; a
+    // path (a device's name) is not.
+    static Identity identityOf(const QByteArray &disk);
 
     // The mount that holds `path` (absolute, without links) according to the text of a /proc/self/mountinfo: of the
     // mounts at the longest mount point that holds it, the last, as later mounts cover earlier ones. Given the
     // path's device (st_dev), only mounts of that device count, where any does: a mount covered by a later one at a
-    // folder above it is still listed. Its read-only state is as the mount's options say; its disk is its source.
+    // folder above it is still listed. Its read-only state is as the mount's options say; its disk is its source; its
+    // mount ID is the table's.
     static std::optional<Volume> fromMountInfo(const QByteArray &mountInfo, const QByteArray &path,
                                                std::optional<quint64> device = std::nullopt);
 
@@ -63,6 +88,13 @@ struct Volume {
     static QList<Volume> mounted();
     // The mounts the text of a /proc/self/mountinfo lists, in its order.
     static QList<Volume> allFromMountInfo(const QByteArray &mountInfo);
+
+    // How holding() and mounted() read the mount table: /proc/self/mountinfo, unless a test stands in for mounts this
+    // machine lacks.
+    using MountTable = std::function<QByteArray()>;
+    static const MountTable &mountTable();
+    // Puts `table` in place of it, process-wide, and gives the one it replaced. For tests.
+    static MountTable replaceMountTable(MountTable table);
 
     friend bool operator==(const Volume &, const Volume &) = default;
 };

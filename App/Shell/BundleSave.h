@@ -30,6 +30,8 @@ public:
         here,        // where the document read or last wrote it
         missing,     // its disk unplugged (its mount point left empty), or nothing at its name
         anotherDisk, // another disk mounted where its disk was
+        // a disk mounted again where its disk was, known only by its device's name: it may be another
+        perhapsAnotherDisk,
     };
     struct Findings {
         // Whether the bundle is still where the document read or last wrote it.

@@ -30,16 +30,24 @@ namespace vorla {
 
 namespace {
 
-QString quoted(const QString &name) { return QStringLiteral("“") + name + QStringLiteral("”"); }
+QString quoted(const QString &name) {
+    return QStringLiteral("“") + name + QStringLiteral("”");
+}
 
 // The name a bundle's document is shown by: its folder's name without ".icon".
 QString bundleName(const QString &path) {
     return FileName::displayed(QFileInfo(path).completeBaseName());
 }
 
-QString openFailure(const QString &name) { return QObject::tr("The document %1 could not be opened.").arg(quoted(name)); }
-QString saveFailure(const QString &name) { return QObject::tr("The document %1 could not be saved.").arg(quoted(name)); }
-QString moveFailure(const QString &name) { return QObject::tr("The document %1 could not be moved.").arg(quoted(name)); }
+QString openFailure(const QString &name) {
+    return QObject::tr("The document %1 could not be opened.").arg(quoted(name));
+}
+QString saveFailure(const QString &name) {
+    return QObject::tr("The document %1 could not be saved.").arg(quoted(name));
+}
+QString moveFailure(const QString &name) {
+    return QObject::tr("The document %1 could not be moved.").arg(quoted(name));
+}
 QString readOnlyDiskText() {
     return QObject::tr("It is on a read-only disk, from which it can't be removed. Save As… makes a copy of it.");
 }
@@ -84,7 +92,9 @@ QString folderOf(const QString &path) {
 // Whether a folder is there to start a dialog in, asked by its bytes (QFileInfo would not find a folder whose name is
 // not UTF-8) away from the GUI thread: a folder remembered from a share that went away, or on the stick of a save that
 // does not end, is passed over after a moment rather than waited for.
-bool isExistingFolder(const QString &path) { return DiskProbe::withinAMoment(path) == DiskProbe::Answer::folder; }
+bool isExistingFolder(const QString &path) {
+    return DiskProbe::withinAMoment(path) == DiskProbe::Answer::folder;
+}
 
 // What makes a folder a bundle that a save may replace.
 const QByteArray bundleMarker = QByteArrayLiteral("icon.json");
@@ -122,8 +132,7 @@ std::optional<QString> openUnderAnotherName(const QString &folder, const QList<Q
 
 } // namespace
 
-DocumentController::DocumentController(AppServices *services, std::unique_ptr<DocumentDialogs> dialogs,
-                                       QObject *parent)
+DocumentController::DocumentController(AppServices *services, std::unique_ptr<DocumentDialogs> dialogs, QObject *parent)
     : QObject(parent), m_services(services), m_dialogs(std::move(dialogs)) {}
 
 // A notice without a window would outlive the controller it calls.
@@ -132,7 +141,9 @@ DocumentController::~DocumentController() {
         delete opening.notice;
 }
 
-QWidget *DocumentController::windowOf(const IconFileDocument *document) const { return m_windows.value(document); }
+QWidget *DocumentController::windowOf(const IconFileDocument *document) const {
+    return m_windows.value(document);
+}
 
 QWidget *DocumentController::alertParent(const IconFileDocument *document) const {
     QWidget *window = windowOf(document);
@@ -193,7 +204,9 @@ IconFileDocument *DocumentController::newDocument() {
     return adopt(new IconFileDocument(IconFileDocument::untitledEditor(), std::nullopt, this));
 }
 
-QString DocumentController::copyName(const QString &name) { return tr("%1 (copy)").arg(name); }
+QString DocumentController::copyName(const QString &name) {
+    return tr("%1 (copy)").arg(name);
+}
 
 QString DocumentController::lastBundleFolder() const {
     return m_services ? m_services->settings()->lastBundleFolder() : QString();
@@ -447,8 +460,7 @@ bool DocumentController::run(BundleSave::Snapshot snapshot, BundleSave::Checks c
     m_waitedFor.remove(save);
     if (!ended) {
         if (document)
-            emit saveNotice(document,
-                            tr("Saving %1… its disk is not answering.").arg(quoted(document->displayName())));
+            emit saveNotice(document, tr("Saving %1… its disk is not answering.").arg(quoted(document->displayName())));
         return false;
     }
     const BundleSave::Ending ending = *save->ending();
@@ -495,6 +507,13 @@ void DocumentController::saveEnded(BundleSave *save) {
     case BundleSave::Ending::failed: {
         try {
             std::rethrow_exception(save->failure());
+        } catch (const IconFormatError &error) {
+            // Its own version, put back from where the save left it, is no change another program made.
+            if (document && document->path() == saving.startedAt && saving.startedAt == saving.path &&
+                error.newVersionKept())
+                document->setKeptDiskState(*error.newVersionKept());
+            m_dialogs->showAlert(document ? alertParent(document) : nullptr, saveFailure(saving.name),
+                                 saveFailureDetails(error));
         } catch (const std::exception &error) {
             m_dialogs->showAlert(document ? alertParent(document) : nullptr, saveFailure(saving.name),
                                  saveFailureDetails(error));
@@ -523,15 +542,20 @@ void DocumentController::noteFolderVolume(IconFileDocument *document) {
 BundleSave::Whereabouts DocumentController::isWhereItWas(const QString &location, const std::optional<Volume> &volume,
                                                          const std::optional<Volume> &was) {
     if (was) {
+        const auto another = [&was](const Volume &there) {
+            return there.isCertainlyAnotherDisk(*was) ? BundleSave::Whereabouts::anotherDisk
+                                                      : BundleSave::Whereabouts::perhapsAnotherDisk;
+        };
         if (!volume || volume->mountPoint != was->mountPoint) {
             // Its folder is gone with its disk, or was never on the disk mounted in its disk's place.
             const std::optional<Volume> there = Volume::of(was->mountPoint);
             return there && there->mountPoint == was->mountPoint && !there->isSameDisk(*was)
-                       ? BundleSave::Whereabouts::anotherDisk
+                       ? another(*there)
                        : BundleSave::Whereabouts::missing;
         }
+        // A disk known only by its device's name and mounted again may be another stick put in that device.
         if (!volume->isSameDisk(*was))
-            return BundleSave::Whereabouts::anotherDisk;
+            return another(*volume);
     }
     // A save ended between the two renames that stand in for an exchange left the bundle beside its name: it is put
     // back, and then compared with what the document knows like any bundle on disk.
@@ -577,11 +601,12 @@ QString DocumentController::saveFolder(const IconFileDocument *document) const {
     return QDir::homePath();
 }
 
-bool DocumentController::isChangedOutside(const QString &location, const std::optional<FileTreeFingerprint> &known) {
+bool DocumentController::isChangedOutside(const QString &location, const std::optional<FileTreeFingerprint> &known,
+                                          const std::optional<FileTreeFingerprint> &kept) {
     if (!known)
         return false;
     const FileTreeFingerprint now = FileTreeFingerprint::of(location);
-    return now != *known && now.kind() != FileTreeFingerprint::Kind::missing;
+    return now != *known && (!kept || now != *kept) && now.kind() != FileTreeFingerprint::Kind::missing;
 }
 
 BundleSave::Next DocumentController::askAboutOutsideChange(IconFileDocument *document) {
@@ -597,7 +622,7 @@ BundleSave::Next DocumentController::askAboutOutsideChange(IconFileDocument *doc
 }
 
 BundleSave::Next DocumentController::decideWrite(IconFileDocument *document, const QString &name,
-                                                const BundleSave::Findings &found) {
+                                                 const BundleSave::Findings &found) {
     if (found.changedOutside)
         if (const BundleSave::Next next = askAboutOutsideChange(document); next != BundleSave::Next::write)
             return next;
@@ -639,8 +664,16 @@ std::optional<DocumentController::SaveAsOver> DocumentController::mayReplace(Ico
                              qt_error_string(denial));
         return std::nullopt;
     }
-    // A name the disk refuses (one too long) names nothing there that a save could write.
-    if (const std::optional<QString> refusal = FileName::refusalText(typedName, FileTree::writeDenial(destination))) {
+    // A name the disk refuses names nothing there that a save could write: one its file system does not allow, known
+    // from the mount table without asking the disk (which FUSE would only tell once the dialog closed), or one too
+    // long.
+    const std::optional<Volume> holder = Volume::holding(folder);
+    const QString writtenName = QFileInfo(destination).fileName();
+    std::optional<QString> refusal =
+        holder && holder->refusesReservedCharacters() ? FileName::reservedCharacterRefusal(writtenName) : std::nullopt;
+    if (!refusal)
+        refusal = FileName::refusalText(typedName, FileTree::writeDenial(destination));
+    if (refusal) {
         m_dialogs->showAlert(dialog, saveFailure(document->displayName()), *refusal);
         return std::nullopt;
     }
@@ -684,11 +717,12 @@ bool DocumentController::save(IconFileDocument *document) {
     const QString location = *document->fileLocation();
     // One write at a time to a place: a second would only wait for the same disk.
     if (saveAt(location)) {
-        emit saveNotice(document, tr("%1 is still being saved: its disk is not answering.")
-                                      .arg(quoted(document->displayName())));
+        emit saveNotice(document,
+                        tr("%1 is still being saved: its disk is not answering.").arg(quoted(document->displayName())));
         return false;
     }
-    BundleSave::Checks checks = [location, was = document->folderVolume(), known = document->diskState()] {
+    BundleSave::Checks checks = [location, was = document->folderVolume(), known = document->diskState(),
+                                 kept = document->keptDiskState()] {
         BundleSave::Findings found;
         found.volume = Volume::of(folderOf(location));
         // Never written where it no longer is: into the empty mount point of a disk unplugged, the save would be
@@ -697,7 +731,7 @@ bool DocumentController::save(IconFileDocument *document) {
         found.whereabouts = isWhereItWas(location, found.volume, was);
         if (found.whereabouts != BundleSave::Whereabouts::here)
             return found;
-        found.changedOutside = isChangedOutside(location, known);
+        found.changedOutside = isChangedOutside(location, known, kept);
         // The save replaces the folder as a whole, which the system would allow even where the user may not change
         // it.
         found.denial = saveDenial(location);
@@ -707,9 +741,12 @@ bool DocumentController::save(IconFileDocument *document) {
         if (found.whereabouts != BundleSave::Whereabouts::here) {
             const QString name = document->displayName();
             const DocumentDialogs::MissingBundleChoice choice =
-                found.whereabouts == BundleSave::Whereabouts::anotherDisk
-                    ? m_dialogs->askAboutAnotherDisk(alertParent(document), name)
-                    : m_dialogs->askAboutMissingBundle(alertParent(document), name);
+                found.whereabouts == BundleSave::Whereabouts::missing
+                    ? m_dialogs->askAboutMissingBundle(alertParent(document), name)
+                    : m_dialogs->askAboutAnotherDisk(alertParent(document), name,
+                                                     found.whereabouts == BundleSave::Whereabouts::anotherDisk
+                                                         ? DocumentDialogs::AnotherDisk::certainly
+                                                         : DocumentDialogs::AnotherDisk::perhaps);
             return choice == DocumentDialogs::MissingBundleChoice::saveAs ? BundleSave::Next::saveAs
                                                                           : BundleSave::Next::stop;
         }
@@ -720,10 +757,10 @@ bool DocumentController::save(IconFileDocument *document) {
         return decideWrite(document, document->displayName(), found);
     };
     const QString path = *document->path();
-    return run({document->editor(), document->revision(), location, FileWrapper::Previous::remove},
-               std::move(checks), std::move(decision),
-               {document, path, path, location != path ? std::optional(location) : std::nullopt,
-                document->displayName()});
+    return run(
+        {document->editor(), document->revision(), location, FileWrapper::Previous::remove}, std::move(checks),
+        std::move(decision),
+        {document, path, path, location != path ? std::optional(location) : std::nullopt, document->displayName()});
 }
 
 bool DocumentController::saveAs(IconFileDocument *document) {
@@ -754,12 +791,13 @@ bool DocumentController::saveAs(IconFileDocument *document) {
         return false;
     const QString destination = link.value_or(target);
     // Chosen again, its own bundle is saved as Save saves it.
-    const std::optional<FileTreeFingerprint> known =
-        *over == SaveAsOver::ownBundle ? document->diskState() : std::nullopt;
-    BundleSave::Checks checks = [destination, known] {
+    const bool own = *over == SaveAsOver::ownBundle;
+    const std::optional<FileTreeFingerprint> known = own ? document->diskState() : std::nullopt;
+    const std::optional<FileTreeFingerprint> kept = own ? document->keptDiskState() : std::nullopt;
+    BundleSave::Checks checks = [destination, known, kept] {
         BundleSave::Findings found;
         found.volume = Volume::of(folderOf(destination));
-        found.changedOutside = isChangedOutside(destination, known);
+        found.changedOutside = isChangedOutside(destination, known, kept);
         found.denial = saveDenial(destination);
         return found;
     };
@@ -825,7 +863,7 @@ bool DocumentController::moveTo(IconFileDocument *document) {
     if (const int error = moved.error) {
         const QString details = error == EEXIST || error == ENOTEMPTY ? taken
                                 : error == EROFS                      ? readOnlyDiskText()
-                                : FileName::refusalText(name, error).value_or(qt_error_string(error));
+                                                 : FileName::refusalText(name, error).value_or(qt_error_string(error));
         m_dialogs->showAlert(alertParent(document), moveFailure(document->displayName()), details);
         return false;
     }

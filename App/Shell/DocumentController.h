@@ -7,8 +7,8 @@
 
 #include <QList>
 #include <QObject>
-#include <QSet>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 #include <chrono>
@@ -199,8 +199,9 @@ private:
                                          const std::optional<QString> &link);
     // Whether the bundle at `location`, whose folder lies on `volume`, is still where the document read or last wrote
     // it: its folder on the volume `was` (not a mount point left empty by a disk unplugged, nor another disk mounted
-    // in its place), and something at its name once what an interrupted save left beside it is put back. Asks the
-    // disk, never the user: a save runs it away from the GUI thread.
+    // in its place, nor one known only by its device's name and mounted since), and something at its name once what an
+    // interrupted save left beside it is put back. Asks the disk, never the user: a save runs it away from the GUI
+    // thread.
     static BundleSave::Whereabouts isWhereItWas(const QString &location, const std::optional<Volume> &volume,
                                                 const std::optional<Volume> &was);
     // Whether the folder lies where the document's disk was mounted while that disk is not there: in its mount point
@@ -211,8 +212,10 @@ private:
     // Notes the volume the document's bundle now lies on, for isWhereItWas.
     static void noteFolderVolume(IconFileDocument *document);
     // Whether another program changed the bundle at `location` since the document read or last wrote it as `known`.
-    // Nothing there any more is no change: writing over it loses nothing.
-    static bool isChangedOutside(const QString &location, const std::optional<FileTreeFingerprint> &known);
+    // Nothing there any more is no change: writing over it loses nothing; nor is the version `kept` that a failed save
+    // of the document left to be put back.
+    static bool isChangedOutside(const QString &location, const std::optional<FileTreeFingerprint> &known,
+                                 const std::optional<FileTreeFingerprint> &kept = std::nullopt);
     // Whether to write over a change another program made, as the user answers; Revert reverts after the save.
     BundleSave::Next askAboutOutsideChange(IconFileDocument *document);
     // What a write goes on to once the checks found its place: the user asked about an outside change, told of a

@@ -24,6 +24,9 @@ public:
     // choose again.
     using PathCheck = std::function<bool(QWidget *dialog, const QString &path)>;
     enum class MissingBundleChoice { saveAs, cancel };
+    // How sure it is that the disk where a bundle was is another: known apart by the disks' own identities, or
+    // perhaps, where only the name of the device it is in tells a disk, and the disk was mounted again.
+    enum class AnotherDisk { certainly, perhaps };
     enum class UnfinishedSaveChoice { saveAs, closeAnyway, cancel };
 
     virtual ~DocumentDialogs() = default;
@@ -44,8 +47,9 @@ public:
     // bundle no longer is; "Save As…" or "Cancel".
     virtual MissingBundleChoice askAboutMissingBundle(QWidget *parent, const QString &documentName) = 0;
     // "This is not the disk “<name>” was opened from." before a save would write on another disk mounted where the
-    // bundle's disk was; "Save As…" or "Cancel".
-    virtual MissingBundleChoice askAboutAnotherDisk(QWidget *parent, const QString &documentName) = 0;
+    // bundle's disk was, or "This may not be the disk …" where it may be another; "Save As…" or "Cancel".
+    virtual MissingBundleChoice askAboutAnotherDisk(QWidget *parent, const QString &documentName,
+                                                    AnotherDisk certainty) = 0;
     // "“<name>” can't be saved: its disk is read-only." before a save to a disk mounted read-only; true for
     // "Save As…", false for "Cancel".
     virtual bool askAboutReadOnlyDisk(QWidget *parent, const QString &documentName) = 0;

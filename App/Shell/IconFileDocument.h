@@ -64,7 +64,14 @@ public:
     std::optional<QString> fileLocation() const;
     // The bundle on disk as the document last read or wrote it; none before it has a file.
     const std::optional<FileTreeFingerprint> &diskState() const { return m_diskState; }
-    void setDiskState(const FileTreeFingerprint &state) { m_diskState = state; }
+    void setDiskState(const FileTreeFingerprint &state) {
+        m_diskState = state;
+        m_keptDiskState.reset();
+    }
+    // What a save that failed between its two renames left beside the bundle to be put in its place: the window's own
+    // version, no outside change once it is back.
+    const std::optional<FileTreeFingerprint> &keptDiskState() const { return m_keptDiskState; }
+    void setKeptDiskState(const FileTreeFingerprint &state) { m_keptDiskState = state; }
     // The volume holding the bundle's folder when the document last opened, saved or moved the bundle there: where it
     // was mounted and which disk it was; none before it has a file, or where it could not be told. A disk that is
     // unplugged leaves its mount point an empty folder of another volume, and another disk may be mounted there in
@@ -105,6 +112,7 @@ private:
     std::optional<QString> m_path;
     std::optional<QString> m_linkTarget;
     std::optional<FileTreeFingerprint> m_diskState;
+    std::optional<FileTreeFingerprint> m_keptDiskState;
     std::optional<Volume> m_folderVolume;
     std::optional<QString> m_untitledName;
     QUndoStack m_undoStack;

@@ -94,13 +94,19 @@ DocumentDialogs::MissingBundleChoice QtDocumentDialogs::askAboutMissingBundle(QW
         {{QObject::tr("Save As…"), QMessageBox::AcceptRole}, {QObject::tr("Cancel"), QMessageBox::RejectRole}}, 0)];
 }
 
-DocumentDialogs::MissingBundleChoice QtDocumentDialogs::askAboutAnotherDisk(QWidget *parent,
-                                                                            const QString &documentName) {
+DocumentDialogs::MissingBundleChoice
+QtDocumentDialogs::askAboutAnotherDisk(QWidget *parent, const QString &documentName, AnotherDisk certainty) {
     const MissingBundleChoice choices[] = {MissingBundleChoice::saveAs, MissingBundleChoice::cancel};
+    const bool certain = certainty == AnotherDisk::certainly;
     return choices[ask(
-        parent, QObject::tr("This is not the disk “%1” was opened from.").arg(documentName),
-        QObject::tr("Another disk is mounted where its disk was, and nothing is written on it unasked. Save As… saves "
-                    "the document where you choose."),
+        parent,
+        certain ? QObject::tr("This is not the disk “%1” was opened from.").arg(documentName)
+                : QObject::tr("This may not be the disk “%1” was opened from.").arg(documentName),
+        certain ? QObject::tr("Another disk is mounted where its disk was, and nothing is written on it unasked. Save "
+                              "As… saves the document where you choose.")
+                : QObject::tr("A disk was mounted again where its disk was, and only the name of the device it is in "
+                              "tells which disk it is, which another disk may have too. Nothing is written on it "
+                              "unasked. Save As… saves the document where you choose, over it too."),
         {{QObject::tr("Save As…"), QMessageBox::AcceptRole}, {QObject::tr("Cancel"), QMessageBox::RejectRole}}, 0)];
 }
 

@@ -15,7 +15,8 @@ public:
     SaveChoice askToSaveChanges(QWidget *parent, const QString &documentName) override;
     OutsideChangeChoice askAboutOutsideChange(QWidget *parent, const QString &documentName) override;
     MissingBundleChoice askAboutMissingBundle(QWidget *parent, const QString &documentName) override;
-    MissingBundleChoice askAboutAnotherDisk(QWidget *parent, const QString &documentName) override;
+    MissingBundleChoice askAboutAnotherDisk(QWidget *parent, const QString &documentName,
+                                            AnotherDisk certainty) override;
     bool askAboutReadOnlyDisk(QWidget *parent, const QString &documentName) override;
     UnfinishedSaveChoice askAboutUnfinishedSave(QWidget *parent, const QString &documentName) override;
     bool confirmReplace(QWidget *parent, const QString &name, const std::optional<QString> &linkTarget,

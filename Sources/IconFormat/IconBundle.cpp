@@ -116,7 +116,7 @@ FileTreeFingerprint IconBundle::write(const QString &path, FileWrapper::Previous
         // Only a bundle, or an empty folder, is replaced: never a folder of other files a name or link led to.
         return wrapper.write(path, documentName.toUtf8(), previous);
     } catch (const FileWrapperError &error) {
-        throw IconFormatError::fileSystem(error.text());
+        throw IconFormatError::fileSystem(error.text(), error.newVersionKept());
     }
 }
 

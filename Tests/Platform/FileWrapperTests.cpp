@@ -878,9 +878,10 @@ TEST_F(FileWrapperTest, WithoutAnExchangeASaveThatCannotLockTheBundleFails) {
     EXPECT_EQ(entriesOf(temporary.path()), QStringList{"Icon.icon"});
 }
 
-// When neither the new tree can be moved in nor the previous one back, the error names where the previous one is, and
-// it stays marked, so that opening the bundle puts it back.
-TEST_F(FileWrapperTest, WhenThePreviousTreeCannotBeMovedBackTheErrorSaysWhereItIs) {
+// When neither the new tree can be moved in nor the previous one back (a stick pulled between the two renames), the
+// error names where the new one is and says that it is put in place, and carries its fingerprint; both stay marked,
+// and opening the bundle puts the new one in place, as the error said, with the fingerprint it gave.
+TEST_F(FileWrapperTest, WhenThePreviousTreeCannotBeMovedBackTheErrorSaysWhereTheNewOneIsWhichIsPutBack) {
     const QString bundle = path("Icon.icon");
     bundleTree("{}").write(bundle);
     test::SaveSteps steps;
@@ -892,19 +893,24 @@ TEST_F(FileWrapperTest, WhenThePreviousTreeCannotBeMovedBackTheErrorSaysWhereItI
     };
     steps.apply();
     QString text;
+    std::optional<FileTreeFingerprint> newVersion;
     try {
         bundleTree("{\"new\":1}").write(bundle);
     } catch (const FileWrapperError &error) {
         text = error.text();
+        newVersion = error.newVersionKept();
     }
-    const QRegularExpression kept("\"([^\"]*/\\.Icon\\.icon\\.vorla-[0-9a-f]{8})\"");
+    const QRegularExpression kept("the version being saved is kept as \"([^\"]*/\\.Icon\\.icon\\.vorla-[0-9a-f]{8})\" "
+                                  "and is put in its place when it is next opened or saved$");
     const QRegularExpressionMatch match = kept.match(text);
     ASSERT_TRUE(match.hasMatch()) << text.toStdString();
     EXPECT_FALSE(QFileInfo::exists(bundle));
-    EXPECT_TRUE(sameTree(FileWrapper::fromPath(match.captured(1)), bundleTree("{}")));
+    EXPECT_TRUE(sameTree(FileWrapper::fromPath(match.captured(1)), bundleTree("{\"new\":1}")));
+    ASSERT_TRUE(newVersion);
 
     EXPECT_TRUE(StagingCopies::recover(bundle));
-    EXPECT_TRUE(sameTree(FileWrapper::fromPath(bundle), bundleTree("{}")));
+    EXPECT_TRUE(sameTree(FileWrapper::fromPath(bundle), bundleTree("{\"new\":1}")));
+    EXPECT_EQ(FileTreeFingerprint::of(bundle), *newVersion);
     EXPECT_EQ(entriesOf(temporary.path()), QStringList{"Icon.icon"});
 }
 

@@ -1,6 +1,7 @@
 #include "Platform/FileName.h"
 #include "Platform/Volume.h"
 #include "Support/ScratchDisk.h"
+#include "Support/UnprivilegedFileAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -99,25 +100,63 @@ TEST(Volume, TheDiskOfASourceIsTheUuidLinkLeadingToItsDeviceElseTheSource) {
     EXPECT_EQ(Volume::diskOf("tmpfs", links), "tmpfs");
     EXPECT_EQ(Volume::diskOf("//server/share", links), "//server/share");
     EXPECT_EQ(Volume::diskOf(root + "/sdb1", root + "/no links"), root + "/sdb1");
+    EXPECT_EQ(Volume::identityOf("UUID=1A2B-3C4D"), Volume::Identity::known);
+    EXPECT_EQ(Volume::identityOf("//server/share"), Volume::Identity::known);
+    EXPECT_EQ(Volume::identityOf(root + "/sdc1"), Volume::Identity::deviceNameOnly);
 }
 
-TEST(Volume, TwoVolumesAreTheSameDiskUnlessBothTellAndDiffer) {
+// Without udev's links, the UUID that udev noted in its database (which every user may read) names the disk before
+// the device itself is read; a record without one leaves the device to be read, or its name.
+TEST(Volume, TheDiskOfADeviceWithoutALinkIsTheUuidInUdevsDatabase) {
+    struct stat device;
+    const QByteArray loop = "/dev/loop0";
+    if (::stat(loop.constData(), &device) != 0 || !S_ISBLK(device.st_mode))
+        GTEST_SKIP() << "no /dev/loop0";
+    QTemporaryDir folder;
+    const QByteArray root = QFile::encodeName(folder.path());
+    const QByteArray record =
+        "b" + QByteArray::number(::major(device.st_rdev)) + ':' + QByteArray::number(::minor(device.st_rdev));
+    QFile file(folder.filePath(QString::fromLatin1(record)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("S:disk/by-label/STICK\nE:ID_FS_TYPE=exfat\nE:ID_FS_UUID=7E57-0001\nE:ID_FS_LABEL=STICK\n");
+    file.close();
+    EXPECT_EQ(Volume::diskOf(loop, root + "/no links", root), "UUID=7E57-0001");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("E:ID_FS_TYPE=exfat\n");
+    file.close();
+    // As root the device is read; otherwise (or where it holds no file system) its name stays.
+    EXPECT_NE(Volume::diskOf(loop, root + "/no links", root), "UUID=7E57-0001");
+}
+
+// A disk known by its own identity is the same on any mount; one known only by its device's name only on the mount it
+// was seen on, since another stick may have been put in that device and mounted since; a disk not known may be any.
+TEST(Volume, TwoVolumesAreTheSameDiskUnlessBothTellAndDifferOrOnlyADeviceNameTellsAndTheMountDiffers) {
     const struct {
         const char *one, *other;
+        quint64 oneMount, otherMount;
         bool same;
+        bool certainlyAnother;
     } cases[] = {
-        {"UUID=1A2B-3C4D", "UUID=1A2B-3C4D", true},
-        {"UUID=1A2B-3C4D", "UUID=5E6F-7A8B", false},
-        {"UUID=1A2B-3C4D", "/dev/sdb1", false},
-        {"", "UUID=1A2B-3C4D", true},
-        {"/dev/sdb1", "", true},
+        {"UUID=1A2B-3C4D", "UUID=1A2B-3C4D", 7, 7, true, false},
+        {"UUID=1A2B-3C4D", "UUID=1A2B-3C4D", 7, 9, true, false},
+        {"UUID=1A2B-3C4D", "UUID=5E6F-7A8B", 7, 7, false, true},
+        {"UUID=1A2B-3C4D", "/dev/sdb1", 7, 7, false, false},
+        {"/dev/sdb1", "/dev/sdb1", 7, 7, true, false},
+        {"/dev/sdb1", "/dev/sdb1", 7, 9, false, false},
+        {"/dev/sdb1", "/dev/sdc1", 7, 7, false, false},
+        {"//server/share", "//server/share", 7, 9, true, false},
+        {"", "UUID=1A2B-3C4D", 7, 9, true, false},
+        {"/dev/sdb1", "", 7, 9, true, false},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(std::string(c.one) + " and " + c.other);
-        const Volume one{"/media/STICK", "fuseblk", false, c.one};
-        const Volume other{"/media/STICK", "fuseblk", false, c.other};
+        SCOPED_TRACE(std::string(c.one) + " on mount " + std::to_string(c.oneMount) + " and " + c.other + " on mount " +
+                     std::to_string(c.otherMount));
+        const Volume one{"/media/STICK", "fuseblk", false, c.one, Volume::identityOf(c.one), c.oneMount};
+        const Volume other{"/media/STICK", "fuseblk", false, c.other, Volume::identityOf(c.other), c.otherMount};
         EXPECT_EQ(one.isSameDisk(other), c.same);
         EXPECT_EQ(other.isSameDisk(one), c.same);
+        EXPECT_EQ(one.isCertainlyAnotherDisk(other), c.certainlyAnother);
+        EXPECT_EQ(other.isCertainlyAnotherDisk(one), c.certainlyAnother);
     }
 }
 
@@ -139,6 +178,34 @@ TEST(Volume, ARealStickKeepsItsIdentityAcrossMountsAndAnotherHasItsOwn) {
     ASSERT_TRUE(again);
     EXPECT_EQ(again->disk, one->disk);
     EXPECT_EQ(again->mountPoint, one->mountPoint);
+}
+
+// Where the user may not read the device and no udev names it, a real stick is known by its device's name only: the
+// same disk on its mount, and no longer once mounted again, when another stick may be in that device.
+TEST(Volume, ARealStickKnownOnlyByItsDeviceNameIsNotTheSameDiskOnceMountedAgain) {
+    test::ScratchDisk stick(test::ScratchDisk::Kind::exfatFuse);
+    if (stick.unavailable())
+        GTEST_SKIP() << stick.unavailable()->toStdString();
+    if (const std::string obstacle = test::UnprivilegedFileAccess::obstacle(); !obstacle.empty())
+        GTEST_SKIP() << obstacle;
+    const auto seen = [&] {
+        const test::UnprivilegedFileAccess unprivileged;
+        return Volume::of(stick.mountPoint());
+    };
+    const std::optional<Volume> first = seen();
+    const std::optional<Volume> again = seen();
+    ASSERT_TRUE(first && again);
+    if (first->identity == Volume::Identity::known)
+        GTEST_SKIP() << "udev names the disk here: " << first->disk.toStdString();
+    EXPECT_TRUE(first->disk.startsWith("/dev/")) << first->disk.toStdString();
+    EXPECT_TRUE(again->isSameDisk(*first));
+    ASSERT_TRUE(stick.unmount()) << stick.lastOutput().toStdString();
+    ASSERT_TRUE(stick.mount()) << stick.lastOutput().toStdString();
+    const std::optional<Volume> remounted = seen();
+    ASSERT_TRUE(remounted);
+    EXPECT_EQ(remounted->disk, first->disk);
+    EXPECT_FALSE(remounted->isSameDisk(*first));
+    EXPECT_FALSE(remounted->isCertainlyAnotherDisk(*first));
 }
 
 TEST(Volume, FatExfatAndFuseMakeUpFileNumbersAtEachMount) {
@@ -164,9 +231,11 @@ TEST(Volume, TheMountTableListsEveryMountInItsOrder) {
                                    "/media/user/My Stick/a", "/mnt/cd"}));
     ASSERT_EQ(all.size(), 8);
     // The disk as the table names its source: the table alone asks no device.
-    EXPECT_EQ(all[2], (Volume{"/media/user/My Stick", "fuseblk", false, "/dev/sdb1"}));
-    EXPECT_EQ(all[4], (Volume{"/mnt/cd", "squashfs", true, "/dev/loop2"}));
-    EXPECT_EQ(all[5], (Volume{"/mnt/old", "exfat", true, "/dev/sdd1"}));
+    const Volume::Identity deviceName = Volume::Identity::deviceNameOnly;
+    EXPECT_EQ(all[1], (Volume{"/tmp", "tmpfs", false, "tmpfs", Volume::Identity::known, 40}));
+    EXPECT_EQ(all[2], (Volume{"/media/user/My Stick", "fuseblk", false, "/dev/sdb1", deviceName, 46}));
+    EXPECT_EQ(all[4], (Volume{"/mnt/cd", "squashfs", true, "/dev/loop2", deviceName, 48}));
+    EXPECT_EQ(all[5], (Volume{"/mnt/old", "exfat", true, "/dev/sdd1", deviceName, 49}));
     EXPECT_TRUE(Volume::allFromMountInfo("garbage\n").isEmpty());
 
     // This process's own table holds at least the root of its file system.

@@ -16,6 +16,7 @@
 #include "Support/QtPrinters.h"
 #include "Support/SaveSteps.h"
 #include "Support/ScratchDisk.h"
+#include "Support/StandInMountTable.h"
 #include "Support/StandInVolumes.h"
 #include "Support/StuckDisk.h"
 #include "Support/StuckSaveDisk.h"
@@ -24,15 +25,16 @@
 #include "Support/UnprivilegedFileAccess.h"
 
 #include <QDir>
-#include <QScopeGuard>
-#include <QSignalSpy>
-#include <QTest>
-#include <QTimer>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -54,7 +56,6 @@ using namespace vorla;
 using namespace vorla::test;
 
 namespace {
-
 
 // What a test may compare byte for byte: the files under a folder, or a plain file's bytes under the empty path.
 std::map<QString, QByteArray> onDisk(const QString &path) {
@@ -210,7 +211,8 @@ TEST_F(Controller, BadFoldersGiveTheOpenAlertAndOpenNothing) {
         QString alert;
     } cases[] = {
         {plainFile, "The document “plain.icon” could not be opened. | It is not a folder."},
-        {m_folder.filePath("Empty.icon"), "The document “Empty.icon” could not be opened. | It has no “icon.json” file."},
+        {m_folder.filePath("Empty.icon"),
+         "The document “Empty.icon” could not be opened. | It has no “icon.json” file."},
         {m_folder.filePath("Missing.icon"), "The document “Missing.icon” could not be opened. | It does not exist."},
         {m_folder.filePath("Folder"), "The document “Folder” could not be opened. | Its name does not end in “.icon”."},
         {broken, ""},
@@ -319,7 +321,7 @@ TEST_F(Controller, AnotherSpellingOfAnOpenBundleOnADiskThatIgnoresCaseIsThatBund
     EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join(u'\n').toStdString();
 }
 
-// exFAT refuses "?" in names, which the system tells only as "No such file or directory": the alert says the name
+// exFAT refuses "?" in names, which the system tells only as "No such file or directory": the dialog says the name
 // cannot be used there, and the document stays as it was.
 TEST_F(Controller, SavingUnderANameTheDiskRefusesSaysSo) {
     ScratchDisk disk(ScratchDisk::Kind::exfatFuse);
@@ -330,10 +332,9 @@ TEST_F(Controller, SavingUnderANameTheDiskRefusesSaysSo) {
     const QString path = disk.path(QStringLiteral("What?.icon"));
     m_script.saveLocations = {path};
     EXPECT_FALSE(m_controller.saveAs(document));
-    EXPECT_EQ(m_script.alerts, QStringList{QStringLiteral("The document “What?” could not be saved. | Couldn't write "
-                                                          "\"%1\": The name can't be used on this disk, which doesn't "
-                                                          "allow \" * : < > ? \\ | in names")
-                                               .arg(path)});
+    EXPECT_EQ(m_script.alerts, QStringList{QStringLiteral("The document “Untitled” could not be saved. | The name "
+                                                          "can't be used on this disk, which doesn't allow \" * : < > "
+                                                          "? \\ | in names")});
     EXPECT_FALSE(document->path());
     EXPECT_TRUE(document->isModified());
     EXPECT_EQ(QDir(disk.mountPoint()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
@@ -841,46 +842,72 @@ TEST_F(Controller, ASaveWhereTheBundleNoLongerIsAsksAndWritesNothingUnasked) {
 
 // Two sticks mounted in turn at one place are told apart by their own identity, not where they are mounted: a save
 // that finds another disk there asks, and writes nothing on it unasked, however alike the bundle there is (a copy made
-// with its names, bytes and times). The same stick mounted again saves without a question.
+// with its names, bytes and times). The same stick mounted again saves without a question. Where only the name of the
+// device a stick is in tells it (no udev, no right to read the device), the mount does: a stick mounted again may be
+// another put in that device, and is asked about in words that say so; on the mount the bundle was read from or last
+// saved to, nothing is asked.
 TEST_F(Controller, ASaveThatFindsAnotherDiskWhereTheBundlesWasAsksAndWritesNothingOnItUnasked) {
     VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     const QString stick = m_folder.filePath("Stick");
-    QByteArray disk = "UUID=1A2B-3C4D";
-    const StandInVolumes disks(stick, [&] { return Volume{stick, "fuseblk", false, disk}; });
+    QByteArray disk;
+    quint64 mount = 1;
+    const StandInVolumes disks(stick,
+                               [&] { return Volume{stick, "fuseblk", false, disk, Volume::identityOf(disk), mount}; });
     const QString path = stick + "/Book Player.icon";
+    using Asked = std::optional<DocumentDialogs::AnotherDisk>;
+    constexpr Asked certainly = DocumentDialogs::AnotherDisk::certainly;
+    constexpr Asked perhaps = DocumentDialogs::AnotherDisk::perhaps;
     const struct {
         const char *what;
-        QByteArray disk;
+        QByteArray diskBefore, diskAfter;
+        quint64 mountAfter;
         std::function<void()> happen;
-        bool asked;
+        Asked asked;
     } cases[] = {
-        {"another stick holding a copy of the bundle with its names, bytes and times", "UUID=5E6F-7A8B",
-         [&] { renumber(path); }, true},
-        {"another stick holding another bundle of that name", "UUID=5E6F-7A8B",
+        {"another stick holding a copy of the bundle with its names, bytes and times", "UUID=1A2B-3C4D",
+         "UUID=5E6F-7A8B", 2, [&] { renumber(path); }, certainly},
+        {"another stick holding another bundle of that name", "UUID=1A2B-3C4D", "UUID=5E6F-7A8B", 2,
          [&] {
              FileTree::remove(path);
              copyFixtureFolder(realIconsPath("emblem"), path);
          },
-         true},
-        {"another stick without the bundle", "/dev/sdc1", [&] { FileTree::remove(path); }, true},
-        {"the same stick mounted again", "UUID=1A2B-3C4D", [&] { renumber(path); }, false},
+         certainly},
+        {"another stick without the bundle, known by its device's name", "UUID=1A2B-3C4D", "/dev/sdc1", 2,
+         [&] { FileTree::remove(path); }, perhaps},
+        {"the same stick mounted again", "UUID=1A2B-3C4D", "UUID=1A2B-3C4D", 2, [&] { renumber(path); }, std::nullopt},
+        {"a stick known by its device's name, on the mount the bundle was saved to", "/dev/sdb1", "/dev/sdb1", 1, [] {},
+         std::nullopt},
+        {"a stick known by its device's name, mounted again holding a copy of the bundle", "/dev/sdb1", "/dev/sdb1", 2,
+         [&] { renumber(path); }, perhaps},
+        {"a stick known by its device's name, mounted again holding another bundle of that name", "/dev/sdb1",
+         "/dev/sdb1", 2,
+         [&] {
+             FileTree::remove(path);
+             copyFixtureFolder(realIconsPath("emblem"), path);
+         },
+         perhaps},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.what);
         FileTree::remove(stick);
-        disk = "UUID=1A2B-3C4D";
+        disk = row.diskBefore;
+        mount = 1;
         copyFixtureFolder(realIconsPath("bookplayer"), path);
         IconFileDocument *document = openAndDeleteALayer(path);
         ASSERT_TRUE(document);
         ASSERT_TRUE(m_controller.save(document));
         document->editing().perform(EditorCommand::setBackground(std::nullopt), "Clear Background");
-        disk = row.disk;
+        disk = row.diskAfter;
+        mount = row.mountAfter;
         row.happen();
         const std::map<QString, QByteArray> before = filesUnder(stick);
         m_script.anotherDiskQuestions.clear();
+        m_script.anotherDiskCertainties.clear();
         m_script.outsideChangeChoices = {DocumentDialogs::OutsideChangeChoice::saveAnyway};
         EXPECT_EQ(m_controller.save(document), !row.asked);
         EXPECT_EQ(m_script.anotherDiskQuestions, row.asked ? QStringList{"Book Player"} : QStringList{});
+        EXPECT_EQ(m_script.anotherDiskCertainties,
+                  row.asked ? QList<DocumentDialogs::AnotherDisk>{*row.asked} : QList<DocumentDialogs::AnotherDisk>{});
         EXPECT_TRUE(m_script.outsideChangeQuestions.isEmpty());
         EXPECT_TRUE(m_script.missingBundleQuestions.isEmpty());
         if (row.asked) {
@@ -998,6 +1025,103 @@ TEST_F(Controller, SaveAsRefusesInWordsTheNamesARenameRefusesAndOnesTooLongForTh
     EXPECT_TRUE(document->isModified());
 }
 
+// Save As onto a disk formatted for other systems refuses, in the dialog and in words, a name its file system does not
+// allow, known from the mount table without asking the disk; the user chooses again there. Elsewhere the name is
+// saved as typed.
+TEST_F(Controller, SaveAsRefusesInTheDialogANameTheChosenDiskDoesNotAllow) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    const QString path = bookPlayer();
+    IconFileDocument *document = openAndDeleteALayer(path);
+    ASSERT_TRUE(document);
+    const QString refusal = "could not be saved. | The name can't be used on this disk, which doesn't allow \" * : < > "
+                            "? \\ | in names";
+    const struct {
+        const char *type;
+        const char *name;
+        bool allowed;
+    } cases[] = {
+        {"exfat", "Why?", false},       {"fuseblk", "Why?", false},  {"vfat", "a*b", false},
+        {"ntfs3", "Say \"hi\"", false}, {"msdos", "a<b>c|d", false}, {"exfat", "Back\\slash", false},
+        {"exfat", "Fine", true},        {"ext4", "Why?", true},      {"tmpfs", "a*b", true},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(std::string(row.type) + " " + row.name);
+        const QString disk = m_folder.filePath(QStringLiteral("Disk-%1").arg(row.type));
+        ASSERT_TRUE(QDir().mkpath(disk));
+        const StandInMountTable table(disk, row.type);
+        const QString chosen = disk + u'/' + QString::fromUtf8(row.name);
+        const QString fallback = disk + QStringLiteral("/Fallback.icon");
+        FileTree::remove(chosen + ".icon");
+        FileTree::remove(fallback);
+        const QString refused = "The document “" + document->displayName() + "” " + refusal;
+        m_script.alerts.clear();
+        m_script.saveLocations = {chosen, fallback};
+        EXPECT_TRUE(m_controller.saveAs(document));
+        EXPECT_EQ(document->path(), row.allowed ? chosen + ".icon" : fallback);
+        EXPECT_EQ(m_script.alerts, row.allowed ? QStringList{} : QStringList{refused});
+        EXPECT_EQ(QFileInfo::exists(chosen + ".icon"), row.allowed);
+    }
+}
+
+// On a real exFAT stick, the name it does not allow is refused in the dialog, before anything is written there.
+TEST_F(Controller, SaveAsRefusesInTheDialogANameARealExfatStickDoesNotAllow) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    ScratchDisk stick(ScratchDisk::Kind::exfatFuse);
+    if (stick.unavailable())
+        GTEST_SKIP() << stick.unavailable()->toStdString();
+    IconFileDocument *document = openAndDeleteALayer(bookPlayer());
+    ASSERT_TRUE(document);
+    m_script.saveLocations = {stick.path("Why?"), stick.path("Why not")};
+    EXPECT_TRUE(m_controller.saveAs(document));
+    EXPECT_EQ(document->path(), stick.path("Why not.icon"));
+    EXPECT_EQ(m_script.alerts, QStringList{"The document “Book Player” could not be saved. | The name can't be used "
+                                           "on this disk, which doesn't allow \" * : < > ? \\ | in names"});
+    EXPECT_EQ(QDir(stick.mountPoint()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"Why not.icon"});
+    m_controller.closeAll();
+}
+
+// A stick pulled between the two renames that stand in for an exchange: the alert says truly that the version being
+// saved is kept and put in place, and where. With the stick back, the next Save in the window puts it back, and takes
+// it for the window's own version, no change another program made, and saves.
+TEST_F(Controller, AStickPulledBetweenTheTwoRenamesOfASaveKeepsTheWindowsVersionWhichTheNextSavePutsBackUnasked) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    const QString path = bookPlayer();
+    IconFileDocument *document = openAndDeleteALayer(path);
+    ASSERT_TRUE(document);
+    const EditorDocument saving = document->editor();
+    {
+        SaveSteps steps;
+        steps.steps().exchange = [](int, const QByteArray &, const QByteArray &) { return EINVAL; };
+        const auto rename = StagingCopies::steps().rename;
+        steps.steps().rename = [rename, renames = 0](int folder, const QByteArray &from, const QByteArray &to) mutable {
+            return ++renames == 1 ? rename(folder, from, to) : ENOTCONN;
+        };
+        steps.apply();
+        EXPECT_FALSE(m_controller.save(document));
+    }
+    ASSERT_EQ(m_script.alerts.size(), 1);
+    const QRegularExpression said(
+        "^The document “Book Player” could not be saved\\. \\| .*; the version being saved is "
+        "kept as \"([^\"]*/\\.Book Player\\.icon\\.vorla-[0-9a-f]{8})\" and is put in its "
+        "place when it is next opened or saved$");
+    const QRegularExpressionMatch match = said.match(m_script.alerts[0]);
+    ASSERT_TRUE(match.hasMatch()) << m_script.alerts[0].toStdString();
+    EXPECT_EQ(IconFileDocument::read(match.captured(1)).bundle().document, saving.bundle().document);
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(document->isModified());
+
+    m_script.alerts.clear();
+    document->editing().perform(EditorCommand::setBackground(std::nullopt), "Clear Background");
+    EXPECT_TRUE(m_controller.save(document));
+    EXPECT_TRUE(m_script.outsideChangeQuestions.isEmpty());
+    EXPECT_TRUE(m_script.missingBundleQuestions.isEmpty());
+    EXPECT_EQ(IconFileDocument::read(path).bundle().document, document->editor().bundle().document);
+    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"Book Player.icon"});
+    EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+}
+
 // A bundle missing because a save was ended between the two renames that stand in for an exchange is beside its name:
 // it is put back, not taken for a disk unplugged, and what the other save wrote is asked about as any outside change.
 TEST_F(Controller, ABundleASaveLeftBesideItsNameIsPutBackNotTakenForAStickUnplugged) {
@@ -1067,10 +1191,11 @@ TEST_F(Controller, AMoveThatCouldNotRemoveAllOfTheOriginalSaysSo) {
     user.reset();
     EXPECT_EQ(document->path(), target);
     EXPECT_EQ(filesUnder(target), filesUnder(realIconsPath("bookplayer")));
-    EXPECT_EQ(m_script.alerts, QStringList{QStringLiteral("The document “bookplayer” was copied, but the original could "
-                                                          "not be removed. | What could not be removed is still in "
-                                                          "“%1”: Permission denied")
-                                               .arg(m_folder.path())});
+    EXPECT_EQ(m_script.alerts,
+              QStringList{QStringLiteral("The document “bookplayer” was copied, but the original could "
+                                         "not be removed. | What could not be removed is still in "
+                                         "“%1”: Permission denied")
+                              .arg(m_folder.path())});
     EXPECT_TRUE(QFileInfo::exists(path + "/Assets"));
 }
 

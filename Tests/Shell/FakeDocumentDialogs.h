@@ -39,6 +39,7 @@ public:
         QStringList outsideChangeQuestions;
         QStringList missingBundleQuestions;
         QStringList anotherDiskQuestions;
+        QList<AnotherDisk> anotherDiskCertainties;
         QStringList revertQuestions;
         QStringList readOnlyDiskQuestions;
         QStringList unfinishedSaveQuestions;
@@ -84,8 +85,9 @@ public:
         return m_script.missingBundleChoices.isEmpty() ? MissingBundleChoice::cancel
                                                        : m_script.missingBundleChoices.takeFirst();
     }
-    MissingBundleChoice askAboutAnotherDisk(QWidget *, const QString &documentName) override {
+    MissingBundleChoice askAboutAnotherDisk(QWidget *, const QString &documentName, AnotherDisk certainty) override {
         m_script.anotherDiskQuestions.append(documentName);
+        m_script.anotherDiskCertainties.append(certainty);
         return m_script.anotherDiskChoices.isEmpty() ? MissingBundleChoice::cancel
                                                      : m_script.anotherDiskChoices.takeFirst();
     }
