@@ -148,11 +148,12 @@ TEST_F(SaveOfABundle, AWaitForADiskThatDoesNotAnswerEndsAndTheSaveEndsLater) {
 // The time a question waits for the user is not the disk's: the wait goes on through it.
 TEST_F(SaveOfABundle, TheTimeTheUserTakesToAnswerDoesNotCountAgainstTheDisk) {
     const std::unique_ptr<BundleSave> save = saveOf(withoutBackground(), [](const auto &) {
-        QTest::qWait(1500);
+        QTest::qWait(2000);
         return BundleSave::Next::write;
     });
     save->start();
-    EXPECT_TRUE(save->wait(500ms));
+    // Longer than a small write takes on a loaded machine, shorter than the user took.
+    EXPECT_TRUE(save->wait(1000ms));
     EXPECT_EQ(save->ending(), BundleSave::Ending::written);
 }
 
