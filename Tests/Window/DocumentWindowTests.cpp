@@ -253,77 +253,58 @@ TEST(DocumentWindow, TheRenameFieldAppliesOnceAndEscapeCancels) {
     window->close();
 }
 
-// Ctrl+Z in the rename field undoes what was typed there, and once nothing typed is left it is the window's Undo.
-// A save whose disk does not answer is told in the banner for as long as it goes on, not for the banner's moment only;
-// once it ends, the banner says so and goes as ever.
-TEST(DocumentWindow, TheBannerTellsOfASaveWaitingForItsDiskUntilItEnds) {
+// A save or a Revert to Saved whose disk does not answer is told in the banner for as long as it goes on, not for the
+// banner's moment only; once it ends, the banner says so and goes as ever.
+TEST(DocumentWindow, TheBannerTellsOfASaveOrRevertWaitingForItsDiskUntilItEnds) {
     VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
-    App app;
-    const QString stick = app.folder.filePath("Stick");
-    const QString path = stick + "/Book Player.icon";
-    copyFixtureFolder(realIconsPath("bookplayer"), path);
-    DocumentController &controller = app.app->documents();
-    IconFileDocument *document = controller.openDocument(path);
-    ASSERT_TRUE(document);
-    DocumentWindow *window = app.windowOf(document);
-    document->noteChangeWithoutUndo();
-    StuckSaveDisk disk(stick);
-    disk.stick(StuckSaveDisk::At::volume);
-    controller.setSaveWait(std::chrono::milliseconds(150));
-    EXPECT_FALSE(controller.save(document));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return disk.waiting() > 0; }, 20000));
-    const QString notice = "Saving “Book Player”… its disk is not answering.";
-    EXPECT_EQ(window->banner()->text(), notice);
-    for (int wait = 0; wait < 3; ++wait) {
+    struct Case {
+        const char *what;
+        QString waiting;
+        QString ended;
+    };
+    for (const Case &each :
+         {Case{"save", "Saving “Book Player”… its disk is not answering.", "“Book Player” is saved."},
+          Case{"revert", "Reverting “Book Player”… its disk is not answering.",
+               "“Book Player” is reverted to its saved version."}}) {
+        SCOPED_TRACE(each.what);
+        const bool saving = QLatin1String(each.what) == QLatin1String("save");
+        App app;
+        const QString stick = app.folder.filePath("Stick");
+        const QString path = stick + "/Book Player.icon";
+        copyFixtureFolder(realIconsPath("bookplayer"), path);
+        DocumentController &controller = app.app->documents();
+        IconFileDocument *document = controller.openDocument(path);
+        ASSERT_TRUE(document);
+        DocumentWindow *window = app.windowOf(document);
+        document->noteChangeWithoutUndo();
+        app.script.revertAnswers = {true};
+        StuckSaveDisk disk(stick);
+        disk.stick(StuckSaveDisk::At::volume);
+        controller.setSaveWait(std::chrono::milliseconds(150));
+        if (saving) {
+            EXPECT_FALSE(controller.save(document));
+        } else {
+            QAction *revert = menuItem(window, "File", "Revert to Saved");
+            ASSERT_TRUE(revert);
+            revert->trigger();
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return disk.waiting() > 0; }, 20000));
+        EXPECT_EQ(window->banner()->text(), each.waiting);
+        for (int wait = 0; wait < 3; ++wait) {
+            FakeTimer::elapse(*app.timers.last());
+            EXPECT_EQ(window->banner()->text(), each.waiting);
+        }
+        EXPECT_TRUE(document->isModified());
+
+        disk.letGo();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return saving ? !controller.isSaving() : !controller.isReverting(document); },
+                                    20000));
+        EXPECT_EQ(window->banner()->text(), each.ended);
         FakeTimer::elapse(*app.timers.last());
-        EXPECT_EQ(window->banner()->text(), notice);
+        EXPECT_FALSE(window->banner()->isShown());
+        EXPECT_FALSE(document->isModified());
+        window->close();
     }
-
-    disk.letGo();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.isSaving(); }, 20000));
-    EXPECT_EQ(window->banner()->text(), "“Book Player” is saved.");
-    FakeTimer::elapse(*app.timers.last());
-    EXPECT_FALSE(window->banner()->isShown());
-    EXPECT_FALSE(document->isModified());
-    window->close();
-}
-
-// Revert to Saved of a bundle whose disk does not answer gives the window back, told in the banner for as long as the
-// read goes on; once it ends, the banner says so.
-TEST(DocumentWindow, TheBannerTellsOfARevertWaitingForItsDiskUntilItEnds) {
-    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
-    App app;
-    const QString stick = app.folder.filePath("Stick");
-    const QString path = stick + "/Book Player.icon";
-    copyFixtureFolder(realIconsPath("bookplayer"), path);
-    DocumentController &controller = app.app->documents();
-    IconFileDocument *document = controller.openDocument(path);
-    ASSERT_TRUE(document);
-    DocumentWindow *window = app.windowOf(document);
-    document->noteChangeWithoutUndo();
-    app.script.revertAnswers = {true};
-    StuckSaveDisk disk(stick);
-    disk.stick(StuckSaveDisk::At::volume);
-    controller.setSaveWait(std::chrono::milliseconds(150));
-    QAction *revert = menuItem(window, "File", "Revert to Saved");
-    ASSERT_TRUE(revert);
-    revert->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return disk.waiting() > 0; }, 20000));
-    const QString notice = "Reverting “Book Player”… its disk is not answering.";
-    EXPECT_EQ(window->banner()->text(), notice);
-    for (int wait = 0; wait < 3; ++wait) {
-        FakeTimer::elapse(*app.timers.last());
-        EXPECT_EQ(window->banner()->text(), notice);
-    }
-    EXPECT_TRUE(document->isModified());
-
-    disk.letGo();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.isReverting(document); }, 20000));
-    EXPECT_EQ(window->banner()->text(), "“Book Player” is reverted to its saved version.");
-    FakeTimer::elapse(*app.timers.last());
-    EXPECT_FALSE(window->banner()->isShown());
-    EXPECT_FALSE(document->isModified());
-    window->close();
 }
 
 // Started with only a bundle whose disk does not answer, the editor shows a window at once; the bundle's window takes
@@ -356,6 +337,7 @@ TEST(DocumentWindow, StartingWithOnlyABundleWhoseDiskDoesNotAnswerShowsAWindowAt
     openWindows().first()->close();
 }
 
+// Ctrl+Z in the rename field undoes what was typed there, and once nothing typed is left it is the window's Undo.
 TEST(DocumentWindow, UndoKeysInTheRenameFieldUndoTheTypingElseTheDocument) {
     App app;
     IconFileDocument *document = app.app->documents().newDocument();
