@@ -1,6 +1,7 @@
 #include "App/Shell/DocumentFileDialog.h"
 #include "App/Shell/FolderModel.h"
 #include "App/Shell/QtDocumentDialogs.h"
+#include "Platform/FileName.h"
 #include "Platform/FileWrapper.h"
 #include "Support/NativeTree.h"
 #include "Support/QtPrinters.h"
@@ -620,6 +621,25 @@ TEST_F(DocumentFileDialogTest, ABundleASaveLeftMissingIsListedAndChosenAsAnyOthe
         EXPECT_EQ(dialog->chosenPath(), bundle);
         // Put back by the folder shown; a path typed is put back as it is opened.
         EXPECT_EQ(QFileInfo(bundle + "/icon.json").isFile(), !typed);
+    }
+}
+
+// A name that is not UTF-8 is listed as other programs show it, and chosen by its bytes.
+TEST_F(DocumentFileDialogTest, ABundleWhoseNameIsNotUtf8IsListedAndChosenByItsBytes) {
+    const QByteArray bundle = QFile::encodeName(m_folder.path()) + "/Caf\xe9.icon";
+    ASSERT_EQ(::mkdir(bundle.constData(), 0755), 0);
+    const int json = ::creat((bundle + "/icon.json").constData(), 0644);
+    ASSERT_GE(json, 0);
+    ::close(json);
+    for (const DialogPurpose purpose : {DialogPurpose::open, DialogPurpose::save}) {
+        SCOPED_TRACE(int(purpose));
+        auto dialog = shown(purpose);
+        QAbstractItemView *view = list(*dialog);
+        const QModelIndex entry = row(*dialog, QString::fromUtf8("Caf\xef\xbf\xbd.icon"));
+        ASSERT_TRUE(entry.isValid());
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(entry).center());
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+        EXPECT_EQ(FileName::encode(dialog->chosenPath()).value_or(QByteArray()), bundle);
     }
 }
 
