@@ -831,6 +831,23 @@ TEST_F(StuckDiskDialogTest, AFolderHoldingASilentDisksMountPointListsEverythingI
     }
 }
 
+// What a link leads to is looked at after the folder is listed: a link into a disk that does not answer holds up
+// neither the listing nor closing.
+TEST_F(StuckDiskDialogTest, ALinkIntoASilentDiskHoldsUpNeitherTheListingNorClosing) {
+    ASSERT_TRUE(QDir(m_folder.path()).mkpath("NAS/Share"));
+    ASSERT_TRUE(QFile::link(path("NAS/Share"), path("ToShare")));
+    test::StuckMount nas(path("NAS"));
+    auto dialog = shown(DialogPurpose::open);
+    const QStringList names = listed(*dialog, "ToShare");
+    EXPECT_TRUE(names.contains("Plain"));
+    EXPECT_TRUE(names.contains("NAS"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return nas.listingsAsked() > 0; }));
+    QElapsedTimer closing;
+    closing.start();
+    dialog.reset();
+    EXPECT_LT(closing.elapsed(), 1000);
+}
+
 // A choice typed on a disk that does not answer, then another path typed in its place: when the disk answers, the
 // dialog does not act on the choice the field no longer names, and still takes the one it names.
 TEST_F(StuckDiskDialogTest, ALateAnswerIsDroppedOnceTheFieldNamesAnotherChoice) {

@@ -4,12 +4,15 @@
 #include "Platform/FolderListing.h"
 #include "Support/StuckDisk.h"
 
+#include <QFileInfo>
 #include <QString>
 
 #include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+
+#include <fcntl.h>
 
 namespace vorla::test {
 
@@ -30,12 +33,12 @@ public:
             return listed;
         };
         stuck.open = [mountPoint = m_mountPoint, open = previous.open, state = m_state](const QString &folder) {
-            waitIfWithin(*state, mountPoint, folder);
+            waitIfWithin(*state, mountPoint, folder, true);
             return open(folder);
         };
         stuck.status = [mountPoint = m_mountPoint, status = previous.status, state = m_state](
                            int folder, const QByteArray &name, const QString &path, int flags, struct stat &found) {
-            waitIfWithin(*state, mountPoint, path);
+            waitIfWithin(*state, mountPoint, path, !(flags & AT_SYMLINK_NOFOLLOW));
             return status(folder, name, path, flags, found);
         };
         m_previous = FolderListing::replaceSteps(std::move(stuck));
@@ -66,9 +69,11 @@ private:
         bool answering = false;
         std::atomic<int> asked = 0;
     };
-    // By what the steps hold alone: a listing may still take them after the stand-in is gone.
-    static void waitIfWithin(State &state, const QString &mountPoint, const QString &path) {
-        const QString absolute = FileName::absolute(path);
+    // By what the steps hold alone: a listing may still take them after the stand-in is gone. A question that follows
+    // links asks the disk a link leads to.
+    static void waitIfWithin(State &state, const QString &mountPoint, const QString &path, bool followsLinks) {
+        const QString absolute = followsLinks && QFileInfo(path).isSymLink() ? QFileInfo(path).canonicalFilePath()
+                                                                             : FileName::absolute(path);
         if (absolute != mountPoint && !absolute.startsWith(mountPoint + u'/'))
             return;
         ++state.asked;
