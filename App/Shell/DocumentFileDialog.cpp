@@ -212,6 +212,8 @@ DocumentFileDialog::DocumentFileDialog(QWidget *parent, Purpose purpose, const Q
     resize(780, 480);
     splitter->setSizes({150, 630});
     updateAcceptButton();
+    // Typing a name or a path is where a choice starts.
+    m_name->setFocus();
 }
 
 DocumentFileDialog::~DocumentFileDialog() = default;
