@@ -260,7 +260,8 @@ void DocumentFileDialog::makeViews() {
     list->setWrapping(true);
     list->setResizeMode(QListView::Adjust);
     list->setFlow(QListView::TopToBottom);
-    list->setUniformItemSizes(true);
+    // A large folder is laid out a batch at a time, the window answering in between.
+    list->setLayoutMode(QListView::Batched);
     auto *details = static_cast<QTreeView *>(m_details);
     details->setRootIsDecorated(false);
     details->setItemsExpandable(false);
