@@ -479,8 +479,8 @@ TEST_F(DocumentFileDialogTest, APathTypedAfterARefusalLandsInTheFolderTyped) {
     }
 }
 
-// Qt follows a path typed in the selection only while it takes the field for focused, which the keys reaching the
-// field do not make sure of (a completion list shown, no window manager).
+// A path typed is followed whichever widget the toolkit takes for focused, which the keys reaching the field do not
+// make sure of (a completion list shown, no window manager).
 TEST_F(DocumentFileDialogTest, APathTypedLandsInTheFolderTypedWhateverQtTakesForFocused) {
     ASSERT_TRUE(QDir(m_folder.path()).mkpath("Other/Deeper"));
     for (const DialogPurpose purpose : {DialogPurpose::open, DialogPurpose::save}) {
