@@ -1,11 +1,12 @@
 // What a user waits for on entering a folder of 50,000 folders in the document dialog, in each of its purposes, beside
 // Qt's own dialog (non-native, nothing added) entering the same folder: from the folder's row activated (a double
-// click, or Return) to its listing complete (every folder a row of the view, Qt's listing thread done). Each round is
+// click, or Return) to its listing complete (every folder a row of the view, the listing thread done). Each round is
 // a fresh dialog, as each command opens one, and runs Qt's own dialog and ours one after the other, so that both meet
 // the same load on the machine; the times are the window's thread's own (what it spent, not what it waited for). The
 // counters give both dialogs' time and longest turn of the event loop (the longest the window did not answer) and
 // ours over Qt's own, whose median should stay within 1.5 in every purpose, in the list view and in the detail view.
 #include "App/Shell/DocumentFileDialog.h"
+#include "App/Shell/FolderModel.h"
 #include "Benchmarks/Support/OffscreenBenchmarks.h"
 
 #include <QAbstractItemView>
@@ -51,24 +52,24 @@ const Folders &folders() {
 enum Dialog { qtOwn, open, save, moveTo, exportTo };
 const char *const dialogNames[] = {"Qt's own", "Open", "Save As", "Move To", "Export"};
 
-std::unique_ptr<QFileDialog> made(Dialog dialog, QFileDialog::ViewMode mode) {
-    std::unique_ptr<QFileDialog> shown;
+std::unique_ptr<QDialog> made(Dialog dialog, bool detail) {
     if (dialog == qtOwn) {
-        shown = std::make_unique<QFileDialog>(nullptr, QString(), folders().start);
+        auto shown = std::make_unique<QFileDialog>(nullptr, QString(), folders().start);
         shown->setOption(QFileDialog::DontUseNativeDialog);
-    } else {
-        const DocumentFileDialog::Purpose purposes[] = {
-            DocumentFileDialog::Purpose::open, DocumentFileDialog::Purpose::open, DocumentFileDialog::Purpose::save,
-            DocumentFileDialog::Purpose::moveTo, DocumentFileDialog::Purpose::exportTo};
-        auto *ours = new DocumentFileDialog(nullptr, purposes[dialog], folders().start);
-        if (dialog == save)
-            ours->proposeName(QStringLiteral("Untitled.icon"));
-        if (dialog == exportTo)
-            ours->setMessage(QStringLiteral("Export 22 images of “Untitled”"));
-        shown.reset(ours);
+        shown->setViewMode(detail ? QFileDialog::Detail : QFileDialog::List);
+        shown->setDirectory(folders().start);
+        shown->open();
+        return shown;
     }
-    shown->setViewMode(mode);
-    shown->setDirectory(folders().start);
+    const DocumentFileDialog::Purpose purposes[] = {
+        DocumentFileDialog::Purpose::open, DocumentFileDialog::Purpose::open, DocumentFileDialog::Purpose::save,
+        DocumentFileDialog::Purpose::moveTo, DocumentFileDialog::Purpose::exportTo};
+    auto shown = std::make_unique<DocumentFileDialog>(nullptr, purposes[dialog], folders().start);
+    if (dialog == save)
+        shown->proposeName(QStringLiteral("Untitled.icon"));
+    if (dialog == exportTo)
+        shown->setMessage(QStringLiteral("Export 22 images of “Untitled”"));
+    shown->setViewMode(detail ? DocumentFileDialog::ViewMode::detail : DocumentFileDialog::ViewMode::list);
     shown->open();
     return shown;
 }
@@ -105,14 +106,16 @@ struct Entered {
 };
 
 // A fresh dialog shown on the start folder, then the large folder entered from its row.
-std::optional<Entered> enter(Dialog dialog, QFileDialog::ViewMode mode) {
-    std::unique_ptr<QFileDialog> shown = made(dialog, mode);
-    auto *list = shown->findChild<QAbstractItemView *>(mode == QFileDialog::List ? "listView" : "treeView");
-    auto *files = shown->findChild<QFileSystemModel *>();
+std::optional<Entered> enter(Dialog dialog, bool detail) {
+    std::unique_ptr<QDialog> shown = made(dialog, detail);
+    auto *list = shown->findChild<QAbstractItemView *>(detail ? "treeView" : "listView");
     const QString large = folders().large;
     bool loaded = false;
-    QObject::connect(files, &QFileSystemModel::directoryLoaded, shown.get(),
-                     [&loaded, large](const QString &path) { loaded = loaded || path == large; });
+    const auto loading = [&loaded, large](const QString &path) { loaded = loaded || path == large; };
+    if (auto *files = shown->findChild<QFileSystemModel *>())
+        QObject::connect(files, &QFileSystemModel::directoryLoaded, shown.get(), loading);
+    else
+        QObject::connect(shown->findChild<FolderModel *>(), &FolderModel::listed, shown.get(), loading);
     QModelIndex row;
     const bool listed = longestTurnUntil([&] {
                             row = list->model()
@@ -133,13 +136,14 @@ std::optional<Entered> enter(Dialog dialog, QFileDialog::ViewMode mode) {
         return std::nullopt;
     const Entered entered{threadTime() - start, std::max(activating, *longest)};
     // Qt's next dialog would list the folder this one showed last before being set anywhere.
-    shown->setDirectory(folders().start);
+    if (auto *qtDialog = qobject_cast<QFileDialog *>(shown.get()))
+        qtDialog->setDirectory(folders().start);
     return entered;
 }
 
 void enterLargeFolder(benchmark::State &state) {
     const auto dialog = Dialog(state.range(0));
-    const QFileDialog::ViewMode mode = state.range(1) ? QFileDialog::Detail : QFileDialog::List;
+    const bool detail = state.range(1) != 0;
     state.SetLabel(dialogNames[dialog]);
     folders();
     // Each goes first in every other round.
@@ -150,10 +154,10 @@ void enterLargeFolder(benchmark::State &state) {
         for (const bool qtFirst : {round % 2 == 0, round % 2 != 0}) {
             if (qtFirst) {
                 state.PauseTiming();
-                qtRound = enter(qtOwn, mode);
+                qtRound = enter(qtOwn, detail);
                 state.ResumeTiming();
             } else {
-                ourRound = enter(dialog, mode);
+                ourRound = enter(dialog, detail);
             }
         }
         ++round;

@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 
 #include <cerrno>
 
@@ -154,11 +153,10 @@ std::optional<QString> DocumentChoice::listingDenial(const QString &path) {
 }
 
 QString DocumentChoice::startFolder(const QString &wanted) {
-    // Qt lists a folder by its name as text: one whose bytes are not UTF-8 is not found, nor is anything in it.
-    // Nor is a bundle, or a folder in one, a folder to show.
+    // A bundle, or a folder in one, is no folder to show.
     for (QString folder = wanted; folder.startsWith(QLatin1Char('/')); folder = enclosing(folder)) {
         const bool inBundle = folder.endsWith(QLatin1String(".icon")) || folder.contains(QLatin1String(".icon/"));
-        if (!inBundle && QFileInfo(folder).isDir() && !listingDenial(folder))
+        if (!inBundle && isFolder(folder) && !listingDenial(folder))
             return QDir::cleanPath(folder);
         if (folder == QDir::rootPath())
             break;

@@ -38,8 +38,7 @@ public:
     static std::optional<QString> listingDenial(const QString &path);
     // The bundle a path names: the ".icon" folder itself (links followed), or the one an "icon.json" is in.
     static std::optional<QString> bundleOf(const QString &path);
-    // The folder to show first: `wanted`, else its nearest enclosing folder that Qt can list, else home; one the user
-    // may see into.
+    // The folder to show first: `wanted`, else its nearest enclosing folder, else home; one the user may see into.
     static QString startFolder(const QString &wanted);
 
 private:

@@ -1,77 +1,50 @@
 #include "App/Shell/DocumentFileDialog.h"
 
 #include "App/Shell/FilePlaces.h"
+#include "App/Shell/FolderModel.h"
+#include "App/Shell/QueuedResult.h"
 #include "Platform/DiskProbe.h"
+#include "Platform/DiskWork.h"
 #include "Platform/FileName.h"
-#include "Platform/StagingCopies.h"
+#include "Platform/FolderListing.h"
 #include "Platform/Volume.h"
 
-#include <QAbstractItemView>
+#include <QAbstractItemDelegate>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
 #include <QDialogButtonBox>
 #include <QFileIconProvider>
-#include <QFileSystemModel>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QSet>
-#include <QSettings>
-#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
 
 namespace vorla {
 
 namespace {
-
-// Asked of every entry listed: by its path first, which costs no copy of its name.
-bool isBundle(const QFileInfo &info) {
-    return info.filePath().endsWith(QLatin1String(".icon")) && info.isDir();
-}
-
-// Bundles show as documents: the application's icon, and "Icon" as their kind.
-class BundleIcons : public QFileIconProvider {
-public:
-    BundleIcons()
-        : m_bundle(QApplication::windowIcon().isNull() ? QFileIconProvider::icon(File) : QApplication::windowIcon()) {}
-
-    using QFileIconProvider::icon;
-    QIcon icon(const QFileInfo &info) const override {
-        return isBundle(info) ? m_bundle : QFileIconProvider::icon(info);
-    }
-    QString type(const QFileInfo &info) const override {
-        return isBundle(info) ? QApplication::translate("DocumentFileDialog", "Icon") : QFileIconProvider::type(info);
-    }
-
-private:
-    QIcon m_bundle;
-};
-
-// Shared by every dialog and never destroyed: Qt's listing thread may still ask it for an icon while a dialog goes.
-QAbstractFileIconProvider *bundleIcons() {
-    static auto *provider = new BundleIcons;
-    return provider;
-}
-
-// Choosing a folder, the names of the folders listed: every name but a bundle's (one ending in ".icon"), as the file
-// model's name patterns, which it checks once for each entry as the entry comes. A proxy model leaving bundles out
-// would be asked again for every row each time Qt lays out its list, as it does with each batch of a large folder's
-// listing.
-const QStringList folderTargets = {
-    QStringLiteral("*[!n]"),    QStringLiteral("*[!o]n"),    QStringLiteral("*[!c]on"),
-    QStringLiteral("*[!i]con"), QStringLiteral("*[!.]icon"), QStringLiteral("n"),
-    QStringLiteral("on"),       QStringLiteral("con"),       QStringLiteral("icon"),
-};
 
 DocumentChoice::Purpose choicePurpose(DocumentFileDialog::Purpose purpose) {
     switch (purpose) {
@@ -88,156 +61,146 @@ DocumentChoice::Purpose choicePurpose(DocumentFileDialog::Purpose purpose) {
     return DocumentChoice::Purpose::chooseFolder;
 }
 
-// Qt's dialog keeps its sidebar's places, the folders visited and the folder last shown among the settings every Qt
-// program of the user shares, and asks the disk of each again as a dialog is made, on the GUI thread, where a disk
-// that does not answer would hold the editor for ever. The places are the dialog's own, and it starts where it is
-// told: Qt's are forgotten before it is made.
-QWidget *forgettingQtsPlaces(QWidget *parent) {
-    QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
-    settings.beginGroup(QStringLiteral("FileDialog"));
-    for (const char *key : {"shortcuts", "history", "lastVisited"})
-        settings.remove(QLatin1String(key));
-    return parent;
+// The name a disk goes by for the user: its mount point's folder name, by the mount table the listings read, else
+// the name of the path itself.
+QString diskName(const QString &path) {
+    QString named = path;
+    qsizetype longest = 0;
+    for (const Volume &volume : FolderListing::steps().mounts())
+        if (volume.mountPoint != QDir::rootPath() && volume.mountPoint.size() >= longest &&
+            FileName::isWithin(path, volume.mountPoint)) {
+            named = volume.mountPoint;
+            longest = volume.mountPoint.size();
+        }
+    const QString name = named.section(QLatin1Char('/'), -1, -1, QString::SectionSkipEmpty);
+    return FileName::displayed(name.isEmpty() ? named : name);
 }
 
-// The name a disk goes by for the user: its mount point's folder name, else, on the system's own disk, the folder's.
-QString diskName(const QString &path) {
-    const std::optional<Volume> volume = Volume::holding(path);
-    const QString named = volume && volume->mountPoint != QDir::rootPath() ? volume->mountPoint : path;
-    const QString name = named.section(QLatin1Char('/'), -1, -1, QString::SectionSkipEmpty);
-    return name.isEmpty() ? named : name;
+QString parentOf(const QString &path) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash > 0 ? path.left(slash) : QDir::rootPath();
 }
+
+// Completes the name typed after the last "/" of the field from the entries of the folder before it, which the
+// dialog lists.
+class NameCompleter : public QCompleter {
+public:
+    using QCompleter::QCompleter;
+
+    QStringList splitPath(const QString &path) const override {
+        return {path.mid(path.lastIndexOf(QLatin1Char('/')) + 1)};
+    }
+    QString pathFromIndex(const QModelIndex &index) const override {
+        const auto *field = qobject_cast<QLineEdit *>(widget());
+        const QString typed = field ? field->text() : QString();
+        return typed.left(typed.lastIndexOf(QLatin1Char('/')) + 1) + index.data(Qt::EditRole).toString();
+    }
+};
 
 } // namespace
 
 int DocumentFileDialog::answerWaitMs = int(DiskProbe::moment.count());
 
 DocumentFileDialog::DocumentFileDialog(QWidget *parent, Purpose purpose, const QString &folder)
-    : QFileDialog(forgettingQtsPlaces(parent)), m_purpose(choicePurpose(purpose)) {
-    setOption(DontUseNativeDialog);
+    : QDialog(parent), m_purpose(choicePurpose(purpose)), m_saving(purpose == Purpose::save),
+      m_files(new FolderModel(this)), m_completions(new FolderModel(this)),
+      m_completer(new NameCompleter(m_completions, this)), m_name(new QLineEdit(this)), m_messageLine(new QLabel(this)),
+      m_fileTypes(new QLabel(this)), m_places(new QListWidget(this)), m_lookIn(new QComboBox(this)),
+      m_back(new QToolButton(this)), m_forward(new QToolButton(this)), m_up(new QToolButton(this)),
+      m_stack(new QStackedWidget(this)), m_list(new QListView(this)), m_details(new QTreeView(this)),
+      m_buttons(new QDialogButtonBox(
+          (m_saving ? QDialogButtonBox::Save : QDialogButtonBox::Open) | QDialogButtonBox::Cancel, this)) {
     setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
-    setIconProvider(bundleIcons());
-    m_name = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-    m_files = findChild<QFileSystemModel *>(QStringLiteral("qt_filesystem_model"));
-    // Qt would watch each folder listed for changes, asking its disk from the GUI thread.
-    m_files->setOption(QFileSystemModel::DontWatchForChanges);
+    setSizeGripEnabled(true);
+    m_files->setObjectName(QStringLiteral("folderModel"));
+    m_completions->setObjectName(QStringLiteral("completionModel"));
+    for (FolderModel *model : {m_files, m_completions})
+        model->setFoldersOnly(m_purpose == DocumentChoice::Purpose::chooseFolder);
+    // A folder shown, not one merely completed in: a path typed is put back as it is opened.
+    m_files->setRecoversCopies(m_purpose == DocumentChoice::Purpose::open);
     switch (purpose) {
     case Purpose::open:
-        setFileMode(ExistingFile);
-        setNameFilter(tr("Icons (*.icon)"));
-        setWindowTitle(tr("Open"));
-        break;
     case Purpose::save:
-        setAcceptMode(AcceptSave);
-        setFileMode(AnyFile);
-        // The document controller asks before a bundle is replaced.
-        setOption(DontConfirmOverwrite);
-        setNameFilter(tr("Icons (*.icon)"));
-        setWindowTitle(tr("Save As"));
-        connect(this, &QFileDialog::currentChanged, this, &DocumentFileDialog::nameBundlePicked);
+        for (FolderModel *model : {m_files, m_completions})
+            model->setNameFilters({QStringLiteral("*.icon")});
+        m_fileTypes->setText(tr("Icons (*.icon)"));
+        setWindowTitle(m_saving ? tr("Save As") : tr("Open"));
         break;
     case Purpose::moveTo:
     case Purpose::exportTo:
-        setFileMode(Directory);
-        setOption(ShowDirsOnly);
-        // Qt's dialog choosing a folder has its file model check the name patterns against files only
-        // (QDir::AllDirs); they are checked as the bundles' names are, letter case included.
-        m_files->setFilter((m_files->filter() & ~QDir::AllDirs) | QDir::CaseSensitive);
-        m_files->setNameFilterDisables(false);
-        m_files->setNameFilters(folderTargets);
+        m_fileTypes->setText(tr("Folders"));
         if (purpose == Purpose::exportTo)
-            setLabelText(Accept, tr("Export"));
+            setAcceptLabel(tr("Export"));
         setWindowTitle(purpose == Purpose::moveTo ? tr("Move To") : tr("Export"));
         break;
     case Purpose::picture:
-        setFileMode(ExistingFile);
         setWindowTitle(tr("Open"));
         break;
     }
-    // The message line, empty until there is something to say: Qt's dialog has no place for one, and its rows move
-    // down one for a line of its own above them.
-    if (auto *grid = qobject_cast<QGridLayout *>(layout())) {
-        struct Placed {
-            QLayoutItem *item;
-            int row, column, rows, columns;
-        };
-        QList<Placed> placed;
-        int columns = 1;
-        while (grid->count() > 0) {
-            Placed entry{};
-            grid->getItemPosition(0, &entry.row, &entry.column, &entry.rows, &entry.columns);
-            entry.item = grid->takeAt(0);
-            columns = std::max(columns, entry.column + entry.columns);
-            placed.append(entry);
-        }
-        m_messageLine = new QLabel(this);
-        m_messageLine->setObjectName(QStringLiteral("messageLine"));
-        m_messageLine->setTextFormat(Qt::PlainText);
-        m_messageLine->setWordWrap(true);
-        m_messageLine->hide();
-        grid->addWidget(m_messageLine, 0, 0, 1, columns);
-        for (const Placed &entry : std::as_const(placed))
-            grid->addItem(entry.item, entry.row + 1, entry.column, entry.rows, entry.columns);
-    }
-    // Qt's sidebar asks the disk of every place it lists, on the GUI thread, whenever the folders listed change: it
-    // lists none, and the dialog's own list of places, which asks no disk, stands in its place.
-    setSidebarUrls({});
-    if (auto *sidebar = findChild<QWidget *>(QStringLiteral("sidebar"))) {
-        sidebar->hide();
-        if (auto *splitter = qobject_cast<QSplitter *>(sidebar->parentWidget())) {
-            m_places = new QListWidget;
-            m_places->setObjectName(QStringLiteral("places"));
-            splitter->insertWidget(0, m_places);
-            splitter->setCollapsible(0, false);
-            showPlaces();
-            const auto go = [this](QListWidgetItem *item) { goInto(item->data(Qt::UserRole).toString()); };
-            connect(m_places, &QListWidget::itemClicked, this, go);
-            connect(m_places, &QListWidget::itemActivated, this, go);
-        }
-    }
-    // Back, Forward and up go where the dialog's own history says, their disk asked first; so does a folder chosen
-    // from the list of the folders above this one.
-    if (auto *back = findChild<QToolButton *>(QStringLiteral("backButton"))) {
-        QObject::disconnect(back, SIGNAL(clicked()), this, nullptr);
-        connect(back, &QToolButton::clicked, this, [this] { step(m_back, m_forward); });
-    }
-    if (auto *forward = findChild<QToolButton *>(QStringLiteral("forwardButton"))) {
-        QObject::disconnect(forward, SIGNAL(clicked()), this, nullptr);
-        connect(forward, &QToolButton::clicked, this, [this] { step(m_forward, m_back); });
-    }
-    if (auto *up = findChild<QToolButton *>(QStringLiteral("toParentButton"))) {
-        QObject::disconnect(up, SIGNAL(clicked()), this, nullptr);
-        connect(up, &QToolButton::clicked, this, &DocumentFileDialog::goUp);
-    }
-    if (auto *lookIn = findChild<QComboBox *>(QStringLiteral("lookInCombo"))) {
-        QObject::disconnect(lookIn, nullptr, this, nullptr);
-        connect(lookIn, &QComboBox::activated, this, [this, lookIn](int index) {
-            // As Qt's sidebar model keeps them.
-            const QUrl url = lookIn->itemData(index, Qt::UserRole + 1).toUrl();
-            if (url.isLocalFile())
-                goInto(QDir::cleanPath(url.toLocalFile()));
-            else if (url.isValid())
-                goInto(QDir::rootPath());
-        });
-    }
-    // As a name is typed or picked, Qt checks what it names against the folder shown on its disk: when that disk has
-    // stopped answering, typing another path would hold the editor for ever. The dialog checks by the letters typed
-    // and the entries listed instead.
-    QObject::disconnect(m_name, SIGNAL(textChanged(QString)), this, nullptr);
+
+    m_messageLine->setObjectName(QStringLiteral("messageLine"));
+    m_messageLine->setTextFormat(Qt::PlainText);
+    m_messageLine->setWordWrap(true);
+    m_messageLine->hide();
+    m_name->setObjectName(QStringLiteral("fileNameEdit"));
+    m_buttons->setObjectName(QStringLiteral("buttonBox"));
+    m_places->setObjectName(QStringLiteral("places"));
+    m_lookIn->setObjectName(QStringLiteral("lookInCombo"));
+    m_fileTypes->setObjectName(QStringLiteral("fileTypeLabel"));
+
+    auto *splitter = new QSplitter(this);
+    splitter->setObjectName(QStringLiteral("splitter"));
+    splitter->addWidget(m_places);
+    splitter->addWidget(m_stack);
+    splitter->setCollapsible(0, false);
+    splitter->setStretchFactor(1, 1);
+    auto *nameLabel = new QLabel(m_saving ? tr("Save as:") : tr("File name:"), this);
+    nameLabel->setBuddy(m_name);
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(m_messageLine, 0, 0, 1, 2);
+    auto *tools = new QHBoxLayout;
+    grid->addLayout(tools, 1, 0, 1, 2);
+    grid->addWidget(splitter, 2, 0, 1, 2);
+    grid->addWidget(nameLabel, 3, 0);
+    grid->addWidget(m_name, 3, 1);
+    grid->addWidget(new QLabel(tr("Files of type:"), this), 4, 0);
+    grid->addWidget(m_fileTypes, 4, 1);
+    grid->addWidget(m_buttons, 5, 0, 1, 2);
+    grid->setRowStretch(2, 1);
+    auto *lookInLabel = new QLabel(tr("Look in:"), this);
+    lookInLabel->setBuddy(m_lookIn);
+    tools->addWidget(lookInLabel);
+    tools->addWidget(m_lookIn, 1);
+    makeTools(tools);
+    makeViews();
+
+    showPlaces();
+    const auto go = [this](QListWidgetItem *item) { goInto(item->data(Qt::UserRole).toString()); };
+    connect(m_places, &QListWidget::itemClicked, this, go);
+    connect(m_places, &QListWidget::itemActivated, this, go);
+    connect(m_lookIn, &QComboBox::activated, this, [this](int index) { goInto(m_lookIn->itemData(index).toString()); });
+
+    m_completer->setCompletionRole(Qt::DisplayRole);
+    m_completer->setCaseSensitivity(Qt::CaseSensitive);
+    m_name->setCompleter(m_completer);
+    connect(m_name, &QLineEdit::textEdited, this, &DocumentFileDialog::complete);
+    connect(m_completions, &FolderModel::listed, this, [this] {
+        if (m_name->hasFocus() && !m_name->text().isEmpty())
+            complete();
+    });
     connect(m_name, &QLineEdit::textChanged, this, &DocumentFileDialog::selectTyped);
     connect(m_name, &QLineEdit::textChanged, this, &DocumentFileDialog::updateAcceptButton);
-    if (QItemSelectionModel *selection = findChild<QAbstractItemView *>(QStringLiteral("listView"))->selectionModel()) {
-        QObject::disconnect(selection, nullptr, this, nullptr);
-        connect(selection, &QItemSelectionModel::selectionChanged, this, &DocumentFileDialog::nameSelected);
-        connect(selection, &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
-            updateAcceptButton();
-            emit currentChanged(current.data(QFileSystemModel::FilePathRole).toString());
-        });
-    }
-    connect(m_files, &QFileSystemModel::rootPathChanged, this, &DocumentFileDialog::shown);
+    m_name->installEventFilter(this);
+    m_completer->popup()->installEventFilter(this);
+
+    connect(m_buttons, &QDialogButtonBox::accepted, this, &DocumentFileDialog::accept);
+    connect(m_buttons, &QDialogButtonBox::rejected, this, &DocumentFileDialog::reject);
+    acceptButton()->setDefault(true);
+    connect(m_files, &FolderModel::listed, this, &DocumentFileDialog::listed);
+
     // Where to start: the folder wanted once its disk answers, else home.
     QString start = QDir::homePath();
-    if (!folder.isEmpty()) {
+    if (!folder.isEmpty() && folder.startsWith(QLatin1Char('/'))) {
         const QString wanted = QDir::cleanPath(folder);
         if (DiskProbe::within(wanted, QDeadlineTimer(answerWaitMs)) == DiskProbe::Answer::noAnswer)
             showNote(tr("“%1” is not answering.").arg(diskName(wanted)));
@@ -245,59 +208,100 @@ DocumentFileDialog::DocumentFileDialog(QWidget *parent, Purpose purpose, const Q
             start = DocumentChoice::startFolder(wanted);
     }
     showFolder(start);
-    // Qt may have been showing that folder already, as the one it remembers.
-    if (m_shown.isEmpty())
-        shown(directory().absolutePath());
-    // Room for the places' names and a few columns; a wider sidebar the user made stays.
-    resize(std::max(width(), 780), std::max(height(), 480));
-    if (auto *splitter = findChild<QSplitter *>(QStringLiteral("splitter"));
-        splitter && splitter->sizes().value(0) < 150)
-        splitter->setSizes({150, width() - 150});
+    // Room for the places' names and a few columns.
+    resize(780, 480);
+    splitter->setSizes({150, 630});
+    updateAcceptButton();
+    // Typing a name or a path is where a choice starts.
+    m_name->setFocus();
+}
 
-    // Qt offers hidden entries in the context menu only; file managers and the desktop's choosers use Ctrl+H.
-    if (QAction *hidden = findChild<QAction *>(QStringLiteral("qt_show_hidden_action"))) {
-        hidden->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
-        addAction(hidden);
+DocumentFileDialog::~DocumentFileDialog() = default;
+
+void DocumentFileDialog::makeTools(QHBoxLayout *tools) {
+    const auto tool = [this, tools](QToolButton *button, const char *name, QStyle::StandardPixmap icon,
+                                    const QString &tip) {
+        button->setObjectName(QLatin1String(name));
+        button->setIcon(style()->standardIcon(icon, nullptr, this));
+        button->setToolTip(tip);
+        button->setAutoRaise(true);
+        tools->addWidget(button);
+    };
+    tool(m_back, "backButton", QStyle::SP_ArrowBack, tr("Back"));
+    tool(m_forward, "forwardButton", QStyle::SP_ArrowForward, tr("Forward"));
+    tool(m_up, "toParentButton", QStyle::SP_FileDialogToParent, tr("Parent Folder"));
+    auto *newFolder = new QToolButton(this);
+    tool(newFolder, "newFolderButton", QStyle::SP_FileDialogNewFolder, tr("Create New Folder"));
+    auto *listMode = new QToolButton(this);
+    tool(listMode, "listModeButton", QStyle::SP_FileDialogListView, tr("List View"));
+    auto *detailMode = new QToolButton(this);
+    tool(detailMode, "detailModeButton", QStyle::SP_FileDialogDetailedView, tr("Detail View"));
+    m_back->setEnabled(false);
+    m_forward->setEnabled(false);
+    connect(m_back, &QToolButton::clicked, this, [this] { step(m_backHistory, m_forwardHistory); });
+    connect(m_forward, &QToolButton::clicked, this, [this] { step(m_forwardHistory, m_backHistory); });
+    connect(m_up, &QToolButton::clicked, this, &DocumentFileDialog::goUp);
+    connect(newFolder, &QToolButton::clicked, this, &DocumentFileDialog::makeNewFolder);
+    connect(listMode, &QToolButton::clicked, this, [this] { setViewMode(ViewMode::list); });
+    connect(detailMode, &QToolButton::clicked, this, [this] { setViewMode(ViewMode::detail); });
+    // File managers and the desktop's choosers show hidden entries with Ctrl+H.
+    auto *hidden = new QAction(tr("Show Hidden Files"), this);
+    hidden->setObjectName(QStringLiteral("showHiddenAction"));
+    hidden->setCheckable(true);
+    hidden->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    connect(hidden, &QAction::triggered, this, &DocumentFileDialog::toggleHidden);
+    addAction(hidden);
+}
+
+void DocumentFileDialog::makeViews() {
+    m_list->setObjectName(QStringLiteral("listView"));
+    m_details->setObjectName(QStringLiteral("treeView"));
+    auto *list = static_cast<QListView *>(m_list);
+    list->setWrapping(true);
+    list->setResizeMode(QListView::Adjust);
+    list->setFlow(QListView::TopToBottom);
+    // A large folder is laid out a batch at a time, the window answering in between.
+    list->setLayoutMode(QListView::Batched);
+    auto *details = static_cast<QTreeView *>(m_details);
+    details->setRootIsDecorated(false);
+    details->setItemsExpandable(false);
+    details->setUniformRowHeights(true);
+    m_list->setModel(m_files);
+    m_details->setModel(m_files);
+    details->header()->setStretchLastSection(false);
+    details->header()->setSectionResizeMode(FolderModel::nameColumn, QHeaderView::Stretch);
+    // One selection for both views.
+    QItemSelectionModel *selection = m_list->selectionModel();
+    QItemSelectionModel *detailSelection = m_details->selectionModel();
+    m_details->setSelectionModel(selection);
+    delete detailSelection;
+    for (QAbstractItemView *view : {m_list, m_details}) {
+        m_stack->addWidget(view);
+        view->setSelectionMode(QAbstractItemView::SingleSelection);
+        view->setSelectionBehavior(QAbstractItemView::SelectRows);
+        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        view->setDragDropMode(QAbstractItemView::NoDragDrop);
+        view->viewport()->setAcceptDrops(false);
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+        view->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
+        connect(view, &QAbstractItemView::activated, this,
+                [this](const QModelIndex &index) { goInto(m_files->path(index)); });
+        connect(view, &QWidget::customContextMenuRequested, this,
+                [this, view](const QPoint &at) { showContextMenu(view, at); });
+        connect(view->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, &DocumentFileDialog::newFolderNamed);
     }
-    // Nothing listed is deleted, renamed or moved from here: Qt's Delete removes a folder with everything in it, past
-    // the Trash, and a bundle renamed or dragged into a folder leaves its window saving to where it no longer is.
-    // New Folder still names the folder it makes, which it opens for editing itself.
-    for (const char *name : {"qt_delete_action", "qt_rename_action"})
-        if (QAction *action = findChild<QAction *>(QLatin1String(name)))
-            action->setVisible(false);
-    for (const char *name : {"listView", "treeView"}) {
-        if (auto *view = findChild<QAbstractItemView *>(QLatin1String(name))) {
-            // Qt's own way into a folder activated asks its disk on the GUI thread: the dialog's goes first.
-            QObject::disconnect(view, SIGNAL(activated(QModelIndex)), this, nullptr);
-            connect(view, &QAbstractItemView::activated, this, [this](const QModelIndex &index) {
-                if (m_files->isDir(index))
-                    goInto(QDir::cleanPath(index.data(QFileSystemModel::FilePathRole).toString()));
-                else
-                    accept();
-            });
-            m_views.append(view);
-            view->installEventFilter(this);
-            view->viewport()->installEventFilter(this);
-            view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-            view->setDragDropMode(QAbstractItemView::NoDragDrop);
-            for (QShortcut *shortcut : view->findChildren<QShortcut *>(Qt::FindDirectChildrenOnly))
-                if (shortcut->key() == QKeySequence(Qt::Key_Delete))
-                    shortcut->setEnabled(false);
-        }
-    }
-    m_name->installEventFilter(this);
-    if (QCompleter *completer = m_name->completer())
-        completer->popup()->installEventFilter(this);
-    // Any other way into a folder the user may not see into (a place, Back) says why it shows nothing.
-    connect(m_files, &QFileSystemModel::rootPathChanged, this, [this](const QString &path) {
-        if (const std::optional<QString> denial = DocumentChoice::listingDenial(path))
-            take({DocumentChoice::Step::refuse, QString(), *denial});
+    connect(selection, &QItemSelectionModel::selectionChanged, this, &DocumentFileDialog::nameSelected);
+    connect(selection, &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
+        updateAcceptButton();
+        if (m_saving)
+            nameBundlePicked(current);
     });
-    // Any other way into a bundle (a place or a recent folder naming one) ends the same as choosing it.
-    connect(this, &QFileDialog::directoryEntered, this, [this](const QString &path) {
-        if (DocumentChoice::bundleOf(path))
-            take(DocumentChoice::of(m_purpose, path));
-    });
+}
+
+void DocumentFileDialog::setViewMode(ViewMode mode) {
+    m_viewMode = mode;
+    m_stack->setCurrentWidget(mode == ViewMode::list ? m_list : m_details);
 }
 
 void DocumentFileDialog::proposeName(const QString &name) {
@@ -307,31 +311,13 @@ void DocumentFileDialog::proposeName(const QString &name) {
     m_name->setSelection(0, name.endsWith(QLatin1String(".icon")) ? name.size() - 5 : name.size());
 }
 
-DocumentFileDialog::~DocumentFileDialog() {
-    // Qt's file model waits for its listing thread as it goes, and that thread may be stuck on a disk that stopped
-    // answering while it listed a folder there, or a folder a disk is mounted in (listing it asks each disk mounted
-    // there): such a model is let go, never destroyed.
-    QSet<QString> disks = m_listed;
-    for (const Volume &volume : Volume::mounted())
-        if (m_listed.contains(QFileInfo(volume.mountPoint).path()))
-            disks.insert(volume.mountPoint);
-    QList<DiskProbe::Pending> asked;
-    for (const QString &path : std::as_const(disks))
-        asked.append(DiskProbe::ask(path));
-    const QDeadlineTimer deadline(answerWaitMs / 2);
-    const bool stuck = std::any_of(asked.begin(), asked.end(), [&](const DiskProbe::Pending &pending) {
-        return pending.waitUntil(deadline) == DiskProbe::Answer::noAnswer;
-    });
-    // Qt shows the folder it remembers from the last dialog as it makes the next, whose disk may have stopped
-    // answering by then: it remembers none (the computer).
-    setDirectory(QString());
-    if (stuck)
-        m_files->setParent(nullptr);
-}
-
 void DocumentFileDialog::setMessage(const QString &message) {
     m_message = message;
     showNote(m_note);
+}
+
+void DocumentFileDialog::setAcceptLabel(const QString &label) {
+    acceptButton()->setText(label);
 }
 
 DocumentFileDialog *DocumentFileDialog::choosePicture(QWidget *parent, const QString &folder,
@@ -339,7 +325,9 @@ DocumentFileDialog *DocumentFileDialog::choosePicture(QWidget *parent, const QSt
                                                       std::function<void(const QString &path)> chosen) {
     auto *dialog = new DocumentFileDialog(parent, Purpose::picture, folder);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setNameFilter(tr("Images (%1)").arg(patterns.join(QLatin1Char(' '))));
+    dialog->m_files->setNameFilters(patterns);
+    dialog->m_completions->setNameFilters(patterns);
+    dialog->m_fileTypes->setText(tr("Images (%1)").arg(patterns.join(QLatin1Char(' '))));
     connect(dialog, &QDialog::finished, dialog, [dialog, chosen = std::move(chosen)](int result) {
         if (result == QDialog::Accepted && !dialog->chosenPath().isEmpty())
             chosen(dialog->chosenPath());
@@ -350,8 +338,6 @@ DocumentFileDialog *DocumentFileDialog::choosePicture(QWidget *parent, const QSt
 
 void DocumentFileDialog::showNote(const QString &note) {
     m_note = note;
-    if (!m_messageLine)
-        return;
     QStringList lines;
     for (const QString &line : {m_message, m_note})
         if (!line.isEmpty())
@@ -361,14 +347,14 @@ void DocumentFileDialog::showNote(const QString &note) {
 }
 
 void DocumentFileDialog::showPlaces() {
-    const QAbstractFileIconProvider icons;
+    const QFileIconProvider icons;
     const QString home = QDir::homePath();
     for (const QUrl &url : FilePlaces::places(FilePlaces::current())) {
-        // Qt's place for the whole computer ("file:") is its disks, from "/".
+        // The place for the whole computer ("file:") is its disks, from "/".
         const bool computer = url.path().isEmpty();
         const QString path = computer ? QDir::rootPath() : QDir::cleanPath(url.toLocalFile());
-        const bool volume = !computer && !FileName::isWithin(path, home) &&
-                            Volume::holding(path).value_or(Volume{}).mountPoint == path;
+        const bool volume =
+            !computer && !FileName::isWithin(path, home) && Volume::holding(path).value_or(Volume{}).mountPoint == path;
         const QString name =
             computer ? tr("Computer") : path.section(QLatin1Char('/'), -1, -1, QString::SectionSkipEmpty);
         auto *item = new QListWidgetItem(icons.icon(computer ? QAbstractFileIconProvider::Computer
@@ -380,25 +366,27 @@ void DocumentFileDialog::showPlaces() {
     }
 }
 
-void DocumentFileDialog::shown(const QString &path) {
-    const QString folder = QDir::cleanPath(path);
+void DocumentFileDialog::shown(const QString &folder) {
     if (!m_steppingHistory && !m_shown.isEmpty() && m_shown != folder) {
-        m_back.append(m_shown);
-        m_forward.clear();
+        m_backHistory.append(m_shown);
+        m_forwardHistory.clear();
     }
     m_shown = folder;
-    m_listed.insert(folder);
-    if (auto *back = findChild<QToolButton *>(QStringLiteral("backButton")))
-        back->setEnabled(!m_back.isEmpty());
-    if (auto *forward = findChild<QToolButton *>(QStringLiteral("forwardButton")))
-        forward->setEnabled(!m_forward.isEmpty());
+    m_back->setEnabled(!m_backHistory.isEmpty());
+    m_forward->setEnabled(!m_forwardHistory.isEmpty());
+    m_up->setEnabled(folder != QDir::rootPath());
+    // The folders above this one, to go back up to.
+    m_lookIn->clear();
+    for (QString above = folder;; above = parentOf(above)) {
+        m_lookIn->addItem(FileName::displayed(above), above);
+        if (above == QDir::rootPath())
+            break;
+    }
     selectPlaceShown();
     updateAcceptButton();
 }
 
 void DocumentFileDialog::selectPlaceShown() {
-    if (!m_places)
-        return;
     const QSignalBlocker quiet(m_places);
     m_places->clearSelection();
     for (int row = 0; row < m_places->count(); ++row)
@@ -413,10 +401,13 @@ void DocumentFileDialog::step(QStringList &from, QStringList &to) {
     whenAnswering(target, [this, &from, &to, target] {
         if (from.isEmpty() || from.constLast() != target)
             return;
-        from.removeLast();
-        to.append(m_shown);
+        const DocumentChoice choice = DocumentChoice::ofGoingInto(m_purpose, target);
+        if (choice.step == DocumentChoice::Step::showFolder) {
+            from.removeLast();
+            to.append(m_shown);
+        }
         m_steppingHistory = true;
-        take(DocumentChoice::ofGoingInto(m_purpose, target));
+        take(choice);
         m_steppingHistory = false;
     });
 }
@@ -432,9 +423,12 @@ void DocumentFileDialog::whenAnswering(const QString &path, std::function<void()
     showNote(tr("“%1” is not answering.").arg(diskName(path)));
     // The place clicked is not where the dialog is.
     selectPlaceShown();
-    // An answer that comes late is followed only while the user has asked for nothing else since.
-    pending.whenAnswered(this, [this, request, then = std::move(then)](DiskProbe::Answer) {
-        if (request != m_request || !isVisible())
+    // An answer that comes late is followed only while the dialog still shows the choice it answers: nothing else
+    // asked for since, the same name typed and the same entry selected.
+    const QString typed = m_name->text();
+    const QString selected = selectedPath();
+    pending.whenAnswered(this, [this, request, typed, selected, then = std::move(then)](DiskProbe::Answer) {
+        if (request != m_request || !isVisible() || m_name->text() != typed || selectedPath() != selected)
             return;
         showNote(QString());
         then();
@@ -442,49 +436,64 @@ void DocumentFileDialog::whenAnswering(const QString &path, std::function<void()
 }
 
 void DocumentFileDialog::showFolder(const QString &folder) {
-    // Opening, a bundle that a save interrupted between its two renames left beside its name is put back in each
-    // folder shown before it is listed, to be listed and opened as any other.
-    if (m_purpose == DocumentChoice::Purpose::open)
-        StagingCopies::recoverMissing(folder);
-    setDirectory(folder);
+    shown(folder);
+    m_files->list(folder);
+    // A listing that has not come in a moment is on a disk that does not answer.
+    QTimer::singleShot(answerWaitMs, m_files, [this, folder] {
+        if (m_files->folder() == folder && !m_files->isListed())
+            showNote(tr("“%1” is not answering.").arg(diskName(folder)));
+    });
+}
+
+void DocumentFileDialog::listed(const QString &folder) {
+    if (m_note == tr("“%1” is not answering.").arg(diskName(folder)))
+        showNote(QString());
+    if (const int error = m_files->error())
+        showNote(error == EACCES ? tr("You don't have permission to see what is in the folder “%1”.")
+                                       .arg(FileName::displayed(folder.section(QLatin1Char('/'), -1)))
+                                 : tr("The folder “%1” could not be read: %2")
+                                       .arg(FileName::displayed(folder), QString::fromLocal8Bit(std::strerror(error))));
+    selectTyped();
+    updateAcceptButton();
 }
 
 void DocumentFileDialog::goUp() {
-    const QString shownFolder = QDir::cleanPath(directory().absolutePath());
-    if (shownFolder != QDir::rootPath())
-        goInto(QFileInfo(shownFolder).path());
+    if (m_shown != QDir::rootPath())
+        goInto(parentOf(m_shown));
 }
 
 void DocumentFileDialog::goInto(const QString &path) {
     whenAnswering(path, [this, path] { take(DocumentChoice::ofGoingInto(m_purpose, path)); });
 }
 
+void DocumentFileDialog::setDirectory(const QString &path) {
+    goInto(QDir::cleanPath(path));
+}
+
 void DocumentFileDialog::done(int result) {
     // An answer still to come goes nowhere once the dialog is closed.
     ++m_request;
-    QFileDialog::done(result);
+    m_completer->popup()->hide();
+    QDialog::done(result);
 }
 
 void DocumentFileDialog::accept() {
-    // Qt's own way up a folder.
+    // The usual way up a folder.
     if (m_name->text() == QLatin1String(".."))
-        return goInto(QDir::cleanPath(directory().absolutePath() + QStringLiteral("/..")));
+        return goUp();
     // A completion highlighted is gone into, whatever had the keys: the field, the list of completions or the dialog.
-    if (QCompleter *completer = m_name->completer();
-        completer && completer->popup()->isVisible() && completer->popup()->currentIndex().isValid()) {
-        const QString completion =
-            QDir::cleanPath(completer->popup()->currentIndex().data(QFileSystemModel::FilePathRole).toString());
-        completer->popup()->hide();
-        whenAnswering(completion, [this, completion] { take(DocumentChoice::ofGoingInto(m_purpose, completion)); });
-        return;
+    if (QAbstractItemView *popup = m_completer->popup(); popup->isVisible() && popup->currentIndex().isValid()) {
+        const QString completion = QDir::cleanPath(popup->currentIndex().data(FolderModel::pathRole).toString());
+        popup->hide();
+        return goInto(completion);
     }
     QString path;
-    if (const QModelIndexList rows = selectedRows(); !rows.isEmpty())
-        path = rows.constFirst().data(QFileSystemModel::FilePathRole).toString();
+    if (const QString selected = selectedPath(); !selected.isEmpty())
+        path = selected;
     else if (!m_name->text().isEmpty())
         path = typedPath();
     else if (m_purpose == DocumentChoice::Purpose::chooseFolder)
-        path = directory().absolutePath();
+        path = m_shown;
     if (path.isEmpty())
         return;
     path = QDir::cleanPath(path);
@@ -492,63 +501,54 @@ void DocumentFileDialog::accept() {
 }
 
 bool DocumentFileDialog::eventFilter(QObject *watched, QEvent *event) {
+    // A double click on an entry chooses or goes into it.
+    if (event->type() == QEvent::MouseButtonDblClick &&
+        (watched == m_list->viewport() || watched == m_details->viewport())) {
+        QAbstractItemView *view = watched == m_list->viewport() ? m_list : m_details;
+        const QModelIndex index = view->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+        if (index.isValid())
+            goInto(m_files->path(index));
+        return index.isValid();
+    }
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    const auto *press = static_cast<QKeyEvent *>(event);
+    const int key = press->key();
+    const bool returnKey = key == Qt::Key_Return || key == Qt::Key_Enter;
     // Without a window manager, keys reach the window under the pointer, which the system did not make the active one
-    // (a dialog just shown, or one a message has just left): Qt, taking the field for unfocused, leaves each folder on
-    // a path typed selected (the selection goes before the text: the first of them is chosen) and, choosing a folder,
-    // writes the folder selected over what is typed. The window typed into is the active one.
-    if (watched == m_name && event->type() == QEvent::KeyPress && !isActiveWindow()) {
+    // (a dialog just shown, or one a message has just left). The window typed into is the active one.
+    if (watched == m_name && !isActiveWindow()) {
         QApplication::setActiveWindow(this);
         activateWindow();
     }
-    // Return on a completion highlighted goes into it, whichever of the list and the field has the keys: Qt would
-    // complete the field and pass the Return on, which chooses a folder typed.
-    if (QCompleter *completer = m_name->completer();
-        completer && (watched == completer->popup() || watched == m_name) && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && completer->popup()->isVisible() &&
-            completer->popup()->currentIndex().isValid()) {
-            accept();
-            return true;
-        }
-    }
-    for (QAbstractItemView *view : std::as_const(m_views)) {
-        QModelIndex index;
-        if (watched == view && event->type() == QEvent::KeyPress) {
-            const auto *press = static_cast<QKeyEvent *>(event);
-            const int key = press->key();
-            const bool alt = press->modifiers() & Qt::AltModifier;
-            // Qt's keys for up, Back and Forward, the dialog's way.
-            if (key == Qt::Key_Backspace || (alt && key == Qt::Key_Up)) {
-                goUp();
-                return true;
-            }
-            if (alt && (key == Qt::Key_Left || key == Qt::Key_Right)) {
-                key == Qt::Key_Left ? step(m_back, m_forward) : step(m_forward, m_back);
-                return true;
-            }
-            if (key == Qt::Key_Return || key == Qt::Key_Enter)
-                index = view->currentIndex();
-        } else if (watched == view->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-            index = view->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint());
-        }
-        // A bundle, known by its name and the listing, is chosen once its disk answers, never stepped into; any other
-        // folder is gone into once its disk answers.
-        if (!index.isValid() || !m_files->isDir(index))
-            continue;
-        const QString path = QDir::cleanPath(index.data(QFileSystemModel::FilePathRole).toString());
-        if (m_purpose == DocumentChoice::Purpose::chooseFile || !path.endsWith(QLatin1String(".icon"))) {
-            goInto(path);
-            return true;
-        }
-        whenAnswering(path, [this, path] {
-            if (const std::optional<QString> bundle = DocumentChoice::bundleOf(path))
-                take(DocumentChoice::of(m_purpose, *bundle));
-            else
-                take(DocumentChoice::ofGoingInto(m_purpose, path));
-        });
+    // Return on a completion highlighted goes into it, whichever of the list and the field has the keys: the
+    // completer would complete the field and pass the Return on, which chooses a folder typed.
+    if ((watched == m_completer->popup() || watched == m_name) && returnKey && m_completer->popup()->isVisible() &&
+        m_completer->popup()->currentIndex().isValid()) {
+        accept();
         return true;
     }
-    return QFileDialog::eventFilter(watched, event);
+    if (watched == m_list || watched == m_details) {
+        auto *view = static_cast<QAbstractItemView *>(watched);
+        const bool alt = press->modifiers() & Qt::AltModifier;
+        if (key == Qt::Key_Backspace || (alt && key == Qt::Key_Up)) {
+            goUp();
+            return true;
+        }
+        if (alt && (key == Qt::Key_Left || key == Qt::Key_Right)) {
+            key == Qt::Key_Left ? step(m_backHistory, m_forwardHistory) : step(m_forwardHistory, m_backHistory);
+            return true;
+        }
+        // The entry is chosen or gone into; the view would pass the Return on to the dialog too.
+        if (returnKey) {
+            if (view->currentIndex().isValid())
+                goInto(m_files->path(view->currentIndex()));
+            else
+                accept();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void DocumentFileDialog::take(const DocumentChoice &choice) {
@@ -557,9 +557,8 @@ void DocumentFileDialog::take(const DocumentChoice &choice) {
         // Refused or not confirmed, the choice is made again from where the user was: beside the bundle, when a place
         // naming it was entered.
         if (m_check && !m_check(this, choice.path)) {
-            if (m_purpose != DocumentChoice::Purpose::chooseFolder &&
-                QDir::cleanPath(directory().absolutePath()) == choice.path)
-                setDirectory(QFileInfo(choice.path).absolutePath());
+            if (m_purpose != DocumentChoice::Purpose::chooseFolder && m_shown == choice.path)
+                showFolder(parentOf(choice.path));
             break;
         }
         m_chosen = choice.path;
@@ -569,13 +568,12 @@ void DocumentFileDialog::take(const DocumentChoice &choice) {
         // A folder named in the field has been gone into: the field is free again (saving, for the name proposed).
         const bool named = typedPath() == choice.path;
         showFolder(choice.path);
-        if (m_purpose != DocumentChoice::Purpose::save)
+        if (!m_saving)
             m_name->clear();
         else if (named)
             m_name->setText(m_proposedName);
         // Nothing is being typed any more: no completions hang below the emptied field.
-        if (QCompleter *completer = m_name->completer())
-            completer->popup()->hide();
+        m_completer->popup()->hide();
         break;
     }
     case DocumentChoice::Step::refuse: {
@@ -588,45 +586,121 @@ void DocumentFileDialog::take(const DocumentChoice &choice) {
     }
 }
 
+void DocumentFileDialog::makeNewFolder() {
+    QAbstractItemView *view = m_stack->currentWidget() == m_list ? m_list : m_details;
+    const QModelIndex row = m_files->addNewFolder(tr("New Folder"));
+    view->setFocus();
+    view->setCurrentIndex(row);
+    view->scrollTo(row);
+    view->edit(row);
+}
+
+void DocumentFileDialog::newFolderNamed() {
+    const std::optional<QString> name = m_files->takeNewFolder();
+    if (!name)
+        return;
+    const QString folder = m_shown;
+    const QString path = QDir::cleanPath(folder + QLatin1Char('/') + *name);
+    if (name->contains(QLatin1Char('/')) || *name == QLatin1String(".") || *name == QLatin1String("..")) {
+        take({DocumentChoice::Step::refuse, QString(), tr("“%1” can't be a folder's name.").arg(*name)});
+        return;
+    }
+    // Made away from the GUI thread: the folder's disk may have stopped answering since it was listed.
+    QueuedResult::deliver(
+        this, DiskWork::run([path] {
+            const std::optional<QByteArray> native = FileName::encode(path);
+            if (!native)
+                return EINVAL;
+            return ::mkdir(native->constData(), 0777) == 0 ? 0 : errno;
+        }),
+        [this, folder, path, name = *name](DiskWork::Outcome<int> outcome) {
+            const int error = outcome.value.value_or(EIO);
+            if (error != 0) {
+                const QString problem =
+                    FileName::refusalText(name, error)
+                        .value_or(tr("The folder “%1” could not be made: %2")
+                                      .arg(FileName::displayed(name), QString::fromLocal8Bit(std::strerror(error))));
+                take({DocumentChoice::Step::refuse, QString(), problem});
+                return;
+            }
+            if (m_shown != folder)
+                return;
+            m_files->list(folder);
+            QObject *once = new QObject(this);
+            connect(m_files, &FolderModel::listed, once, [this, once, path] {
+                once->deleteLater();
+                const QModelIndex made = m_files->indexOf(path);
+                if (made.isValid())
+                    m_list->selectionModel()->setCurrentIndex(made, QItemSelectionModel::ClearAndSelect |
+                                                                        QItemSelectionModel::Rows);
+            });
+        });
+}
+
+void DocumentFileDialog::showContextMenu(QAbstractItemView *view, const QPoint &at) {
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(tr("New Folder"), this, &DocumentFileDialog::makeNewFolder);
+    QAction *hidden = findChild<QAction *>(QStringLiteral("showHiddenAction"));
+    hidden->setChecked(m_files->showsHidden());
+    menu->addAction(hidden);
+    menu->popup(view->viewport()->mapToGlobal(at));
+}
+
+void DocumentFileDialog::toggleHidden() {
+    const bool shows = !m_files->showsHidden();
+    m_files->setShowsHidden(shows);
+    m_completions->setShowsHidden(shows);
+    selectTyped();
+}
+
 QString DocumentFileDialog::typedPath() const {
     QString typed = m_name->text();
     if (typed == QLatin1String("~") || typed.startsWith(QLatin1String("~/")))
         typed.replace(0, 1, QDir::homePath());
-    return QDir::cleanPath(directory().absoluteFilePath(typed));
+    // Never against the working folder: a path typed is in the folder shown.
+    return QDir::cleanPath(typed.startsWith(QLatin1Char('/')) ? typed : m_shown + QLatin1Char('/') + typed);
+}
+
+void DocumentFileDialog::complete() {
+    const QString typed = m_name->text();
+    if (typed.isEmpty())
+        return;
+    const QString folder = !typed.contains(QLatin1Char('/'))  ? m_shown
+                           : typed.endsWith(QLatin1Char('/')) ? typedPath()
+                                                              : parentOf(typedPath());
+    // The folder a path is typed in is listed once, as for the folder shown, off the GUI thread.
+    if (m_completions->folder() != folder) {
+        m_completions->list(folder);
+        return;
+    }
+    if (m_completions->isListed()) {
+        m_completer->setCompletionPrefix(typed);
+        m_completer->complete();
+    }
 }
 
 QModelIndexList DocumentFileDialog::selectedRows() const {
-    if (m_views.isEmpty())
-        return {};
-    return m_views.constFirst()->selectionModel()->selectedRows();
+    return m_list->selectionModel()->selectedRows();
+}
+
+QString DocumentFileDialog::selectedPath() const {
+    const QModelIndexList rows = selectedRows();
+    return rows.isEmpty() ? QString() : m_files->path(rows.constFirst());
 }
 
 void DocumentFileDialog::selectTyped() {
-    // Qt selects the entry named as each letter is typed, and leaves the one named before selected unless it takes
-    // the field for focused: every folder on a path typed can stay selected ("/", "~", ...), and the selection, which
-    // goes before the text, would choose the first of them. Only typing is followed: a name the dialog puts in the
+    // The entry named is selected as each letter is typed. Only typing is followed: a name the dialog puts in the
     // field, or a row picked, leaves the selection as it is. The entries are the ones listed: no disk is asked.
-    if (!m_name->isModified() || m_views.isEmpty())
+    if (!m_name->isModified())
         return;
-    const QString typed = m_name->text().isEmpty() ? QString() : typedPath();
-    // Qt completes the name in the folder it is typed in.
-    if (!typed.isEmpty())
-        m_listed += {typed, QFileInfo(typed).path()};
-    QAbstractItemView *view = m_views.constFirst();
-    QModelIndex named;
-    for (int row = 0; !typed.isEmpty() && row < m_files->rowCount(view->rootIndex()); ++row) {
-        const QModelIndex entry = m_files->index(row, 0, view->rootIndex());
-        if (QDir::cleanPath(entry.data(QFileSystemModel::FilePathRole).toString()) == typed) {
-            named = entry;
-            break;
-        }
-    }
+    const QModelIndex named = m_name->text().isEmpty() ? QModelIndex() : m_files->indexOf(typedPath());
     m_selectingTyped = true;
     if (named.isValid()) {
-        view->selectionModel()->select(named, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        view->scrollTo(named);
+        m_list->selectionModel()->select(named, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        m_stack->currentWidget() == m_list ? m_list->scrollTo(named) : m_details->scrollTo(named);
     } else {
-        view->selectionModel()->clearSelection();
+        m_list->selectionModel()->clearSelection();
     }
     m_selectingTyped = false;
 }
@@ -635,41 +709,35 @@ void DocumentFileDialog::nameSelected() {
     // A file picked is named in the field (a folder too, choosing one), unless the field is being typed into.
     QStringList names;
     for (const QModelIndex &row : selectedRows())
-        if (m_purpose == DocumentChoice::Purpose::chooseFolder || !m_files->isDir(row))
-            names.append(row.data().toString());
+        if (m_purpose == DocumentChoice::Purpose::chooseFolder || !m_files->isFolder(row))
+            names.append(row.data(Qt::EditRole).toString());
     if (names.size() == 1 && !m_selectingTyped && !m_name->hasFocus() && m_name->isVisible())
         m_name->setText(names.constFirst());
     updateAcceptButton();
 }
 
 QPushButton *DocumentFileDialog::acceptButton() const {
-    auto *buttons = findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
-    return buttons ? buttons->button(acceptMode() == AcceptSave ? QDialogButtonBox::Save : QDialogButtonBox::Open)
-                   : nullptr;
+    return m_buttons->button(m_saving ? QDialogButtonBox::Save : QDialogButtonBox::Open);
 }
 
 void DocumentFileDialog::updateAcceptButton() {
     QPushButton *button = acceptButton();
-    if (!button)
-        return;
     const QModelIndexList rows = selectedRows();
     button->setEnabled(!rows.isEmpty() || !m_name->text().isEmpty() ||
                        m_purpose == DocumentChoice::Purpose::chooseFolder);
-    if (m_purpose != DocumentChoice::Purpose::save)
+    if (!m_saving)
         return;
     // Saving, a folder picked is gone into; a bundle picked, or a name typed, is saved.
     const bool intoFolder =
-        !rows.isEmpty() && m_files->isDir(rows.constFirst()) &&
-        !rows.constFirst().data(QFileSystemModel::FilePathRole).toString().endsWith(QLatin1String(".icon"));
+        !rows.isEmpty() && m_files->isFolder(rows.constFirst()) && !m_files->isBundle(rows.constFirst());
     button->setText(intoFolder ? tr("&Open") : tr("&Save"));
 }
 
-void DocumentFileDialog::nameBundlePicked(const QString &path) {
+void DocumentFileDialog::nameBundlePicked(const QModelIndex &current) {
     if (m_name->hasFocus())
         return;
-    // A bundle by its name and the listing: the folder shown may be on a disk that has stopped answering.
-    if (path.endsWith(QLatin1String(".icon")) && m_files->isDir(m_files->index(path))) {
-        m_pickedName = QFileInfo(path).fileName();
+    if (m_files->isBundle(current)) {
+        m_pickedName = current.data(Qt::EditRole).toString();
         m_name->setText(m_pickedName);
     } else if (!m_pickedName.isEmpty() && m_name->text() == m_pickedName) {
         // Away from the bundle picked, the field proposes the new name again.

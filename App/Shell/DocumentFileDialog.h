@@ -2,41 +2,47 @@
 
 #include "App/Shell/DocumentChoice.h"
 
-#include <QFileDialog>
-#include <QList>
+#include <QDialog>
+#include <QDir>
 #include <QModelIndexList>
-#include <QSet>
 #include <QStringList>
 
 #include <functional>
 
 class QAbstractItemView;
-class QFileSystemModel;
+class QComboBox;
+class QCompleter;
+class QDialogButtonBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QStackedWidget;
+class QToolButton;
 
 namespace vorla {
 
-// Qt's own file dialog (never the platform's: a bundle must behave as a document) for Open, Save As, Move To, the
-// export folder and the pictures the editor reads, its places in a list of its own. A ".icon" folder shows as a
-// document; choosing it (a double click, Return, a typed path, or an "icon.json" in it) opens or saves over it and
-// never steps into it. Nothing it lists is deleted, renamed or moved from it; a folder the user may not see into is
-// said to be one, never shown empty. New Folder, hidden entries (Ctrl+H), completion and a listing away from the GUI
-// thread are Qt's.
+class FolderModel;
+
+// The file dialog for Open, Save As, Move To, the export folder and the pictures the editor reads, with its places in
+// a list of its own. A ".icon" folder shows as a document; choosing it (a double click, Return, a typed path, or an
+// "icon.json" in it) opens or saves over it and never steps into it. Nothing it lists is deleted, renamed or moved
+// from it; a folder the user may not see into is said to be one, never shown empty. New Folder, hidden entries
+// (Ctrl+H), completion of a path typed, Back, Forward and up are its own.
 //
 // A disk may stop answering (a share whose server went away, a dying stick): every question about it then waits in
-// the kernel for ever. The dialog asks a disk only where the user goes (a place, a path typed, Back, a folder opened),
-// and then from another thread, waiting a moment: a disk that does not answer by then is said to be not answering,
-// and the dialog stays where it was, usable. Qt's own checks that would ask the folder shown again as a path is typed
-// are the dialog's, by the letters typed.
-class DocumentFileDialog : public QFileDialog {
+// the kernel for ever. The dialog lists folders off the GUI thread, showing a disk mounted in one without asking it
+// (FolderListing), and asks a disk only where the user goes, from another thread, waiting a moment: a disk that does
+// not answer by then is said to be not answering, and the dialog stays where it was, usable. Nothing on the GUI thread
+// looks at the working folder, and closing never waits for a listing.
+class DocumentFileDialog : public QDialog {
     Q_OBJECT
 public:
     enum class Purpose { open, save, moveTo, exportTo, picture };
+    enum class ViewMode { list, detail };
 
-    // Starts in `folder`, or the nearest folder Qt can list.
+    // Starts in `folder`, or the nearest folder above it that can be listed, else home.
     DocumentFileDialog(QWidget *parent, Purpose purpose, const QString &folder);
     ~DocumentFileDialog() override;
 
@@ -44,6 +50,8 @@ public:
     void proposeName(const QString &name);
     // A line above the folders, saying what the choice is for.
     void setMessage(const QString &message);
+    // The text of the button that chooses.
+    void setAcceptLabel(const QString &label);
     // Shows a window-modal dialog over `parent`, starting in `folder`, choosing a picture whose name matches one of
     // `patterns` ("*.png"); `chosen` gets its path, and is not called when the user cancels. Gives the dialog, to be
     // told more.
@@ -56,6 +64,13 @@ public:
     using Check = std::function<bool(QWidget *dialog, const QString &path)>;
     void setCheck(Check check) { m_check = std::move(check); }
 
+    // The folder shown.
+    QDir directory() const { return QDir(m_shown); }
+    // Goes to the folder (or bundle) at the path as a place does, its disk asked first.
+    void setDirectory(const QString &path);
+    ViewMode viewMode() const { return m_viewMode; }
+    void setViewMode(ViewMode mode);
+
     // How long a disk is waited for before the dialog says that it is not answering; tests shorten it.
     static int answerWaitMs;
 
@@ -66,58 +81,78 @@ public slots:
     void done(int result) override;
 
 protected:
-    // Return or a double click on a bundle chooses it before Qt's view could step into it, and on a folder goes into
-    // it once its disk answers; Return on a completion takes it; keys typed make the dialog the active window.
+    // Return on an entry chooses or goes into it, Backspace goes up and Alt+arrows through the history; Return on a
+    // completion takes it; keys typed make the dialog the active window.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void makeTools(QHBoxLayout *tools);
+    void makeViews();
     void take(const DocumentChoice &choice);
-    // Asks the disk of `path` from another thread and runs `then` once it has answered, unless the user went on to
-    // ask for another place first or closed the dialog. A disk that does not answer in a moment is said to be not
-    // answering, and the dialog stays where it was.
+    // Asks the disk of `path` from another thread and runs `then` once it has answered, unless, by then, the user
+    // has asked for another place, changed the name typed or the entry selected, or closed the dialog. A disk that
+    // does not answer in a moment is said to be not answering, and the dialog stays where it was.
     void whenAnswering(const QString &path, std::function<void()> then);
-    // Goes into the folder at the path, its disk asked first.
+    // Goes into (or chooses, as DocumentChoice says) what is at the path, its disk asked first.
     void goInto(const QString &path);
     void goUp();
-    // Shows the folder, its disk having answered.
+    // Lists the folder, its disk having answered.
     void showFolder(const QString &folder);
+    void listed(const QString &folder);
     void showNote(const QString &note);
     void showPlaces();
-    void shown(const QString &path);
+    void shown(const QString &folder);
     // The place of the folder shown, if it is one, is the place selected.
     void selectPlaceShown();
     // Back (from the folders before to those after) or Forward.
     void step(QStringList &from, QStringList &to);
-    // Qt's checks, by the letters typed and the entries listed: the entry typed is the one selected, the selection
-    // names the file picked, and the accept button is enabled and named for what it does.
+    void makeNewFolder();
+    void newFolderNamed();
+    void showContextMenu(QAbstractItemView *view, const QPoint &at);
+    void toggleHidden();
+    // By the letters typed and the entries listed: the entry typed is the one selected, the selection names the file
+    // picked, and the accept button is enabled and named for what it does.
     void selectTyped();
     void nameSelected();
     void updateAcceptButton();
+    void complete();
     QPushButton *acceptButton() const;
     // The selected rows of the folder shown.
     QModelIndexList selectedRows() const;
+    QString selectedPath() const;
     // The path the name field names: a name or a path from the folder shown, or from home ("~/").
     QString typedPath() const;
     // Saving, a bundle picked is named in the field and the button saves over it.
-    void nameBundlePicked(const QString &path);
+    void nameBundlePicked(const QModelIndex &current);
 
     DocumentChoice::Purpose m_purpose;
+    bool m_saving;
+    FolderModel *m_files;
+    // The entries of the folder a path is typed in, for completing it.
+    FolderModel *m_completions;
+    QCompleter *m_completer;
     QLineEdit *m_name;
-    QFileSystemModel *m_files;
-    QList<QAbstractItemView *> m_views;
-    QListWidget *m_places = nullptr;
-    QLabel *m_messageLine = nullptr;
+    QLabel *m_messageLine;
+    QLabel *m_fileTypes;
+    QListWidget *m_places;
+    QComboBox *m_lookIn;
+    QToolButton *m_back;
+    QToolButton *m_forward;
+    QToolButton *m_up;
+    QStackedWidget *m_stack;
+    QAbstractItemView *m_list;
+    QAbstractItemView *m_details;
+    QDialogButtonBox *m_buttons;
+    ViewMode m_viewMode = ViewMode::list;
     QString m_message;
     QString m_note;
     // Each place asked for: an answer that comes after another was asked for is not followed.
     quint64 m_request = 0;
     QString m_shown;
-    QStringList m_back;
-    QStringList m_forward;
+    QStringList m_backHistory;
+    QStringList m_forwardHistory;
     bool m_steppingHistory = false;
     bool m_selectingTyped = false;
-    // Every folder Qt's listing thread may have been asked to list: those shown, and those a name was typed in.
-    QSet<QString> m_listed;
     QString m_proposedName;
     QString m_pickedName;
     QString m_chosen;

@@ -17,13 +17,12 @@ public:
     void choose(std::function<void(const QString &path)> chosen) override {
         if (!m_window)
             return;
-        DocumentFileDialog *panel =
-            DocumentFileDialog::choosePicture(m_window, m_startFolder(), ReferenceImport::fileNameFilters(),
-                                              std::move(chosen));
+        DocumentFileDialog *panel = DocumentFileDialog::choosePicture(
+            m_window, m_startFolder(), ReferenceImport::fileNameFilters(), std::move(chosen));
         panel->setWindowTitle(QDialog::tr("Add Reference Image"));
         panel->setMessage(QDialog::tr("Choose an image to trace or compare with. It's saved in the icon file, but "
                                       "never part of the icon."));
-        panel->setLabelText(QFileDialog::Accept, QFileDialog::tr("Add"));
+        panel->setAcceptLabel(QDialog::tr("Add"));
     }
 
 private:

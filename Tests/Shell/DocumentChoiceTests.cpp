@@ -100,7 +100,7 @@ TEST_F(DocumentChoiceTest, RefusalsNameWhatWasChosen) {
               "“Assets” is inside the icon “Health.icon”.");
 }
 
-TEST_F(DocumentChoiceTest, TheDialogStartsInTheNearestFolderQtCanList) {
+TEST_F(DocumentChoiceTest, TheDialogStartsInTheNearestFolderItCanList) {
     const QByteArray native = QFile::encodeName(m_folder.path()) + "/caf\xe9";
     ASSERT_EQ(::mkdir(native.constData(), 0755), 0);
     struct Case {
@@ -112,7 +112,8 @@ TEST_F(DocumentChoiceTest, TheDialogStartsInTheNearestFolderQtCanList) {
         {path("Plain/gone/deeper"), path("Plain")},
         {path("Health.icon"), m_folder.path()},
         {path("Health.icon/Assets"), m_folder.path()},
-        {FileName::decode(native), m_folder.path()},
+        // Listed by its bytes.
+        {FileName::decode(native), FileName::decode(native)},
         {QString(), QDir::homePath()},
         {QStringLiteral("relative/folder"), QDir::homePath()},
     };

@@ -1,11 +1,14 @@
 #include "App/Shell/DocumentFileDialog.h"
+#include "App/Shell/FolderModel.h"
 #include "App/Shell/QtDocumentDialogs.h"
+#include "Platform/FileName.h"
 #include "Platform/FileWrapper.h"
 #include "Support/NativeTree.h"
 #include "Support/QtPrinters.h"
 #include "Support/SaveSteps.h"
 #include "Support/ScratchDisk.h"
 #include "Support/StuckDisk.h"
+#include "Support/StuckMount.h"
 #include "Support/UnprivilegedFileAccess.h"
 
 #include <QAbstractItemView>
@@ -15,7 +18,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -35,9 +37,12 @@
 
 #include <optional>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 using namespace vorla;
@@ -64,25 +69,26 @@ protected:
         auto dialog = std::make_unique<DocumentFileDialog>(nullptr, purpose, m_folder.path());
         if (purpose == DialogPurpose::save)
             dialog->proposeName(QStringLiteral("Untitled.icon"));
-        // Every row the file model ever gets inside the bundle: it is never listed, shown or not.
-        auto *files = dialog->findChild<QFileSystemModel *>();
-        QObject::connect(files, &QAbstractItemModel::rowsInserted, dialog.get(), [this](const QModelIndex &parent) {
-            if (parent.data(QFileSystemModel::FilePathRole).toString().startsWith(path("Health.icon")))
-                ++m_rowsInBundle;
-        });
+        // Every listing inside the bundle, shown or completed: it is never listed.
+        for (FolderModel *files : dialog->findChildren<FolderModel *>())
+            QObject::connect(files, &FolderModel::listed, dialog.get(), [this, files](const QString &folder) {
+                if (folder.startsWith(path("Health.icon")))
+                    m_rowsInBundle += files->rowCount();
+            });
         dialog->open();
         // Shown, it has the keys.
         EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
         return dialog;
     }
 
-    // The view shown: list or details, as the user last left Qt's dialog.
+    // The view shown: list or details.
     static QAbstractItemView *list(DocumentFileDialog &dialog) {
-        return dialog.findChild<QAbstractItemView *>(dialog.viewMode() == QFileDialog::List ? "listView" : "treeView");
+        return dialog.findChild<QAbstractItemView *>(
+            dialog.viewMode() == DocumentFileDialog::ViewMode::list ? "listView" : "treeView");
     }
     static QLineEdit *field(DocumentFileDialog &dialog) { return dialog.findChild<QLineEdit *>("fileNameEdit"); }
 
-    // The names the list shows, once Qt's listing thread has delivered `awaited`.
+    // The names the list shows, once the listing has delivered `awaited`.
     static QStringList listed(DocumentFileDialog &dialog, const QString &awaited = QStringLiteral("Plain")) {
         QAbstractItemView *view = list(dialog);
         const auto names = [view] {
@@ -231,9 +237,8 @@ TEST_F(DocumentFileDialogTest, ARefusedChoiceLeavesTheDialogWhereTheUserWas) {
                 QTest::keyClick(list(*dialog), Qt::Key_Return);
                 break;
             case Way::entered:
-                // What Qt does when a place is clicked: it shows the folder, then says it was entered.
+                // As a place naming the bundle is clicked.
                 dialog->setDirectory(path("Health.icon"));
-                emit dialog->directoryEntered(path("Health.icon"));
                 break;
             }
         };
@@ -409,8 +414,9 @@ TEST_F(DocumentFileDialogTest, ChoosingAFolderNoBundleComesIntoViewOrCompletion)
     for (const QString &made : lookalikes + QStringList{".Hidden.icon", "Hat"})
         ASSERT_TRUE(QDir(m_folder.path()).mkpath(made));
     QFile(path(".Hidden.icon/icon.json")).open(QIODevice::WriteOnly);
-    for (const QFileDialog::ViewMode mode : {QFileDialog::List, QFileDialog::Detail}) {
-        SCOPED_TRACE(mode == QFileDialog::List ? "list" : "detail");
+    for (const DocumentFileDialog::ViewMode mode :
+         {DocumentFileDialog::ViewMode::list, DocumentFileDialog::ViewMode::detail}) {
+        SCOPED_TRACE(mode == DocumentFileDialog::ViewMode::list ? "list" : "detail");
         auto dialog = shown(DialogPurpose::moveTo);
         dialog->setViewMode(mode);
         QStringList names = listed(*dialog, "Shouting.ICON");
@@ -473,8 +479,8 @@ TEST_F(DocumentFileDialogTest, APathTypedAfterARefusalLandsInTheFolderTyped) {
     }
 }
 
-// Qt follows a path typed in the selection only while it takes the field for focused, which the keys reaching the
-// field do not make sure of (a completion list shown, no window manager).
+// A path typed is followed whichever widget the toolkit takes for focused, which the keys reaching the field do not
+// make sure of (a completion list shown, no window manager).
 TEST_F(DocumentFileDialogTest, APathTypedLandsInTheFolderTypedWhateverQtTakesForFocused) {
     ASSERT_TRUE(QDir(m_folder.path()).mkpath("Other/Deeper"));
     for (const DialogPurpose purpose : {DialogPurpose::open, DialogPurpose::save}) {
@@ -618,6 +624,25 @@ TEST_F(DocumentFileDialogTest, ABundleASaveLeftMissingIsListedAndChosenAsAnyOthe
     }
 }
 
+// A name that is not UTF-8 is listed as other programs show it, and chosen by its bytes.
+TEST_F(DocumentFileDialogTest, ABundleWhoseNameIsNotUtf8IsListedAndChosenByItsBytes) {
+    const QByteArray bundle = QFile::encodeName(m_folder.path()) + "/Caf\xe9.icon";
+    ASSERT_EQ(::mkdir(bundle.constData(), 0755), 0);
+    const int json = ::creat((bundle + "/icon.json").constData(), 0644);
+    ASSERT_GE(json, 0);
+    ::close(json);
+    for (const DialogPurpose purpose : {DialogPurpose::open, DialogPurpose::save}) {
+        SCOPED_TRACE(int(purpose));
+        auto dialog = shown(purpose);
+        QAbstractItemView *view = list(*dialog);
+        const QModelIndex entry = row(*dialog, QString::fromUtf8("Caf\xef\xbf\xbd.icon"));
+        ASSERT_TRUE(entry.isValid());
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(entry).center());
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+        EXPECT_EQ(FileName::encode(dialog->chosenPath()).value_or(QByteArray()), bundle);
+    }
+}
+
 namespace {
 
 // A disk that does not answer, under the test's folder, bookmarked as a place ("Work") while it lives: the settings
@@ -715,10 +740,9 @@ TEST_F(StuckDiskDialogTest, EveryDialogComesUpAndGoingToADiskThatDoesNotAnswerSa
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
 }
 
-// Qt's dialog asks, as it is made, the disk of each folder it remembers (its places, the folders visited, the one last
-// shown), in settings every Qt program shares: a dialog remembers none of them for the next one, and forgets those
-// another left.
-TEST_F(StuckDiskDialogTest, NoFolderIsLeftRememberedForTheNextDialogToAsk) {
+// Qt's own dialog remembered folders in settings every Qt program shares, and asked each one's disk as it was made:
+// none of them is asked, and a disk mounted in the folder shown is not looked at.
+TEST_F(StuckDiskDialogTest, NoFolderQtRemembersNorADiskMountedInTheFolderIsAskedAsADialogIsMade) {
     const QString work = QUrl::fromLocalFile(path("Stuck/Work")).toString();
     {
         QSettings qt(QSettings::UserScope, "QtProject");
@@ -726,17 +750,16 @@ TEST_F(StuckDiskDialogTest, NoFolderIsLeftRememberedForTheNextDialogToAsk) {
         qt.setValue("FileDialog/history", QStringList{work});
         qt.setValue("FileDialog/lastVisited", work);
     }
+    test::StuckMount stuck(path("Stuck"));
+    QElapsedTimer coming;
+    coming.start();
     auto dialog = shown(DialogPurpose::open);
+    EXPECT_LT(coming.elapsed(), 1000);
+    EXPECT_TRUE(listed(*dialog).contains("Stuck"));
+    EXPECT_EQ(stuck.listingsAsked(), 0);
     type(*dialog, path("Plain"));
-    ASSERT_EQ(dialog->directory().absolutePath(), path("Plain"));
-    dialog.reset();
-    QSettings qt(QSettings::UserScope, "QtProject");
-    for (const char *key : {"FileDialog/shortcuts", "FileDialog/history", "FileDialog/lastVisited"}) {
-        SCOPED_TRACE(key);
-        const QStringList remembered = qt.value(key).toStringList();
-        EXPECT_TRUE(std::all_of(remembered.begin(), remembered.end(), [](const QString &url) { return url.isEmpty(); }))
-            << remembered.join(", ").toStdString();
-    }
+    EXPECT_EQ(dialog->directory().absolutePath(), path("Plain"));
+    EXPECT_EQ(stuck.listingsAsked(), 0);
 }
 
 // A disk that answers late, while the user waited for it, is gone into then.
@@ -751,25 +774,115 @@ TEST_F(StuckDiskDialogTest, ALateAnswerTheUserWaitedForGoesThere) {
     EXPECT_EQ(messageLine(*dialog), "");
 }
 
-// Qt's file model waits for its listing thread as it goes: while a disk the dialog showed does not answer, that
-// thread may be stuck there, and the dialog closes without waiting for it.
+// A listing of a folder whose disk stopped answering may never come: the dialog closes without waiting for it.
 TEST_F(StuckDiskDialogTest, ADialogWhoseDiskStoppedAnsweringClosesWithoutWaitingOnIt) {
     for (const bool stops : {false, true}) {
         SCOPED_TRACE(stops ? "stops" : "answers");
         auto dialog = shown(DialogPurpose::open);
         type(*dialog, path("Stuck/Work"));
         ASSERT_EQ(dialog->directory().absolutePath(), path("Stuck/Work"));
-        QPointer<QFileSystemModel> files = dialog->findChild<QFileSystemModel *>();
-        std::optional<test::StuckDisk> stuck;
-        if (stops)
+        std::optional<test::StuckMount> stuck;
+        if (stops) {
             stuck.emplace(path("Stuck"));
-        // Disks that answer are waited for as long as a loaded machine needs; only a silent one costs the moment.
-        DocumentFileDialog::answerWaitMs = stops ? 300 : 4000;
+            // Completing a name lists the folder shown again, where its disk now holds the listing.
+            field(*dialog)->setFocus();
+            QTest::keyClicks(field(*dialog), "W");
+            ASSERT_TRUE(QTest::qWaitFor([&] { return stuck->listingsAsked() > 0; }));
+        }
+        QPointer<FolderModel> files = dialog->findChild<FolderModel *>();
+        ASSERT_FALSE(files.isNull());
         QElapsedTimer closing;
         closing.start();
         dialog.reset();
         EXPECT_LT(closing.elapsed(), 1000);
-        EXPECT_EQ(files.isNull(), !stops);
+        EXPECT_TRUE(files.isNull());
+    }
+}
+
+// A disk mounted in a folder shown (a share in the home folder) is listed as a folder without a look at it: the
+// folder's other entries are listed, going to the disk says it is not answering, and the dialog closes at once.
+TEST_F(StuckDiskDialogTest, AFolderHoldingASilentDisksMountPointListsEverythingInItAndClosesAtOnce) {
+    ASSERT_TRUE(QDir(m_folder.path()).mkpath("NAS/Share"));
+    for (const DialogPurpose purpose : {DialogPurpose::open, DialogPurpose::save, DialogPurpose::moveTo,
+                                        DialogPurpose::exportTo, DialogPurpose::picture}) {
+        SCOPED_TRACE(int(purpose));
+        test::StuckMount nas(path("NAS"));
+        QElapsedTimer timing;
+        timing.start();
+        auto dialog = shown(purpose);
+        EXPECT_LT(timing.elapsed(), 1000);
+        const QStringList names = listed(*dialog, "NAS");
+        EXPECT_TRUE(names.contains("Plain"));
+        EXPECT_EQ(nas.listingsAsked(), 0);
+
+        QAbstractItemView *view = list(*dialog);
+        const QModelIndex share = row(*dialog, "NAS");
+        timing.restart();
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(share).center());
+        EXPECT_LT(timing.elapsed(), 1000);
+        EXPECT_EQ(messageLine(*dialog), "“NAS” is not answering.");
+        EXPECT_EQ(dialog->directory().absolutePath(), QDir::cleanPath(m_folder.path()));
+        EXPECT_TRUE(dialog->isVisible());
+
+        timing.restart();
+        dialog->reject();
+        dialog.reset();
+        EXPECT_LT(timing.elapsed(), 1000);
+    }
+}
+
+// What a link leads to is looked at after the folder is listed: a link into a disk that does not answer holds up
+// neither the listing nor closing.
+TEST_F(StuckDiskDialogTest, ALinkIntoASilentDiskHoldsUpNeitherTheListingNorClosing) {
+    ASSERT_TRUE(QDir(m_folder.path()).mkpath("NAS/Share"));
+    ASSERT_TRUE(QFile::link(path("NAS/Share"), path("ToShare")));
+    test::StuckMount nas(path("NAS"));
+    auto dialog = shown(DialogPurpose::open);
+    const QStringList names = listed(*dialog, "ToShare");
+    EXPECT_TRUE(names.contains("Plain"));
+    EXPECT_TRUE(names.contains("NAS"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return nas.listingsAsked() > 0; }));
+    QElapsedTimer closing;
+    closing.start();
+    dialog.reset();
+    EXPECT_LT(closing.elapsed(), 1000);
+}
+
+// A choice typed on a disk that does not answer, then another path typed in its place: when the disk answers, the
+// dialog does not act on the choice the field no longer names, and still takes the one it names.
+TEST_F(StuckDiskDialogTest, ALateAnswerIsDroppedOnceTheFieldNamesAnotherChoice) {
+    ASSERT_TRUE(QFile(path("Stuck/Work/art.png")).open(QIODevice::WriteOnly));
+    const struct {
+        DialogPurpose purpose;
+        const char *typed;
+    } cases[] = {
+        {DialogPurpose::moveTo, "Stuck/Work"},
+        {DialogPurpose::exportTo, "Stuck/Work"},
+        {DialogPurpose::picture, "Stuck/Work/art.png"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        test::StuckDisk stuck(path("Stuck"));
+        auto dialog = shown(c.purpose);
+        listed(*dialog);
+        type(*dialog, path(c.typed));
+        EXPECT_FALSE(messageLine(*dialog).isEmpty());
+        ASSERT_TRUE(dialog->isVisible());
+        QLineEdit *edit = field(*dialog);
+        edit->selectAll();
+        QTest::keyClicks(edit, path("Plain"));
+
+        stuck.answerAgain();
+        EXPECT_NE(DiskProbe::ask(path(c.typed)).waitUntil(QDeadlineTimer(5000)), DiskProbe::Answer::noAnswer);
+        QTest::qWait(100);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_TRUE(dialog->chosenPath().isEmpty());
+
+        QTest::keyClick(edit, Qt::Key_Return);
+        if (c.purpose == DialogPurpose::picture)
+            EXPECT_EQ(dialog->directory().absolutePath(), path("Plain"));
+        else
+            EXPECT_EQ(dialog->chosenPath(), path("Plain"));
     }
 }
 
@@ -826,7 +939,8 @@ constexpr char insideVariable[] = "VORLA_STOPPED_DISK_TEST_INSIDE";
 TEST_F(StuckDiskDialogTest, InsideItsOwnMountNamespaceARealStoppedDiskHoldsNoDialogUp) {
     const QString daemonFile = qEnvironmentVariable(insideVariable);
     if (daemonFile.isEmpty())
-        GTEST_SKIP() << "run in a mount namespace of its own by StoppedDisk.NoDialogWaitsForARealDiskThatStoppedAnswering";
+        GTEST_SKIP()
+            << "run in a mount namespace of its own by StoppedDisk.NoDialogWaitsForARealDiskThatStoppedAnswering";
     test::ScratchDisk disk(test::ScratchDisk::Kind::exfatFuse);
     if (disk.unavailable())
         GTEST_SKIP() << disk.unavailable()->toStdString();
@@ -845,14 +959,24 @@ TEST_F(StuckDiskDialogTest, InsideItsOwnMountNamespaceARealStoppedDiskHoldsNoDia
     QSettings(QSettings::UserScope, "QtProject")
         .setValue("FileDialog/lastVisited", QUrl::fromLocalFile(disk.path("Work")).toString());
 
+    // The disk is mounted in the folder the dialogs show too, as a share in the home folder is.
+    ASSERT_TRUE(QDir(m_folder.path()).mkpath("NAS"));
+    ASSERT_EQ(::mount(QFile::encodeName(disk.mountPoint()).constData(), QFile::encodeName(path("NAS")).constData(),
+                      nullptr, MS_BIND, nullptr),
+              0)
+        << std::strerror(errno);
+    const auto unmounted = qScopeGuard([&] { ::umount2(QFile::encodeName(path("NAS")).constData(), MNT_DETACH); });
     // The disk is named by its mount point.
     const QString notAnswering = "“" + QFileInfo(disk.mountPoint()).fileName() + "” is not answering.";
+    ASSERT_TRUE(QDir().mkpath(disk.path("Started")));
     const StoppedDaemon stopped(*daemon);
+    // Out of the disk's folder before its daemon is let go, by a path that asks it nothing.
+    const auto back = qScopeGuard([] { ::chdir("/"); });
     for (const DialogPurpose purpose : {DialogPurpose::open, DialogPurpose::save, DialogPurpose::moveTo,
                                         DialogPurpose::exportTo, DialogPurpose::picture}) {
         SCOPED_TRACE(int(purpose));
         auto dialog = shown(purpose);
-        listed(*dialog);
+        EXPECT_TRUE(listed(*dialog, "NAS").contains("Plain"));
         clickPlace(place(*dialog, "Work"));
         EXPECT_EQ(messageLine(*dialog), notAnswering);
         type(*dialog, disk.path("Work"));
@@ -860,7 +984,32 @@ TEST_F(StuckDiskDialogTest, InsideItsOwnMountNamespaceARealStoppedDiskHoldsNoDia
         type(*dialog, path("Plain/Inner"));
         const bool choosesFolder = purpose == DialogPurpose::moveTo || purpose == DialogPurpose::exportTo;
         EXPECT_EQ(choosesFolder ? dialog->chosenPath() : dialog->directory().absolutePath(), path("Plain/Inner"));
+        QElapsedTimer closing;
+        closing.start();
         dialog->reject();
+        dialog.reset();
+        EXPECT_LT(closing.elapsed(), 1000);
+    }
+
+    // Started from a folder on the disk, as from a terminal in a share: the dialogs come up, list the folder they show
+    // and close at once. The disk answers for the moment it takes to go there. Its driver then answers about the
+    // folders just looked at from what it remembers, so no place on it is gone to from here.
+    ::kill(*daemon, SIGCONT);
+    const bool startedThere = ::chdir(QFile::encodeName(disk.path("Started")).constData()) == 0;
+    ::kill(*daemon, SIGSTOP);
+    ASSERT_TRUE(startedThere);
+    for (const DialogPurpose purpose : {DialogPurpose::open, DialogPurpose::save, DialogPurpose::moveTo,
+                                        DialogPurpose::exportTo, DialogPurpose::picture}) {
+        SCOPED_TRACE(int(purpose));
+        QElapsedTimer timing;
+        timing.start();
+        auto dialog = shown(purpose);
+        EXPECT_LT(timing.elapsed(), 1000);
+        EXPECT_TRUE(listed(*dialog, "NAS").contains("Plain"));
+        timing.restart();
+        dialog->reject();
+        dialog.reset();
+        EXPECT_LT(timing.elapsed(), 1000);
     }
 }
 
@@ -881,8 +1030,9 @@ TEST(StoppedDisk, NoDialogWaitsForARealDiskThatStoppedAnswering) {
     inside.setProcessEnvironment(environment);
     inside.setProcessChannelMode(QProcess::MergedChannels);
     inside.setStandardInputFile(QProcess::nullDevice());
-    inside.start(unshare, {"--mount", "--propagation", "private", QCoreApplication::applicationFilePath(),
-                           "--gtest_filter=StuckDiskDialogTest.InsideItsOwnMountNamespaceARealStoppedDiskHoldsNoDialogUp"});
+    inside.start(unshare,
+                 {"--mount", "--propagation", "private", QCoreApplication::applicationFilePath(),
+                  "--gtest_filter=StuckDiskDialogTest.InsideItsOwnMountNamespaceARealStoppedDiskHoldsNoDialogUp"});
     const bool finished = inside.waitForFinished(60000);
     // Let go of the daemon whatever happened inside; once the run inside is over, nothing else needs its disk.
     QFile told(daemonFile);

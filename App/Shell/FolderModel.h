@@ -1,0 +1,103 @@
+#pragma once
+
+#include "Platform/FolderListing.h"
+
+#include <QAbstractTableModel>
+#include <QIcon>
+#include <QList>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <optional>
+
+namespace vorla {
+
+// The entries of one folder for the file dialog, read off the GUI thread (FolderListing through DiskWork): a folder
+// whose disk does not answer shows no entries and costs its reading thread only, and a reading that comes after
+// another folder was asked for is dropped. A ".icon" folder shows as a document (the application's icon, "Icon" as
+// its kind). Rows are sorted folders first, then by name; hidden entries, files not matching the name patterns and,
+// choosing a folder, every file and bundle are left out.
+class FolderModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { nameColumn, sizeColumn, kindColumn, modifiedColumn };
+    static constexpr int columns = 4;
+    // The entry's path, its bytes kept (FileName).
+    static constexpr int pathRole = Qt::UserRole + 1;
+
+    explicit FolderModel(QObject *parent = nullptr);
+
+    // Lists the folder (absolute, clean): its rows go at once, and its entries come once its disk answers. Asked
+    // again for the folder listed, it reads it again.
+    void list(const QString &folder);
+    QString folder() const { return m_listing.folder; }
+    // Whether the entries of folder() have come.
+    bool isListed() const { return m_listed; }
+    // Why the folder could not be read (errno), else 0.
+    int error() const { return m_listing.error; }
+
+    // Files shown are those matching one of the patterns ("*.png", letter case aside); all where there are none.
+    void setNameFilters(const QStringList &patterns);
+    // Folders only, bundles left out: the dialog chooses a folder to move a bundle or export images into.
+    void setFoldersOnly(bool foldersOnly);
+    void setShowsHidden(bool shows);
+    bool showsHidden() const { return m_showsHidden; }
+    // Bundles a save interrupted between its two renames left beside their names are put back before the folder is
+    // read, there and off the GUI thread (StagingCopies::recoverMissing).
+    void setRecoversCopies(bool recovers) { m_recoversCopies = recovers; }
+
+    QString path(const QModelIndex &index) const;
+    // A folder, or a link to one; a bundle is one too.
+    bool isFolder(const QModelIndex &index) const;
+    bool isBundle(const QModelIndex &index) const;
+    // The row of the entry at the path, if it is shown.
+    QModelIndex indexOf(const QString &path) const;
+
+    // A row for a folder to be made, named by editing it: its name is taken once the editing ends.
+    QModelIndex addNewFolder(const QString &name);
+    // The name the new folder's row was given, if any, the row removed.
+    std::optional<QString> takeNewFolder();
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+
+signals:
+    // The entries of the folder have come, or its reading failed (error()).
+    void listed(const QString &folder);
+
+private:
+    struct Row {
+        FolderListing::Entry entry;
+        bool newFolder = false;
+    };
+    void take(const FolderListing &listing);
+    void resolveLinks();
+    bool hasNewFolder() const;
+    // The rows shown from the listing, filtered and sorted.
+    void arrange();
+    bool shows(const FolderListing::Entry &entry) const;
+    static bool isBundle(const FolderListing::Entry &entry);
+    QIcon iconOf(const Row &row) const;
+    QString kindOf(const Row &row) const;
+
+    FolderListing m_listing;
+    bool m_listed = false;
+    // Each listing asked for: a reading that comes after another was asked for is dropped.
+    quint64 m_generation = 0;
+    QList<Row> m_rows;
+    std::optional<QString> m_newFolderName;
+    QList<QRegularExpression> m_patterns;
+    bool m_foldersOnly = false;
+    bool m_showsHidden = false;
+    bool m_recoversCopies = false;
+    QIcon m_folderIcon;
+    QIcon m_fileIcon;
+    QIcon m_driveIcon;
+    QIcon m_bundleIcon;
+};
+
+} // namespace vorla
