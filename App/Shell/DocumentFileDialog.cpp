@@ -521,10 +521,12 @@ bool DocumentFileDialog::eventFilter(QObject *watched, QEvent *event) {
         QApplication::setActiveWindow(this);
         activateWindow();
     }
-    // Return on a completion highlighted goes into it, whichever of the list and the field has the keys: the
-    // completer would complete the field and pass the Return on, which chooses a folder typed.
-    if ((watched == m_completer->popup() || watched == m_name) && returnKey && m_completer->popup()->isVisible() &&
-        m_completer->popup()->currentIndex().isValid()) {
+    // Return while completions are listed goes into the one highlighted, whichever of the list and the field has the
+    // keys: the completer would complete the field and pass the Return on, which chooses a folder typed. With none
+    // highlighted it chooses what is typed, as it does without the list: the completer would only close the list.
+    if ((watched == m_completer->popup() || watched == m_name) && returnKey && m_completer->popup()->isVisible()) {
+        if (!m_completer->popup()->currentIndex().isValid())
+            m_completer->popup()->hide();
         accept();
         return true;
     }

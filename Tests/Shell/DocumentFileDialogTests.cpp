@@ -529,6 +529,26 @@ TEST_F(DocumentFileDialogTest, ReturnOnACompletedFolderGoesIntoItWhateverThePurp
     }
 }
 
+// A name typed in full is gone into with one Return while the list of completions is up, which has the keys then.
+TEST_F(DocumentFileDialogTest, ReturnOnANameTypedInFullGoesThereWhileCompletionsAreListed) {
+    for (const DialogPurpose purpose : {DialogPurpose::open, DialogPurpose::save}) {
+        SCOPED_TRACE(int(purpose));
+        auto dialog = shown(purpose);
+        listed(*dialog);
+        QLineEdit *edit = field(*dialog);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, "Plain");
+        QAbstractItemView *completions = edit->completer()->popup();
+        ASSERT_TRUE(QTest::qWaitFor([completions] { return completions->isVisible(); }));
+        ASSERT_FALSE(completions->currentIndex().isValid());
+        QTest::keyClick(completions, Qt::Key_Return);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->directory().absolutePath(), path("Plain"));
+        EXPECT_FALSE(completions->isVisible());
+    }
+}
+
 TEST_F(DocumentFileDialogTest, SavingAFolderTypedFromHomeIsGoneIntoWithTheNameProposedBack) {
     const QByteArray home = qgetenv("HOME");
     qputenv("HOME", QFile::encodeName(m_folder.path()));
