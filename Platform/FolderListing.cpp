@@ -1,6 +1,7 @@
 #include "Platform/FolderListing.h"
 
 #include "Platform/FileName.h"
+#include "Platform/Volume.h"
 
 #include <QSet>
 
@@ -33,7 +34,6 @@ FolderListing::Steps &currentSteps() {
         [](int folder, const QByteArray &name, const QString &, int flags, struct stat &status) {
             return ::fstatat(folder, name.constData(), &status, flags);
         },
-        &Volume::mounted,
     };
     return steps;
 }
@@ -82,7 +82,7 @@ FolderListing FolderListing::read(const QString &folder) {
     FolderListing listing;
     listing.folder = folder;
     // Read before the folder is opened: the mount table asks no disk.
-    const QSet<QByteArray> mounted = mountedIn(folder, asked.mounts());
+    const QSet<QByteArray> mounted = mountedIn(folder, Volume::mounted());
     const int descriptor = asked.open(folder);
     if (descriptor < 0) {
         listing.error = errno;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Platform/Volume.h"
-
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -60,8 +58,6 @@ struct FolderListing {
         // takes them: 0, else -1 with errno set.
         std::function<int(int folder, const QByteArray &name, const QString &path, int flags, struct stat &status)>
             status;
-        // The mounts as the mount table lists them (Volume::mounted).
-        std::function<QList<Volume>()> mounts;
     };
     static Steps steps();
     // Puts `steps` in place of those every listing takes, and gives the ones it replaced.

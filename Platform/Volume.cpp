@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <type_traits>
 #include <utility>
 
@@ -138,6 +139,12 @@ QByteArray systemMountTable() {
     return contentsOf("/proc/self/mountinfo").value_or(QByteArray());
 }
 
+// Listings on threads of their own read it while a test may put another in place.
+std::mutex &mountTableLock() {
+    static std::mutex lock;
+    return lock;
+}
+
 Volume::MountTable &currentMountTable() {
     static Volume::MountTable table = &systemMountTable;
     return table;
@@ -253,11 +260,13 @@ QList<Volume> Volume::mounted() {
     return allFromMountInfo(mountTable()());
 }
 
-const Volume::MountTable &Volume::mountTable() {
+Volume::MountTable Volume::mountTable() {
+    const std::lock_guard guard(mountTableLock());
     return currentMountTable();
 }
 
 Volume::MountTable Volume::replaceMountTable(MountTable table) {
+    const std::lock_guard guard(mountTableLock());
     return std::exchange(currentMountTable(), std::move(table));
 }
 

@@ -92,7 +92,7 @@ struct Volume {
     // How holding() and mounted() read the mount table: /proc/self/mountinfo, unless a test stands in for mounts this
     // machine lacks.
     using MountTable = std::function<QByteArray()>;
-    static const MountTable &mountTable();
+    static MountTable mountTable();
     // Puts `table` in place of it, process-wide, and gives the one it replaced. For tests.
     static MountTable replaceMountTable(MountTable table);
 

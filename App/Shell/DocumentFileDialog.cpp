@@ -6,7 +6,6 @@
 #include "Platform/DiskProbe.h"
 #include "Platform/DiskWork.h"
 #include "Platform/FileName.h"
-#include "Platform/FolderListing.h"
 #include "Platform/Volume.h"
 
 #include <QAbstractItemDelegate>
@@ -61,17 +60,10 @@ DocumentChoice::Purpose choicePurpose(DocumentFileDialog::Purpose purpose) {
     return DocumentChoice::Purpose::chooseFolder;
 }
 
-// The name a disk goes by for the user: its mount point's folder name, by the mount table the listings read, else
-// the name of the path itself.
+// The name a disk goes by for the user: its mount point's folder name, else, on the system's own disk, the folder's.
 QString diskName(const QString &path) {
-    QString named = path;
-    qsizetype longest = 0;
-    for (const Volume &volume : FolderListing::steps().mounts())
-        if (volume.mountPoint != QDir::rootPath() && volume.mountPoint.size() >= longest &&
-            FileName::isWithin(path, volume.mountPoint)) {
-            named = volume.mountPoint;
-            longest = volume.mountPoint.size();
-        }
+    const std::optional<Volume> volume = Volume::holding(path);
+    const QString named = volume && volume->mountPoint != QDir::rootPath() ? volume->mountPoint : path;
     const QString name = named.section(QLatin1Char('/'), -1, -1, QString::SectionSkipEmpty);
     return FileName::displayed(name.isEmpty() ? named : name);
 }

@@ -1,5 +1,6 @@
 #include "Platform/FileName.h"
 #include "Platform/FolderListing.h"
+#include "Support/StandInMountTable.h"
 
 #include <gtest/gtest.h>
 
@@ -52,13 +53,8 @@ protected:
 // recorded.
 class RecordedSteps {
 public:
-    explicit RecordedSteps(const QString &mounted) {
+    explicit RecordedSteps(const QString &mounted) : m_table(mounted, "fuse.share", "share") {
         FolderListing::Steps steps = m_previous;
-        steps.mounts = [mounted, mounts = m_previous.mounts] {
-            QList<Volume> listed = mounts();
-            listed.append(Volume{mounted, "fuse.share", false, "share"});
-            return listed;
-        };
         steps.status = [this, status = m_previous.status](int folder, const QByteArray &name, const QString &path,
                                                           int flags, struct stat &found) {
             {
@@ -79,6 +75,7 @@ public:
     }
 
 private:
+    test::StandInMountTable m_table;
     FolderListing::Steps m_previous = FolderListing::steps();
     mutable std::mutex m_lock;
     QStringList m_asked;

@@ -2,6 +2,7 @@
 
 #include "Platform/FileName.h"
 #include "Platform/FolderListing.h"
+#include "Support/StandInMountTable.h"
 #include "Support/StuckDisk.h"
 
 #include <QFileInfo>
@@ -24,14 +25,10 @@ namespace vorla::test {
 class StuckMount {
 public:
     explicit StuckMount(const QString &mountPoint)
-        : m_mountPoint(FileName::absolute(mountPoint)), m_disk(mountPoint), m_state(std::make_shared<State>()) {
+        : m_mountPoint(FileName::absolute(mountPoint)), m_table(m_mountPoint, "fuse.stuck", "stuck"), m_disk(mountPoint),
+          m_state(std::make_shared<State>()) {
         FolderListing::Steps previous = FolderListing::steps();
         FolderListing::Steps stuck = previous;
-        stuck.mounts = [mountPoint = m_mountPoint, mounts = previous.mounts] {
-            QList<Volume> listed = mounts();
-            listed.append(Volume{mountPoint, "fuse.stuck", false, "stuck"});
-            return listed;
-        };
         stuck.open = [mountPoint = m_mountPoint, open = previous.open, state = m_state](const QString &folder) {
             waitIfWithin(*state, mountPoint, folder, true);
             return open(folder);
@@ -82,6 +79,7 @@ private:
     }
 
     QString m_mountPoint;
+    StandInMountTable m_table;
     StuckDisk m_disk;
     std::shared_ptr<State> m_state;
     FolderListing::Steps m_previous;
