@@ -6,6 +6,7 @@
 #include "Support/NativeTree.h"
 #include "Support/QtPrinters.h"
 #include "Support/SaveSteps.h"
+#include "Support/OwnMountNamespace.h"
 #include "Support/ScratchDisk.h"
 #include "Support/StuckDisk.h"
 #include "Support/StuckMount.h"
@@ -926,31 +927,6 @@ TEST_F(DocumentFileDialogTest, SavingABundleClickedTheButtonReadsSave) {
 
 namespace {
 
-// The daemon of a real FUSE disk, stopped while it lives as a disk that stops answering is, and always let go.
-class StoppedDaemon {
-public:
-    explicit StoppedDaemon(pid_t daemon) : m_daemon(daemon) { ::kill(m_daemon, SIGSTOP); }
-    ~StoppedDaemon() { ::kill(m_daemon, SIGCONT); }
-    StoppedDaemon(const StoppedDaemon &) = delete;
-    StoppedDaemon &operator=(const StoppedDaemon &) = delete;
-
-private:
-    pid_t m_daemon;
-};
-
-// The FUSE daemon serving the mount point, found by its command line.
-std::optional<pid_t> fuseDaemonOf(const QString &mountPoint) {
-    for (const QString &entry : QDir("/proc").entryList(QDir::Dirs)) {
-        bool number = false;
-        const pid_t pid = entry.toInt(&number);
-        QFile command("/proc/" + entry + "/cmdline");
-        if (number && command.open(QIODevice::ReadOnly) &&
-            command.readAll().split('\0').contains(QFile::encodeName(mountPoint)))
-            return pid;
-    }
-    return std::nullopt;
-}
-
 constexpr char insideVariable[] = "VORLA_STOPPED_DISK_TEST_INSIDE";
 
 } // namespace
@@ -965,7 +941,7 @@ TEST_F(StuckDiskDialogTest, InsideItsOwnMountNamespaceARealStoppedDiskHoldsNoDia
     if (disk.unavailable())
         GTEST_SKIP() << disk.unavailable()->toStdString();
     ASSERT_TRUE(QDir().mkpath(disk.path("Work")));
-    const std::optional<pid_t> daemon = fuseDaemonOf(disk.mountPoint());
+    const std::optional<pid_t> daemon = test::OwnMountNamespace::fuseDaemonOf(disk.mountPoint());
     ASSERT_TRUE(daemon);
     QFile told(daemonFile);
     ASSERT_TRUE(told.open(QIODevice::WriteOnly));
@@ -989,7 +965,7 @@ TEST_F(StuckDiskDialogTest, InsideItsOwnMountNamespaceARealStoppedDiskHoldsNoDia
     // The disk is named by its mount point.
     const QString notAnswering = "“" + QFileInfo(disk.mountPoint()).fileName() + "” is not answering.";
     ASSERT_TRUE(QDir().mkpath(disk.path("Started")));
-    const StoppedDaemon stopped(*daemon);
+    const test::StoppedDaemon stopped(*daemon);
     // Out of the disk's folder before its daemon is let go, by a path that asks it nothing.
     const auto back = qScopeGuard([] { ::chdir("/"); });
     for (const DialogPurpose purpose : {DialogPurpose::open, DialogPurpose::save, DialogPurpose::moveTo,
@@ -1037,41 +1013,11 @@ TEST_F(StuckDiskDialogTest, InsideItsOwnMountNamespaceARealStoppedDiskHoldsNoDia
 // says so, stays usable and closes. It runs in a mount namespace of its own (root only), and whatever happens there,
 // the daemon is let go and the run ends within its time.
 TEST(StoppedDisk, NoDialogWaitsForARealDiskThatStoppedAnswering) {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "mounting a disk needs root";
-    const QString unshare = QStandardPaths::findExecutable("unshare");
-    if (unshare.isEmpty() || !QFile::exists("/dev/fuse"))
-        GTEST_SKIP() << "no unshare or no /dev/fuse";
-    QTemporaryDir scratch;
-    const QString daemonFile = scratch.filePath("daemon");
-    QProcess inside;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(insideVariable, daemonFile);
-    inside.setProcessEnvironment(environment);
-    inside.setProcessChannelMode(QProcess::MergedChannels);
-    inside.setStandardInputFile(QProcess::nullDevice());
-    inside.start(unshare,
-                 {"--mount", "--propagation", "private", QCoreApplication::applicationFilePath(),
-                  "--gtest_filter=StuckDiskDialogTest.InsideItsOwnMountNamespaceARealStoppedDiskHoldsNoDialogUp"});
-    const bool finished = inside.waitForFinished(60000);
-    // Let go of the daemon whatever happened inside; once the run inside is over, nothing else needs its disk.
-    QFile told(daemonFile);
-    if (told.open(QIODevice::ReadOnly))
-        if (const pid_t daemon = told.readAll().toInt(); daemon > 0) {
-            ::kill(daemon, SIGCONT);
-            if (!finished)
-                ::kill(daemon, SIGTERM);
-        }
-    if (!finished) {
-        inside.kill();
-        inside.waitForFinished(5000);
-    }
-    const QString output = QString::fromLocal8Bit(inside.readAll());
-    ASSERT_TRUE(finished) << "a dialog waited for the stopped disk:\n" << output.toStdString();
-    if (inside.exitCode() != 0 && !output.contains("[  FAILED  ]"))
-        GTEST_SKIP() << "no mount namespace of its own: " << output.toStdString();
-    if (output.contains("[  SKIPPED ] 1 test"))
-        GTEST_SKIP() << output.section("Skipped", 1).left(200).toStdString();
-    EXPECT_EQ(inside.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    const test::OwnMountNamespace::Run run = test::OwnMountNamespace::run(
+        "StuckDiskDialogTest.InsideItsOwnMountNamespaceARealStoppedDiskHoldsNoDialogUp", insideVariable);
+    if (run.unavailable)
+        GTEST_SKIP() << run.unavailable->toStdString();
+    ASSERT_TRUE(run.finished) << "a dialog waited for the stopped disk:\n" << run.output.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << run.output.toStdString();
 }
