@@ -2,6 +2,7 @@
 #include "App/Shell/HelpCommands.h"
 #include "App/Shell/VorlaApp.h"
 #include "App/Window/DocumentWindow.h"
+#include "Platform/DiskWork.h"
 #include "Platform/FileName.h"
 #include "VorlaBuild.h"
 
@@ -9,6 +10,7 @@
 #include <QCommandLineParser>
 #include <QDirIterator>
 #include <QIcon>
+#include <QScopeGuard>
 
 namespace {
 
@@ -96,6 +98,9 @@ int main(int argc, char **argv) {
     QApplication::setDesktopFileName(QStringLiteral(VORLA_APP_ID));
     answerWithoutDisplay(argc, argv);
 
+    // Made before the application, so that it acts once everything else is gone: work still waiting at a disk that
+    // stopped answering keeps files open there, and closing them as the process ends would wait for that disk.
+    const auto handOver = qScopeGuard(&vorla::DiskWork::handOverFilesIfBusy);
     QApplication application(argc, argv);
     QApplication::setWindowIcon(applicationIcon());
     QCommandLineParser parser;

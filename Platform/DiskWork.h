@@ -40,6 +40,7 @@ public:
         QFuture<Outcome<T>> future = promise.future();
         promise.start();
         auto body = [work = std::move(work)](QPromise<Outcome<T>> promise) mutable {
+            const Running running;
             Outcome<T> outcome;
             try {
                 outcome.value = work();
@@ -71,6 +72,13 @@ public:
         });
     }
 
+    // Called as the process ends. Where work is still at a disk, the process's open files are handed to a keeper
+    // process that ends just after it: the kernel closes every file as a process ends, and closing a file of a FUSE
+    // disk whose daemon does not answer (its flush) waits for that disk, which would keep the editor alive after Quit
+    // until the disk answers. The keeper waits instead. A request that such a daemon has already taken is waited for
+    // by the kernel whatever a program does.
+    static void handOverFilesIfBusy();
+
     // What work on a path meets before it starts: nothing, unless a test stands in for a disk that does not answer.
     using Hold = std::function<void(const QString &path)>;
     // Puts `hold` in place, process-wide, and gives the one it replaced; an empty one holds nothing.
@@ -78,6 +86,13 @@ public:
 
 private:
     static void hold(const QString &path);
+    // Counts the work under way while it lives.
+    struct Running {
+        Running();
+        ~Running();
+        Running(const Running &) = delete;
+        Running &operator=(const Running &) = delete;
+    };
 };
 
 } // namespace vorla
