@@ -2,13 +2,9 @@
 
 #include "Platform/DiskProbe.h"
 #include "Platform/FileName.h"
+#include "Support/DiskGate.h"
 
 #include <QString>
-
-#include <atomic>
-#include <condition_variable>
-#include <memory>
-#include <mutex>
 
 namespace vorla::test {
 
@@ -19,16 +15,11 @@ namespace vorla::test {
 class StuckDisk {
 public:
     explicit StuckDisk(const QString &folder)
-        : m_state(std::make_shared<State>()),
-          m_previous(
-              DiskProbe::replaceQuestion([folder = FileName::absolute(folder), state = m_state,
+        : m_previous(
+              DiskProbe::replaceQuestion([folder = FileName::absolute(folder), gate = m_gate.passage(),
                                           system = DiskProbe::Question(&DiskProbe::ofSystem)](const QString &path) {
-                  const QString absolute = FileName::absolute(path);
-                  if (absolute == folder || absolute.startsWith(folder + u'/')) {
-                      ++state->asked;
-                      std::unique_lock guard(state->lock);
-                      state->released.wait(guard, [&] { return state->answering; });
-                  }
+                  if (FileName::isWithin(FileName::absolute(path), folder))
+                      gate.hold();
                   return system(path);
               })) {}
     ~StuckDisk() {
@@ -39,24 +30,12 @@ public:
     StuckDisk &operator=(const StuckDisk &) = delete;
 
     // The disk answers from now on, the questions waiting first.
-    void answerAgain() {
-        {
-            const std::lock_guard guard(m_state->lock);
-            m_state->answering = true;
-        }
-        m_state->released.notify_all();
-    }
+    void answerAgain() { m_gate.answerAgain(); }
     // How many questions the disk has been asked.
-    int asked() const { return m_state->asked; }
+    int asked() const { return m_gate.asked(); }
 
 private:
-    struct State {
-        std::mutex lock;
-        std::condition_variable released;
-        bool answering = false;
-        std::atomic<int> asked = 0;
-    };
-    std::shared_ptr<State> m_state;
+    DiskGate m_gate;
     DiskProbe::Question m_previous;
 };
 

@@ -2,13 +2,11 @@
 
 #include "Platform/DiskWork.h"
 #include "Platform/FileName.h"
+#include "Support/DiskGate.h"
 
 #include <QString>
 
 #include <chrono>
-#include <condition_variable>
-#include <memory>
-#include <mutex>
 
 namespace vorla::test {
 
@@ -19,48 +17,26 @@ namespace vorla::test {
 class StuckDiskWork {
 public:
     explicit StuckDiskWork(const QString &folder, std::chrono::milliseconds limit = std::chrono::seconds(20))
-        : m_state(std::make_shared<State>()),
-          m_previous(
-              DiskWork::replaceHold([folder = FileName::absolute(folder), limit, state = m_state](const QString &path) {
-                  const QString absolute = FileName::absolute(path);
-                  if (absolute != folder && !absolute.startsWith(folder + u'/'))
-                      return;
-                  std::unique_lock lock(state->mutex);
-                  ++state->waiting;
-                  state->changed.notify_all();
-                  state->changed.wait_for(lock, limit, [&] { return state->answering; });
-                  --state->waiting;
-                  state->changed.notify_all();
-              })) {}
+        : m_gate(limit), m_previous(DiskWork::replaceHold(
+                             [folder = FileName::absolute(folder), gate = m_gate.passage()](const QString &path) {
+                                 if (FileName::isWithin(FileName::absolute(path), folder))
+                                     gate.hold();
+                             })) {}
     ~StuckDiskWork() {
-        answerAgain();
-        std::unique_lock lock(m_state->mutex);
-        m_state->changed.wait_for(lock, std::chrono::seconds(5), [this] { return m_state->waiting == 0; });
-        lock.unlock();
+        m_gate.drain(std::chrono::seconds(5));
         DiskWork::replaceHold(std::move(m_previous));
     }
     StuckDiskWork(const StuckDiskWork &) = delete;
     StuckDiskWork &operator=(const StuckDiskWork &) = delete;
 
-    void answerAgain() {
-        const std::lock_guard lock(m_state->mutex);
-        m_state->answering = true;
-        m_state->changed.notify_all();
-    }
+    void answerAgain() { m_gate.answerAgain(); }
     // Whether `count` pieces of work have come to wait for the disk within `bound`.
-    bool waitsFor(int count, std::chrono::milliseconds bound = std::chrono::seconds(5)) {
-        std::unique_lock lock(m_state->mutex);
-        return m_state->changed.wait_for(lock, bound, [&] { return m_state->waiting >= count; });
+    bool waitsFor(int count, std::chrono::milliseconds bound = std::chrono::seconds(5)) const {
+        return m_gate.waitsFor(count, bound);
     }
 
 private:
-    struct State {
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool answering = false;
-        int waiting = 0;
-    };
-    std::shared_ptr<State> m_state;
+    DiskGate m_gate;
     DiskWork::Hold m_previous;
 };
 
