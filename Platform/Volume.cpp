@@ -117,6 +117,17 @@ std::optional<QByteArray> udevUuidOf(dev_t device, const QByteArray &udevData) {
     return std::nullopt;
 }
 
+// The kernel's number for the disk in the block device `device` (Linux 5.15), which every user may read: a new one
+// for each stick put in or image attached, never given again until the system starts again. A partition's is its
+// disk's.
+std::optional<QByteArray> diskSequenceOf(dev_t device) {
+    const QByteArray folder = "/sys/dev/block/" + deviceText(device);
+    for (const QByteArray &path : {folder + "/diskseq", folder + "/../diskseq"})
+        if (const std::optional<QByteArray> text = contentsOf(path.constData()); text && !text->trimmed().isEmpty())
+            return text->trimmed();
+    return std::nullopt;
+}
+
 // The mount ID of the mount holding the path, the one no later mount takes where the kernel has one (Linux 6.8).
 std::optional<quint64> mountIdOf(const char *path) {
 #ifndef STATX_MNT_ID
@@ -202,16 +213,20 @@ QByteArray Volume::diskOf(const QByteArray &source, const QByteArray &uuidLinks,
         return source;
     if (const std::optional<QByteArray> uuid = udevUuidOf(status.st_rdev, udevData))
         return "UUID=" + *uuid;
+    // The device's name alone would be the next stick's too, and a kernel before 6.8 may give its mount the ID that
+    // the mount before had: the number of the disk in the device tells them apart.
+    const std::optional<QByteArray> sequence = diskSequenceOf(status.st_rdev);
+    const QByteArray deviceName = sequence ? source + '#' + *sequence : source;
     const std::unique_ptr<std::remove_pointer_t<blkid_probe>, decltype(&::blkid_free_probe)> probe(
         ::blkid_new_probe_from_filename(device->constData()), ::blkid_free_probe);
     if (!probe || ::blkid_probe_enable_superblocks(probe.get(), 1) != 0 ||
         ::blkid_probe_set_superblocks_flags(probe.get(), BLKID_SUBLKS_UUID) != 0 ||
         ::blkid_do_safeprobe(probe.get()) != 0)
-        return source;
+        return deviceName;
     const char *uuid = nullptr;
     size_t length = 0;
     if (::blkid_probe_lookup_value(probe.get(), "UUID", &uuid, &length) != 0 || !uuid || !*uuid)
-        return source;
+        return deviceName;
     return "UUID=" + QByteArray(uuid);
 }
 

@@ -22,14 +22,16 @@ struct Volume {
     // The disk's own identity, the same wherever and however often it is mounted, which tells apart two sticks
     // mounted in turn at one place: "UUID=" and its file system's UUID or serial, as udev's /dev/disk/by-uuid links,
     // udev's database or libblkid read it from the mount's source device; else the source as /proc/self/mountinfo
-    // names it ("/dev/sdb1", "//server/share"). Empty where it is not known.
+    // names it ("/dev/sdb1", "//server/share"), a device's name with the kernel's number for the disk in it where it
+    // has one ("/dev/sdb1#42"). Empty where it is not known.
     QByteArray disk;
     // How far `disk` tells one disk from another.
     enum class Identity {
         // The disk's own identity, or a share's name: the same disk wherever and however often it is mounted.
         known,
         // Only the name of the device the disk is in (no udev, no right to read the device), which the next stick put
-        // in takes too: only the mount (mountId) tells that the disk is the one it was.
+        // in takes too, with the kernel's number for the disk where it has one: only the mount (mountId) tells that
+        // the disk is the one it was.
         deviceNameOnly,
     };
     Identity identity = Identity::known;
@@ -66,7 +68,8 @@ struct Volume {
     // The identity of the disk mounted from `source` (Volume::disk), never read through the mounted file system, which
     // may not answer: the name of a link in `uuidLinks` that leads to the source device, else the file system's UUID
     // that udev noted for the device in `udevData` (readable by every user), else the UUID that libblkid reads from the
-    // device (where the user may read it), else the source itself.
+    // device (where the user may read it), else the source itself: a device's name with the kernel's number for the
+    // disk in the device, new for each stick put in, where the kernel has one.
     static QByteArray diskOf(const QByteArray &source, const QByteArray &uuidLinks = "/dev/disk/by-uuid",
                              const QByteArray &udevData = "/run/udev/data");
     // How far a disk that diskOf named tells it: a UUID, or a source that is no path (a share's name), is known; a

@@ -1,11 +1,13 @@
 #include "Platform/FileName.h"
 #include "Platform/Volume.h"
+#include "Support/LoopDevice.h"
 #include "Support/ScratchDisk.h"
 #include "Support/UnprivilegedFileAccess.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -206,6 +208,43 @@ TEST(Volume, ARealStickKnownOnlyByItsDeviceNameIsNotTheSameDiskOnceMountedAgain)
     EXPECT_EQ(remounted->disk, first->disk);
     EXPECT_FALSE(remounted->isSameDisk(*first));
     EXPECT_FALSE(remounted->isCertainlyAnotherDisk(*first));
+}
+
+// The next stick put in a device that only its name tells is not taken for the one before, even where its mount has
+// the ID the mount before had, as a kernel before 6.8 gives a later mount: the kernel numbers each disk put in a
+// device, which every user may read. The same disk in the device stays the same.
+TEST(Volume, AnotherStickInTheSameDeviceIsNotTheSameDiskWhereItsMountHasTheIdTheMountBeforeHad) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "attaching a loop device needs root";
+    if (const std::string obstacle = test::UnprivilegedFileAccess::obstacle(); !obstacle.empty())
+        GTEST_SKIP() << obstacle;
+    QTemporaryDir folder;
+    const QByteArray root = QFile::encodeName(folder.path());
+    // Blank images: nothing but the device's name tells the disk, as root as well.
+    for (const QString name : {"one.img", "other.img"}) {
+        QFile image(folder.filePath(name));
+        ASSERT_TRUE(image.open(QIODevice::WriteOnly) && image.resize(1 << 20));
+    }
+    test::LoopDevice loop;
+    if (!loop.attach(folder.filePath("one.img")))
+        GTEST_SKIP() << "no loop device";
+    const QByteArray device = QFile::encodeName(loop.device());
+    const auto diskIn = [&] {
+        const test::UnprivilegedFileAccess unprivileged;
+        return Volume::diskOf(device, root + "/no links", root + "/no udev");
+    };
+    const QByteArray first = diskIn();
+    EXPECT_EQ(Volume::identityOf(first), Volume::Identity::deviceNameOnly) << first.toStdString();
+    EXPECT_EQ(diskIn(), first);
+    loop.detach();
+    if (!loop.attach(folder.filePath("other.img"), QFile::decodeName(device)))
+        GTEST_SKIP() << "another test took " << device.toStdString() << " meanwhile";
+    const QByteArray next = diskIn();
+    EXPECT_EQ(Volume::identityOf(next), Volume::Identity::deviceNameOnly) << next.toStdString();
+    const Volume before{"/media/STICK", "fuseblk", false, first, Volume::identityOf(first), 7};
+    const Volume after{"/media/STICK", "fuseblk", false, next, Volume::identityOf(next), 7};
+    EXPECT_FALSE(after.isSameDisk(before)) << first.toStdString() << " and " << next.toStdString();
+    EXPECT_FALSE(after.isCertainlyAnotherDisk(before));
 }
 
 TEST(Volume, FatExfatAndFuseMakeUpFileNumbersAtEachMount) {
