@@ -223,9 +223,13 @@ void DocumentController::noteBundleFolder(const QString &path) {
 }
 
 IconFileDocument *DocumentController::findOpen(const QString &path) const {
+    // Only a bundle on the disk the mount table puts it on can be this one: another disk, which may not answer, is not
+    // asked.
+    const std::optional<Volume> volume = Volume::holding(folderOf(FileName::absolute(path)));
     QList<QPair<QString, QString>> open;
     for (IconFileDocument *document : m_documents)
-        if (document->path())
+        if (document->path() && (!volume || !document->folderVolume() ||
+                                 document->folderVolume()->mountPoint == volume->mountPoint))
             open.append({*document->path(), *document->path()});
     const std::optional<QString> found = openUnderAnotherName(path, open);
     return found ? documentAt(*found) : nullptr;

@@ -2585,6 +2585,14 @@ TEST(StoppedStick, InsideItsOwnMountNamespaceOpenAndRevertLeaveTheEditorAnswerin
     const EditorDocument saved = document->editor();
     document->editing().perform(EditorCommand::setBackground(std::nullopt), "Clear Background");
     script.revertAnswers = {true};
+    // A bundle on another disk, and another bundle beside it to save over.
+    QTemporaryDir home;
+    const QString elsewhere = home.filePath("Health.icon");
+    const QString taken = home.filePath("Taken.icon");
+    copyFixtureFolder(realIconsPath("healthtrends"), elsewhere);
+    copyFixtureFolder(realIconsPath("healthtrends"), taken);
+    IconFileDocument *onAnotherDisk = controller.openDocument(elsewhere);
+    ASSERT_TRUE(onAnotherDisk);
 
     {
         const StoppedDaemon stopped(*daemon);
@@ -2595,6 +2603,11 @@ TEST(StoppedStick, InsideItsOwnMountNamespaceOpenAndRevertLeaveTheEditorAnswerin
         EXPECT_EQ(controller.openDocument(other), nullptr);
         // Open already, it is found by its name, its disk not asked.
         EXPECT_EQ(controller.openDocument(opened), document);
+        // Saving over a bundle on another disk looks for a window holding it on that disk alone.
+        script.saveLocations = {taken};
+        script.replaceAnswers = {false};
+        EXPECT_FALSE(controller.saveAs(onAnotherDisk));
+        EXPECT_EQ(script.replaceQuestions.size(), 1);
         EXPECT_LT(clock.elapsed(), 5000) << "the window waited for the stopped disk";
         EXPECT_TRUE(controller.isReverting(document));
         EXPECT_TRUE(document->isModified());
@@ -2605,7 +2618,7 @@ TEST(StoppedStick, InsideItsOwnMountNamespaceOpenAndRevertLeaveTheEditorAnswerin
     ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.isOpening() && !controller.isReverting(document); }, 20000));
     EXPECT_FALSE(document->isModified());
     EXPECT_EQ(document->editor().bundle().document, saved.bundle().document);
-    ASSERT_EQ(controller.documents().size(), 2);
+    ASSERT_EQ(controller.documents().size(), 3);
     EXPECT_EQ(controller.documents().last()->path(), other);
     EXPECT_TRUE(script.alerts.isEmpty()) << script.alerts.join('\n').toStdString();
     controller.closeAll();
