@@ -89,6 +89,9 @@ TEST(DiskWorkEnd, InsideItsOwnMountNamespaceAProcessEndsWhileItsWorkWaitsForASto
     environment.remove(stoppedDiskVariable);
     environment.insert(workFileVariable, disk.path("work"));
     environment.insert(signalFolderVariable, signalFolder.path());
+    // Under the address sanitizer, its leak check stops every thread as the process ends, which a thread waiting in
+    // the kernel for the stopped disk never does: the check would wait for the disk, and is not what is tried here.
+    environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":detect_leaks=0");
     worker.setProcessEnvironment(environment);
     worker.setProcessChannelMode(QProcess::MergedChannels);
     worker.setStandardInputFile(QProcess::nullDevice());
