@@ -33,12 +33,12 @@ std::atomic<int> &workUnderWay() {
 // next to nothing in a copy of itself.
 void startKeeper() {
     const pid_t editor = ::getpid();
-    if (::syscall(SYS_clone, CLONE_FILES, nullptr, nullptr, nullptr, 0L) != 0)
-        return;
     sigset_t all;
     sigfillset(&all);
-    ::syscall(SYS_rt_sigprocmask, SIG_BLOCK, &all, nullptr, sizeof(long));
     const timespec aWhile{0, 50'000'000};
+    if (::syscall(SYS_clone, CLONE_FILES, nullptr, nullptr, nullptr, 0L) != 0)
+        return;
+    ::syscall(SYS_rt_sigprocmask, SIG_BLOCK, &all, nullptr, _NSIG / 8);
     while (::syscall(SYS_getppid) == editor)
         ::syscall(SYS_nanosleep, &aWhile, nullptr);
     ::syscall(SYS_exit_group, 0);
