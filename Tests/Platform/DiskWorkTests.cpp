@@ -70,18 +70,13 @@ TEST(DiskWorkEnd, AProcessWhoseWorkWaitsAtADiskThatStopped) {
 
 // Run by the test below in a mount namespace of its own, where no other process or test sees its disk.
 TEST(DiskWorkEnd, InsideItsOwnMountNamespaceAProcessEndsWhileItsWorkWaitsForAStoppedDisk) {
-    const QString daemonFile = qEnvironmentVariable(stoppedDiskVariable);
-    if (daemonFile.isEmpty())
+    if (qEnvironmentVariable(stoppedDiskVariable).isEmpty())
         GTEST_SKIP() << "run in a mount namespace of its own by DiskWorkEnd.AProcessEnds…";
     test::ScratchDisk disk(test::ScratchDisk::Kind::exfatFuse);
     if (disk.unavailable())
         GTEST_SKIP() << disk.unavailable()->toStdString();
-    const std::optional<pid_t> daemon = test::OwnMountNamespace::fuseDaemonOf(disk.mountPoint());
+    const std::optional<pid_t> daemon = test::OwnMountNamespace::daemonToldOutside(disk.mountPoint(), stoppedDiskVariable);
     ASSERT_TRUE(daemon);
-    QFile told(daemonFile);
-    ASSERT_TRUE(told.open(QIODevice::WriteOnly));
-    told.write(QByteArray::number(*daemon));
-    told.close();
 
     QTemporaryDir signalFolder;
     QProcess worker;

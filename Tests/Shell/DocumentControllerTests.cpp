@@ -2560,8 +2560,7 @@ constexpr char stoppedStickVariable[] = "VORLA_STOPPED_STICK_TEST_INSIDE";
 // Run by the test below in a mount namespace of its own, where no other process or test sees its disk.
 TEST(StoppedStick, InsideItsOwnMountNamespaceOpenAndRevertLeaveTheEditorAnswering) {
     VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
-    const QString daemonFile = qEnvironmentVariable(stoppedStickVariable);
-    if (daemonFile.isEmpty())
+    if (qEnvironmentVariable(stoppedStickVariable).isEmpty())
         GTEST_SKIP() << "run in a mount namespace of its own by StoppedStick.OpenAndRevertNeverWaitForARealStoppedDisk";
     ScratchDisk disk(ScratchDisk::Kind::exfatFuse);
     if (disk.unavailable())
@@ -2570,12 +2569,8 @@ TEST(StoppedStick, InsideItsOwnMountNamespaceOpenAndRevertLeaveTheEditorAnswerin
     const QString other = disk.path("Emblem.icon");
     copyFixtureFolder(realIconsPath("bookplayer"), opened);
     copyFixtureFolder(realIconsPath("emblem"), other);
-    const std::optional<pid_t> daemon = OwnMountNamespace::fuseDaemonOf(disk.mountPoint());
+    const std::optional<pid_t> daemon = OwnMountNamespace::daemonToldOutside(disk.mountPoint(), stoppedStickVariable);
     ASSERT_TRUE(daemon);
-    QFile told(daemonFile);
-    ASSERT_TRUE(told.open(QIODevice::WriteOnly));
-    told.write(QByteArray::number(*daemon));
-    told.close();
     AppServices services(toollessEnvironment(), std::make_unique<Settings>(Settings::Storage::memory));
     FakeDocumentDialogs::Script script;
     DocumentController controller(&services, std::make_unique<FakeDocumentDialogs>(script));

@@ -933,20 +933,15 @@ constexpr char insideVariable[] = "VORLA_STOPPED_DISK_TEST_INSIDE";
 
 // Run by the test below in a mount namespace of its own, where no other process, test or dialog sees its disk.
 TEST_F(StuckDiskDialogTest, InsideItsOwnMountNamespaceARealStoppedDiskHoldsNoDialogUp) {
-    const QString daemonFile = qEnvironmentVariable(insideVariable);
-    if (daemonFile.isEmpty())
+    if (qEnvironmentVariable(insideVariable).isEmpty())
         GTEST_SKIP()
             << "run in a mount namespace of its own by StoppedDisk.NoDialogWaitsForARealDiskThatStoppedAnswering";
     test::ScratchDisk disk(test::ScratchDisk::Kind::exfatFuse);
     if (disk.unavailable())
         GTEST_SKIP() << disk.unavailable()->toStdString();
     ASSERT_TRUE(QDir().mkpath(disk.path("Work")));
-    const std::optional<pid_t> daemon = test::OwnMountNamespace::fuseDaemonOf(disk.mountPoint());
+    const std::optional<pid_t> daemon = test::OwnMountNamespace::daemonToldOutside(disk.mountPoint(), insideVariable);
     ASSERT_TRUE(daemon);
-    QFile told(daemonFile);
-    ASSERT_TRUE(told.open(QIODevice::WriteOnly));
-    told.write(QByteArray::number(*daemon));
-    told.close();
     // The disk is a place (a bookmark), and the folder Qt remembers from the last dialog.
     QFile bookmarks(m_config.filePath("gtk-3.0/bookmarks"));
     ASSERT_TRUE(bookmarks.open(QIODevice::WriteOnly));

@@ -73,6 +73,17 @@ public:
         return run;
     }
 
+    // Inside the run: the FUSE daemon serving the mount point, told to the run outside through the file that the
+    // environment variable `variable` names, so that it is let go whatever happens inside; none where it is not found
+    // or cannot be told.
+    static std::optional<pid_t> daemonToldOutside(const QString &mountPoint, const char *variable) {
+        const std::optional<pid_t> daemon = fuseDaemonOf(mountPoint);
+        QFile told(qEnvironmentVariable(variable));
+        if (!daemon || !told.open(QIODevice::WriteOnly) || told.write(QByteArray::number(*daemon)) <= 0)
+            return std::nullopt;
+        return daemon;
+    }
+
     // The FUSE daemon serving the mount point, found by its command line.
     static std::optional<pid_t> fuseDaemonOf(const QString &mountPoint) {
         for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
