@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -8,6 +9,7 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <optional>
 
@@ -98,15 +100,31 @@ public:
     }
 };
 
-// A FUSE daemon stopped while it lives, as a disk that stops answering; let go as it goes.
+// A FUSE daemon stopped while it lives, as a disk that stops answering; let go as it goes. It is stopped once made: a
+// daemon still running a moment after the signal (a loaded machine) would take a request first and keep it.
 class StoppedDaemon {
 public:
-    explicit StoppedDaemon(pid_t daemon) : m_daemon(daemon) { ::kill(m_daemon, SIGSTOP); }
+    explicit StoppedDaemon(pid_t daemon) : m_daemon(daemon) {
+        ::kill(m_daemon, SIGSTOP);
+        const QDeadlineTimer deadline(5000);
+        while (!isStopped() && !deadline.hasExpired())
+            QThread::msleep(5);
+    }
     ~StoppedDaemon() { ::kill(m_daemon, SIGCONT); }
     StoppedDaemon(const StoppedDaemon &) = delete;
     StoppedDaemon &operator=(const StoppedDaemon &) = delete;
 
 private:
+    // As /proc tells it: the state follows the command's name, which ends with the last ")".
+    bool isStopped() const {
+        QFile status(QStringLiteral("/proc/%1/stat").arg(m_daemon));
+        if (!status.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray line = status.readAll();
+        const qsizetype end = line.lastIndexOf(')');
+        return end >= 0 && line.size() > end + 2 && (line.at(end + 2) == 'T' || line.at(end + 2) == 't');
+    }
+
     pid_t m_daemon;
 };
 
