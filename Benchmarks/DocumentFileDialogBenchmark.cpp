@@ -5,8 +5,8 @@
 // the same load on the machine; the times are the window's thread's own (what it spent, not what it waited for). The
 // counters give both dialogs' time and longest turn of the event loop (the longest the window did not answer) and
 // ours over Qt's own, whose median should stay within 1.5 in every purpose, in the list view and in the detail view.
-#include "App/Shell/DocumentFileDialog.h"
-#include "App/Shell/FolderModel.h"
+#include "App/Shell/FileDialog/DocumentFileDialog.h"
+#include "App/Shell/FileDialog/FolderModel.h"
 #include "Benchmarks/Support/OffscreenBenchmarks.h"
 
 #include <QAbstractItemView>

@@ -2,7 +2,7 @@
 
 #include "App/Previews/WallpaperCell.h"
 #include "App/Previews/WallpaperLibrary.h"
-#include "App/Shell/DocumentFileDialog.h"
+#include "App/Shell/FileDialog/DocumentFileDialog.h"
 #include "App/Shell/QueuedResult.h"
 
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #include "App/Shell/QtDocumentDialogs.h"
 
-#include "App/Shell/DocumentFileDialog.h"
+#include "App/Shell/FileDialog/DocumentFileDialog.h"
 
 #include <QFileInfo>
 #include <QMessageBox>

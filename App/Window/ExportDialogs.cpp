@@ -1,7 +1,7 @@
 #include "App/Window/ExportDialogs.h"
 
 #include "App/Export/ExportWords.h"
-#include "App/Shell/DocumentFileDialog.h"
+#include "App/Shell/FileDialog/DocumentFileDialog.h"
 
 #include <QMessageBox>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "App/Window/ReferenceChooser.h"
 
-#include "App/Shell/DocumentFileDialog.h"
+#include "App/Shell/FileDialog/DocumentFileDialog.h"
 #include "App/Shell/ReferenceImport.h"
 
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "App/Shell/FilePlaces.h"
+#include "App/Shell/FileDialog/FilePlaces.h"
 
 #include "Platform/DiskProbe.h"
 #include "Platform/FileName.h"

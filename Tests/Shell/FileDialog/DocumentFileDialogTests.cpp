@@ -1,5 +1,5 @@
-#include "App/Shell/DocumentFileDialog.h"
-#include "App/Shell/FolderModel.h"
+#include "App/Shell/FileDialog/DocumentFileDialog.h"
+#include "App/Shell/FileDialog/FolderModel.h"
 #include "App/Shell/QtDocumentDialogs.h"
 #include "Platform/FileName.h"
 #include "Platform/FileWrapper.h"

@@ -1,4 +1,4 @@
-#include "App/Shell/FolderModel.h"
+#include "App/Shell/FileDialog/FolderModel.h"
 
 #include "App/Shell/QueuedResult.h"
 #include "Platform/DiskWork.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/Shell/DocumentChoice.h"
+#include "App/Shell/FileDialog/DocumentChoice.h"
 
 #include <QDialog>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "App/Shell/DocumentChoice.h"
+#include "App/Shell/FileDialog/DocumentChoice.h"
 #include "Platform/FileName.h"
 #include "Support/NativeTree.h"
 #include "Support/QtPrinters.h"

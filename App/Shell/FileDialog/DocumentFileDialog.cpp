@@ -1,7 +1,7 @@
-#include "App/Shell/DocumentFileDialog.h"
+#include "App/Shell/FileDialog/DocumentFileDialog.h"
 
-#include "App/Shell/FilePlaces.h"
-#include "App/Shell/FolderModel.h"
+#include "App/Shell/FileDialog/FilePlaces.h"
+#include "App/Shell/FileDialog/FolderModel.h"
 #include "App/Shell/QueuedResult.h"
 #include "Platform/DiskProbe.h"
 #include "Platform/DiskWork.h"
