@@ -33,6 +33,8 @@ public:
         std::optional<EditorDocument> editor;
         // The volume holding the bundle's folder.
         std::optional<Volume> volume;
+        // The bundle's folder as its disk lists it, links resolved: the same for every way to it (ListedPath).
+        std::optional<QString> listed;
     };
     // The read itself, on the worker: it asks the disk, never the user.
     using Work = std::function<Found()>;

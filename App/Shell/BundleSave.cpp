@@ -69,8 +69,9 @@ void BundleSave::checked() {
         break;
     }
     emit diskWorkStarted();
-    m_writing.setFuture(
-        DiskWork::run([editor = m_snapshot.editor, location = m_snapshot.location, previous = m_snapshot.previous] {
+    m_writing.setFuture(DiskWork::run(
+        [editor = m_snapshot.editor, location = m_findings->spelledOnDisk.value_or(m_snapshot.location),
+         previous = m_snapshot.previous] {
             return IconFileDocument::write(editor, location, previous);
         }));
 }

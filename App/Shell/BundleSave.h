@@ -42,6 +42,9 @@ public:
         std::optional<QString> denial;
         // The disk the bundle's folder lies on as the save starts; none where it could not be told.
         std::optional<Volume> volume;
+        // Where the bundle is written, where its disk spells its name otherwise than the snapshot's location does
+        // (a disk that ignores case).
+        std::optional<QString> spelledOnDisk;
     };
     // The checks, run on the worker: they ask the disk only, never the user.
     using Checks = std::function<Findings()>;

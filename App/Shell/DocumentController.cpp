@@ -345,6 +345,7 @@ BundleRead::Found DocumentController::openFindings(const QString &folder, const 
             sameDisk.append({bundle.path, bundle.location});
     if ((found.openAs = openUnderAnotherName(folder, sameDisk)))
         return found;
+    found.listed = ListedPath::of(folderOnDisk);
     // Taken before reading: a change made meanwhile is then asked about at the next save, never missed.
     found.disk = FileTreeFingerprint::of(folderOnDisk);
     found.editor = IconFileDocument::read(folderOnDisk);
@@ -371,11 +372,15 @@ IconFileDocument *DocumentController::openEnded(BundleRead *read) {
         }
         if (found.openAs)
             return raised(documentAt(*found.openAs));
+        // Read while its disk did not answer, by another way than a bundle that opened meanwhile.
+        if (IconFileDocument *open = openedAs(found))
+            return raised(open);
         auto *document = new IconFileDocument(std::move(*found.editor), opening.folder, this);
         document->setLinkTarget(found.linkTarget);
         document->setDiskState(found.disk);
         document->setFolderVolume(found.volume);
         adopt(document);
+        m_listed.insert(document, {*document->fileLocation(), found.listed});
         noteBundleFolder(opening.folder);
         if (opening.replaced && opening.replaced->isUntouched())
             close(opening.replaced);
@@ -384,6 +389,22 @@ IconFileDocument *DocumentController::openEnded(BundleRead *read) {
         m_dialogs->showAlert(opening.alertParent, openFailure(name), openFailureDetails(error));
     } catch (...) {
         m_dialogs->showAlert(opening.alertParent, openFailure(name), QString());
+    }
+    return nullptr;
+}
+
+IconFileDocument *DocumentController::openedAs(const BundleRead::Found &found) const {
+    if (!found.listed)
+        return nullptr;
+    for (IconFileDocument *document : m_documents) {
+        const auto at = m_listed.find(document);
+        // Moved or saved elsewhere since it was read: where its folder is listed now is not known without its disk.
+        if (at == m_listed.end() || document->fileLocation() != at->location || at->listed != found.listed)
+            continue;
+        const std::optional<Volume> &volume = document->folderVolume();
+        if (!found.volume || !volume ||
+            (found.volume->mountPoint == volume->mountPoint && found.volume->isSameDisk(*volume)))
+            return document;
     }
     return nullptr;
 }
@@ -431,6 +452,8 @@ void DocumentController::openAtStart(const QStringList &paths) {
 }
 
 bool DocumentController::isSaving(const IconFileDocument *document) const {
+    if (m_savesAfterRename.contains(document))
+        return true;
     for (const Saving &saving : m_saves)
         if (saving.document == document && saving.startedAt == document->path())
             return true;
@@ -458,7 +481,11 @@ bool DocumentController::run(BundleSave::Snapshot snapshot, BundleSave::Checks c
         this);
     m_saves.insert(save, std::move(saving));
     m_waitedFor.insert(save);
-    connect(save, &BundleSave::ended, this, [this, save] { saveEnded(save); });
+    connect(save, &BundleSave::ended, this, [this, save, document] {
+        saveEnded(save);
+        if (document)
+            endUnfinishedSaveQuestion(document);
+    });
     save->start();
     const bool ended = save->wait(m_saveWait);
     m_waitedFor.remove(save);
@@ -718,6 +745,13 @@ bool DocumentController::save(IconFileDocument *document) {
     document->editing().finishLiveEdit();
     if (!document->path())
         return saveAs(document);
+    // Written where the bundle is now, it would be written where a rename waiting for the disk is about to take it
+    // from: it follows the bundle once the rename has landed.
+    if (m_renaming.contains(document)) {
+        m_savesAfterRename.insert(document);
+        emit saveNotice(document, tr("Saving %1… its disk is not answering.").arg(quoted(document->displayName())));
+        return false;
+    }
     const QString location = *document->fileLocation();
     // One write at a time to a place: a second would only wait for the same disk.
     if (saveAt(location)) {
@@ -739,6 +773,11 @@ bool DocumentController::save(IconFileDocument *document) {
         // The save replaces the folder as a whole, which the system would allow even where the user may not change
         // it.
         found.denial = saveDenial(location);
+        // A disk that ignores case finds the bundle under any spelling of its name: written under the one it has,
+        // the bundle keeps it.
+        if (const std::optional<QString> listed = ListedPath::of(location, FileTree::Links::keep);
+            listed && listed->section(u'/', -1) != location.section(u'/', -1))
+            found.spelledOnDisk = listed;
         return found;
     };
     BundleSave::Decision decision = [this, document](const BundleSave::Findings &found) {
@@ -965,26 +1004,72 @@ bool DocumentController::revertEnded(BundleRead *read, bool late) {
     return false;
 }
 
+DocumentController::UnfinishedSave DocumentController::settleUnfinishedSave(IconFileDocument *document) {
+    auto *saving = new QObject(this);
+    m_unfinishedSaveQuestions.insert(document, saving);
+    const DocumentDialogs::UnfinishedSaveChoice choice =
+        m_dialogs->askAboutUnfinishedSave(alertParent(document), document->displayName(), saving);
+    if (m_unfinishedSaveQuestions.value(document) == saving)
+        delete m_unfinishedSaveQuestions.take(document);
+    switch (choice) {
+    case DocumentDialogs::UnfinishedSaveChoice::saveAs:
+        return saveAs(document) ? UnfinishedSave::goOn : UnfinishedSave::stay;
+    case DocumentDialogs::UnfinishedSaveChoice::closeAnyway:
+        return UnfinishedSave::close;
+    case DocumentDialogs::UnfinishedSaveChoice::cancel:
+        return UnfinishedSave::stay;
+    case DocumentDialogs::UnfinishedSaveChoice::ended:
+        break;
+    }
+    return UnfinishedSave::goOn;
+}
+
+void DocumentController::endUnfinishedSaveQuestion(const IconFileDocument *document) {
+    if (!isSaving(document))
+        delete m_unfinishedSaveQuestions.take(document);
+}
+
+void DocumentController::renameBegan(IconFileDocument *document) {
+    m_renaming.insert(document);
+}
+
+void DocumentController::renameEnded(IconFileDocument *document, const QString &landedAt) {
+    m_renaming.remove(document);
+    if (!m_savesAfterRename.remove(document) || !m_documents.contains(document))
+        return;
+    // Unless Save As… took it elsewhere meanwhile, and wrote it there.
+    if (document->path() == landedAt) {
+        if (save(document))
+            emit saveNotice(document, tr("%1 is saved.").arg(quoted(document->displayName())));
+        else if (!isSaving(document))
+            emit saveNotice(document, tr("%1 was not saved.").arg(quoted(document->displayName())));
+    }
+    endUnfinishedSaveQuestion(document);
+}
+
 bool DocumentController::windowWillClose(IconFileDocument *document) {
     document->editing().finishLiveEdit();
     // Its disk does not answer: what the save holds may never reach it.
     if (isSaving(document)) {
-        switch (m_dialogs->askAboutUnfinishedSave(alertParent(document), document->displayName())) {
-        case DocumentDialogs::UnfinishedSaveChoice::saveAs:
-            if (!saveAs(document))
-                return false;
-            break;
-        case DocumentDialogs::UnfinishedSaveChoice::closeAnyway:
+        const UnfinishedSave settled = settleUnfinishedSave(document);
+        if (settled == UnfinishedSave::stay)
+            return false;
+        if (settled == UnfinishedSave::close) {
             forget(document);
             return true;
-        case DocumentDialogs::UnfinishedSaveChoice::cancel:
-            return false;
         }
     }
     if (document->isModified()) {
         switch (m_dialogs->askToSaveChanges(alertParent(document), document->displayName())) {
         case DocumentDialogs::SaveChoice::save:
-            if (!save(document))
+            if (save(document))
+                break;
+            // A save that goes on alone is asked about at once, not at a second try: the close (a quit) goes on when
+            // it lands, unless it failed, as an alert tells.
+            if (!isSaving(document))
+                return false;
+            if (const UnfinishedSave settled = settleUnfinishedSave(document);
+                settled == UnfinishedSave::stay || (settled == UnfinishedSave::goOn && document->isModified()))
                 return false;
             break;
         case DocumentDialogs::SaveChoice::dontSave:
@@ -1015,6 +1100,9 @@ bool DocumentController::closeAll() {
 }
 
 void DocumentController::forget(IconFileDocument *document) {
+    m_renaming.remove(document);
+    m_savesAfterRename.remove(document);
+    m_listed.remove(document);
     if (!m_documents.removeOne(document))
         return;
     m_windows.remove(document);

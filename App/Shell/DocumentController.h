@@ -94,7 +94,14 @@ public:
     // Whether a save of the document where it is now has not ended yet: one it began where the document was before
     // Save As… took it elsewhere is no longer its own. Without a document, whether any save has not ended.
     bool isSaving(const IconFileDocument *document) const;
-    bool isSaving() const { return !m_saves.isEmpty(); }
+    bool isSaving() const { return !m_saves.isEmpty() || !m_savesAfterRename.isEmpty(); }
+
+    // A rename of the document's bundle, from where the document is now, has begun on its disk: a save asked before it
+    // ends waits for it (said so in the window), since it would write where the bundle no longer is.
+    void renameBegan(IconFileDocument *document);
+    // The rename has ended, the bundle now at `landedAt` (moved there, or left where it was): the save asked meanwhile
+    // is made there, unless the document went elsewhere since. The window hears whether it was saved.
+    void renameEnded(IconFileDocument *document, const QString &landedAt);
 
     // Why the user may not save a bundle at the path, in the system's words: the folder it goes in, or a folder or
     // file of the bundle there, is not writable by them. The save replaces the bundle as a whole and removes the old
@@ -169,6 +176,9 @@ private:
     };
     // A revert's read has ended, waited for or late: the document is replaced while nothing changed since.
     bool revertEnded(BundleRead *read, bool late);
+    // The open document that is the bundle just read, as its disk lists it: a bundle read by two ways while its disk
+    // did not answer, each way compared only with the documents open as its read began. None when there is none.
+    IconFileDocument *openedAs(const BundleRead::Found &found) const;
     // The document shown in the window, or none.
     IconFileDocument *documentIn(const QWidget *window) const;
     // A save under way: the document it saves, where that document was when it began (none while untitled), where
@@ -187,6 +197,13 @@ private:
     bool run(BundleSave::Snapshot snapshot, BundleSave::Checks checks, BundleSave::Decision decision, Saving saving);
     // A save has ended, waited for or late: the document notes what was written, the user hears of a failure.
     void saveEnded(BundleSave *save);
+    // What a closing window does after the question about its document's save that waits for its disk: close at once
+    // (Close Anyway), go on to any changes not saved yet (Save As… saved them, or the save ended, which takes the
+    // question away by itself), or stay open.
+    enum class UnfinishedSave { close, goOn, stay };
+    UnfinishedSave settleUnfinishedSave(IconFileDocument *document);
+    // Ends the question about the document's unfinished save once none is under way.
+    void endUnfinishedSaveQuestion(const IconFileDocument *document);
     // The save writing at `location` that has not ended, if any.
     BundleSave *saveAt(const QString &location) const;
     // What Save As writes over.
@@ -233,8 +250,19 @@ private:
     QHash<BundleSave *, Saving> m_saves;
     // The saves run() is waiting for.
     QSet<const BundleSave *> m_waitedFor;
+    // The documents whose rename waits for its disk, and the saves asked meanwhile.
+    QSet<const IconFileDocument *> m_renaming;
+    QSet<const IconFileDocument *> m_savesAfterRename;
+    // While the question about a document's unfinished save is up: what the question goes with.
+    QHash<const IconFileDocument *, QObject *> m_unfinishedSaveQuestions;
     std::chrono::milliseconds m_saveWait{1000};
     QHash<BundleRead *, Opening> m_openings;
+    // How the disk listed each document's folder as it was read: where it was read, and that folder.
+    struct Listed {
+        QString location;
+        std::optional<QString> listed;
+    };
+    QHash<const IconFileDocument *, Listed> m_listed;
     QHash<BundleRead *, Reverting> m_reverts;
     // The reads a caller waits for, which it ends itself.
     QSet<const BundleRead *> m_readsWaitedFor;

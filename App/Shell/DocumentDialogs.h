@@ -27,7 +27,8 @@ public:
     // How sure it is that the disk where a bundle was is another: known apart by the disks' own identities, or
     // perhaps, where only the name of the device it is in tells a disk, and the disk was mounted again.
     enum class AnotherDisk { certainly, perhaps };
-    enum class UnfinishedSaveChoice { saveAs, closeAnyway, cancel };
+    // `ended`: the save ended while the question was up, which then went by itself.
+    enum class UnfinishedSaveChoice { saveAs, closeAnyway, cancel, ended };
 
     virtual ~DocumentDialogs() = default;
 
@@ -54,8 +55,10 @@ public:
     // "Save As…", false for "Cancel".
     virtual bool askAboutReadOnlyDisk(QWidget *parent, const QString &documentName) = 0;
     // "“<name>” is still being saved." as its window closes while its disk does not answer; "Save As…", "Close
-    // Anyway" or "Cancel".
-    virtual UnfinishedSaveChoice askAboutUnfinishedSave(QWidget *parent, const QString &documentName) = 0;
+    // Anyway" or "Cancel". The question goes by itself, answered `ended`, once `saving` is gone: the caller deletes it
+    // as the save ends.
+    virtual UnfinishedSaveChoice askAboutUnfinishedSave(QWidget *parent, const QString &documentName,
+                                                        QObject *saving) = 0;
     // "“<name>” already exists. Do you want to replace it?", saying what becomes of the bundle replaced: the one at
     // `name`, or the one a link of that name leads to (`linkTarget`, a path for showing); true to replace.
     virtual bool confirmReplace(QWidget *parent, const QString &name, const std::optional<QString> &linkTarget,

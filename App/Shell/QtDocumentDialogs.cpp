@@ -23,9 +23,10 @@ struct Answer {
 };
 
 // Asks over the document's window (window-modal; application-modal before there is one) and waits. The last answer
-// is the one Escape gives. Gives the index of the answer chosen.
+// is the one Escape gives. Gives the index of the answer chosen, or -1 when `until` went first, which ends the question
+// unanswered.
 qsizetype ask(QWidget *parent, const QString &text, const QString &details, const QList<Answer> &answers,
-              qsizetype defaultAnswer) {
+              qsizetype defaultAnswer, QObject *until = nullptr) {
     QMessageBox box(parent);
     box.setIcon(QMessageBox::Warning);
     box.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
@@ -36,7 +37,15 @@ qsizetype ask(QWidget *parent, const QString &text, const QString &details, cons
         buttons.append(box.addButton(answer.text, answer.role));
     box.setDefaultButton(buttons.at(defaultAnswer));
     box.setEscapeButton(buttons.last());
+    bool gone = false;
+    if (until)
+        QObject::connect(until, &QObject::destroyed, &box, [&box, &gone] {
+            gone = true;
+            box.done(QMessageBox::NoButton);
+        });
     box.exec();
+    if (gone)
+        return -1;
     const qsizetype chosen = buttons.indexOf(box.clickedButton());
     return chosen < 0 ? buttons.size() - 1 : chosen;
 }
@@ -117,18 +126,20 @@ bool QtDocumentDialogs::askAboutReadOnlyDisk(QWidget *parent, const QString &doc
                0) == 0;
 }
 
-DocumentDialogs::UnfinishedSaveChoice QtDocumentDialogs::askAboutUnfinishedSave(QWidget *parent,
-                                                                                const QString &documentName) {
+DocumentDialogs::UnfinishedSaveChoice
+QtDocumentDialogs::askAboutUnfinishedSave(QWidget *parent, const QString &documentName, QObject *saving) {
     const UnfinishedSaveChoice choices[] = {UnfinishedSaveChoice::saveAs, UnfinishedSaveChoice::closeAnyway,
                                             UnfinishedSaveChoice::cancel};
     // Closing anyway may lose the changes: Return gives Save As….
-    return choices[ask(parent, QObject::tr("“%1” is still being saved.").arg(documentName),
-                       QObject::tr("Its disk is not answering. If you close it now, the changes that are not on the "
-                                   "disk yet are lost. Save As… saves them on another disk."),
-                       {{QObject::tr("Save As…"), QMessageBox::AcceptRole},
-                        {QObject::tr("Close Anyway"), QMessageBox::DestructiveRole},
-                        {QObject::tr("Cancel"), QMessageBox::RejectRole}},
-                       0)];
+    const qsizetype chosen =
+        ask(parent, QObject::tr("“%1” is still being saved.").arg(documentName),
+            QObject::tr("Its disk is not answering. If you close it now, the changes that are not on the disk yet are "
+                        "lost. Save As… saves them on another disk."),
+            {{QObject::tr("Save As…"), QMessageBox::AcceptRole},
+             {QObject::tr("Close Anyway"), QMessageBox::DestructiveRole},
+             {QObject::tr("Cancel"), QMessageBox::RejectRole}},
+            0, saving);
+    return chosen < 0 ? UnfinishedSaveChoice::ended : choices[chosen];
 }
 
 bool QtDocumentDialogs::confirmReplace(QWidget *parent, const QString &name, const std::optional<QString> &linkTarget,

@@ -75,6 +75,10 @@ void DocumentFileActions::move(const QString &from, const QString &to) {
                      .arg(QFileInfo(from).completeBaseName(), QFileInfo(to).completeBaseName());
     // The title keeps the name on the disk meanwhile; a disk that has not answered in a moment is said to be silent.
     m_renameWait->start(DiskProbe::moment, [this] { m_state.post(*m_renaming); });
+    // A save asked meanwhile follows the bundle.
+    const QPointer<IconFileDocument> document = m_state.document();
+    if (m_controller && document)
+        m_controller->renameBegan(document);
     QueuedResult::deliver(
         this,
         DiskWork::run(from,
@@ -85,7 +89,7 @@ void DocumentFileActions::move(const QString &from, const QString &to) {
                           return Outcome{false, DocumentRename::moveWithoutReplacing(
                                                     from, to, existing == DocumentRename::Existing::sameFile)};
                       }),
-        [this, from, to](DiskWork::Outcome<Outcome> ended) {
+        [this, from, to, document](DiskWork::Outcome<Outcome> ended) {
             const QString notice = *std::exchange(m_renaming, std::nullopt);
             m_renameWait->stop();
             if (m_state.message() && m_state.message()->text == notice)
@@ -99,6 +103,8 @@ void DocumentFileActions::move(const QString &from, const QString &to) {
                                         .value_or(QString::fromLocal8Bit(std::strerror(outcome.error))));
             else
                 moved(from, to);
+            if (m_controller && document)
+                m_controller->renameEnded(document, outcome.clash || outcome.error != 0 ? from : to);
             emit renameFinished();
         });
 }

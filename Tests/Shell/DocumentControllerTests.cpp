@@ -321,6 +321,47 @@ TEST_F(Controller, AnotherSpellingOfAnOpenBundleOnADiskThatIgnoresCaseIsThatBund
     EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join(u'\n').toStdString();
 }
 
+// Read while their disk does not answer, a bundle's ways (its name, a link to it, another spelling on a disk that ignores
+// case) open one window once it answers, the one that opened first raised for the others; a save of a bundle opened
+// under another spelling keeps the spelling its disk has.
+TEST_F(Controller, WaysToOneBundleReadWhileItsDiskDoesNotAnswerOpenOneWindowAndSavesKeepItsSpelling) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    ScratchDisk disk(ScratchDisk::Kind::exfatFuse);
+    if (disk.unavailable())
+        GTEST_SKIP() << "no exFAT disk: " << disk.unavailable()->toStdString();
+    const QString path = disk.path(QStringLiteral("Share.icon"));
+    copyFixtureFolder(realIconsPath(QStringLiteral("loop")), path);
+    const QString link = m_folder.filePath("ShareLink.icon");
+    ASSERT_TRUE(QFile::link(path, link));
+    const QString upper = disk.path(QStringLiteral("SHARE.icon"));
+    {
+        StuckSaveDisk silent(disk.mountPoint());
+        silent.stick(StuckSaveDisk::At::volume);
+        m_controller.setSaveWait(std::chrono::milliseconds(150));
+        m_controller.openAtStart({path, link, upper});
+        m_controller.setSaveWait(std::chrono::seconds(20));
+        EXPECT_EQ(m_script.openingNotices.size(), 3);
+        silent.letGo();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_controller.isOpening(); }, 20000));
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(m_controller.documents().size(), 1);
+    IconFileDocument *document = m_controller.documents().first();
+    ASSERT_TRUE(document->path());
+    EXPECT_EQ(document->editor().bundle().document, IconFileDocument::read(path).bundle().document);
+    EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join(u'\n').toStdString();
+    m_controller.closeAll();
+
+    // Opened under the other spelling alone, and saved.
+    document = openAndDeleteALayer(upper);
+    ASSERT_TRUE(document) << m_script.alerts.join(u'\n').toStdString();
+    EXPECT_TRUE(m_controller.save(document));
+    EXPECT_EQ(QDir(disk.mountPoint()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"Share.icon"});
+    EXPECT_EQ(IconFileDocument::read(path).bundle().document, document->editor().bundle().document);
+    EXPECT_FALSE(document->isModified());
+    EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join(u'\n').toStdString();
+}
+
 // exFAT refuses "?" in names, which the system tells only as "No such file or directory": the dialog says the name
 // cannot be used there, and the document stays as it was.
 TEST_F(Controller, SavingUnderANameTheDiskRefusesSaysSo) {
@@ -2408,6 +2449,64 @@ TEST_F(StuckStick, ClosingWhileTheSaveDoesNotEndAsks) {
             EXPECT_EQ(filesUnder(m_path), m_original);
         } else {
             EXPECT_EQ(IconFileDocument::read(m_path).bundle().document, edited.bundle().document);
+            EXPECT_FALSE(document->isModified());
+            m_controller.closeAll();
+        }
+    }
+    EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+}
+
+// Save chosen as the window closes (a quit) while the disk does not answer asks at once whether to close anyway; when
+// the save lands while that question is up, the question goes by itself and the window closes, the edits written.
+TEST_F(StuckStick, SaveChosenOnClosingWhileTheDiskDoesNotAnswerAsksAtOnceAndEndsWithTheSave) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    using Choice = DocumentDialogs::UnfinishedSaveChoice;
+    const struct {
+        const char *answer;
+        std::optional<Choice> choice; // none: the save lands while the question is up
+        bool closes;
+    } cases[] = {
+        {"Cancel", Choice::cancel, false},
+        {"Close Anyway", Choice::closeAnyway, true},
+        {"the save lands meanwhile", std::nullopt, true},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.answer);
+        FileTree::remove(m_stick + "/Book Player.icon");
+        IconFileDocument *document = openOnStick();
+        ASSERT_TRUE(document);
+        const EditorDocument edited = document->editor();
+        QSignalSpy notices(&m_controller, &DocumentController::saveNotice);
+        m_disk.stick(StuckSaveDisk::At::volume);
+        m_script.saveChoices = {DocumentDialogs::SaveChoice::save};
+        m_script.questions.clear();
+        m_script.unfinishedSaveQuestions.clear();
+        m_script.unfinishedSaveChoices.clear();
+        if (row.choice)
+            m_script.unfinishedSaveChoices = {*row.choice};
+        m_script.whileUnfinishedSaveAsked = [&] {
+            if (!row.choice) {
+                m_disk.letGo();
+                EXPECT_TRUE(savesEnd());
+            }
+        };
+        m_controller.setSaveWait(std::chrono::milliseconds(150));
+        EXPECT_EQ(m_controller.windowWillClose(document), row.closes);
+        m_controller.setSaveWait(std::chrono::seconds(20));
+        m_script.whileUnfinishedSaveAsked = nullptr;
+        EXPECT_EQ(m_script.questions, QStringList{"Book Player"});
+        EXPECT_EQ(m_script.unfinishedSaveQuestions, QStringList{"Book Player"}) << "asked only at a second close";
+        EXPECT_EQ(m_controller.documents().contains(document), !row.closes);
+        if (!row.choice) {
+            EXPECT_EQ(IconFileDocument::read(m_path).bundle().document, edited.bundle().document);
+            EXPECT_EQ(notices.last()[1].toString(), "“Book Player” is saved.");
+        }
+        if (row.closes)
+            delete document;
+        m_disk.letGo();
+        ASSERT_TRUE(savesEnd());
+        if (!row.closes) {
+            // Kept open, the save that waited lands once the disk answers.
             EXPECT_FALSE(document->isModified());
             m_controller.closeAll();
         }

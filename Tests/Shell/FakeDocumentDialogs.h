@@ -32,6 +32,8 @@ public:
         QList<bool> readOnlyDiskAnswers;
         // Unscripted, the question about a save still under way is cancelled.
         QList<UnfinishedSaveChoice> unfinishedSaveChoices;
+        // Runs while that question is up, as the user would wait: a save that ends meanwhile ends the question.
+        std::function<void()> whileUnfinishedSaveAsked;
         // Unscripted, a replace is confirmed.
         QList<bool> replaceAnswers;
         QStringList alerts;    // "message | details"
@@ -95,8 +97,13 @@ public:
         m_script.readOnlyDiskQuestions.append(documentName);
         return !m_script.readOnlyDiskAnswers.isEmpty() && m_script.readOnlyDiskAnswers.takeFirst();
     }
-    UnfinishedSaveChoice askAboutUnfinishedSave(QWidget *, const QString &documentName) override {
+    UnfinishedSaveChoice askAboutUnfinishedSave(QWidget *, const QString &documentName, QObject *saving) override {
         m_script.unfinishedSaveQuestions.append(documentName);
+        const QPointer<QObject> watched(saving);
+        if (m_script.whileUnfinishedSaveAsked)
+            m_script.whileUnfinishedSaveAsked();
+        if (!watched)
+            return UnfinishedSaveChoice::ended;
         return m_script.unfinishedSaveChoices.isEmpty() ? UnfinishedSaveChoice::cancel
                                                         : m_script.unfinishedSaveChoices.takeFirst();
     }

@@ -1,10 +1,13 @@
 #include "App/Shell/QtDocumentDialogs.h"
 
+#include <QApplication>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +39,37 @@ TEST(QtDocumentDialogs, TheOpeningNoticeSaysItsDiskIsNotAnsweringAndCancelGivesU
     QTest::mouseClick(cancel, Qt::LeftButton);
     EXPECT_EQ(givenUp, 1);
     delete notice;
+}
+
+// The question about a save that waits for its disk goes by itself once the save ends, as if answered so; until then
+// the user's answer is the answer.
+TEST(QtDocumentDialogs, TheUnfinishedSaveQuestionGoesByItselfWhenTheSaveEnds) {
+    QMainWindow window;
+    window.show();
+    QtDocumentDialogs dialogs;
+    using Choice = DocumentDialogs::UnfinishedSaveChoice;
+    for (const bool saveEnds : {true, false}) {
+        SCOPED_TRACE(saveEnds ? "the save ends" : "answered Cancel");
+        auto *saving = new QObject;
+        QString asked;
+        QTimer::singleShot(0, &window, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+                asked = box->text();
+            if (saveEnds)
+                delete saving;
+        });
+        // Should the question stay up, Escape ends it: the test fails instead of waiting.
+        QTimer::singleShot(saveEnds ? 5000 : 50, &window, [] {
+            if (QWidget *modal = QApplication::activeModalWidget())
+                QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        EXPECT_EQ(dialogs.askAboutUnfinishedSave(&window, QStringLiteral("Heavy"), saving),
+                  saveEnds ? Choice::ended : Choice::cancel);
+        EXPECT_EQ(asked, QStringLiteral("“Heavy” is still being saved."));
+        EXPECT_FALSE(QApplication::activeModalWidget());
+        if (!saveEnds)
+            delete saving;
+    }
 }
 
 } // namespace

@@ -16,12 +16,14 @@
 #include "Support/ScratchDisk.h"
 #include "Support/StuckDisk.h"
 #include "Support/StuckDiskWork.h"
+#include "Support/StuckSaveDisk.h"
 #include "Support/TestPaths.h"
 #include "WindowFixtures.h"
 
 #include <QDirIterator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThreadPool>
 #include <QUrl>
 
@@ -276,6 +278,55 @@ TEST(DocumentFileActions, ARenameWhoseDiskDoesNotAnswerSaysSoAndTheWindowFollows
         EXPECT_EQ(fixture.document->path(), fixture.folder.filePath(c.name + ".icon"));
         EXPECT_TRUE(QFileInfo(fixture.folder.filePath(c.name + ".icon/icon.json")).isFile());
         EXPECT_FALSE(QFileInfo::exists(fixture.folder.filePath("Other.icon")));
+    }
+}
+
+// A save asked while a rename waits for its disk is made once the rename has landed: at the new name, or where the
+// bundle stayed when the rename could not be made; never dropped.
+TEST(DocumentFileActions, ASaveAskedWhileARenameWaitsForItsDiskIsMadeWhereTheRenameLeftTheBundle) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    const struct {
+        QString typed;
+        QString name;
+    } cases[] = {{QStringLiteral("Moved"), QStringLiteral("Moved")}, {QStringLiteral("Taken"), QStringLiteral("Health")}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        Fixture fixture;
+        ASSERT_TRUE(fixture.document) << fixture.script.alerts.join('\n').toStdString();
+        ASSERT_TRUE(QDir().mkpath(fixture.folder.filePath("Taken.icon")));
+        IconFileDocument *document = fixture.document;
+        QSignalSpy notices(&fixture.controller, &DocumentController::saveNotice);
+        QSignalSpy finished(fixture.actions.get(), &DocumentFileActions::renameFinished);
+        // Each visit to the disk is let go on alone after a moment.
+        fixture.controller.setSaveWait(std::chrono::milliseconds(150));
+        {
+            ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
+            StuckSaveDisk disk(fixture.folder.path());
+            StuckDiskWork stuck(fixture.folder.path());
+            fixture.actions->rename(c.typed);
+            ASSERT_TRUE(stuck.waitsFor(1));
+            disk.stick(StuckSaveDisk::At::volume);
+            const EditorDocument &editor = document->editor();
+            document->editing().perform(renameCommand(editor, ElementID::group(editor.groupIDs()[0]), "Edited"),
+                                        QStringLiteral("Rename Group"));
+            EXPECT_FALSE(fixture.controller.save(document));
+            ASSERT_FALSE(notices.isEmpty());
+            EXPECT_EQ(notices.last()[1].toString(), "Saving “Health”… its disk is not answering.");
+            EXPECT_TRUE(fixture.controller.isSaving(document));
+            // The rename lands first; the save's own visit to the disk answers only then.
+            stuck.answerAgain();
+            ASSERT_TRUE(finished.wait(5000));
+            disk.letGo();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.controller.isSaving(); }, 20000));
+        }
+        const QString landed = fixture.folder.filePath(c.name + ".icon");
+        EXPECT_EQ(document->path(), landed);
+        EXPECT_FALSE(document->isModified()) << "the save was dropped";
+        EXPECT_EQ(IconFileDocument::read(landed).bundle().document, document->editor().bundle().document);
+        EXPECT_EQ(notices.last()[1].toString(), QStringLiteral("“%1” is saved.").arg(c.name));
+        EXPECT_EQ(QDir(fixture.folder.path()).entryList({"*.icon"}, QDir::Dirs, QDir::Name),
+                  QStringList({c.name + ".icon", "Taken.icon"}));
+        EXPECT_TRUE(fixture.script.alerts.isEmpty()) << fixture.script.alerts.join('\n').toStdString();
     }
 }
 
