@@ -92,8 +92,10 @@ void WallpaperPicker::askForPicture(QWidget *parent, std::function<void(const QS
     for (const QByteArray &format : QImageReader::supportedImageFormats())
         patterns.append(QStringLiteral("*.") + QString::fromLatin1(format));
     patterns.append(QStringLiteral("*.heic"));
-    DocumentFileDialog::choosePicture(parent, QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), patterns,
-                                      std::move(picked));
+    DocumentFileDialog *panel = DocumentFileDialog::choosePicture(
+        parent, QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), patterns, std::move(picked));
+    panel->setWindowTitle(tr("Add Background"));
+    panel->setAcceptLabel(tr("Add"));
 }
 
 } // namespace vorla

@@ -96,6 +96,12 @@ bool isExistingFolder(const QString &path) {
     return DiskProbe::withinAMoment(path) == DiskProbe::Answer::folder;
 }
 
+// Whether a folder that is there lies on a disk mounted read-only, where no save can go.
+bool isOnReadOnlyDisk(const QString &folder) {
+    const std::optional<Volume> volume = Volume::of(folder);
+    return volume && volume->readOnly;
+}
+
 // What makes a folder a bundle that a save may replace.
 const QByteArray bundleMarker = QByteArrayLiteral("icon.json");
 
@@ -622,12 +628,12 @@ QString DocumentController::saveFolder(const IconFileDocument *document) const {
     };
     if (document->path()) {
         const QString beside = folderOf(*document->path());
-        if (isExistingFolder(beside) && !isWhereItsDiskWas(document, beside))
+        if (isExistingFolder(beside) && !isWhereItsDiskWas(document, beside) && !isOnReadOnlyDisk(beside))
             return beside;
     }
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     for (const QString &folder : {lastBundleFolder(), documents})
-        if (!folder.isEmpty() && isExistingFolder(folder) && !isWhereADiskWas(folder))
+        if (!folder.isEmpty() && isExistingFolder(folder) && !isWhereADiskWas(folder) && !isOnReadOnlyDisk(folder))
             return folder;
     return QDir::homePath();
 }

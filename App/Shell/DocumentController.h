@@ -132,7 +132,7 @@ private:
     QString openFolder() const;
     // Where Save As starts: beside the saved bundle while its disk is there; else where the user saves things, the
     // folder of the bundle last opened or saved, else Documents, unless an open document's disk was there and is not
-    // (isWhereItsDiskWas); else the home folder.
+    // (isWhereItsDiskWas); else the home folder. Never on a disk mounted read-only.
     QString saveFolder(const IconFileDocument *document) const;
     IconFileDocument *findOpen(const QString &path) const;
     // The document opened at the path, by its letters: no disk is asked.

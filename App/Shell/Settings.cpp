@@ -38,7 +38,8 @@ KeyRule ruleFor(const QString &key) {
         return {Kind::number, 0.75, 0, 1};
     if (key == QLatin1String(Settings::drawingGridSpacingKey))
         return {Kind::number, 32.0, 1, 1024};
-    if (key == QLatin1String(Settings::showsGridKey))
+    if (key == QLatin1String(Settings::showsGridKey) || key == QLatin1String(Settings::fileDialogShowsDetailsKey) ||
+        key == QLatin1String(Settings::fileDialogShowsHiddenKey))
         return {Kind::flag, false};
     if (key == QLatin1String(Settings::snapsKey) || key == QLatin1String(Settings::snapsToPixelsKey) ||
         key == QLatin1String(Settings::showsWallpaperKey))
@@ -245,5 +246,9 @@ QString Settings::lastReferenceFolder() const {
 void Settings::setLastReferenceFolder(const QString &folder) {
     setValue(QLatin1String(lastReferenceFolderKey), folder);
 }
+bool Settings::fileDialogShowsDetails() const { return value(QLatin1String(fileDialogShowsDetailsKey)).toBool(); }
+void Settings::setFileDialogShowsDetails(bool shows) { setValue(QLatin1String(fileDialogShowsDetailsKey), shows); }
+bool Settings::fileDialogShowsHidden() const { return value(QLatin1String(fileDialogShowsHiddenKey)).toBool(); }
+void Settings::setFileDialogShowsHidden(bool shows) { setValue(QLatin1String(fileDialogShowsHiddenKey), shows); }
 
 } // namespace vorla

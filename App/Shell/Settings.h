@@ -36,6 +36,8 @@ public:
     static constexpr const char *exportFoldersKey = "exportFolders";
     static constexpr const char *lastBundleFolderKey = "lastBundleFolder";
     static constexpr const char *lastReferenceFolderKey = "lastReferenceFolder";
+    static constexpr const char *fileDialogShowsDetailsKey = "fileDialogShowsDetails";
+    static constexpr const char *fileDialogShowsHiddenKey = "fileDialogShowsHidden";
 
     explicit Settings(Storage storage = Storage::user, QObject *parent = nullptr);
     // The settings kept in the file at the path. When the path holds anything but a regular file (reading a FIFO
@@ -83,6 +85,11 @@ public:
     // The folder of the picture last added as a reference image; empty before the first.
     QString lastReferenceFolder() const;
     void setLastReferenceFolder(const QString &folder);
+    // How the file dialog last showed folders: in columns rather than a list, hidden entries included.
+    bool fileDialogShowsDetails() const;
+    void setFileDialogShowsDetails(bool shows);
+    bool fileDialogShowsHidden() const;
+    void setFileDialogShowsHidden(bool shows);
 
 signals:
     void changed(const QString &key);

@@ -1,5 +1,6 @@
 #include "App/Shell/VorlaApp.h"
 
+#include "App/Shell/FileDialog/DocumentFileDialog.h"
 #include "App/Shell/QtDocumentDialogs.h"
 
 namespace vorla {
@@ -7,6 +8,8 @@ namespace vorla {
 VorlaApp::VorlaApp(AppServices::Environment environment, std::unique_ptr<Settings> settings,
                    std::unique_ptr<DocumentDialogs> dialogs, WindowBuilder windowBuilder)
     : m_services(std::move(environment), std::move(settings)), m_documents(&m_services, std::move(dialogs)) {
+    // Each file dialog opens as the last one was left, in this run and the next.
+    DocumentFileDialog::rememberViewIn(m_services.settings());
     m_documents.setWindowFactory(
         [this, windowBuilder = std::move(windowBuilder)](IconFileDocument *document) {
             return windowBuilder(document, *this);

@@ -6,6 +6,7 @@
 #include "App/Previews/WallpaperCell.h"
 #include "App/Previews/WallpaperLibrary.h"
 #include "App/Previews/WallpaperPicker.h"
+#include "App/Shell/FileDialog/DocumentFileDialog.h"
 
 #include "HoverEvents.h"
 #include "Printers.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QGridLayout>
 #include <QImageWriter>
@@ -309,6 +311,18 @@ TEST(ColorChoicesWriting, StartsFromTheDrawnColour) {
     EXPECT_EQ(ColorChoices::startColor(CanvasColor(1.5, -2, std::nan(""))).components(),
               QList<double>({1.0, 0.0, 0.0, 1.0}));
     EXPECT_EQ(ColorChoices::startColor(std::nullopt).components(), QList<double>({0.15, 0.15, 0.15, 1.0}));
+}
+
+// The dialog "Add Background…" opens says what it is for, and its button what it does.
+TEST(WallpaperPickerDialog, IsTitledAddBackgroundAndAdds) {
+    QWidget window;
+    window.show();
+    WallpaperPicker::askForPicture(&window, [](const QString &) {});
+    auto *dialog = window.findChild<DocumentFileDialog *>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), "Add Background");
+    EXPECT_EQ(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open)->text(), "Add");
+    dialog->reject();
 }
 
 } // namespace

@@ -2757,7 +2757,8 @@ TEST_F(Controller, ASaveNotesTheDiskItBeganOnNotTheOneFoundAfter) {
     EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
 }
 
-// On a disk mounted read-only the save says so, and offers Save As…, which saves elsewhere; nothing is written there.
+// On a disk mounted read-only the save says so, and offers Save As…, which starts where the user can save (Documents,
+// else home) and saves elsewhere; nothing is written there.
 TEST_F(Controller, ASaveOnAReadOnlyDiskSaysSoAndOffersSaveAs) {
     VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     const QString stick = m_folder.filePath("Stick");
@@ -2776,6 +2777,8 @@ TEST_F(Controller, ASaveOnAReadOnlyDiskSaysSoAndOffersSaveAs) {
     m_script.readOnlyDiskAnswers = {true};
     m_script.saveLocations = {elsewhere};
     EXPECT_TRUE(m_controller.save(document));
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    EXPECT_EQ(m_script.saveFolders, QStringList{QFileInfo(documents).isDir() ? documents : QDir::homePath()});
     EXPECT_EQ(document->path(), elsewhere);
     EXPECT_EQ(IconFileDocument::read(elsewhere).bundle().document, document->editor().bundle().document);
     EXPECT_EQ(filesUnder(stick), before);

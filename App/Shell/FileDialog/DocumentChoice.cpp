@@ -36,7 +36,7 @@ DocumentChoice refusal(const QString &problem) {
     return {DocumentChoice::Step::refuse, QString(), problem};
 }
 
-QString text(const char *source) {
+QString choiceText(const char *source) {
     return QCoreApplication::translate("DocumentChoice", source);
 }
 
@@ -47,7 +47,7 @@ bool mayAccess(const QString &path, int access) {
 }
 
 QString closedFolder(const QString &folder) {
-    return text("You don't have permission to see what is in the folder %1.").arg(quotedName(folder));
+    return choiceText("You don't have permission to see what is in the folder %1.").arg(quotedName(folder));
 }
 
 // The folder on the way to the path that the user may not look into, which hides whatever is in it.
@@ -87,7 +87,7 @@ DocumentChoice DocumentChoice::of(Purpose purpose, const QString &path) {
     // What a bundle holds is the bundle's own business: never shown, saved into or moved into.
     for (QString outer = enclosing(path); !bundle && outer != QDir::rootPath(); outer = enclosing(outer)) {
         if (outer.endsWith(QLatin1String(".icon")) && isFolder(outer))
-            return refusal(text("%1 is inside the icon %2.").arg(quotedName(path), quotedName(outer)));
+            return refusal(choiceText("%1 is inside the icon %2.").arg(quotedName(path), quotedName(outer)));
     }
     if (bundle) {
         // Never a folder to move into or export to: the user is shown where it lies instead.
@@ -107,8 +107,8 @@ DocumentChoice DocumentChoice::of(Purpose purpose, const QString &path) {
             return refusal(closedFolder(*closed));
     switch (purpose) {
     case Purpose::open:
-        return refusal(exists ? text("%1 is not an icon.").arg(quotedName(path))
-                              : text("There is nothing named %1 there.").arg(quotedName(path)));
+        return refusal(exists ? choiceText("%1 is not an icon.").arg(quotedName(path))
+                              : choiceText("There is nothing named %1 there.").arg(quotedName(path)));
     case Purpose::save: {
         const QString target = path.endsWith(QLatin1String(".icon")) ? path : path + QStringLiteral(".icon");
         // A name in a folder not made yet: the folder comes first, with New Folder. Unless a folder on the way is
@@ -116,13 +116,13 @@ DocumentChoice DocumentChoice::of(Purpose purpose, const QString &path) {
         if (!isFolder(enclosing(target))) {
             if (const std::optional<QString> closed = closedFolderOn(target))
                 return refusal(closedFolder(*closed));
-            return refusal(text("There is no folder %1.").arg(quotedName(enclosing(target))));
+            return refusal(choiceText("There is no folder %1.").arg(quotedName(enclosing(target))));
         }
         return {Step::choose, target, QString()};
     }
     case Purpose::chooseFolder:
-        return refusal(exists ? text("%1 is not a folder.").arg(quotedName(path))
-                              : text("There is nothing named %1 there.").arg(quotedName(path)));
+        return refusal(exists ? choiceText("%1 is not a folder.").arg(quotedName(path))
+                              : choiceText("There is nothing named %1 there.").arg(quotedName(path)));
     case Purpose::chooseFile:
         break;
     }
@@ -136,7 +136,7 @@ DocumentChoice DocumentChoice::ofFile(const QString &path) {
         return {Step::choose, path, QString()};
     if (const std::optional<QString> closed = closedFolderOn(path))
         return refusal(closedFolder(*closed));
-    return refusal(text("There is nothing named %1 there.").arg(quotedName(path)));
+    return refusal(choiceText("There is nothing named %1 there.").arg(quotedName(path)));
 }
 
 DocumentChoice DocumentChoice::ofGoingInto(Purpose purpose, const QString &path) {

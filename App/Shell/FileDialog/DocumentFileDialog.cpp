@@ -3,6 +3,7 @@
 #include "App/Shell/FileDialog/FilePlaces.h"
 #include "App/Shell/FileDialog/FolderModel.h"
 #include "App/Shell/QueuedResult.h"
+#include "App/Shell/Settings.h"
 #include "Platform/DiskProbe.h"
 #include "Platform/DiskWork.h"
 #include "Platform/FileName.h"
@@ -27,6 +28,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -44,6 +46,8 @@
 namespace vorla {
 
 namespace {
+
+QPointer<Settings> rememberedView;
 
 DocumentChoice::Purpose choicePurpose(DocumentFileDialog::Purpose purpose) {
     switch (purpose) {
@@ -121,8 +125,7 @@ DocumentFileDialog::DocumentFileDialog(QWidget *parent, Purpose purpose, const Q
     case Purpose::moveTo:
     case Purpose::exportTo:
         m_fileTypes->setText(tr("Folders"));
-        if (purpose == Purpose::exportTo)
-            setAcceptLabel(tr("Export"));
+        setAcceptLabel(purpose == Purpose::moveTo ? tr("&Move") : tr("Export"));
         setWindowTitle(purpose == Purpose::moveTo ? tr("Move To") : tr("Export"));
         break;
     case Purpose::picture:
@@ -146,7 +149,10 @@ DocumentFileDialog::DocumentFileDialog(QWidget *parent, Purpose purpose, const Q
     splitter->addWidget(m_stack);
     splitter->setCollapsible(0, false);
     splitter->setStretchFactor(1, 1);
-    auto *nameLabel = new QLabel(m_saving ? tr("Save as:") : tr("File name:"), this);
+    auto *nameLabel = new QLabel(m_saving                                            ? tr("Save &as:")
+                                 : m_purpose == DocumentChoice::Purpose::chooseFolder ? tr("&Folder:")
+                                                                                      : tr("File &name:"),
+                                 this);
     nameLabel->setBuddy(m_name);
     auto *grid = new QGridLayout(this);
     grid->addWidget(m_messageLine, 0, 0, 1, 2);
@@ -159,12 +165,17 @@ DocumentFileDialog::DocumentFileDialog(QWidget *parent, Purpose purpose, const Q
     grid->addWidget(m_fileTypes, 4, 1);
     grid->addWidget(m_buttons, 5, 0, 1, 2);
     grid->setRowStretch(2, 1);
-    auto *lookInLabel = new QLabel(tr("Look in:"), this);
+    auto *lookInLabel = new QLabel(tr("&Look in:"), this);
     lookInLabel->setBuddy(m_lookIn);
     tools->addWidget(lookInLabel);
     tools->addWidget(m_lookIn, 1);
     makeTools(tools);
     makeViews();
+    if (rememberedView) {
+        setViewMode(rememberedView->fileDialogShowsDetails() ? ViewMode::detail : ViewMode::list);
+        if (rememberedView->fileDialogShowsHidden())
+            toggleHidden();
+    }
 
     showPlaces();
     const auto go = [this](QListWidgetItem *item) { goInto(item->data(Qt::UserRole).toString()); };
@@ -194,8 +205,9 @@ DocumentFileDialog::DocumentFileDialog(QWidget *parent, Purpose purpose, const Q
     QString start = QDir::homePath();
     if (!folder.isEmpty() && folder.startsWith(QLatin1Char('/'))) {
         const QString wanted = QDir::cleanPath(folder);
-        if (DiskProbe::within(wanted, QDeadlineTimer(answerWaitMs)) == DiskProbe::Answer::noAnswer)
-            showNote(tr("“%1” is not answering.").arg(diskName(wanted)));
+        const DiskProbe::Pending pending = DiskProbe::ask(wanted);
+        if (pending.waitUntil(QDeadlineTimer(answerWaitMs)) == DiskProbe::Answer::noAnswer)
+            sayNotAnswering(wanted, pending);
         else
             start = DocumentChoice::startFolder(wanted);
     }
@@ -243,6 +255,17 @@ void DocumentFileDialog::makeTools(QHBoxLayout *tools) {
     hidden->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     connect(hidden, &QAction::triggered, this, &DocumentFileDialog::toggleHidden);
     addAction(hidden);
+    // Up, Back and Forward by the desktop's keys, and Ctrl+L for a path, wherever the keys are in the dialog.
+    const auto key = [this](QKeySequence keys, auto slot) {
+        auto *action = new QAction(this);
+        action->setShortcut(keys);
+        connect(action, &QAction::triggered, this, slot);
+        addAction(action);
+    };
+    key(QKeySequence(Qt::ALT | Qt::Key_Up), &DocumentFileDialog::goUp);
+    key(QKeySequence(Qt::ALT | Qt::Key_Left), [this] { step(m_backHistory, m_forwardHistory); });
+    key(QKeySequence(Qt::ALT | Qt::Key_Right), [this] { step(m_forwardHistory, m_backHistory); });
+    key(QKeySequence(Qt::CTRL | Qt::Key_L), &DocumentFileDialog::typePath);
 }
 
 void DocumentFileDialog::makeViews() {
@@ -294,6 +317,12 @@ void DocumentFileDialog::makeViews() {
 void DocumentFileDialog::setViewMode(ViewMode mode) {
     m_viewMode = mode;
     m_stack->setCurrentWidget(mode == ViewMode::list ? m_list : m_details);
+    if (rememberedView)
+        rememberedView->setFileDialogShowsDetails(mode == ViewMode::detail);
+}
+
+void DocumentFileDialog::rememberViewIn(Settings *settings) {
+    rememberedView = settings;
 }
 
 void DocumentFileDialog::proposeName(const QString &name) {
@@ -347,8 +376,9 @@ void DocumentFileDialog::showPlaces() {
         const QString path = computer ? QDir::rootPath() : QDir::cleanPath(url.toLocalFile());
         const bool volume =
             !computer && !FileName::isWithin(path, home) && Volume::holding(path).value_or(Volume{}).mountPoint == path;
-        const QString name =
-            computer ? tr("Computer") : path.section(QLatin1Char('/'), -1, -1, QString::SectionSkipEmpty);
+        const QString name = computer      ? tr("Computer")
+                             : path == home ? tr("Home")
+                                            : path.section(QLatin1Char('/'), -1, -1, QString::SectionSkipEmpty);
         auto *item = new QListWidgetItem(icons.icon(computer ? QAbstractFileIconProvider::Computer
                                                     : volume ? QAbstractFileIconProvider::Drive
                                                              : QAbstractFileIconProvider::Folder),
@@ -412,7 +442,7 @@ void DocumentFileDialog::whenAnswering(const QString &path, std::function<void()
         then();
         return;
     }
-    showNote(tr("“%1” is not answering.").arg(diskName(path)));
+    sayNotAnswering(path, pending);
     // The place clicked is not where the dialog is.
     selectPlaceShown();
     // An answer that comes late is followed only while the dialog still shows the choice it answers: nothing else
@@ -424,6 +454,16 @@ void DocumentFileDialog::whenAnswering(const QString &path, std::function<void()
             return;
         showNote(QString());
         then();
+    });
+}
+
+void DocumentFileDialog::sayNotAnswering(const QString &path, const DiskProbe::Pending &pending) {
+    const QString note = tr("“%1” is not answering.").arg(diskName(path));
+    showNote(note);
+    // Once the disk answers it is no longer said to be silent, whatever the user has done since.
+    pending.whenAnswered(this, [this, note](DiskProbe::Answer) {
+        if (m_note == note)
+            showNote(QString());
     });
 }
 
@@ -446,12 +486,32 @@ void DocumentFileDialog::listed(const QString &folder) {
                                  : tr("The folder “%1” could not be read: %2")
                                        .arg(FileName::displayed(folder), QString::fromLocal8Bit(std::strerror(error))));
     selectTyped();
+    // The folder gone up from, or the one just made, is where the user's eye is.
+    if (!m_selectOnListing.isEmpty() && parentOf(m_selectOnListing) == folder) {
+        const QModelIndex row = m_files->indexOf(m_selectOnListing);
+        if (row.isValid()) {
+            m_list->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect |
+                                                               QItemSelectionModel::Rows);
+            m_stack->currentWidget() == m_list ? m_list->scrollTo(row) : m_details->scrollTo(row);
+        }
+    }
+    m_selectOnListing.clear();
     updateAcceptButton();
 }
 
 void DocumentFileDialog::goUp() {
-    if (m_shown != QDir::rootPath())
-        goInto(parentOf(m_shown));
+    if (m_shown == QDir::rootPath())
+        return;
+    m_selectOnListing = m_shown;
+    goInto(parentOf(m_shown));
+}
+
+void DocumentFileDialog::typePath() {
+    // As the desktop's choosers do: the folder shown, to go on from or type over; saving, the name as it is.
+    if (!m_saving)
+        m_name->setText(m_shown == QDir::rootPath() ? m_shown : FileName::displayed(m_shown) + QLatin1Char('/'));
+    m_name->setFocus(Qt::ShortcutFocusReason);
+    m_name->selectAll();
 }
 
 void DocumentFileDialog::goInto(const QString &path) {
@@ -522,15 +582,25 @@ bool DocumentFileDialog::eventFilter(QObject *watched, QEvent *event) {
         accept();
         return true;
     }
+    if ((watched == m_completer->popup() || watched == m_name) && key == Qt::Key_Tab &&
+        press->modifiers() == Qt::NoModifier && completeInPlace())
+        return true;
     if (watched == m_list || watched == m_details) {
         auto *view = static_cast<QAbstractItemView *>(watched);
-        const bool alt = press->modifiers() & Qt::AltModifier;
-        if (key == Qt::Key_Backspace || (alt && key == Qt::Key_Up)) {
+        // The new folder's name, Return or Enter in it, only names it: the delegate takes the name, and the view would
+        // go into the row and pass the key on to the dialog's default button.
+        if (returnKey && view->indexWidget(view->currentIndex()))
+            return true;
+        if (key == Qt::Key_Backspace) {
             goUp();
             return true;
         }
-        if (alt && (key == Qt::Key_Left || key == Qt::Key_Right)) {
-            key == Qt::Key_Left ? step(m_backHistory, m_forwardHistory) : step(m_forwardHistory, m_backHistory);
+        // A path is typed from where the list is, in the field.
+        if ((press->text() == QLatin1String("/") || press->text() == QLatin1String("~")) &&
+            !(press->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            m_name->setFocus(Qt::OtherFocusReason);
+            m_name->selectAll();
+            QCoreApplication::sendEvent(m_name, event);
             return true;
         }
         // The entry is chosen or gone into; the view would pass the Return on to the dialog too.
@@ -619,15 +689,8 @@ void DocumentFileDialog::newFolderNamed() {
             }
             if (m_shown != folder)
                 return;
+            m_selectOnListing = path;
             m_files->list(folder);
-            QObject *once = new QObject(this);
-            connect(m_files, &FolderModel::listed, once, [this, once, path] {
-                once->deleteLater();
-                const QModelIndex made = m_files->indexOf(path);
-                if (made.isValid())
-                    m_list->selectionModel()->setCurrentIndex(made, QItemSelectionModel::ClearAndSelect |
-                                                                        QItemSelectionModel::Rows);
-            });
         });
 }
 
@@ -645,6 +708,8 @@ void DocumentFileDialog::toggleHidden() {
     const bool shows = !m_files->showsHidden();
     m_files->setShowsHidden(shows);
     m_completions->setShowsHidden(shows);
+    if (rememberedView)
+        rememberedView->setFileDialogShowsHidden(shows);
     selectTyped();
 }
 
@@ -656,13 +721,18 @@ QString DocumentFileDialog::typedPath() const {
     return QDir::cleanPath(typed.startsWith(QLatin1Char('/')) ? typed : m_shown + QLatin1Char('/') + typed);
 }
 
+QString DocumentFileDialog::typedFolder() const {
+    const QString typed = m_name->text();
+    return !typed.contains(QLatin1Char('/'))  ? m_shown
+           : typed.endsWith(QLatin1Char('/')) ? typedPath()
+                                              : parentOf(typedPath());
+}
+
 void DocumentFileDialog::complete() {
     const QString typed = m_name->text();
     if (typed.isEmpty())
         return;
-    const QString folder = !typed.contains(QLatin1Char('/'))  ? m_shown
-                           : typed.endsWith(QLatin1Char('/')) ? typedPath()
-                                                              : parentOf(typedPath());
+    const QString folder = typedFolder();
     // The folder a path is typed in is listed once, as for the folder shown, off the GUI thread.
     if (m_completions->folder() != folder) {
         m_completions->list(folder);
@@ -672,6 +742,39 @@ void DocumentFileDialog::complete() {
         m_completer->setCompletionPrefix(typed);
         m_completer->complete();
     }
+}
+
+bool DocumentFileDialog::completeInPlace() {
+    const QString typed = m_name->text();
+    if (typed.isEmpty() || m_completions->folder() != typedFolder() || !m_completions->isListed())
+        return false;
+    const QString begun = typed.mid(typed.lastIndexOf(QLatin1Char('/')) + 1);
+    QStringList names;
+    QModelIndex only;
+    for (int row = 0; row < m_completions->rowCount(); ++row) {
+        const QModelIndex entry = m_completions->index(row, FolderModel::nameColumn);
+        const QString name = entry.data(Qt::EditRole).toString();
+        if (name.startsWith(begun)) {
+            names.append(name);
+            only = entry;
+        }
+    }
+    if (names.isEmpty())
+        return false;
+    QString shared = names.constFirst();
+    for (const QString &name : std::as_const(names))
+        while (!name.startsWith(shared))
+            shared.chop(1);
+    // One folder is gone on into, as GTK's field does, to complete what is in it next; a bundle is a document.
+    if (names.size() == 1 && m_completions->isFolder(only) && !m_completions->isBundle(only))
+        shared += QLatin1Char('/');
+    if (shared.size() == begun.size())
+        return false;
+    // Typed, not set: the completions follow it, and the entry it names is selected.
+    m_name->deselect();
+    m_name->end(false);
+    m_name->insert(shared.mid(begun.size()));
+    return true;
 }
 
 QModelIndexList DocumentFileDialog::selectedRows() const {

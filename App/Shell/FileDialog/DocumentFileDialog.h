@@ -1,6 +1,7 @@
 #pragma once
 
 #include "App/Shell/FileDialog/DocumentChoice.h"
+#include "Platform/DiskProbe.h"
 
 #include <QDialog>
 #include <QDir>
@@ -24,6 +25,7 @@ class QToolButton;
 namespace vorla {
 
 class FolderModel;
+class Settings;
 
 // The file dialog for Open, Save As, Move To, the export folder and the pictures the editor reads, with its places in
 // a list of its own. A ".icon" folder shows as a document; choosing it (a double click, Return, a typed path, or an
@@ -71,6 +73,10 @@ public:
     ViewMode viewMode() const { return m_viewMode; }
     void setViewMode(ViewMode mode);
 
+    // The settings each dialog starts its view from and keeps it in, list or detail and hidden entries shown, as the
+    // desktop's choosers remember theirs; with none, each dialog starts with a list of what is not hidden.
+    static void rememberViewIn(Settings *settings);
+
     // How long a disk is waited for before the dialog says that it is not answering; tests shorten it.
     static int answerWaitMs;
 
@@ -81,8 +87,9 @@ public slots:
     void done(int result) override;
 
 protected:
-    // Return on an entry chooses or goes into it, Backspace goes up and Alt+arrows through the history; Return on a
-    // completion takes it; keys typed make the dialog the active window.
+    // Return on an entry chooses or goes into it, Backspace goes up, and "/" or "~" starts a path in the field; Return
+    // on a completion takes it, Tab completes in place; Return while a new folder is named only names it; keys typed
+    // make the dialog the active window.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -96,10 +103,14 @@ private:
     // Goes into (or chooses, as DocumentChoice says) what is at the path, its disk asked first.
     void goInto(const QString &path);
     void goUp();
+    // Ctrl+L: the field, ready for a path typed over what it holds.
+    void typePath();
     // Lists the folder, its disk having answered.
     void showFolder(const QString &folder);
     void listed(const QString &folder);
     void showNote(const QString &note);
+    // The note that the disk of the path is not answering, and its going once the disk answers.
+    void sayNotAnswering(const QString &path, const DiskProbe::Pending &pending);
     void showPlaces();
     void shown(const QString &folder);
     // The place of the folder shown, if it is one, is the place selected.
@@ -115,7 +126,11 @@ private:
     void selectTyped();
     void nameSelected();
     void updateAcceptButton();
+    // The folder the field names a path in, whose entries complete it.
+    QString typedFolder() const;
     void complete();
+    // Tab: the one completion, or the beginning all completions share, put in the field; false where there is none.
+    bool completeInPlace();
     QPushButton *acceptButton() const;
     // The selected rows of the folder shown.
     QModelIndexList selectedRows() const;
@@ -149,6 +164,8 @@ private:
     // Each place asked for: an answer that comes after another was asked for is not followed.
     quint64 m_request = 0;
     QString m_shown;
+    // The entry selected once the folder it is in is listed: the folder gone up from, a folder just made.
+    QString m_selectOnListing;
     QStringList m_backHistory;
     QStringList m_forwardHistory;
     bool m_steppingHistory = false;

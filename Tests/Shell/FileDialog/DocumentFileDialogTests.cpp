@@ -1,6 +1,7 @@
 #include "App/Shell/FileDialog/DocumentFileDialog.h"
 #include "App/Shell/FileDialog/FolderModel.h"
 #include "App/Shell/QtDocumentDialogs.h"
+#include "App/Shell/Settings.h"
 #include "Platform/FileName.h"
 #include "Platform/FileWrapper.h"
 #include "Support/NativeTree.h"
@@ -14,6 +15,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QCompleter>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -407,6 +409,245 @@ TEST_F(DocumentFileDialogTest, NewFolderIsNamedWhereItIsMade) {
     QTest::keyClick(editor, Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([this] { return QFileInfo(path("Fresh")).isDir(); }));
     EXPECT_FALSE(QFileInfo::exists(path("New Folder")));
+}
+
+// Return or Enter on the new folder's name only names it, in every dialog that may make one: the folder is made, the
+// dialog stays where it was with the folder selected, and nothing is chosen nor asked. Escape gives the name up.
+TEST_F(DocumentFileDialogTest, NamingANewFolderChoosesNothingAndEscapeGivesTheNameUp) {
+    int made = 0;
+    for (const DialogPurpose purpose :
+         {DialogPurpose::save, DialogPurpose::open, DialogPurpose::moveTo, DialogPurpose::exportTo}) {
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+            const QString name = QStringLiteral("Fresh %1").arg(++made);
+            SCOPED_TRACE(std::to_string(int(purpose)) + " " + name.toStdString() + " key " + std::to_string(key));
+            auto dialog = shown(purpose);
+            QStringList checked;
+            dialog->setCheck([&checked](QWidget *, const QString &chosen) {
+                checked.append(chosen);
+                return true;
+            });
+            listed(*dialog);
+            dialog->findChild<QAbstractButton *>("newFolderButton")->click();
+            QPointer<QLineEdit> editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            ASSERT_TRUE(editor);
+            ASSERT_NE(editor, field(*dialog));
+            editor->selectAll();
+            QTest::keyClicks(editor, name);
+            QTest::keyClick(editor, key);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !editor; }));
+            if (key == Qt::Key_Escape) {
+                EXPECT_FALSE(listed(*dialog).contains(name));
+                EXPECT_FALSE(listed(*dialog).contains("New Folder"));
+            } else {
+                ASSERT_TRUE(QTest::qWaitFor([&] {
+                    const QModelIndexList rows = list(*dialog)->selectionModel()->selectedRows();
+                    return rows.size() == 1 && rows.constFirst().data().toString() == name;
+                }));
+                EXPECT_TRUE(QFileInfo(path(name.toUtf8())).isDir());
+            }
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_NE(dialog->result(), QDialog::Accepted);
+            EXPECT_EQ(dialog->chosenPath(), "");
+            EXPECT_EQ(checked, QStringList());
+            EXPECT_EQ(dialog->directory().absolutePath(), QDir::cleanPath(m_folder.path()));
+            EXPECT_EQ(dialog->findChildren<QMessageBox *>(), QList<QMessageBox *>());
+            EXPECT_FALSE(QFileInfo::exists(path("New Folder")));
+            EXPECT_FALSE(QFileInfo::exists(path("New Folder.icon")));
+        }
+    }
+}
+
+// Alt+Up, Alt+Left and Alt+Right go up, back and forward wherever the keys are; going up selects the folder the
+// user came from.
+TEST_F(DocumentFileDialogTest, AltArrowsGoUpBackAndForwardWhereverTheKeysAreAndUpSelectsWhereTheUserCameFrom) {
+    for (const char *holder : {"fileNameEdit", "listView", "places", "lookInCombo"}) {
+        SCOPED_TRACE(holder);
+        auto dialog = shown(DialogPurpose::open);
+        type(*dialog, path("Plain"));
+        ASSERT_EQ(dialog->directory().absolutePath(), path("Plain"));
+        listed(*dialog, "Inner");
+        auto *keys = dialog->findChild<QWidget *>(holder);
+        keys->setFocus();
+        const auto press = [&](Qt::Key key) { QTest::keyClick(keys, key, Qt::AltModifier); };
+
+        press(Qt::Key_Up);
+        EXPECT_EQ(dialog->directory().absolutePath(), QDir::cleanPath(m_folder.path()));
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            const QModelIndexList rows = list(*dialog)->selectionModel()->selectedRows();
+            return rows.size() == 1 && rows.constFirst().data().toString() == "Plain";
+        }));
+        press(Qt::Key_Left);
+        EXPECT_EQ(dialog->directory().absolutePath(), path("Plain"));
+        press(Qt::Key_Right);
+        EXPECT_EQ(dialog->directory().absolutePath(), QDir::cleanPath(m_folder.path()));
+        EXPECT_TRUE(dialog->isVisible());
+    }
+    // Backspace in the list goes up too.
+    auto dialog = shown(DialogPurpose::open);
+    type(*dialog, path("Plain"));
+    QTest::keyClick(list(*dialog), Qt::Key_Backspace);
+    EXPECT_EQ(dialog->directory().absolutePath(), QDir::cleanPath(m_folder.path()));
+}
+
+// Ctrl+L gives the field for a path, wherever the keys were, its text selected to be typed over: the folder shown,
+// saving the name proposed. A "/" or "~" typed in the list starts a path in the field.
+TEST_F(DocumentFileDialogTest, CtrlLOrASlashOrTildeTypedInTheListGivesTheFieldForAPath) {
+    for (const DialogPurpose purpose : {DialogPurpose::open, DialogPurpose::save, DialogPurpose::moveTo}) {
+        SCOPED_TRACE(int(purpose));
+        auto dialog = shown(purpose);
+        listed(*dialog);
+        QLineEdit *edit = field(*dialog);
+        const QString expected =
+            purpose == DialogPurpose::save ? QStringLiteral("Untitled.icon") : QDir::cleanPath(m_folder.path()) + "/";
+        for (const char *holder : {"listView", "places", "backButton"}) {
+            SCOPED_TRACE(holder);
+            auto *keys = dialog->findChild<QWidget *>(holder);
+            keys->setFocus();
+            QTest::keyClick(keys, Qt::Key_L, Qt::ControlModifier);
+            EXPECT_EQ(QApplication::focusWidget(), edit);
+            EXPECT_EQ(edit->text(), expected);
+            EXPECT_EQ(edit->selectedText(), expected);
+        }
+        for (const char typed : {'~', '/'}) {
+            list(*dialog)->setFocus();
+            QTest::keyClick(list(*dialog), typed);
+            EXPECT_EQ(QApplication::focusWidget(), edit);
+            EXPECT_EQ(edit->text(), QString(QLatin1Char(typed)));
+        }
+        // Typed on, the path is gone to.
+        QTest::keyClicks(edit, path("Plain").mid(1));
+        QTest::keyClick(edit, Qt::Key_Return);
+        if (purpose == DialogPurpose::moveTo)
+            EXPECT_EQ(dialog->chosenPath(), path("Plain"));
+        else
+            EXPECT_EQ(dialog->directory().absolutePath(), path("Plain"));
+    }
+}
+
+// Tab in the field puts in the one completion, a folder with its "/" to go on in it, or the beginning the completions
+// share; with nothing to add it moves the keys on as ever.
+TEST_F(DocumentFileDialogTest, TabCompletesThePathTypedInPlace) {
+    for (const char *folder : {"Alpha One", "Alpha Two"})
+        ASSERT_TRUE(QDir(m_folder.path()).mkpath(QString::fromUtf8(folder)));
+    auto dialog = shown(DialogPurpose::open);
+    listed(*dialog);
+    QLineEdit *edit = field(*dialog);
+    QAbstractItemView *completions = dialog->findChild<QCompleter *>()->popup();
+    // The keys go to the list of completions while it shows, as they do on a desktop.
+    const auto tab = [&] { QTest::keyClick(completions->isVisible() ? static_cast<QWidget *>(completions) : edit, Qt::Key_Tab); };
+    const struct {
+        const char *typed;
+        const char *completed;
+    } cases[] = {
+        {"Pla", "Plain/"},
+        {"Plain/I", "Plain/Inner/"},
+        {"Al", "Alpha "},
+        {"Heal", "Health.icon"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        edit->setFocus();
+        edit->clear();
+        QTest::keyClicks(edit, c.typed);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return completions->isVisible(); }));
+        tab();
+        EXPECT_EQ(edit->text(), c.completed);
+        EXPECT_EQ(QApplication::focusWidget(), edit);
+    }
+    // Nothing to add: the keys move on.
+    completions->hide();
+    edit->setText("Alpha ");
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_EQ(edit->text(), "Alpha ");
+    EXPECT_NE(QApplication::focusWidget(), edit);
+}
+
+// The labels carry access keys: Alt and their letter give the keys to the field or to "Look in".
+TEST_F(DocumentFileDialogTest, TheFieldAndLookInAreReachedByTheirAccessKeys) {
+    const struct {
+        DialogPurpose purpose;
+        Qt::Key key;
+    } cases[] = {
+        {DialogPurpose::open, Qt::Key_N},
+        {DialogPurpose::picture, Qt::Key_N},
+        {DialogPurpose::save, Qt::Key_A},
+        {DialogPurpose::moveTo, Qt::Key_F},
+        {DialogPurpose::exportTo, Qt::Key_F},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.purpose));
+        auto dialog = shown(c.purpose);
+        QTest::keyClick(list(*dialog), Qt::Key_L, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), dialog->findChild<QComboBox *>("lookInCombo"));
+        QTest::keyClick(QApplication::focusWidget(), c.key, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), field(*dialog));
+    }
+}
+
+// Each dialog says what it is for: its title, the button that chooses and the field's label.
+TEST_F(DocumentFileDialogTest, TheTitleButtonAndFieldSayWhatTheDialogDoes) {
+    const struct {
+        DialogPurpose purpose;
+        const char *title;
+        const char *button;
+        const char *label;
+    } cases[] = {
+        {DialogPurpose::open, "Open", "Open", "File name:"},
+        {DialogPurpose::save, "Save As", "Save", "Save as:"},
+        {DialogPurpose::moveTo, "Move To", "Move", "Folder:"},
+        {DialogPurpose::exportTo, "Export", "Export", "Folder:"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        auto dialog = shown(c.purpose);
+        EXPECT_EQ(dialog->windowTitle(), c.title);
+        auto *buttons = dialog->findChild<QDialogButtonBox *>();
+        QPushButton *choose = buttons->button(c.purpose == DialogPurpose::save ? QDialogButtonBox::Save
+                                                                               : QDialogButtonBox::Open);
+        EXPECT_EQ(choose->text().remove('&'), c.button);
+        QString label;
+        for (QLabel *each : dialog->findChildren<QLabel *>())
+            if (each->buddy() == field(*dialog))
+                label = each->text().remove('&');
+        EXPECT_EQ(label, c.label);
+    }
+}
+
+// The home folder's place reads "Home", as on the desktop, not the user's name.
+TEST_F(DocumentFileDialogTest, TheHomePlaceReadsHome) {
+    auto dialog = shown(DialogPurpose::open);
+    auto *places = dialog->findChild<QListWidget *>("places");
+    QStringList home;
+    for (int row = 0; row < places->count(); ++row)
+        if (places->item(row)->data(Qt::UserRole).toString() == QDir::homePath())
+            home.append(places->item(row)->text());
+    EXPECT_EQ(home, QStringList{"Home"});
+}
+
+// The list or detail view, and hidden entries shown, are as the last dialog left them, in the settings.
+TEST_F(DocumentFileDialogTest, TheViewAndHiddenEntriesAreRememberedForTheNextDialog) {
+    Settings settings(Settings::Storage::memory);
+    DocumentFileDialog::rememberViewIn(&settings);
+    const auto forget = qScopeGuard([] { DocumentFileDialog::rememberViewIn(nullptr); });
+    {
+        auto dialog = shown(DialogPurpose::open);
+        EXPECT_EQ(dialog->viewMode(), DocumentFileDialog::ViewMode::list);
+        EXPECT_FALSE(listed(*dialog).contains(".hidden"));
+        QTest::mouseClick(dialog->findChild<QAbstractButton *>("detailModeButton"), Qt::LeftButton);
+        QTest::keyClick(list(*dialog), Qt::Key_H, Qt::ControlModifier);
+        dialog->reject();
+    }
+    auto again = shown(DialogPurpose::save);
+    EXPECT_EQ(again->viewMode(), DocumentFileDialog::ViewMode::detail);
+    EXPECT_TRUE(listed(*again, ".hidden").contains(".hidden"));
+    EXPECT_TRUE(settings.fileDialogShowsDetails());
+    EXPECT_TRUE(settings.fileDialogShowsHidden());
+    QTest::mouseClick(again->findChild<QAbstractButton *>("listModeButton"), Qt::LeftButton);
+    QTest::keyClick(list(*again), Qt::Key_H, Qt::ControlModifier);
+    again->reject();
+    auto third = shown(DialogPurpose::open);
+    EXPECT_EQ(third->viewMode(), DocumentFileDialog::ViewMode::list);
+    EXPECT_FALSE(listed(*third).contains(".hidden"));
 }
 
 TEST_F(DocumentFileDialogTest, ChoosingAFolderNoBundleComesIntoViewOrCompletion) {
@@ -905,6 +1146,20 @@ TEST_F(StuckDiskDialogTest, ALateAnswerIsDroppedOnceTheFieldNamesAnotherChoice) 
         else
             EXPECT_EQ(dialog->chosenPath(), path("Plain"));
     }
+}
+
+// The line saying that a disk is not answering goes as soon as the disk answers, though the user has since typed
+// elsewhere and the dialog does not go there.
+TEST_F(StuckDiskDialogTest, TheLineThatADiskIsNotAnsweringGoesOnceItAnswers) {
+    test::StuckDisk stuck(path("Stuck"));
+    auto dialog = shown(DialogPurpose::open);
+    listed(*dialog);
+    clickPlace(place(*dialog, "Work"));
+    EXPECT_EQ(messageLine(*dialog), "“Work” is not answering.");
+    QTest::keyClicks(field(*dialog), "He");
+    stuck.answerAgain();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return messageLine(*dialog).isEmpty(); }, 5000));
+    EXPECT_EQ(dialog->directory().absolutePath(), QDir::cleanPath(m_folder.path()));
 }
 
 // A bundle picked with a click in Save As is saved over: the button says so.
