@@ -16,14 +16,6 @@
 
 namespace vorla {
 
-namespace {
-
-QString text(const char *source) {
-    return QCoreApplication::translate("FolderModel", source);
-}
-
-} // namespace
-
 FolderModel::FolderModel(QObject *parent) : QAbstractTableModel(parent) {
     // Icons by kind alone: Qt's by file would ask the disk.
     const QFileIconProvider icons;
@@ -215,20 +207,20 @@ QIcon FolderModel::iconOf(const Row &row) const {
 QString FolderModel::kindOf(const Row &row) const {
     const FolderListing::Entry &entry = row.entry;
     if (isBundle(entry))
-        return text("Icon");
+        return tr("Icon");
     switch (entry.kind) {
     case FolderListing::Kind::folder:
-        return entry.mountPoint ? text("Disk") : text("Folder");
+        return entry.mountPoint ? tr("Disk") : tr("Folder");
     case FolderListing::Kind::unknown:
-        return text("Link");
+        return tr("Link");
     case FolderListing::Kind::other:
-        return entry.link ? text("Link") : text("Other");
+        return entry.link ? tr("Link") : tr("Other");
     case FolderListing::Kind::file:
         break;
     }
     // By the name alone: the contents would be read from the disk.
     const QList<QMimeType> types = QMimeDatabase().mimeTypesForFileName(entry.name);
-    return types.isEmpty() ? text("Document") : types.constFirst().comment();
+    return types.isEmpty() ? tr("Document") : types.constFirst().comment();
 }
 
 QVariant FolderModel::data(const QModelIndex &index, int role) const {
@@ -247,7 +239,7 @@ QVariant FolderModel::data(const QModelIndex &index, int role) const {
         if (role == Qt::DecorationRole)
             return iconOf(row);
         if (role == Qt::ToolTipRole && row.entry.mountPoint)
-            return text("A disk is mounted here.");
+            return tr("A disk is mounted here.");
         break;
     case sizeColumn:
         if (role == Qt::DisplayRole && file)
@@ -272,13 +264,13 @@ QVariant FolderModel::headerData(int section, Qt::Orientation orientation, int r
         return {};
     switch (section) {
     case nameColumn:
-        return text("Name");
+        return tr("Name");
     case sizeColumn:
-        return text("Size");
+        return tr("Size");
     case kindColumn:
-        return text("Kind");
+        return tr("Kind");
     case modifiedColumn:
-        return text("Date Modified");
+        return tr("Date Modified");
     }
     return {};
 }
