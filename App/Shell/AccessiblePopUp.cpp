@@ -1,13 +1,14 @@
-#include "App/Inspector/AccessiblePopUp.h"
+#include "App/Shell/AccessiblePopUp.h"
 
-#include "App/Inspector/PopUpControl.h"
+#include <QAbstractItemView>
+#include <QComboBox>
 
 namespace vorla {
 
-AccessiblePopUp::AccessiblePopUp(PopUpControl *popUp) : QAccessibleWidget(popUp, QAccessible::ComboBox) {}
+AccessiblePopUp::AccessiblePopUp(QComboBox *popUp) : QAccessibleWidget(popUp, QAccessible::ComboBox) {}
 
-PopUpControl *AccessiblePopUp::popUp() const {
-    return static_cast<PopUpControl *>(widget());
+QComboBox *AccessiblePopUp::popUp() const {
+    return static_cast<QComboBox *>(widget());
 }
 
 QString AccessiblePopUp::text(QAccessible::Text t) const {
@@ -20,7 +21,8 @@ QAccessible::State AccessiblePopUp::state() const {
     QAccessible::State state = QAccessibleWidget::state();
     state.hasPopup = true;
     state.expandable = true;
-    state.collapsed = true;
+    state.expanded = popUp()->view()->isVisible();
+    state.collapsed = !state.expanded;
     return state;
 }
 
