@@ -140,14 +140,16 @@ void FolderModel::arrange() {
 
 QList<int> FolderModel::order() {
     // Each row's keys are made once, as a large folder has many; the kinds, few, are ranked by name.
+    QStringList kinds;
     QHash<QString, qint64> kindRanks;
     if (m_sortColumn == kindColumn) {
+        kinds.reserve(m_rows.size());
         for (const Row &row : std::as_const(m_rows))
-            kindRanks.insert(kindOf(row), 0);
-        QStringList kinds = kindRanks.keys();
-        std::sort(kinds.begin(), kinds.end(), m_collator);
-        for (qsizetype rank = 0; rank < kinds.size(); ++rank)
-            kindRanks[kinds[rank]] = rank;
+            kindRanks.insert(kinds.emplace_back(kindOf(row)), 0);
+        QStringList ranked = kindRanks.keys();
+        std::sort(ranked.begin(), ranked.end(), m_collator);
+        for (qsizetype rank = 0; rank < ranked.size(); ++rank)
+            kindRanks[ranked[rank]] = rank;
     }
     struct Keyed {
         // The folder being named stays where it is edited, on top.
@@ -167,7 +169,7 @@ QList<int> FolderModel::order() {
         if (m_sortColumn == sizeColumn && entry.kind == FolderListing::Kind::file)
             value = entry.size;
         else if (m_sortColumn == kindColumn)
-            value = kindRanks.value(kindOf(row));
+            value = kindRanks.value(kinds.at(before));
         else if (m_sortColumn == modifiedColumn && entry.modified.isValid())
             value = entry.modified.toMSecsSinceEpoch();
         keyed.push_back(Keyed{row.newFolder, folder, value, m_collator.sortKey(entry.name), before});

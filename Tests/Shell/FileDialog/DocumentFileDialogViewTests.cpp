@@ -168,6 +168,10 @@ TEST_F(DocumentFileDialogViewTest, AReaderFindsEachControlByItsWordAndEachEntryA
     QAccessibleInterface *lookIn = QAccessible::queryAccessibleInterface(dialog->findChild<QComboBox *>("lookInCombo"));
     EXPECT_EQ(lookIn->text(QAccessible::Name), "Look in");
     EXPECT_EQ(lookIn->text(QAccessible::Value), FileName::displayed(QDir::cleanPath(m_folder.path())));
+    // Its choices, the folders above, are read in its list, as in Qt's own.
+    ASSERT_EQ(lookIn->childCount(), 1);
+    EXPECT_EQ(lookIn->child(0)->role(), QAccessible::List);
+    EXPECT_EQ(lookIn->child(0)->childCount(), QDir::cleanPath(m_folder.path()).count(QLatin1Char('/')) + 1);
 
     // The list: one item an entry, named by it, selected with it.
     const QString folderName = QDir(m_folder.path()).dirName();
