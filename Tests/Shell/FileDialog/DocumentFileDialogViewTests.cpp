@@ -167,7 +167,11 @@ TEST_F(DocumentFileDialogViewTest, AReaderFindsEachControlByItsWordAndEachEntryA
     EXPECT_EQ(places->role(), QAccessible::List);
     QAccessibleInterface *lookIn = QAccessible::queryAccessibleInterface(dialog->findChild<QComboBox *>("lookInCombo"));
     EXPECT_EQ(lookIn->text(QAccessible::Name), "Look in");
-    EXPECT_EQ(lookIn->text(QAccessible::Value), FileName::displayed(QDir::cleanPath(m_folder.path())));
+    const QString shown = FileName::displayed(QDir::cleanPath(m_folder.path()));
+    EXPECT_EQ(lookIn->text(QAccessible::Value), shown);
+    // Over AT-SPI a value reaches a reader as the box's text.
+    ASSERT_NE(lookIn->textInterface(), nullptr);
+    EXPECT_EQ(lookIn->textInterface()->text(0, lookIn->textInterface()->characterCount()), shown);
     // Its choices, the folders above, are read in its list, as in Qt's own.
     ASSERT_EQ(lookIn->childCount(), 1);
     EXPECT_EQ(lookIn->child(0)->role(), QAccessible::List);
@@ -224,3 +228,4 @@ TEST_F(DocumentFileDialogViewTest, AReaderFindsEachControlByItsWordAndEachEntryA
     EXPECT_EQ(list->text(QAccessible::Name), "Files");
     EXPECT_EQ(details->text(QAccessible::Name), "Files");
 }
+
