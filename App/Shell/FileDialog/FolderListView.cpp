@@ -10,4 +10,13 @@ QAccessibleInterface *FolderListView::makeAccessible() {
     return new AccessibleFolderList(this);
 }
 
+void FolderListView::currentChanged(const QModelIndex &current, const QModelIndex &previous) {
+    QListView::currentChanged(isVisible() ? current : QModelIndex(), previous);
+}
+
+void FolderListView::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) {
+    if (isVisible())
+        QListView::selectionChanged(selected, deselected);
+}
+
 } // namespace vorla

@@ -13,6 +13,11 @@ public:
     explicit FolderListView(QWidget *parent = nullptr);
 
     QAccessibleInterface *makeAccessible() override;
+
+protected:
+    // Hidden behind the detail view, whose selection it shares, it tells a reader nothing.
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
 };
 
 } // namespace vorla
