@@ -164,9 +164,8 @@ std::optional<Entered> sortEntered(Dialog dialog) {
     // What a click on the section sorted by does.
     header->setSortIndicator(0, order);
     const qint64 clicking = threadTime() - start;
-    const std::optional<qint64> longest = longestTurnUntil([&] {
-        return details->model()->index(0, 0, details->rootIndex()).data().toString() == first;
-    });
+    const std::optional<qint64> longest = longestTurnUntil(
+        [&] { return details->model()->index(0, 0, details->rootIndex()).data().toString() == first; });
     if (!longest)
         return std::nullopt;
     const Entered sorted{threadTime() - start, std::max(clicking, *longest)};

@@ -15,9 +15,7 @@ public:
 
     int childCount() const override { return list() ? 1 : 0; }
     QAccessibleInterface *child(int index) const override { return index == 0 ? list() : nullptr; }
-    int indexOfChild(const QAccessibleInterface *child) const override {
-        return child && child == list() ? 0 : -1;
-    }
+    int indexOfChild(const QAccessibleInterface *child) const override { return child && child == list() ? 0 : -1; }
 
 private:
     QAccessibleInterface *list() const {

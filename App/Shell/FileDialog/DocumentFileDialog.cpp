@@ -3,7 +3,7 @@
 #include "App/Shell/FileDialog/FilePlaces.h"
 #include "App/Shell/FileDialog/FolderListView.h"
 #include "App/Shell/FileDialog/FolderModel.h"
-#include "App/Shell/FileDialog/FolderTreeView.h"
+#include "App/Shell/FileDialog/QuietWhileHidden.h"
 #include "App/Shell/NamedComboBox.h"
 #include "App/Shell/QueuedResult.h"
 #include "Platform/DiskProbe.h"
@@ -102,7 +102,8 @@ DocumentFileDialog::DocumentFileDialog(QWidget *parent, Purpose purpose, const Q
       m_completer(new NameCompleter(m_completions, this)), m_name(new QLineEdit(this)), m_messageLine(new QLabel(this)),
       m_fileTypes(new QLabel(this)), m_places(new QListWidget(this)), m_lookIn(new NamedComboBox(this)),
       m_back(new QToolButton(this)), m_forward(new QToolButton(this)), m_up(new QToolButton(this)),
-      m_stack(new QStackedWidget(this)), m_list(new FolderListView(this)), m_details(new FolderTreeView(this)),
+      m_stack(new QStackedWidget(this)), m_list(new FolderListView(this)),
+      m_details(new QuietWhileHidden<QTreeView>(this)),
       m_buttons(new QDialogButtonBox(
           (m_saving ? QDialogButtonBox::Save : QDialogButtonBox::Open) | QDialogButtonBox::Cancel, this)) {
     setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);

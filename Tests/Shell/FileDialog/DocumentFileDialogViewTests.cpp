@@ -49,14 +49,14 @@ protected:
     void setAge(const char *name, int hoursOld) const {
         const timespec when{std::time(nullptr) - hoursOld * 3600, 0};
         const timespec times[] = {when, when};
-        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(m_folder.filePath(QString::fromUtf8(name))).constData(),
-                              times, 0),
-                  0);
+        ASSERT_EQ(
+            ::utimensat(AT_FDCWD, QFile::encodeName(m_folder.filePath(QString::fromUtf8(name))).constData(), times, 0),
+            0);
     }
 
     std::unique_ptr<DocumentFileDialog> shown() {
-        auto dialog = std::make_unique<DocumentFileDialog>(nullptr, DocumentFileDialog::Purpose::picture,
-                                                           m_folder.path());
+        auto dialog =
+            std::make_unique<DocumentFileDialog>(nullptr, DocumentFileDialog::Purpose::picture, m_folder.path());
         dialog->open();
         EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
         EXPECT_TRUE(QTest::qWaitFor([&] { return names(*dialog).size() == 6; }, 5000));
@@ -105,14 +105,10 @@ TEST_F(DocumentFileDialogViewTest, AClickOnAColumnsHeaderSortsByItAndASecondReve
         Qt::SortOrder order;
         QStringList files;
     } clicks[] = {
-        {0, Qt::DescendingOrder, {"c.png", "B.txt", "a.svg"}},
-        {0, Qt::AscendingOrder, {"a.svg", "B.txt", "c.png"}},
-        {1, Qt::AscendingOrder, {"c.png", "a.svg", "B.txt"}},
-        {1, Qt::DescendingOrder, {"B.txt", "a.svg", "c.png"}},
-        {2, Qt::AscendingOrder, {"B.txt", "c.png", "a.svg"}},
-        {2, Qt::DescendingOrder, {"a.svg", "c.png", "B.txt"}},
-        {3, Qt::AscendingOrder, {"c.png", "B.txt", "a.svg"}},
-        {3, Qt::DescendingOrder, {"a.svg", "B.txt", "c.png"}},
+        {0, Qt::DescendingOrder, {"c.png", "B.txt", "a.svg"}}, {0, Qt::AscendingOrder, {"a.svg", "B.txt", "c.png"}},
+        {1, Qt::AscendingOrder, {"c.png", "a.svg", "B.txt"}},  {1, Qt::DescendingOrder, {"B.txt", "a.svg", "c.png"}},
+        {2, Qt::AscendingOrder, {"B.txt", "c.png", "a.svg"}},  {2, Qt::DescendingOrder, {"a.svg", "c.png", "B.txt"}},
+        {3, Qt::AscendingOrder, {"c.png", "B.txt", "a.svg"}},  {3, Qt::DescendingOrder, {"a.svg", "B.txt", "c.png"}},
     };
     for (const QLocale &locale : {QLocale::c(), QLocale(QLocale::English), QLocale(QLocale::German)}) {
         SCOPED_TRACE(locale.name().toStdString());
@@ -151,12 +147,16 @@ TEST_F(DocumentFileDialogViewTest, AReaderFindsEachControlByItsWordAndEachEntryA
     const struct {
         const char *object;
         const char *name;
-    } buttons[] = {{"backButton", "Back"},          {"forwardButton", "Forward"},
-                   {"toParentButton", "Parent Folder"}, {"newFolderButton", "Create New Folder"},
-                   {"listModeButton", "List View"}, {"detailModeButton", "Detail View"}};
+    } buttons[] = {{"backButton", "Back"},
+                   {"forwardButton", "Forward"},
+                   {"toParentButton", "Parent Folder"},
+                   {"newFolderButton", "Create New Folder"},
+                   {"listModeButton", "List View"},
+                   {"detailModeButton", "Detail View"}};
     for (const auto &button : buttons) {
         SCOPED_TRACE(button.object);
-        QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(dialog->findChild<QObject *>(button.object));
+        QAccessibleInterface *reader =
+            QAccessible::queryAccessibleInterface(dialog->findChild<QObject *>(button.object));
         ASSERT_NE(reader, nullptr);
         EXPECT_EQ(reader->text(QAccessible::Name), button.name);
         EXPECT_EQ(reader->role(), QAccessible::Button);
@@ -228,4 +228,3 @@ TEST_F(DocumentFileDialogViewTest, AReaderFindsEachControlByItsWordAndEachEntryA
     EXPECT_EQ(list->text(QAccessible::Name), "Files");
     EXPECT_EQ(details->text(QAccessible::Name), "Files");
 }
-
