@@ -5,6 +5,8 @@
 // the same load on the machine; the times are the window's thread's own (what it spent, not what it waited for). The
 // counters give both dialogs' time and longest turn of the event loop (the longest the window did not answer) and
 // ours over Qt's own, whose median should stay within 1.5 in every purpose, in the list view and in the detail view.
+// The same is measured for a click on the name column's header of that listing, which sorts its 50,000 rows the other
+// way, in each dialog's detail view.
 #include "App/Shell/FileDialog/DocumentFileDialog.h"
 #include "App/Shell/FileDialog/FolderModel.h"
 #include "Benchmarks/Support/OffscreenBenchmarks.h"
@@ -15,8 +17,10 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 
 #include <benchmark/benchmark.h>
 
@@ -105,8 +109,9 @@ struct Entered {
     qint64 longestTurn = 0;
 };
 
-// A fresh dialog shown on the start folder, then the large folder entered from its row.
-std::optional<Entered> enter(Dialog dialog, bool detail) {
+// A fresh dialog shown on the start folder, then the large folder entered from its row; `kept`, when given, keeps the
+// dialog.
+std::optional<Entered> enter(Dialog dialog, bool detail, std::unique_ptr<QDialog> *kept = nullptr) {
     std::unique_ptr<QDialog> shown = made(dialog, detail);
     auto *list = shown->findChild<QAbstractItemView *>(detail ? "treeView" : "listView");
     const QString large = folders().large;
@@ -136,14 +141,43 @@ std::optional<Entered> enter(Dialog dialog, bool detail) {
         return std::nullopt;
     const Entered entered{threadTime() - start, std::max(activating, *longest)};
     // Qt's next dialog would list the folder this one showed last before being set anywhere.
-    if (auto *qtDialog = qobject_cast<QFileDialog *>(shown.get()))
+    if (kept)
+        *kept = std::move(shown);
+    else if (auto *qtDialog = qobject_cast<QFileDialog *>(shown.get()))
         qtDialog->setDirectory(folders().start);
     return entered;
 }
 
-void enterLargeFolder(benchmark::State &state) {
-    const auto dialog = Dialog(state.range(0));
-    const bool detail = state.range(1) != 0;
+// The large folder entered in the detail view, then its name column's header clicked: from the click to the rows
+// sorted the other way.
+std::optional<Entered> sortEntered(Dialog dialog) {
+    std::unique_ptr<QDialog> shown;
+    if (!enter(dialog, true, &shown))
+        return std::nullopt;
+    auto *details = shown->findChild<QTreeView *>("treeView");
+    QHeaderView *header = details->header();
+    const Qt::SortOrder order =
+        header->sortIndicatorOrder() == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    const QString first =
+        QStringLiteral("Folder %1").arg(order == Qt::DescendingOrder ? folderCount - 1 : 0, 5, 10, QLatin1Char('0'));
+    const qint64 start = threadTime();
+    // What a click on the section sorted by does.
+    header->setSortIndicator(0, order);
+    const qint64 clicking = threadTime() - start;
+    const std::optional<qint64> longest = longestTurnUntil(
+        [&] { return details->model()->index(0, 0, details->rootIndex()).data().toString() == first; });
+    if (!longest)
+        return std::nullopt;
+    const Entered sorted{threadTime() - start, std::max(clicking, *longest)};
+    if (auto *qtDialog = qobject_cast<QFileDialog *>(shown.get())) {
+        header->setSortIndicator(0, Qt::AscendingOrder);
+        qtDialog->setDirectory(folders().start);
+    }
+    return sorted;
+}
+
+// Runs a round of Qt's own dialog and one of ours in each iteration, giving their times and longest turns.
+template <typename Round> void measure(benchmark::State &state, Dialog dialog, Round run) {
     state.SetLabel(dialogNames[dialog]);
     folders();
     // Each goes first in every other round.
@@ -154,10 +188,10 @@ void enterLargeFolder(benchmark::State &state) {
         for (const bool qtFirst : {round % 2 == 0, round % 2 != 0}) {
             if (qtFirst) {
                 state.PauseTiming();
-                qtRound = enter(qtOwn, detail);
+                qtRound = run(qtOwn);
                 state.ResumeTiming();
             } else {
-                ourRound = enter(dialog, detail);
+                ourRound = run(dialog);
             }
         }
         ++round;
@@ -179,6 +213,16 @@ void enterLargeFolder(benchmark::State &state) {
     state.counters["longest_ratio"] = double(ours.longestTurn) / double(std::max<qint64>(qt.longestTurn, 1));
 }
 
+void enterLargeFolder(benchmark::State &state) {
+    const bool detail = state.range(1) != 0;
+    measure(state, Dialog(state.range(0)), [detail](Dialog dialog) { return enter(dialog, detail); });
+}
+
+// The rows are the folder model's in every purpose: one is enough.
+void sortLargeFolder(benchmark::State &state) {
+    measure(state, open, sortEntered);
+}
+
 void arguments(benchmark::internal::Benchmark *benchmark) {
     benchmark->ArgNames({"dialog", "detail"});
     for (const int detail : {0, 1})
@@ -195,6 +239,13 @@ BENCHMARK(vorla::enterLargeFolder)
     ->UseRealTime()
     // A round's time hangs mostly on how many batches Qt's listing thread delivers the folder in, which the machine's
     // load decides: the median of single rounds, each dialog's beside the other's, says more than a mean.
+    ->Iterations(1)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+BENCHMARK(vorla::sortLargeFolder)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
     ->Iterations(1)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);

@@ -1,7 +1,7 @@
 #include "App/Inspector/PopUpControl.h"
 
-#include "App/Inspector/AccessiblePopUp.h"
 #include "App/Inspector/InspectorStyle.h"
+#include "App/Shell/AccessiblePopUp.h"
 #include "App/Shell/FocusRing.h"
 
 #include <QMenu>

@@ -1,7 +1,10 @@
 #include "App/Shell/FileDialog/DocumentFileDialog.h"
 
 #include "App/Shell/FileDialog/FilePlaces.h"
+#include "App/Shell/FileDialog/FolderListView.h"
 #include "App/Shell/FileDialog/FolderModel.h"
+#include "App/Shell/FileDialog/QuietWhileHidden.h"
+#include "App/Shell/NamedComboBox.h"
 #include "App/Shell/QueuedResult.h"
 #include "App/Shell/Settings.h"
 #include "Platform/DiskProbe.h"
@@ -101,9 +104,10 @@ DocumentFileDialog::DocumentFileDialog(QWidget *parent, Purpose purpose, const Q
     : QDialog(parent), m_purpose(choicePurpose(purpose)), m_saving(purpose == Purpose::save),
       m_files(new FolderModel(this)), m_completions(new FolderModel(this)),
       m_completer(new NameCompleter(m_completions, this)), m_name(new QLineEdit(this)), m_messageLine(new QLabel(this)),
-      m_fileTypes(new QLabel(this)), m_places(new QListWidget(this)), m_lookIn(new QComboBox(this)),
+      m_fileTypes(new QLabel(this)), m_places(new QListWidget(this)), m_lookIn(new NamedComboBox(this)),
       m_back(new QToolButton(this)), m_forward(new QToolButton(this)), m_up(new QToolButton(this)),
-      m_stack(new QStackedWidget(this)), m_list(new QListView(this)), m_details(new QTreeView(this)),
+      m_stack(new QStackedWidget(this)), m_list(new FolderListView(this)),
+      m_details(new QuietWhileHidden<QTreeView>(this)),
       m_buttons(new QDialogButtonBox(
           (m_saving ? QDialogButtonBox::Save : QDialogButtonBox::Open) | QDialogButtonBox::Cancel, this)) {
     setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
@@ -140,7 +144,10 @@ DocumentFileDialog::DocumentFileDialog(QWidget *parent, Purpose purpose, const Q
     m_name->setObjectName(QStringLiteral("fileNameEdit"));
     m_buttons->setObjectName(QStringLiteral("buttonBox"));
     m_places->setObjectName(QStringLiteral("places"));
+    m_places->setAccessibleName(tr("Places"));
     m_lookIn->setObjectName(QStringLiteral("lookInCombo"));
+    // Named by its label, as a reader would name a field; the path it shows is its value.
+    m_lookIn->setAccessibleName(tr("Look in"));
     m_fileTypes->setObjectName(QStringLiteral("fileTypeLabel"));
 
     auto *splitter = new QSplitter(this);
@@ -228,6 +235,8 @@ void DocumentFileDialog::makeTools(QHBoxLayout *tools) {
         button->setObjectName(QLatin1String(name));
         button->setIcon(style()->standardIcon(icon, nullptr, this));
         button->setToolTip(tip);
+        // A button showing only its icon is named for a reader by its word.
+        button->setAccessibleName(tip);
         button->setAutoRaise(true);
         tools->addWidget(button);
     };
@@ -285,6 +294,9 @@ void DocumentFileDialog::makeViews() {
     m_details->setModel(m_files);
     details->header()->setStretchLastSection(false);
     details->header()->setSectionResizeMode(FolderModel::nameColumn, QHeaderView::Stretch);
+    // A click on a column's header sorts by it, a second the other way; by name at first.
+    details->header()->setSortIndicator(FolderModel::nameColumn, Qt::AscendingOrder);
+    details->setSortingEnabled(true);
     // One selection for both views.
     QItemSelectionModel *selection = m_list->selectionModel();
     QItemSelectionModel *detailSelection = m_details->selectionModel();
@@ -394,6 +406,10 @@ void DocumentFileDialog::shown(const QString &folder) {
         m_forwardHistory.clear();
     }
     m_shown = folder;
+    // The views are named for a reader by the folder they show; the root, which has no name, by what they hold.
+    const QString name = folder.section(QLatin1Char('/'), -1, -1, QString::SectionSkipEmpty);
+    for (QAbstractItemView *view : {m_list, m_details})
+        view->setAccessibleName(name.isEmpty() ? tr("Files") : FileName::displayed(name));
     m_back->setEnabled(!m_backHistory.isEmpty());
     m_forward->setEnabled(!m_forwardHistory.isEmpty());
     m_up->setEnabled(folder != QDir::rootPath());

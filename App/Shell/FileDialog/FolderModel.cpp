@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCollator>
 #include <QFileIconProvider>
+#include <QHash>
 #include <QLocale>
 #include <QMimeDatabase>
 
@@ -16,7 +17,22 @@
 
 namespace vorla {
 
-FolderModel::FolderModel(QObject *parent) : QAbstractTableModel(parent) {
+namespace {
+
+// Names compared as the desktop's file choosers compare them, whatever the language: letter case aside, digits by
+// their number ("folder 2" before "folder 10"). Qt's collator compares code points in the C locale, capitals first
+// and "folder 10" before "folder 2", so there it collates as English does, which is the common collation.
+QCollator nameCollator() {
+    const QLocale locale = QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale();
+    QCollator collator(locale);
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
+
+} // namespace
+
+FolderModel::FolderModel(QObject *parent) : QAbstractTableModel(parent), m_collator(nameCollator()) {
     // Icons by kind alone: Qt's by file would ask the disk.
     const QFileIconProvider icons;
     m_folderIcon = icons.icon(QAbstractFileIconProvider::Folder);
@@ -118,31 +134,88 @@ void FolderModel::arrange() {
     for (const FolderListing::Entry &entry : std::as_const(m_listing.entries))
         if (shows(entry))
             m_rows.append(Row{entry, false});
-    // Folders first, then by name as the user's language orders them, digits by their number; each name's key made
-    // once, as a large folder has many.
-    QCollator collator;
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    struct Sorted {
-        bool folder;
-        QCollatorSortKey key;
-        Row row;
-    };
-    std::vector<Sorted> sorted;
-    sorted.reserve(m_rows.size());
-    for (Row &row : m_rows) {
-        const bool folder = row.entry.kind == FolderListing::Kind::folder && !isBundle(row.entry);
-        sorted.push_back(Sorted{folder, collator.sortKey(row.entry.name), std::move(row)});
+    order();
+    endResetModel();
+}
+
+QList<int> FolderModel::order() {
+    // Each row's keys are made once, as a large folder has many; the kinds, few, are ranked by name.
+    QStringList kinds;
+    QHash<QString, qint64> kindRanks;
+    if (m_sortColumn == kindColumn) {
+        kinds.reserve(m_rows.size());
+        for (const Row &row : std::as_const(m_rows))
+            kindRanks.insert(kinds.emplace_back(kindOf(row)), 0);
+        QStringList ranked = kindRanks.keys();
+        std::sort(ranked.begin(), ranked.end(), m_collator);
+        for (qsizetype rank = 0; rank < ranked.size(); ++rank)
+            kindRanks[ranked[rank]] = rank;
     }
-    std::stable_sort(sorted.begin(), sorted.end(), [](const Sorted &a, const Sorted &b) {
+    struct Keyed {
+        // The folder being named stays where it is edited, on top.
+        bool newFolder;
+        bool folder;
+        qint64 value;
+        QCollatorSortKey name;
+        int before;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(m_rows.size());
+    for (int before = 0; before < m_rows.size(); ++before) {
+        const Row &row = m_rows.at(before);
+        const FolderListing::Entry &entry = row.entry;
+        const bool folder = entry.kind == FolderListing::Kind::folder && !isBundle(entry);
+        qint64 value = 0;
+        if (m_sortColumn == sizeColumn && entry.kind == FolderListing::Kind::file)
+            value = entry.size;
+        else if (m_sortColumn == kindColumn)
+            value = kindRanks.value(kinds.at(before));
+        else if (m_sortColumn == modifiedColumn && entry.modified.isValid())
+            value = entry.modified.toMSecsSinceEpoch();
+        keyed.push_back(Keyed{row.newFolder, folder, value, m_collator.sortKey(entry.name), before});
+    }
+    // Folders before files in either order; entries alike in the column sorted by keep the order of their names.
+    const bool byName = m_sortColumn == nameColumn;
+    const bool descending = m_sortOrder == Qt::DescendingOrder;
+    std::stable_sort(keyed.begin(), keyed.end(), [byName, descending](const Keyed &a, const Keyed &b) {
+        if (a.newFolder != b.newFolder)
+            return a.newFolder;
         if (a.folder != b.folder)
             return a.folder;
-        return a.key.compare(b.key) < 0;
+        if (!byName && a.value != b.value)
+            return descending ? a.value > b.value : a.value < b.value;
+        const int names = a.name.compare(b.name);
+        return byName && descending ? names > 0 : names < 0;
     });
-    m_rows.clear();
-    for (Sorted &entry : sorted)
-        m_rows.append(std::move(entry.row));
-    endResetModel();
+    QList<Row> rows;
+    rows.reserve(m_rows.size());
+    QList<int> before;
+    before.reserve(m_rows.size());
+    for (const Keyed &row : keyed) {
+        rows.append(std::move(m_rows[row.before]));
+        before.append(row.before);
+    }
+    m_rows = std::move(rows);
+    return before;
+}
+
+void FolderModel::sort(int column, Qt::SortOrder order) {
+    if (column < 0 || column >= columns)
+        return;
+    m_sortColumn = column;
+    m_sortOrder = order;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QList<int> before = this->order();
+    QList<int> after(before.size());
+    for (int row = 0; row < before.size(); ++row)
+        after[before[row]] = row;
+    const QModelIndexList persistent = persistentIndexList();
+    QModelIndexList moved;
+    moved.reserve(persistent.size());
+    for (const QModelIndex &index : persistent)
+        moved.append(index.row() < after.size() ? this->index(after[index.row()], index.column()) : QModelIndex());
+    changePersistentIndexList(persistent, moved);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 QString FolderModel::path(const QModelIndex &index) const {

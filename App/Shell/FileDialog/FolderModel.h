@@ -3,6 +3,7 @@
 #include "Platform/FolderListing.h"
 
 #include <QAbstractTableModel>
+#include <QCollator>
 #include <QIcon>
 #include <QList>
 #include <QRegularExpression>
@@ -15,8 +16,9 @@ namespace vorla {
 // The entries of one folder for the file dialog, read off the GUI thread (FolderListing through DiskWork): a folder
 // whose disk does not answer shows no entries and costs its reading thread only, and a reading that comes after
 // another folder was asked for is dropped. A ".icon" folder shows as a document (the application's icon, "Icon" as
-// its kind). Rows are sorted folders first, then by name; hidden entries, files not matching the name patterns and,
-// choosing a folder, every file and bundle are left out.
+// its kind). Rows are sorted folders first in either order, then by the column sorted by (the name at first), names
+// compared as the desktop compares them; hidden entries, files not matching the name patterns and, choosing a folder,
+// every file and bundle are left out.
 class FolderModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -64,6 +66,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    // Sorts by the column, the rows selected or being edited keeping their entries.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 signals:
     // The entries of the folder have come, or its reading failed (error()).
@@ -79,6 +83,8 @@ private:
     bool hasNewFolder() const;
     // The rows shown from the listing, filtered and sorted.
     void arrange();
+    // Sorts the rows by the column sorted by, giving for each row its row before.
+    QList<int> order();
     bool shows(const FolderListing::Entry &entry) const;
     static bool isBundle(const FolderListing::Entry &entry);
     QIcon iconOf(const Row &row) const;
@@ -94,6 +100,9 @@ private:
     bool m_foldersOnly = false;
     bool m_showsHidden = false;
     bool m_recoversCopies = false;
+    int m_sortColumn = nameColumn;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    QCollator m_collator;
     QIcon m_folderIcon;
     QIcon m_fileIcon;
     QIcon m_driveIcon;
