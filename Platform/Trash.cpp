@@ -59,8 +59,8 @@ std::optional<QString> Trash::moveToTrash(const QString &path) {
     const QByteArray native = asListed(*given);
     // Moved into the Trash, a folder there would come out empty.
     if (!FileTree::keepsWhenRenamed(FileName::decode(native)))
-        return QCoreApplication::translate("Trash", "The disk it is on empties a folder that is moved, so it stays where "
-                                                    "it is.");
+        return QCoreApplication::translate("Trash", "The disk it is on empties a folder that is moved, so it stays "
+                                                    "where it is.");
     // GIO takes the path's bytes as they are, and writes the trash's record of the item (its escaped path, the
     // time) and picks the trash of the item's volume as the desktop's file managers expect. Its local file system
     // itself, not the default one, which may be a desktop service's reached over the session bus.

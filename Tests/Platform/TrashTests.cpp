@@ -114,7 +114,8 @@ TEST(Trash, AnItemAskedForInAnotherCaseGoesUnderItsOwnNameOnADiskThatIgnoresCase
     struct stat status;
     EXPECT_NE(::lstat((root + "/Other.icon").constData(), &status), 0);
     const QByteArray trash = root + "/.Trash-" + QByteArray::number(::getuid());
-    const QStringList kept = QDir(QFile::decodeName(trash + "/files")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const QStringList kept =
+        QDir(QFile::decodeName(trash + "/files")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     EXPECT_EQ(kept, QStringList{"Other.icon"});
     const std::string record = contentsOf(trash + "/info/Other.icon.trashinfo");
     EXPECT_NE(record.find("\nPath=Other.icon\n"), std::string::npos) << record;

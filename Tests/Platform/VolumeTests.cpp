@@ -154,7 +154,8 @@ TEST(Volume, TwoVolumesAreTheSameDiskUnlessBothTellAndDifferOrOnlyADeviceNameTel
         SCOPED_TRACE(std::string(c.one) + " on mount " + std::to_string(c.oneMount) + " and " + c.other + " on mount " +
                      std::to_string(c.otherMount));
         const Volume one{"/media/STICK", "fuseblk", false, c.one, Volume::identityOf(c.one, "fuseblk"), c.oneMount};
-        const Volume other{"/media/STICK", "fuseblk", false, c.other, Volume::identityOf(c.other, "fuseblk"), c.otherMount};
+        const Volume other{"/media/STICK", "fuseblk", false, c.other, Volume::identityOf(c.other, "fuseblk"),
+                           c.otherMount};
         EXPECT_EQ(one.isSameDisk(other), c.same);
         EXPECT_EQ(other.isSameDisk(one), c.same);
         EXPECT_EQ(one.isCertainlyAnotherDisk(other), c.certainlyAnother);

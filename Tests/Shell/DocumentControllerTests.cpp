@@ -853,8 +853,8 @@ TEST_F(Controller, ASaveThatFindsAnotherDiskWhereTheBundlesWasAsksAndWritesNothi
     const QString stick = m_folder.filePath("Stick");
     QByteArray disk;
     quint64 mount = 1;
-    const StandInVolumes disks(stick,
-                               [&] { return Volume{stick, "fuseblk", false, disk, Volume::identityOf(disk, "fuseblk"), mount}; });
+    const StandInVolumes disks(
+        stick, [&] { return Volume{stick, "fuseblk", false, disk, Volume::identityOf(disk, "fuseblk"), mount}; });
     const QString path = stick + "/Book Player.icon";
     using Asked = std::optional<DocumentDialogs::AnotherDisk>;
     constexpr Asked certainly = DocumentDialogs::AnotherDisk::certainly;
@@ -1271,7 +1271,8 @@ TEST_F(Controller, AFatStickThroughFusefatIsNeverEmptiedByARenameAndIsAskedAbout
     ASSERT_TRUE(stick.mount()) << stick.lastOutput().toStdString();
     EXPECT_FALSE(m_controller.save(document));
     EXPECT_EQ(m_script.anotherDiskQuestions, QStringList{"Book Player"});
-    EXPECT_EQ(m_script.anotherDiskCertainties, QList<DocumentDialogs::AnotherDisk>{DocumentDialogs::AnotherDisk::perhaps});
+    EXPECT_EQ(m_script.anotherDiskCertainties,
+              QList<DocumentDialogs::AnotherDisk>{DocumentDialogs::AnotherDisk::perhaps});
     EXPECT_EQ(m_script.alerts.size(), 1);
     EXPECT_EQ(filesUnder(path), before);
     document->markSaved();
@@ -2111,7 +2112,8 @@ TEST_F(SaveAsOver, ItsOwnBundleOnAStickSwappedOnceTheDialogClosedIsNotWrittenOve
     m_script.saveLocations = {path};
     EXPECT_FALSE(m_controller.saveAs(document));
     EXPECT_EQ(m_script.anotherDiskQuestions, QStringList{"Book Player"});
-    EXPECT_EQ(m_script.anotherDiskCertainties, QList<DocumentDialogs::AnotherDisk>{DocumentDialogs::AnotherDisk::certainly});
+    EXPECT_EQ(m_script.anotherDiskCertainties,
+              QList<DocumentDialogs::AnotherDisk>{DocumentDialogs::AnotherDisk::certainly});
     EXPECT_TRUE(m_script.outsideChangeQuestions.isEmpty());
     EXPECT_TRUE(m_script.replaceQuestions.isEmpty());
     EXPECT_EQ(filesUnder(path), before);
