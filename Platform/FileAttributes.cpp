@@ -114,8 +114,9 @@ int FileAttributes::setMode(int descriptor, mode_t mode) {
     int error = change(descriptor, mode);
     if (error == EPERM && (mode & 07000))
         error = change(descriptor, mode & 0777);
-    // The owner is refused a mode only by a file system that keeps none of its own.
-    return error == EPERM ? 0 : error;
+    // The owner is refused a mode only by a file system that keeps none of its own; one that does not implement modes
+    // at all (FAT through fusefat) says so outright.
+    return error == EPERM || error == ENOSYS || isUnsupported(error) ? 0 : error;
 }
 
 FileAttributes::ModeChange FileAttributes::replaceModeChange(ModeChange change) {

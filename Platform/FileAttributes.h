@@ -25,8 +25,9 @@ public:
 
     // Gives the entry open as `descriptor`, which the caller owns, the mode `mode` (permission, set-ID and sticky
     // bits) as far as its file system keeps modes, as mv does: where it refuses the set-ID and sticky bits (exFAT
-    // through FUSE), the entry gets the rest; where it refuses any mode but its own (FAT, the kernel's exFAT), it keeps
-    // the one the disk gives. 0, else the errno.
+    // through FUSE), the entry gets the rest; where it refuses any mode but its own (FAT, the kernel's exFAT) or keeps
+    // no modes at all (FAT through fusefat, which does not implement them), it keeps the one the disk gives. 0, else
+    // the errno.
     static int setMode(int descriptor, mode_t mode);
 
     // The call by which setMode changes a mode (fchmod), giving 0 or an errno. Tests put another in its place,

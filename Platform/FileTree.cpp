@@ -5,6 +5,7 @@
 #include "Platform/FileName.h"
 #include "Platform/FolderWalker.h"
 #include "Platform/StagingCopies.h"
+#include "Platform/Volume.h"
 
 #include <QList>
 
@@ -254,6 +255,8 @@ int FileTree::moveWithoutReplacing(const QString &from, const QString &to) {
     const std::optional<QByteArray> target = FileName::encode(to);
     if (!source || !target)
         return EINVAL;
+    if (!keepsWhenRenamed(from))
+        return ENOTSUP;
     return moveWithoutReplacing(AT_FDCWD, *source, *target);
 }
 
@@ -339,6 +342,12 @@ int FileTree::copy(const QString &from, const QString &to) {
         return error;
     const Descriptor parent(::open(parentOf(*target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     return parent.valid() && ::fsync(parent.get()) == 0 ? 0 : errno;
+}
+
+bool FileTree::keepsWhenRenamed(const QString &path) {
+    const std::optional<struct stat> entry = status(path, Links::keep);
+    return !entry || !S_ISDIR(entry->st_mode) ||
+           Volume::keepsFoldersWhenRenamedAt(FileName::absolute(path + QStringLiteral("/..")));
 }
 
 FileTree::Moved FileTree::move(const QString &from, const QString &to) {

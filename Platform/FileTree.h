@@ -22,8 +22,12 @@ public:
     // nothing is at `to`: rename(2) would replace a file or an empty folder there. 0, else the errno (EEXIST when
     // something is there).
     static int moveWithoutReplacing(int parent, const QByteArray &from, const QByteArray &to);
-    // The same for two paths; EINVAL for a path that has no bytes.
+    // The same for two paths; EINVAL for a path that has no bytes, ENOTSUP for a folder whose disk would empty it
+    // (keepsWhenRenamed).
     static int moveWithoutReplacing(const QString &from, const QString &to);
+    // Whether the entry at the path keeps what it holds when renamed: anything but a folder on a disk whose program
+    // empties a folder it renames (Volume::keepsFoldersWhenRenamed).
+    static bool keepsWhenRenamed(const QString &path);
     // Removes the entry `name` of the folder `parent` (a descriptor, or AT_FDCWD for a path) with everything in it,
     // ignoring failures. A symbolic link goes as a link. A folder is made writable first: one the user made
     // read-only would otherwise keep its contents, and itself.

@@ -8,6 +8,7 @@
 #include "Platform/FolderWalker.h"
 #include "Platform/StagingCopies.h"
 #include "Platform/TreeLimits.h"
+#include "Platform/Volume.h"
 
 #include <QFileInfo>
 
@@ -154,8 +155,8 @@ void takeOver(const Replaced &replaced, int descriptor, mode_t mode, const QStri
     (void)!::fchown(descriptor, uid_t(-1), replaced.status.st_gid);
     if (const int error = FileAttributes::copy(replaced.entry.get(), descriptor))
         throw writeError(path, systemText(error));
-    if (::fchmod(descriptor, mode) != 0)
-        throw writeError(path, systemText(errno));
+    if (const int error = FileAttributes::setMode(descriptor, mode))
+        throw writeError(path, systemText(error));
 }
 
 mode_t modeOf(const Replaced &replaced) {
@@ -243,8 +244,9 @@ void writeDirectory(int folder, const QByteArray &name, const FileWrapper &tree,
             finishFile(file, child.regularFileContents(), childReplaced, entryPath, childRelative, written);
         }
     }
-    if (replaced && ::fchmod(directory.get(), modeOf(*replaced)) != 0)
-        throw writeError(path, systemText(errno));
+    if (replaced)
+        if (const int error = FileAttributes::setMode(directory.get(), modeOf(*replaced)))
+            throw writeError(path, systemText(error));
     if (::fsync(directory.get()) != 0)
         throw writeError(path, systemText(errno));
     written.add(relative, directory.get(), path);
@@ -513,6 +515,10 @@ FileWrapper FileWrapper::fromPath(const QString &path) {
 }
 
 FileTreeFingerprint FileWrapper::write(const QString &path, const QByteArray &marker, Previous previous) const {
+    // The tree is put in place by renaming it, which would leave it empty there, and what it replaces as well.
+    if (isDirectory() && !Volume::keepsFoldersWhenRenamedAt(FileName::absolute(path + QStringLiteral("/.."))))
+        throw writeError(path, QStringLiteral("its disk's program (fusefat) empties a folder it renames, as a save "
+                                              "must, so nothing was written there"));
     const Location location = locationOf(path);
     const int parent = location.parent.get();
     const QByteArray &name = location.name;

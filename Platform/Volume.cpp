@@ -76,7 +76,7 @@ std::optional<MountLine> parsedLine(const QByteArray &line) {
                   fields[separator + 1],
                   hasOption(fields[5], "ro") || hasOption(superOptions, "ro"),
                   source,
-                  Volume::identityOf(source),
+                  Volume::identityOf(source, fields[separator + 1]),
                   fields[0].toULongLong()};
     return MountLine{fields[2], mountPoint, std::move(volume)};
 }
@@ -176,6 +176,10 @@ bool Volume::refusesReservedCharacters() const {
     return std::find(std::begin(foreign), std::end(foreign), fileSystemType) != std::end(foreign);
 }
 
+bool Volume::keepsFoldersWhenRenamed() const {
+    return fileSystemType != "fuse.fusefat";
+}
+
 bool Volume::isSameDisk(const Volume &other) const {
     if (disk.isEmpty() || other.disk.isEmpty())
         return true;
@@ -188,9 +192,18 @@ bool Volume::isCertainlyAnotherDisk(const Volume &other) const {
     return !isSameDisk(other) && identity == Identity::known && other.identity == Identity::known;
 }
 
-Volume::Identity Volume::identityOf(const QByteArray &disk) {
+Volume::Identity Volume::identityOf(const QByteArray &disk, const QByteArray &fileSystemType) {
+    if (disk.startsWith("UUID="))
+        return Identity::known;
     // "//server/share" names a share.
-    return disk.startsWith('/') && !disk.startsWith("//") ? Identity::deviceNameOnly : Identity::known;
+    if (disk.startsWith("//"))
+        return Identity::known;
+    if (disk.startsWith('/'))
+        return Identity::deviceNameOnly;
+    // A share reached through FUSE names its host and path ("user@host:/path"); a program that mounts what it reads
+    // from a device may name only itself.
+    const bool fuse = fileSystemType == "fuse" || fileSystemType == "fuseblk" || fileSystemType.startsWith("fuse.");
+    return fuse && !disk.contains(':') ? Identity::deviceNameOnly : Identity::known;
 }
 
 QByteArray Volume::diskOf(const QByteArray &source, const QByteArray &uuidLinks, const QByteArray &udevData) {
@@ -232,6 +245,11 @@ QByteArray Volume::diskOf(const QByteArray &source, const QByteArray &uuidLinks,
 
 std::optional<Volume> Volume::of(const QString &path) {
     return probe()(path);
+}
+
+bool Volume::keepsFoldersWhenRenamedAt(const QString &path) {
+    const std::optional<Volume> volume = of(path);
+    return !volume || volume->keepsFoldersWhenRenamed();
 }
 
 const Volume::Probe &Volume::probe() {
@@ -312,7 +330,7 @@ std::optional<Volume> Volume::fromSystem(const QString &path) {
     if (!volume)
         return volume;
     volume->disk = diskOf(volume->disk);
-    volume->identity = identityOf(volume->disk);
+    volume->identity = identityOf(volume->disk, volume->fileSystemType);
     if (const std::optional<quint64> mountId = mountIdOf(resolved.get()))
         volume->mountId = *mountId;
     return volume;

@@ -30,8 +30,8 @@ struct Volume {
         // The disk's own identity, or a share's name: the same disk wherever and however often it is mounted.
         known,
         // Only the name of the device the disk is in (no udev, no right to read the device), which the next stick put
-        // in takes too, with the kernel's number for the disk where it has one: only the mount (mountId) tells that
-        // the disk is the one it was.
+        // in takes too, with the kernel's number for the disk where it has one, or only the name of the FUSE program
+        // that mounted it: only the mount (mountId) tells that the disk is the one it was.
         deviceNameOnly,
     };
     Identity identity = Identity::known;
@@ -46,6 +46,9 @@ struct Volume {
     // Whether its file system refuses names holding any of " * : < > ? \ | (FileName::reservedCharacterRefusal), as
     // its type alone tells: FAT, exFAT and NTFS, made for other systems, the kernel's drivers and FUSE's ("fuseblk").
     bool refusesReservedCharacters() const;
+    // Whether renaming a folder on it keeps what the folder holds. fusefat's rename leaves the folder empty, what it
+    // held lost on the disk; a save, a rename and the Trash all rename folders, so none of them is done there.
+    bool keepsFoldersWhenRenamed() const;
     // Whether it is the disk `other` is, as far as both tell: a volume whose disk is not known may be any; one known
     // only by its device's name is the same only on the same mount, since another disk may have been mounted from
     // that device since.
@@ -56,6 +59,9 @@ struct Volume {
     // The volume of the item at the path, links followed; none where the path leads nowhere, or its mount is not
     // listed (a process without /proc).
     static std::optional<Volume> of(const QString &path);
+    // Whether renaming a folder at the path keeps what it holds (keepsFoldersWhenRenamed); yes where its volume is not
+    // known.
+    static bool keepsFoldersWhenRenamedAt(const QString &path);
 
     // How of() finds a volume: the system's mount table, unless a test stands in for a disk this machine lacks.
     using Probe = std::function<std::optional<Volume>(const QString &path)>;
@@ -72,9 +78,11 @@ struct Volume {
     // disk in the device, new for each stick put in, where the kernel has one.
     static QByteArray diskOf(const QByteArray &source, const QByteArray &uuidLinks = "/dev/disk/by-uuid",
                              const QByteArray &udevData = "/run/udev/data");
-    // How far a disk that diskOf named tells it: a UUID, or a source that is no path (a share's name), is known; a
-    // path (a device's name) is not.
-    static Identity identityOf(const QByteArray &disk);
+    // How far a disk that diskOf named, on a file system of the type `fileSystemType`, tells it: a UUID, or a share's
+    // name ("//server/share", "host:/path"), is known; a path (a device's name) is not, nor the name a FUSE program
+    // gives its mounts in place of the device's ("fusefat"), which every disk it mounts shows. Another source that is
+    // no path (a tmpfs's) names the mount's own file system, which nothing else is mounted as.
+    static Identity identityOf(const QByteArray &disk, const QByteArray &fileSystemType);
 
     // The mount that holds `path` (absolute, without links) according to the text of a /proc/self/mountinfo: of the
     // mounts at the longest mount point that holds it, the last, as later mounts cover earlier ones. Given the

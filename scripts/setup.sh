@@ -17,6 +17,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     acl attr # setfacl, getfacl, setfattr and getfattr: the tests give saved files ACLs and attributes and check them
     exfatprogs exfat-fuse ntfs-3g squashfs-tools # as root, tests save and move on real exFAT, NTFS and read-only disks
+    dosfstools fusefat # and on FAT through a FUSE program that keeps no modes
     xvfb xauth locales
     desktop-file-utils appstream # the install test validates the desktop entry and the metadata
     dpkg-dev file # the Debian package: dpkg-shlibdeps works out its dependencies, on the files that file finds

@@ -89,6 +89,12 @@ QString folderOf(const QString &path) {
     return FileName::absolute(path + QStringLiteral("/.."));
 }
 
+// Whether another disk, or one that may be another, stands where the document's disk was.
+bool isAnotherDisk(BundleSave::Whereabouts whereabouts) {
+    return whereabouts == BundleSave::Whereabouts::anotherDisk ||
+           whereabouts == BundleSave::Whereabouts::perhapsAnotherDisk;
+}
+
 // Whether a folder is there to start a dialog in, asked by its bytes (QFileInfo would not find a folder whose name is
 // not UTF-8) away from the GUI thread: a folder remembered from a share that went away, or on the stick of a save that
 // does not end, is passed over after a moment rather than waited for.
@@ -658,6 +664,18 @@ BundleSave::Next DocumentController::askAboutOutsideChange(IconFileDocument *doc
     return BundleSave::Next::stop;
 }
 
+BundleSave::Next DocumentController::askWhereItIs(IconFileDocument *document, BundleSave::Whereabouts whereabouts) {
+    const QString name = document->displayName();
+    const DocumentDialogs::MissingBundleChoice choice =
+        whereabouts == BundleSave::Whereabouts::missing
+            ? m_dialogs->askAboutMissingBundle(alertParent(document), name)
+            : m_dialogs->askAboutAnotherDisk(alertParent(document), name,
+                                             whereabouts == BundleSave::Whereabouts::anotherDisk
+                                                 ? DocumentDialogs::AnotherDisk::certainly
+                                                 : DocumentDialogs::AnotherDisk::perhaps);
+    return choice == DocumentDialogs::MissingBundleChoice::saveAs ? BundleSave::Next::saveAs : BundleSave::Next::stop;
+}
+
 BundleSave::Next DocumentController::decideWrite(IconFileDocument *document, const QString &name,
                                                  const BundleSave::Findings &found) {
     if (found.changedOutside)
@@ -717,8 +735,12 @@ std::optional<DocumentController::SaveAsOver> DocumentController::mayReplace(Ico
     const FileTree::Occupant occupant = FileTree::occupant(target, bundleMarker);
     if (occupant == FileTree::Occupant::nothing)
         return SaveAsOver::nothing;
-    // Its window would then hold a document that is no longer on disk, and its next save would write over this one.
+    // A bundle on another disk mounted where an open document's disk was, or on one that may be another, is not that
+    // document's, however alike the two are.
     IconFileDocument *open = findOpen(target);
+    if (open && isWhereItsDiskWas(open, folderOf(destination)))
+        open = nullptr;
+    // Its window would then hold a document that is no longer on disk, and its next save would write over this one.
     if (open && open != document) {
         m_dialogs->showAlert(dialog, tr("%1 is open in another window and can't be replaced.").arg(quoted(name)),
                              tr("Close that window first, or choose another name."));
@@ -787,18 +809,8 @@ bool DocumentController::save(IconFileDocument *document) {
         return found;
     };
     BundleSave::Decision decision = [this, document](const BundleSave::Findings &found) {
-        if (found.whereabouts != BundleSave::Whereabouts::here) {
-            const QString name = document->displayName();
-            const DocumentDialogs::MissingBundleChoice choice =
-                found.whereabouts == BundleSave::Whereabouts::missing
-                    ? m_dialogs->askAboutMissingBundle(alertParent(document), name)
-                    : m_dialogs->askAboutAnotherDisk(alertParent(document), name,
-                                                     found.whereabouts == BundleSave::Whereabouts::anotherDisk
-                                                         ? DocumentDialogs::AnotherDisk::certainly
-                                                         : DocumentDialogs::AnotherDisk::perhaps);
-            return choice == DocumentDialogs::MissingBundleChoice::saveAs ? BundleSave::Next::saveAs
-                                                                          : BundleSave::Next::stop;
-        }
+        if (found.whereabouts != BundleSave::Whereabouts::here)
+            return askWhereItIs(document, found.whereabouts);
         if (found.volume && found.volume->readOnly)
             return m_dialogs->askAboutReadOnlyDisk(alertParent(document), document->displayName())
                        ? BundleSave::Next::saveAs
@@ -843,15 +855,23 @@ bool DocumentController::saveAs(IconFileDocument *document) {
     const bool own = *over == SaveAsOver::ownBundle;
     const std::optional<FileTreeFingerprint> known = own ? document->diskState() : std::nullopt;
     const std::optional<FileTreeFingerprint> kept = own ? document->keptDiskState() : std::nullopt;
-    BundleSave::Checks checks = [destination, known, kept] {
+    BundleSave::Checks checks = [destination, own, was = document->folderVolume(), known, kept] {
         BundleSave::Findings found;
         found.volume = Volume::of(folderOf(destination));
+        // Its own only while its disk is the one there: another may have been mounted in its place since the dialog
+        // looked, whose bundle is not written over unasked.
+        if (own)
+            found.whereabouts = isWhereItWas(destination, found.volume, was);
+        if (isAnotherDisk(found.whereabouts))
+            return found;
         found.changedOutside = isChangedOutside(destination, known, kept);
         found.denial = saveDenial(destination);
         return found;
     };
     const QString name = document->path() ? document->displayName() : QFileInfo(destination).completeBaseName();
     BundleSave::Decision decision = [this, document, name](const BundleSave::Findings &found) {
+        if (isAnotherDisk(found.whereabouts))
+            return askWhereItIs(document, found.whereabouts);
         return decideWrite(document, name, found);
     };
     const FileWrapper::Previous previous =

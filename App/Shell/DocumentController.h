@@ -211,7 +211,8 @@ private:
     // Whether Save As may write at `target` (leading to `link` when it is a symbolic link), asking and telling over
     // `dialog`: yes where nothing is and over the document's own bundle; as the user answers over another bundle or an
     // empty folder (or a link to one), which goes to the trash where its disk has one; never over a bundle open in
-    // another window, where the user may not write, or over anything else. None when refused.
+    // another window, where the user may not write, or over anything else. None when refused. The bundle at a
+    // document's path on a disk mounted where its disk was, which is or may be another, is not that document's.
     std::optional<SaveAsOver> mayReplace(IconFileDocument *document, QWidget *dialog, const QString &target,
                                          const std::optional<QString> &link);
     // Whether the bundle at `location`, whose folder lies on `volume`, is still where the document read or last wrote
@@ -235,6 +236,8 @@ private:
                                  const std::optional<FileTreeFingerprint> &kept = std::nullopt);
     // Whether to write over a change another program made, as the user answers; Revert reverts after the save.
     BundleSave::Next askAboutOutsideChange(IconFileDocument *document);
+    // Whether to save elsewhere a document whose bundle is not where it was (`whereabouts`), as the user answers.
+    BundleSave::Next askWhereItIs(IconFileDocument *document, BundleSave::Whereabouts whereabouts);
     // What a write goes on to once the checks found its place: the user asked about an outside change, told of a
     // denial (`name` is how the alert names the bundle).
     BundleSave::Next decideWrite(IconFileDocument *document, const QString &name, const BundleSave::Findings &found);

@@ -33,6 +33,8 @@ DocumentRename::Existing DocumentRename::existing(const QString &target, const Q
 
 int DocumentRename::moveWithoutReplacing(const QString &from, const QString &to, bool isSameFile) {
     int error = 0;
+    if (!FileTree::keepsWhenRenamed(from))
+        return ENOTSUP;
     if (isSameFile) {
         // The item's own other spelling is the only thing at the target: nothing else can be replaced.
         const std::optional<QByteArray> source = FileName::encode(from);

@@ -195,7 +195,8 @@ TEST_F(OnDisk, ACopyKeepsModesTimesAclsAndAttributes) {
 }
 
 // A disk without modes refuses what it cannot keep: exFAT through FUSE the set-ID and sticky bits, the kernel's FAT
-// and exFAT drivers any mode but the one they give. A copy for a move carries everything else over, as mv does.
+// and exFAT drivers any mode but the one they give; fusefat does not implement modes at all. A copy for a move
+// carries everything else over, as mv does.
 TEST_F(OnDisk, ACopyOntoADiskThatRefusesModesLeavesOutWhatItRefusesAndNothingElse) {
     const QString source = at("bundle.icon");
     putFile(source + "/Assets/a.svg", "<svg/>");
@@ -214,6 +215,8 @@ TEST_F(OnDisk, ACopyOntoADiskThatRefusesModesLeavesOutWhatItRefusesAndNothingEls
          [&](int descriptor, mode_t mode) { return mode & 07000 ? EPERM : fchmodOrError(descriptor, mode); }, 0775,
          0640},
         {"refusing any mode", [](int, mode_t) { return EPERM; }, 0, 0},
+        {"without modes (FAT through fusefat)", [](int, mode_t) { return ENOSYS; }, 0, 0},
+        {"not supporting modes", [](int, mode_t) { return EOPNOTSUPP; }, 0, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.disk);

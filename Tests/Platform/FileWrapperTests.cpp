@@ -6,6 +6,7 @@
 #include "Support/ExtendedAttributes.h"
 #include "Support/NativeTree.h"
 #include "Support/SaveSteps.h"
+#include "Support/StandInVolumes.h"
 #include "Support/UnprivilegedFileAccess.h"
 
 #include <gtest/gtest.h>
@@ -694,6 +695,26 @@ TEST_F(FileWrapperTest, ASaveKeepsEachReplacedEntrysAclAndAttributesAndNewEntrie
     const QByteArray created = test::aclOf(bundle + "/Assets/new.svg");
     EXPECT_TRUE(created.contains("user:nobody:rw")) << created.constData();
     EXPECT_TRUE(created.contains("other::---")) << created.constData();
+    EXPECT_EQ(entriesOf(temporary.path()), QStringList{"Icon.icon"});
+}
+
+// A disk whose program empties a folder it renames (fusefat) would lose the tree the save puts in place, and the one
+// it replaces: nothing is written there, and the bundle stays as it was.
+TEST_F(FileWrapperTest, NothingIsWrittenOnADiskThatEmptiesAFolderItRenames) {
+    const QString bundle = path("Icon.icon");
+    bundleTree("{}").write(bundle);
+    const FileWrapper before = FileWrapper::fromPath(bundle);
+    const test::StandInVolumes disk(temporary.path(), test::StandInVolumes::ofType("fuse.fusefat"));
+    for (const QString &target : {bundle, path("New.icon")}) {
+        SCOPED_TRACE(target.toStdString());
+        try {
+            bundleTree("{\"changed\":1}").write(target);
+            ADD_FAILURE() << "written";
+        } catch (const FileWrapperError &error) {
+            EXPECT_TRUE(QString::fromUtf8(error.what()).contains("empties a folder it renames")) << error.what();
+        }
+    }
+    EXPECT_EQ(FileWrapper::fromPath(bundle), before);
     EXPECT_EQ(entriesOf(temporary.path()), QStringList{"Icon.icon"});
 }
 

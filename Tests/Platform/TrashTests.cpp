@@ -3,6 +3,7 @@
 #include "Support/NativeTree.h"
 #include "Support/ScratchDisk.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -99,4 +100,23 @@ TEST(Trash, OnADiskWithoutATrashOrAReadOnlyOneTheItemStaysAndTheWordsSayWhy) {
     ASSERT_TRUE(disk.makeReadOnly());
     EXPECT_EQ(Trash::moveToTrash(FileName::decode(item)), "The disk it is on is read-only, so it stays where it is.");
     EXPECT_EQ(::lstat(item.constData(), &status), 0);
+}
+
+// exFAT ignores case: "OTHER.icon" finds the folder "Other.icon", which goes to the disk's Trash under its own name,
+// and is put back under it.
+TEST(Trash, AnItemAskedForInAnotherCaseGoesUnderItsOwnNameOnADiskThatIgnoresCase) {
+    test::ScratchDisk disk(test::ScratchDisk::Kind::exfatFuse);
+    if (disk.unavailable())
+        GTEST_SKIP() << "no exFAT disk: " << disk.unavailable()->toStdString();
+    const QByteArray root = QFile::encodeName(disk.mountPoint());
+    ASSERT_EQ(::mkdir((root + "/Other.icon").constData(), 0755), 0);
+    EXPECT_EQ(Trash::moveToTrash(disk.path(QStringLiteral("OTHER.icon"))), std::nullopt);
+    struct stat status;
+    EXPECT_NE(::lstat((root + "/Other.icon").constData(), &status), 0);
+    const QByteArray trash = root + "/.Trash-" + QByteArray::number(::getuid());
+    const QStringList kept =
+        QDir(QFile::decodeName(trash + "/files")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    EXPECT_EQ(kept, QStringList{"Other.icon"});
+    const std::string record = contentsOf(trash + "/info/Other.icon.trashinfo");
+    EXPECT_NE(record.find("\nPath=Other.icon\n"), std::string::npos) << record;
 }

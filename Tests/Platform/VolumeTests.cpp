@@ -102,9 +102,9 @@ TEST(Volume, TheDiskOfASourceIsTheUuidLinkLeadingToItsDeviceElseTheSource) {
     EXPECT_EQ(Volume::diskOf("tmpfs", links), "tmpfs");
     EXPECT_EQ(Volume::diskOf("//server/share", links), "//server/share");
     EXPECT_EQ(Volume::diskOf(root + "/sdb1", root + "/no links"), root + "/sdb1");
-    EXPECT_EQ(Volume::identityOf("UUID=1A2B-3C4D"), Volume::Identity::known);
-    EXPECT_EQ(Volume::identityOf("//server/share"), Volume::Identity::known);
-    EXPECT_EQ(Volume::identityOf(root + "/sdc1"), Volume::Identity::deviceNameOnly);
+    EXPECT_EQ(Volume::identityOf("UUID=1A2B-3C4D", "exfat"), Volume::Identity::known);
+    EXPECT_EQ(Volume::identityOf("//server/share", "cifs"), Volume::Identity::known);
+    EXPECT_EQ(Volume::identityOf(root + "/sdc1", "vfat"), Volume::Identity::deviceNameOnly);
 }
 
 // Without udev's links, the UUID that udev noted in its database (which every user may read) names the disk before
@@ -153,12 +153,47 @@ TEST(Volume, TwoVolumesAreTheSameDiskUnlessBothTellAndDifferOrOnlyADeviceNameTel
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.one) + " on mount " + std::to_string(c.oneMount) + " and " + c.other + " on mount " +
                      std::to_string(c.otherMount));
-        const Volume one{"/media/STICK", "fuseblk", false, c.one, Volume::identityOf(c.one), c.oneMount};
-        const Volume other{"/media/STICK", "fuseblk", false, c.other, Volume::identityOf(c.other), c.otherMount};
+        const Volume one{"/media/STICK", "fuseblk", false, c.one, Volume::identityOf(c.one, "fuseblk"), c.oneMount};
+        const Volume other{"/media/STICK", "fuseblk", false, c.other, Volume::identityOf(c.other, "fuseblk"),
+                           c.otherMount};
         EXPECT_EQ(one.isSameDisk(other), c.same);
         EXPECT_EQ(other.isSameDisk(one), c.same);
         EXPECT_EQ(one.isCertainlyAnotherDisk(other), c.certainlyAnother);
         EXPECT_EQ(other.isCertainlyAnotherDisk(one), c.certainlyAnother);
+    }
+}
+
+// Where the mount table names a FUSE disk only by the program that mounts it ("fusefat"), every disk it mounts
+// shows that name: it is known no better than by a device's name, and a stick mounted again there may be another.
+// A share names its server, through FUSE too; a tmpfs is only ever itself.
+TEST(Volume, AFuseDiskNamedOnlyByItsProgramIsKnownNoBetterThanByItsDevicesName) {
+    const struct {
+        const char *type, *source;
+        Volume::Identity identity;
+    } cases[] = {
+        {"fuse.fusefat", "fusefat", Volume::Identity::deviceNameOnly},
+        {"fuse", "fusefat", Volume::Identity::deviceNameOnly},
+        {"fuseblk", "/dev/loop3", Volume::Identity::deviceNameOnly},
+        {"fuse.sshfs", "user@nas.local:/srv/icons", Volume::Identity::known},
+        {"fuse.rclone", "remote:icons", Volume::Identity::known},
+        {"fuse.sshfs", "[fe80::1%eth0]:/srv", Volume::Identity::known},
+        {"cifs", "//nas/share", Volume::Identity::known},
+        {"nfs4", "nas:/export/icons", Volume::Identity::known},
+        {"tmpfs", "tmpfs", Volume::Identity::known},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " from " + c.source);
+        const QByteArray line =
+            "66 22 0:40 / /media/STICK rw,nosuid,nodev,relatime - " + QByteArray(c.type) + ' ' + c.source + " rw\n";
+        const std::optional<Volume> volume = Volume::fromMountInfo(mountInfo + line, "/media/STICK/Emblem.icon");
+        ASSERT_TRUE(volume);
+        EXPECT_EQ(volume->identity, c.identity);
+        // Mounted again.
+        const std::optional<Volume> again =
+            Volume::fromMountInfo(mountInfo + "67" + line.mid(2), "/media/STICK/Emblem.icon");
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->isSameDisk(*volume), c.identity == Volume::Identity::known);
+        EXPECT_FALSE(again->isCertainlyAnotherDisk(*volume));
     }
 }
 
@@ -234,15 +269,15 @@ TEST(Volume, AnotherStickInTheSameDeviceIsNotTheSameDiskWhereItsMountHasTheIdThe
         return Volume::diskOf(device, root + "/no links", root + "/no udev");
     };
     const QByteArray first = diskIn();
-    EXPECT_EQ(Volume::identityOf(first), Volume::Identity::deviceNameOnly) << first.toStdString();
+    EXPECT_EQ(Volume::identityOf(first, "fuseblk"), Volume::Identity::deviceNameOnly) << first.toStdString();
     EXPECT_EQ(diskIn(), first);
     loop.detach();
     if (!loop.attach(folder.filePath("other.img"), QFile::decodeName(device)))
         GTEST_SKIP() << "another test took " << device.toStdString() << " meanwhile";
     const QByteArray next = diskIn();
-    EXPECT_EQ(Volume::identityOf(next), Volume::Identity::deviceNameOnly) << next.toStdString();
-    const Volume before{"/media/STICK", "fuseblk", false, first, Volume::identityOf(first), 7};
-    const Volume after{"/media/STICK", "fuseblk", false, next, Volume::identityOf(next), 7};
+    EXPECT_EQ(Volume::identityOf(next, "fuseblk"), Volume::Identity::deviceNameOnly) << next.toStdString();
+    const Volume before{"/media/STICK", "fuseblk", false, first, Volume::identityOf(first, "fuseblk"), 7};
+    const Volume after{"/media/STICK", "fuseblk", false, next, Volume::identityOf(next, "fuseblk"), 7};
     EXPECT_FALSE(after.isSameDisk(before)) << first.toStdString() << " and " << next.toStdString();
     EXPECT_FALSE(after.isCertainlyAnotherDisk(before));
 }

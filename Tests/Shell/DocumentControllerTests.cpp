@@ -24,6 +24,7 @@
 #include "Support/ToollessEnvironment.h"
 #include "Support/UnprivilegedFileAccess.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -34,6 +35,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
@@ -892,8 +894,8 @@ TEST_F(Controller, ASaveThatFindsAnotherDiskWhereTheBundlesWasAsksAndWritesNothi
     const QString stick = m_folder.filePath("Stick");
     QByteArray disk;
     quint64 mount = 1;
-    const StandInVolumes disks(stick,
-                               [&] { return Volume{stick, "fuseblk", false, disk, Volume::identityOf(disk), mount}; });
+    const StandInVolumes disks(
+        stick, [&] { return Volume{stick, "fuseblk", false, disk, Volume::identityOf(disk, "fuseblk"), mount}; });
     const QString path = stick + "/Book Player.icon";
     using Asked = std::optional<DocumentDialogs::AnotherDisk>;
     constexpr Asked certainly = DocumentDialogs::AnotherDisk::certainly;
@@ -1279,6 +1281,44 @@ INSTANTIATE_TEST_SUITE_P(FileSystems, RealStick,
                          [](const testing::TestParamInfo<ScratchDisk::Kind> &info) {
                              return info.param == ScratchDisk::Kind::exfatFuse ? "ExfatThroughFuse" : "NtfsThroughFuse";
                          });
+
+// fusefat keeps no modes or owners, and empties a folder it renames: the bundle is never saved, renamed or trashed
+// there by a rename that would lose it, and the user is told so. Its mount table names the program, not the stick:
+// once mounted again, it may be another stick, and the save asks.
+TEST_F(Controller, AFatStickThroughFusefatIsNeverEmptiedByARenameAndIsAskedAboutOnceMountedAgain) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    ScratchDisk stick(ScratchDisk::Kind::fatFuse);
+    if (stick.unavailable())
+        GTEST_SKIP() << stick.unavailable()->toStdString();
+    const QString path = stick.path("Book Player.icon");
+    copyFixtureFolder(realIconsPath("bookplayer"), path);
+    const std::map<QString, QByteArray> before = filesUnder(path);
+    ASSERT_FALSE(before.empty());
+    IconFileDocument *document = openAndDeleteALayer(path);
+    ASSERT_TRUE(document) << m_script.alerts.join('\n').toStdString();
+    EXPECT_FALSE(m_controller.save(document));
+    ASSERT_EQ(m_script.alerts.size(), 1);
+    EXPECT_TRUE(m_script.alerts[0].contains("its disk's program (fusefat) empties a folder it renames"))
+        << m_script.alerts[0].toStdString();
+    EXPECT_EQ(filesUnder(path), before);
+    EXPECT_EQ(QDir(stick.mountPoint()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"Book Player.icon"});
+    EXPECT_EQ(FileTree::moveWithoutReplacing(path, stick.path("Moved.icon")), ENOTSUP);
+    EXPECT_FALSE(Trash::canTrash(path));
+    EXPECT_TRUE(Trash::moveToTrash(path));
+    EXPECT_EQ(filesUnder(path), before);
+
+    ASSERT_TRUE(stick.unmount()) << stick.lastOutput().toStdString();
+    ASSERT_TRUE(stick.mount()) << stick.lastOutput().toStdString();
+    EXPECT_FALSE(m_controller.save(document));
+    EXPECT_EQ(m_script.anotherDiskQuestions, QStringList{"Book Player"});
+    EXPECT_EQ(m_script.anotherDiskCertainties,
+              QList<DocumentDialogs::AnotherDisk>{DocumentDialogs::AnotherDisk::perhaps});
+    EXPECT_EQ(m_script.alerts.size(), 1);
+    EXPECT_EQ(filesUnder(path), before);
+    document->markSaved();
+    m_controller.closeAll();
+}
 
 // Moved as mv moves: from a shared folder, whose set-group-ID bit every folder made in it takes and which exFAT
 // refuses, onto a real stick under a name that its hidden copy must not cut inside a character, by a user to whom the
@@ -2017,6 +2057,111 @@ TEST_F(SaveAsOver, AReplacedBundleGoesToTheTrashWithEverythingItHeld) {
     EXPECT_EQ(IconFileDocument::read(repo).bundle(), document->editor().bundle());
     EXPECT_EQ(document->path(), repo);
     EXPECT_FALSE(document->isModified());
+}
+
+// Where another stick now stands at the place the document's was, or one that may be another (known only by its
+// device's name and mounted since), the bundle at the document's own path is another bundle, however alike: Save As
+// onto it asks to replace it, Cancel leaves it whole, and a replace puts it in the Trash; no outside-change question
+// lets Save Anyway write over it. On its own stick mounted again, it is saved as Save saves it.
+TEST_F(SaveAsOver, TheBundleAtItsPathOnAnotherStickMountedInItsSticksPlaceIsAnotherBundle) {
+    if (!trashIsTheRunsOwn())
+        GTEST_SKIP() << "the temporary folder is not on the home folder's disk, whose trash the test run keeps";
+    const QString stick = m_folder.filePath("Stick");
+    QByteArray disk;
+    quint64 mount = 1;
+    const StandInVolumes disks(
+        stick, [&] { return Volume{stick, "fuseblk", false, disk, Volume::identityOf(disk, "fuseblk"), mount}; });
+    const StandInMountTable table(stick, "fuseblk");
+    const QString path = stick + "/Book Player.icon";
+    const auto anotherBundle = [&] {
+        FileTree::remove(path);
+        copyFixtureFolder(realIconsPath("emblem"), path);
+    };
+    const auto nothing = [] {};
+    const struct {
+        const char *what;
+        QByteArray diskBefore, diskAfter;
+        std::function<void()> happen;
+        bool another;
+    } cases[] = {
+        {"another stick holding the very bundle the document read", "UUID=1A2B-3C4D", "UUID=5E6F-7A8B", nothing, true},
+        {"another stick holding another bundle of that name", "UUID=1A2B-3C4D", "UUID=5E6F-7A8B", anotherBundle, true},
+        {"a stick known by its device's name, mounted again holding the very bundle", "/dev/sdb1", "/dev/sdb1", nothing,
+         true},
+        {"a stick known by its device's name, mounted again holding another bundle", "/dev/sdb1", "/dev/sdb1",
+         anotherBundle, true},
+        {"the same stick mounted again", "UUID=1A2B-3C4D", "UUID=1A2B-3C4D", nothing, false},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.what);
+        FileTree::remove(stick);
+        disk = row.diskBefore;
+        mount = 1;
+        copyFixtureFolder(realIconsPath("bookplayer"), path);
+        IconFileDocument *document = openAndDeleteALayer(path);
+        ASSERT_TRUE(document);
+        disk = row.diskAfter;
+        mount = 2;
+        row.happen();
+        const std::map<QString, QByteArray> before = filesUnder(path);
+        m_script.replaceQuestions.clear();
+        m_script.outsideChangeQuestions.clear();
+        m_script.outsideChangeChoices = {DocumentDialogs::OutsideChangeChoice::saveAnyway};
+        m_script.saveLocations = {path};
+        m_script.replaceAnswers = {false};
+        EXPECT_EQ(m_controller.saveAs(document), !row.another);
+        EXPECT_TRUE(m_script.outsideChangeQuestions.isEmpty());
+        if (row.another) {
+            EXPECT_EQ(m_script.replaceQuestions, QStringList{"Book Player.icon |  | trash"});
+            EXPECT_EQ(filesUnder(path), before);
+            EXPECT_TRUE(document->isModified());
+            m_script.saveLocations = {path};
+            m_script.replaceAnswers = {true};
+            EXPECT_TRUE(m_controller.saveAs(document));
+            EXPECT_EQ(takeFromTrash(path), before);
+        } else {
+            EXPECT_TRUE(m_script.replaceQuestions.isEmpty());
+        }
+        EXPECT_EQ(IconFileDocument::read(path).bundle().document, document->editor().bundle().document);
+        EXPECT_FALSE(document->isModified());
+        m_controller.closeAll();
+    }
+    EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+}
+
+// Chosen while its own stick was there, its own bundle is still written over only once the save finds that stick
+// there: another put in its place after the dialog closed is asked about as Save asks, and nothing is written on it.
+TEST_F(SaveAsOver, ItsOwnBundleOnAStickSwappedOnceTheDialogClosedIsNotWrittenOver) {
+    const QString stick = m_folder.filePath("Stick");
+    bool swapped = false;
+    // The save's checks run away from the GUI thread, after the dialog.
+    const StandInVolumes disks(stick, [&] {
+        const bool another = swapped && QThread::currentThread() != QCoreApplication::instance()->thread();
+        const QByteArray disk = another ? "UUID=5E6F-7A8B" : "UUID=1A2B-3C4D";
+        return Volume{stick, "fuseblk", false, disk, Volume::Identity::known, another ? 2u : 1u};
+    });
+    const StandInMountTable table(stick, "fuseblk");
+    const QString path = stick + "/Book Player.icon";
+    copyFixtureFolder(realIconsPath("bookplayer"), path);
+    IconFileDocument *document = openAndDeleteALayer(path);
+    ASSERT_TRUE(document);
+    FileTree::remove(path);
+    copyFixtureFolder(realIconsPath("emblem"), path);
+    const std::map<QString, QByteArray> before = filesUnder(path);
+    swapped = true;
+    m_script.outsideChangeChoices = {DocumentDialogs::OutsideChangeChoice::saveAnyway};
+    m_script.saveLocations = {path};
+    EXPECT_FALSE(m_controller.saveAs(document));
+    EXPECT_EQ(m_script.anotherDiskQuestions, QStringList{"Book Player"});
+    EXPECT_EQ(m_script.anotherDiskCertainties,
+              QList<DocumentDialogs::AnotherDisk>{DocumentDialogs::AnotherDisk::certainly});
+    EXPECT_TRUE(m_script.outsideChangeQuestions.isEmpty());
+    EXPECT_TRUE(m_script.replaceQuestions.isEmpty());
+    EXPECT_EQ(filesUnder(path), before);
+    EXPECT_TRUE(document->isModified());
+    EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+    document->markSaved();
+    m_controller.closeAll();
 }
 
 // Where the disk has no trash, the question says that the bundle and everything in it will be deleted.

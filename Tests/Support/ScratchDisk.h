@@ -17,14 +17,15 @@ namespace vorla::test {
 
 // A small disk made for real and mounted in a temporary folder, for the few tests that need a file system which the
 // temporary folder is not: exFAT or NTFS through FUSE on a loop device, as a stick is mounted (names compared without
-// case, each spelling numbered apart), a read-only squashfs, or a tmpfs (a disk without a Trash, which can be made
+// case, each spelling numbered apart), FAT through fusefat (which keeps no modes or owners and names itself, not the
+// device, as the mount's source), a read-only squashfs, or a tmpfs (a disk without a Trash, which can be made
 // read-only). Only root can make one, on a machine with loop devices (and /dev/fuse for FUSE) and the tools; where it
 // cannot be made, unavailable() says why and the test skips. Every command has a time limit, so that a stuck mount
 // fails a test rather than hanging it; the disk is unmounted (lazily where it is busy) and its loop device freed when
 // it goes.
 class ScratchDisk {
 public:
-    enum class Kind { exfatFuse, ntfsFuse, squashfs, tmpfs };
+    enum class Kind { exfatFuse, ntfsFuse, fatFuse, squashfs, tmpfs };
 
     // A squashfs holds `contents`, a folder copied in as it is; the others start empty.
     explicit ScratchDisk(Kind kind, const QString &contents = {}) : m_kind(kind) { m_unavailable = make(contents); }
@@ -60,6 +61,10 @@ public:
             program = "ntfs-3g";
             arguments = {m_device, m_mountPoint};
             break;
+        case Kind::fatFuse:
+            program = "fusefat";
+            arguments = {"-o", "rw+", m_device, m_mountPoint};
+            break;
         case Kind::squashfs:
             program = "mount";
             arguments = {"-t", "squashfs", "-o", "ro", m_device, m_mountPoint};
@@ -83,10 +88,12 @@ private:
     std::optional<QString> make(const QString &contents) {
         if (::geteuid() != 0)
             return QStringLiteral("making a disk on a loop device needs root");
-        if ((m_kind == Kind::exfatFuse || m_kind == Kind::ntfsFuse) && !QFile::exists("/dev/fuse"))
+        if ((m_kind == Kind::exfatFuse || m_kind == Kind::ntfsFuse || m_kind == Kind::fatFuse) &&
+            !QFile::exists("/dev/fuse"))
             return QStringLiteral("no /dev/fuse");
         const QStringList tools = m_kind == Kind::exfatFuse  ? QStringList{"mkfs.exfat", "mount.exfat-fuse"}
                                   : m_kind == Kind::ntfsFuse ? QStringList{"mkntfs", "ntfs-3g"}
+                                  : m_kind == Kind::fatFuse  ? QStringList{"mkfs.vfat", "fusefat"}
                                   : m_kind == Kind::squashfs ? QStringList{"mksquashfs"}
                                                              : QStringList{};
         for (const QString &tool : tools + QStringList{"losetup", "mount", "umount"})
@@ -108,8 +115,9 @@ private:
             if (!file.open(QIODevice::WriteOnly) || !file.resize(32 << 20))
                 return QStringLiteral("no room for a disk image");
             file.close();
-            const bool made =
-                m_kind == Kind::exfatFuse ? run("mkfs.exfat", {image}) : run("mkntfs", {"-F", "-Q", "-q", image});
+            const bool made = m_kind == Kind::exfatFuse ? run("mkfs.exfat", {image})
+                              : m_kind == Kind::fatFuse ? run("mkfs.vfat", {image})
+                                                        : run("mkntfs", {"-F", "-Q", "-q", image});
             if (!made)
                 return "the file system could not be made: " + m_output;
         }
