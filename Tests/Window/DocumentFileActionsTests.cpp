@@ -305,7 +305,7 @@ TEST(DocumentFileActions, ASaveAskedWhileARenameWaitsForItsDiskIsMadeWhereTheRen
             StuckDiskWork stuck(fixture.folder.path());
             fixture.actions->rename(c.typed);
             ASSERT_TRUE(stuck.waitsFor(1));
-            disk.stick(StuckSaveDisk::At::volume);
+            disk.stick(StuckSaveDisk::At::exchange);
             const EditorDocument &editor = document->editor();
             document->editing().perform(renameCommand(editor, ElementID::group(editor.groupIDs()[0]), "Edited"),
                                         QStringLiteral("Rename Group"));
