@@ -18,7 +18,7 @@ namespace vorla {
 
 namespace {
 
-QString text(const char *source) {
+QString modelText(const char *source) {
     return QCoreApplication::translate("FolderModel", source);
 }
 
@@ -215,20 +215,20 @@ QIcon FolderModel::iconOf(const Row &row) const {
 QString FolderModel::kindOf(const Row &row) const {
     const FolderListing::Entry &entry = row.entry;
     if (isBundle(entry))
-        return text("Icon");
+        return modelText("Icon");
     switch (entry.kind) {
     case FolderListing::Kind::folder:
-        return entry.mountPoint ? text("Disk") : text("Folder");
+        return entry.mountPoint ? modelText("Disk") : modelText("Folder");
     case FolderListing::Kind::unknown:
-        return text("Link");
+        return modelText("Link");
     case FolderListing::Kind::other:
-        return entry.link ? text("Link") : text("Other");
+        return entry.link ? modelText("Link") : modelText("Other");
     case FolderListing::Kind::file:
         break;
     }
     // By the name alone: the contents would be read from the disk.
     const QList<QMimeType> types = QMimeDatabase().mimeTypesForFileName(entry.name);
-    return types.isEmpty() ? text("Document") : types.constFirst().comment();
+    return types.isEmpty() ? modelText("Document") : types.constFirst().comment();
 }
 
 QVariant FolderModel::data(const QModelIndex &index, int role) const {
@@ -247,7 +247,7 @@ QVariant FolderModel::data(const QModelIndex &index, int role) const {
         if (role == Qt::DecorationRole)
             return iconOf(row);
         if (role == Qt::ToolTipRole && row.entry.mountPoint)
-            return text("A disk is mounted here.");
+            return modelText("A disk is mounted here.");
         break;
     case sizeColumn:
         if (role == Qt::DisplayRole && file)
@@ -272,13 +272,13 @@ QVariant FolderModel::headerData(int section, Qt::Orientation orientation, int r
         return {};
     switch (section) {
     case nameColumn:
-        return text("Name");
+        return modelText("Name");
     case sizeColumn:
-        return text("Size");
+        return modelText("Size");
     case kindColumn:
-        return text("Kind");
+        return modelText("Kind");
     case modifiedColumn:
-        return text("Date Modified");
+        return modelText("Date Modified");
     }
     return {};
 }
