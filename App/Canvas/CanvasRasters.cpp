@@ -2,25 +2,16 @@
 
 #include "App/Canvas/ArtworkOutline.h"
 #include "App/Canvas/CanvasSignposter.h"
+#include "Platform/WorkPool.h"
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
 
 namespace vorla {
 namespace {
-
-QThreadPool *sharedRasterPool() {
-    static QThreadPool *pool = [] {
-        auto *p = new QThreadPool(QCoreApplication::instance());
-        p->setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
-        return p;
-    }();
-    return pool;
-}
 
 // Runs `work` on the pool and `apply` with its result on the GUI thread, while `owner` exists.
 template <typename Result, typename Work, typename Apply>
@@ -42,7 +33,7 @@ void runInBackground(QThreadPool *pool, QObject *owner, int priority, Work work,
 } // namespace
 
 CanvasRasters::CanvasRasters(Host &host, CanvasTimeline &timeline, QThreadPool *pool)
-    : m_host(host), m_timeline(timeline), m_pool(pool ? pool : sharedRasterPool()) {}
+    : m_host(host), m_timeline(timeline), m_pool(pool ? pool : &WorkPool::computing()) {}
 
 CanvasRasters::~CanvasRasters() {
     // Late rasterizations find their serials and tokens gone and the guard null.

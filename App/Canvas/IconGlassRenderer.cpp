@@ -1,32 +1,21 @@
 #include "App/Canvas/IconGlassRenderer.h"
 
+#include "Platform/WorkPool.h"
 #include "Rendering/IconRenderer.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>
 
 namespace vorla {
-namespace {
-
-QThreadPool &glassPool() {
-    static QThreadPool *pool = [] {
-        auto *p = new QThreadPool(QCoreApplication::instance());
-        // A settled request runs a quick and a sharp render side by side, and a live render may still end.
-        p->setMaxThreadCount(4);
-        return p;
-    }();
-    return *pool;
-}
-
-} // namespace
 
 IconGlassRenderer::IconGlassRenderer(std::shared_ptr<IconRenderer> renderer) : m_renderer(std::move(renderer)) {}
 
 void IconGlassRenderer::render(const GlassContent &content, int pixels, std::stop_token stop, Done done) {
     const RenderRequest request(content.rendition, pixels, 1, content.tint);
-    glassPool().start([renderer = m_renderer, bundle = content.bundle, request, stop, done] {
+    WorkPool::tools().start([renderer = m_renderer, bundle = content.bundle, request, stop, done] {
         std::optional<QImage> image = renderImage(bundle, request, *renderer, stop);
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [done, image] { done(image); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [done, image] { done(image); }, Qt::QueuedConnection);
     });
 }
 

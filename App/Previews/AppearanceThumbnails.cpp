@@ -2,6 +2,7 @@
 
 #include "App/Shell/QueuedResult.h"
 #include "Platform/Signposter.h"
+#include "Platform/WorkPool.h"
 #include "Rendering/RenderingError.h"
 
 #include <QCoreApplication>
@@ -57,7 +58,7 @@ AppearanceThumbnails::Rendered render(const IconBundle &bundle, const RenderRequ
 QFuture<AppearanceThumbnails::Rendered> renderOnPool(const IconBundle &bundle, const RenderRequest &request,
                                                      const std::shared_ptr<IconRenderer> &renderer,
                                                      std::stop_token stop) {
-    return QtConcurrent::run(QThreadPool::globalInstance(),
+    return QtConcurrent::run(&WorkPool::tools(),
                              [bundle, request, renderer, stop] { return render(bundle, request, *renderer, stop); });
 }
 
@@ -94,9 +95,11 @@ private:
             return;
         const RenderRequest request = m_set.requests[m_next++];
         ++m_inFlight;
-        QueuedResult::deliver(QCoreApplication::instance(), m_launcher(m_set.bundle, request, m_renderer, m_stop.get_token()),
-                              [self = shared_from_this(), rendition = request.rendition()](
-                                  const Rendered &rendered) { self->receive(rendition, rendered); });
+        QueuedResult::deliver(QCoreApplication::instance(),
+                              m_launcher(m_set.bundle, request, m_renderer, m_stop.get_token()),
+                              [self = shared_from_this(), rendition = request.rendition()](const Rendered &rendered) {
+                                  self->receive(rendition, rendered);
+                              });
     }
 
     void receive(Rendition rendition, const Rendered &rendered) {

@@ -1,5 +1,6 @@
 #include "App/Shell/AppServices.h"
 
+#include "Platform/WorkPool.h"
 #include "Rendering/ScratchDirectory.h"
 #include "Rendering/SystemProcessRunner.h"
 
@@ -28,18 +29,19 @@ AppServices::AppServices(Environment environment, std::unique_ptr<Settings> sett
         watcher->deleteLater();
         finishLocating(watcher->future().result());
     });
-    watcher->setFuture(QtConcurrent::run([fileSystem = m_environment.fileSystem, runner = m_environment.searchRunner,
+    watcher->setFuture(QtConcurrent::run(&WorkPool::tools(),
+                                         [fileSystem = m_environment.fileSystem, runner = m_environment.searchRunner,
                                           temporary = m_environment.temporaryDirectory,
                                           stop = m_stop.get_token()]() -> std::optional<QString> {
-        // Sessions killed outright left their bundle copies behind.
-        ScratchDirectory::removeAbandoned(temporary);
-        try {
-            return AppleTools::locateIctool(*fileSystem, *runner, stop);
-        } catch (...) {
-            // Whatever went wrong, the outcome is the same: no tool for this run.
-            return std::nullopt;
-        }
-    }));
+                                             // Sessions killed outright left their bundle copies behind.
+                                             ScratchDirectory::removeAbandoned(temporary);
+                                             try {
+                                                 return AppleTools::locateIctool(*fileSystem, *runner, stop);
+                                             } catch (...) {
+                                                 // Whatever went wrong, the outcome is the same: no tool for this run.
+                                                 return std::nullopt;
+                                             }
+                                         }));
 }
 
 AppServices::~AppServices() {
@@ -72,7 +74,7 @@ void AppServices::finishLocating(const std::optional<QString> &ictool) {
         m_renderer = renderer;
         emit rendererChanged();
         // The answer is cached for every render's key; a failure is asked again by the first render.
-        (void)QtConcurrent::run([renderer, stop = m_stop.get_token()] {
+        (void)QtConcurrent::run(&WorkPool::tools(), [renderer, stop = m_stop.get_token()] {
             try {
                 renderer->version(stop);
             } catch (...) {

@@ -2,6 +2,7 @@
 
 #include "App/Shell/ClipboardOffer.h"
 #include "Platform/Signposter.h"
+#include "Platform/WorkPool.h"
 
 #include <QClipboard>
 #include <QFileInfo>
@@ -79,7 +80,7 @@ void ElementClipboard::write(const ElementClip &clip) {
         watcher->deleteLater();
         finishWrite(count, watcher->future().result());
     });
-    watcher->setFuture(QtConcurrent::run([clip] { return encode(clip); }));
+    watcher->setFuture(QtConcurrent::run(&WorkPool::computing(), [clip] { return encode(clip); }));
 }
 
 void ElementClipboard::finishWrite(quint64 changeCount, const std::optional<QByteArray> &json) {
@@ -124,8 +125,9 @@ void ElementClipboard::readNow(const Waiting &reader) {
     }
     if (!reader.context)
         return;
-    QtConcurrent::run([json] { return decode(json); })
-        .then(reader.context.data(), [done = reader.done](const std::optional<ElementClip> &clip) { done(clip); });
+    QtConcurrent::run(&WorkPool::computing(), [json] {
+        return decode(json);
+    }).then(reader.context.data(), [done = reader.done](const std::optional<ElementClip> &clip) { done(clip); });
 }
 
 } // namespace vorla

@@ -5,6 +5,7 @@
 #include "App/Shell/ClipboardOffer.h"
 #include "App/Shell/ElementClipboard.h"
 #include "App/Window/WindowState.h"
+#include "Platform/WorkPool.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -29,11 +30,12 @@ std::shared_ptr<Signposter::Interval> pasteInterval() {
 WindowPaste::Workers WindowPaste::pool() {
     return {
         [](PastedArtwork::Kind kind, const QByteArray &bytes) {
-            return QtConcurrent::run([kind, bytes] { return PasteboardArtwork::decode(kind, bytes); });
+            return QtConcurrent::run(&WorkPool::computing(),
+                                     [kind, bytes] { return PasteboardArtwork::decode(kind, bytes); });
         },
         [](const EditorDocument &document, const ElementClip &clip, const Selection &selection) {
-            return QtConcurrent::run(
-                [document, clip, selection] { return pasteCommand(document, clip, selection); });
+            return QtConcurrent::run(&WorkPool::computing(),
+                                     [document, clip, selection] { return pasteCommand(document, clip, selection); });
         },
     };
 }
@@ -88,21 +90,21 @@ void WindowPaste::pasteClip() {
         const EditorDocument snapshot = m_state.editor();
         const Selection selection = m_state.selection();
         m_workers.buildClip(snapshot, *clip, selection)
-            .then(m_context.get(), [this, interval, snapshot, selection,
-                                    clip = *clip](const std::optional<PastedElements> &built) {
-                // A command built for a document or selection that has changed since would paste into the past.
-                std::optional<PastedElements> pasted = built;
-                if (m_state.editor() != snapshot || m_state.selection() != selection)
-                    pasted = pasteCommand(m_state.editor(), clip, m_state.selection());
-                if (!pasted) {
-                    m_state.post(clipRefused());
-                    return;
-                }
-                if (!m_state.editing().perform(pasted->command, tr("Paste")))
-                    return;
-                m_state.setSelection(Selection(pasted->pasted, m_state.editor()));
-                showOnCanvas();
-            });
+            .then(m_context.get(),
+                  [this, interval, snapshot, selection, clip = *clip](const std::optional<PastedElements> &built) {
+                      // A command built for a document or selection that has changed since would paste into the past.
+                      std::optional<PastedElements> pasted = built;
+                      if (m_state.editor() != snapshot || m_state.selection() != selection)
+                          pasted = pasteCommand(m_state.editor(), clip, m_state.selection());
+                      if (!pasted) {
+                          m_state.post(clipRefused());
+                          return;
+                      }
+                      if (!m_state.editing().perform(pasted->command, tr("Paste")))
+                          return;
+                      m_state.setSelection(Selection(pasted->pasted, m_state.editor()));
+                      showOnCanvas();
+                  });
     });
 }
 

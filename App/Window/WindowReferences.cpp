@@ -12,6 +12,7 @@
 #include "Platform/DiskWork.h"
 #include "Platform/FileContents.h"
 #include "Platform/TreeLimits.h"
+#include "Platform/WorkPool.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -34,7 +35,8 @@ WindowReferences::Workers WindowReferences::pool() {
                 });
         },
         [](const ReferenceImport &import) {
-            return QtConcurrent::run([import] { return import.stored(&ReferenceRaster::naturalSize); });
+            return QtConcurrent::run(&WorkPool::computing(),
+                                     [import] { return import.stored(&ReferenceRaster::naturalSize); });
         },
     };
 }

@@ -2,8 +2,17 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QSemaphore>
+#include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace vorla {
 namespace {
@@ -102,6 +111,34 @@ TEST_F(WallpaperViewTest, TheSquareFollowsWhenTheViewMoves) {
     m_view->follow(QRectF(150, 150, 50, 50));
     m_view->setGeometry(0, 120, 400, 280);
     EXPECT_EQ(m_view->pictureSquare(), QRectF(150, 30, 50, 50));
+}
+
+// Qt 6.4 splits a smooth scaling across its global pool and the painting thread waits for the parts: with that pool
+// full of work that waits (until let go after a bound), a frame of a wallpaper scaled for the view still ends.
+TEST_F(WallpaperViewTest, AFrameOfALargePictureScaledForTheViewWaitsForNothingOfQtsPool) {
+    m_view->follow(QRectF(150, 150, 50, 50));
+    m_view->showBackdrop(picture({3000, 2000}, QColor(0, 200, 0)), 7.0, std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_view->showsScaledPicture(); }, 10000));
+
+    QSemaphore gate;
+    std::atomic<bool> letGo = false;
+    QThreadPool &qts = *QThreadPool::globalInstance();
+    for (int i = 0; i < qts.maxThreadCount(); ++i)
+        qts.start([&gate] { gate.acquire(); });
+    std::jthread release([&](std::stop_token stop) {
+        std::mutex mutex;
+        std::unique_lock lock(mutex);
+        std::condition_variable_any().wait_for(lock, stop, std::chrono::seconds(15), [] { return false; });
+        letGo = true;
+        gate.release(qts.maxThreadCount());
+    });
+    const QImage frame = m_view->grab().toImage();
+    EXPECT_FALSE(letGo) << "the frame waited for Qt's pool";
+    release.request_stop();
+    release.join();
+    ASSERT_TRUE(qts.waitForDone(10000));
+    EXPECT_EQ(frame.pixelColor(175, 75), QColor(0, 200, 0));
+    EXPECT_EQ(frame.pixelColor(5, 5), QColor(0, 200, 0)) << "the square covers the whole view";
 }
 
 TEST_F(WallpaperViewTest, ClicksGoToWhatLiesInFront) {

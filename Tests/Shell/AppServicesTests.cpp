@@ -1,4 +1,5 @@
 #include "App/Shell/AppServices.h"
+#include "Platform/WorkPool.h"
 
 #include "Rendering/CancellationError.h"
 #include "Rendering/ScratchDirectory.h"
@@ -69,8 +70,8 @@ TEST(AppServices, WithTheToolInstalledTheWallpapersComeFirstThenTheToolThenTheRe
     EXPECT_EQ(services->renderer()->ictool(), installedTool);
     EXPECT_FALSE(services->isIctoolMissing());
     EXPECT_FALSE(services->isLocating());
-    // The warm-up asks the tool's version once, through the renderer's own runner.
-    QThreadPool::globalInstance()->waitForDone();
+    // The warm-up asks the tool's version once, through the renderer's own runner, on the pool of tool runs.
+    ASSERT_TRUE(WorkPool::tools().waitForDone(10000));
     EXPECT_EQ(outcome.rendererRunner->runs(), QStringList{installedTool + " --version"});
 }
 
@@ -107,7 +108,7 @@ TEST(AppServices, AToolThatNeverAnswersHoldsUpNeitherTheStartNorTheEnd) {
     EXPECT_TRUE(services->renderer());
     // The warm-up is still waiting for the tool; ending the services must end it.
     services.reset();
-    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_TRUE(WorkPool::tools().waitForDone(10000));
 }
 
 // The user's own applications folder in a temporary home, where the search finds a tool that never answers: it
@@ -173,7 +174,7 @@ TEST(AppServices, QuittingEndsToolRunsThatNeverAnswerSoThatNothingWaitsForThem) 
     ASSERT_TRUE(finished.wait());
     ASSERT_TRUE(services->renderer());
     // A window's render, which waits for the version query that the warm-up started, and has no stop of its own.
-    (void)QtConcurrent::run([renderer = services->renderer()] {
+    (void)QtConcurrent::run(&WorkPool::tools(), [renderer = services->renderer()] {
         renderImage(IconBundle(IconDocument::untitled(), {}, {}), RenderRequest(Rendition::default_, 64, 1, {}),
                     *renderer);
     });
@@ -183,7 +184,7 @@ TEST(AppServices, QuittingEndsToolRunsThatNeverAnswerSoThatNothingWaitsForThem) 
     QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
     QCoreApplication::exec();
     // A guard against a hang, not a measurement: the application object waits for the pool when it goes.
-    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
+    EXPECT_TRUE(WorkPool::tools().waitForDone(10000));
     for (const pid_t pid : runs)
         EXPECT_FALSE(isRunning(pid)) << "tool run " << pid << " outlives the quit";
     services.reset();
