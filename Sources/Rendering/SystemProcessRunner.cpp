@@ -121,6 +121,9 @@ private:
     bool m_reaped = false;
 };
 
+// How much lower than the thread that starts it a tool runs.
+constexpr int toolNiceness = 10;
+
 // What the child of vfork needs, prepared beforehand: until it execs it shares the parent's memory and may only
 // make system calls.
 struct SpawnPlan {
@@ -150,6 +153,9 @@ struct SpawnPlan {
         const sched_param batch{};
         ::sched_setscheduler(0, SCHED_BATCH, &batch);
     }
+    // A tool's run takes whole cores for seconds: below the editor's own threads, a frame's painting among them, it
+    // takes only the time they leave.
+    (void)::nice(toolNiceness);
     ::dup2(plan.input, STDIN_FILENO);
     ::dup2(plan.output, STDOUT_FILENO);
     ::dup2(plan.errorOutput, STDERR_FILENO);

@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -268,6 +270,20 @@ TEST(SystemProcessRunnerQualityTest, UtilityChildrenRunUnderTheBatchPolicy) {
                           Case{SystemProcessRunner::QualityOfService::utility, "3\n"}}) {
         SystemProcessRunner runner(c.quality);
         EXPECT_EQ(runner.run(path, {}, {}).output, c.policy);
+    }
+}
+
+// A tool's run takes whole cores for seconds: it runs below the thread that starts it, whatever its quality.
+TEST(SystemProcessRunnerQualityTest, ChildrenRunBelowTheThreadThatStartsThem) {
+    ScriptedTool tool;
+    // Field 19 of /proc/<pid>/stat is the nice value.
+    const QString path = tool.write(QStringLiteral("tool"), "cut -d' ' -f19 /proc/$$/stat");
+    const int starting = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
+    const QByteArray expected = QByteArray::number(std::min(starting + 10, 19)) + '\n';
+    for (const auto quality :
+         {SystemProcessRunner::QualityOfService::userInitiated, SystemProcessRunner::QualityOfService::utility}) {
+        SystemProcessRunner runner(quality);
+        EXPECT_EQ(runner.run(path, {}, {}).output, expected);
     }
 }
 
