@@ -102,9 +102,10 @@ bool isExistingFolder(const QString &path) {
     return DiskProbe::withinAMoment(path) == DiskProbe::Answer::folder;
 }
 
-// Whether a folder that is there lies on a disk mounted read-only, where no save can go.
+// Whether a folder lies on a disk mounted read-only, where no save can go: as the mount table says, since it is asked
+// on the window's thread for each folder a dialog may start in.
 bool isOnReadOnlyDisk(const QString &folder) {
-    const std::optional<Volume> volume = Volume::of(folder);
+    const std::optional<Volume> volume = Volume::holding(folder);
     return volume && volume->readOnly;
 }
 

@@ -2908,6 +2908,7 @@ TEST_F(Controller, ASaveOnAReadOnlyDiskSaysSoAndOffersSaveAs) {
     VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     const QString stick = m_folder.filePath("Stick");
     const StandInVolumes disk(stick, StandInVolumes::ofType("exfat", true));
+    const StandInMountTable table(stick, "exfat", "/dev/sdz1", "ro");
     const QString path = stick + "/Book Player.icon";
     copyFixtureFolder(realIconsPath("bookplayer"), path);
     const std::map<QString, QByteArray> before = filesUnder(stick);
