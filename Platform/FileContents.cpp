@@ -2,6 +2,7 @@
 
 #include "Platform/Descriptor.h"
 #include "Platform/FileName.h"
+#include "Platform/FilePieces.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -43,7 +44,7 @@ FileContents FileContents::read(int folder, const QByteArray &name, qint64 limit
         if (filled == bytes.size())
             bytes.resize(
                 qsizetype(std::min<qint64>(bytes.size() + std::max<qsizetype>(bytes.size() / 2, 64 * 1024), past)));
-        const ssize_t count = ::read(file.get(), bytes.data() + filled, size_t(bytes.size() - filled));
+        const ssize_t count = FilePieces::read(file.get(), bytes.data() + filled, size_t(bytes.size() - filled));
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)

@@ -4,6 +4,7 @@
 #include "Platform/FileAttributes.h"
 #include "Platform/FileContents.h"
 #include "Platform/FileName.h"
+#include "Platform/FilePieces.h"
 #include "Platform/FileTree.h"
 #include "Platform/FolderWalker.h"
 #include "Platform/StagingCopies.h"
@@ -117,17 +118,8 @@ FileWrapper readDirectory(const FolderWalker &folder, const QString &path, ReadB
 }
 
 void writeAll(int descriptor, const QByteArray &bytes, const QString &path) {
-    const char *data = bytes.constData();
-    qsizetype remaining = bytes.size();
-    while (remaining > 0) {
-        const ssize_t count = ::write(descriptor, data, static_cast<size_t>(remaining));
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            throw writeError(path, systemText(errno));
-        data += count;
-        remaining -= count;
-    }
+    if (const int error = FilePieces::writeAll(descriptor, bytes))
+        throw writeError(path, systemText(error));
 }
 
 // What an entry of the saved tree replaces: the entry of its kind at its name in the tree on disk, open by path only

@@ -2,6 +2,7 @@
 
 #include "Platform/Descriptor.h"
 #include "Platform/FileName.h"
+#include "Platform/FilePieces.h"
 #include "Platform/FileTree.h"
 #include "Platform/FolderWalker.h"
 #include "Platform/Trash.h"
@@ -71,19 +72,6 @@ bool isSameEntry(int descriptor, int parent, const QByteArray &name) {
     struct stat opened, named;
     return ::fstat(descriptor, &opened) == 0 && ::fstatat(parent, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
-}
-
-int writeAll(int descriptor, const QByteArray &bytes) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t count = ::write(descriptor, bytes.constData() + done, size_t(bytes.size() - done));
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            return errno;
-        done += count;
-    }
-    return 0;
 }
 
 // A marker as read back: what it says of its copy, when it is one of ours for the entry `name`.
@@ -230,7 +218,7 @@ int StagingCopies::mark(int parent, const QByteArray &copy, const QByteArray &na
     const QByteArray text = QByteArray(markerHeading) + "bundle " + name.toPercentEncoding() + '\n' +
                             (role == Role::newVersion ? "role new\n" : "role previous\n") +
                             (complete ? completeLine : "");
-    int error = ::flock(file.get(), LOCK_EX | LOCK_NB) != 0 ? errno : writeAll(file.get(), text);
+    int error = ::flock(file.get(), LOCK_EX | LOCK_NB) != 0 ? errno : FilePieces::writeAll(file.get(), text);
     if (error == 0 && ::fsync(file.get()) != 0)
         error = errno;
     if (error != 0) {
@@ -244,7 +232,7 @@ int StagingCopies::mark(int parent, const QByteArray &copy, const QByteArray &na
 int StagingCopies::markComplete(int marker) {
     if (::lseek(marker, 0, SEEK_END) < 0)
         return errno;
-    if (const int error = writeAll(marker, completeLine))
+    if (const int error = FilePieces::writeAll(marker, completeLine))
         return error;
     return ::fsync(marker) == 0 ? 0 : errno;
 }

@@ -1,5 +1,6 @@
 #include "Tools/IconTool/AtomicFileWriter.h"
 
+#include "Platform/FilePieces.h"
 #include "Tools/IconTool/IconToolError.h"
 
 #include <QCoreApplication>
@@ -32,21 +33,6 @@ void removePendingAndDie(int signal) {
 
 QString systemError() {
     return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-bool writeAll(int fd, const QByteArray &bytes) {
-    const char *data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, size_t(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        left -= written;
-    }
-    return true;
 }
 
 } // namespace
@@ -90,8 +76,9 @@ void AtomicFileWriter::write(const QString &path, const QByteArray &bytes) {
         forget();
         fail(path, reason);
     }
-    const bool written = writeAll(fd, bytes);
-    const QString writeError = written ? QString() : systemError();
+    const int failure = FilePieces::writeAll(fd, bytes);
+    const bool written = failure == 0;
+    const QString writeError = written ? QString() : QString::fromLocal8Bit(std::strerror(failure));
     const bool closed = ::close(fd) == 0;
     if (!written || !closed || ::rename(temporary.constData(), QFile::encodeName(target.absoluteFilePath())) != 0) {
         const QString reason = !written ? writeError : systemError();
