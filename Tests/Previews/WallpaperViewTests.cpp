@@ -1,18 +1,11 @@
 #include "App/Previews/WallpaperView.h"
+#include "Support/HeldQtPool.h"
 
 #include <QApplication>
 #include <QPushButton>
-#include <QSemaphore>
 #include <QTest>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 namespace vorla {
 namespace {
@@ -120,23 +113,12 @@ TEST_F(WallpaperViewTest, AFrameOfALargePictureScaledForTheViewWaitsForNothingOf
     m_view->showBackdrop(picture({3000, 2000}, QColor(0, 200, 0)), 7.0, std::nullopt);
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_view->showsScaledPicture(); }, 10000));
 
-    QSemaphore gate;
-    std::atomic<bool> letGo = false;
-    QThreadPool &qts = *QThreadPool::globalInstance();
-    for (int i = 0; i < qts.maxThreadCount(); ++i)
-        qts.start([&gate] { gate.acquire(); });
-    std::jthread release([&](std::stop_token stop) {
-        std::mutex mutex;
-        std::unique_lock lock(mutex);
-        std::condition_variable_any().wait_for(lock, stop, std::chrono::seconds(15), [] { return false; });
-        letGo = true;
-        gate.release(qts.maxThreadCount());
-    });
-    const QImage frame = m_view->grab().toImage();
-    EXPECT_FALSE(letGo) << "the frame waited for Qt's pool";
-    release.request_stop();
-    release.join();
-    ASSERT_TRUE(qts.waitForDone(10000));
+    QImage frame;
+    {
+        const test::HeldQtPool held;
+        frame = m_view->grab().toImage();
+        EXPECT_FALSE(held.released()) << "the frame waited for Qt's pool";
+    }
     EXPECT_EQ(frame.pixelColor(175, 75), QColor(0, 200, 0));
     EXPECT_EQ(frame.pixelColor(5, 5), QColor(0, 200, 0)) << "the square covers the whole view";
 }
