@@ -1,5 +1,6 @@
 #include "Platform/Raster.h"
 
+#include "Platform/BandedConversion.h"
 #include "Platform/PlatformColor.h"
 
 #include <QBuffer>
@@ -51,7 +52,7 @@ QImage inSRGB(QImage image) {
         return {};
     if (image.colorSpace().isValid() && image.colorSpace() != QColorSpace(QColorSpace::SRgb))
         image.convertToColorSpace(QColorSpace::SRgb);
-    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    image = BandedConversion::converted(image, QImage::Format_ARGB32_Premultiplied);
     image.setColorSpace(QColorSpace::SRgb);
     return image;
 }

@@ -3,6 +3,7 @@
 #include "App/Canvas/GaussianBlur.h"
 #include "App/Canvas/RasterSize.h"
 #include "Editor/FillPainter.h"
+#include "Platform/BandedConversion.h"
 #include "Platform/SafeRaster.h"
 #include "SVG/PlainColor.h"
 #include "Shapes/ParametricShape.h"
@@ -90,9 +91,9 @@ std::optional<ArtworkRaster> ArtworkRaster::make(const Key &key, QSizeF canvasSi
     raster.image = image;
     raster.alphaWidth = gridSide(canvasSize.width(), pixels.width());
     raster.alphaHeight = gridSide(canvasSize.height(), pixels.height());
-    const QImage grid =
-        image.scaled(raster.alphaWidth, raster.alphaHeight, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-            .convertToFormat(QImage::Format_Alpha8);
+    const QImage grid = BandedConversion::converted(
+        image.scaled(raster.alphaWidth, raster.alphaHeight, Qt::IgnoreAspectRatio, Qt::FastTransformation),
+        QImage::Format_Alpha8);
     raster.alpha.reserve(qsizetype(raster.alphaWidth) * raster.alphaHeight);
     for (int row = 0; row < raster.alphaHeight; ++row)
         raster.alpha.append(reinterpret_cast<const char *>(grid.constScanLine(row)), raster.alphaWidth);

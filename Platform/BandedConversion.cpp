@@ -1,0 +1,43 @@
+#include "Platform/BandedConversion.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vorla {
+
+QImage BandedConversion::converted(const QImage &image, QImage::Format format) {
+    // A palette is chosen for the whole picture: formats with one are left to Qt.
+    const bool paletted =
+        format == QImage::Format_Indexed8 || format == QImage::Format_Mono || format == QImage::Format_MonoLSB;
+    if (paletted || image.isNull() || image.format() == format ||
+        qsizetype(image.width()) * image.height() <= bandPixels)
+        return image.convertToFormat(format);
+    QImage result(image.size(), format);
+    if (result.isNull())
+        return {};
+    const int rows = int(std::max<qsizetype>(1, bandPixels / image.width()));
+    const QList<QRgb> colors = image.colorTable();
+    const size_t rowBytes = size_t((qsizetype(result.width()) * result.depth() + 7) / 8);
+    for (int top = 0; top < image.height(); top += rows) {
+        const int height = std::min(rows, image.height() - top);
+        // The band's rows where they lie: no copy of the source.
+        QImage band(image.constScanLine(top), image.width(), height, image.bytesPerLine(), image.format());
+        if (!colors.isEmpty())
+            band.setColorTable(colors);
+        const QImage done = band.convertToFormat(format);
+        if (done.isNull())
+            return {};
+        for (int row = 0; row < height; ++row)
+            std::memcpy(result.scanLine(top + row), done.constScanLine(row), rowBytes);
+    }
+    result.setColorSpace(image.colorSpace());
+    result.setDotsPerMeterX(image.dotsPerMeterX());
+    result.setDotsPerMeterY(image.dotsPerMeterY());
+    result.setOffset(image.offset());
+    result.setDevicePixelRatio(image.devicePixelRatio());
+    for (const QString &key : image.textKeys())
+        result.setText(key, image.text(key));
+    return result;
+}
+
+} // namespace vorla

@@ -1,0 +1,75 @@
+#include "Platform/BandedConversion.h"
+#include "Support/HeldQtPool.h"
+
+#include <gtest/gtest.h>
+
+#include <QColorSpace>
+
+namespace vorla::test {
+namespace {
+
+// Pixels that differ from row to row and column to column, alpha included, so that a band out of place shows.
+QImage varied(QSize size, QImage::Format format) {
+    QImage image(size, QImage::Format_ARGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            row[x] = qRgba((x * 7 + y) & 0xff, (y * 3) & 0xff, (x ^ y) & 0xff, (x + y * 5) & 0xff);
+    }
+    return image.convertToFormat(format);
+}
+
+TEST(BandedConversion, GivesThePixelsAndTheDetailsQtsOwnConversionGives) {
+    // Wide enough that a band holds a few rows, and a height that no band fits exactly.
+    const QSize size(701, 433);
+    const struct {
+        const char *name;
+        QImage::Format from;
+        QImage::Format to;
+    } cases[] = {
+        {"ARGB32 to premultiplied", QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied},
+        {"RGB888 to premultiplied", QImage::Format_RGB888, QImage::Format_ARGB32_Premultiplied},
+        {"RGBA64 to premultiplied", QImage::Format_RGBA64, QImage::Format_ARGB32_Premultiplied},
+        {"grey to premultiplied", QImage::Format_Grayscale8, QImage::Format_ARGB32_Premultiplied},
+        {"a palette to premultiplied", QImage::Format_Indexed8, QImage::Format_ARGB32_Premultiplied},
+        {"one bit to premultiplied", QImage::Format_Mono, QImage::Format_ARGB32_Premultiplied},
+        {"premultiplied to alpha", QImage::Format_ARGB32_Premultiplied, QImage::Format_Alpha8},
+        {"premultiplied to RGB888, rows not of whole words", QImage::Format_ARGB32_Premultiplied,
+         QImage::Format_RGB888},
+        {"to a palette, which Qt picks for the whole", QImage::Format_ARGB32, QImage::Format_Indexed8},
+    };
+    for (const auto &c : cases) {
+        QImage source = varied(size, c.from);
+        source.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
+        source.setDotsPerMeterX(5000);
+        source.setDotsPerMeterY(4000);
+        source.setText(QStringLiteral("Comment"), QStringLiteral("kept"));
+        const QImage expected = source.convertToFormat(c.to);
+        const QImage banded = BandedConversion::converted(source, c.to);
+        EXPECT_EQ(banded.format(), c.to) << c.name;
+        EXPECT_TRUE(banded == expected) << c.name;
+        EXPECT_EQ(banded.colorSpace(), expected.colorSpace()) << c.name;
+        EXPECT_EQ(banded.dotsPerMeterX(), 5000) << c.name;
+        EXPECT_EQ(banded.dotsPerMeterY(), 4000) << c.name;
+        EXPECT_EQ(banded.text(QStringLiteral("Comment")), QStringLiteral("kept")) << c.name;
+    }
+    EXPECT_TRUE(BandedConversion::converted(QImage(), QImage::Format_ARGB32_Premultiplied).isNull());
+    // One row wider than a band.
+    const QImage wide = varied({int(BandedConversion::bandPixels) + 9, 3}, QImage::Format_ARGB32);
+    EXPECT_TRUE(BandedConversion::converted(wide, QImage::Format_ARGB32_Premultiplied) ==
+                wide.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+}
+
+TEST(BandedConversion, ALargePictureIsConvertedWithoutQtsPool) {
+    const QImage picture = varied({3000, 3000}, QImage::Format_ARGB32);
+    QImage converted;
+    {
+        const HeldQtPool held;
+        converted = BandedConversion::converted(picture, QImage::Format_ARGB32_Premultiplied);
+        EXPECT_FALSE(held.released()) << "the conversion waited for Qt's pool";
+    }
+    EXPECT_EQ(converted.pixel(2999, 2999), picture.convertToFormat(QImage::Format_ARGB32_Premultiplied).pixel(2999, 2999));
+}
+
+} // namespace
+} // namespace vorla::test
