@@ -1,6 +1,6 @@
 #include "Platform/PdfPage.h"
 
-#include "Platform/BandedConversion.h"
+#include "Platform/ImageBands.h"
 #include "Platform/Raster.h"
 
 #include <QPainter>
@@ -84,7 +84,7 @@ QImage PdfPage::image(const QByteArray &bytes, QSize size, const QRectF &frame) 
     if (rendered.isNull())
         return {};
     QPainter painter(&image);
-    painter.drawImage(shown.topLeft(), BandedConversion::converted(rendered, QImage::Format_ARGB32_Premultiplied));
+    painter.drawImage(shown.topLeft(), ImageBands::converted(rendered, QImage::Format_ARGB32_Premultiplied));
     return image;
 }
 

@@ -1,6 +1,6 @@
 #include "Platform/Raster.h"
 
-#include "Platform/BandedConversion.h"
+#include "Platform/ImageBands.h"
 #include "Platform/PlatformColor.h"
 
 #include <QBuffer>
@@ -52,7 +52,7 @@ QImage inSRGB(QImage image) {
         return {};
     if (image.colorSpace().isValid() && image.colorSpace() != QColorSpace(QColorSpace::SRgb))
         image.convertToColorSpace(QColorSpace::SRgb);
-    image = BandedConversion::converted(image, QImage::Format_ARGB32_Premultiplied);
+    image = ImageBands::converted(image, QImage::Format_ARGB32_Premultiplied);
     image.setColorSpace(QColorSpace::SRgb);
     return image;
 }
@@ -332,7 +332,7 @@ QImage drawnPicture(const QImage &picture, QSize size, const QRectF &frame) {
         return {};
     QPainter painter(&image);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(frame, picture);
+    ImageBands::draw(painter, frame, picture);
     return image;
 }
 

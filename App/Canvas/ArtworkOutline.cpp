@@ -1,6 +1,6 @@
 #include "App/Canvas/ArtworkOutline.h"
 
-#include "Platform/BandedConversion.h"
+#include "Platform/ImageBands.h"
 
 #include <QList>
 
@@ -26,7 +26,7 @@ bool square(const QList<bool> &covered, int width, int height, int x, int y, boo
 } // namespace
 
 QImage ArtworkOutline::make(const QImage &image) {
-    const QImage alpha = BandedConversion::converted(image, QImage::Format_Alpha8);
+    const QImage alpha = ImageBands::converted(image, QImage::Format_Alpha8);
     const int width = alpha.width();
     const int height = alpha.height();
     QImage outline(alpha.size(), QImage::Format_Alpha8);

@@ -3,7 +3,7 @@
 #include "App/Canvas/GaussianBlur.h"
 #include "App/Canvas/RasterSize.h"
 #include "Editor/FillPainter.h"
-#include "Platform/BandedConversion.h"
+#include "Platform/ImageBands.h"
 #include "Platform/SafeRaster.h"
 #include "SVG/PlainColor.h"
 #include "Shapes/ParametricShape.h"
@@ -91,7 +91,7 @@ std::optional<ArtworkRaster> ArtworkRaster::make(const Key &key, QSizeF canvasSi
     raster.image = image;
     raster.alphaWidth = gridSide(canvasSize.width(), pixels.width());
     raster.alphaHeight = gridSide(canvasSize.height(), pixels.height());
-    const QImage grid = BandedConversion::converted(
+    const QImage grid = ImageBands::converted(
         image.scaled(raster.alphaWidth, raster.alphaHeight, Qt::IgnoreAspectRatio, Qt::FastTransformation),
         QImage::Format_Alpha8);
     raster.alpha.reserve(qsizetype(raster.alphaWidth) * raster.alphaHeight);

@@ -1,6 +1,6 @@
 #include "App/Canvas/GaussianBlur.h"
 
-#include "Platform/BandedConversion.h"
+#include "Platform/ImageBands.h"
 
 #include <QList>
 
@@ -63,7 +63,7 @@ QImage pass(const QImage &source, const QList<float> &weights, bool horizontal) 
 } // namespace
 
 QImage GaussianBlur::blurred(const QImage &image, double sigma) {
-    const QImage source = BandedConversion::converted(image, QImage::Format_ARGB32_Premultiplied);
+    const QImage source = ImageBands::converted(image, QImage::Format_ARGB32_Premultiplied);
     if (!(sigma > 0) || source.isNull())
         return source;
     const QList<float> weights = kernel(std::min(sigma, 1000.0));

@@ -1,9 +1,12 @@
-#include "Platform/BandedConversion.h"
+#include "Platform/ImageBands.h"
 #include "Support/HeldQtPool.h"
 
 #include <gtest/gtest.h>
 
 #include <QColorSpace>
+#include <QPainter>
+
+#include <functional>
 
 namespace vorla::test {
 namespace {
@@ -19,7 +22,7 @@ QImage varied(QSize size, QImage::Format format) {
     return image.convertToFormat(format);
 }
 
-TEST(BandedConversion, GivesThePixelsAndTheDetailsQtsOwnConversionGives) {
+TEST(ImageBands, GivesThePixelsAndTheDetailsQtsOwnConversionGives) {
     // Wide enough that a band holds a few rows, and a height that no band fits exactly.
     const QSize size(701, 433);
     const struct {
@@ -45,7 +48,7 @@ TEST(BandedConversion, GivesThePixelsAndTheDetailsQtsOwnConversionGives) {
         source.setDotsPerMeterY(4000);
         source.setText(QStringLiteral("Comment"), QStringLiteral("kept"));
         const QImage expected = source.convertToFormat(c.to);
-        const QImage banded = BandedConversion::converted(source, c.to);
+        const QImage banded = ImageBands::converted(source, c.to);
         EXPECT_EQ(banded.format(), c.to) << c.name;
         EXPECT_TRUE(banded == expected) << c.name;
         EXPECT_EQ(banded.colorSpace(), expected.colorSpace()) << c.name;
@@ -53,22 +56,68 @@ TEST(BandedConversion, GivesThePixelsAndTheDetailsQtsOwnConversionGives) {
         EXPECT_EQ(banded.dotsPerMeterY(), 4000) << c.name;
         EXPECT_EQ(banded.text(QStringLiteral("Comment")), QStringLiteral("kept")) << c.name;
     }
-    EXPECT_TRUE(BandedConversion::converted(QImage(), QImage::Format_ARGB32_Premultiplied).isNull());
+    EXPECT_TRUE(ImageBands::converted(QImage(), QImage::Format_ARGB32_Premultiplied).isNull());
     // One row wider than a band.
-    const QImage wide = varied({int(BandedConversion::bandPixels) + 9, 3}, QImage::Format_ARGB32);
-    EXPECT_TRUE(BandedConversion::converted(wide, QImage::Format_ARGB32_Premultiplied) ==
+    const QImage wide = varied({int(ImageBands::conversionPixels) + 9, 3}, QImage::Format_ARGB32);
+    EXPECT_TRUE(ImageBands::converted(wide, QImage::Format_ARGB32_Premultiplied) ==
                 wide.convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
-TEST(BandedConversion, ALargePictureIsConvertedWithoutQtsPool) {
+TEST(ImageBands, ALargePictureIsConvertedWithoutQtsPool) {
     const QImage picture = varied({3000, 3000}, QImage::Format_ARGB32);
     QImage converted;
     {
         const HeldQtPool held;
-        converted = BandedConversion::converted(picture, QImage::Format_ARGB32_Premultiplied);
+        converted = ImageBands::converted(picture, QImage::Format_ARGB32_Premultiplied);
         EXPECT_FALSE(held.released()) << "the conversion waited for Qt's pool";
     }
     EXPECT_EQ(converted.pixel(2999, 2999), picture.convertToFormat(QImage::Format_ARGB32_Premultiplied).pixel(2999, 2999));
+}
+
+TEST(ImageBands, DrawsThePixelsOneDrawingCallDraws) {
+    const QImage picture = varied({413, 297}, QImage::Format_ARGB32_Premultiplied);
+    const struct {
+        const char *name;
+        QRectF frame;
+        double density;
+        bool antialiased;
+    } cases[] = {
+        {"scaled down", QRectF(0, 0, 200, 150), 1, false},
+        {"scaled up past the image's edges", QRectF(-40.5, -30.25, 900, 700), 1, false},
+        {"at a fraction of a pixel, antialiased", QRectF(3.3, 7.6, 250.4, 181.7), 1, true},
+        {"at two pixels a point", QRectF(1.5, 2.25, 180, 130), 2, true},
+        {"outside the image", QRectF(500, 500, 40, 40), 1, false},
+    };
+    for (const auto &c : cases) {
+        const auto drawn = [&](const std::function<void(QPainter &)> &draw) {
+            QImage image(QSize(320, 240) * c.density, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(c.density);
+            image.fill(QColor(20, 40, 60, 128));
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.setRenderHint(QPainter::Antialiasing, c.antialiased);
+            painter.translate(2, 1);
+            draw(painter);
+            return image;
+        };
+        const QImage expected = drawn([&](QPainter &p) { p.drawImage(c.frame, picture); });
+        EXPECT_TRUE(drawn([&](QPainter &p) { ImageBands::draw(p, c.frame, picture); }) == expected) << c.name;
+    }
+}
+
+TEST(ImageBands, ALargePictureIsDrawnScaledWithoutQtsPool) {
+    const QImage picture = varied({3000, 3000}, QImage::Format_ARGB32_Premultiplied);
+    QImage image(2048, 2048, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        const HeldQtPool held;
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        ImageBands::draw(painter, QRectF(0, 0, 2048, 2048), picture);
+        painter.end();
+        EXPECT_FALSE(held.released()) << "the drawing waited for Qt's pool";
+    }
+    EXPECT_NE(image.pixel(1000, 1000), 0u);
 }
 
 } // namespace

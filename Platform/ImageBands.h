@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QImage>
+#include <QRectF>
+
+class QPainter;
+
+namespace vorla {
+
+// Picture work done a band of rows at a time, each band too small for Qt 6.4 to split across its global pool. Qt
+// splits a larger conversion, scaling or fill there even when a worker thread asks for it, and waits for the parts:
+// a 3000 × 3000 picture decoded in the background queued a hundred parts that a frame's painting, which Qt splits
+// there too, had to wait behind. The pixels are those Qt gives at once, in about the same time.
+class ImageBands {
+public:
+    ImageBands() = delete;
+
+    // The most pixels Qt converts in one piece on the calling thread.
+    static constexpr qsizetype conversionPixels = 2 * 65536 - 1;
+    // The most rows one drawing call covers: Qt splits a fill from 96 runs of pixels, and an antialiased edge on
+    // each side adds two runs to a row.
+    static constexpr int drawnRows = 30;
+
+    static QImage converted(const QImage &image, QImage::Format format);
+
+    // Draws the picture into the frame as QPainter::drawImage does, with the painter's transform (a scale and a
+    // move) and hints, a band of rows per call.
+    static void draw(QPainter &painter, const QRectF &frame, const QImage &picture);
+};
+
+} // namespace vorla
