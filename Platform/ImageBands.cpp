@@ -44,10 +44,11 @@ QImage ImageBands::converted(const QImage &image, QImage::Format format) {
     return result;
 }
 
-void ImageBands::draw(QPainter &painter, const QRectF &frame, const QImage &picture) {
+void ImageBands::draw(QPainter &painter, const QRectF &frame, const QImage &picture, const QRectF &part) {
+    const QRectF source = part.isNull() ? QRectF(picture.rect()) : part;
     const QPaintDevice *device = painter.device();
     if (!device || device->devType() != QInternal::Image) {
-        painter.drawImage(frame, picture);
+        painter.drawImage(frame, picture, source);
         return;
     }
     const auto &image = *static_cast<const QImage *>(device);
@@ -64,7 +65,7 @@ void ImageBands::draw(QPainter &painter, const QRectF &frame, const QImage &pict
         painter.resetTransform();
         painter.setClipRect(QRectF(0, row / density, size.width(), drawnRows / density), Qt::IntersectClip);
         painter.setTransform(transform);
-        painter.drawImage(frame, picture);
+        painter.drawImage(frame, picture, source);
         painter.restore();
     }
 }

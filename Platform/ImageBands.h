@@ -23,9 +23,9 @@ public:
 
     static QImage converted(const QImage &image, QImage::Format format);
 
-    // Draws the picture into the frame as QPainter::drawImage does, with the painter's transform (a scale and a
-    // move) and hints, a band of rows per call.
-    static void draw(QPainter &painter, const QRectF &frame, const QImage &picture);
+    // Draws the picture's `part` (the whole picture when null) into the frame as QPainter::drawImage does, with the
+    // painter's transform (a scale and a move) and hints, a band of rows per call.
+    static void draw(QPainter &painter, const QRectF &frame, const QImage &picture, const QRectF &part = {});
 };
 
 } // namespace vorla

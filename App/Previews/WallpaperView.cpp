@@ -1,6 +1,7 @@
 #include "App/Previews/WallpaperView.h"
 
 #include "App/Shell/QueuedResult.h"
+#include "Platform/ImageBands.h"
 #include "Platform/WorkPool.h"
 
 #include <QPainter>
@@ -95,7 +96,8 @@ void WallpaperView::scaleForView() {
                                                 scaled.fill(Qt::black);
                                                 QPainter painter(&scaled);
                                                 painter.setRenderHint(QPainter::SmoothPixmapTransform);
-                                                painter.drawImage(QRectF(QPointF(0, 0), QSizeF(pixels)), image, part);
+                                                ImageBands::draw(painter, QRectF(QPointF(0, 0), QSizeF(pixels)), image,
+                                                                 part);
                                                 painter.end();
                                                 scaled.setDevicePixelRatio(ratio);
                                                 return scaled;

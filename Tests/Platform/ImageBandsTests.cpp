@@ -81,12 +81,14 @@ TEST(ImageBands, DrawsThePixelsOneDrawingCallDraws) {
         QRectF frame;
         double density;
         bool antialiased;
+        QRectF part;
     } cases[] = {
-        {"scaled down", QRectF(0, 0, 200, 150), 1, false},
-        {"scaled up past the image's edges", QRectF(-40.5, -30.25, 900, 700), 1, false},
-        {"at a fraction of a pixel, antialiased", QRectF(3.3, 7.6, 250.4, 181.7), 1, true},
-        {"at two pixels a point", QRectF(1.5, 2.25, 180, 130), 2, true},
-        {"outside the image", QRectF(500, 500, 40, 40), 1, false},
+        {"scaled down", QRectF(0, 0, 200, 150), 1, false, {}},
+        {"scaled up past the image's edges", QRectF(-40.5, -30.25, 900, 700), 1, false, {}},
+        {"at a fraction of a pixel, antialiased", QRectF(3.3, 7.6, 250.4, 181.7), 1, true, {}},
+        {"at two pixels a point", QRectF(1.5, 2.25, 180, 130), 2, true, {}},
+        {"outside the image", QRectF(500, 500, 40, 40), 1, false, {}},
+        {"a part of the picture", QRectF(0, 0, 320, 240), 1, false, QRectF(100.5, 60, 120, 90)},
     };
     for (const auto &c : cases) {
         const auto drawn = [&](const std::function<void(QPainter &)> &draw) {
@@ -100,8 +102,9 @@ TEST(ImageBands, DrawsThePixelsOneDrawingCallDraws) {
             draw(painter);
             return image;
         };
-        const QImage expected = drawn([&](QPainter &p) { p.drawImage(c.frame, picture); });
-        EXPECT_TRUE(drawn([&](QPainter &p) { ImageBands::draw(p, c.frame, picture); }) == expected) << c.name;
+        const QRectF source = c.part.isNull() ? QRectF(picture.rect()) : c.part;
+        const QImage expected = drawn([&](QPainter &p) { p.drawImage(c.frame, picture, source); });
+        EXPECT_TRUE(drawn([&](QPainter &p) { ImageBands::draw(p, c.frame, picture, c.part); }) == expected) << c.name;
     }
 }
 
