@@ -33,9 +33,10 @@ DocumentRename::Existing DocumentRename::existing(const QString &target, const Q
 
 int DocumentRename::moveWithoutReplacing(const QString &from, const QString &to, bool isSameFile) {
     int error = 0;
-    if (!FileTree::keepsWhenRenamed(from))
-        return ENOTSUP;
     if (isSameFile) {
+        // Asked here as FileTree::moveWithoutReplacing asks it for the other way.
+        if (!FileTree::keepsWhenRenamed(from))
+            return ENOTSUP;
         // The item's own other spelling is the only thing at the target: nothing else can be replaced.
         const std::optional<QByteArray> source = FileName::encode(from);
         const std::optional<QByteArray> target = FileName::encode(to);
