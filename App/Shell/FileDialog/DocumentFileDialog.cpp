@@ -75,6 +75,11 @@ QString diskName(const QString &path) {
     return FileName::displayed(name.isEmpty() ? named : name);
 }
 
+// The note for a folder whose disk does not answer.
+QString notAnswering(const QString &path) {
+    return DocumentFileDialog::tr("“%1” is not answering.").arg(diskName(path));
+}
+
 QString parentOf(const QString &path) {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     return slash > 0 ? path.left(slash) : QDir::rootPath();
@@ -474,7 +479,7 @@ void DocumentFileDialog::whenAnswering(const QString &path, std::function<void()
 }
 
 void DocumentFileDialog::sayNotAnswering(const QString &path, const DiskProbe::Pending &pending) {
-    const QString note = tr("“%1” is not answering.").arg(diskName(path));
+    const QString note = notAnswering(path);
     showNote(note);
     // Once the disk answers it is no longer said to be silent, whatever the user has done since.
     pending.whenAnswered(this, [this, note](DiskProbe::Answer) {
@@ -489,12 +494,13 @@ void DocumentFileDialog::showFolder(const QString &folder) {
     // A listing that has not come in a moment is on a disk that does not answer.
     QTimer::singleShot(answerWaitMs, m_files, [this, folder] {
         if (m_files->folder() == folder && !m_files->isListed())
-            showNote(tr("“%1” is not answering.").arg(diskName(folder)));
+            showNote(notAnswering(folder));
     });
 }
 
 void DocumentFileDialog::listed(const QString &folder) {
-    if (m_note == tr("“%1” is not answering.").arg(diskName(folder)))
+    // Only a note there is compared: naming the disk reads the mount table.
+    if (!m_note.isEmpty() && m_note == notAnswering(folder))
         showNote(QString());
     if (const int error = m_files->error())
         showNote(error == EACCES ? tr("You don't have permission to see what is in the folder “%1”.")
