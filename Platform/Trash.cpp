@@ -44,7 +44,7 @@ QByteArray asListed(const QByteArray &path) {
     const FolderWalker folder = FolderWalker::open(AT_FDCWD, parent, FolderWalker::Links::follow);
     if (!folder.isOpen())
         return path;
-    const std::optional<QByteArray> listed = ListedPath::entryOf(name, status, folder.list().entries);
+    const std::optional<QByteArray> listed = ListedPath::entryIn(folder, parent, name, status);
     if (!listed || *listed == name)
         return path;
     return (parent == "/" ? QByteArray() : parent) + '/' + *listed;

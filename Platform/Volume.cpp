@@ -311,6 +311,20 @@ QList<Volume> Volume::allFromMountInfo(const QByteArray &mountInfo) {
     return volumes;
 }
 
+QSet<QByteArray> Volume::mountedIn(const QString &folder, const QList<Volume> &mounts) {
+    QSet<QByteArray> names;
+    for (const Volume &volume : mounts) {
+        const qsizetype slash = volume.mountPoint.lastIndexOf(QLatin1Char('/'));
+        if (slash < 0 || slash + 1 == volume.mountPoint.size())
+            continue;
+        const QString parent = slash == 0 ? QStringLiteral("/") : volume.mountPoint.left(slash);
+        if (parent == folder)
+            if (const std::optional<QByteArray> name = FileName::encode(QStringView(volume.mountPoint).mid(slash + 1)))
+                names.insert(*name);
+    }
+    return names;
+}
+
 std::optional<Volume> Volume::fromSystem(const QString &path) {
     const std::optional<QByteArray> native = FileName::encode(path);
     if (!native || native->isEmpty())
