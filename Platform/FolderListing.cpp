@@ -1,5 +1,6 @@
 #include "Platform/FolderListing.h"
 
+#include "Platform/DiskAccess.h"
 #include "Platform/FileName.h"
 #include "Platform/Volume.h"
 
@@ -63,6 +64,7 @@ FolderListing::Steps FolderListing::replaceSteps(Steps steps) {
 }
 
 FolderListing FolderListing::read(const QString &folder) {
+    DiskAccess::asking("FolderListing::read");
     const Steps asked = steps();
     FolderListing listing;
     listing.folder = folder;

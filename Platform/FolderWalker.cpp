@@ -1,5 +1,6 @@
 #include "Platform/FolderWalker.h"
 
+#include "Platform/DiskAccess.h"
 #include "Platform/FileName.h"
 #include "Platform/TreeLimits.h"
 
@@ -20,6 +21,7 @@ FolderWalker FolderWalker::opened(int parent, const QByteArray &name, int flags,
 }
 
 FolderWalker FolderWalker::open(int parent, const QByteArray &name, Links links) {
+    DiskAccess::asking("FolderWalker::open");
     return opened(parent, name, links == Links::keep ? O_NOFOLLOW : 0, 0);
 }
 

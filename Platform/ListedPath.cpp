@@ -1,5 +1,6 @@
 #include "Platform/ListedPath.h"
 
+#include "Platform/DiskAccess.h"
 #include "Platform/FileName.h"
 #include "Platform/FileTree.h"
 #include "Platform/Volume.h"
@@ -86,6 +87,7 @@ std::optional<QByteArray> ListedPath::entryIn(const FolderWalker &folder, const 
 }
 
 std::optional<QString> ListedPath::of(const QString &path, FileTree::Links links) {
+    DiskAccess::asking("ListedPath::of");
     const std::optional<QByteArray> native = FileName::encode(FileName::absolute(path));
     if (!native || native->isEmpty())
         return std::nullopt;

@@ -1,6 +1,7 @@
 #include "Platform/StagingCopies.h"
 
 #include "Platform/Descriptor.h"
+#include "Platform/DiskAccess.h"
 #include "Platform/FileName.h"
 #include "Platform/FilePieces.h"
 #include "Platform/FileTree.h"
@@ -296,6 +297,7 @@ std::optional<QByteArray> StagingCopies::recover(int parent, const QByteArray &n
 }
 
 std::optional<QByteArray> StagingCopies::recover(const QString &path) {
+    DiskAccess::asking("StagingCopies::recover");
     std::optional<QByteArray> native = FileName::encode(path);
     if (!native)
         return std::nullopt;
@@ -314,6 +316,7 @@ std::optional<QByteArray> StagingCopies::recover(const QString &path) {
 }
 
 bool StagingCopies::recoverable(const QString &path) {
+    DiskAccess::asking("StagingCopies::recoverable");
     const std::optional<QByteArray> native = FileName::encode(path);
     if (!native)
         return false;
@@ -325,6 +328,7 @@ bool StagingCopies::recoverable(const QString &path) {
 }
 
 QList<QByteArray> StagingCopies::recoverMissing(const QString &folder) {
+    DiskAccess::asking("StagingCopies::recoverMissing");
     const std::optional<QByteArray> native = FileName::encode(folder);
     const Descriptor parent(native ? ::open(native->constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
     QList<QByteArray> missing;

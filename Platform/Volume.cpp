@@ -1,6 +1,7 @@
 #include "Platform/Volume.h"
 
 #include "Platform/Descriptor.h"
+#include "Platform/DiskAccess.h"
 #include "Platform/FileName.h"
 #include "Platform/FileTree.h"
 
@@ -244,6 +245,7 @@ QByteArray Volume::diskOf(const QByteArray &source, const QByteArray &uuidLinks,
 }
 
 std::optional<Volume> Volume::of(const QString &path) {
+    DiskAccess::asking("Volume::of");
     return probe()(path);
 }
 
