@@ -221,10 +221,18 @@ DocumentFileDialog::DocumentFileDialog(QWidget *parent, Purpose purpose, const Q
     if (!folder.isEmpty() && folder.startsWith(QLatin1Char('/'))) {
         const QString wanted = QDir::cleanPath(folder);
         const DiskProbe::Pending pending = DiskProbe::ask(wanted);
-        if (pending.waitUntil(QDeadlineTimer(answerWaitMs)) == DiskProbe::Answer::noAnswer)
-            sayNotAnswering(wanted, pending);
+        // Looked for once the disk has answered, on the thread that waits for it, never on the window's.
+        const auto found = std::make_shared<std::promise<QString>>();
+        std::future<QString> folderFound = found->get_future();
+        DiskWork::run([pending, wanted, found] {
+            pending.waitUntil(QDeadlineTimer(QDeadlineTimer::Forever));
+            found->set_value(DocumentChoice::startFolder(wanted));
+            return true;
+        });
+        if (folderFound.wait_for(std::chrono::milliseconds(answerWaitMs)) == std::future_status::ready)
+            start = folderFound.get();
         else
-            start = DocumentChoice::startFolder(wanted);
+            sayNotAnswering(wanted, pending);
     }
     showFolder(start);
     // Room for the places' names and a few columns.
