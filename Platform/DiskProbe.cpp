@@ -1,5 +1,6 @@
 #include "Platform/DiskProbe.h"
 
+#include "Platform/DiskAccess.h"
 #include "Platform/FileName.h"
 
 #include <QCoreApplication>
@@ -73,6 +74,7 @@ DiskProbe::Question DiskProbe::replaceQuestion(Question question) {
 }
 
 DiskProbe::Answer DiskProbe::ofSystem(const QString &path) {
+    DiskAccess::asking("DiskProbe::ofSystem");
     const std::optional<QByteArray> native = FileName::encode(path);
     struct stat status;
     if (!native || native->isEmpty() || ::stat(native->constData(), &status) != 0)

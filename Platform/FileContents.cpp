@@ -1,6 +1,7 @@
 #include "Platform/FileContents.h"
 
 #include "Platform/Descriptor.h"
+#include "Platform/DiskAccess.h"
 #include "Platform/FileName.h"
 #include "Platform/FilePieces.h"
 
@@ -15,6 +16,7 @@
 namespace vorla {
 
 FileContents FileContents::read(int folder, const QByteArray &name, qint64 limit, Links links) {
+    DiskAccess::asking("FileContents::read");
     const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (links == Links::refuse ? O_NOFOLLOW : 0);
     const Descriptor file(::openat(folder, name.constData(), flags));
     if (!file.valid()) {

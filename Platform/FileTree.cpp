@@ -1,6 +1,7 @@
 #include "Platform/FileTree.h"
 
 #include "Platform/Descriptor.h"
+#include "Platform/DiskAccess.h"
 #include "Platform/FileAttributes.h"
 #include "Platform/FileName.h"
 #include "Platform/FolderWalker.h"
@@ -223,6 +224,7 @@ int copyFolder(const FolderWalker &source, const struct stat &status, int toFold
 } // namespace
 
 std::optional<QByteArray> FileTree::realPath(const QByteArray &path) {
+    DiskAccess::asking("FileTree::realPath");
     const std::unique_ptr<char, decltype(&::free)> resolved(::realpath(path.constData(), nullptr), ::free);
     if (!resolved)
         return std::nullopt;
@@ -230,6 +232,7 @@ std::optional<QByteArray> FileTree::realPath(const QByteArray &path) {
 }
 
 std::optional<struct stat> FileTree::status(const QString &path, Links links) {
+    DiskAccess::asking("FileTree::status");
     const std::optional<QByteArray> native = FileName::encode(path);
     const int flags = links == Links::keep ? AT_SYMLINK_NOFOLLOW : 0;
     struct stat status;
@@ -251,6 +254,7 @@ int FileTree::moveWithoutReplacing(int parent, const QByteArray &from, const QBy
 }
 
 int FileTree::moveWithoutReplacing(const QString &from, const QString &to) {
+    DiskAccess::asking("FileTree::moveWithoutReplacing");
     const std::optional<QByteArray> source = FileName::encode(from);
     const std::optional<QByteArray> target = FileName::encode(to);
     if (!source || !target)
@@ -265,11 +269,13 @@ void FileTree::remove(int parent, const QByteArray &name) {
 }
 
 void FileTree::remove(const QString &path) {
+    DiskAccess::asking("FileTree::remove");
     if (const std::optional<QByteArray> native = FileName::encode(path))
         removeTree(AT_FDCWD, *native);
 }
 
 std::optional<QString> FileTree::linkTarget(const QString &path) {
+    DiskAccess::asking("FileTree::linkTarget");
     const std::optional<struct stat> entry = status(path, Links::keep);
     if (!entry || !S_ISLNK(entry->st_mode))
         return std::nullopt;
@@ -280,11 +286,13 @@ std::optional<QString> FileTree::linkTarget(const QString &path) {
 }
 
 int FileTree::writeDenial(const QString &path) {
+    DiskAccess::asking("FileTree::writeDenial");
     const std::optional<QByteArray> native = FileName::encode(path);
     return native ? writeDenialAt(AT_FDCWD, *native) : 0;
 }
 
 int FileTree::treeWriteDenial(const QString &path) {
+    DiskAccess::asking("FileTree::treeWriteDenial");
     const std::optional<QByteArray> native = FileName::encode(path);
     if (!native)
         return 0;
@@ -315,11 +323,13 @@ FileTree::Occupant FileTree::occupant(int parent, const QByteArray &name, const 
 }
 
 FileTree::Occupant FileTree::occupant(const QString &path, const QByteArray &marker) {
+    DiskAccess::asking("FileTree::occupant");
     const std::optional<QByteArray> native = FileName::encode(path);
     return native ? occupant(AT_FDCWD, *native, marker) : Occupant::nothing;
 }
 
 int FileTree::copy(const QString &from, const QString &to) {
+    DiskAccess::asking("FileTree::copy");
     const std::optional<QByteArray> source = FileName::encode(from);
     const std::optional<QByteArray> target = FileName::encode(to);
     if (!source || !target)
@@ -345,12 +355,14 @@ int FileTree::copy(const QString &from, const QString &to) {
 }
 
 bool FileTree::keepsWhenRenamed(const QString &path) {
+    DiskAccess::asking("FileTree::keepsWhenRenamed");
     const std::optional<struct stat> entry = status(path, Links::keep);
     return !entry || !S_ISDIR(entry->st_mode) ||
            Volume::keepsFoldersWhenRenamedAt(FileName::absolute(path + QStringLiteral("/..")));
 }
 
 FileTree::Moved FileTree::move(const QString &from, const QString &to) {
+    DiskAccess::asking("FileTree::move");
     const int error = moveWithoutReplacing(from, to);
     if (error != EXDEV)
         return {error};
@@ -377,6 +389,7 @@ FileTree::Moved FileTree::move(const QString &from, const QString &to) {
 }
 
 int FileTree::moveLink(const QString &from, const QString &to) {
+    DiskAccess::asking("FileTree::moveLink");
     const std::optional<QByteArray> source = FileName::encode(from);
     const std::optional<QByteArray> target = FileName::encode(to);
     if (!source || !target)

@@ -1,5 +1,6 @@
 #include "Platform/FileTreeFingerprint.h"
 
+#include "Platform/DiskAccess.h"
 #include "Platform/FileName.h"
 #include "Platform/FolderWalker.h"
 #include "Platform/Volume.h"
@@ -80,6 +81,7 @@ void FileTreeFingerprint::sortEntries() {
 }
 
 FileTreeFingerprint FileTreeFingerprint::of(const QString &path) {
+    DiskAccess::asking("FileTreeFingerprint::of");
     FileTreeFingerprint fingerprint;
     // Through FileName: QFile::encodeName would not give back a name that is not UTF-8, and the bundle would seem
     // gone, so that another program's changes to it went unnoticed.

@@ -1,6 +1,7 @@
 #include "Platform/FileWrapper.h"
 
 #include "Platform/Descriptor.h"
+#include "Platform/DiskAccess.h"
 #include "Platform/FileAttributes.h"
 #include "Platform/FileContents.h"
 #include "Platform/FileName.h"
@@ -488,6 +489,7 @@ bool operator==(const FileWrapper &a, const FileWrapper &b) {
 }
 
 FileWrapper FileWrapper::fromPath(const QString &path) {
+    DiskAccess::asking("FileWrapper::fromPath");
     ReadBudget budget{path, {}};
     const QByteArray native = FileName::encode(path).value_or(QByteArray());
     struct stat status;
@@ -507,6 +509,7 @@ FileWrapper FileWrapper::fromPath(const QString &path) {
 }
 
 FileTreeFingerprint FileWrapper::write(const QString &path, const QByteArray &marker, Previous previous) const {
+    DiskAccess::asking("FileWrapper::write");
     // The tree is put in place by renaming it, which would leave it empty there, and what it replaces as well.
     if (isDirectory() && !Volume::keepsFoldersWhenRenamedAt(FileName::absolute(path + QStringLiteral("/.."))))
         throw writeError(path, QStringLiteral("its disk's program (fusefat) empties a folder it renames, as a save "

@@ -1,5 +1,6 @@
 #include "Platform/FolderListing.h"
 
+#include "Platform/DiskAccess.h"
 #include "Platform/FileName.h"
 #include "Platform/Volume.h"
 
@@ -50,21 +51,6 @@ QString entryPath(const QString &folder, const QString &name) {
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
-// The names of the entries of `folder` where a disk is mounted.
-QSet<QByteArray> mountedIn(const QString &folder, const QList<Volume> &mounts) {
-    QSet<QByteArray> names;
-    for (const Volume &volume : mounts) {
-        const qsizetype slash = volume.mountPoint.lastIndexOf(QLatin1Char('/'));
-        if (slash < 0 || slash + 1 == volume.mountPoint.size())
-            continue;
-        const QString parent = slash == 0 ? QStringLiteral("/") : volume.mountPoint.left(slash);
-        if (parent == folder)
-            if (const std::optional<QByteArray> name = FileName::encode(QStringView(volume.mountPoint).mid(slash + 1)))
-                names.insert(*name);
-    }
-    return names;
-}
-
 } // namespace
 
 FolderListing::Steps FolderListing::steps() {
@@ -78,11 +64,12 @@ FolderListing::Steps FolderListing::replaceSteps(Steps steps) {
 }
 
 FolderListing FolderListing::read(const QString &folder) {
+    DiskAccess::asking("FolderListing::read");
     const Steps asked = steps();
     FolderListing listing;
     listing.folder = folder;
     // Read before the folder is opened: the mount table asks no disk.
-    const QSet<QByteArray> mounted = mountedIn(folder, Volume::mounted());
+    const QSet<QByteArray> mounted = Volume::mountedIn(folder, Volume::mounted());
     const int descriptor = asked.open(folder);
     if (descriptor < 0) {
         listing.error = errno;

@@ -1,5 +1,6 @@
 #include "Platform/FolderWalker.h"
 
+#include "Platform/DiskAccess.h"
 #include "Platform/FileName.h"
 #include "Platform/TreeLimits.h"
 
@@ -20,6 +21,7 @@ FolderWalker FolderWalker::opened(int parent, const QByteArray &name, int flags,
 }
 
 FolderWalker FolderWalker::open(int parent, const QByteArray &name, Links links) {
+    DiskAccess::asking("FolderWalker::open");
     return opened(parent, name, links == Links::keep ? O_NOFOLLOW : 0, 0);
 }
 
@@ -37,38 +39,54 @@ FolderWalker FolderWalker::child(const QByteArray &name) const {
     return opened(m_descriptor.get(), name, O_NOFOLLOW, depth);
 }
 
-FolderWalker::Listing FolderWalker::list() const {
-    Listing listing;
+namespace {
+
+// Each entry's name in turn, from the start, to `visit`; errno where the folder could not be listed whole, else 0.
+template <typename Visit> int eachName(int folder, Visit visit) {
     // A descriptor of its own for the listing, which closes it; it shares the position, hence the rewind.
-    const int duplicate = ::fcntl(m_descriptor.get(), F_DUPFD_CLOEXEC, 0);
+    const int duplicate = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
     DIR *directory = duplicate < 0 ? nullptr : ::fdopendir(duplicate);
     if (directory == nullptr) {
-        listing.error = errno;
+        const int error = errno;
         if (duplicate >= 0)
             ::close(duplicate);
-        return listing;
+        return error;
     }
     const std::unique_ptr<DIR, int (*)(DIR *)> closer(directory, ::closedir);
     ::rewinddir(directory);
     for (;;) {
         errno = 0;
         const dirent *item = ::readdir(directory);
-        if (item == nullptr) {
-            if (errno != 0)
-                listing.error = errno;
-            return listing;
-        }
+        if (item == nullptr)
+            return errno;
         const char *name = item->d_name;
-        if (qstrcmp(name, ".") == 0 || qstrcmp(name, "..") == 0)
-            continue;
+        if (qstrcmp(name, ".") != 0 && qstrcmp(name, "..") != 0)
+            visit(name);
+    }
+}
+
+} // namespace
+
+FolderWalker::Listing FolderWalker::list() const {
+    Listing listing;
+    const int error = eachName(m_descriptor.get(), [&](const char *name) {
         Entry entry{QByteArray(name), {}};
         if (::fstatat(m_descriptor.get(), name, &entry.status, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno != ENOENT)
                 listing.error = errno;
-            continue;
+            return;
         }
         listing.entries.push_back(std::move(entry));
-    }
+    });
+    if (error != 0)
+        listing.error = error;
+    return listing;
+}
+
+std::vector<QByteArray> FolderWalker::names() const {
+    std::vector<QByteArray> names;
+    eachName(m_descriptor.get(), [&](const char *name) { names.emplace_back(name); });
+    return names;
 }
 
 } // namespace vorla

@@ -53,6 +53,9 @@ public:
 
     // Its entries now, each with its status. Lists from the start each time.
     Listing list() const;
+    // Its entries' names now, without "." and "..", none of them looked at: looking at an entry where another disk is
+    // mounted asks that disk, which may not answer. Lists from the start each time.
+    std::vector<QByteArray> names() const;
 
 private:
     FolderWalker(Descriptor descriptor, int depth, int error, bool tooDeep)

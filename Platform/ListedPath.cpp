@@ -1,12 +1,16 @@
 #include "Platform/ListedPath.h"
 
+#include "Platform/DiskAccess.h"
 #include "Platform/FileName.h"
 #include "Platform/FileTree.h"
+#include "Platform/Volume.h"
 
 #include <QList>
+#include <QSet>
 
+#include <algorithm>
 #include <cstdlib>
-#include <memory>
+#include <utility>
 
 #include <fcntl.h>
 
@@ -34,25 +38,28 @@ bool isKind(const struct stat &a, const struct stat &b) {
 } // namespace
 
 std::optional<QByteArray> ListedPath::entryOf(const QByteArray &name, const struct stat &status,
-                                              const std::vector<FolderWalker::Entry> &entries) {
-    std::vector<const FolderWalker::Entry *> candidates;
-    for (const FolderWalker::Entry &entry : entries) {
-        if (entry.name == name)
-            return name;
-        if (entry.status.st_dev == status.st_dev && entry.status.st_ino == status.st_ino)
-            candidates.push_back(&entry);
-    }
-    if (candidates.size() == 1)
-        return candidates.front()->name;
-    // No entry with its inode number (FUSE numbers each spelling apart), or several (names of one file).
-    if (candidates.empty())
-        for (const FolderWalker::Entry &entry : entries)
-            candidates.push_back(&entry);
+                                              const std::vector<QByteArray> &names, const Look &look) {
+    if (std::find(names.begin(), names.end(), name) != names.end())
+        return name;
     const QString wanted = FileName::decode(name);
-    const FolderWalker::Entry *found = nullptr;
-    for (const FolderWalker::Entry *entry : candidates) {
-        if (!isKind(entry->status, status) ||
-            QString::compare(FileName::decode(entry->name), wanted, Qt::CaseInsensitive) != 0)
+    std::vector<std::pair<QByteArray, struct stat>> alike;
+    for (const QByteArray &entry : names)
+        if (QString::compare(FileName::decode(entry), wanted, Qt::CaseInsensitive) == 0)
+            if (const std::optional<struct stat> found = look(entry))
+                alike.emplace_back(entry, *found);
+    // Its own file, unless FUSE numbered the spelling apart, or the file has several names alike.
+    std::vector<const std::pair<QByteArray, struct stat> *> candidates;
+    for (const auto &entry : alike)
+        if (entry.second.st_dev == status.st_dev && entry.second.st_ino == status.st_ino)
+            candidates.push_back(&entry);
+    if (candidates.size() == 1)
+        return candidates.front()->first;
+    if (candidates.empty())
+        for (const auto &entry : alike)
+            candidates.push_back(&entry);
+    const std::pair<QByteArray, struct stat> *found = nullptr;
+    for (const auto *entry : candidates) {
+        if (!isKind(entry->second, status))
             continue;
         if (found)
             return std::nullopt;
@@ -60,10 +67,27 @@ std::optional<QByteArray> ListedPath::entryOf(const QByteArray &name, const stru
     }
     if (!found)
         return std::nullopt;
-    return found->name;
+    return found->first;
+}
+
+std::optional<QByteArray> ListedPath::entryIn(const FolderWalker &folder, const QByteArray &folderPath,
+                                              const QByteArray &name, const struct stat &status) {
+    std::optional<QSet<QByteArray>> mounted;
+    return entryOf(
+        name, status, folder.names(), [&](const QByteArray &entry) -> std::optional<struct stat> {
+            // The mount table is read only where a name is alike.
+            if (!mounted)
+                mounted = Volume::mountedIn(FileName::decode(folderPath), Volume::mounted());
+            struct stat found;
+            if (mounted->contains(entry) ||
+                ::fstatat(folder.descriptor(), entry.constData(), &found, AT_SYMLINK_NOFOLLOW) != 0)
+                return std::nullopt;
+            return found;
+        });
 }
 
 std::optional<QString> ListedPath::of(const QString &path, FileTree::Links links) {
+    DiskAccess::asking("ListedPath::of");
     const std::optional<QByteArray> native = FileName::encode(FileName::absolute(path));
     if (!native || native->isEmpty())
         return std::nullopt;
@@ -80,8 +104,7 @@ std::optional<QString> ListedPath::of(const QString &path, FileTree::Links links
             return std::nullopt;
         // Opened by its path: a folder that may be passed through but not read is not listed, and the name stays.
         const FolderWalker walker = FolderWalker::open(AT_FDCWD, folder);
-        const std::optional<QByteArray> entry =
-            walker.isOpen() ? entryOf(name, status, walker.list().entries) : std::nullopt;
+        const std::optional<QByteArray> entry = walker.isOpen() ? entryIn(walker, folder, name, status) : std::nullopt;
         listed += '/' + entry.value_or(name);
     }
     return FileName::decode(listed.isEmpty() ? QByteArray("/") : listed);

@@ -1,6 +1,7 @@
 #include "Platform/StagingCopies.h"
 
 #include "Platform/Descriptor.h"
+#include "Platform/DiskAccess.h"
 #include "Platform/FileName.h"
 #include "Platform/FilePieces.h"
 #include "Platform/FileTree.h"
@@ -17,7 +18,6 @@
 #include <utility>
 #include <vector>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -112,22 +112,6 @@ std::optional<QByteArray> markedEntry(const QByteArray &text) {
     return QByteArray::fromPercentEncoding(lines[1].mid(7));
 }
 
-// The names of the folder's entries, none of them looked at.
-std::vector<QByteArray> namesIn(int folder) {
-    std::vector<QByteArray> names;
-    const int duplicate = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR *directory = duplicate < 0 ? nullptr : ::fdopendir(duplicate);
-    if (directory == nullptr) {
-        if (duplicate >= 0)
-            ::close(duplicate);
-        return names;
-    }
-    const std::unique_ptr<DIR, int (*)(DIR *)> closer(directory, ::closedir);
-    while (const dirent *item = ::readdir(directory))
-        names.emplace_back(item->d_name);
-    return names;
-}
-
 // A marked copy of the entry, its marker and the copy held, when no save holds them.
 struct Abandoned {
     Marker marker;
@@ -141,13 +125,16 @@ std::vector<Abandoned> abandonedCopies(int parent, const QByteArray &name) {
     const FolderWalker folder = FolderWalker::open(parent, QByteArrayLiteral("."));
     if (!folder.isOpen())
         return abandoned;
-    for (const FolderWalker::Entry &entry : folder.list().entries) {
-        if (!S_ISREG(entry.status.st_mode) || !entry.name.endsWith(markerSuffix))
+    // By their names first: only a marker is looked at, never an entry where another disk may be mounted.
+    for (const QByteArray &entry : folder.names()) {
+        if (!entry.endsWith(markerSuffix))
             continue;
-        const QByteArray copy = entry.name.chopped(int(sizeof markerSuffix) - 1);
-        if (!isCopyName(copy, name))
+        const QByteArray copy = entry.chopped(int(sizeof markerSuffix) - 1);
+        struct stat markerStatus;
+        if (!isCopyName(copy, name) || ::fstatat(parent, entry.constData(), &markerStatus, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(markerStatus.st_mode))
             continue;
-        Descriptor markerLock(StagingCopies::lock(parent, entry.name));
+        Descriptor markerLock(StagingCopies::lock(parent, entry));
         if (!markerLock.valid())
             continue;
         std::optional<Marker> marker = readMarker(markerLock.get(), copy, name);
@@ -310,6 +297,7 @@ std::optional<QByteArray> StagingCopies::recover(int parent, const QByteArray &n
 }
 
 std::optional<QByteArray> StagingCopies::recover(const QString &path) {
+    DiskAccess::asking("StagingCopies::recover");
     std::optional<QByteArray> native = FileName::encode(path);
     if (!native)
         return std::nullopt;
@@ -328,6 +316,7 @@ std::optional<QByteArray> StagingCopies::recover(const QString &path) {
 }
 
 bool StagingCopies::recoverable(const QString &path) {
+    DiskAccess::asking("StagingCopies::recoverable");
     const std::optional<QByteArray> native = FileName::encode(path);
     if (!native)
         return false;
@@ -339,10 +328,11 @@ bool StagingCopies::recoverable(const QString &path) {
 }
 
 QList<QByteArray> StagingCopies::recoverMissing(const QString &folder) {
+    DiskAccess::asking("StagingCopies::recoverMissing");
     const std::optional<QByteArray> native = FileName::encode(folder);
     const Descriptor parent(native ? ::open(native->constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
     QList<QByteArray> missing;
-    for (const QByteArray &entry : namesIn(parent.get())) {
+    for (const QByteArray &entry : FolderWalker::open(parent.get(), QByteArrayLiteral(".")).names()) {
         if (!entry.startsWith('.') || !entry.endsWith(markerSuffix))
             continue;
         const Descriptor marker(

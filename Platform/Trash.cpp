@@ -1,5 +1,6 @@
 #include "Platform/Trash.h"
 
+#include "Platform/DiskAccess.h"
 #include "Platform/FileName.h"
 #include "Platform/FileTree.h"
 #include "Platform/FolderWalker.h"
@@ -44,7 +45,7 @@ QByteArray asListed(const QByteArray &path) {
     const FolderWalker folder = FolderWalker::open(AT_FDCWD, parent, FolderWalker::Links::follow);
     if (!folder.isOpen())
         return path;
-    const std::optional<QByteArray> listed = ListedPath::entryOf(name, status, folder.list().entries);
+    const std::optional<QByteArray> listed = ListedPath::entryIn(folder, parent, name, status);
     if (!listed || *listed == name)
         return path;
     return (parent == "/" ? QByteArray() : parent) + '/' + *listed;
@@ -53,6 +54,7 @@ QByteArray asListed(const QByteArray &path) {
 } // namespace
 
 std::optional<QString> Trash::moveToTrash(const QString &path) {
+    DiskAccess::asking("Trash::moveToTrash");
     const std::optional<QByteArray> given = FileName::encode(path);
     if (!given)
         return QCoreApplication::translate("Trash", "Its name cannot be written on disk.");

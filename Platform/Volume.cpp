@@ -1,6 +1,7 @@
 #include "Platform/Volume.h"
 
 #include "Platform/Descriptor.h"
+#include "Platform/DiskAccess.h"
 #include "Platform/FileName.h"
 #include "Platform/FileTree.h"
 
@@ -244,6 +245,7 @@ QByteArray Volume::diskOf(const QByteArray &source, const QByteArray &uuidLinks,
 }
 
 std::optional<Volume> Volume::of(const QString &path) {
+    DiskAccess::asking("Volume::of");
     return probe()(path);
 }
 
@@ -309,6 +311,20 @@ QList<Volume> Volume::allFromMountInfo(const QByteArray &mountInfo) {
         if (std::optional<MountLine> mount = parsedLine(line))
             volumes.append(std::move(mount->volume));
     return volumes;
+}
+
+QSet<QByteArray> Volume::mountedIn(const QString &folder, const QList<Volume> &mounts) {
+    QSet<QByteArray> names;
+    for (const Volume &volume : mounts) {
+        const qsizetype slash = volume.mountPoint.lastIndexOf(QLatin1Char('/'));
+        if (slash < 0 || slash + 1 == volume.mountPoint.size())
+            continue;
+        const QString parent = slash == 0 ? QStringLiteral("/") : volume.mountPoint.left(slash);
+        if (parent == folder)
+            if (const std::optional<QByteArray> name = FileName::encode(QStringView(volume.mountPoint).mid(slash + 1)))
+                names.insert(*name);
+    }
+    return names;
 }
 
 std::optional<Volume> Volume::fromSystem(const QString &path) {

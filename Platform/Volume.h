@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -99,6 +100,8 @@ struct Volume {
     static QList<Volume> mounted();
     // The mounts the text of a /proc/self/mountinfo lists, in its order.
     static QList<Volume> allFromMountInfo(const QByteArray &mountInfo);
+    // The names of the entries of `folder` (absolute and clean) where one of `mounts` is mounted, by their bytes.
+    static QSet<QByteArray> mountedIn(const QString &folder, const QList<Volume> &mounts);
 
     // How holding() and mounted() read the mount table: /proc/self/mountinfo, unless a test stands in for mounts this
     // machine lacks.

@@ -5,6 +5,7 @@
 #include "Editor/EditorError.h"
 #include "IconFormat/IconFormatError.h"
 #include "Platform/DiskProbe.h"
+#include "Platform/DiskWork.h"
 #include "Platform/Error.h"
 #include "Platform/FileName.h"
 #include "Platform/FileTree.h"
@@ -22,6 +23,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <future>
+#include <memory>
 #include <new>
 #include <sys/stat.h>
 #include <utility>
@@ -100,6 +103,26 @@ bool isAnotherDisk(BundleSave::Whereabouts whereabouts) {
 // does not end, is passed over after a moment rather than waited for.
 bool isExistingFolder(const QString &path) {
     return DiskProbe::withinAMoment(path) == DiskProbe::Answer::folder;
+}
+
+// The volume a folder lies on, asked away from the window's thread and waited for a moment at most: none where its disk
+// has not answered by then (a stick whose entries the kernel still holds answers a look at the folder at once, and
+// then not the question of its volume), or where the folder's volume is not known.
+std::optional<Volume> volumeWithinAMoment(const QString &folder) {
+    const auto asked = std::make_shared<std::promise<std::optional<Volume>>>();
+    std::future<std::optional<Volume>> answer = asked->get_future();
+    DiskWork::run(folder, [folder, asked] {
+        asked->set_value(Volume::of(folder));
+        return true;
+    });
+    if (answer.wait_for(DiskProbe::moment) != std::future_status::ready)
+        return std::nullopt;
+    try {
+        return answer.get();
+    } catch (const std::future_error &) {
+        // The work could not be started.
+        return std::nullopt;
+    }
 }
 
 // Whether a folder lies on a disk mounted read-only, where no save can go: as the mount table says, since it is asked
@@ -609,38 +632,44 @@ BundleSave::Whereabouts DocumentController::isWhereItWas(const QString &location
                                                              : BundleSave::Whereabouts::missing;
 }
 
-bool DocumentController::isWhereItsDiskWas(const IconFileDocument *document, const QString &folder) {
+bool DocumentController::isWhereItsDiskWas(const IconFileDocument *document, const QString &folder,
+                                           const std::optional<Volume> &volume) {
     const std::optional<Volume> &was = document->folderVolume();
     if (!was || !FileName::isWithin(folder, was->mountPoint))
         return false;
-    const std::optional<Volume> volume = Volume::of(folder);
     return volume && (volume->mountPoint.size() < was->mountPoint.size() ||
                       (volume->mountPoint == was->mountPoint && !volume->isSameDisk(*was)));
 }
 
-bool DocumentController::isLeftByItsDisk(const IconFileDocument *document, const QString &folder) {
+bool DocumentController::isLeftByItsDisk(const IconFileDocument *document, const QString &folder,
+                                         const std::optional<Volume> &volume) {
     const std::optional<Volume> &was = document->folderVolume();
     if (!was || !FileName::isWithin(folder, was->mountPoint))
         return false;
     // Its mount point now lies on the disk that holds the folder it was mounted in.
-    const std::optional<Volume> volume = Volume::of(folder);
     return volume && volume->mountPoint.size() < was->mountPoint.size();
 }
 
 QString DocumentController::saveFolder(const IconFileDocument *document) const {
-    // Not where any open document's disk was: its mount point left empty is no place to start saving.
-    const auto isWhereADiskWas = [this](const QString &folder) {
-        return std::any_of(m_documents.begin(), m_documents.end(),
-                           [&](const IconFileDocument *open) { return isWhereItsDiskWas(open, folder); });
+    // A folder there, on a disk that answers and may be written: not where an open document's disk was, since its
+    // mount point left empty is no place to start saving.
+    const auto isStart = [](const QString &folder, const QList<const IconFileDocument *> &documents) {
+        if (folder.isEmpty() || !isExistingFolder(folder) || isOnReadOnlyDisk(folder))
+            return false;
+        const std::optional<Volume> volume = volumeWithinAMoment(folder);
+        return volume && std::none_of(documents.begin(), documents.end(), [&](const IconFileDocument *open) {
+                   return isWhereItsDiskWas(open, folder, volume);
+               });
     };
     if (document->path()) {
         const QString beside = folderOf(*document->path());
-        if (isExistingFolder(beside) && !isWhereItsDiskWas(document, beside) && !isOnReadOnlyDisk(beside))
+        if (isStart(beside, {document}))
             return beside;
     }
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QList<const IconFileDocument *> open(m_documents.begin(), m_documents.end());
     for (const QString &folder : {lastBundleFolder(), documents})
-        if (!folder.isEmpty() && isExistingFolder(folder) && !isWhereADiskWas(folder) && !isOnReadOnlyDisk(folder))
+        if (isStart(folder, open))
             return folder;
     return QDir::homePath();
 }
@@ -703,7 +732,7 @@ std::optional<DocumentController::SaveAsOver> DocumentController::mayReplace(Ico
     }
     // A disk unplugged leaves its mount point an empty folder, where a bundle would be hidden once the disk is back and
     // then keep it from being mounted there.
-    if (isLeftByItsDisk(document, folderOf(target))) {
+    if (isLeftByItsDisk(document, folderOf(target), Volume::of(folderOf(target)))) {
         m_dialogs->showAlert(dialog, saveFailure(document->displayName()),
                              tr("The disk it was on was mounted in that folder and is no longer there. Choose a folder "
                                 "on a disk that is."));
@@ -739,7 +768,7 @@ std::optional<DocumentController::SaveAsOver> DocumentController::mayReplace(Ico
     // A bundle on another disk mounted where an open document's disk was, or on one that may be another, is not that
     // document's, however alike the two are.
     IconFileDocument *open = findOpen(target);
-    if (open && isWhereItsDiskWas(open, folderOf(destination)))
+    if (open && isWhereItsDiskWas(open, folderOf(destination), Volume::of(folderOf(destination))))
         open = nullptr;
     // Its window would then hold a document that is no longer on disk, and its next save would write over this one.
     if (open && open != document) {

@@ -222,11 +222,13 @@ private:
     // thread.
     static BundleSave::Whereabouts isWhereItWas(const QString &location, const std::optional<Volume> &volume,
                                                 const std::optional<Volume> &was);
-    // Whether the folder lies where the document's disk was mounted while that disk is not there: in its mount point
-    // left empty, or on another disk mounted in its place.
-    static bool isWhereItsDiskWas(const IconFileDocument *document, const QString &folder);
-    // Whether the folder lies in the mount point the document's disk left empty when it went.
-    static bool isLeftByItsDisk(const IconFileDocument *document, const QString &folder);
+    // Whether the folder, on `volume` now, lies where the document's disk was mounted while that disk is not there: in
+    // its mount point left empty, or on another disk mounted in its place.
+    static bool isWhereItsDiskWas(const IconFileDocument *document, const QString &folder,
+                                  const std::optional<Volume> &volume);
+    // Whether the folder, on `volume` now, lies in the mount point the document's disk left empty when it went.
+    static bool isLeftByItsDisk(const IconFileDocument *document, const QString &folder,
+                                const std::optional<Volume> &volume);
     // Notes the volume the document's bundle now lies on, for isWhereItWas.
     static void noteFolderVolume(IconFileDocument *document);
     // Whether another program changed the bundle at `location` since the document read or last wrote it as `known`.

@@ -23,6 +23,7 @@
 #include "Support/TestPaths.h"
 #include "Support/ToollessEnvironment.h"
 #include "Support/UnprivilegedFileAccess.h"
+#include "Support/WindowThreadDisks.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -2716,6 +2717,29 @@ TEST_F(StuckStick, RevertGivesTheWindowBackAndALateReadNeverReplacesNewEdits) {
         document->markSaved();
         m_controller.closeAll();
     }
+    EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+}
+
+// Save As asked just as the stick stops answering, while the kernel still answers a look at its folder from what it
+// holds: the question of the folder's volume is asked away from the window's thread, which goes on after a moment and
+// starts the dialog elsewhere.
+TEST_F(StuckStick, SaveAsAsksNoDiskOnTheWindowsThreadWhereItStarts) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    IconFileDocument *document = openOnStick();
+    ASSERT_TRUE(document);
+    m_disk.stick(StuckSaveDisk::At::volume);
+    m_script.saveLocations = {std::nullopt};
+    const int breaches = WindowThreadDisks::breaches();
+    QElapsedTimer clock;
+    clock.start();
+    {
+        const WindowThreadDisks::Scope window;
+        EXPECT_FALSE(m_controller.saveAs(document));
+    }
+    EXPECT_LT(clock.elapsed(), 5000) << "the window waited for the stick";
+    EXPECT_EQ(WindowThreadDisks::breaches(), breaches);
+    ASSERT_EQ(m_script.saveFolders.size(), 1);
+    EXPECT_NE(m_script.saveFolders[0], m_stick);
     EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
 }
 

@@ -3,6 +3,7 @@
 #include "App/Window/DocumentFileActions.h"
 #include "App/Window/DocumentRename.h"
 #include "App/Window/WindowState.h"
+#include "Editor/EditorCommand.h"
 #include "Editor/Operations/Deletion.h"
 #include "Editor/Operations/Insertion.h"
 #include "Editor/Operations/PaintEditing.h"
@@ -13,6 +14,7 @@
 #include "Support/FixtureCopy.h"
 #include "Support/ManualTimers.h"
 #include "Support/NativeTree.h"
+#include "Support/OwnMountNamespace.h"
 #include "Support/ScratchDisk.h"
 #include "Support/StuckDisk.h"
 #include "Support/StuckDiskWork.h"
@@ -21,6 +23,7 @@
 #include "WindowFixtures.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -95,6 +98,9 @@ struct Fixture {
         } else {
             document = controller.newDocument();
         }
+        // A bundle that did not open leaves the test to say so.
+        if (!document)
+            return;
         state = std::make_unique<WindowState>(document, services.get(), nullptr, std::make_unique<FakeTimer>());
         actions = std::make_unique<DocumentFileActions>(*state, &controller, std::make_unique<Alerts>(alerts, answers));
     }
@@ -219,6 +225,61 @@ TEST(DocumentFileActions, RenamingByCaseOnADiskThatIgnoresCaseRenamesTheBundle) 
     EXPECT_EQ(fixture.document->path(), disk.path("Robot.icon"));
     EXPECT_EQ(QDir(disk.mountPoint()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
               QStringList({"Robot.icon", "other.icon"}));
+}
+
+namespace {
+constexpr char silentNeighbourVariable[] = "VORLA_SILENT_NEIGHBOUR_TEST_INSIDE";
+} // namespace
+
+// Run by the test below in a mount namespace of its own, where no other process or test sees its disk.
+TEST(SilentNeighbour, InsideItsOwnMountNamespaceABundleBesideItOpensSavesAndIsRenamedAsUsual) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    if (qEnvironmentVariable(silentNeighbourVariable).isEmpty())
+        GTEST_SKIP() << "run in a mount namespace of its own by SilentNeighbour.NeverHoldsUpABundleBesideIt";
+    ScratchDisk disk(ScratchDisk::Kind::exfatFuse);
+    if (disk.unavailable())
+        GTEST_SKIP() << disk.unavailable()->toStdString();
+    // The disk is mounted in the folder that holds the bundle's folder, as a share at ~/NAS beside ~/Icons.
+    const QString icons = QFileInfo(disk.mountPoint()).path() + "/Icons";
+    ASSERT_TRUE(QDir().mkpath(icons));
+    const std::optional<pid_t> daemon =
+        OwnMountNamespace::daemonToldOutside(disk.mountPoint(), silentNeighbourVariable);
+    ASSERT_TRUE(daemon);
+    const StoppedDaemon stopped(*daemon);
+    // The kernel answers for a FUSE disk's entries from what it holds of them for a second after they were asked.
+    QTest::qWait(1500);
+
+    QElapsedTimer clock;
+    clock.start();
+    Fixture fixture(true, "Mine.icon", icons);
+    ASSERT_TRUE(fixture.document) << "the open waited for the disk beside it";
+    fixture.document->editing().perform(EditorCommand::setBackground(std::nullopt), "Clear Background");
+    EXPECT_TRUE(fixture.controller.save(fixture.document));
+    fixture.script.saveLocations = {icons + "/Copy.icon"};
+    EXPECT_TRUE(fixture.controller.saveAs(fixture.document));
+    EXPECT_EQ(fixture.document->path(), icons + "/Copy.icon");
+    fixture.rename(QStringLiteral("Renamed"));
+    EXPECT_EQ(fixture.document->path(), icons + "/Renamed.icon");
+    EXPECT_TRUE(QFileInfo(icons + "/Renamed.icon/icon.json").isFile());
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_TRUE(fixture.script.openingNotices.isEmpty());
+    EXPECT_EQ(fixture.message(), QString());
+    EXPECT_TRUE(fixture.alerts.isEmpty()) << fixture.alerts.join('\n').toStdString();
+    EXPECT_TRUE(fixture.script.alerts.isEmpty()) << fixture.script.alerts.join('\n').toStdString();
+}
+
+// A real exFAT stick through FUSE whose daemon is stopped, mounted beside the folder of a bundle: the bundle opens,
+// saves, saves as and is renamed as usual, its disk's folders read by their names alone. In a mount namespace of its
+// own (root only); the daemon is always let go and the run bounded.
+TEST(SilentNeighbour, NeverHoldsUpABundleBesideIt) {
+    const OwnMountNamespace::Run run =
+        OwnMountNamespace::run("SilentNeighbour.InsideItsOwnMountNamespaceABundleBesideItOpensSavesAndIsRenamedAsUsual",
+                               silentNeighbourVariable);
+    if (run.unavailable)
+        GTEST_SKIP() << run.unavailable->toStdString();
+    ASSERT_TRUE(run.finished) << "the editor waited for the stopped disk:\n" << run.output.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << run.output.toStdString();
 }
 
 // A rename whose disk does not answer says so after a moment, on a thread that quitting does not wait for; the title

@@ -42,7 +42,10 @@
 #include <QTreeView>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <future>
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -218,10 +221,18 @@ DocumentFileDialog::DocumentFileDialog(QWidget *parent, Purpose purpose, const Q
     if (!folder.isEmpty() && folder.startsWith(QLatin1Char('/'))) {
         const QString wanted = QDir::cleanPath(folder);
         const DiskProbe::Pending pending = DiskProbe::ask(wanted);
-        if (pending.waitUntil(QDeadlineTimer(answerWaitMs)) == DiskProbe::Answer::noAnswer)
-            sayNotAnswering(wanted, pending);
+        // Looked for once the disk has answered, on the thread that waits for it, never on the window's.
+        const auto found = std::make_shared<std::promise<QString>>();
+        std::future<QString> folderFound = found->get_future();
+        DiskWork::run([pending, wanted, found] {
+            pending.waitUntil(QDeadlineTimer(QDeadlineTimer::Forever));
+            found->set_value(DocumentChoice::startFolder(wanted));
+            return true;
+        });
+        if (folderFound.wait_for(std::chrono::milliseconds(answerWaitMs)) == std::future_status::ready)
+            start = folderFound.get();
         else
-            start = DocumentChoice::startFolder(wanted);
+            sayNotAnswering(wanted, pending);
     }
     showFolder(start);
     // Room for the places' names and a few columns.
@@ -441,26 +452,45 @@ void DocumentFileDialog::step(QStringList &from, QStringList &to) {
     if (from.isEmpty())
         return;
     const QString target = from.constLast();
-    whenAnswering(target, [this, &from, &to, target] {
-        if (from.isEmpty() || from.constLast() != target)
-            return;
-        const DocumentChoice choice = DocumentChoice::ofGoingInto(m_purpose, target);
-        if (choice.step == DocumentChoice::Step::showFolder) {
-            from.removeLast();
-            to.append(m_shown);
-        }
-        m_steppingHistory = true;
-        take(choice);
-        m_steppingHistory = false;
-    });
+    const DocumentChoice::Purpose purpose = m_purpose;
+    whenAnswering(
+        target, [purpose, target] { return DocumentChoice::ofGoingInto(purpose, target); },
+        [this, &from, &to, target](const DocumentChoice &choice) {
+            if (from.isEmpty() || from.constLast() != target)
+                return;
+            if (choice.step == DocumentChoice::Step::showFolder) {
+                from.removeLast();
+                to.append(m_shown);
+            }
+            m_steppingHistory = true;
+            take(choice);
+            m_steppingHistory = false;
+        });
 }
 
-void DocumentFileDialog::whenAnswering(const QString &path, std::function<void()> then) {
+void DocumentFileDialog::whenAnswering(const QString &path, std::function<DocumentChoice()> choose,
+                                       std::function<void(const DocumentChoice &)> then) {
     const quint64 request = ++m_request;
     const DiskProbe::Pending pending = DiskProbe::ask(path);
-    if (pending.waitUntil(QDeadlineTimer(answerWaitMs)) != DiskProbe::Answer::noAnswer) {
+    // Made once the probe has its answer, on the thread that waits for it, never on the window's; none where it could
+    // not be made.
+    const auto made = std::make_shared<std::promise<std::optional<DocumentChoice>>>();
+    const std::shared_future<std::optional<DocumentChoice>> choice = made->get_future().share();
+    const QFuture<DiskWork::Outcome<bool>> making = DiskWork::run([pending, choose = std::move(choose), made] {
+        pending.waitUntil(QDeadlineTimer(QDeadlineTimer::Forever));
+        std::optional<DocumentChoice> chosen;
+        try {
+            chosen = choose();
+        } catch (...) {
+            // Not even memory for it: the dialog stays as it is.
+        }
+        made->set_value(std::move(chosen));
+        return true;
+    });
+    if (choice.wait_for(std::chrono::milliseconds(answerWaitMs)) == std::future_status::ready) {
         showNote(QString());
-        then();
+        if (const std::optional<DocumentChoice> &chosen = choice.get())
+            then(*chosen);
         return;
     }
     sayNotAnswering(path, pending);
@@ -470,12 +500,15 @@ void DocumentFileDialog::whenAnswering(const QString &path, std::function<void()
     // asked for since, the same name typed and the same entry selected.
     const QString typed = m_name->text();
     const QString selected = selectedPath();
-    pending.whenAnswered(this, [this, request, typed, selected, then = std::move(then)](DiskProbe::Answer) {
-        if (request != m_request || !isVisible() || m_name->text() != typed || selectedPath() != selected)
-            return;
-        showNote(QString());
-        then();
-    });
+    QueuedResult::deliver(
+        this, making,
+        [this, request, typed, selected, choice, then = std::move(then)](const DiskWork::Outcome<bool> &outcome) {
+            if (!outcome.value || !choice.get() || request != m_request || !isVisible() || m_name->text() != typed ||
+                selectedPath() != selected)
+                return;
+            showNote(QString());
+            then(*choice.get());
+        });
 }
 
 void DocumentFileDialog::sayNotAnswering(const QString &path, const DiskProbe::Pending &pending) {
@@ -537,7 +570,10 @@ void DocumentFileDialog::typePath() {
 }
 
 void DocumentFileDialog::goInto(const QString &path) {
-    whenAnswering(path, [this, path] { take(DocumentChoice::ofGoingInto(m_purpose, path)); });
+    const DocumentChoice::Purpose purpose = m_purpose;
+    whenAnswering(
+        path, [purpose, path] { return DocumentChoice::ofGoingInto(purpose, path); },
+        [this](const DocumentChoice &choice) { take(choice); });
 }
 
 void DocumentFileDialog::setDirectory(const QString &path) {
@@ -571,7 +607,10 @@ void DocumentFileDialog::accept() {
     if (path.isEmpty())
         return;
     path = QDir::cleanPath(path);
-    whenAnswering(path, [this, path] { take(DocumentChoice::of(m_purpose, path)); });
+    const DocumentChoice::Purpose purpose = m_purpose;
+    whenAnswering(
+        path, [purpose, path] { return DocumentChoice::of(purpose, path); },
+        [this](const DocumentChoice &choice) { take(choice); });
 }
 
 bool DocumentFileDialog::eventFilter(QObject *watched, QEvent *event) {

@@ -96,10 +96,12 @@ private:
     void makeTools(QHBoxLayout *tools);
     void makeViews();
     void take(const DocumentChoice &choice);
-    // Asks the disk of `path` from another thread and runs `then` once it has answered, unless, by then, the user
-    // has asked for another place, changed the name typed or the entry selected, or closed the dialog. A disk that
-    // does not answer in a moment is said to be not answering, and the dialog stays where it was.
-    void whenAnswering(const QString &path, std::function<void()> then);
+    // Asks the disk of `path` from another thread, makes the choice `choose` gives there once it has answered (a
+    // choice looks at the path and the folders on its way), and gives it to `then`, unless, by then, the user has asked
+    // for another place, changed the name typed or the entry selected, or closed the dialog. A disk that does not
+    // answer in a moment is said to be not answering, and the dialog stays where it was.
+    void whenAnswering(const QString &path, std::function<DocumentChoice()> choose,
+                       std::function<void(const DocumentChoice &)> then);
     // Goes into (or chooses, as DocumentChoice says) what is at the path, its disk asked first.
     void goInto(const QString &path);
     void goUp();

@@ -12,6 +12,7 @@
 #include "Support/StuckDisk.h"
 #include "Support/StuckMount.h"
 #include "Support/UnprivilegedFileAccess.h"
+#include "Support/WindowThreadDisks.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -188,6 +189,29 @@ TEST_F(DocumentFileDialogTest, ATypedPathIsOpenedSavedOverShownOrChosenByPurpose
             EXPECT_EQ(field(*dialog)->text(), QString::fromUtf8(c.fieldText));
         }
     }
+}
+
+// Made by the window's code (File ▸ Open…), the dialog looks for the folder it starts in, and at a path typed in it,
+// away from the window's thread: nothing on that thread asks a disk, the window's code included.
+TEST_F(DocumentFileDialogTest, TheWindowsThreadAsksNoDiskAsItStartsOrAPathIsChosen) {
+    const int breaches = test::WindowThreadDisks::breaches();
+    std::unique_ptr<DocumentFileDialog> dialog;
+    {
+        const test::WindowThreadDisks::Scope window;
+        // A bundle is no folder to start in: the folder holding it is.
+        dialog = std::make_unique<DocumentFileDialog>(nullptr, DialogPurpose::open, path("Health.icon/Assets"));
+    }
+    EXPECT_EQ(dialog->directory().path(), m_folder.path());
+    dialog->open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    QSignalSpy chosen(dialog.get(), &QDialog::accepted);
+    {
+        const test::WindowThreadDisks::Scope window;
+        type(*dialog, QStringLiteral("Health.icon"));
+    }
+    ASSERT_TRUE(!chosen.isEmpty() || chosen.wait(5000));
+    EXPECT_EQ(dialog->chosenPath(), path("Health.icon"));
+    EXPECT_EQ(test::WindowThreadDisks::breaches(), breaches);
 }
 
 TEST_F(DocumentFileDialogTest, SavingIntoAFolderNotMadeYetIsRefusedInPlace) {
