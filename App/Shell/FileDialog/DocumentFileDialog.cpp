@@ -167,6 +167,8 @@ DocumentFileDialog::DocumentFileDialog(QWidget *parent, Purpose purpose, const Q
     // Named by its label, as a reader would name a field; the path it shows is its value.
     m_lookIn->setAccessibleName(tr("Look in"));
     m_fileTypes->setObjectName(QStringLiteral("fileTypeLabel"));
+    // A long list of kinds wraps: the dialog is as wide as the others, whatever it lists.
+    m_fileTypes->setWordWrap(true);
 
     auto *splitter = new QSplitter(this);
     splitter->setObjectName(QStringLiteral("splitter"));
@@ -249,24 +251,31 @@ DocumentFileDialog::~DocumentFileDialog() = default;
 
 void DocumentFileDialog::makeTools(QHBoxLayout *tools) {
     const auto tool = [this, tools](QToolButton *button, const char *name, QStyle::StandardPixmap icon,
-                                    const QString &tip) {
+                                    const QString &tip, const QString &description) {
         button->setObjectName(QLatin1String(name));
         button->setIcon(style()->standardIcon(icon, nullptr, this));
         button->setToolTip(tip);
-        // A button showing only its icon is named for a reader by its word.
+        // A button showing only its icon is named for a reader by its word, and described by what it does: the tip
+        // Qt would describe it by is the word again.
         button->setAccessibleName(tip);
+        button->setAccessibleDescription(description);
         button->setAutoRaise(true);
         tools->addWidget(button);
     };
-    tool(m_back, "backButton", QStyle::SP_ArrowBack, tr("Back"));
-    tool(m_forward, "forwardButton", QStyle::SP_ArrowForward, tr("Forward"));
-    tool(m_up, "toParentButton", QStyle::SP_FileDialogToParent, tr("Parent Folder"));
+    tool(m_back, "backButton", QStyle::SP_ArrowBack, tr("Back"), tr("Goes to the folder shown before (Alt+Left)."));
+    tool(m_forward, "forwardButton", QStyle::SP_ArrowForward, tr("Forward"),
+         tr("Goes to the folder gone back from (Alt+Right)."));
+    tool(m_up, "toParentButton", QStyle::SP_FileDialogToParent, tr("Parent Folder"),
+         tr("Goes to the folder holding this one (Alt+Up)."));
     auto *newFolder = new QToolButton(this);
-    tool(newFolder, "newFolderButton", QStyle::SP_FileDialogNewFolder, tr("Create New Folder"));
+    tool(newFolder, "newFolderButton", QStyle::SP_FileDialogNewFolder, tr("Create New Folder"),
+         tr("Makes a folder here, named where it shows."));
     auto *listMode = new QToolButton(this);
-    tool(listMode, "listModeButton", QStyle::SP_FileDialogListView, tr("List View"));
+    tool(listMode, "listModeButton", QStyle::SP_FileDialogListView, tr("List View"),
+         tr("Shows the folders and files by their names alone."));
     auto *detailMode = new QToolButton(this);
-    tool(detailMode, "detailModeButton", QStyle::SP_FileDialogDetailedView, tr("Detail View"));
+    tool(detailMode, "detailModeButton", QStyle::SP_FileDialogDetailedView, tr("Detail View"),
+         tr("Shows the size, kind and date of each folder and file."));
     m_back->setEnabled(false);
     m_forward->setEnabled(false);
     connect(m_back, &QToolButton::clicked, this, [this] { step(m_backHistory, m_forwardHistory); });
@@ -444,6 +453,8 @@ void DocumentFileDialog::shown(const QString &folder) {
 
 void DocumentFileDialog::selectPlaceShown() {
     const QSignalBlocker quiet(m_places);
+    // A folder that is no place leaves none current, which a reader would be told is where the user is.
+    m_places->setCurrentItem(nullptr);
     m_places->clearSelection();
     for (int row = 0; row < m_places->count(); ++row)
         if (m_places->item(row)->data(Qt::UserRole).toString() == m_shown)

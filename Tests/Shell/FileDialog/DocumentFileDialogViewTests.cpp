@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -160,6 +161,8 @@ TEST_F(DocumentFileDialogViewTest, AReaderFindsEachControlByItsWordAndEachEntryA
         ASSERT_NE(reader, nullptr);
         EXPECT_EQ(reader->text(QAccessible::Name), button.name);
         EXPECT_EQ(reader->role(), QAccessible::Button);
+        // A description says more than the name, or nothing: a reader would read the name twice.
+        EXPECT_NE(reader->text(QAccessible::Description), button.name);
     }
 
     QAccessibleInterface *places = QAccessible::queryAccessibleInterface(dialog->findChild<QListWidget *>("places"));
@@ -227,4 +230,34 @@ TEST_F(DocumentFileDialogViewTest, AReaderFindsEachControlByItsWordAndEachEntryA
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->directory().path() == QDir::rootPath(); }, 5000));
     EXPECT_EQ(list->text(QAccessible::Name), "Files");
     EXPECT_EQ(details->text(QAccessible::Name), "Files");
+}
+
+// After going to a folder that is no place, no place is current: a reader is told of none as focused.
+TEST_F(DocumentFileDialogViewTest, AfterGoingToAFolderThatIsNoPlaceNoPlaceIsCurrent) {
+    auto dialog = shown();
+    auto *places = dialog->findChild<QListWidget *>("places");
+    QListWidgetItem *home = nullptr;
+    for (int row = 0; row < places->count(); ++row)
+        if (places->item(row)->data(Qt::UserRole).toString() == QDir::homePath())
+            home = places->item(row);
+    ASSERT_NE(home, nullptr);
+    QTest::mouseClick(places->viewport(), Qt::LeftButton, {}, places->visualItemRect(home).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->directory().absolutePath() == QDir::homePath(); }));
+    QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(places);
+    ASSERT_NE(reader->focusChild(), nullptr);
+    EXPECT_EQ(reader->focusChild()->text(QAccessible::Name), home->text());
+
+    auto *field = dialog->findChild<QLineEdit *>("fileNameEdit");
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, m_folder.path());
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return dialog->directory().absolutePath() == QDir::cleanPath(m_folder.path()); }));
+    EXPECT_EQ(reader->focusChild(), nullptr);
+    for (int child = 0; child < reader->childCount(); ++child) {
+        SCOPED_TRACE(reader->child(child)->text(QAccessible::Name).toStdString());
+        EXPECT_FALSE(reader->child(child)->state().focused);
+        EXPECT_FALSE(reader->child(child)->state().selected);
+    }
 }
