@@ -345,6 +345,16 @@ void DocumentFileDialog::makeViews() {
                 [this, view](const QPoint &at) { showContextMenu(view, at); });
         connect(view->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, &DocumentFileDialog::newFolderNamed);
     }
+    // A reader may walk the detail view while the list is shown: its rows are laid out as they change, where Qt
+    // leaves them until it is shown, telling the reader of rows and cells that are no longer there.
+    const auto layOutHiddenDetails = [this] {
+        if (!m_details->isVisible())
+            m_details->doItemsLayout();
+    };
+    connect(m_files, &QAbstractItemModel::modelReset, this, layOutHiddenDetails);
+    connect(m_files, &QAbstractItemModel::layoutChanged, this, layOutHiddenDetails);
+    connect(m_files, &QAbstractItemModel::rowsInserted, this, layOutHiddenDetails);
+    connect(m_files, &QAbstractItemModel::rowsRemoved, this, layOutHiddenDetails);
     connect(selection, &QItemSelectionModel::selectionChanged, this, &DocumentFileDialog::nameSelected);
     connect(selection, &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
         updateAcceptButton();

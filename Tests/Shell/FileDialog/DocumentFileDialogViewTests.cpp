@@ -1,9 +1,11 @@
 #include "App/Shell/FileDialog/DocumentFileDialog.h"
 #include "Platform/FileName.h"
+#include "Support/LogCapture.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -259,5 +261,69 @@ TEST_F(DocumentFileDialogViewTest, AfterGoingToAFolderThatIsNoPlaceNoPlaceIsCurr
         SCOPED_TRACE(reader->child(child)->text(QAccessible::Name).toStdString());
         EXPECT_FALSE(reader->child(child)->state().focused);
         EXPECT_FALSE(reader->child(child)->state().selected);
+    }
+}
+
+namespace {
+
+// Every element a reader finds under `element`, each asked for its name and state as a reader asks.
+int walk(QAccessibleInterface *element, int depth = 0) {
+    if (!element || depth > 12)
+        return 0;
+    int found = 1;
+    std::ignore = element->text(QAccessible::Name);
+    std::ignore = element->state();
+    std::ignore = element->focusChild();
+    if (QAccessibleTableInterface *table = element->tableInterface()) {
+        std::ignore = table->selectedCells();
+        std::ignore = table->selectedRows();
+        for (int row = 0; row < table->rowCount(); ++row)
+            for (int column = 0; column < table->columnCount(); ++column)
+                std::ignore = table->cellAt(row, column);
+    }
+    for (int child = 0; child < element->childCount(); ++child)
+        found += walk(element->child(child), depth + 1);
+    return found;
+}
+
+} // namespace
+
+// A reader walking the dialog finds the view not shown as it is, whatever the rows did while it was hidden: no cell
+// of it is one that is not there.
+TEST_F(DocumentFileDialogViewTest, AReaderWalkingTheHiddenViewFindsNoCellThatIsNotThere) {
+    for (const auto mode : {DocumentFileDialog::ViewMode::list, DocumentFileDialog::ViewMode::detail}) {
+        SCOPED_TRACE(int(mode));
+        auto dialog = shown();
+        // Each view shown once, then the other.
+        dialog->setViewMode(mode == DocumentFileDialog::ViewMode::list ? DocumentFileDialog::ViewMode::detail
+                                                                       : DocumentFileDialog::ViewMode::list);
+        QTest::qWait(20);
+        dialog->setViewMode(mode);
+        QTest::qWait(20);
+        vorla::test::LogCapture log(QString{});
+        QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(dialog.get());
+        const auto walked = [&](const char *when) {
+            SCOPED_TRACE(when);
+            EXPECT_GT(walk(reader), 10);
+            for (const auto &message : log.messages)
+                if (message.text.contains(QLatin1String("invalid"), Qt::CaseInsensitive))
+                    ADD_FAILURE() << message.text.toStdString();
+            log.messages.clear();
+        };
+        walked("listed");
+        QAbstractItemView *shownView =
+            view(*dialog, mode == DocumentFileDialog::ViewMode::list ? "listView" : "treeView");
+        shownView->setFocus();
+        QTest::keyClick(shownView, Qt::Key_Home);
+        QTest::keyClick(shownView, Qt::Key_Down);
+        walked("an entry selected");
+        click(*dialog, "newFolderButton");
+        walked("a new folder named");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTest::qWait(20);
+        walked("the new folder given up");
+        click(*dialog, "toParentButton");
+        QTest::qWait(200);
+        walked("gone up");
     }
 }
