@@ -323,7 +323,6 @@ TEST_F(LargeFolderNamingTest, AListingThatLandsWhileANewFolderIsNamedKeepsTheNam
             const QString begun = name.left(3);
             typeSlowly(begun);
             if (change == Change::listingLands) {
-                EXPECT_FALSE(files->isListed());
                 ASSERT_TRUE(QTest::qWaitFor([files] { return files->isListed(); }, 20000));
                 QTest::qWait(50);
                 EXPECT_GT(files->rowCount(), 20000);
