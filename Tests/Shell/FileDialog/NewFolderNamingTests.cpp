@@ -303,50 +303,54 @@ TEST_F(LargeFolderNamingTest, AListingThatLandsWhileANewFolderIsNamedKeepsTheNam
     enum class Change { listingLands, hiddenShown };
     for (const DialogPurpose purpose : {DialogPurpose::save, DialogPurpose::moveTo, DialogPurpose::exportTo}) {
         for (const Change change : {Change::listingLands, Change::hiddenShown}) {
-            const QString name = QStringLiteral("Gamma %1 %2").arg(int(purpose)).arg(int(change));
-            SCOPED_TRACE(std::string(purposeName(purpose)) +
-                         (change == Change::listingLands ? ", listing lands" : ", hidden shown"));
-            auto dialog = shown(purpose);
-            row(*dialog, QStringLiteral("Zzz"));
-            FolderModel *files = model(*dialog);
-            // As a place is clicked.
-            dialog->setDirectory(largePath());
-            ASSERT_EQ(dialog->directory().absolutePath(), largePath());
-            if (change == Change::listingLands) {
-                // New Folder at once, the listing still coming.
-                ASSERT_FALSE(files->isListed());
-            } else {
-                ASSERT_TRUE(QTest::qWaitFor([files] { return files->isListed(); }, 20000));
-            }
-            const QPointer<QLineEdit> editor = clickNewFolder(*dialog);
-            ASSERT_TRUE(editor);
-            const QString begun = name.left(3);
-            typeSlowly(begun);
-            if (change == Change::listingLands) {
-                ASSERT_TRUE(QTest::qWaitFor([files] { return files->isListed(); }, 20000));
-                QTest::qWait(50);
-                EXPECT_GT(files->rowCount(), 20000);
-            } else {
-                pressKey(Qt::Key_H, Qt::ControlModifier);
-                ASSERT_TRUE(files->indexOf(largePath(".hidden")).isValid());
-            }
-            ASSERT_TRUE(editor);
-            EXPECT_EQ(QApplication::focusWidget(), editor.data());
-            EXPECT_EQ(editor->text(), begun);
-            EXPECT_EQ(editor->cursorPosition(), begun.size());
-            typeSlowly(name.mid(3));
-            pressKey(Qt::Key_Return);
+            for (const auto mode : {DocumentFileDialog::ViewMode::list, DocumentFileDialog::ViewMode::detail}) {
+                const QString name = QStringLiteral("Gamma %1 %2 %3").arg(int(purpose)).arg(int(change)).arg(int(mode));
+                SCOPED_TRACE(std::string(purposeName(purpose)) +
+                             (change == Change::listingLands ? ", listing lands" : ", hidden shown") +
+                             (mode == DocumentFileDialog::ViewMode::list ? ", list" : ", details"));
+                auto dialog = shown(purpose);
+                dialog->setViewMode(mode);
+                row(*dialog, QStringLiteral("Zzz"));
+                FolderModel *files = model(*dialog);
+                // As a place is clicked.
+                dialog->setDirectory(largePath());
+                ASSERT_EQ(dialog->directory().absolutePath(), largePath());
+                if (change == Change::listingLands) {
+                    // New Folder at once, the listing still coming.
+                    ASSERT_FALSE(files->isListed());
+                } else {
+                    ASSERT_TRUE(QTest::qWaitFor([files] { return files->isListed(); }, 20000));
+                }
+                const QPointer<QLineEdit> editor = clickNewFolder(*dialog);
+                ASSERT_TRUE(editor);
+                const QString begun = name.left(3);
+                typeSlowly(begun);
+                if (change == Change::listingLands) {
+                    ASSERT_TRUE(QTest::qWaitFor([files] { return files->isListed(); }, 20000));
+                    QTest::qWait(50);
+                    EXPECT_GT(files->rowCount(), 20000);
+                } else {
+                    pressKey(Qt::Key_H, Qt::ControlModifier);
+                    ASSERT_TRUE(files->indexOf(largePath(".hidden")).isValid());
+                }
+                ASSERT_TRUE(editor);
+                EXPECT_EQ(QApplication::focusWidget(), editor.data());
+                EXPECT_EQ(editor->text(), begun);
+                EXPECT_EQ(editor->cursorPosition(), begun.size());
+                typeSlowly(name.mid(3));
+                pressKey(Qt::Key_Return);
 
-            ASSERT_TRUE(made(largePath(name)));
-            EXPECT_TRUE(QTest::qWaitFor([&] { return selectedNames(*dialog) == QStringList{name}; }, 20000));
-            EXPECT_TRUE(dialog->isVisible());
-            EXPECT_NE(dialog->result(), QDialog::Accepted);
-            EXPECT_EQ(m_chosen, QStringList());
-            EXPECT_EQ(dialog->chosenPath(), "");
-            EXPECT_FALSE(QFileInfo::exists(largePath("Start.icon")));
-            EXPECT_FALSE(QFileInfo::exists(largePath("New Folder")));
-            EXPECT_EQ(dialog->findChildren<QMessageBox *>(), QList<QMessageBox *>());
-            ASSERT_TRUE(QDir(largePath()).rmdir(name));
+                ASSERT_TRUE(made(largePath(name)));
+                EXPECT_TRUE(QTest::qWaitFor([&] { return selectedNames(*dialog) == QStringList{name}; }, 20000));
+                EXPECT_TRUE(dialog->isVisible());
+                EXPECT_NE(dialog->result(), QDialog::Accepted);
+                EXPECT_EQ(m_chosen, QStringList());
+                EXPECT_EQ(dialog->chosenPath(), "");
+                EXPECT_FALSE(QFileInfo::exists(largePath("Start.icon")));
+                EXPECT_FALSE(QFileInfo::exists(largePath("New Folder")));
+                EXPECT_EQ(dialog->findChildren<QMessageBox *>(), QList<QMessageBox *>());
+                ASSERT_TRUE(QDir(largePath()).rmdir(name));
+            }
         }
     }
 }
