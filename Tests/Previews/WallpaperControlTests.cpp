@@ -78,9 +78,8 @@ protected:
         ASSERT_EQ(m_library->items().size(), 4);
 
         m_control = std::make_unique<WallpaperControl>(m_library.get(), m_picker.factory());
-        QObject::connect(m_control.get(), &WallpaperControl::shownChanged, [this](bool shown) {
-            m_shownChanges.append(shown);
-        });
+        QObject::connect(m_control.get(), &WallpaperControl::shownChanged,
+                         [this](bool shown) { m_shownChanges.append(shown); });
         QObject::connect(m_control.get(), &WallpaperControl::colorChanged,
                          [this](const CanvasColor &color) { m_colors.append(color); });
         QObject::connect(m_control.get(), &WallpaperControl::wallpaperChanged,
@@ -322,6 +321,23 @@ TEST(WallpaperPickerDialog, IsTitledAddBackgroundAndAdds) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), "Add Background");
     EXPECT_EQ(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open)->text(), "Add");
+    dialog->reject();
+}
+
+// However many kinds of picture it reads, the dialog opens as wide as the editor's other file dialogs: its line of
+// the kinds wraps instead of widening it.
+TEST(WallpaperPickerDialog, OpensAsWideAsTheOtherFileDialogs) {
+    QWidget window;
+    window.show();
+    WallpaperPicker::askForPicture(&window, [](const QString &) {});
+    auto *dialog = window.findChild<DocumentFileDialog *>();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    DocumentFileDialog other(&window, DocumentFileDialog::Purpose::open, QDir::tempPath());
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    EXPECT_EQ(dialog->width(), other.width());
+    EXPECT_EQ(dialog->width(), 780);
     dialog->reject();
 }
 

@@ -104,6 +104,19 @@ public:
     }
 };
 
+// Gives every event of the application to `watch` while it lives, ahead of the receiver's own filters.
+class EventWatch : public QObject {
+public:
+    explicit EventWatch(std::function<bool(QObject *watched, QEvent *event)> watch) : m_watch(std::move(watch)) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override { return m_watch(watched, event); }
+
+private:
+    std::function<bool(QObject *, QEvent *)> m_watch;
+};
+
 } // namespace
 
 int DocumentFileDialog::answerWaitMs = int(DiskProbe::moment.count());
@@ -157,6 +170,8 @@ DocumentFileDialog::DocumentFileDialog(QWidget *parent, Purpose purpose, const Q
     // Named by its label, as a reader would name a field; the path it shows is its value.
     m_lookIn->setAccessibleName(tr("Look in"));
     m_fileTypes->setObjectName(QStringLiteral("fileTypeLabel"));
+    // A long list of kinds wraps: the dialog is as wide as the others, whatever it lists.
+    m_fileTypes->setWordWrap(true);
 
     auto *splitter = new QSplitter(this);
     splitter->setObjectName(QStringLiteral("splitter"));
@@ -247,24 +262,31 @@ DocumentFileDialog::~DocumentFileDialog() = default;
 
 void DocumentFileDialog::makeTools(QHBoxLayout *tools) {
     const auto tool = [this, tools](QToolButton *button, const char *name, QStyle::StandardPixmap icon,
-                                    const QString &tip) {
+                                    const QString &tip, const QString &description) {
         button->setObjectName(QLatin1String(name));
         button->setIcon(style()->standardIcon(icon, nullptr, this));
         button->setToolTip(tip);
-        // A button showing only its icon is named for a reader by its word.
+        // A button showing only its icon is named for a reader by its word, and described by what it does: the tip
+        // Qt would describe it by is the word again.
         button->setAccessibleName(tip);
+        button->setAccessibleDescription(description);
         button->setAutoRaise(true);
         tools->addWidget(button);
     };
-    tool(m_back, "backButton", QStyle::SP_ArrowBack, tr("Back"));
-    tool(m_forward, "forwardButton", QStyle::SP_ArrowForward, tr("Forward"));
-    tool(m_up, "toParentButton", QStyle::SP_FileDialogToParent, tr("Parent Folder"));
+    tool(m_back, "backButton", QStyle::SP_ArrowBack, tr("Back"), tr("Goes to the folder shown before (Alt+Left)."));
+    tool(m_forward, "forwardButton", QStyle::SP_ArrowForward, tr("Forward"),
+         tr("Goes to the folder gone back from (Alt+Right)."));
+    tool(m_up, "toParentButton", QStyle::SP_FileDialogToParent, tr("Parent Folder"),
+         tr("Goes to the folder holding this one (Alt+Up)."));
     auto *newFolder = new QToolButton(this);
-    tool(newFolder, "newFolderButton", QStyle::SP_FileDialogNewFolder, tr("Create New Folder"));
+    tool(newFolder, "newFolderButton", QStyle::SP_FileDialogNewFolder, tr("Create New Folder"),
+         tr("Makes a folder here, named where it shows."));
     auto *listMode = new QToolButton(this);
-    tool(listMode, "listModeButton", QStyle::SP_FileDialogListView, tr("List View"));
+    tool(listMode, "listModeButton", QStyle::SP_FileDialogListView, tr("List View"),
+         tr("Shows the folders and files by their names alone."));
     auto *detailMode = new QToolButton(this);
-    tool(detailMode, "detailModeButton", QStyle::SP_FileDialogDetailedView, tr("Detail View"));
+    tool(detailMode, "detailModeButton", QStyle::SP_FileDialogDetailedView, tr("Detail View"),
+         tr("Shows the size, kind and date of each folder and file."));
     m_back->setEnabled(false);
     m_forward->setEnabled(false);
     connect(m_back, &QToolButton::clicked, this, [this] { step(m_backHistory, m_forwardHistory); });
@@ -334,6 +356,16 @@ void DocumentFileDialog::makeViews() {
                 [this, view](const QPoint &at) { showContextMenu(view, at); });
         connect(view->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, &DocumentFileDialog::newFolderNamed);
     }
+    // A reader may walk the detail view while the list is shown: its rows are laid out as they change, where Qt
+    // leaves them until it is shown, telling the reader of rows and cells that are no longer there.
+    const auto layOutHiddenDetails = [this] {
+        if (!m_details->isVisible())
+            m_details->doItemsLayout();
+    };
+    connect(m_files, &QAbstractItemModel::modelReset, this, layOutHiddenDetails);
+    connect(m_files, &QAbstractItemModel::layoutChanged, this, layOutHiddenDetails);
+    connect(m_files, &QAbstractItemModel::rowsInserted, this, layOutHiddenDetails);
+    connect(m_files, &QAbstractItemModel::rowsRemoved, this, layOutHiddenDetails);
     connect(selection, &QItemSelectionModel::selectionChanged, this, &DocumentFileDialog::nameSelected);
     connect(selection, &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
         updateAcceptButton();
@@ -442,6 +474,8 @@ void DocumentFileDialog::shown(const QString &folder) {
 
 void DocumentFileDialog::selectPlaceShown() {
     const QSignalBlocker quiet(m_places);
+    // A folder that is no place leaves none current, which a reader would be told is where the user is.
+    m_places->setCurrentItem(nullptr);
     m_places->clearSelection();
     for (int row = 0; row < m_places->count(); ++row)
         if (m_places->item(row)->data(Qt::UserRole).toString() == m_shown)
@@ -522,6 +556,9 @@ void DocumentFileDialog::sayNotAnswering(const QString &path, const DiskProbe::P
 }
 
 void DocumentFileDialog::showFolder(const QString &folder) {
+    // Another folder is gone to by a key: a folder being named is made where it was named.
+    if (folder != m_shown)
+        endNaming(true);
     shown(folder);
     m_files->list(folder);
     // A listing that has not come in a moment is on a disk that does not answer.
@@ -540,6 +577,19 @@ void DocumentFileDialog::listed(const QString &folder) {
                                        .arg(FileName::displayed(folder.section(QLatin1Char('/'), -1)))
                                  : tr("The folder “%1” could not be read: %2")
                                        .arg(FileName::displayed(folder), QString::fromLocal8Bit(std::strerror(error))));
+    if (m_naming) {
+        // The folder named in is gone, or can no longer be read: nothing is made there, and the Return typed to end
+        // the name chooses nothing.
+        if (m_files->error()) {
+            endNaming(false);
+            m_returnAfterLostNaming = true;
+            watchNaming();
+        }
+        // The row being named keeps the selection while it is.
+        m_selectOnListing.clear();
+        updateAcceptButton();
+        return;
+    }
     selectTyped();
     // The folder gone up from, or the one just made, is where the user's eye is.
     if (!m_selectOnListing.isEmpty() && parentOf(m_selectOnListing) == folder) {
@@ -581,6 +631,8 @@ void DocumentFileDialog::setDirectory(const QString &path) {
 }
 
 void DocumentFileDialog::done(int result) {
+    // Closed while a folder is named, the dialog makes none.
+    endNaming(false);
     // An answer still to come goes nowhere once the dialog is closed.
     ++m_request;
     m_completer->popup()->hide();
@@ -588,6 +640,9 @@ void DocumentFileDialog::done(int result) {
 }
 
 void DocumentFileDialog::accept() {
+    // The button's key or Return while a new folder is named only names it.
+    if (m_naming)
+        return endNaming(true);
     // The usual way up a folder.
     if (m_name->text() == QLatin1String(".."))
         return goUp();
@@ -650,7 +705,7 @@ bool DocumentFileDialog::eventFilter(QObject *watched, QEvent *event) {
         auto *view = static_cast<QAbstractItemView *>(watched);
         // The new folder's name, Return or Enter in it, only names it: the delegate takes the name, and the view would
         // go into the row and pass the key on to the dialog's default button.
-        if (returnKey && view->indexWidget(view->currentIndex()))
+        if (returnKey && m_naming)
             return true;
         if (key == Qt::Key_Backspace) {
             goUp();
@@ -712,17 +767,146 @@ void DocumentFileDialog::take(const DocumentChoice &choice) {
 }
 
 void DocumentFileDialog::makeNewFolder() {
+    if (m_naming)
+        return;
     QAbstractItemView *view = m_stack->currentWidget() == m_list ? m_list : m_details;
+    m_beforeNaming = {selectedPath(), m_files->path(m_list->selectionModel()->currentIndex()), m_name->text(),
+                      m_name->cursorPosition(), m_name->isModified()};
     const QModelIndex row = m_files->addNewFolder(tr("New Folder"));
     view->setFocus();
     view->setCurrentIndex(row);
     view->scrollTo(row);
     view->edit(row);
+    m_naming = view->indexWidget(row);
+    if (!m_naming)
+        return;
+    m_namingGivenUp = false;
+    m_returnAfterLostNaming = false;
+    watchNaming();
 }
 
-void DocumentFileDialog::newFolderNamed() {
+void DocumentFileDialog::endNaming(bool keep) {
+    QWidget *editor = m_naming;
+    if (!editor)
+        return;
+    QAbstractItemDelegate *delegate = (m_stack->currentWidget() == m_list ? m_list : m_details)->itemDelegate();
+    m_namingGivenUp = !keep;
+    // As the delegate ends it for Return or Escape.
+    if (keep)
+        emit delegate->commitData(editor);
+    emit delegate->closeEditor(editor, keep ? QAbstractItemDelegate::SubmitModelCache
+                                            : QAbstractItemDelegate::RevertModelCache);
+}
+
+bool DocumentFileDialog::namingEvent(QObject *watched, QEvent *event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::FocusOut && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+        type != QEvent::MouseButtonRelease && type != QEvent::ContextMenu && type != QEvent::KeyPress)
+        return false;
+    auto *widget = watched->isWidgetType() ? static_cast<QWidget *>(watched) : nullptr;
+    if (!widget || widget->window() != this)
+        return false;
+    QPushButton *cancel = m_buttons->button(QDialogButtonBox::Cancel);
+    const bool onCancel = widget == cancel || cancel->isAncestorOf(widget);
+    switch (type) {
+    case QEvent::FocusOut:
+        // The keys leave the name's field, which ends the naming (the delegate then takes the name): for Cancel, to
+        // make nothing; for what the pointer pressed, whose press follows at once, to do nothing else.
+        if (widget == m_naming && !m_naming->isAncestorOf(QApplication::focusWidget())) {
+            if (QApplication::focusWidget() == cancel)
+                m_namingGivenUp = true;
+            else if (static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason) {
+                m_pressEndedNaming = true;
+                QTimer::singleShot(0, this, [this] {
+                    m_pressEndedNaming = false;
+                    stopWatchingIfIdle();
+                });
+            }
+        }
+        return false;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        m_returnAfterLostNaming = false;
+        if (m_naming && (widget == m_naming || m_naming->isAncestorOf(widget)))
+            return false;
+        if (onCancel) {
+            endNaming(false);
+            m_pressEndedNaming = false;
+            return false;
+        }
+        // A press on what takes no keys leaves them in the field: the naming ends here.
+        const bool ends = m_naming || std::exchange(m_pressEndedNaming, false);
+        if (m_naming)
+            endNaming(true);
+        if (!ends) {
+            stopWatchingIfIdle();
+            return false;
+        }
+        m_releaseEndingNaming = widget;
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+    case QEvent::ContextMenu:
+        if (widget != m_releaseEndingNaming)
+            return false;
+        if (type == QEvent::MouseButtonRelease) {
+            m_releaseEndingNaming.clear();
+            stopWatchingIfIdle();
+        }
+        return true;
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (!m_returnAfterLostNaming || (key != Qt::Key_Return && key != Qt::Key_Enter))
+            return false;
+        m_returnAfterLostNaming = false;
+        stopWatchingIfIdle();
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void DocumentFileDialog::watchNaming() {
+    if (!m_namingWatch)
+        m_namingWatch = std::make_unique<EventWatch>(
+            [this](QObject *watched, QEvent *event) { return namingEvent(watched, event); });
+}
+
+void DocumentFileDialog::stopWatchingIfIdle() {
+    if (!m_naming && !m_pressEndedNaming && !m_releaseEndingNaming && !m_returnAfterLostNaming)
+        m_namingWatch.reset();
+}
+
+void DocumentFileDialog::restoreBeforeNaming() {
+    QItemSelectionModel *selection = m_list->selectionModel();
+    const QModelIndex current =
+        m_beforeNaming.current.isEmpty() ? QModelIndex() : m_files->indexOf(m_beforeNaming.current);
+    const QModelIndex selected =
+        m_beforeNaming.selected.isEmpty() ? QModelIndex() : m_files->indexOf(m_beforeNaming.selected);
+    selection->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    if (selected.isValid())
+        selection->select(selected, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    else
+        selection->clearSelection();
+    if (m_name->text() != m_beforeNaming.typed) {
+        m_name->setText(m_beforeNaming.typed);
+        m_name->setCursorPosition(m_beforeNaming.cursor);
+        m_name->setModified(m_beforeNaming.typedModified);
+    }
+    updateAcceptButton();
+}
+
+void DocumentFileDialog::newFolderNamed(QWidget *editor) {
+    if (!editor || editor != m_naming)
+        return;
+    m_naming = nullptr;
     const std::optional<QString> name = m_files->takeNewFolder();
-    if (!name)
+    // Until the folder is made and listed, nothing else is selected for a choice to take.
+    restoreBeforeNaming();
+    const bool givenUp = std::exchange(m_namingGivenUp, false);
+    stopWatchingIfIdle();
+    if (!name || givenUp)
         return;
     const QString folder = m_shown;
     const QString path = QDir::cleanPath(folder + QLatin1Char('/') + *name);
@@ -771,7 +955,8 @@ void DocumentFileDialog::toggleHidden() {
     m_completions->setShowsHidden(shows);
     if (rememberedView)
         rememberedView->setFileDialogShowsHidden(shows);
-    selectTyped();
+    if (!m_naming)
+        selectTyped();
 }
 
 QString DocumentFileDialog::typedPath() const {
@@ -885,9 +1070,10 @@ void DocumentFileDialog::updateAcceptButton() {
                        m_purpose == DocumentChoice::Purpose::chooseFolder);
     if (!m_saving)
         return;
-    // Saving, a folder picked is gone into; a bundle picked, or a name typed, is saved.
-    const bool intoFolder =
-        !rows.isEmpty() && m_files->isFolder(rows.constFirst()) && !m_files->isBundle(rows.constFirst());
+    // Saving, a folder picked is gone into; a bundle picked, or a name typed, is saved. A folder being named is not
+    // there yet.
+    const bool intoFolder = !rows.isEmpty() && m_files->isFolder(rows.constFirst()) &&
+                            !m_files->isBundle(rows.constFirst()) && !m_files->isNewFolder(rows.constFirst());
     button->setText(intoFolder ? tr("&Open") : tr("&Save"));
 }
 

@@ -6,9 +6,11 @@
 #include <QDialog>
 #include <QDir>
 #include <QModelIndexList>
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QAbstractItemView;
 class QComboBox;
@@ -120,7 +122,19 @@ private:
     // Back (from the folders before to those after) or Forward.
     void step(QStringList &from, QStringList &to);
     void makeNewFolder();
-    void newFolderNamed();
+    void newFolderNamed(QWidget *editor);
+    // Ends the naming of the new folder, if one is named: kept, the folder is made under the name typed, as Return
+    // does; else no folder is made, as Escape does.
+    void endNaming(bool keep);
+    // The events of the whole application while a new folder is named and just after: a click in the dialog ends the
+    // naming (Cancel giving it up) and does nothing more, and a Return that follows a naming the folder listed took
+    // away chooses nothing.
+    bool namingEvent(QObject *watched, QEvent *event);
+    void watchNaming();
+    // Stops watching the application's events once nothing is left to watch for.
+    void stopWatchingIfIdle();
+    // The selection, the current entry and the field as they were before New Folder.
+    void restoreBeforeNaming();
     void showContextMenu(QAbstractItemView *view, const QPoint &at);
     void toggleHidden();
     // By the letters typed and the entries listed: the entry typed is the one selected, the selection names the file
@@ -176,6 +190,26 @@ private:
     QString m_pickedName;
     QString m_chosen;
     Check m_check;
+    // The editor of the new folder's name while one is named.
+    QPointer<QWidget> m_naming;
+    // The naming was given up: its end makes no folder.
+    bool m_namingGivenUp = false;
+    // The naming just ended as the keys went to what the pointer pressed, whose press follows and does nothing else.
+    bool m_pressEndedNaming = false;
+    // The widget whose press ended the naming: its release does nothing either.
+    QPointer<QWidget> m_releaseEndingNaming;
+    // The naming was taken away by its folder's listing: the Return typed to end it chooses nothing.
+    bool m_returnAfterLostNaming = false;
+    // Watches the application's events (namingEvent) while it lives.
+    std::unique_ptr<QObject> m_namingWatch;
+    struct BeforeNaming {
+        QString selected;
+        QString current;
+        QString typed;
+        int cursor = 0;
+        bool typedModified = false;
+    };
+    BeforeNaming m_beforeNaming;
 };
 
 } // namespace vorla

@@ -43,18 +43,23 @@ FolderModel::FolderModel(QObject *parent) : QAbstractTableModel(parent), m_colla
 
 void FolderModel::list(const QString &folder) {
     const quint64 generation = ++m_generation;
-    beginResetModel();
-    m_listing = FolderListing{folder, {}, 0};
+    // A folder being named in the folder read again keeps its row: the entries come around it.
+    if (folder != m_listing.folder || !hasNewFolder()) {
+        beginResetModel();
+        m_listing = FolderListing{folder, {}, 0};
+        m_rows.clear();
+        m_newFolderName.reset();
+        endResetModel();
+    }
     m_listed = false;
-    m_rows.clear();
-    m_newFolderName.reset();
-    endResetModel();
     const bool recovers = m_recoversCopies;
-    QueuedResult::deliver(this, DiskWork::run([folder, recovers] {
-                              if (recovers)
-                                  StagingCopies::recoverMissing(folder);
-                              return FolderListing::read(folder);
-                          }),
+    QueuedResult::deliver(this,
+                          DiskWork::run(folder,
+                                        [folder, recovers] {
+                                            if (recovers)
+                                                StagingCopies::recoverMissing(folder);
+                                            return FolderListing::read(folder);
+                                        }),
                           [this, generation](DiskWork::Outcome<FolderListing> outcome) {
                               if (generation != m_generation)
                                   return;
@@ -80,7 +85,7 @@ void FolderModel::resolveLinks() {
     const quint64 generation = m_generation;
     QueuedResult::deliver(this, DiskWork::run([listing = m_listing] { return listing.resolved(); }),
                           [this, generation](DiskWork::Outcome<FolderListing> outcome) {
-                              if (generation != m_generation || !outcome.value || hasNewFolder())
+                              if (generation != m_generation || !outcome.value)
                                   return;
                               m_listing = *outcome.value;
                               arrange();
@@ -129,13 +134,44 @@ bool FolderModel::shows(const FolderListing::Entry &entry) const {
 }
 
 void FolderModel::arrange() {
-    beginResetModel();
-    m_rows.clear();
+    QList<Row> rows;
     for (const FolderListing::Entry &entry : std::as_const(m_listing.entries))
         if (shows(entry))
-            m_rows.append(Row{entry, false});
+            rows.append(Row{entry, false});
+    const auto named = std::find_if(m_rows.cbegin(), m_rows.cend(), [](const Row &row) { return row.newFolder; });
+    if (named == m_rows.cend()) {
+        beginResetModel();
+        m_rows = std::move(rows);
+        order();
+        endResetModel();
+        return;
+    }
+    // The folder being named keeps its row, which a reset would take from under its editor, as removing the other
+    // rows would hide it for a moment, the keys going elsewhere: the rows are laid out again around it, first, each
+    // index kept on a row following its entry.
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::NoLayoutChangeHint);
+    rows.prepend(*named);
+    std::swap(rows, m_rows);
     order();
-    endResetModel();
+    std::swap(rows, m_rows);
+    QHash<QString, int> rowOfName;
+    const QModelIndexList persistent = persistentIndexList();
+    QModelIndexList moved;
+    moved.reserve(persistent.size());
+    for (const QModelIndex &index : persistent) {
+        if (m_rows.at(index.row()).newFolder) {
+            moved.append(createIndex(0, index.column()));
+            continue;
+        }
+        if (rowOfName.isEmpty())
+            for (int row = 1; row < rows.size(); ++row)
+                rowOfName.insert(rows.at(row).entry.name, row);
+        const int row = rowOfName.value(m_rows.at(index.row()).entry.name, -1);
+        moved.append(row < 0 ? QModelIndex() : createIndex(row, index.column()));
+    }
+    m_rows = std::move(rows);
+    changePersistentIndexList(persistent, moved);
+    emit layoutChanged({}, QAbstractItemModel::NoLayoutChangeHint);
 }
 
 QList<int> FolderModel::order() {
@@ -248,6 +284,10 @@ QModelIndex FolderModel::addNewFolder(const QString &name) {
     m_rows.prepend(Row{FolderListing::Entry{name, FolderListing::Kind::folder, false, false, 0, {}}, true});
     endInsertRows();
     return index(0, 0);
+}
+
+bool FolderModel::isNewFolder(const QModelIndex &index) const {
+    return index.isValid() && index.row() < m_rows.size() && m_rows.at(index.row()).newFolder;
 }
 
 std::optional<QString> FolderModel::takeNewFolder() {

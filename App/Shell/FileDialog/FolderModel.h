@@ -30,7 +30,8 @@ public:
     explicit FolderModel(QObject *parent = nullptr);
 
     // Lists the folder (absolute, clean): its rows go at once, and its entries come once its disk answers. Asked
-    // again for the folder listed, it reads it again.
+    // again for the folder listed, it reads it again; a folder being named there keeps its row and its name, the
+    // entries coming around it, as they do when the rows shown change.
     void list(const QString &folder);
     QString folder() const { return m_listing.folder; }
     // Whether the entries of folder() have come.
@@ -57,6 +58,7 @@ public:
 
     // A row for a folder to be made, named by editing it: its name is taken once the editing ends.
     QModelIndex addNewFolder(const QString &name);
+    bool isNewFolder(const QModelIndex &index) const;
     // The name the new folder's row was given, if any, the row removed.
     std::optional<QString> takeNewFolder();
 

@@ -1,13 +1,16 @@
 #include "App/Shell/FileDialog/DocumentFileDialog.h"
 #include "Platform/FileName.h"
+#include "Support/LogCapture.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -160,6 +163,8 @@ TEST_F(DocumentFileDialogViewTest, AReaderFindsEachControlByItsWordAndEachEntryA
         ASSERT_NE(reader, nullptr);
         EXPECT_EQ(reader->text(QAccessible::Name), button.name);
         EXPECT_EQ(reader->role(), QAccessible::Button);
+        // A description says more than the name, or nothing: a reader would read the name twice.
+        EXPECT_NE(reader->text(QAccessible::Description), button.name);
     }
 
     QAccessibleInterface *places = QAccessible::queryAccessibleInterface(dialog->findChild<QListWidget *>("places"));
@@ -227,4 +232,98 @@ TEST_F(DocumentFileDialogViewTest, AReaderFindsEachControlByItsWordAndEachEntryA
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->directory().path() == QDir::rootPath(); }, 5000));
     EXPECT_EQ(list->text(QAccessible::Name), "Files");
     EXPECT_EQ(details->text(QAccessible::Name), "Files");
+}
+
+// After going to a folder that is no place, no place is current: a reader is told of none as focused.
+TEST_F(DocumentFileDialogViewTest, AfterGoingToAFolderThatIsNoPlaceNoPlaceIsCurrent) {
+    auto dialog = shown();
+    auto *places = dialog->findChild<QListWidget *>("places");
+    QListWidgetItem *home = nullptr;
+    for (int row = 0; row < places->count(); ++row)
+        if (places->item(row)->data(Qt::UserRole).toString() == QDir::homePath())
+            home = places->item(row);
+    ASSERT_NE(home, nullptr);
+    QTest::mouseClick(places->viewport(), Qt::LeftButton, {}, places->visualItemRect(home).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->directory().absolutePath() == QDir::homePath(); }));
+    QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(places);
+    ASSERT_NE(reader->focusChild(), nullptr);
+    EXPECT_EQ(reader->focusChild()->text(QAccessible::Name), home->text());
+
+    auto *field = dialog->findChild<QLineEdit *>("fileNameEdit");
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, m_folder.path());
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return dialog->directory().absolutePath() == QDir::cleanPath(m_folder.path()); }));
+    EXPECT_EQ(reader->focusChild(), nullptr);
+    for (int child = 0; child < reader->childCount(); ++child) {
+        SCOPED_TRACE(reader->child(child)->text(QAccessible::Name).toStdString());
+        EXPECT_FALSE(reader->child(child)->state().focused);
+        EXPECT_FALSE(reader->child(child)->state().selected);
+    }
+}
+
+namespace {
+
+// Every element a reader finds under `element`, each asked for its name and state as a reader asks.
+int walk(QAccessibleInterface *element, int depth = 0) {
+    if (!element || depth > 12)
+        return 0;
+    int found = 1;
+    std::ignore = element->text(QAccessible::Name);
+    std::ignore = element->state();
+    std::ignore = element->focusChild();
+    if (QAccessibleTableInterface *table = element->tableInterface()) {
+        std::ignore = table->selectedCells();
+        std::ignore = table->selectedRows();
+        for (int row = 0; row < table->rowCount(); ++row)
+            for (int column = 0; column < table->columnCount(); ++column)
+                std::ignore = table->cellAt(row, column);
+    }
+    for (int child = 0; child < element->childCount(); ++child)
+        found += walk(element->child(child), depth + 1);
+    return found;
+}
+
+} // namespace
+
+// A reader walking the dialog finds the view not shown as it is, whatever the rows did while it was hidden: no cell
+// of it is one that is not there.
+TEST_F(DocumentFileDialogViewTest, AReaderWalkingTheHiddenViewFindsNoCellThatIsNotThere) {
+    for (const auto mode : {DocumentFileDialog::ViewMode::list, DocumentFileDialog::ViewMode::detail}) {
+        SCOPED_TRACE(int(mode));
+        auto dialog = shown();
+        // Each view shown once, then the other.
+        dialog->setViewMode(mode == DocumentFileDialog::ViewMode::list ? DocumentFileDialog::ViewMode::detail
+                                                                       : DocumentFileDialog::ViewMode::list);
+        QTest::qWait(20);
+        dialog->setViewMode(mode);
+        QTest::qWait(20);
+        vorla::test::LogCapture log(QString{});
+        QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(dialog.get());
+        const auto walked = [&](const char *when) {
+            SCOPED_TRACE(when);
+            EXPECT_GT(walk(reader), 10);
+            for (const auto &message : log.messages)
+                if (message.text.contains(QLatin1String("invalid"), Qt::CaseInsensitive))
+                    ADD_FAILURE() << message.text.toStdString();
+            log.messages.clear();
+        };
+        walked("listed");
+        QAbstractItemView *shownView =
+            view(*dialog, mode == DocumentFileDialog::ViewMode::list ? "listView" : "treeView");
+        shownView->setFocus();
+        QTest::keyClick(shownView, Qt::Key_Home);
+        QTest::keyClick(shownView, Qt::Key_Down);
+        walked("an entry selected");
+        click(*dialog, "newFolderButton");
+        walked("a new folder named");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTest::qWait(20);
+        walked("the new folder given up");
+        click(*dialog, "toParentButton");
+        QTest::qWait(200);
+        walked("gone up");
+    }
 }
