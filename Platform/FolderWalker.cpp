@@ -1,5 +1,6 @@
 #include "Platform/FolderWalker.h"
 
+#include "Platform/DiskProgress.h"
 #include "Platform/FileName.h"
 #include "Platform/TreeLimits.h"
 
@@ -62,7 +63,9 @@ FolderWalker::Listing FolderWalker::list() const {
         if (qstrcmp(name, ".") == 0 || qstrcmp(name, "..") == 0)
             continue;
         Entry entry{QByteArray(name), {}};
-        if (::fstatat(m_descriptor.get(), name, &entry.status, AT_SYMLINK_NOFOLLOW) != 0) {
+        const int looked = ::fstatat(m_descriptor.get(), name, &entry.status, AT_SYMLINK_NOFOLLOW);
+        DiskProgress::step();
+        if (looked != 0) {
             if (errno != ENOENT)
                 listing.error = errno;
             continue;
