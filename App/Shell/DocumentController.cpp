@@ -594,6 +594,7 @@ void DocumentController::saveEnded(BundleSave *save) {
         } catch (...) {
             m_dialogs->showAlert(document ? alertParent(document) : nullptr, saveFailure(saving.name), QString());
         }
+        tellNotSavedLate(document, saving, late);
         return;
     }
     case BundleSave::Ending::saveAs:
@@ -605,8 +606,15 @@ void DocumentController::saveEnded(BundleSave *save) {
             revert(document);
         return;
     case BundleSave::Ending::stopped:
+        tellNotSavedLate(document, saving, late);
         return;
     }
+}
+
+void DocumentController::tellNotSavedLate(IconFileDocument *document, const Saving &saving, bool late) {
+    // The window said the save waited for its disk: it answered since, and the window says what came of it.
+    if (late && document && document->path() == saving.startedAt)
+        emit saveNotice(document, tr("%1 was not saved.").arg(quoted(document->displayName())));
 }
 
 void DocumentController::noteFolderVolume(IconFileDocument *document) {

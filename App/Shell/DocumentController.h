@@ -215,6 +215,9 @@ private:
     bool run(BundleSave::Snapshot snapshot, BundleSave::Checks checks, BundleSave::Decision decision, Saving saving);
     // A save has ended, waited for or late: the document notes what was written, the user hears of a failure.
     void saveEnded(BundleSave *save);
+    // A save that ended `late` without writing is said not to have saved the document, while it is still where the
+    // save began.
+    void tellNotSavedLate(IconFileDocument *document, const Saving &saving, bool late);
     // What a closing window does after the question about its document's save that waits for its disk: close at once
     // (Close Anyway), go on to any changes not saved yet (Save As… saved them, or the save ended, which takes the
     // question away by itself), or stay open.
