@@ -161,7 +161,7 @@ private:
         QPointer<IconFileDocument> replaced;
         QPointer<QObject> notice;
         bool wanted = true;
-        std::shared_ptr<SingleShotTimer> watch = SingleShotTimer::make();
+        std::shared_ptr<SingleShotTimer> watch;
     };
     // An open bundle as an open asks about it: where the document is, where its files are, its volume.
     struct OpenBundle {
