@@ -1,5 +1,7 @@
 #include "Platform/FilePieces.h"
 
+#include "Platform/DiskProgress.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <unistd.h>
@@ -7,7 +9,9 @@
 namespace vorla {
 
 ssize_t FilePieces::read(int descriptor, char *into, size_t count) {
-    return ::read(descriptor, into, std::min(count, pieceBytes));
+    const ssize_t read = ::read(descriptor, into, std::min(count, pieceBytes));
+    DiskProgress::step();
+    return read;
 }
 
 int FilePieces::writeAll(int descriptor, const QByteArray &bytes) {

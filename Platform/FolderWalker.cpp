@@ -1,6 +1,7 @@
 #include "Platform/FolderWalker.h"
 
 #include "Platform/DiskAccess.h"
+#include "Platform/DiskProgress.h"
 #include "Platform/FileName.h"
 #include "Platform/TreeLimits.h"
 
@@ -71,7 +72,9 @@ FolderWalker::Listing FolderWalker::list() const {
     Listing listing;
     const int error = eachName(m_descriptor.get(), [&](const char *name) {
         Entry entry{QByteArray(name), {}};
-        if (::fstatat(m_descriptor.get(), name, &entry.status, AT_SYMLINK_NOFOLLOW) != 0) {
+        const int looked = ::fstatat(m_descriptor.get(), name, &entry.status, AT_SYMLINK_NOFOLLOW);
+        DiskProgress::step();
+        if (looked != 0) {
             if (errno != ENOENT)
                 listing.error = errno;
             return;

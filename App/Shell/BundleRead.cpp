@@ -13,7 +13,10 @@ BundleRead::BundleRead(Work work, QObject *parent) : QObject(parent) {
         emit ended();
     });
     // No thread to be had fails the read, nothing asked of the disk.
-    m_reading.setFuture(DiskWork::run(std::move(work)));
+    m_reading.setFuture(DiskWork::run([work = std::move(work), progress = m_progress] {
+        const DiskProgress::Counting counting(progress);
+        return work();
+    }));
 }
 
 // The watcher lets go of its future; a worker still at the disk finishes into a future nobody reads.

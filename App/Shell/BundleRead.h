@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Editor/EditorDocument.h"
+#include "Platform/DiskProgress.h"
 #include "Platform/DiskWork.h"
 #include "Platform/FileTreeFingerprint.h"
 #include "Platform/Volume.h"
@@ -46,6 +47,8 @@ public:
     // Waits until the read ends, handling no user input meanwhile, for at most `bound`. Whether it ended.
     bool wait(std::chrono::milliseconds bound);
     bool hasEnded() const { return m_outcome.has_value(); }
+    // How far the read has come: a read whose disk answers goes on counting, however long it takes.
+    const DiskProgress &progress() const { return m_progress; }
     // Once ended: what it found, or what it threw thrown again.
     Found take() { return m_outcome->take(); }
 
@@ -53,6 +56,7 @@ signals:
     void ended();
 
 private:
+    DiskProgress m_progress;
     QFutureWatcher<DiskWork::Outcome<Found>> m_reading;
     std::optional<DiskWork::Outcome<Found>> m_outcome;
 };

@@ -17,9 +17,12 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QPair>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
@@ -130,6 +133,21 @@ std::optional<Volume> volumeWithinAMoment(const QString &folder) {
 bool isOnReadOnlyDisk(const QString &folder) {
     const std::optional<Volume> volume = Volume::holding(folder);
     return volume && volume->readOnly;
+}
+
+// What disk work gave, waited for at most `bound`: none when it has not ended by then, or could not even start. Keys
+// and clicks wait for the answer, or for the word that there is none; drawing goes on.
+template <typename T> std::optional<T> waitedFor(QFuture<DiskWork::Outcome<T>> work, std::chrono::milliseconds bound) {
+    QFutureWatcher<DiskWork::Outcome<T>> watcher;
+    QEventLoop loop;
+    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(work);
+    QTimer::singleShot(bound, &loop, &QEventLoop::quit);
+    if (!work.isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!work.isFinished())
+        return std::nullopt;
+    return work.result().value;
 }
 
 // What makes a folder a bundle that a save may replace.
@@ -318,7 +336,7 @@ BundleRead *DocumentController::beginOpen(const QString &folder, QWidget *alertP
         if (document->path())
             open.append({*document->path(), *document->fileLocation(), document->folderVolume()});
     auto *read = new BundleRead([folder, open] { return openFindings(folder, open); }, this);
-    m_openings.insert(read, {folder, alertParent, replaced, nullptr, true});
+    m_openings.insert(read, {folder, alertParent, replaced, nullptr, true, SingleShotTimer::make()});
     connect(read, &BundleRead::ended, this, [this, read] {
         if (!m_readsWaitedFor.contains(read))
             openEnded(read);
@@ -354,6 +372,18 @@ void DocumentController::tellOpening(BundleRead *read) {
         if (QObject *notice = std::exchange(at->notice, nullptr))
             notice->deleteLater();
     });
+    watchOpening(read, std::nullopt);
+}
+
+void DocumentController::watchOpening(BundleRead *read, std::optional<quint64> seen) {
+    const auto at = m_openings.find(read);
+    if (at == m_openings.end() || !at->notice)
+        return;
+    // A large bundle on a working disk takes its time: its disk is said not to answer only once the read has come no
+    // further for as long as an open is waited for, and no longer once it goes on.
+    const quint64 steps = read->progress().steps();
+    m_dialogs->tellOpeningDisk(at->notice, bundleName(at->folder), seen ? steps == *seen : steps == 0);
+    at->watch->start(m_saveWait, [this, read, steps] { watchOpening(read, steps); });
 }
 
 BundleRead::Found DocumentController::openFindings(const QString &folder, const QList<OpenBundle> &open) {
@@ -587,6 +617,7 @@ void DocumentController::saveEnded(BundleSave *save) {
         } catch (...) {
             m_dialogs->showAlert(document ? alertParent(document) : nullptr, saveFailure(saving.name), QString());
         }
+        tellNotSavedLate(document, saving, late);
         return;
     }
     case BundleSave::Ending::saveAs:
@@ -598,8 +629,15 @@ void DocumentController::saveEnded(BundleSave *save) {
             revert(document);
         return;
     case BundleSave::Ending::stopped:
+        tellNotSavedLate(document, saving, late);
         return;
     }
+}
+
+void DocumentController::tellNotSavedLate(IconFileDocument *document, const Saving &saving, bool late) {
+    // The window said the save waited for its disk: it answered since, and the window says what came of it.
+    if (late && document && document->path() == saving.startedAt)
+        emit saveNotice(document, tr("%1 was not saved.").arg(quoted(document->displayName())));
 }
 
 void DocumentController::noteFolderVolume(IconFileDocument *document) {
@@ -630,6 +668,28 @@ BundleSave::Whereabouts DocumentController::isWhereItWas(const QString &location
         StagingCopies::recover(location);
     return FileTree::status(location, FileTree::Links::keep) ? BundleSave::Whereabouts::here
                                                              : BundleSave::Whereabouts::missing;
+}
+
+BundleSave::Findings DocumentController::placeOf(const QString &location, const std::optional<Volume> &was) {
+    BundleSave::Findings found;
+    found.volume = Volume::of(folderOf(location));
+    found.whereabouts = isWhereItWas(location, found.volume, was);
+    return found;
+}
+
+std::optional<BundleSave::Findings> DocumentController::askPlace(IconFileDocument *document) {
+    const QString location = *document->fileLocation();
+    return waitedFor(
+        DiskWork::run(location, [location, was = document->folderVolume()] { return placeOf(location, was); }),
+        m_saveWait);
+}
+
+bool DocumentController::mayChangeBundle(IconFileDocument *document, BundleSave::Whereabouts whereabouts) {
+    if (whereabouts == BundleSave::Whereabouts::here)
+        return true;
+    if (askWhereItIs(document, whereabouts) == BundleSave::Next::saveAs)
+        saveAs(document);
+    return false;
 }
 
 bool DocumentController::isWhereItsDiskWas(const IconFileDocument *document, const QString &folder,
@@ -753,6 +813,14 @@ std::optional<DocumentController::SaveAsOver> DocumentController::mayReplace(Ico
     // from the mount table without asking the disk (which FUSE would only tell once the dialog closed), or one too
     // long.
     const std::optional<Volume> holder = Volume::holding(folder);
+    // A save puts the bundle in place by renaming a folder, which such a disk would leave empty: refused before
+    // anything is asked, as the save itself would refuse.
+    if (holder && !holder->keepsFoldersWhenRenamed()) {
+        m_dialogs->showAlert(dialog, saveFailure(document->displayName()),
+                             tr("Its disk's program (fusefat) empties a folder it renames, as a save must. Choose a "
+                                "folder on another disk."));
+        return std::nullopt;
+    }
     const QString writtenName = QFileInfo(destination).fileName();
     std::optional<QString> refusal =
         holder && holder->refusesReservedCharacters() ? FileName::reservedCharacterRefusal(writtenName) : std::nullopt;
@@ -792,7 +860,14 @@ std::optional<DocumentController::SaveAsOver> DocumentController::mayReplace(Ico
     // What the replaced bundle held besides the icon (a README, version control, drafts) is the user's.
     const bool trash = Trash::canTrash(destination);
     const std::optional<QString> shownLink = link ? std::optional(FileName::displayed(*link)) : std::nullopt;
-    if (!m_dialogs->confirmReplace(dialog, name, shownLink,
+    // Named as its disk spells it: on a disk that ignores case, "OTHER.icon" typed finds "Other.icon". Asked away from
+    // the window's thread; a disk that does not answer in a moment leaves the name typed.
+    const std::optional<QString> listed =
+        waitedFor(DiskWork::run(target, [target] { return ListedPath::of(target, FileTree::Links::keep); }),
+                  DiskProbe::moment)
+            .value_or(std::nullopt);
+    const QString replaced = listed ? FileName::displayed(listed->section(u'/', -1)) : name;
+    if (!m_dialogs->confirmReplace(dialog, replaced, shownLink,
                                    trash ? DocumentDialogs::ReplacedBundle::movedToTrash
                                          : DocumentDialogs::ReplacedBundle::deleted))
         return std::nullopt;
@@ -819,12 +894,10 @@ bool DocumentController::save(IconFileDocument *document) {
     }
     BundleSave::Checks checks = [location, was = document->folderVolume(), known = document->diskState(),
                                  kept = document->keptDiskState()] {
-        BundleSave::Findings found;
-        found.volume = Volume::of(folderOf(location));
         // Never written where it no longer is: into the empty mount point of a disk unplugged, the save would be
         // hidden under the disk once it is back; onto another disk mounted in its place, it would replace what that
         // disk holds.
-        found.whereabouts = isWhereItWas(location, found.volume, was);
+        BundleSave::Findings found = placeOf(location, was);
         if (found.whereabouts != BundleSave::Whereabouts::here)
             return found;
         found.changedOutside = isChangedOutside(location, known, kept);
@@ -855,6 +928,10 @@ bool DocumentController::save(IconFileDocument *document) {
 }
 
 bool DocumentController::saveAs(IconFileDocument *document) {
+    // One Save As dialog for a document at a time: a question answered "Save As…" while one is up (a save that ended
+    // late asked it) leaves the user in that one.
+    if (m_choosingWhereToSave.contains(document))
+        return false;
     document->editing().finishLiveEdit();
     // Where the user saves things; at home while a save of the document waits for its disk, which would hold the
     // dialog up as well.
@@ -876,9 +953,11 @@ bool DocumentController::saveAs(IconFileDocument *document) {
         over = mayReplace(document, dialog, target, link);
         return over.has_value();
     };
-    if (!m_dialogs->chooseSaveLocation(alertParent(document), folder, document->displayName() + QStringLiteral(".icon"),
-                                       check) ||
-        !over)
+    m_choosingWhereToSave.insert(document);
+    const std::optional<QString> chosen = m_dialogs->chooseSaveLocation(
+        alertParent(document), folder, document->displayName() + QStringLiteral(".icon"), check);
+    m_choosingWhereToSave.remove(document);
+    if (!chosen || !over)
         return false;
     const QString destination = link.value_or(target);
     // Chosen again, its own bundle is saved as Save saves it.
@@ -927,8 +1006,19 @@ bool DocumentController::moveTo(IconFileDocument *document) {
                              tr("Its disk is not answering."));
         return false;
     }
+    // Nothing moves off another disk mounted where the bundle's disk was, nor off one that may be another.
+    const auto isStillThere = [this, document] {
+        const std::optional<BundleSave::Findings> place = askPlace(document);
+        if (!place)
+            m_dialogs->showAlert(alertParent(document), moveFailure(document->displayName()),
+                                 tr("Its disk is not answering."));
+        return place && mayChangeBundle(document, place->whereabouts) ? place : std::nullopt;
+    };
+    const std::optional<BundleSave::Findings> place = isStillThere();
+    if (!place)
+        return false;
     // Moving off a read-only disk would only copy: the original could not be removed.
-    if (const std::optional<Volume> volume = Volume::of(folderOf(*document->path())); volume && volume->readOnly) {
+    if (place->volume && place->volume->readOnly) {
         m_dialogs->showAlert(alertParent(document), moveFailure(document->displayName()), readOnlyDiskText());
         return false;
     }
@@ -951,6 +1041,9 @@ bool DocumentController::moveTo(IconFileDocument *document) {
     const QString target = QDir(*folder).absoluteFilePath(name);
     if (QFileInfo(target).absoluteFilePath() == QFileInfo(source).absoluteFilePath())
         return true;
+    // The disk may have been changed while the user chose.
+    if (!isStillThere())
+        return false;
     // A symbolic link moves as a link, still leading to the folder it led to, which stays where it is.
     const bool link = document->fileLocation() != source;
     // A move onto another file system makes new files. Whether the bundle was as the document last read or wrote it

@@ -4,6 +4,7 @@
 #include "App/Shell/BundleSave.h"
 #include "App/Shell/DocumentDialogs.h"
 #include "App/Shell/IconFileDocument.h"
+#include "App/Shell/SingleShotTimer.h"
 
 #include <QList>
 #include <QObject>
@@ -103,6 +104,18 @@ public:
     // is made there, unless the document went elsewhere since. The window hears whether it was saved.
     void renameEnded(IconFileDocument *document, const QString &landedAt);
 
+    // Where the bundle at `location` is, its folder read from or last written to on the disk `was`: as a save finds it
+    // before it writes (its volume, and whether it is still where it was: isWhereItWas). Asks the disk, never the user:
+    // run away from the GUI thread.
+    static BundleSave::Findings placeOf(const QString &location, const std::optional<Volume> &was);
+    // The place of the document's bundle (placeOf), asked away from the GUI thread and waited for as a save's checks
+    // are; none while its disk has not answered.
+    std::optional<BundleSave::Findings> askPlace(IconFileDocument *document);
+    // Whether an action that changes the document's bundle where it is (a rename, a move, the Trash) may go on, its
+    // bundle found so (placeOf): only where it is still where it was. Elsewhere, another disk in its disk's place among
+    // them, the user is asked as a save asks, and Save As… takes the document elsewhere at their word.
+    bool mayChangeBundle(IconFileDocument *document, BundleSave::Whereabouts whereabouts);
+
     // Why the user may not save a bundle at the path, in the system's words: the folder it goes in, or a folder or
     // file of the bundle there, is not writable by them. The save replaces the bundle as a whole and removes the old
     // one, which the system would allow even then. None when all are writable or not there yet.
@@ -140,13 +153,15 @@ private:
     // The document with its window shown and raised; none for none.
     IconFileDocument *raised(IconFileDocument *document) const;
     // An open under way: the bundle's folder, where to tell of it, the untouched untitled document whose window the
-    // bundle takes, the notice that its disk is not answering, and whether the user still wants it.
+    // bundle takes, the notice that it is being read, whether the user still wants it, and when to look again at how
+    // far the read has come.
     struct Opening {
         QString folder;
         QPointer<QWidget> alertParent;
         QPointer<IconFileDocument> replaced;
         QPointer<QObject> notice;
         bool wanted = true;
+        std::shared_ptr<SingleShotTimer> watch;
     };
     // An open bundle as an open asks about it: where the document is, where its files are, its volume.
     struct OpenBundle {
@@ -162,8 +177,11 @@ private:
     QList<IconFileDocument *> settleOpens(const QList<BundleRead *> &reads);
     // An open has ended: its window opens if it is still wanted, or the user hears of a failure.
     IconFileDocument *openEnded(BundleRead *read);
-    // Shows that the open waits for its disk, with a way to give up.
+    // Shows that the open goes on, with a way to give up.
     void tellOpening(BundleRead *read);
+    // Tells in the open's notice whether its disk answers: whether the read has come further than `seen` (since it
+    // began, for none), and looks again a wait later.
+    void watchOpening(BundleRead *read, std::optional<quint64> seen);
     // What an open asks the disk, on the worker.
     static BundleRead::Found openFindings(const QString &folder, const QList<OpenBundle> &open);
     // A revert waiting for its read: the document, where it was and what it held as Revert was chosen.
@@ -197,6 +215,9 @@ private:
     bool run(BundleSave::Snapshot snapshot, BundleSave::Checks checks, BundleSave::Decision decision, Saving saving);
     // A save has ended, waited for or late: the document notes what was written, the user hears of a failure.
     void saveEnded(BundleSave *save);
+    // A save that ended `late` without writing is said not to have saved the document, while it is still where the
+    // save began.
+    void tellNotSavedLate(IconFileDocument *document, const Saving &saving, bool late);
     // What a closing window does after the question about its document's save that waits for its disk: close at once
     // (Close Anyway), go on to any changes not saved yet (Save As… saved them, or the save ended, which takes the
     // question away by itself), or stay open.
@@ -258,6 +279,8 @@ private:
     // The documents whose rename waits for its disk, and the saves asked meanwhile.
     QSet<const IconFileDocument *> m_renaming;
     QSet<const IconFileDocument *> m_savesAfterRename;
+    // The documents whose Save As dialog is up.
+    QSet<const IconFileDocument *> m_choosingWhereToSave;
     // While the question about a document's unfinished save is up: what the question goes with.
     QHash<const IconFileDocument *, QObject *> m_unfinishedSaveQuestions;
     std::chrono::milliseconds m_saveWait{1000};

@@ -67,10 +67,12 @@ public:
     virtual bool confirmRevert(QWidget *parent, const QString &documentName) = 0;
     // Tells of a failure without waiting for the user.
     virtual void showAlert(QWidget *parent, const QString &message, const QString &details) = 0;
-    // "Opening “<name>”… its disk is not answering." with "Cancel", while the bundle's disk has not answered: it waits
-    // for nobody, and `giveUp` runs when the user cancels. The notice is the caller's to delete once the open ends; it
-    // goes with `parent` too.
+    // "Opening “<name>”…" with "Cancel", while the bundle is being read: it waits for nobody, and `giveUp` runs when
+    // the user cancels. The notice is the caller's to delete once the open ends; it goes with `parent` too.
     virtual QObject *showOpeningNotice(QWidget *parent, const QString &documentName, std::function<void()> giveUp) = 0;
+    // The notice says "Opening “<name>”… its disk is not answering." while `silent` (the read has come no further for
+    // a while), else "Opening “<name>”…".
+    virtual void tellOpeningDisk(QObject *notice, const QString &documentName, bool silent) = 0;
 };
 
 } // namespace vorla

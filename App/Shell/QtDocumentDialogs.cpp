@@ -50,6 +50,13 @@ qsizetype ask(QWidget *parent, const QString &text, const QString &details, cons
     return chosen < 0 ? buttons.size() - 1 : chosen;
 }
 
+// What the notice of an open under way says: that its disk is not answering only while the read has come no further.
+QString openingText(const QString &documentName, bool silent) {
+    const QString name = QStringLiteral("“") + documentName + QStringLiteral("”");
+    return silent ? QObject::tr("Opening %1… its disk is not answering.").arg(name)
+                  : QObject::tr("Opening %1…").arg(name);
+}
+
 } // namespace
 
 std::optional<QString> QtDocumentDialogs::chooseBundleToOpen(QWidget *parent, const QString &folder) {
@@ -133,8 +140,8 @@ QtDocumentDialogs::askAboutUnfinishedSave(QWidget *parent, const QString &docume
     // Closing anyway may lose the changes: Return gives Save As….
     const qsizetype chosen =
         ask(parent, QObject::tr("“%1” is still being saved.").arg(documentName),
-            QObject::tr("Its disk is not answering. If you close it now, the changes that are not on the disk yet are "
-                        "lost. Save As… saves them on another disk."),
+            QObject::tr("Its disk is not answering. If you close it now, the changes may not be saved. Save As… saves "
+                        "them on another disk."),
             {{QObject::tr("Save As…"), QMessageBox::AcceptRole},
              {QObject::tr("Close Anyway"), QMessageBox::DestructiveRole},
              {QObject::tr("Cancel"), QMessageBox::RejectRole}},
@@ -183,9 +190,7 @@ void QtDocumentDialogs::showAlert(QWidget *parent, const QString &message, const
 
 QObject *QtDocumentDialogs::showOpeningNotice(QWidget *parent, const QString &documentName,
                                               std::function<void()> giveUp) {
-    auto *notice = new QProgressDialog(QObject::tr("Opening %1… its disk is not answering.")
-                                           .arg(QStringLiteral("“") + documentName + QStringLiteral("”")),
-                                       QObject::tr("Cancel"), 0, 0, parent);
+    auto *notice = new QProgressDialog(openingText(documentName, false), QObject::tr("Cancel"), 0, 0, parent);
     notice->setWindowTitle(QObject::tr("Vorla"));
     // Over the window it was opened from, which waits with it; every other window answers.
     notice->setWindowModality(parent ? Qt::WindowModal : Qt::NonModal);
@@ -193,6 +198,11 @@ QObject *QtDocumentDialogs::showOpeningNotice(QWidget *parent, const QString &do
     QObject::connect(notice, &QProgressDialog::canceled, notice, std::move(giveUp));
     notice->show();
     return notice;
+}
+
+void QtDocumentDialogs::tellOpeningDisk(QObject *notice, const QString &documentName, bool silent) {
+    if (auto *dialog = qobject_cast<QProgressDialog *>(notice))
+        dialog->setLabelText(openingText(documentName, silent));
 }
 
 } // namespace vorla

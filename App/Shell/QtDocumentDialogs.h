@@ -25,6 +25,7 @@ public:
     bool confirmRevert(QWidget *parent, const QString &documentName) override;
     void showAlert(QWidget *parent, const QString &message, const QString &details) override;
     QObject *showOpeningNotice(QWidget *parent, const QString &documentName, std::function<void()> giveUp) override;
+    void tellOpeningDisk(QObject *notice, const QString &documentName, bool silent) override;
 };
 
 } // namespace vorla

@@ -11,14 +11,12 @@
 #include "App/Window/WindowState.h"
 #include "Platform/DiskProbe.h"
 #include "Platform/DiskWork.h"
-#include "Platform/FileName.h"
 #include "Platform/Trash.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 #include <utility>
 
 namespace vorla {
@@ -70,6 +68,8 @@ void DocumentFileActions::move(const QString &from, const QString &to) {
     struct Outcome {
         bool clash = false;
         int error = 0;
+        // Where the bundle was found before anything was renamed: only where it was is it renamed.
+        BundleSave::Whereabouts whereabouts = BundleSave::Whereabouts::here;
     };
     m_renaming = tr("Renaming “%1” to “%2”… its disk is not answering.")
                      .arg(QFileInfo(from).completeBaseName(), QFileInfo(to).completeBaseName());
@@ -79,10 +79,18 @@ void DocumentFileActions::move(const QString &from, const QString &to) {
     const QPointer<IconFileDocument> document = m_state.document();
     if (m_controller && document)
         m_controller->renameBegan(document);
+    // Another disk mounted where the bundle's disk was, or one that may be another, is looked for first, as a save
+    // looks for it: its bundle of the same name is not the document's.
+    const QString location = document ? document->fileLocation().value_or(from) : from;
+    const std::optional<Volume> was = document ? document->folderVolume() : std::nullopt;
     QueuedResult::deliver(
         this,
         DiskWork::run(from,
-                      [from, to] {
+                      [from, to, location, was] {
+                          if (const BundleSave::Whereabouts whereabouts =
+                                  DocumentController::placeOf(location, was).whereabouts;
+                              whereabouts != BundleSave::Whereabouts::here)
+                              return Outcome{false, 0, whereabouts};
                           const DocumentRename::Existing existing = DocumentRename::existing(to, from);
                           if (existing == DocumentRename::Existing::otherItem)
                               return Outcome{true, 0};
@@ -95,12 +103,19 @@ void DocumentFileActions::move(const QString &from, const QString &to) {
             if (m_state.message() && m_state.message()->text == notice)
                 m_state.clearMessage(*m_state.message());
             const Outcome outcome = ended.value.value_or(Outcome{false, EIO});
+            if (outcome.whereabouts != BundleSave::Whereabouts::here) {
+                if (m_controller && document) {
+                    m_controller->mayChangeBundle(document, outcome.whereabouts);
+                    m_controller->renameEnded(document, from);
+                }
+                emit renameFinished();
+                return;
+            }
             if (outcome.clash || outcome.error == EEXIST)
                 m_state.post(DocumentRename::clashText(QFileInfo(to).fileName()));
             else if (outcome.error != 0)
                 m_alerts->showError(tr("The document could not be renamed."),
-                                    FileName::refusalText(QFileInfo(to).fileName(), outcome.error)
-                                        .value_or(QString::fromLocal8Bit(std::strerror(outcome.error))));
+                                    DocumentRename::failureText(QFileInfo(to).fileName(), outcome.error));
             else
                 moved(from, to);
             if (m_controller && document)
@@ -159,6 +174,15 @@ void DocumentFileActions::moveToTrash() {
                                 tr("Its disk is not answering, so it stays where it is."));
             return;
         }
+        // Nothing goes to the Trash from another disk mounted where the bundle's disk was, nor from one that may be.
+        const std::optional<BundleSave::Findings> place = m_controller->askPlace(document);
+        if (!place) {
+            m_alerts->showError(tr("“%1” could not be moved to the Trash.").arg(m_state.iconName()),
+                                tr("Its disk is not answering, so it stays where it is."));
+            return;
+        }
+        if (!m_controller->mayChangeBundle(document, place->whereabouts))
+            return;
         // Nothing saves by itself here: edits not yet on disk go there first, or they would be lost with the window.
         document->editing().finishLiveEdit();
         if (document->isModified() && !m_controller->save(document))

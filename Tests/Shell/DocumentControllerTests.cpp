@@ -2,6 +2,7 @@
 #include "App/Shell/DocumentController.h"
 #include "App/Shell/DocumentEditing.h"
 #include "FakeDocumentDialogs.h"
+#include "Platform/DiskProgress.h"
 #include "Platform/FileName.h"
 #include "Platform/FileTree.h"
 #include "Platform/FileWrapper.h"
@@ -9,8 +10,10 @@
 #include "Platform/Trash.h"
 #include "ShellFixtures.h"
 #include "Support/BackdatedFiles.h"
+#include "Support/DiskGate.h"
 #include "Support/ExtendedAttributes.h"
 #include "Support/FixtureCopy.h"
+#include "Support/ManualTimers.h"
 #include "Support/NativeTree.h"
 #include "Support/OwnMountNamespace.h"
 #include "Support/QtPrinters.h"
@@ -2953,4 +2956,117 @@ TEST_F(Controller, ASaveOnAReadOnlyDiskSaysSoAndOffersSaveAs) {
     EXPECT_EQ(IconFileDocument::read(elsewhere).bundle().document, document->editor().bundle().document);
     EXPECT_EQ(filesUnder(stick), before);
     EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+}
+
+// A bundle whose read goes on, however long it takes (a large one on a working disk), is said to be opening; its disk
+// is said not to answer only once the read has come no further for as long as an open is waited for, and no longer as
+// soon as it goes on.
+TEST_F(Controller, TheOpeningNoticeSaysItsDiskIsNotAnsweringOnlyWhileTheReadComesNoFurther) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    const QString stick = m_folder.filePath("Stick");
+    const QString path = stick + "/Big.icon";
+    copyFixtureFolder(realIconsPath("bookplayer"), path);
+    ManualTimers timers;
+    // The read comes a step, waits at the first gate, comes another, and waits at the second.
+    DiskGate first, second;
+    const auto begun = std::make_shared<std::atomic<bool>>(false);
+    Volume::Probe previous = Volume::replaceProbe(
+        [stick, begun, one = first.passage(), two = second.passage(), system = Volume::probe()](const QString &asked) {
+            if (FileName::isWithin(FileName::absolute(asked), stick) && !begun->exchange(true)) {
+                DiskProgress::step();
+                one.hold();
+                DiskProgress::step();
+                two.hold();
+            }
+            return system(asked);
+        });
+    const auto restore = qScopeGuard([&] {
+        first.answerAgain();
+        second.answerAgain();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !m_controller.isOpening(); }, 20000));
+        Volume::replaceProbe(std::move(previous));
+        m_controller.setSaveWait(std::chrono::seconds(20));
+    });
+    // The wait for the read ends once it has come its first step.
+    QTimer::singleShot(0, &m_controller, [&] { EXPECT_TRUE(first.waitsFor(1)); });
+    m_controller.setSaveWait(std::chrono::milliseconds(150));
+    EXPECT_EQ(m_controller.openDocument(path), nullptr);
+    ASSERT_EQ(m_script.openingNotices.size(), 1);
+    const auto &notice = m_script.openingNotices[0];
+    EXPECT_EQ(notice.name, "Big");
+    EXPECT_FALSE(notice.silent) << "a read that came a step in its wait was said to wait for its disk";
+    timers.advance(150);
+    EXPECT_TRUE(notice.silent);
+    first.answerAgain();
+    ASSERT_TRUE(second.waitsFor(1));
+    timers.advance(150);
+    EXPECT_FALSE(notice.silent);
+    timers.advance(149);
+    EXPECT_FALSE(notice.silent);
+    timers.advance(1);
+    EXPECT_TRUE(notice.silent);
+    second.answerAgain();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_controller.isOpening(); }, 20000));
+    ASSERT_EQ(m_controller.documents().size(), 1);
+    EXPECT_EQ(m_controller.documents().first()->path(), path);
+    EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+}
+
+// "Save As…" asked for while the document's Save As dialog is up (a save that ended late asked about its disk
+// meanwhile) leaves the user in that dialog: no second one comes over it.
+TEST_F(Controller, SaveAsWhileTheDocumentsSaveAsDialogIsUpOpensNoSecondDialog) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    IconFileDocument *document = openAndDeleteALayer(copyOfRealIcon(QStringLiteral("emblem")));
+    ASSERT_TRUE(document);
+    const QString elsewhere = m_folder.filePath("Elsewhere.icon");
+    std::optional<bool> second;
+    m_script.whileChoosingSaveLocation = [&] { second = m_controller.saveAs(document); };
+    m_script.saveLocations = {elsewhere};
+    EXPECT_TRUE(m_controller.saveAs(document));
+    EXPECT_EQ(second, false);
+    EXPECT_EQ(m_script.saveFolders.size(), 1);
+    EXPECT_EQ(document->path(), elsewhere);
+    EXPECT_FALSE(document->isModified());
+    EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+}
+
+// Save As onto a disk whose program empties a folder it renames (fusefat), as a save must rename one, is refused before
+// anything is asked, in the words a save's refusal there has: never a question whose answer is then refused anyway.
+TEST_F(Controller, SaveAsOntoADiskThatEmptiesTheFoldersItRenamesIsRefusedBeforeAnythingIsAsked) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    const QString stick = m_folder.filePath("Stick");
+    copyFixtureFolder(realIconsPath("bookplayer"), stick + "/Other.icon");
+    const std::map<QString, QByteArray> before = filesUnder(stick);
+    const StandInMountTable table(stick, "fuse.fusefat", "fusefat");
+    const StandInVolumes disks(stick, StandInVolumes::ofType("fuse.fusefat"));
+    IconFileDocument *document =
+        openAndDeleteALayer(copyOfRealIcon(QStringLiteral("Emblem"), QStringLiteral("emblem")));
+    ASSERT_TRUE(document);
+    m_script.saveLocations = {stick + "/Other.icon", stick + "/New.icon"};
+    EXPECT_FALSE(m_controller.saveAs(document));
+    EXPECT_TRUE(m_script.replaceQuestions.isEmpty()) << m_script.replaceQuestions.join('\n').toStdString();
+    const QString refusal = "The document “Emblem” could not be saved. | Its disk's program (fusefat) empties a folder "
+                            "it renames, as a save must. Choose a folder on another disk.";
+    EXPECT_EQ(m_script.alerts, QStringList({refusal, refusal}));
+    EXPECT_EQ(filesUnder(stick), before);
+    EXPECT_TRUE(document->isModified());
+    document->markSaved();
+}
+
+// On a disk that ignores case, "OTHER.icon" typed finds "Other.icon": the question names the bundle it would replace as
+// its disk spells it.
+TEST_F(Controller, TheReplaceQuestionNamesTheBundleAsItsDiskSpellsIt) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    ScratchDisk disk(ScratchDisk::Kind::exfatFuse);
+    if (disk.unavailable())
+        GTEST_SKIP() << "no exFAT disk: " << disk.unavailable()->toStdString();
+    copyFixtureFolder(realIconsPath("bookplayer"), disk.path("Other.icon"));
+    IconFileDocument *document = openAndDeleteALayer(copyOfRealIcon(QStringLiteral("emblem")));
+    ASSERT_TRUE(document);
+    m_script.replaceAnswers = {false};
+    m_script.saveLocations = {disk.path("OTHER.icon")};
+    EXPECT_FALSE(m_controller.saveAs(document));
+    ASSERT_EQ(m_script.replaceQuestions.size(), 1);
+    EXPECT_TRUE(m_script.replaceQuestions[0].startsWith("Other.icon | ")) << m_script.replaceQuestions[0].toStdString();
+    document->markSaved();
 }

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 
 namespace vorla::test {
 
@@ -20,6 +21,8 @@ public:
         // The paths the user chooses in turn, each put to the check: the first it takes is the answer. A none, or
         // running out, is Cancel.
         QList<std::optional<QString>> saveLocations;
+        // Runs while the Save As dialog is up, before the user chooses.
+        std::function<void()> whileChoosingSaveLocation;
         QList<std::optional<QString>> folders;
         QList<SaveChoice> saveChoices;
         QList<OutsideChangeChoice> outsideChangeChoices;
@@ -49,11 +52,13 @@ public:
         QStringList proposedNames;
         QStringList openFolders; // where each Open started
         QStringList saveFolders; // where each Save As started
-        // Each notice that an open waits for its disk: the name, Cancel, and the notice while it is shown.
+        // Each notice of an open under way: the name, Cancel, the notice while it is shown, and whether it says the
+        // disk is not answering (as last told).
         struct OpeningNotice {
             QString name;
             std::function<void()> giveUp;
             QPointer<QObject> notice;
+            bool silent = false;
         };
         QList<OpeningNotice> openingNotices;
     };
@@ -68,6 +73,8 @@ public:
                                               const PathCheck &check) override {
         m_script.saveFolders.append(folder);
         m_script.proposedNames.append(proposedName);
+        if (m_script.whileChoosingSaveLocation)
+            std::exchange(m_script.whileChoosingSaveLocation, nullptr)();
         return choose(m_script.saveLocations, check);
     }
     std::optional<QString> chooseFolder(QWidget *, const QString &, const PathCheck &check) override {
@@ -125,6 +132,11 @@ public:
         auto *notice = new QObject;
         m_script.openingNotices.append({documentName, std::move(giveUp), notice});
         return notice;
+    }
+    void tellOpeningDisk(QObject *notice, const QString &, bool silent) override {
+        for (Script::OpeningNotice &shown : m_script.openingNotices)
+            if (shown.notice == notice)
+                shown.silent = silent;
     }
 
 private:

@@ -14,9 +14,9 @@
 namespace vorla {
 namespace {
 
-// The notice of an open waiting for its disk comes up at once over its window, which it alone holds, says why, and
-// its Cancel gives up.
-TEST(QtDocumentDialogs, TheOpeningNoticeSaysItsDiskIsNotAnsweringAndCancelGivesUp) {
+// The notice of an open under way comes up at once over its window, which it alone holds, says that the bundle is
+// being opened, and that its disk is not answering only once told so; its Cancel gives up.
+TEST(QtDocumentDialogs, TheOpeningNoticeSaysItsDiskIsNotAnsweringOnlyWhenToldAndCancelGivesUp) {
     QMainWindow window;
     window.show();
     int givenUp = 0;
@@ -26,7 +26,11 @@ TEST(QtDocumentDialogs, TheOpeningNoticeSaysItsDiskIsNotAnsweringAndCancelGivesU
     auto *dialog = qobject_cast<QProgressDialog *>(notice.data());
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->labelText(), QStringLiteral("Opening “Book Player”…"));
+    dialogs.tellOpeningDisk(notice, QStringLiteral("Book Player"), true);
     EXPECT_EQ(dialog->labelText(), QStringLiteral("Opening “Book Player”… its disk is not answering."));
+    dialogs.tellOpeningDisk(notice, QStringLiteral("Book Player"), false);
+    EXPECT_EQ(dialog->labelText(), QStringLiteral("Opening “Book Player”…"));
     EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
     EXPECT_EQ(dialog->parentWidget(), &window);
     EXPECT_EQ(givenUp, 0);
@@ -42,7 +46,7 @@ TEST(QtDocumentDialogs, TheOpeningNoticeSaysItsDiskIsNotAnsweringAndCancelGivesU
 }
 
 // The question about a save that waits for its disk goes by itself once the save ends, as if answered so; until then
-// the user's answer is the answer.
+// the user's answer is the answer. It says what closing may do: the save goes on, and may land whole.
 TEST(QtDocumentDialogs, TheUnfinishedSaveQuestionGoesByItselfWhenTheSaveEnds) {
     QMainWindow window;
     window.show();
@@ -52,9 +56,12 @@ TEST(QtDocumentDialogs, TheUnfinishedSaveQuestionGoesByItselfWhenTheSaveEnds) {
         SCOPED_TRACE(saveEnds ? "the save ends" : "answered Cancel");
         auto *saving = new QObject;
         QString asked;
+        QString details;
         QTimer::singleShot(0, &window, [&] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
                 asked = box->text();
+                details = box->informativeText();
+            }
             if (saveEnds)
                 delete saving;
         });
@@ -66,6 +73,8 @@ TEST(QtDocumentDialogs, TheUnfinishedSaveQuestionGoesByItselfWhenTheSaveEnds) {
         EXPECT_EQ(dialogs.askAboutUnfinishedSave(&window, QStringLiteral("Heavy"), saving),
                   saveEnds ? Choice::ended : Choice::cancel);
         EXPECT_EQ(asked, QStringLiteral("“Heavy” is still being saved."));
+        EXPECT_EQ(details, QStringLiteral("Its disk is not answering. If you close it now, the changes may not be "
+                                          "saved. Save As… saves them on another disk."));
         EXPECT_FALSE(QApplication::activeModalWidget());
         if (!saveEnds)
             delete saving;

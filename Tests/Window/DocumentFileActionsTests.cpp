@@ -10,12 +10,14 @@
 #include "Editor/Operations/Renaming.h"
 #include "Editor/Operations/Transform.h"
 #include "Platform/FileName.h"
+#include "Platform/FileTree.h"
 #include "Shell/FakeDocumentDialogs.h"
 #include "Support/FixtureCopy.h"
 #include "Support/ManualTimers.h"
 #include "Support/NativeTree.h"
 #include "Support/OwnMountNamespace.h"
 #include "Support/ScratchDisk.h"
+#include "Support/StandInVolumes.h"
 #include "Support/StuckDisk.h"
 #include "Support/StuckDiskWork.h"
 #include "Support/StuckSaveDisk.h"
@@ -147,6 +149,94 @@ TEST(DocumentFileActions, MovingTheBundleKeepsItsExportFolder) {
     EXPECT_FALSE(folders.folder(fixture.path));
 }
 
+// The stick a document was read from is pulled and another (its own identity, holding another bundle of that name
+// and a file of its own) is mounted in its place: a rename, Move To and the Trash, from the title's menu or the File
+// menu, ask the question a save asks, and on Cancel leave that stick as it is; Save As… takes the document elsewhere.
+// Where only the name of the device tells the stick and it was mounted again, it may be another, and is asked about in
+// words that say so.
+TEST(DocumentFileActions, RenameMoveAndTrashWithAnotherDiskInTheBundlesPlaceAskAndTouchNothingUnasked) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    QTemporaryDir root;
+    const QString stick = root.filePath("Stick");
+    const QString dest = root.filePath("Dest");
+    ASSERT_TRUE(QDir().mkpath(stick) && QDir().mkpath(dest));
+    QByteArray disk;
+    quint64 mount = 1;
+    const StandInVolumes disks(
+        stick, [&] { return Volume{stick, "fuseblk", false, disk, Volume::identityOf(disk, "fuseblk"), mount}; });
+    using Certainty = DocumentDialogs::AnotherDisk;
+    using Choice = DocumentDialogs::MissingBundleChoice;
+    const struct {
+        const char *what;
+        QByteArray diskBefore, diskAfter;
+        Certainty asked;
+    } sticks[] = {
+        {"another stick", "UUID=1A2B-3C4D", "UUID=5E6F-7A8B", Certainty::certainly},
+        {"a stick known by its device's name, mounted again", "/dev/sdb1", "/dev/sdb1", Certainty::perhaps},
+    };
+    const struct {
+        const char *what;
+        std::function<void(Fixture &)> act;
+    } actions[] = {
+        {"Rename…", [](Fixture &fixture) { fixture.rename(QStringLiteral("Renamed")); }},
+        {"Move To…",
+         [&dest](Fixture &fixture) {
+             fixture.script.folders = {dest};
+             EXPECT_FALSE(fixture.controller.moveTo(fixture.document));
+         }},
+        {"Move to Trash…",
+         [](Fixture &fixture) {
+             fixture.answers = {true};
+             fixture.actions->trash();
+         }},
+    };
+    for (const auto &row : sticks)
+        for (const auto &action : actions)
+            for (const Choice choice : {Choice::cancel, Choice::saveAs}) {
+                SCOPED_TRACE(std::string(row.what) + ", " + action.what +
+                             (choice == Choice::saveAs ? ", Save As…" : ", Cancel"));
+                FileTree::remove(stick + "/Emblem.icon");
+                disk = row.diskBefore;
+                mount = 1;
+                Fixture fixture(true, "Emblem.icon", stick);
+                ASSERT_TRUE(fixture.document) << fixture.script.alerts.join('\n').toStdString();
+                const QString path = stick + "/Emblem.icon";
+                fixture.document->noteChangeWithoutUndo();
+                // Stick A goes; stick B comes in its place.
+                disk = row.diskAfter;
+                mount = 2;
+                FileTree::remove(path);
+                copyFixtureFolder(realIconsPath("emblem"), path);
+                QFile notes(path + "/Notes.txt");
+                ASSERT_TRUE(notes.open(QIODevice::WriteOnly) && notes.write("B's own") == 7);
+                notes.close();
+                const std::map<QString, QByteArray> before = filesUnder(stick);
+                const QString elsewhere = root.filePath("Elsewhere.icon");
+                FileTree::remove(elsewhere);
+                fixture.script.anotherDiskChoices = {choice};
+                fixture.script.saveLocations = {elsewhere};
+                const QPointer<IconFileDocument> document = fixture.document;
+
+                action.act(fixture);
+
+                EXPECT_EQ(fixture.script.anotherDiskQuestions, QStringList{"Emblem"});
+                EXPECT_EQ(fixture.script.anotherDiskCertainties, QList<Certainty>{row.asked});
+                EXPECT_EQ(filesUnder(stick), before);
+                EXPECT_TRUE(filesUnder(dest).empty());
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                ASSERT_TRUE(document);
+                if (choice == Choice::saveAs) {
+                    EXPECT_EQ(document->path(), elsewhere);
+                    EXPECT_FALSE(document->isModified());
+                } else {
+                    EXPECT_EQ(document->path(), path);
+                    EXPECT_TRUE(document->isModified());
+                }
+                EXPECT_TRUE(fixture.script.alerts.isEmpty()) << fixture.script.alerts.join('\n').toStdString();
+                document->markSaved();
+            }
+}
+
 // A bundle whose name is not UTF-8 is renamed by its own bytes.
 TEST(DocumentFileActions, RenamingABundleWhoseNameIsNotUtf8MovesIt) {
     VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
@@ -176,6 +266,24 @@ TEST(DocumentFileActions, NameProblemsGoToTheBannerAndLeaveTheFile) {
     fixture.rename(QString(300, u'x'));
     EXPECT_EQ(fixture.alerts, QStringList{"The document could not be renamed. | The name is too long for this disk."});
     EXPECT_EQ(fixture.document->path(), fixture.path);
+}
+
+// A disk whose program empties a folder it renames (fusefat) is never asked to rename the bundle, and the refusal
+// says why in the editor's words, as a save's refusal there does.
+TEST(DocumentFileActions, ARenameOnADiskThatEmptiesTheFoldersItRenamesIsRefusedInWords) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    QTemporaryDir root;
+    const QString stick = root.filePath("Stick");
+    ASSERT_TRUE(QDir().mkpath(stick));
+    const StandInVolumes disks(stick, StandInVolumes::ofType("fuse.fusefat"));
+    Fixture fixture(true, "Health.icon", stick);
+    ASSERT_TRUE(fixture.document) << fixture.script.alerts.join('\n').toStdString();
+    const std::map<QString, QByteArray> before = filesUnder(stick);
+    fixture.rename(QStringLiteral("Renamed"));
+    EXPECT_EQ(fixture.alerts, QStringList{"The document could not be renamed. | Its disk's program (fusefat) empties a "
+                                          "folder it renames, so it keeps its name."});
+    EXPECT_EQ(fixture.document->path(), fixture.path);
+    EXPECT_EQ(filesUnder(stick), before);
 }
 
 // Where the disk keeps case apart (the temporary folder's), a name alike but for case may be another item's.

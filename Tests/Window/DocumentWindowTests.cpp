@@ -307,6 +307,38 @@ TEST(DocumentWindow, TheBannerTellsOfASaveOrRevertWaitingForItsDiskUntilItEnds) 
     }
 }
 
+// A save told to wait for its disk that then ends without writing (the user kept another program's change) says so
+// at once: the banner no longer says that its disk is not answering, which it has.
+TEST(DocumentWindow, ASaveThatEndsLateWithoutWritingNoLongerSaysItsDiskIsSilent) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    App app;
+    const QString stick = app.folder.filePath("Stick");
+    const QString path = stick + "/Book Player.icon";
+    copyFixtureFolder(realIconsPath("bookplayer"), path);
+    DocumentController &controller = app.app->documents();
+    IconFileDocument *document = controller.openDocument(path);
+    ASSERT_TRUE(document);
+    DocumentWindow *window = app.windowOf(document);
+    document->noteChangeWithoutUndo();
+    StuckSaveDisk disk(stick);
+    disk.stick(StuckSaveDisk::At::volume);
+    controller.setSaveWait(std::chrono::milliseconds(150));
+    EXPECT_FALSE(controller.save(document));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return disk.waiting() > 0; }, 20000));
+    EXPECT_EQ(window->banner()->text(), "Saving “Book Player”… its disk is not answering.");
+    // Another program changes the bundle meanwhile; asked, the user keeps that change.
+    QFile notes(path + "/Notes.txt");
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly) && notes.write("theirs") == 6);
+    notes.close();
+    disk.letGo();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.isSaving(); }, 20000));
+    EXPECT_EQ(app.script.outsideChangeQuestions, QStringList{"Book Player"});
+    EXPECT_EQ(window->banner()->text(), "“Book Player” was not saved.");
+    EXPECT_TRUE(document->isModified());
+    document->markSaved();
+    window->close();
+}
+
 // Started with only a bundle whose disk does not answer, the editor shows a window at once; the bundle's window takes
 // its place when the disk answers.
 TEST(DocumentWindow, StartingWithOnlyABundleWhoseDiskDoesNotAnswerShowsAWindowAtOnce) {
