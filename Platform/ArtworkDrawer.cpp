@@ -3,8 +3,8 @@
 #include <QThread>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <fcntl.h>
 #include <optional>
 #include <poll.h>
@@ -82,7 +82,7 @@ public:
         sigset_t mask;
         sigemptyset(&mask);
         posix_spawnattr_setsigmask(&m_attributes, &mask);
-        // Ignored signals survive exec; the helper must die of SIGPIPE and SIGALRM as usual.
+        // Ignored signals survive exec; the helper must die of SIGPIPE, SIGPROF and SIGALRM as usual.
         sigfillset(&mask);
         posix_spawnattr_setsigdefault(&m_attributes, &mask);
         // A group of its own, as the registry that ends it at quit expects.
@@ -120,11 +120,10 @@ public:
         // Close-on-exec, so that no other child started meanwhile holds the helper's end open.
         if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0)
             return nullptr;
-        // The helper ends itself a little after our own limit: it outlives us only briefly if we die mid-request.
-        const QByteArray seconds = QByteArray::number(qint64(std::ceil(timeLimit.count() / 1000.0)) + 1);
+        // The helper counts a drawing's processor time itself: only it sees that time, whatever else takes the cores.
         QByteArray executable = path.toLocal8Bit();
         QByteArray option = "--time-limit";
-        QByteArray limit = seconds;
+        QByteArray limit = QByteArray::number(qint64(timeLimit.count()));
         char *argv[] = {executable.data(), option.data(), limit.data(), nullptr};
         const SpawnSettings settings(sockets[1]);
         const pid_t pid = registry.start([&] {
@@ -245,8 +244,8 @@ std::optional<ArtworkDrawingProtocol::Reply> ArtworkDrawer::exchange(const Artwo
     if (!helper)
         return std::nullopt;
     std::optional<ArtworkDrawingProtocol::Reply> reply;
-    const bool ready = helper->awaitReady(Clock::now() + startTimeLimit, stopSignal.fd());
-    const auto deadline = Clock::now() + m_limits.timeLimit;
+    const bool ready = helper->awaitReady(Clock::now() + backstop, stopSignal.fd());
+    const auto deadline = Clock::now() + std::max(m_limits.timeLimit, backstop);
     if (ready && helper->send(ArtworkDrawingProtocol::encodedRequest(request), deadline, stopSignal.fd())) {
         if (m_requestSentObserver)
             m_requestSentObserver(helper->pid());
@@ -285,7 +284,7 @@ void ArtworkDrawer::prestart() {
     }
     for (int i = 0; i < count; ++i) {
         std::unique_ptr<Helper> helper = Helper::start(m_helperPath, m_limits.timeLimit, m_registry);
-        if (helper && !helper->awaitReady(Clock::now() + startTimeLimit, -1))
+        if (helper && !helper->awaitReady(Clock::now() + backstop, -1))
             helper.reset();
         giveBack(std::move(helper));
     }
@@ -304,8 +303,7 @@ std::unique_ptr<ArtworkDrawer::Helper> ArtworkDrawer::takeHelper(int stopFd) {
         ++m_busyHelperCount;
     }
     // A helper that was started ahead is checked by its first word; one that has served, by its silence since.
-    if (helper &&
-        !(helper->isReady() ? helper->isIdleAndAlive() : helper->awaitReady(Clock::now() + startTimeLimit, stopFd)))
+    if (helper && !(helper->isReady() ? helper->isIdleAndAlive() : helper->awaitReady(Clock::now() + backstop, stopFd)))
         helper.reset();
     if (!helper)
         helper = Helper::start(m_helperPath, m_limits.timeLimit, m_registry);
