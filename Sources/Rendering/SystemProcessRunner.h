@@ -25,8 +25,9 @@ public:
     // Output beyond this many bytes per stream is read and dropped, so a flooding tool cannot exhaust memory.
     static constexpr qsizetype outputLimit = qsizetype(32) * 1024 * 1024;
 
-    // A tool answers its version at once and draws a preview within seconds; a minute is far beyond either.
-    static constexpr std::chrono::milliseconds standardTimeLimit{60'000};
+    // A backstop for a tool that stops without ending, not a bound on its work: the renderer limits each drawing by
+    // the processor time it uses, and on cores that other work keeps busy a run that is only slow may take minutes.
+    static constexpr std::chrono::milliseconds standardTimeLimit{300'000};
 
     explicit SystemProcessRunner(QualityOfService qualityOfService,
                                  std::chrono::milliseconds timeLimit = standardTimeLimit,
