@@ -108,7 +108,8 @@ int IsolatedRun::run(const std::function<int()> &body, std::chrono::milliseconds
         std::fprintf(stderr, "ictool: drawing the artwork %s %s s of processor time\n", RenderingError::timeLimitWords,
                      seconds(drawingTimeLimit).constData());
     else if (signal == SIGALRM)
-        std::fprintf(stderr, "ictool: drawing the artwork stopped and %s %s s\n", RenderingError::timeLimitWords,
+        std::fprintf(stderr, "ictool: drawing the artwork stopped: it %s %s s without progress\n",
+                     RenderingError::timeLimitWords,
                      seconds(std::max(drawingTimeLimit, DrawingTimeLimit::backstop)).constData());
     else
         std::fprintf(stderr, "ictool: drawing the artwork crashed (signal %d, %s)\n", signal, strsignal(signal));
