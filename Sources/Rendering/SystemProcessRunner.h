@@ -10,9 +10,10 @@ namespace vorla {
 // Runs real child processes: standard input from the null device, both outputs drained while the child runs,
 // the child and everything it starts in a process group of their own. Cancelling sends SIGTERM to that group
 // and SIGKILL when the child is still there `terminateGrace` later, so a tool that ignores SIGTERM cannot hold
-// a render for ever; a run that passes its time limit is ended the same way and returns the status it ended
-// with. Each child is recorded in a registry, which ends it when the application quits, and is killed by the
-// kernel when the thread that runs it dies (with the whole process, say).
+// a render for ever; a run that makes no progress over its time limit (the child and everything it started use no
+// processor time) is ended the same way and returns the status it ended with. Each child is recorded in a registry,
+// which ends it when the application quits, and is killed by the kernel when the thread that runs it dies (with the
+// whole process, say).
 class SystemProcessRunner final : public ProcessRunner {
 public:
     enum class QualityOfService {
@@ -26,8 +27,8 @@ public:
     static constexpr qsizetype outputLimit = qsizetype(32) * 1024 * 1024;
 
     // A backstop for a tool that stops without ending, not a bound on its work: the renderer limits each drawing by
-    // the processor time it uses, and on cores that other work keeps busy a run that is only slow may take minutes.
-    static constexpr std::chrono::milliseconds standardTimeLimit{300'000};
+    // the processor time it uses, and a run on cores that other work keeps busy may take minutes, making progress.
+    static constexpr std::chrono::milliseconds standardTimeLimit{60'000};
 
     explicit SystemProcessRunner(QualityOfService qualityOfService,
                                  std::chrono::milliseconds timeLimit = standardTimeLimit,
