@@ -40,9 +40,10 @@ public:
     // square); four seconds leave room for a slow machine while a stalling artwork holds a layer's image back only
     // briefly. Processor time, so that cores busy with other work make a drawing slower, never a failure.
     static constexpr std::chrono::milliseconds standardTimeLimit{4000};
-    // Only for a helper that stops without using the processor: one that has not started, or not answered a request,
-    // within this wall-clock time is taken for broken and killed. Starting is loading its libraries, which only a
-    // machine under heavy load makes slow; a drawing ends by its own limits long before.
+    // Only for a helper that stops without using the processor: one that has not started within this wall-clock
+    // time, or has not answered a request and used no processor time over it, is taken for broken and killed.
+    // Starting is loading its libraries, which only a machine under heavy load makes slow; a drawing ends by its own
+    // limits long before.
     static constexpr std::chrono::milliseconds backstop{75'000};
     // As many helpers as the drawing pools have threads, at most four: each holds librsvg's fonts and caches.
     static Limits standardLimits();
