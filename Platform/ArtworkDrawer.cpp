@@ -3,8 +3,8 @@
 #include <QThread>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <fcntl.h>
 #include <optional>
 #include <poll.h>
@@ -13,6 +13,7 @@
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 extern char **environ;
@@ -82,7 +83,7 @@ public:
         sigset_t mask;
         sigemptyset(&mask);
         posix_spawnattr_setsigmask(&m_attributes, &mask);
-        // Ignored signals survive exec; the helper must die of SIGPIPE and SIGALRM as usual.
+        // Ignored signals survive exec; the helper must die of SIGPIPE, SIGPROF and SIGALRM as usual.
         sigfillset(&mask);
         posix_spawnattr_setsigdefault(&m_attributes, &mask);
         // A group of its own, as the registry that ends it at quit expects.
@@ -120,11 +121,10 @@ public:
         // Close-on-exec, so that no other child started meanwhile holds the helper's end open.
         if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0)
             return nullptr;
-        // The helper ends itself a little after our own limit: it outlives us only briefly if we die mid-request.
-        const QByteArray seconds = QByteArray::number(qint64(std::ceil(timeLimit.count() / 1000.0)) + 1);
+        // The helper counts a drawing's processor time itself: only it sees that time, whatever else takes the cores.
         QByteArray executable = path.toLocal8Bit();
         QByteArray option = "--time-limit";
-        QByteArray limit = seconds;
+        QByteArray limit = QByteArray::number(qint64(timeLimit.count()));
         char *argv[] = {executable.data(), option.data(), limit.data(), nullptr};
         const SpawnSettings settings(sockets[1]);
         const pid_t pid = registry.start([&] {
@@ -162,7 +162,9 @@ public:
         if (m_ready)
             return true;
         char mark = 0;
-        m_ready = receiveExactly(&mark, 1, deadline, stopFd) && mark == ArtworkDrawingProtocol::readyMark;
+        char *into = &mark;
+        qsizetype count = 1;
+        m_ready = receiveExactly(into, count, deadline, stopFd) && mark == ArtworkDrawingProtocol::readyMark;
         return m_ready;
     }
     void countServed() { ++m_servedCount; }
@@ -191,17 +193,43 @@ public:
         return true;
     }
 
+    // The reply, for which the helper may take as long as it makes progress: it ends a drawing that passes its
+    // processor time itself, and one that stopped too, so that this wait ends on the backstop only when the helper
+    // has stopped as a whole (used no processor time over it).
     std::optional<ArtworkDrawingProtocol::Reply> receive(const ArtworkDrawingProtocol::Request &request,
-                                                         Clock::time_point deadline, int stopFd) {
+                                                         std::chrono::milliseconds backstop, int stopFd) {
+        Clock::time_point deadline = Clock::now() + backstop;
+        std::optional<std::chrono::nanoseconds> lastLook = processorTime();
         return ArtworkDrawingProtocol::readReply(
-            [&](char *buffer, qsizetype count) { return receiveExactly(buffer, count, deadline, stopFd); }, request);
+            [&](char *buffer, qsizetype count) {
+                // A wait past the deadline goes on where it was, the bytes already read kept.
+                while (!receiveExactly(buffer, count, deadline, stopFd)) {
+                    const std::optional<std::chrono::nanoseconds> now = processorTime();
+                    if (Clock::now() < deadline || !now || !lastLook || *now == *lastLook)
+                        return false;
+                    lastLook = now;
+                    deadline = Clock::now() + backstop;
+                }
+                return true;
+            },
+            request);
     }
 
 private:
     Helper(pid_t pid, int socket, ChildProcessRegistry &registry)
         : m_pid(pid), m_socket(socket), m_registry(registry) {}
 
-    bool receiveExactly(char *buffer, qsizetype count, Clock::time_point deadline, int stopFd) {
+    // The processor time the helper has used, all of its threads together; none when it cannot be read.
+    std::optional<std::chrono::nanoseconds> processorTime() const {
+        clockid_t clock;
+        timespec used{};
+        if (::clock_getcpuclockid(m_pid, &clock) != 0 || ::clock_gettime(clock, &used) != 0)
+            return std::nullopt;
+        return std::chrono::seconds(used.tv_sec) + std::chrono::nanoseconds(used.tv_nsec);
+    }
+
+    // Reads `count` bytes to `buffer`; both are left at what is still to read when it fails.
+    bool receiveExactly(char *&buffer, qsizetype &count, Clock::time_point deadline, int stopFd) {
         while (count > 0) {
             if (!waitFor(m_socket, POLLIN, deadline, stopFd))
                 return false;
@@ -245,12 +273,12 @@ std::optional<ArtworkDrawingProtocol::Reply> ArtworkDrawer::exchange(const Artwo
     if (!helper)
         return std::nullopt;
     std::optional<ArtworkDrawingProtocol::Reply> reply;
-    const bool ready = helper->awaitReady(Clock::now() + startTimeLimit, stopSignal.fd());
-    const auto deadline = Clock::now() + m_limits.timeLimit;
-    if (ready && helper->send(ArtworkDrawingProtocol::encodedRequest(request), deadline, stopSignal.fd())) {
+    const bool ready = helper->awaitReady(Clock::now() + backstop, stopSignal.fd());
+    if (ready &&
+        helper->send(ArtworkDrawingProtocol::encodedRequest(request), Clock::now() + backstop, stopSignal.fd())) {
         if (m_requestSentObserver)
             m_requestSentObserver(helper->pid());
-        reply = helper->receive(request, deadline, stopSignal.fd());
+        reply = helper->receive(request, std::max(m_limits.timeLimit, backstop), stopSignal.fd());
     }
     if (!reply) {
         // Whatever state it is in, it cannot be trusted with the next request. Its successor starts now, so
@@ -285,7 +313,7 @@ void ArtworkDrawer::prestart() {
     }
     for (int i = 0; i < count; ++i) {
         std::unique_ptr<Helper> helper = Helper::start(m_helperPath, m_limits.timeLimit, m_registry);
-        if (helper && !helper->awaitReady(Clock::now() + startTimeLimit, -1))
+        if (helper && !helper->awaitReady(Clock::now() + backstop, -1))
             helper.reset();
         giveBack(std::move(helper));
     }
@@ -304,8 +332,7 @@ std::unique_ptr<ArtworkDrawer::Helper> ArtworkDrawer::takeHelper(int stopFd) {
         ++m_busyHelperCount;
     }
     // A helper that was started ahead is checked by its first word; one that has served, by its silence since.
-    if (helper &&
-        !(helper->isReady() ? helper->isIdleAndAlive() : helper->awaitReady(Clock::now() + startTimeLimit, stopFd)))
+    if (helper && !(helper->isReady() ? helper->isIdleAndAlive() : helper->awaitReady(Clock::now() + backstop, stopFd)))
         helper.reset();
     if (!helper)
         helper = Helper::start(m_helperPath, m_limits.timeLimit, m_registry);

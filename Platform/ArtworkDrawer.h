@@ -29,19 +29,22 @@ namespace vorla {
 class ArtworkDrawer {
 public:
     struct Limits {
-        // Past this, the helper is killed and the request gives no image.
+        // The processor time a drawing may use: past it, the helper ends itself and the request gives no image.
         std::chrono::milliseconds timeLimit;
         int requestsPerHelper;
         qint64 residentBytesPerHelper;
         int helperCount;
     };
 
-    // Real artwork draws in well under a second even at the largest export size (10240 pixels square); four seconds
-    // leaves room for a slow machine while a stalling artwork holds a layer's image back only briefly.
+    // Real artwork draws in well under a second of processor time even at the largest export size (10240 pixels
+    // square); four seconds leave room for a slow machine while a stalling artwork holds a layer's image back only
+    // briefly. Processor time, so that cores busy with other work make a drawing slower, never a failure.
     static constexpr std::chrono::milliseconds standardTimeLimit{4000};
-    // A helper that has not started within this is taken for broken; starting is loading its libraries, which only
-    // a machine under heavy load makes slow.
-    static constexpr std::chrono::milliseconds startTimeLimit{10000};
+    // Only for a helper that stops without using the processor: one that has not started within this wall-clock
+    // time, or has not answered a request and used no processor time over it, is taken for broken and killed.
+    // Starting is loading its libraries, which only a machine under heavy load makes slow; a drawing ends by its own
+    // limits long before.
+    static constexpr std::chrono::milliseconds backstop{75'000};
     // As many helpers as the drawing pools have threads, at most four: each holds librsvg's fonts and caches.
     static Limits standardLimits();
 

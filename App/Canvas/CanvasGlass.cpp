@@ -78,6 +78,7 @@ bool CanvasGlass::showGlass(const QImage &image, const GlassContent &content) {
     if (m_host.isTransformingArtwork())
         return false;
     m_image = image;
+    m_imageContent = content;
     m_isCurrent = true;
     revealGlass();
     m_timeline.glassShown.append(

@@ -72,6 +72,8 @@ public:
     void restoreGlass(bool isCurrent);
 
     const QImage &image() const { return m_image; }
+    // What the image held shows; none before the first image.
+    const std::optional<GlassContent> &imageContent() const { return m_imageContent; }
     bool isVisible() const { return m_isVisible; }
     bool isCurrent() const { return m_isCurrent; }
 
@@ -83,6 +85,7 @@ private:
     CanvasTimeline &m_timeline;
     std::unique_ptr<GlassPipeline> m_pipeline;
     QImage m_image;
+    std::optional<GlassContent> m_imageContent;
     bool m_isVisible = false;
     bool m_isCurrent = false;
     std::unique_ptr<SingleShotTimer> m_settleTask;

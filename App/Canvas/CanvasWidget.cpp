@@ -151,11 +151,21 @@ void CanvasWidget::update(const EditorDocument &document, const Selection &selec
     }
 
     if (renditionChanged) {
-        if (tintOnly)
+        if (tintOnly) {
             m_glass.followLive();
-        else
+        } else {
+            // The glass held shows the rendition before, and the chosen one's may take seconds to render: the flat
+            // artwork, already laid out for the chosen appearance, shows until it comes, so that an edit made
+            // meanwhile is made on what the canvas shows. The pipeline gives back at once a glass it already holds.
+            m_glass.restoreGlass(false);
             m_glass.requestGlassAfterEdit(true);
+        }
     }
+}
+
+Rendition CanvasWidget::shownRendition() const {
+    const std::optional<GlassContent> &glass = m_glass.imageContent();
+    return m_glass.isVisible() && glass ? glass->rendition : m_rendition;
 }
 
 QString CanvasWidget::accessibleNameFor(const EditorDocument &document, const Selection &selection) {

@@ -146,6 +146,9 @@ public:
     // The glass image painted while the glass is visible.
     const QImage &glassImage() const { return m_glass.image(); }
     bool glassIsCurrent() const { return m_glass.isCurrent(); }
+    // The rendition whose look is on screen: the glass image's while the glass shows, else the rendition the flat
+    // artwork is laid out for.
+    Rendition shownRendition() const;
     // The selection, hover, marquee, guide, point, gradient, drawing and reference overlays.
     bool overlaysHidden() const { return m_isPreviewing; }
     const Timeline &timeline() const { return m_timeline; }

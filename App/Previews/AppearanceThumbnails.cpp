@@ -48,7 +48,7 @@ AppearanceThumbnails::Rendered render(const IconBundle &bundle, const RenderRequ
             return {};
         return {image, {}};
     } catch (const RenderingError &error) {
-        return {std::nullopt, failureText(error)};
+        return {std::nullopt, failureText(error), error.isTimeFailure()};
     } catch (const std::exception &) {
         // Cancelled, or out of memory: nothing to tell.
         return {};
@@ -75,6 +75,8 @@ public:
           m_renderer(std::move(renderer)), m_interval(canvasSignposter().beginInterval(QStringLiteral("Thumbnails"))) {}
 
     const RequestSet &set() const { return m_set; }
+    // Whether a render of the pass failed on the tool's time limit.
+    bool hadTimeFailure() const { return m_timeFailure; }
 
     void begin() {
         for (int i = 0; i < maximumRendersInFlight; ++i)
@@ -106,6 +108,7 @@ private:
         --m_inFlight;
         if (m_cancelled)
             return;
+        m_timeFailure = m_timeFailure || rendered.timeFailure;
         if (rendered.image && m_store)
             m_store->store(rendition, *rendered.image);
         if (m_store && (rendered.image || !rendered.error.isEmpty()))
@@ -130,6 +133,7 @@ private:
     qsizetype m_next = 0;
     int m_inFlight = 0;
     bool m_cancelled = false;
+    bool m_timeFailure = false;
 };
 
 AppearanceThumbnails::AppearanceThumbnails(QObject *parent)
@@ -153,7 +157,8 @@ void AppearanceThumbnails::show(const IconBundle &bundle, int pixels, const Tint
     RequestSet set{requests(pixels, tint), bundle};
     // Another renderer (compared by identity) draws everything anew.
     const bool sameRenderer = renderer == m_renderer;
-    if (m_wanted == set && sameRenderer)
+    const bool retries = m_lastPassTimedOut && !m_task && !isWaiting();
+    if (m_wanted == set && sameRenderer && !retries)
         return;
     if (!sameRenderer)
         m_rendered.reset();
@@ -216,7 +221,11 @@ void AppearanceThumbnails::setError(const QString &error) {
 }
 
 void AppearanceThumbnails::finish(const Pass *pass) {
-    m_rendered = pass->set();
+    m_lastPassTimedOut = pass->hadTimeFailure();
+    if (m_lastPassTimedOut)
+        m_rendered.reset();
+    else
+        m_rendered = pass->set();
     if (m_task.get() == pass)
         m_task.reset();
 }

@@ -26,8 +26,10 @@ namespace vorla {
 //
 // GUI thread only. Renders run off it and their results come back to it; a pass that is cancelled stores
 // nothing more and stops its running renders through their stop token. A failed render keeps the previous
-// image, and its error stays told until a render succeeds. Discarding the store cancels nothing: a pass under way
-// finishes its renders and stores nothing.
+// image, and its error stays told until a render succeeds. A render that failed on the tool's time limit leaves its
+// pass unfinished: the next time the window asks for the same thumbnails (at its next change of any kind) the pass
+// runs again, so that a moment of a busy machine does not leave them grey. Discarding the store cancels nothing: a
+// pass under way finishes its renders and stores nothing.
 class AppearanceThumbnails : public QObject {
     Q_OBJECT
 public:
@@ -36,6 +38,8 @@ public:
     struct Rendered {
         std::optional<QImage> image;
         QString error;
+        // The tool passed its time limit: the render may succeed when tried again.
+        bool timeFailure = false;
     };
     // Starts one render away from the GUI thread.
     using Launcher =
@@ -53,7 +57,8 @@ public:
     // The six requests, in rendition order, of `pixels` square at scale 1 (the tint kept by the tinted two).
     static QList<RenderRequest> requests(int pixels, const Tint &tint);
 
-    // Asks for the thumbnails of this bundle; the same bundle, size and tint as last asked changes nothing.
+    // Asks for the thumbnails of this bundle; the same bundle, size and tint as last asked changes nothing, unless
+    // a render of theirs failed on time and no pass is under way or waiting: then they are rendered again.
     void show(const IconBundle &bundle, int pixels, const Tint &tint, std::shared_ptr<IconRenderer> renderer);
     // The canvas's glass is final for this bundle.
     void canvasGlassSettled(const IconBundle &bundle);
@@ -98,6 +103,8 @@ private:
     std::optional<RequestSet> m_wanted;
     std::optional<RequestSet> m_rendered;
     std::optional<IconBundle> m_settledCanvas;
+    // The last pass that finished had a render fail on time: asking for its thumbnails again renders them again.
+    bool m_lastPassTimedOut = false;
     std::shared_ptr<IconRenderer> m_renderer;
     std::shared_ptr<Pass> m_task;
 };

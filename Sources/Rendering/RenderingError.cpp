@@ -31,6 +31,11 @@ RenderingError RenderingError::toolFailed(Tool tool, qint32 status, const QStrin
                           std::nullopt);
 }
 
+bool RenderingError::isTimeFailure() const {
+    return m_case == Case::toolFailed && m_tool == Tool::ictool && m_status != 0 &&
+           text().contains(QLatin1String(timeLimitWords));
+}
+
 RenderingError RenderingError::bundle(const IconFormatError &error) {
     return RenderingError(Case::bundle, Tool::ictool, 0, error.text(),
                           QByteArray("cannot write the bundle for the tool: ") + error.what(), error);

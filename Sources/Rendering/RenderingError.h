@@ -39,7 +39,14 @@ public:
     static RenderingError bundle(const IconFormatError &error);
     static RenderingError fileSystem(const QString &text);
 
+    // How the stand-in renderer's one line of error tells that a drawing passed its time limit: of processor time,
+    // or of the wall clock for a drawing that stopped.
+    static constexpr const char *timeLimitWords = "took longer than";
+
     Case errorCase() const { return m_case; }
+    // Whether the tool failed because its drawing passed a time limit: not a fault of the bundle, so the same render
+    // may succeed when tried again.
+    bool isTimeFailure() const;
     // For toolNotFound and toolFailed.
     Tool tool() const { return m_tool; }
     // For toolFailed.

@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
 #include <poll.h>
@@ -246,6 +249,42 @@ private:
     QByteArray m_bytes;
 };
 
+// The processor time, in clock ticks, that the processes of the group have used, with that of the children they
+// have reaped: a tool that forks its drawing counts it once the copy has ended.
+qint64 processorTicksOfGroup(pid_t group) {
+    qint64 ticks = 0;
+    DIR *processes = ::opendir("/proc");
+    if (!processes)
+        return ticks;
+    while (const dirent *entry = ::readdir(processes)) {
+        if (entry->d_name[0] < '0' || entry->d_name[0] > '9')
+            continue;
+        char path[64];
+        std::snprintf(path, sizeof path, "/proc/%s/stat", entry->d_name);
+        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        char text[1024];
+        const ssize_t count = ::read(fd, text, sizeof text - 1);
+        ::close(fd);
+        if (count <= 0)
+            continue;
+        text[count] = '\0';
+        // The command's name, in parentheses, may hold anything: the fields start after its last ')'.
+        const char *fields = std::strrchr(text, ')');
+        long long processGroup = 0;
+        unsigned long long user = 0, system = 0;
+        long long childrenUser = 0, childrenSystem = 0;
+        if (fields &&
+            std::sscanf(fields + 1, " %*c %*d %lld %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu %lld %lld", &processGroup,
+                        &user, &system, &childrenUser, &childrenSystem) == 5 &&
+            processGroup == group)
+            ticks += qint64(user + system) + childrenUser + childrenSystem;
+    }
+    ::closedir(processes);
+    return ticks;
+}
+
 } // namespace
 
 SystemProcessRunner::SystemProcessRunner(QualityOfService qualityOfService, std::chrono::milliseconds timeLimit,
@@ -267,7 +306,8 @@ ProcessResult SystemProcessRunner::run(const QString &executable, const QStringL
     Child child(spawn(executable, arguments, m_qualityOfService, nullInput.get(), output.write.get(),
                       errorOutput.write.get(), *m_registry),
                 *m_registry);
-    const Clock::time_point deadline = Clock::now() + m_timeLimit;
+    Clock::time_point deadline = Clock::now() + m_timeLimit;
+    qint64 ticksAtLastLook = 0;
     // Only the child and its descendants may hold the writing ends, so end of file means they are done.
     output.write.reset();
     errorOutput.write.reset();
@@ -325,9 +365,18 @@ ProcessResult SystemProcessRunner::run(const QString &executable, const QStringL
                 errorDrain.readAvailable();
             }
         }
-        // Past the time limit the child is ended as if cancelled, but its status and output are the result.
-        if (!killAt && Clock::now() >= deadline)
-            terminate();
+        // A child that made no progress (it and everything it started used no processor time) over the time limit
+        // is ended as if cancelled, but its status and output are the result. One that is only slow, on cores that
+        // other work keeps busy, goes on.
+        if (!killAt && Clock::now() >= deadline) {
+            const qint64 ticks = processorTicksOfGroup(child.pid());
+            if (ticks > ticksAtLastLook) {
+                ticksAtLastLook = ticks;
+                deadline = Clock::now() + m_timeLimit;
+            } else {
+                terminate();
+            }
+        }
         if (killAt && !killed && Clock::now() >= *killAt) {
             child.signalGroup(SIGKILL);
             killed = true;

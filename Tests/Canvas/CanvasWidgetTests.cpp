@@ -1,7 +1,8 @@
 #include "App/Canvas/CanvasWidget.h"
-#include "FakeTimers.h"
 #include "FakeGlassRenderer.h"
+#include "FakeTimers.h"
 #include "ImageBytes.h"
+#include "Support/PixelExpectation.h"
 #include "Support/TestPaths.h"
 
 #include "Editor/EditorCommand.h"
@@ -62,7 +63,8 @@ EditorDocument applied(EditorDocument document, const EditorCommand &command) {
 }
 
 EditorDocument withLayerHidden(const EditorDocument &document, const QString &name) {
-    return applied(document, *toggleVisibility(document, layerNamed(document, name), Appearance(Appearance::Kind::light)));
+    return applied(document,
+                   *toggleVisibility(document, layerNamed(document, name), Appearance(Appearance::Kind::light)));
 }
 
 EditorDocument withBackdrop(const EditorDocument &document) {
@@ -82,8 +84,8 @@ protected:
         settle();
     }
 
-    void show(const EditorDocument &document, Rendition rendition = Rendition::default_,
-              Tint tint = Tint::standard(), const Selection &selection = {}) {
+    void show(const EditorDocument &document, Rendition rendition = Rendition::default_, Tint tint = Tint::standard(),
+              const Selection &selection = {}) {
         canvas->update(document, selection, renderer, rendition, tint);
     }
     // Lets every rasterization finish and its result arrive.
@@ -130,6 +132,63 @@ TEST_F(CanvasWidgetTest, UpdateRelayoutsAndAsksForGlassOnlyWhenItMust) {
         EXPECT_TRUE(*fresh.document() == c.next);
         timers.advance(1s);
     }
+}
+
+// A choice of another appearance (a click on its thumbnail): its glass takes the renderer a while, and until it comes
+// the canvas shows that appearance's flat artwork, never the glass of the one before, on which an edit made meanwhile
+// would not be seen. The glass shows once it comes.
+TEST_F(CanvasWidgetTest, AnotherRenditionShowsItsFlatArtworkUntilItsOwnGlassComes) {
+    QByteArray json = threeLayersJson;
+    json.replace(R"("fill": {"solid": "srgb:0.00000,0.50000,0.00000,1.00000"})",
+                 R"("fill-specializations": [{"value": {"solid": "srgb:0.00000,0.50000,0.00000,1.00000"}},
+                    {"appearance": "dark", "value": {"solid": "srgb:0.00000,0.00000,0.50000,1.00000"}}])");
+    const EditorDocument document = threeLayers(json);
+    const QColor light(0, 128, 0), dark(0, 0, 128), white(255, 255, 255), black(0, 0, 0);
+    // Finishes every glass render asked for with an image of one colour.
+    const auto glassComes = [&](QColor colour) {
+        for (qsizetype i = 0; i < renderer->renders.size(); ++i) {
+            test::FakeGlassRenderer::Render &render = renderer->renders[i];
+            if (render.finished)
+                continue;
+            render.finished = true;
+            QImage image(render.pixels, render.pixels, QImage::Format_ARGB32_Premultiplied);
+            image.fill(colour);
+            render.done(image);
+        }
+    };
+    // Left of the layers, inside the rounded square: the background, flat or in the glass.
+    const auto expectShown = [&](QColor colour) {
+        const QPointF at = canvas->viewport().viewRect(QRectF(60, 512, 0, 0)).topLeft();
+        test::expectPixel(canvas->grab().toImage(), at.toPoint(), colour);
+    };
+    canvas->resize(600, 600);
+    show(document, Rendition::default_);
+    settle();
+    glassComes(white);
+    timers.advance(1s);
+    ASSERT_TRUE(canvas->isGlassVisible());
+    expectShown(white);
+
+    const qsizetype asked = renderer->renders.size();
+    show(document, Rendition::dark);
+    settle();
+    EXPECT_EQ(canvas->shownRendition(), Rendition::dark);
+    EXPECT_FALSE(canvas->isGlassVisible());
+    test::expectPixel(canvas->grab().toImage(), canvas->viewport().viewRect(QRectF(60, 512, 0, 0)).topLeft().toPoint(),
+                      dark);
+    ASSERT_GT(renderer->renders.size(), asked) << "the dark glass is asked for";
+
+    glassComes(black);
+    EXPECT_TRUE(canvas->isGlassVisible());
+    EXPECT_EQ(canvas->shownRendition(), Rendition::dark);
+    expectShown(black);
+
+    timers.advance(1s);
+    show(document, Rendition::default_);
+    settle();
+    EXPECT_EQ(canvas->shownRendition(), Rendition::default_);
+    test::expectPixel(canvas->grab().toImage(), canvas->viewport().viewRect(QRectF(60, 512, 0, 0)).topLeft().toPoint(),
+                      light);
 }
 
 // Without the renderer the canvas shows flat artwork only; a renderer given later with the same document asks

@@ -2,6 +2,7 @@
 #include "IconFormat/JSONParser.h"
 #include "Platform/Path.h"
 #include "Shapes/ParametricShape.h"
+#include "Support/BusyCores.h"
 #include "Support/PixelExpectation.h"
 #include "Support/TestPaths.h"
 
@@ -34,10 +35,13 @@ struct ToolRun {
     QByteArray standardError;
 };
 
-// `drawingTimeLimit` shortens the tool's time limit for each artwork's drawing, in milliseconds.
-ToolRun run(const QStringList &arguments, int drawingTimeLimit = 0) {
+// `drawingTimeLimit` shortens the tool's time limit for each artwork's drawing, in milliseconds; the tool runs on
+// `core` alone when one is given.
+ToolRun run(const QStringList &arguments, int drawingTimeLimit = 0, std::optional<int> core = std::nullopt) {
     QProcess process;
     process.setStandardInputFile(QProcess::nullDevice());
+    if (core)
+        process.setChildProcessModifier([core] { test::BusyCores::pinToCore(*core); });
     if (drawingTimeLimit > 0) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("VORLA_ICTOOL_DRAWING_TIME_LIMIT_MS"), QString::number(drawingTimeLimit));
@@ -730,6 +734,27 @@ TEST(IconToolShapes, AnInsideStrokeWiderThanTheShapeCoversTheInterior) {
                 test::expectPixel(image, at, QColor(0, 0, 0), 8);
         }
     }
+}
+
+// Other work holding the cores makes a drawing slower, never a failure: the limit counts the processor time the
+// drawing uses. Held to one core beside many busy loops, a real bundle's drawing takes its processor time many
+// times over on the wall clock, far past the shortened limit, which its processor time stays well within.
+TEST(IconToolBusyMachine, ARealBundleDrawsWhileOtherWorkHoldsTheCoreItRunsOn) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    const std::vector<int> cores = test::BusyCores::allowedCores();
+    ASSERT_FALSE(cores.empty());
+    const int core = cores.front();
+    const QTemporaryDir folder;
+    const QString output = folder.filePath(QStringLiteral("Icon.png"));
+    const test::BusyCores busy({core}, 20);
+    const ToolRun result = run({test::realIconsPath(QStringLiteral("thaw")), QStringLiteral("--export-image"),
+                                QStringLiteral("--output-file"), output, QStringLiteral("--platform"),
+                                QStringLiteral("iOS"), QStringLiteral("--rendition"), QStringLiteral("Default"),
+                                QStringLiteral("--width"), QStringLiteral("1024"), QStringLiteral("--height"),
+                                QStringLiteral("1024"), QStringLiteral("--scale"), QStringLiteral("1")},
+                               1000, core);
+    EXPECT_EQ(result.status, 0) << result.standardError.toStdString();
+    EXPECT_EQ(QImage(output).size(), QSize(1024, 1024));
 }
 
 TEST(IconToolHostileArtwork, TheSlowLegacyShapeBundleDraws) {

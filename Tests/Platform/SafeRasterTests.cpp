@@ -3,6 +3,7 @@
 #include "Platform/Raster.h"
 #include "Platform/SafeRaster.h"
 
+#include "Support/BusyCores.h"
 #include "Support/OnePagePdf.h"
 #include "Support/PixelExpectation.h"
 #include "Support/TestPaths.h"
@@ -210,6 +211,24 @@ TEST(ArtworkDrawer, StallingArtworkIsCutOffAtTheTimeLimit) {
     const QByteArray circles = fileBytes(test::hostilePath("rotated-huge-circles.svg"));
     EXPECT_TRUE(drawer.draw(stretched(circles, QSize(64, 64))).isNull());
     expectHalfRed(drawer.draw(stretched(halfRedSvg, QSize(40, 20))));
+}
+
+// Other work holding the helper's core makes a drawing slower, never a failure: the limit counts the processor time
+// the drawing uses. Beside many busy loops on its one core, real artwork takes its processor time many times over on
+// the wall clock, far past the shortened limit, which its processor time stays well within.
+TEST(ArtworkDrawer, RealArtworkDrawsWhileOtherWorkHoldsTheHelpersCore) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    const std::vector<int> cores = test::BusyCores::allowedCores();
+    ASSERT_FALSE(cores.empty());
+    // The helper starts from this thread and keeps its core.
+    const test::ThreadOnCore pinned(cores.front());
+    ArtworkDrawer drawer(SafeRaster::helperPath(), limits(3s));
+    drawer.prestart();
+    const QByteArray artwork = fileBytes(test::realIconsPath("thaw/Assets/cube.svg"));
+    const test::BusyCores busy({cores.front()}, 20);
+    const QImage image = drawer.draw(stretched(artwork, QSize(2048, 2048)));
+    ASSERT_FALSE(image.isNull()) << "the drawing was cut off";
+    EXPECT_EQ(image.width(), 2048);
 }
 
 TEST(ArtworkDrawer, AHelperKilledMidRequestGivesNoImageAndIsReplaced) {

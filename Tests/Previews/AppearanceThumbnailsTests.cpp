@@ -4,9 +4,12 @@
 #include "Support/FakeToolSearch.h"
 
 #include <QCoreApplication>
+#include <QMutex>
 #include <QPromise>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -50,10 +53,10 @@ public:
                                  [](const Render &r) { return !r.promise->future().isFinished(); }));
     }
 
-    // Finishes render `index` with an image, or with none and the error given, and lets the GUI thread take the
-    // result.
-    void finish(std::size_t index, std::optional<QImage> image, const QString &error = {}) {
-        m_renders.at(index).promise->addResult(AppearanceThumbnails::Rendered{std::move(image), error});
+    // Finishes render `index` with an image, or with none and the error given (of the tool's time limit or not),
+    // and lets the GUI thread take the result.
+    void finish(std::size_t index, std::optional<QImage> image, const QString &error = {}, bool timeFailure = false) {
+        m_renders.at(index).promise->addResult(AppearanceThumbnails::Rendered{std::move(image), error, timeFailure});
         m_renders.at(index).promise->finish();
         QCoreApplication::sendPostedEvents();
     }
@@ -231,6 +234,80 @@ TEST(AppearanceThumbnailRenders, ARenderThatCannotWriteItsScratchCopyTellsTheSys
               "The previews couldn't be rendered: the temporary folder can't be written (Not a directory).");
     EXPECT_TRUE(store.images().isEmpty());
     EXPECT_EQ(runner->runs(), QStringList{"/fake/ictool --version"}) << "nothing was rendered";
+}
+
+// A render that failed on the tool's time limit may succeed later: its pass does not count as done, and the next
+// time the window asks for the same thumbnails (at its next change) they render again. Another failure leaves them
+// as they are (AFailedRenderKeepsTheOldImageAndThePassStillCounts).
+TEST_F(AppearanceThumbnailsTest, ARenderThatFailedOnTimeRendersAgainWhenNextAskedFor) {
+    show(m_a);
+    elapse();
+    for (std::size_t i = 0; i < 6; ++i) {
+        if (i == 1)
+            m_renders.finish(i, std::nullopt, QStringLiteral("Out of time"), true);
+        else
+            m_renders.finish(i, FakeRenders::pixel(qRgb(10, 10, 10)));
+    }
+    EXPECT_FALSE(m_store->images().contains(Rendition::dark));
+    EXPECT_FALSE(m_store->isRendering());
+    EXPECT_EQ(m_renders.all().size(), 6u) << "nothing is tried again before it is asked for";
+
+    show(m_a);
+    EXPECT_TRUE(m_store->isWaiting());
+    elapse();
+    m_renders.finishAll(qRgb(30, 30, 30));
+    EXPECT_EQ(m_renders.all().size(), 12u);
+    EXPECT_EQ(m_store->images().value(Rendition::dark).pixel(0, 0), qRgb(30, 30, 30));
+    EXPECT_EQ(m_store->error(), "");
+
+    // Done now: asked again, nothing renders.
+    show(m_a);
+    EXPECT_FALSE(m_store->isWaiting());
+    EXPECT_EQ(m_renders.all().size(), 12u);
+}
+
+// The renderer tool on cores that were busy for a moment: its first drawing of each rendition passed its time limit,
+// the later ones draw.
+class BusyForAMomentTool final : public ProcessRunner {
+public:
+    ProcessResult run(const QString &, const QStringList &arguments, std::stop_token) override {
+        if (arguments == QStringList{QStringLiteral("--version")})
+            return {0, R"({"short-bundle-version" : "1.0", "bundle-version" : "7"})", {}};
+        const auto value = [&](const char *option) {
+            return arguments.value(arguments.indexOf(QLatin1String(option)) + 1);
+        };
+        {
+            const QMutexLocker lock(&m_mutex);
+            if (!m_failed.contains(value("--rendition"))) {
+                m_failed.insert(value("--rendition"));
+                return {1, {}, "ictool: drawing the artwork took longer than 4 s of processor time\n"};
+            }
+        }
+        QImage image(8, 8, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        return {image.save(value("--output-file"), "PNG") ? 0 : 1, {}, {}};
+    }
+
+private:
+    QMutex m_mutex;
+    QSet<QString> m_failed;
+};
+
+TEST(AppearanceThumbnailRenders, ThumbnailsThatRanOutOfTimeDrawWhenAskedForAgain) {
+    const QTemporaryDir scratch;
+    auto renderer = std::make_shared<IconRenderer>(QStringLiteral("/fake/ictool"),
+                                                   std::make_shared<BusyForAMomentTool>(), scratch.path(), 8, 1 << 20);
+    AppearanceThumbnails store;
+    store.canvasGlassSettled(bundleNamed("a"));
+    store.show(bundleNamed("a"), 56, Tint::standard(), renderer);
+    // Bounds against a hang, not measurements.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !store.isRendering(); }, 30000));
+    EXPECT_TRUE(store.images().isEmpty());
+    EXPECT_TRUE(store.error().contains(u"took longer than 4 s")) << store.error().toStdString();
+
+    store.show(bundleNamed("a"), 56, Tint::standard(), renderer);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store.images().size() == 6; }, 30000));
+    EXPECT_EQ(store.error(), "");
 }
 
 TEST_F(AppearanceThumbnailsTest, AnUnchangedRequestChangesNothingAndTheRenderedOneStartsNothing) {

@@ -213,6 +213,15 @@ TEST_F(SystemProcessRunnerTest, ARunPastItsTimeLimitIsEndedAndReturnsHowItEnded)
               (ProcessResult{SIGTERM, "partial", ""}));
 }
 
+// The time limit is a backstop for a tool that stopped: one that works on past it, slowly as on cores that other work
+// keeps busy, ends as it would.
+TEST_F(SystemProcessRunnerTest, ARunThatWorksOnPastItsTimeLimitEndsByItself) {
+    SystemProcessRunner limited(SystemProcessRunner::QualityOfService::userInitiated, std::chrono::milliseconds(300));
+    const QString busy = tool.write(QStringLiteral("tool"),
+                                    QStringLiteral("i=0; while [ $i -lt 1000000 ]; do i=$((i+1)); done; printf done"));
+    EXPECT_EQ(limited.run(busy, {}, {}), (ProcessResult{0, "done", ""}));
+}
+
 TEST_F(SystemProcessRunnerTest, EndingTheRegistryKillsEveryRunAtOnceAndStartsNoMore) {
     ChildProcessRegistry registry;
     SystemProcessRunner quitting(SystemProcessRunner::QualityOfService::userInitiated,

@@ -4,12 +4,15 @@
 // editor with its unsaved edits.
 
 #include "Platform/ArtworkDrawingProtocol.h"
+#include "Platform/DrawingTimeLimit.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <optional>
 #include <poll.h>
 #include <thread>
 #include <unistd.h>
@@ -54,12 +57,15 @@ qint64 residentBytes() {
     return read ? resident * ::sysconf(_SC_PAGESIZE) : 0;
 }
 
-// Usage: vorla-draw [--time-limit SECONDS]. Past the limit a drawing ends the helper by itself, so that a helper
-// whose client has gone away does not keep drawing.
-unsigned timeLimitSeconds(int argc, char **argv) {
-    if (argc == 3 && QByteArray(argv[1]) == "--time-limit")
-        return QByteArray(argv[2]).toUInt();
-    return 0;
+// Usage: vorla-draw [--time-limit MILLISECONDS]. A drawing that uses more processor time than that ends the helper
+// (DrawingTimeLimit), and its client, seeing it gone, gives no image; without the option drawings are not limited.
+std::optional<std::chrono::milliseconds> timeLimit(int argc, char **argv) {
+    bool valid = false;
+    const qint64 milliseconds =
+        argc == 3 && QByteArray(argv[1]) == "--time-limit" ? QByteArray(argv[2]).toLongLong(&valid) : 0;
+    if (!valid || milliseconds <= 0)
+        return std::nullopt;
+    return std::chrono::milliseconds(milliseconds);
 }
 
 // librsvg, cairo and the font machinery set themselves up on their first drawing. Done before the helper says it is
@@ -83,26 +89,31 @@ void endWithTheClient() {
     }).detach();
 }
 
+// Runs `work` under the time limit, if any.
+template <typename Work> auto limited(const std::optional<std::chrono::milliseconds> &limit, Work work) {
+    std::optional<DrawingTimeLimit> running;
+    if (limit)
+        running.emplace(*limit);
+    return work();
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
-    const unsigned limit = timeLimitSeconds(argc, argv);
+    const std::optional<std::chrono::milliseconds> limit = timeLimit(argc, argv);
     endWithTheClient();
     warmUp();
     if (!writeAll(&ArtworkDrawingProtocol::readyMark, 1))
         return 1;
     while (const auto request = ArtworkDrawingProtocol::readRequest(readExactly)) {
-        ::alarm(limit);
         if (request->kind == ArtworkDrawingProtocol::Kind::measure) {
-            const auto size = ArtworkDrawingProtocol::measured(*request);
-            ::alarm(0);
+            const auto size = limited(limit, [&] { return ArtworkDrawingProtocol::measured(*request); });
             const QByteArray header = ArtworkDrawingProtocol::measureReplyHeader(size, residentBytes());
             if (!writeAll(header.constData(), header.size()))
                 return 1;
             continue;
         }
-        const QImage image = ArtworkDrawingProtocol::drawn(*request);
-        ::alarm(0);
+        const QImage image = limited(limit, [&] { return ArtworkDrawingProtocol::drawn(*request); });
         const QByteArray header = ArtworkDrawingProtocol::replyHeader(image, residentBytes());
         if (!writeAll(header.constData(), header.size()) ||
             (!image.isNull() && !writeAll(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes())))

@@ -1,6 +1,6 @@
 #include "Tools/IconTool/FlatIconRenderer.h"
 
-#include "Tools/IconTool/DrawingTimeLimit.h"
+#include "Platform/DrawingTimeLimit.h"
 #include "Tools/IconTool/IconToolCommand.h"
 #include "Tools/IconTool/IconToolError.h"
 #include "Tools/IconTool/RenditionLook.h"

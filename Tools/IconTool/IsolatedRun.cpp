@@ -1,8 +1,12 @@
 #include "Tools/IconTool/IsolatedRun.h"
 
+#include "Platform/DrawingTimeLimit.h"
+#include "Rendering/RenderingError.h"
+
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -99,9 +103,14 @@ int IsolatedRun::run(const std::function<int()> &body, std::chrono::milliseconds
         return WEXITSTATUS(status);
     }
     const int signal = WTERMSIG(status);
-    if (signal == SIGALRM)
-        std::fprintf(stderr, "ictool: drawing the artwork took longer than %s s\n",
+    // The editor knows a time limit's end by its words, as a failure that a later run may not meet.
+    if (signal == SIGPROF)
+        std::fprintf(stderr, "ictool: drawing the artwork %s %s s of processor time\n", RenderingError::timeLimitWords,
                      seconds(drawingTimeLimit).constData());
+    else if (signal == SIGALRM)
+        std::fprintf(stderr, "ictool: drawing the artwork stopped: it %s %s s without progress\n",
+                     RenderingError::timeLimitWords,
+                     seconds(std::max(drawingTimeLimit, DrawingTimeLimit::backstop)).constData());
     else
         std::fprintf(stderr, "ictool: drawing the artwork crashed (signal %d, %s)\n", signal, strsignal(signal));
     return 1;

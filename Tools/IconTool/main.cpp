@@ -2,7 +2,7 @@
 // Every failure ends the run with a non-zero status and one line on standard error.
 #include "IconToolBuild.h"
 #include "Tools/IconTool/AtomicFileWriter.h"
-#include "Tools/IconTool/DrawingTimeLimit.h"
+#include "Platform/DrawingTimeLimit.h"
 #include "Tools/IconTool/FlatIconRenderer.h"
 #include "Tools/IconTool/IconToolCommand.h"
 #include "Tools/IconTool/IconToolError.h"
