@@ -31,9 +31,9 @@ bool isUnsupported(int error) {
 
 // An open entry, reached through its descriptor, or through its name under /proc for one opened with O_PATH, which
 // the descriptor calls refuse.
-class Entry {
+class AttributedEntry {
 public:
-    explicit Entry(int descriptor) : m_descriptor(descriptor) {
+    explicit AttributedEntry(int descriptor) : m_descriptor(descriptor) {
         const int flags = ::fcntl(descriptor, F_GETFL);
         if (flags >= 0 && (flags & O_PATH))
             m_path = "/proc/self/fd/" + QByteArray::number(descriptor);
@@ -124,8 +124,8 @@ FileAttributes::ModeChange FileAttributes::replaceModeChange(ModeChange change) 
 }
 
 int FileAttributes::copy(int from, int to) {
-    const Entry source(from);
-    const Entry target(to);
+    const AttributedEntry source(from);
+    const AttributedEntry target(to);
     QList<QByteArray> names;
     if (const int error = source.names(names))
         return error;
