@@ -276,7 +276,7 @@ void DocumentController::noteBundleFolder(const QString &path) {
         m_services->settings()->setLastBundleFolder(QFileInfo(path).absolutePath());
 }
 
-IconFileDocument *DocumentController::findOpen(const QString &path) const {
+QList<QPair<QString, QString>> DocumentController::openOnTheSameDisk(const QString &path) const {
     // Only a bundle on the disk the mount table puts it on can be this one: another disk, which may not answer, is not
     // asked.
     const std::optional<Volume> volume = Volume::holding(folderOf(FileName::absolute(path)));
@@ -285,8 +285,7 @@ IconFileDocument *DocumentController::findOpen(const QString &path) const {
         if (document->path() && (!volume || !document->folderVolume() ||
                                  document->folderVolume()->mountPoint == volume->mountPoint))
             open.append({*document->path(), *document->path()});
-    const std::optional<QString> found = openUnderAnotherName(path, open);
-    return found ? documentAt(*found) : nullptr;
+    return open;
 }
 
 IconFileDocument *DocumentController::documentAt(const QString &path) const {
@@ -779,20 +778,46 @@ BundleSave::Next DocumentController::decideWrite(IconFileDocument *document, con
     return BundleSave::Next::write;
 }
 
+DocumentController::TargetFindings DocumentController::targetFindings(const QString &target, const QString &typedName,
+                                                                       const QList<QPair<QString, QString>> &open) {
+    TargetFindings found;
+    found.link = linkTarget(target);
+    const QString destination = found.link.value_or(target);
+    found.folderVolume = Volume::of(folderOf(target));
+    const QString folder = folderOf(destination);
+    // Nothing in a folder the user may not write, or even look into, is looked at.
+    if ((found.folderDenial = FileTree::writeDenial(folder)))
+        return found;
+    found.holder = Volume::holding(folder);
+    if (found.holder && !found.holder->keepsFoldersWhenRenamed())
+        return found;
+    if (found.holder && found.holder->refusesReservedCharacters() &&
+        FileName::reservedCharacterRefusal(QFileInfo(destination).fileName()))
+        return found;
+    found.destinationDenial = FileTree::writeDenial(destination);
+    if (FileName::refusalText(typedName, found.destinationDenial))
+        return found;
+    if ((found.occupant = FileTree::occupant(target, bundleMarker)) == FileTree::Occupant::nothing)
+        return found;
+    found.openAs = openUnderAnotherName(target, open);
+    found.destinationFolderVolume = Volume::of(folder);
+    if ((found.denial = saveDenial(destination)) || found.occupant == FileTree::Occupant::other)
+        return found;
+    found.canTrash = Trash::canTrash(destination);
+    found.listed = ListedPath::of(target, FileTree::Links::keep);
+    return found;
+}
+
 std::optional<DocumentController::SaveAsOver> DocumentController::mayReplace(IconFileDocument *document,
                                                                              QWidget *dialog, const QString &target,
-                                                                             const std::optional<QString> &link) {
+                                                                             const TargetFindings &found) {
     const QString name = FileName::displayed(QFileInfo(target).fileName());
+    const std::optional<QString> &link = found.link;
     const QString destination = link.value_or(target);
     const QString typedName = QFileInfo(target).fileName();
-    const QString stem = typedName.chopped(QStringLiteral(".icon").size());
-    if (const std::optional<QString> refusal = DocumentName::refusal(stem.isEmpty() ? typedName : stem)) {
-        m_dialogs->showAlert(dialog, saveFailure(document->displayName()), *refusal);
-        return std::nullopt;
-    }
     // A disk unplugged leaves its mount point an empty folder, where a bundle would be hidden once the disk is back and
     // then keep it from being mounted there.
-    if (isLeftByItsDisk(document, folderOf(target), Volume::of(folderOf(target)))) {
+    if (isLeftByItsDisk(document, folderOf(target), found.folderVolume)) {
         m_dialogs->showAlert(dialog, saveFailure(document->displayName()),
                              tr("The disk it was on was mounted in that folder and is no longer there. Choose a folder "
                                 "on a disk that is."));
@@ -800,7 +825,7 @@ std::optional<DocumentController::SaveAsOver> DocumentController::mayReplace(Ico
     }
     // A folder the user may not write, or even look into, is said to be one before anything in it is looked at.
     const QString folder = FileName::absolute(destination + QStringLiteral("/.."));
-    if (const int denial = FileTree::writeDenial(folder)) {
+    if (const int denial = found.folderDenial) {
         const QString folderName = QFileInfo(folder).fileName();
         m_dialogs->showAlert(dialog,
                              tr("You don't have permission to save %1 in the folder %2.")
@@ -812,7 +837,7 @@ std::optional<DocumentController::SaveAsOver> DocumentController::mayReplace(Ico
     // A name the disk refuses names nothing there that a save could write: one its file system does not allow, known
     // from the mount table without asking the disk (which FUSE would only tell once the dialog closed), or one too
     // long.
-    const std::optional<Volume> holder = Volume::holding(folder);
+    const std::optional<Volume> &holder = found.holder;
     // A save puts the bundle in place by renaming a folder, which such a disk would leave empty: refused before
     // anything is asked, as the save itself would refuse.
     if (holder && !holder->keepsFoldersWhenRenamed()) {
@@ -825,18 +850,18 @@ std::optional<DocumentController::SaveAsOver> DocumentController::mayReplace(Ico
     std::optional<QString> refusal =
         holder && holder->refusesReservedCharacters() ? FileName::reservedCharacterRefusal(writtenName) : std::nullopt;
     if (!refusal)
-        refusal = FileName::refusalText(typedName, FileTree::writeDenial(destination));
+        refusal = FileName::refusalText(typedName, found.destinationDenial);
     if (refusal) {
         m_dialogs->showAlert(dialog, saveFailure(document->displayName()), *refusal);
         return std::nullopt;
     }
-    const FileTree::Occupant occupant = FileTree::occupant(target, bundleMarker);
+    const FileTree::Occupant occupant = found.occupant;
     if (occupant == FileTree::Occupant::nothing)
         return SaveAsOver::nothing;
     // A bundle on another disk mounted where an open document's disk was, or on one that may be another, is not that
     // document's, however alike the two are.
-    IconFileDocument *open = findOpen(target);
-    if (open && isWhereItsDiskWas(open, folderOf(destination), Volume::of(folderOf(destination))))
+    IconFileDocument *open = found.openAs ? documentAt(*found.openAs) : nullptr;
+    if (open && isWhereItsDiskWas(open, folderOf(destination), found.destinationFolderVolume))
         open = nullptr;
     // Its window would then hold a document that is no longer on disk, and its next save would write over this one.
     if (open && open != document) {
@@ -844,7 +869,7 @@ std::optional<DocumentController::SaveAsOver> DocumentController::mayReplace(Ico
                              tr("Close that window first, or choose another name."));
         return std::nullopt;
     }
-    if (const std::optional<QString> denial = saveDenial(destination)) {
+    if (const std::optional<QString> &denial = found.denial) {
         m_dialogs->showAlert(dialog, tr("You don't have permission to save %1.").arg(quoted(bundleName(target))),
                              *denial);
         return std::nullopt;
@@ -858,15 +883,10 @@ std::optional<DocumentController::SaveAsOver> DocumentController::mayReplace(Ico
     if (open == document)
         return SaveAsOver::ownBundle;
     // What the replaced bundle held besides the icon (a README, version control, drafts) is the user's.
-    const bool trash = Trash::canTrash(destination);
+    const bool trash = found.canTrash;
     const std::optional<QString> shownLink = link ? std::optional(FileName::displayed(*link)) : std::nullopt;
-    // Named as its disk spells it: on a disk that ignores case, "OTHER.icon" typed finds "Other.icon". Asked away from
-    // the window's thread; a disk that does not answer in a moment leaves the name typed.
-    const std::optional<QString> listed =
-        waitedFor(DiskWork::run(target, [target] { return ListedPath::of(target, FileTree::Links::keep); }),
-                  DiskProbe::moment)
-            .value_or(std::nullopt);
-    const QString replaced = listed ? FileName::displayed(listed->section(u'/', -1)) : name;
+    // Named as its disk spells it: on a disk that ignores case, "OTHER.icon" typed finds "Other.icon".
+    const QString replaced = found.listed ? FileName::displayed(found.listed->section(u'/', -1)) : name;
     if (!m_dialogs->confirmReplace(dialog, replaced, shownLink,
                                    trash ? DocumentDialogs::ReplacedBundle::movedToTrash
                                          : DocumentDialogs::ReplacedBundle::deleted))
@@ -943,14 +963,39 @@ bool DocumentController::saveAs(IconFileDocument *document) {
     const auto check = [&](QWidget *dialog, const QString &chosen) {
         target =
             FileName::absolute(chosen.endsWith(QLatin1String(".icon")) ? chosen : chosen + QStringLiteral(".icon"));
-        link = linkTarget(target);
-        if (saveAt(link.value_or(target))) {
+        link.reset();
+        over.reset();
+        const auto isBeingSaved = [&](const QString &location) {
+            if (!saveAt(location))
+                return false;
             m_dialogs->showAlert(dialog, tr("%1 is still being saved.").arg(quoted(bundleName(target))),
                                  tr("Its disk is not answering. Choose a place on another disk."));
-            over.reset();
+            return true;
+        };
+        if (isBeingSaved(target))
+            return false;
+        const QString typedName = QFileInfo(target).fileName();
+        const QString stem = typedName.chopped(QStringLiteral(".icon").size());
+        if (const std::optional<QString> refusal = DocumentName::refusal(stem.isEmpty() ? typedName : stem)) {
+            m_dialogs->showAlert(dialog, saveFailure(document->displayName()), *refusal);
             return false;
         }
-        over = mayReplace(document, dialog, target, link);
+        // Everything the choice depends on is asked of the disk in one visit, away from the window's thread; a disk
+        // that does not answer by then leaves the user in the dialog to choose again.
+        const std::optional<TargetFindings> found = waitedFor(
+            DiskWork::run(target, [target, typedName, open = openOnTheSameDisk(target)] {
+                return targetFindings(target, typedName, open);
+            }),
+            m_saveWait);
+        if (!found) {
+            m_dialogs->showAlert(dialog, saveFailure(document->displayName()),
+                                 tr("Its disk is not answering. Choose a place on another disk."));
+            return false;
+        }
+        link = found->link;
+        if (link && isBeingSaved(*link))
+            return false;
+        over = mayReplace(document, dialog, target, *found);
         return over.has_value();
     };
     m_choosingWhereToSave.insert(document);

@@ -5,8 +5,10 @@
 #include "App/Shell/DocumentDialogs.h"
 #include "App/Shell/IconFileDocument.h"
 #include "App/Shell/SingleShotTimer.h"
+#include "Platform/FileTree.h"
 
 #include <QList>
+#include <QPair>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -147,7 +149,9 @@ private:
     // folder of the bundle last opened or saved, else Documents, unless an open document's disk was there and is not
     // (isWhereItsDiskWas); else the home folder. Never on a disk mounted read-only.
     QString saveFolder(const IconFileDocument *document) const;
-    IconFileDocument *findOpen(const QString &path) const;
+    // The open bundles a bundle at the path may be under another name, by path: those on the disk the mount table puts
+    // the path on (openUnderAnotherName asks only their disk). No disk is asked.
+    QList<QPair<QString, QString>> openOnTheSameDisk(const QString &path) const;
     // The document opened at the path, by its letters: no disk is asked.
     IconFileDocument *documentAt(const QString &path) const;
     // The document with its window shown and raised; none for none.
@@ -229,13 +233,39 @@ private:
     BundleSave *saveAt(const QString &location) const;
     // What Save As writes over.
     enum class SaveAsOver { nothing, ownBundle, bundleToTrash, bundleToDelete };
-    // Whether Save As may write at `target` (leading to `link` when it is a symbolic link), asking and telling over
-    // `dialog`: yes where nothing is and over the document's own bundle; as the user answers over another bundle or an
+    // What Save As finds at a target chosen in its dialog, asked of its disk in one visit away from the window's thread
+    // (targetFindings), from which the window's thread makes each decision and question: only as far as they need,
+    // nothing inside a folder the user may not write, nor after what refuses the target.
+    struct TargetFindings {
+        // Where the target leads, as a symbolic link (linkTarget).
+        std::optional<QString> link;
+        // The volume of the folder the target is in, and of the folder the bundle is written in.
+        std::optional<Volume> folderVolume;
+        std::optional<Volume> destinationFolderVolume;
+        // Why the user may not write in the folder the bundle is written in, or at the bundle's name (errno), else 0.
+        int folderDenial = 0;
+        int destinationDenial = 0;
+        // The disk holding that folder, as the mount table has it.
+        std::optional<Volume> holder;
+        FileTree::Occupant occupant = FileTree::Occupant::nothing;
+        // The open bundle the target is, under another name or not.
+        std::optional<QString> openAs;
+        // Why the user may not replace the bundle there (saveDenial).
+        std::optional<QString> denial;
+        bool canTrash = false;
+        // The target as its disk spells it.
+        std::optional<QString> listed;
+    };
+    // What Save As asks the disk about `target`, of the open bundles `open` (path, location). Run away from the GUI
+    // thread.
+    static TargetFindings targetFindings(const QString &target, const QString &typedName,
+                                         const QList<QPair<QString, QString>> &open);
+    // Whether Save As may write at `target`, as its disk was found there (`found`), asking and telling over `dialog`: yes where nothing is and over the document's own bundle; as the user answers over another bundle or an
     // empty folder (or a link to one), which goes to the trash where its disk has one; never over a bundle open in
     // another window, where the user may not write, or over anything else. None when refused. The bundle at a
     // document's path on a disk mounted where its disk was, which is or may be another, is not that document's.
     std::optional<SaveAsOver> mayReplace(IconFileDocument *document, QWidget *dialog, const QString &target,
-                                         const std::optional<QString> &link);
+                                         const TargetFindings &found);
     // Whether the bundle at `location`, whose folder lies on `volume`, is still where the document read or last wrote
     // it: its folder on the volume `was` (not a mount point left empty by a disk unplugged, nor another disk mounted
     // in its place, nor one known only by its device's name and mounted since), and something at its name once what an

@@ -2152,7 +2152,9 @@ TEST_F(SaveAsOver, ItsOwnBundleOnAStickSwappedOnceTheDialogClosedIsNotWrittenOve
     FileTree::remove(path);
     copyFixtureFolder(realIconsPath("emblem"), path);
     const std::map<QString, QByteArray> before = filesUnder(path);
-    swapped = true;
+    // The dialog's own look at the place, away from the window's thread too, still finds the stick the bundle was
+    // read from.
+    m_script.onceSaveLocationChosen = [&] { swapped = true; };
     m_script.outsideChangeChoices = {DocumentDialogs::OutsideChangeChoice::saveAnyway};
     m_script.saveLocations = {path};
     EXPECT_FALSE(m_controller.saveAs(document));
@@ -2164,6 +2166,34 @@ TEST_F(SaveAsOver, ItsOwnBundleOnAStickSwappedOnceTheDialogClosedIsNotWrittenOve
     EXPECT_EQ(filesUnder(path), before);
     EXPECT_TRUE(document->isModified());
     EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+    document->markSaved();
+    m_controller.closeAll();
+}
+
+// Every look the dialog takes at the place chosen (a link there, what it leads to, who may write it, its Trash, how its
+// disk spells it, whether it is open in a window) is taken away from the window's thread, and the question is still
+// asked as before.
+TEST_F(SaveAsOver, TheDialogsLookAtTheChosenPlaceAsksNoDiskOnTheWindowsThread) {
+    const QString real = copyOfRealIcon(QStringLiteral("Real"), QStringLiteral("loop"));
+    ASSERT_TRUE(m_controller.openDocument(copyOfRealIcon(QStringLiteral("Open"), QStringLiteral("loop"))));
+    const QString foo = m_folder.filePath("Foo.icon");
+    ASSERT_TRUE(QFile::link(real, foo));
+    const std::map<QString, QByteArray> before = onDisk(real);
+    IconFileDocument *document = editedDocument();
+    m_script.saveLocations = {m_folder.filePath("Foo"), m_folder.filePath("Open")};
+    m_script.replaceAnswers = {false};
+    const int breaches = WindowThreadDisks::breaches();
+    {
+        const WindowThreadDisks::Scope window;
+        EXPECT_FALSE(m_controller.saveAs(document));
+    }
+    EXPECT_EQ(WindowThreadDisks::breaches(), breaches);
+    ASSERT_EQ(m_script.replaceQuestions.size(), 1);
+    EXPECT_TRUE(m_script.replaceQuestions[0].startsWith("Foo.icon | " + real + " | "))
+        << m_script.replaceQuestions[0].toStdString();
+    EXPECT_EQ(m_script.alerts, QStringList{"“Open.icon” is open in another window and can't be replaced. | Close that "
+                                           "window first, or choose another name."});
+    EXPECT_EQ(onDisk(real), before);
     document->markSaved();
     m_controller.closeAll();
 }
@@ -2744,6 +2774,35 @@ TEST_F(StuckStick, SaveAsAsksNoDiskOnTheWindowsThreadWhereItStarts) {
     ASSERT_EQ(m_script.saveFolders.size(), 1);
     EXPECT_NE(m_script.saveFolders[0], m_stick);
     EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+}
+
+// A place chosen in the Save As dialog on a disk that does not answer is refused in a moment, in words, and the user
+// chooses again there; the window never waits for that disk.
+TEST_F(StuckStick, SaveAsOntoADiskThatDoesNotAnswerIsRefusedInTheDialogInAMoment) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    IconFileDocument *document = openAndDeleteALayer(copyOfRealIcon(QStringLiteral("emblem")));
+    ASSERT_TRUE(document);
+    m_disk.stick(StuckSaveDisk::At::volume);
+    m_script.saveLocations = {m_stick + "/Copy", std::nullopt};
+    const int breaches = WindowThreadDisks::breaches();
+    QElapsedTimer clock;
+    clock.start();
+    {
+        const WindowThreadDisks::Scope window;
+        m_controller.setSaveWait(std::chrono::milliseconds(150));
+        EXPECT_FALSE(m_controller.saveAs(document));
+        m_controller.setSaveWait(std::chrono::seconds(20));
+    }
+    EXPECT_LT(clock.elapsed(), 5000) << "the window waited for the stick";
+    EXPECT_EQ(WindowThreadDisks::breaches(), breaches);
+    EXPECT_EQ(m_script.alerts, QStringList{"The document “emblem” could not be saved. | Its disk is not answering. "
+                                           "Choose a place on another disk."});
+    EXPECT_TRUE(m_script.replaceQuestions.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(m_stick + "/Copy.icon"));
+    EXPECT_TRUE(document->isModified());
+    m_disk.letGo();
+    document->markSaved();
+    m_controller.closeAll();
 }
 
 // Opening a bundle whose disk does not answer gives the window back after a moment with a notice that lets the user
