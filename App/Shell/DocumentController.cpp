@@ -2,6 +2,7 @@
 
 #include "App/Shell/AppServices.h"
 #include "App/Shell/DocumentName.h"
+#include "App/Shell/QueuedResult.h"
 #include "Editor/EditorError.h"
 #include "IconFormat/IconFormatError.h"
 #include "Platform/DiskProbe.h"
@@ -639,10 +640,6 @@ void DocumentController::tellNotSavedLate(IconFileDocument *document, const Savi
         emit saveNotice(document, tr("%1 was not saved.").arg(quoted(document->displayName())));
 }
 
-void DocumentController::noteFolderVolume(IconFileDocument *document) {
-    document->setFolderVolume(Volume::of(folderOf(*document->fileLocation())));
-}
-
 BundleSave::Whereabouts DocumentController::isWhereItWas(const QString &location, const std::optional<Volume> &volume,
                                                          const std::optional<Volume> &was) {
     if (was) {
@@ -1045,6 +1042,12 @@ bool DocumentController::moveTo(IconFileDocument *document) {
     document->editing().finishLiveEdit();
     if (!document->path())
         return saveAs(document);
+    // One move or rename of the bundle at a time: a second would only wait for the same disk.
+    if (m_renaming.contains(document)) {
+        emit saveNotice(document,
+                        tr("%1 is still being moved: its disk is not answering.").arg(quoted(document->displayName())));
+        return false;
+    }
     // Nothing moves off a disk that does not answer, and the window is not held while it does not.
     if (DiskProbe::withinAMoment(folderOf(*document->path())) == DiskProbe::Answer::noAnswer) {
         m_dialogs->showAlert(alertParent(document), moveFailure(document->displayName()),
@@ -1070,13 +1073,20 @@ bool DocumentController::moveTo(IconFileDocument *document) {
     const QString source = *document->path();
     const QString name = QFileInfo(source).fileName();
     const QString taken = tr("An item named %1 already exists there.").arg(quoted(FileName::displayed(name)));
-    // In the dialog: a folder that already holds an item of the name is refused there, and the user chooses again.
+    // In the dialog: a folder that already holds an item of the name is refused there, and the user chooses again; so
+    // is one whose disk does not answer in a moment.
     const auto check = [&](QWidget *dialog, const QString &chosen) {
         const QString target = QDir(chosen).absoluteFilePath(name);
-        if (QFileInfo(target).absoluteFilePath() == QFileInfo(source).absoluteFilePath() ||
-            !FileTree::status(target, FileTree::Links::keep))
+        if (QFileInfo(target).absoluteFilePath() == QFileInfo(source).absoluteFilePath())
             return true;
-        m_dialogs->showAlert(dialog, moveFailure(document->displayName()), taken);
+        const std::optional<bool> occupied = waitedFor(
+            DiskWork::run(target,
+                          [target] { return FileTree::status(target, FileTree::Links::keep).has_value(); }),
+            m_saveWait);
+        if (occupied == false)
+            return true;
+        m_dialogs->showAlert(dialog, moveFailure(document->displayName()),
+                             occupied ? taken : tr("Its disk is not answering. Choose a folder on another disk."));
         return false;
     };
     const std::optional<QString> folder = m_dialogs->chooseFolder(
@@ -1091,32 +1101,73 @@ bool DocumentController::moveTo(IconFileDocument *document) {
         return false;
     // A symbolic link moves as a link, still leading to the folder it led to, which stays where it is.
     const bool link = document->fileLocation() != source;
-    // A move onto another file system makes new files. Whether the bundle was as the document last read or wrote it
-    // is known only before: after, an outside change made meanwhile must still be asked about at the next save.
-    const std::optional<FileTreeFingerprint> known = document->diskState();
-    const bool unchanged = !link && known && FileTreeFingerprint::of(source) == *known;
-    const FileTree::Moved moved =
-        link ? FileTree::Moved{FileTree::moveLink(source, target)} : FileTree::move(source, target);
-    if (const int error = moved.error) {
-        const QString details = error == EEXIST || error == ENOTEMPTY ? taken
-                                : error == EROFS                      ? readOnlyDiskText()
-                                                 : FileName::refusalText(name, error).value_or(qt_error_string(error));
-        m_dialogs->showAlert(alertParent(document), moveFailure(document->displayName()), details);
+    const QString location = link ? *document->fileLocation() : target;
+    // A move onto another file system makes new files, and may take long: it runs away from the window's thread, which
+    // a save asked meanwhile waits for as it waits for a rename. Whether the bundle was as the document last read or
+    // wrote it is known only before: after, an outside change made meanwhile must still be asked about at the next
+    // save.
+    QFuture<DiskWork::Outcome<Moving>> work =
+        DiskWork::run(source, [source, target, location, link, known = document->diskState()] {
+            Moving moving;
+            const bool unchanged = !link && known && FileTreeFingerprint::of(source) == *known;
+            moving.moved =
+                link ? FileTree::Moved{FileTree::moveLink(source, target)} : FileTree::move(source, target);
+            if (moving.moved.error)
+                return moving;
+            if (unchanged)
+                moving.disk = FileTreeFingerprint::of(target);
+            moving.volume = Volume::of(folderOf(location));
+            return moving;
+        });
+    const std::optional<Moving> moved = waitedFor(work, m_saveWait);
+    if (work.isFinished())
+        return moveEnded(document, source, target, moved, false);
+    renameBegan(document);
+    emit saveNotice(document, tr("Moving %1… its disk is not answering.").arg(quoted(document->displayName())));
+    QueuedResult::deliver(this, work,
+                          [this, document = QPointer(document), source, target](DiskWork::Outcome<Moving> ended) {
+                              const bool landed = moveEnded(document, source, target, ended.value, true);
+                              if (document && m_documents.contains(document))
+                                  renameEnded(document, landed ? target : source);
+                          });
+    return false;
+}
+
+bool DocumentController::moveEnded(IconFileDocument *document, const QString &source, const QString &target,
+                                   const std::optional<Moving> &moving, bool late) {
+    const QString shownName = document ? document->displayName() : bundleName(source);
+    QWidget *parent = document ? alertParent(document) : nullptr;
+    const QString name = QFileInfo(source).fileName();
+    const int error = moving ? moving->moved.error : EIO;
+    if (error) {
+        const QString details =
+            error == EEXIST || error == ENOTEMPTY
+                ? tr("An item named %1 already exists there.").arg(quoted(FileName::displayed(name)))
+            : error == EROFS ? readOnlyDiskText()
+                             : FileName::refusalText(name, error).value_or(qt_error_string(error));
+        m_dialogs->showAlert(parent, moveFailure(shownName), details);
+        if (late && document)
+            emit saveNotice(document, tr("%1 was not moved.").arg(quoted(shownName)));
         return false;
     }
-    if (unchanged)
-        document->setDiskState(FileTreeFingerprint::of(target));
-    document->setPath(target);
-    emit documentMoved(document, source, target);
-    noteFolderVolume(document);
+    // Closed meanwhile, or taken elsewhere by Save As…: the bundle moved, but the document is not its own any more.
+    if (document && document->path() == source) {
+        if (moving->disk)
+            document->setDiskState(*moving->disk);
+        document->setPath(target);
+        emit documentMoved(document, source, target);
+        document->setFolderVolume(moving->volume);
+        if (late)
+            emit saveNotice(document, tr("%1 is moved.").arg(quoted(shownName)));
+    }
     // The window follows the complete copy; the user hears of what stays behind.
-    if (moved.originalKept)
-        m_dialogs->showAlert(
-            alertParent(document),
-            tr("The document %1 was copied, but the original could not be removed.")
-                .arg(quoted(document->displayName())),
-            tr("What could not be removed is still in %1: %2")
-                .arg(quoted(FileName::displayed(folderOf(source))), qt_error_string(moved.originalKept)));
+    if (moving->moved.originalKept)
+        m_dialogs->showAlert(parent,
+                             tr("The document %1 was copied, but the original could not be removed.")
+                                 .arg(quoted(shownName)),
+                             tr("What could not be removed is still in %1: %2")
+                                 .arg(quoted(FileName::displayed(folderOf(source))),
+                                      qt_error_string(moving->moved.originalKept)));
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "App/Shell/IconFileDocument.h"
 #include "App/Shell/SingleShotTimer.h"
 #include "Platform/FileTree.h"
+#include "Platform/FileTreeFingerprint.h"
 
 #include <QList>
 #include <QPair>
@@ -74,7 +75,13 @@ public:
     bool save(IconFileDocument *document);
     bool saveAs(IconFileDocument *document);
     IconFileDocument *duplicate(IconFileDocument *document);
+    // Moves the bundle into a folder the user chooses. The move runs away from the GUI thread and is waited for as a
+    // save is: when its disk does not answer by then (or a copy onto another disk takes longer), it gives false, said
+    // so in the window (saveNotice), and the document follows the bundle once it lands; a save asked meanwhile waits
+    // for it, as for a rename.
     bool moveTo(IconFileDocument *document);
+    // Whether a rename or a move of the document's bundle waits for its disk.
+    bool isMoving(const IconFileDocument *document) const { return m_renaming.contains(document); }
     // Asks first when the document has unsaved changes. The bundle is read away from the GUI thread and waited for
     // as a save is: when its disk does not answer by then, it gives false, said so in the window (saveNotice), and the
     // document stays as it is. A read that ends late replaces the document only if nothing changed since Revert was
@@ -280,8 +287,18 @@ private:
     // Whether the folder, on `volume` now, lies in the mount point the document's disk left empty when it went.
     static bool isLeftByItsDisk(const IconFileDocument *document, const QString &folder,
                                 const std::optional<Volume> &volume);
-    // Notes the volume the document's bundle now lies on, for isWhereItWas.
-    static void noteFolderVolume(IconFileDocument *document);
+    // What Move To did on the disk: the move, the bundle's state once moved where it was unchanged before (else none),
+    // and the volume its folder lies on now.
+    struct Moving {
+        FileTree::Moved moved;
+        std::optional<FileTreeFingerprint> disk;
+        std::optional<Volume> volume;
+    };
+    // A move of the document's bundle from `source` to `target` has ended, waited for or `late`, as `moving` tells
+    // (none: it failed before it moved anything): the document follows it, unless it went elsewhere meanwhile, and the
+    // user hears of a failure. Whether the bundle moved.
+    bool moveEnded(IconFileDocument *document, const QString &source, const QString &target,
+                   const std::optional<Moving> &moving, bool late);
     // Whether another program changed the bundle at `location` since the document read or last wrote it as `known`.
     // Nothing there any more is no change: writing over it loses nothing; nor is the version `kept` that a failed save
     // of the document left to be put back.

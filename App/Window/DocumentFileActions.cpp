@@ -65,6 +65,12 @@ void DocumentFileActions::move(const QString &from, const QString &to) {
         m_state.post(*m_renaming);
         return;
     }
+    // A Move To waiting for the disk would land where this rename takes the bundle from.
+    if (IconFileDocument *document = m_state.document();
+        m_controller && document && m_controller->isMoving(document)) {
+        m_state.post(tr("“%1” is still being moved: its disk is not answering.").arg(QFileInfo(from).completeBaseName()));
+        return;
+    }
     struct Outcome {
         bool clash = false;
         int error = 0;

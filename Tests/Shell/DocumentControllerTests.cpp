@@ -488,6 +488,31 @@ TEST_F(Controller, MoveToMovesTheBundleAndNeverReplacesOne) {
               "The document “loop” could not be moved. | An item named “loop.icon” already exists there.");
 }
 
+// Move To asks its disks nothing on the window's thread: not where the bundle is, not what the folder chosen holds, not
+// the move itself nor the volume it lands on.
+TEST_F(Controller, MoveToAsksNoDiskOnTheWindowsThread) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    const QString path = copyOfRealIcon(QStringLiteral("loop"));
+    const std::map<QString, QByteArray> files = filesUnder(path);
+    for (const char *folder : {"Taken/loop.icon", "Free"})
+        ASSERT_TRUE(QDir().mkpath(m_folder.filePath(QString::fromUtf8(folder))));
+    IconFileDocument *document = m_controller.openDocument(path);
+    ASSERT_TRUE(document);
+    m_script.folders = {m_folder.filePath("Taken"), m_folder.filePath("Free")};
+    const int breaches = WindowThreadDisks::breaches();
+    {
+        const WindowThreadDisks::Scope window;
+        EXPECT_TRUE(m_controller.moveTo(document));
+    }
+    EXPECT_EQ(WindowThreadDisks::breaches(), breaches);
+    EXPECT_EQ(m_script.alerts,
+              QStringList{"The document “loop” could not be moved. | An item named “loop.icon” already exists there."});
+    EXPECT_EQ(document->path(), m_folder.filePath("Free/loop.icon"));
+    EXPECT_EQ(filesUnder(m_folder.filePath("Free/loop.icon")), files);
+    ASSERT_TRUE(document->folderVolume());
+    EXPECT_EQ(document->folderVolume(), Volume::of(m_folder.filePath("Free")));
+}
+
 // A folder that already holds an item of the name is refused in the dialog, and the user chooses another there.
 TEST_F(Controller, MoveToIntoAFolderWhereTheNameIsTakenLeavesTheUserChoosing) {
     VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
@@ -2802,6 +2827,56 @@ TEST_F(StuckStick, SaveAsOntoADiskThatDoesNotAnswerIsRefusedInTheDialogInAMoment
     EXPECT_TRUE(document->isModified());
     m_disk.letGo();
     document->markSaved();
+    m_controller.closeAll();
+}
+
+// A move whose disk does not answer by the time a save would be waited for gives the window back with a notice; a
+// second Move To is refused meanwhile and a save asked meanwhile waits for it. Once the disk answers, the document
+// follows its bundle, and the save is made there.
+TEST_F(StuckStick, AMoveWhoseDiskDoesNotAnswerGivesTheWindowBackAndLandsLater) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    const QString path = copyOfRealIcon(QStringLiteral("emblem"));
+    IconFileDocument *document = openAndDeleteALayer(path);
+    ASSERT_TRUE(document);
+    const EditorDocument edited = document->editor();
+    QSignalSpy notices(&m_controller, &DocumentController::saveNotice);
+    m_disk.stick(StuckSaveDisk::At::volume);
+    m_script.folders = {m_stick};
+    bool timerFired = false;
+    QTimer::singleShot(0, &m_controller, [&] { timerFired = true; });
+    QElapsedTimer clock;
+    clock.start();
+    m_controller.setSaveWait(std::chrono::milliseconds(150));
+    EXPECT_FALSE(m_controller.moveTo(document));
+    EXPECT_LT(clock.elapsed(), 5000) << "the window waited for the stick";
+    EXPECT_TRUE(timerFired) << "the window did not answer while the move waited";
+    ASSERT_TRUE(heldByTheDisk());
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0][1].toString(), "Moving “emblem”… its disk is not answering.");
+    EXPECT_TRUE(m_controller.isMoving(document));
+    EXPECT_EQ(document->path(), path);
+
+    m_script.folders = {m_folder.filePath("Elsewhere")};
+    EXPECT_FALSE(m_controller.moveTo(document));
+    EXPECT_EQ(m_script.folders.size(), 1) << "a second move was asked about";
+    EXPECT_FALSE(m_controller.save(document));
+    m_controller.setSaveWait(std::chrono::seconds(20));
+    ASSERT_EQ(notices.size(), 3);
+    EXPECT_EQ(notices[1][1].toString(), "“emblem” is still being moved: its disk is not answering.");
+    EXPECT_EQ(notices[2][1].toString(), "Saving “emblem”… its disk is not answering.");
+
+    m_disk.letGo();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_controller.isMoving(document) && !m_controller.isSaving(); }, 20000));
+    const QString moved = m_stick + "/emblem.icon";
+    EXPECT_EQ(document->path(), moved);
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(IconFileDocument::read(moved).bundle().document, edited.bundle().document);
+    EXPECT_FALSE(document->isModified());
+    QStringList told;
+    for (const QList<QVariant> &notice : notices)
+        told.append(notice[1].toString());
+    EXPECT_EQ(told.mid(3), (QStringList{"“emblem” is moved.", "“emblem” is saved."}));
+    EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
     m_controller.closeAll();
 }
 
