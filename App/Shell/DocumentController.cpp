@@ -1,6 +1,7 @@
 #include "App/Shell/DocumentController.h"
 
 #include "App/Shell/AppServices.h"
+#include "App/Shell/BoundedWait.h"
 #include "App/Shell/DocumentName.h"
 #include "App/Shell/QueuedResult.h"
 #include "Editor/EditorError.h"
@@ -18,12 +19,9 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QPair>
 #include <QStandardPaths>
-#include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
@@ -134,21 +132,6 @@ std::optional<Volume> volumeWithinAMoment(const QString &folder) {
 bool isOnReadOnlyDisk(const QString &folder) {
     const std::optional<Volume> volume = Volume::holding(folder);
     return volume && volume->readOnly;
-}
-
-// What disk work gave, waited for at most `bound`: none when it has not ended by then, or could not even start. Keys
-// and clicks wait for the answer, or for the word that there is none; drawing goes on.
-template <typename T> std::optional<T> waitedFor(QFuture<DiskWork::Outcome<T>> work, std::chrono::milliseconds bound) {
-    QFutureWatcher<DiskWork::Outcome<T>> watcher;
-    QEventLoop loop;
-    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(work);
-    QTimer::singleShot(bound, &loop, &QEventLoop::quit);
-    if (!work.isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!work.isFinished())
-        return std::nullopt;
-    return work.result().value;
 }
 
 // What makes a folder a bundle that a save may replace.
@@ -675,7 +658,7 @@ BundleSave::Findings DocumentController::placeOf(const QString &location, const 
 
 std::optional<BundleSave::Findings> DocumentController::askPlace(IconFileDocument *document) {
     const QString location = *document->fileLocation();
-    return waitedFor(
+    return BoundedWait::of(
         DiskWork::run(location, [location, was = document->folderVolume()] { return placeOf(location, was); }),
         m_saveWait);
 }
@@ -979,7 +962,7 @@ bool DocumentController::saveAs(IconFileDocument *document) {
         }
         // Everything the choice depends on is asked of the disk in one visit, away from the window's thread; a disk
         // that does not answer by then leaves the user in the dialog to choose again.
-        const std::optional<TargetFindings> found = waitedFor(
+        const std::optional<TargetFindings> found = BoundedWait::of(
             DiskWork::run(target, [target, typedName, open = openOnTheSameDisk(target)] {
                 return targetFindings(target, typedName, open);
             }),
@@ -1079,7 +1062,7 @@ bool DocumentController::moveTo(IconFileDocument *document) {
         const QString target = QDir(chosen).absoluteFilePath(name);
         if (QFileInfo(target).absoluteFilePath() == QFileInfo(source).absoluteFilePath())
             return true;
-        const std::optional<bool> occupied = waitedFor(
+        const std::optional<bool> occupied = BoundedWait::of(
             DiskWork::run(target,
                           [target] { return FileTree::status(target, FileTree::Links::keep).has_value(); }),
             m_saveWait);
@@ -1119,7 +1102,7 @@ bool DocumentController::moveTo(IconFileDocument *document) {
             moving.volume = Volume::of(folderOf(location));
             return moving;
         });
-    const std::optional<Moving> moved = waitedFor(work, m_saveWait);
+    const std::optional<Moving> moved = BoundedWait::of(work, m_saveWait);
     if (work.isFinished())
         return moveEnded(document, source, target, moved, false);
     renameBegan(document);

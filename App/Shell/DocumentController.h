@@ -101,6 +101,7 @@ public:
     // How long a save is waited for at each visit to the disk before the window is let go; an open or a revert, for
     // its read.
     void setSaveWait(std::chrono::milliseconds wait) { m_saveWait = wait; }
+    std::chrono::milliseconds saveWait() const { return m_saveWait; }
     // Whether a save of the document where it is now has not ended yet: one it began where the document was before
     // Save As… took it elsewhere is no longer its own. Without a document, whether any save has not ended.
     bool isSaving(const IconFileDocument *document) const;
