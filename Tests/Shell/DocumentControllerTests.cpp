@@ -513,6 +513,35 @@ TEST_F(Controller, MoveToAsksNoDiskOnTheWindowsThread) {
     EXPECT_EQ(document->folderVolume(), Volume::of(m_folder.filePath("Free")));
 }
 
+// File ▸ Open…, Save, Revert, Duplicate and Save As… ask their disks nothing on the window's thread.
+TEST_F(Controller, OpenSaveRevertDuplicateAndSaveAsAskNoDiskOnTheWindowsThread) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    const QString path = copyOfRealIcon(QStringLiteral("loop"));
+    IconFileDocument *untitled = m_controller.newDocument();
+    m_script.openChoices = {path};
+    m_script.revertAnswers = {true};
+    const int breaches = WindowThreadDisks::breaches();
+    {
+        const WindowThreadDisks::Scope window;
+        m_controller.open(nullptr);
+        ASSERT_EQ(m_controller.documents().size(), 2);
+        IconFileDocument *document = m_controller.documents().last();
+        EXPECT_EQ(document->path(), path);
+        document->editing().perform(renameFirstLayer(document->editor()), "Rename Layer");
+        EXPECT_TRUE(m_controller.save(document));
+        document->editing().perform(EditorCommand::removeLayer(document->editor().layerIDs()[0][0]), "Delete Layer");
+        EXPECT_TRUE(m_controller.revert(document));
+        EXPECT_FALSE(document->isModified());
+        EXPECT_TRUE(m_controller.duplicate(document));
+        m_script.saveLocations = {m_folder.filePath("Copy")};
+        EXPECT_TRUE(m_controller.saveAs(document));
+        EXPECT_EQ(document->path(), m_folder.filePath("Copy.icon"));
+        m_controller.close(untitled);
+    }
+    EXPECT_EQ(WindowThreadDisks::breaches(), breaches);
+    EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+}
+
 // A folder that already holds an item of the name is refused in the dialog, and the user chooses another there.
 TEST_F(Controller, MoveToIntoAFolderWhereTheNameIsTakenLeavesTheUserChoosing) {
     VORLA_SKIP_WITHOUT_SHARED_FIXTURES();

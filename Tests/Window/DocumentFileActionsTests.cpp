@@ -630,6 +630,21 @@ TEST(DocumentFileActions, TrashingOnADiskThatDoesNotAnswerSaysSoAtOnceAndKeepsTh
     EXPECT_TRUE(QFileInfo(fixture.path + "/icon.json").isFile());
 }
 
+// A rename asks its disk nothing on the window's thread, as it begins or as it lands.
+TEST(DocumentFileActions, RenamingAsksNoDiskOnTheWindowsThread) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    Fixture fixture;
+    ASSERT_TRUE(fixture.document) << fixture.script.alerts.join('\n').toStdString();
+    const int breaches = WindowThreadDisks::breaches();
+    {
+        const WindowThreadDisks::Scope window;
+        fixture.rename(QStringLiteral("Renamed"));
+    }
+    EXPECT_EQ(WindowThreadDisks::breaches(), breaches);
+    EXPECT_EQ(fixture.document->path(), fixture.folder.filePath("Renamed.icon"));
+    EXPECT_TRUE(QFileInfo(fixture.folder.filePath("Renamed.icon/icon.json")).isFile());
+}
+
 // The Trash is asked away from the window's thread. Where the bundle's place answers and then its disk does not as the
 // Trash is asked, the window goes on and says so, a second move to the Trash starts none, and the window closes once
 // the bundle is there.
