@@ -266,8 +266,8 @@ QList<QPair<QString, QString>> DocumentController::openOnTheSameDisk(const QStri
     const std::optional<Volume> volume = Volume::holding(folderOf(FileName::absolute(path)));
     QList<QPair<QString, QString>> open;
     for (IconFileDocument *document : m_documents)
-        if (document->path() && (!volume || !document->folderVolume() ||
-                                 document->folderVolume()->mountPoint == volume->mountPoint))
+        if (document->path() &&
+            (!volume || !document->folderVolume() || document->folderVolume()->mountPoint == volume->mountPoint))
             open.append({*document->path(), *document->path()});
     return open;
 }
@@ -759,7 +759,7 @@ BundleSave::Next DocumentController::decideWrite(IconFileDocument *document, con
 }
 
 DocumentController::TargetFindings DocumentController::targetFindings(const QString &target, const QString &typedName,
-                                                                       const QList<QPair<QString, QString>> &open) {
+                                                                      const QList<QPair<QString, QString>> &open) {
     TargetFindings found;
     found.link = linkTarget(target);
     const QString destination = found.link.value_or(target);
@@ -962,11 +962,12 @@ bool DocumentController::saveAs(IconFileDocument *document) {
         }
         // Everything the choice depends on is asked of the disk in one visit, away from the window's thread; a disk
         // that does not answer by then leaves the user in the dialog to choose again.
-        const std::optional<TargetFindings> found = BoundedWait::of(
-            DiskWork::run(target, [target, typedName, open = openOnTheSameDisk(target)] {
-                return targetFindings(target, typedName, open);
-            }),
-            m_saveWait);
+        const std::optional<TargetFindings> found =
+            BoundedWait::of(DiskWork::run(target,
+                                          [target, typedName, open = openOnTheSameDisk(target)] {
+                                              return targetFindings(target, typedName, open);
+                                          }),
+                            m_saveWait);
         if (!found) {
             m_dialogs->showAlert(dialog, saveFailure(document->displayName()),
                                  tr("Its disk is not answering. Choose a place on another disk."));
@@ -1063,8 +1064,7 @@ bool DocumentController::moveTo(IconFileDocument *document) {
         if (QFileInfo(target).absoluteFilePath() == QFileInfo(source).absoluteFilePath())
             return true;
         const std::optional<bool> occupied = BoundedWait::of(
-            DiskWork::run(target,
-                          [target] { return FileTree::status(target, FileTree::Links::keep).has_value(); }),
+            DiskWork::run(target, [target] { return FileTree::status(target, FileTree::Links::keep).has_value(); }),
             m_saveWait);
         if (occupied == false)
             return true;
@@ -1093,8 +1093,7 @@ bool DocumentController::moveTo(IconFileDocument *document) {
         DiskWork::run(source, [source, target, location, link, known = document->diskState()] {
             Moving moving;
             const bool unchanged = !link && known && FileTreeFingerprint::of(source) == *known;
-            moving.moved =
-                link ? FileTree::Moved{FileTree::moveLink(source, target)} : FileTree::move(source, target);
+            moving.moved = link ? FileTree::Moved{FileTree::moveLink(source, target)} : FileTree::move(source, target);
             if (moving.moved.error)
                 return moving;
             if (unchanged)
@@ -1145,12 +1144,10 @@ bool DocumentController::moveEnded(IconFileDocument *document, const QString &so
     }
     // The window follows the complete copy; the user hears of what stays behind.
     if (moving->moved.originalKept)
-        m_dialogs->showAlert(parent,
-                             tr("The document %1 was copied, but the original could not be removed.")
-                                 .arg(quoted(shownName)),
-                             tr("What could not be removed is still in %1: %2")
-                                 .arg(quoted(FileName::displayed(folderOf(source))),
-                                      qt_error_string(moving->moved.originalKept)));
+        m_dialogs->showAlert(
+            parent, tr("The document %1 was copied, but the original could not be removed.").arg(quoted(shownName)),
+            tr("What could not be removed is still in %1: %2")
+                .arg(quoted(FileName::displayed(folderOf(source))), qt_error_string(moving->moved.originalKept)));
     return true;
 }
 

@@ -9,8 +9,8 @@
 #include "Platform/FileTreeFingerprint.h"
 
 #include <QList>
-#include <QPair>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
@@ -268,10 +268,11 @@ private:
     // thread.
     static TargetFindings targetFindings(const QString &target, const QString &typedName,
                                          const QList<QPair<QString, QString>> &open);
-    // Whether Save As may write at `target`, as its disk was found there (`found`), asking and telling over `dialog`: yes where nothing is and over the document's own bundle; as the user answers over another bundle or an
-    // empty folder (or a link to one), which goes to the trash where its disk has one; never over a bundle open in
-    // another window, where the user may not write, or over anything else. None when refused. The bundle at a
-    // document's path on a disk mounted where its disk was, which is or may be another, is not that document's.
+    // Whether Save As may write at `target`, as its disk was found there (`found`), asking and telling over `dialog`:
+    // yes where nothing is and over the document's own bundle; as the user answers over another bundle or an empty
+    // folder (or a link to one), which goes to the trash where its disk has one; never over a bundle open in another
+    // window, where the user may not write, or over anything else. None when refused. The bundle at a document's path
+    // on a disk mounted where its disk was, which is or may be another, is not that document's.
     std::optional<SaveAsOver> mayReplace(IconFileDocument *document, QWidget *dialog, const QString &target,
                                          const TargetFindings &found);
     // Whether the bundle at `location`, whose folder lies on `volume`, is still where the document read or last wrote

@@ -68,9 +68,9 @@ void DocumentFileActions::move(const QString &from, const QString &to) {
         return;
     }
     // A Move To waiting for the disk would land where this rename takes the bundle from.
-    if (IconFileDocument *document = m_state.document();
-        m_controller && document && m_controller->isMoving(document)) {
-        m_state.post(tr("“%1” is still being moved: its disk is not answering.").arg(QFileInfo(from).completeBaseName()));
+    if (IconFileDocument *document = m_state.document(); m_controller && document && m_controller->isMoving(document)) {
+        m_state.post(
+            tr("“%1” is still being moved: its disk is not answering.").arg(QFileInfo(from).completeBaseName()));
         return;
     }
     struct Outcome {

@@ -46,8 +46,8 @@ private:
     // The export folder remembered for the document follows it.
     void moveExportFolder(const QString &from, const QString &to);
     void moveToTrash();
-    // Moves the document's bundle at `path` to the Trash on a thread of its own, waited for as a save is, and closes the
-    // window once it is there; a disk that does not answer by then is said to, and the window closes when it lands,
+    // Moves the document's bundle at `path` to the Trash on a thread of its own, waited for as a save is, and closes
+    // the window once it is there; a disk that does not answer by then is said to, and the window closes when it lands,
     // unless the document was edited meanwhile.
     void trashBundle(IconFileDocument *document, const QString &path);
 
