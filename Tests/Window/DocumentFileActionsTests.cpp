@@ -630,6 +630,31 @@ TEST(DocumentFileActions, TrashingOnADiskThatDoesNotAnswerSaysSoAtOnceAndKeepsTh
     EXPECT_TRUE(QFileInfo(fixture.path + "/icon.json").isFile());
 }
 
+// A rename asked while a Move To waits for its disk is refused in words, since the bundle is leaving the place it would
+// be renamed in; once the move lands, the window follows it.
+TEST(DocumentFileActions, ARenameWhileAMoveWaitsForItsDiskIsRefusedInWords) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    Fixture fixture;
+    ASSERT_TRUE(fixture.document) << fixture.script.alerts.join('\n').toStdString();
+    QPointer<IconFileDocument> document = fixture.document;
+    const QString stick = fixture.folder.filePath("Stick");
+    ASSERT_TRUE(QDir().mkpath(stick));
+    StuckSaveDisk disk(stick);
+    disk.stick(StuckSaveDisk::At::volume);
+    fixture.script.folders = {stick};
+    fixture.controller.setSaveWait(std::chrono::milliseconds(150));
+    EXPECT_FALSE(fixture.controller.moveTo(document));
+    ASSERT_TRUE(fixture.controller.isMoving(document));
+    fixture.actions->rename(QStringLiteral("Renamed"));
+    EXPECT_EQ(fixture.message(), "“Health” is still being moved: its disk is not answering.");
+    disk.letGo();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return document && !fixture.controller.isMoving(document); }, 20000));
+    EXPECT_EQ(document->path(), stick + "/Health.icon");
+    EXPECT_FALSE(QFileInfo::exists(fixture.folder.filePath("Renamed.icon")));
+    EXPECT_FALSE(QFileInfo::exists(stick + "/Renamed.icon"));
+    EXPECT_TRUE(fixture.alerts.isEmpty()) << fixture.alerts.join('\n').toStdString();
+}
+
 // A rename asks its disk nothing on the window's thread, as it begins or as it lands.
 TEST(DocumentFileActions, RenamingAsksNoDiskOnTheWindowsThread) {
     VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
