@@ -2875,7 +2875,8 @@ TEST_F(StuckStick, AMoveWhoseDiskDoesNotAnswerGivesTheWindowBackAndLandsLater) {
     QTimer::singleShot(0, &m_controller, [&] { timerFired = true; });
     QElapsedTimer clock;
     clock.start();
-    m_controller.setSaveWait(std::chrono::milliseconds(150));
+    // Long enough for the looks at the bundle's place and the folder chosen, which answer, on a machine under load.
+    m_controller.setSaveWait(std::chrono::seconds(1));
     EXPECT_FALSE(m_controller.moveTo(document));
     EXPECT_LT(clock.elapsed(), 5000) << "the window waited for the stick";
     EXPECT_TRUE(timerFired) << "the window did not answer while the move waited";

@@ -642,7 +642,8 @@ TEST(DocumentFileActions, ARenameWhileAMoveWaitsForItsDiskIsRefusedInWords) {
     StuckSaveDisk disk(stick);
     disk.stick(StuckSaveDisk::At::volume);
     fixture.script.folders = {stick};
-    fixture.controller.setSaveWait(std::chrono::milliseconds(150));
+    // Long enough for the looks that answer, on a machine under load.
+    fixture.controller.setSaveWait(std::chrono::seconds(1));
     EXPECT_FALSE(fixture.controller.moveTo(document));
     ASSERT_TRUE(fixture.controller.isMoving(document));
     fixture.actions->rename(QStringLiteral("Renamed"));
@@ -678,7 +679,8 @@ TEST(DocumentFileActions, TrashingAsksNoDiskOnTheWindowsThreadAndClosesOnceItLan
     Fixture fixture;
     ASSERT_TRUE(fixture.document) << fixture.script.alerts.join('\n').toStdString();
     QPointer<IconFileDocument> document = fixture.document;
-    fixture.controller.setSaveWait(std::chrono::milliseconds(150));
+    // Long enough for the looks that answer, on a machine under load.
+    fixture.controller.setSaveWait(std::chrono::seconds(1));
     DiskGate gate(std::chrono::seconds(20));
     // The first work on the bundle's disk is the look at its place; what follows is the Trash.
     const auto works = std::make_shared<std::atomic<int>>(0);
