@@ -1,7 +1,9 @@
 #include "App/Shell/DocumentController.h"
 
 #include "App/Shell/AppServices.h"
+#include "App/Shell/BoundedWait.h"
 #include "App/Shell/DocumentName.h"
+#include "App/Shell/QueuedResult.h"
 #include "Editor/EditorError.h"
 #include "IconFormat/IconFormatError.h"
 #include "Platform/DiskProbe.h"
@@ -17,12 +19,9 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QPair>
 #include <QStandardPaths>
-#include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
@@ -133,21 +132,6 @@ std::optional<Volume> volumeWithinAMoment(const QString &folder) {
 bool isOnReadOnlyDisk(const QString &folder) {
     const std::optional<Volume> volume = Volume::holding(folder);
     return volume && volume->readOnly;
-}
-
-// What disk work gave, waited for at most `bound`: none when it has not ended by then, or could not even start. Keys
-// and clicks wait for the answer, or for the word that there is none; drawing goes on.
-template <typename T> std::optional<T> waitedFor(QFuture<DiskWork::Outcome<T>> work, std::chrono::milliseconds bound) {
-    QFutureWatcher<DiskWork::Outcome<T>> watcher;
-    QEventLoop loop;
-    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(work);
-    QTimer::singleShot(bound, &loop, &QEventLoop::quit);
-    if (!work.isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!work.isFinished())
-        return std::nullopt;
-    return work.result().value;
 }
 
 // What makes a folder a bundle that a save may replace.
@@ -276,17 +260,16 @@ void DocumentController::noteBundleFolder(const QString &path) {
         m_services->settings()->setLastBundleFolder(QFileInfo(path).absolutePath());
 }
 
-IconFileDocument *DocumentController::findOpen(const QString &path) const {
+QList<QPair<QString, QString>> DocumentController::openOnTheSameDisk(const QString &path) const {
     // Only a bundle on the disk the mount table puts it on can be this one: another disk, which may not answer, is not
     // asked.
     const std::optional<Volume> volume = Volume::holding(folderOf(FileName::absolute(path)));
     QList<QPair<QString, QString>> open;
     for (IconFileDocument *document : m_documents)
-        if (document->path() && (!volume || !document->folderVolume() ||
-                                 document->folderVolume()->mountPoint == volume->mountPoint))
+        if (document->path() &&
+            (!volume || !document->folderVolume() || document->folderVolume()->mountPoint == volume->mountPoint))
             open.append({*document->path(), *document->path()});
-    const std::optional<QString> found = openUnderAnotherName(path, open);
-    return found ? documentAt(*found) : nullptr;
+    return open;
 }
 
 IconFileDocument *DocumentController::documentAt(const QString &path) const {
@@ -640,10 +623,6 @@ void DocumentController::tellNotSavedLate(IconFileDocument *document, const Savi
         emit saveNotice(document, tr("%1 was not saved.").arg(quoted(document->displayName())));
 }
 
-void DocumentController::noteFolderVolume(IconFileDocument *document) {
-    document->setFolderVolume(Volume::of(folderOf(*document->fileLocation())));
-}
-
 BundleSave::Whereabouts DocumentController::isWhereItWas(const QString &location, const std::optional<Volume> &volume,
                                                          const std::optional<Volume> &was) {
     if (was) {
@@ -679,7 +658,7 @@ BundleSave::Findings DocumentController::placeOf(const QString &location, const 
 
 std::optional<BundleSave::Findings> DocumentController::askPlace(IconFileDocument *document) {
     const QString location = *document->fileLocation();
-    return waitedFor(
+    return BoundedWait::of(
         DiskWork::run(location, [location, was = document->folderVolume()] { return placeOf(location, was); }),
         m_saveWait);
 }
@@ -779,20 +758,46 @@ BundleSave::Next DocumentController::decideWrite(IconFileDocument *document, con
     return BundleSave::Next::write;
 }
 
+DocumentController::TargetFindings DocumentController::targetFindings(const QString &target, const QString &typedName,
+                                                                      const QList<QPair<QString, QString>> &open) {
+    TargetFindings found;
+    found.link = linkTarget(target);
+    const QString destination = found.link.value_or(target);
+    found.folderVolume = Volume::of(folderOf(target));
+    const QString folder = folderOf(destination);
+    // Nothing in a folder the user may not write, or even look into, is looked at.
+    if ((found.folderDenial = FileTree::writeDenial(folder)))
+        return found;
+    found.holder = Volume::holding(folder);
+    if (found.holder && !found.holder->keepsFoldersWhenRenamed())
+        return found;
+    if (found.holder && found.holder->refusesReservedCharacters() &&
+        FileName::reservedCharacterRefusal(QFileInfo(destination).fileName()))
+        return found;
+    found.destinationDenial = FileTree::writeDenial(destination);
+    if (FileName::refusalText(typedName, found.destinationDenial))
+        return found;
+    if ((found.occupant = FileTree::occupant(target, bundleMarker)) == FileTree::Occupant::nothing)
+        return found;
+    found.openAs = openUnderAnotherName(target, open);
+    found.destinationFolderVolume = Volume::of(folder);
+    if ((found.denial = saveDenial(destination)) || found.occupant == FileTree::Occupant::other)
+        return found;
+    found.canTrash = Trash::canTrash(destination);
+    found.listed = ListedPath::of(target, FileTree::Links::keep);
+    return found;
+}
+
 std::optional<DocumentController::SaveAsOver> DocumentController::mayReplace(IconFileDocument *document,
                                                                              QWidget *dialog, const QString &target,
-                                                                             const std::optional<QString> &link) {
+                                                                             const TargetFindings &found) {
     const QString name = FileName::displayed(QFileInfo(target).fileName());
+    const std::optional<QString> &link = found.link;
     const QString destination = link.value_or(target);
     const QString typedName = QFileInfo(target).fileName();
-    const QString stem = typedName.chopped(QStringLiteral(".icon").size());
-    if (const std::optional<QString> refusal = DocumentName::refusal(stem.isEmpty() ? typedName : stem)) {
-        m_dialogs->showAlert(dialog, saveFailure(document->displayName()), *refusal);
-        return std::nullopt;
-    }
     // A disk unplugged leaves its mount point an empty folder, where a bundle would be hidden once the disk is back and
     // then keep it from being mounted there.
-    if (isLeftByItsDisk(document, folderOf(target), Volume::of(folderOf(target)))) {
+    if (isLeftByItsDisk(document, folderOf(target), found.folderVolume)) {
         m_dialogs->showAlert(dialog, saveFailure(document->displayName()),
                              tr("The disk it was on was mounted in that folder and is no longer there. Choose a folder "
                                 "on a disk that is."));
@@ -800,7 +805,7 @@ std::optional<DocumentController::SaveAsOver> DocumentController::mayReplace(Ico
     }
     // A folder the user may not write, or even look into, is said to be one before anything in it is looked at.
     const QString folder = FileName::absolute(destination + QStringLiteral("/.."));
-    if (const int denial = FileTree::writeDenial(folder)) {
+    if (const int denial = found.folderDenial) {
         const QString folderName = QFileInfo(folder).fileName();
         m_dialogs->showAlert(dialog,
                              tr("You don't have permission to save %1 in the folder %2.")
@@ -812,7 +817,7 @@ std::optional<DocumentController::SaveAsOver> DocumentController::mayReplace(Ico
     // A name the disk refuses names nothing there that a save could write: one its file system does not allow, known
     // from the mount table without asking the disk (which FUSE would only tell once the dialog closed), or one too
     // long.
-    const std::optional<Volume> holder = Volume::holding(folder);
+    const std::optional<Volume> &holder = found.holder;
     // A save puts the bundle in place by renaming a folder, which such a disk would leave empty: refused before
     // anything is asked, as the save itself would refuse.
     if (holder && !holder->keepsFoldersWhenRenamed()) {
@@ -825,18 +830,18 @@ std::optional<DocumentController::SaveAsOver> DocumentController::mayReplace(Ico
     std::optional<QString> refusal =
         holder && holder->refusesReservedCharacters() ? FileName::reservedCharacterRefusal(writtenName) : std::nullopt;
     if (!refusal)
-        refusal = FileName::refusalText(typedName, FileTree::writeDenial(destination));
+        refusal = FileName::refusalText(typedName, found.destinationDenial);
     if (refusal) {
         m_dialogs->showAlert(dialog, saveFailure(document->displayName()), *refusal);
         return std::nullopt;
     }
-    const FileTree::Occupant occupant = FileTree::occupant(target, bundleMarker);
+    const FileTree::Occupant occupant = found.occupant;
     if (occupant == FileTree::Occupant::nothing)
         return SaveAsOver::nothing;
     // A bundle on another disk mounted where an open document's disk was, or on one that may be another, is not that
     // document's, however alike the two are.
-    IconFileDocument *open = findOpen(target);
-    if (open && isWhereItsDiskWas(open, folderOf(destination), Volume::of(folderOf(destination))))
+    IconFileDocument *open = found.openAs ? documentAt(*found.openAs) : nullptr;
+    if (open && isWhereItsDiskWas(open, folderOf(destination), found.destinationFolderVolume))
         open = nullptr;
     // Its window would then hold a document that is no longer on disk, and its next save would write over this one.
     if (open && open != document) {
@@ -844,7 +849,7 @@ std::optional<DocumentController::SaveAsOver> DocumentController::mayReplace(Ico
                              tr("Close that window first, or choose another name."));
         return std::nullopt;
     }
-    if (const std::optional<QString> denial = saveDenial(destination)) {
+    if (const std::optional<QString> &denial = found.denial) {
         m_dialogs->showAlert(dialog, tr("You don't have permission to save %1.").arg(quoted(bundleName(target))),
                              *denial);
         return std::nullopt;
@@ -858,15 +863,10 @@ std::optional<DocumentController::SaveAsOver> DocumentController::mayReplace(Ico
     if (open == document)
         return SaveAsOver::ownBundle;
     // What the replaced bundle held besides the icon (a README, version control, drafts) is the user's.
-    const bool trash = Trash::canTrash(destination);
+    const bool trash = found.canTrash;
     const std::optional<QString> shownLink = link ? std::optional(FileName::displayed(*link)) : std::nullopt;
-    // Named as its disk spells it: on a disk that ignores case, "OTHER.icon" typed finds "Other.icon". Asked away from
-    // the window's thread; a disk that does not answer in a moment leaves the name typed.
-    const std::optional<QString> listed =
-        waitedFor(DiskWork::run(target, [target] { return ListedPath::of(target, FileTree::Links::keep); }),
-                  DiskProbe::moment)
-            .value_or(std::nullopt);
-    const QString replaced = listed ? FileName::displayed(listed->section(u'/', -1)) : name;
+    // Named as its disk spells it: on a disk that ignores case, "OTHER.icon" typed finds "Other.icon".
+    const QString replaced = found.listed ? FileName::displayed(found.listed->section(u'/', -1)) : name;
     if (!m_dialogs->confirmReplace(dialog, replaced, shownLink,
                                    trash ? DocumentDialogs::ReplacedBundle::movedToTrash
                                          : DocumentDialogs::ReplacedBundle::deleted))
@@ -943,14 +943,40 @@ bool DocumentController::saveAs(IconFileDocument *document) {
     const auto check = [&](QWidget *dialog, const QString &chosen) {
         target =
             FileName::absolute(chosen.endsWith(QLatin1String(".icon")) ? chosen : chosen + QStringLiteral(".icon"));
-        link = linkTarget(target);
-        if (saveAt(link.value_or(target))) {
+        link.reset();
+        over.reset();
+        const auto isBeingSaved = [&](const QString &location) {
+            if (!saveAt(location))
+                return false;
             m_dialogs->showAlert(dialog, tr("%1 is still being saved.").arg(quoted(bundleName(target))),
                                  tr("Its disk is not answering. Choose a place on another disk."));
-            over.reset();
+            return true;
+        };
+        if (isBeingSaved(target))
+            return false;
+        const QString typedName = QFileInfo(target).fileName();
+        const QString stem = typedName.chopped(QStringLiteral(".icon").size());
+        if (const std::optional<QString> refusal = DocumentName::refusal(stem.isEmpty() ? typedName : stem)) {
+            m_dialogs->showAlert(dialog, saveFailure(document->displayName()), *refusal);
             return false;
         }
-        over = mayReplace(document, dialog, target, link);
+        // Everything the choice depends on is asked of the disk in one visit, away from the window's thread; a disk
+        // that does not answer by then leaves the user in the dialog to choose again.
+        const std::optional<TargetFindings> found =
+            BoundedWait::of(DiskWork::run(target,
+                                          [target, typedName, open = openOnTheSameDisk(target)] {
+                                              return targetFindings(target, typedName, open);
+                                          }),
+                            m_saveWait);
+        if (!found) {
+            m_dialogs->showAlert(dialog, saveFailure(document->displayName()),
+                                 tr("Its disk is not answering. Choose a place on another disk."));
+            return false;
+        }
+        link = found->link;
+        if (link && isBeingSaved(*link))
+            return false;
+        over = mayReplace(document, dialog, target, *found);
         return over.has_value();
     };
     m_choosingWhereToSave.insert(document);
@@ -1000,6 +1026,12 @@ bool DocumentController::moveTo(IconFileDocument *document) {
     document->editing().finishLiveEdit();
     if (!document->path())
         return saveAs(document);
+    // One move or rename of the bundle at a time: a second would only wait for the same disk.
+    if (m_renaming.contains(document)) {
+        emit saveNotice(document,
+                        tr("%1 is still being moved: its disk is not answering.").arg(quoted(document->displayName())));
+        return false;
+    }
     // Nothing moves off a disk that does not answer, and the window is not held while it does not.
     if (DiskProbe::withinAMoment(folderOf(*document->path())) == DiskProbe::Answer::noAnswer) {
         m_dialogs->showAlert(alertParent(document), moveFailure(document->displayName()),
@@ -1025,13 +1057,19 @@ bool DocumentController::moveTo(IconFileDocument *document) {
     const QString source = *document->path();
     const QString name = QFileInfo(source).fileName();
     const QString taken = tr("An item named %1 already exists there.").arg(quoted(FileName::displayed(name)));
-    // In the dialog: a folder that already holds an item of the name is refused there, and the user chooses again.
+    // In the dialog: a folder that already holds an item of the name is refused there, and the user chooses again; so
+    // is one whose disk does not answer in a moment.
     const auto check = [&](QWidget *dialog, const QString &chosen) {
         const QString target = QDir(chosen).absoluteFilePath(name);
-        if (QFileInfo(target).absoluteFilePath() == QFileInfo(source).absoluteFilePath() ||
-            !FileTree::status(target, FileTree::Links::keep))
+        if (QFileInfo(target).absoluteFilePath() == QFileInfo(source).absoluteFilePath())
             return true;
-        m_dialogs->showAlert(dialog, moveFailure(document->displayName()), taken);
+        const std::optional<bool> occupied = BoundedWait::of(
+            DiskWork::run(target, [target] { return FileTree::status(target, FileTree::Links::keep).has_value(); }),
+            m_saveWait);
+        if (occupied == false)
+            return true;
+        m_dialogs->showAlert(dialog, moveFailure(document->displayName()),
+                             occupied ? taken : tr("Its disk is not answering. Choose a folder on another disk."));
         return false;
     };
     const std::optional<QString> folder = m_dialogs->chooseFolder(
@@ -1046,32 +1084,70 @@ bool DocumentController::moveTo(IconFileDocument *document) {
         return false;
     // A symbolic link moves as a link, still leading to the folder it led to, which stays where it is.
     const bool link = document->fileLocation() != source;
-    // A move onto another file system makes new files. Whether the bundle was as the document last read or wrote it
-    // is known only before: after, an outside change made meanwhile must still be asked about at the next save.
-    const std::optional<FileTreeFingerprint> known = document->diskState();
-    const bool unchanged = !link && known && FileTreeFingerprint::of(source) == *known;
-    const FileTree::Moved moved =
-        link ? FileTree::Moved{FileTree::moveLink(source, target)} : FileTree::move(source, target);
-    if (const int error = moved.error) {
-        const QString details = error == EEXIST || error == ENOTEMPTY ? taken
-                                : error == EROFS                      ? readOnlyDiskText()
-                                                 : FileName::refusalText(name, error).value_or(qt_error_string(error));
-        m_dialogs->showAlert(alertParent(document), moveFailure(document->displayName()), details);
+    const QString location = link ? *document->fileLocation() : target;
+    // A move onto another file system makes new files, and may take long: it runs away from the window's thread, which
+    // a save asked meanwhile waits for as it waits for a rename. Whether the bundle was as the document last read or
+    // wrote it is known only before: after, an outside change made meanwhile must still be asked about at the next
+    // save.
+    QFuture<DiskWork::Outcome<Moving>> work =
+        DiskWork::run(source, [source, target, location, link, known = document->diskState()] {
+            Moving moving;
+            const bool unchanged = !link && known && FileTreeFingerprint::of(source) == *known;
+            moving.moved = link ? FileTree::Moved{FileTree::moveLink(source, target)} : FileTree::move(source, target);
+            if (moving.moved.error)
+                return moving;
+            if (unchanged)
+                moving.disk = FileTreeFingerprint::of(target);
+            moving.volume = Volume::of(folderOf(location));
+            return moving;
+        });
+    const std::optional<Moving> moved = BoundedWait::of(work, m_saveWait);
+    if (work.isFinished())
+        return moveEnded(document, source, target, moved, false);
+    renameBegan(document);
+    emit saveNotice(document, tr("Moving %1… its disk is not answering.").arg(quoted(document->displayName())));
+    QueuedResult::deliver(this, work,
+                          [this, document = QPointer(document), source, target](DiskWork::Outcome<Moving> ended) {
+                              const bool landed = moveEnded(document, source, target, ended.value, true);
+                              if (document && m_documents.contains(document))
+                                  renameEnded(document, landed ? target : source);
+                          });
+    return false;
+}
+
+bool DocumentController::moveEnded(IconFileDocument *document, const QString &source, const QString &target,
+                                   const std::optional<Moving> &moving, bool late) {
+    const QString shownName = document ? document->displayName() : bundleName(source);
+    QWidget *parent = document ? alertParent(document) : nullptr;
+    const QString name = QFileInfo(source).fileName();
+    const int error = moving ? moving->moved.error : EIO;
+    if (error) {
+        const QString details =
+            error == EEXIST || error == ENOTEMPTY
+                ? tr("An item named %1 already exists there.").arg(quoted(FileName::displayed(name)))
+            : error == EROFS ? readOnlyDiskText()
+                             : FileName::refusalText(name, error).value_or(qt_error_string(error));
+        m_dialogs->showAlert(parent, moveFailure(shownName), details);
+        if (late && document)
+            emit saveNotice(document, tr("%1 was not moved.").arg(quoted(shownName)));
         return false;
     }
-    if (unchanged)
-        document->setDiskState(FileTreeFingerprint::of(target));
-    document->setPath(target);
-    emit documentMoved(document, source, target);
-    noteFolderVolume(document);
+    // Closed meanwhile, or taken elsewhere by Save As…: the bundle moved, but the document is not its own any more.
+    if (document && document->path() == source) {
+        if (moving->disk)
+            document->setDiskState(*moving->disk);
+        document->setPath(target);
+        emit documentMoved(document, source, target);
+        document->setFolderVolume(moving->volume);
+        if (late)
+            emit saveNotice(document, tr("%1 is moved.").arg(quoted(shownName)));
+    }
     // The window follows the complete copy; the user hears of what stays behind.
-    if (moved.originalKept)
+    if (moving->moved.originalKept)
         m_dialogs->showAlert(
-            alertParent(document),
-            tr("The document %1 was copied, but the original could not be removed.")
-                .arg(quoted(document->displayName())),
+            parent, tr("The document %1 was copied, but the original could not be removed.").arg(quoted(shownName)),
             tr("What could not be removed is still in %1: %2")
-                .arg(quoted(FileName::displayed(folderOf(source))), qt_error_string(moved.originalKept)));
+                .arg(quoted(FileName::displayed(folderOf(source))), qt_error_string(moving->moved.originalKept)));
     return true;
 }
 

@@ -5,9 +5,12 @@
 #include "App/Shell/DocumentDialogs.h"
 #include "App/Shell/IconFileDocument.h"
 #include "App/Shell/SingleShotTimer.h"
+#include "Platform/FileTree.h"
+#include "Platform/FileTreeFingerprint.h"
 
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
@@ -72,7 +75,13 @@ public:
     bool save(IconFileDocument *document);
     bool saveAs(IconFileDocument *document);
     IconFileDocument *duplicate(IconFileDocument *document);
+    // Moves the bundle into a folder the user chooses. The move runs away from the GUI thread and is waited for as a
+    // save is: when its disk does not answer by then (or a copy onto another disk takes longer), it gives false, said
+    // so in the window (saveNotice), and the document follows the bundle once it lands; a save asked meanwhile waits
+    // for it, as for a rename.
     bool moveTo(IconFileDocument *document);
+    // Whether a rename or a move of the document's bundle waits for its disk.
+    bool isMoving(const IconFileDocument *document) const { return m_renaming.contains(document); }
     // Asks first when the document has unsaved changes. The bundle is read away from the GUI thread and waited for
     // as a save is: when its disk does not answer by then, it gives false, said so in the window (saveNotice), and the
     // document stays as it is. A read that ends late replaces the document only if nothing changed since Revert was
@@ -92,6 +101,7 @@ public:
     // How long a save is waited for at each visit to the disk before the window is let go; an open or a revert, for
     // its read.
     void setSaveWait(std::chrono::milliseconds wait) { m_saveWait = wait; }
+    std::chrono::milliseconds saveWait() const { return m_saveWait; }
     // Whether a save of the document where it is now has not ended yet: one it began where the document was before
     // Save As… took it elsewhere is no longer its own. Without a document, whether any save has not ended.
     bool isSaving(const IconFileDocument *document) const;
@@ -147,7 +157,9 @@ private:
     // folder of the bundle last opened or saved, else Documents, unless an open document's disk was there and is not
     // (isWhereItsDiskWas); else the home folder. Never on a disk mounted read-only.
     QString saveFolder(const IconFileDocument *document) const;
-    IconFileDocument *findOpen(const QString &path) const;
+    // The open bundles a bundle at the path may be under another name, by path: those on the disk the mount table puts
+    // the path on (openUnderAnotherName asks only their disk). No disk is asked.
+    QList<QPair<QString, QString>> openOnTheSameDisk(const QString &path) const;
     // The document opened at the path, by its letters: no disk is asked.
     IconFileDocument *documentAt(const QString &path) const;
     // The document with its window shown and raised; none for none.
@@ -229,13 +241,40 @@ private:
     BundleSave *saveAt(const QString &location) const;
     // What Save As writes over.
     enum class SaveAsOver { nothing, ownBundle, bundleToTrash, bundleToDelete };
-    // Whether Save As may write at `target` (leading to `link` when it is a symbolic link), asking and telling over
-    // `dialog`: yes where nothing is and over the document's own bundle; as the user answers over another bundle or an
-    // empty folder (or a link to one), which goes to the trash where its disk has one; never over a bundle open in
-    // another window, where the user may not write, or over anything else. None when refused. The bundle at a
-    // document's path on a disk mounted where its disk was, which is or may be another, is not that document's.
+    // What Save As finds at a target chosen in its dialog, asked of its disk in one visit away from the window's thread
+    // (targetFindings), from which the window's thread makes each decision and question: only as far as they need,
+    // nothing inside a folder the user may not write, nor after what refuses the target.
+    struct TargetFindings {
+        // Where the target leads, as a symbolic link (linkTarget).
+        std::optional<QString> link;
+        // The volume of the folder the target is in, and of the folder the bundle is written in.
+        std::optional<Volume> folderVolume;
+        std::optional<Volume> destinationFolderVolume;
+        // Why the user may not write in the folder the bundle is written in, or at the bundle's name (errno), else 0.
+        int folderDenial = 0;
+        int destinationDenial = 0;
+        // The disk holding that folder, as the mount table has it.
+        std::optional<Volume> holder;
+        FileTree::Occupant occupant = FileTree::Occupant::nothing;
+        // The open bundle the target is, under another name or not.
+        std::optional<QString> openAs;
+        // Why the user may not replace the bundle there (saveDenial).
+        std::optional<QString> denial;
+        bool canTrash = false;
+        // The target as its disk spells it.
+        std::optional<QString> listed;
+    };
+    // What Save As asks the disk about `target`, of the open bundles `open` (path, location). Run away from the GUI
+    // thread.
+    static TargetFindings targetFindings(const QString &target, const QString &typedName,
+                                         const QList<QPair<QString, QString>> &open);
+    // Whether Save As may write at `target`, as its disk was found there (`found`), asking and telling over `dialog`:
+    // yes where nothing is and over the document's own bundle; as the user answers over another bundle or an empty
+    // folder (or a link to one), which goes to the trash where its disk has one; never over a bundle open in another
+    // window, where the user may not write, or over anything else. None when refused. The bundle at a document's path
+    // on a disk mounted where its disk was, which is or may be another, is not that document's.
     std::optional<SaveAsOver> mayReplace(IconFileDocument *document, QWidget *dialog, const QString &target,
-                                         const std::optional<QString> &link);
+                                         const TargetFindings &found);
     // Whether the bundle at `location`, whose folder lies on `volume`, is still where the document read or last wrote
     // it: its folder on the volume `was` (not a mount point left empty by a disk unplugged, nor another disk mounted
     // in its place, nor one known only by its device's name and mounted since), and something at its name once what an
@@ -250,8 +289,18 @@ private:
     // Whether the folder, on `volume` now, lies in the mount point the document's disk left empty when it went.
     static bool isLeftByItsDisk(const IconFileDocument *document, const QString &folder,
                                 const std::optional<Volume> &volume);
-    // Notes the volume the document's bundle now lies on, for isWhereItWas.
-    static void noteFolderVolume(IconFileDocument *document);
+    // What Move To did on the disk: the move, the bundle's state once moved where it was unchanged before (else none),
+    // and the volume its folder lies on now.
+    struct Moving {
+        FileTree::Moved moved;
+        std::optional<FileTreeFingerprint> disk;
+        std::optional<Volume> volume;
+    };
+    // A move of the document's bundle from `source` to `target` has ended, waited for or `late`, as `moving` tells
+    // (none: it failed before it moved anything): the document follows it, unless it went elsewhere meanwhile, and the
+    // user hears of a failure. Whether the bundle moved.
+    bool moveEnded(IconFileDocument *document, const QString &source, const QString &target,
+                   const std::optional<Moving> &moving, bool late);
     // Whether another program changed the bundle at `location` since the document read or last wrote it as `known`.
     // Nothing there any more is no change: writing over it loses nothing; nor is the version `kept` that a failed save
     // of the document left to be put back.

@@ -2,6 +2,7 @@
 
 #include "App/Export/ExportFolders.h"
 #include "App/Shell/AppServices.h"
+#include "App/Shell/BoundedWait.h"
 #include "App/Shell/DocumentController.h"
 #include "App/Shell/DocumentName.h"
 #include "App/Shell/IconFileDocument.h"
@@ -15,6 +16,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 
 #include <cerrno>
 #include <utility>
@@ -63,6 +65,12 @@ void DocumentFileActions::rename(const QString &typed) {
 void DocumentFileActions::move(const QString &from, const QString &to) {
     if (m_renaming) {
         m_state.post(*m_renaming);
+        return;
+    }
+    // A Move To waiting for the disk would land where this rename takes the bundle from.
+    if (IconFileDocument *document = m_state.document(); m_controller && document && m_controller->isMoving(document)) {
+        m_state.post(
+            tr("“%1” is still being moved: its disk is not answering.").arg(QFileInfo(from).completeBaseName()));
         return;
     }
     struct Outcome {
@@ -166,6 +174,11 @@ void DocumentFileActions::moveToTrash() {
     IconFileDocument *document = m_state.document();
     if (!document || !m_controller)
         return;
+    // One at a time: a second would only wait for the same disk.
+    if (m_trashing) {
+        m_state.post(*m_trashing);
+        return;
+    }
     if (const std::optional<QString> path = document->path()) {
         // The Trash is asked on the GUI thread, which a disk that does not answer would hold for as long as it does
         // not: its silence is told at once instead.
@@ -187,13 +200,53 @@ void DocumentFileActions::moveToTrash() {
         document->editing().finishLiveEdit();
         if (document->isModified() && !m_controller->save(document))
             return;
-        if (const std::optional<QString> failure = Trash::moveToTrash(*path)) {
-            m_alerts->showError(tr("“%1” could not be moved to the Trash.").arg(m_state.iconName()), *failure);
-            return;
-        }
+        trashBundle(document, *path);
+        return;
     }
     document->markSaved();
     m_controller->close(document);
+}
+
+void DocumentFileActions::trashBundle(IconFileDocument *document, const QString &path) {
+    // A save asked meanwhile would write where the bundle is leaving.
+    m_controller->renameBegan(document);
+    QFuture<DiskWork::Outcome<std::optional<QString>>> work =
+        DiskWork::run(path, [path] { return Trash::moveToTrash(path); });
+    const quint64 revision = document->revision();
+    const auto ended = [this, document = QPointer(document), path,
+                        revision](const std::optional<std::optional<QString>> &outcome) {
+        // None: the work failed before it asked the Trash anything.
+        const std::optional<QString> failure = outcome.value_or(std::optional<QString>(qt_error_string(EIO)));
+        if (m_controller && document)
+            m_controller->renameEnded(document, failure ? path : QString());
+        if (failure) {
+            m_alerts->showError(tr("“%1” could not be moved to the Trash.").arg(m_state.iconName()), *failure);
+            return;
+        }
+        if (!document || !m_controller)
+            return;
+        // Edits made while the disk did not answer are the user's: the window stays with them.
+        if (document->revision() != revision) {
+            m_state.post(tr("“%1” is in the Trash. The changes made since are not saved.").arg(m_state.iconName()));
+            return;
+        }
+        document->markSaved();
+        m_controller->close(document);
+    };
+    const std::optional<std::optional<QString>> outcome = BoundedWait::of(work, m_controller->saveWait());
+    if (work.isFinished()) {
+        ended(outcome);
+        return;
+    }
+    // The window goes on meanwhile, and hears when it lands.
+    m_trashing = tr("Moving “%1” to the Trash… its disk is not answering.").arg(m_state.iconName());
+    m_state.post(*m_trashing);
+    QueuedResult::deliver(this, work, [this, ended](DiskWork::Outcome<std::optional<QString>> outcome) {
+        const QString notice = *std::exchange(m_trashing, std::nullopt);
+        if (m_state.message() && m_state.message()->text == notice)
+            m_state.clearMessage(*m_state.message());
+        ended(outcome.value);
+    });
 }
 
 } // namespace vorla

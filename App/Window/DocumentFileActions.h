@@ -13,6 +13,7 @@
 namespace vorla {
 
 class DocumentController;
+class IconFileDocument;
 class WindowState;
 
 // The file commands of a document window's title: rename the bundle (or name a document never saved and save
@@ -45,6 +46,10 @@ private:
     // The export folder remembered for the document follows it.
     void moveExportFolder(const QString &from, const QString &to);
     void moveToTrash();
+    // Moves the document's bundle at `path` to the Trash on a thread of its own, waited for as a save is, and closes
+    // the window once it is there; a disk that does not answer by then is said to, and the window closes when it lands,
+    // unless the document was edited meanwhile.
+    void trashBundle(IconFileDocument *document, const QString &path);
 
     WindowState &m_state;
     QPointer<DocumentController> m_controller;
@@ -52,6 +57,8 @@ private:
     std::unique_ptr<SingleShotTimer> m_renameWait = SingleShotTimer::make();
     // While a rename waits for its disk: what the window says of it. Another rename is refused until it ends.
     std::optional<QString> m_renaming;
+    // While a move to the Trash waits for its disk: what the window says of it.
+    std::optional<QString> m_trashing;
 };
 
 } // namespace vorla

@@ -488,6 +488,60 @@ TEST_F(Controller, MoveToMovesTheBundleAndNeverReplacesOne) {
               "The document “loop” could not be moved. | An item named “loop.icon” already exists there.");
 }
 
+// Move To asks its disks nothing on the window's thread: not where the bundle is, not what the folder chosen holds, not
+// the move itself nor the volume it lands on.
+TEST_F(Controller, MoveToAsksNoDiskOnTheWindowsThread) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    const QString path = copyOfRealIcon(QStringLiteral("loop"));
+    const std::map<QString, QByteArray> files = filesUnder(path);
+    for (const char *folder : {"Taken/loop.icon", "Free"})
+        ASSERT_TRUE(QDir().mkpath(m_folder.filePath(QString::fromUtf8(folder))));
+    IconFileDocument *document = m_controller.openDocument(path);
+    ASSERT_TRUE(document);
+    m_script.folders = {m_folder.filePath("Taken"), m_folder.filePath("Free")};
+    const int breaches = WindowThreadDisks::breaches();
+    {
+        const WindowThreadDisks::Scope window;
+        EXPECT_TRUE(m_controller.moveTo(document));
+    }
+    EXPECT_EQ(WindowThreadDisks::breaches(), breaches);
+    EXPECT_EQ(m_script.alerts,
+              QStringList{"The document “loop” could not be moved. | An item named “loop.icon” already exists there."});
+    EXPECT_EQ(document->path(), m_folder.filePath("Free/loop.icon"));
+    EXPECT_EQ(filesUnder(m_folder.filePath("Free/loop.icon")), files);
+    ASSERT_TRUE(document->folderVolume());
+    EXPECT_EQ(document->folderVolume(), Volume::of(m_folder.filePath("Free")));
+}
+
+// File ▸ Open…, Save, Revert, Duplicate and Save As… ask their disks nothing on the window's thread.
+TEST_F(Controller, OpenSaveRevertDuplicateAndSaveAsAskNoDiskOnTheWindowsThread) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    const QString path = copyOfRealIcon(QStringLiteral("loop"));
+    IconFileDocument *untitled = m_controller.newDocument();
+    m_script.openChoices = {path};
+    m_script.revertAnswers = {true};
+    const int breaches = WindowThreadDisks::breaches();
+    {
+        const WindowThreadDisks::Scope window;
+        m_controller.open(nullptr);
+        ASSERT_EQ(m_controller.documents().size(), 2);
+        IconFileDocument *document = m_controller.documents().last();
+        EXPECT_EQ(document->path(), path);
+        document->editing().perform(renameFirstLayer(document->editor()), "Rename Layer");
+        EXPECT_TRUE(m_controller.save(document));
+        document->editing().perform(EditorCommand::removeLayer(document->editor().layerIDs()[0][0]), "Delete Layer");
+        EXPECT_TRUE(m_controller.revert(document));
+        EXPECT_FALSE(document->isModified());
+        EXPECT_TRUE(m_controller.duplicate(document));
+        m_script.saveLocations = {m_folder.filePath("Copy")};
+        EXPECT_TRUE(m_controller.saveAs(document));
+        EXPECT_EQ(document->path(), m_folder.filePath("Copy.icon"));
+        m_controller.close(untitled);
+    }
+    EXPECT_EQ(WindowThreadDisks::breaches(), breaches);
+    EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+}
+
 // A folder that already holds an item of the name is refused in the dialog, and the user chooses another there.
 TEST_F(Controller, MoveToIntoAFolderWhereTheNameIsTakenLeavesTheUserChoosing) {
     VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
@@ -2152,7 +2206,9 @@ TEST_F(SaveAsOver, ItsOwnBundleOnAStickSwappedOnceTheDialogClosedIsNotWrittenOve
     FileTree::remove(path);
     copyFixtureFolder(realIconsPath("emblem"), path);
     const std::map<QString, QByteArray> before = filesUnder(path);
-    swapped = true;
+    // The dialog's own look at the place, away from the window's thread too, still finds the stick the bundle was
+    // read from.
+    m_script.onceSaveLocationChosen = [&] { swapped = true; };
     m_script.outsideChangeChoices = {DocumentDialogs::OutsideChangeChoice::saveAnyway};
     m_script.saveLocations = {path};
     EXPECT_FALSE(m_controller.saveAs(document));
@@ -2164,6 +2220,34 @@ TEST_F(SaveAsOver, ItsOwnBundleOnAStickSwappedOnceTheDialogClosedIsNotWrittenOve
     EXPECT_EQ(filesUnder(path), before);
     EXPECT_TRUE(document->isModified());
     EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+    document->markSaved();
+    m_controller.closeAll();
+}
+
+// Every look the dialog takes at the place chosen (a link there, what it leads to, who may write it, its Trash, how its
+// disk spells it, whether it is open in a window) is taken away from the window's thread, and the question is still
+// asked as before.
+TEST_F(SaveAsOver, TheDialogsLookAtTheChosenPlaceAsksNoDiskOnTheWindowsThread) {
+    const QString real = copyOfRealIcon(QStringLiteral("Real"), QStringLiteral("loop"));
+    ASSERT_TRUE(m_controller.openDocument(copyOfRealIcon(QStringLiteral("Open"), QStringLiteral("loop"))));
+    const QString foo = m_folder.filePath("Foo.icon");
+    ASSERT_TRUE(QFile::link(real, foo));
+    const std::map<QString, QByteArray> before = onDisk(real);
+    IconFileDocument *document = editedDocument();
+    m_script.saveLocations = {m_folder.filePath("Foo"), m_folder.filePath("Open")};
+    m_script.replaceAnswers = {false};
+    const int breaches = WindowThreadDisks::breaches();
+    {
+        const WindowThreadDisks::Scope window;
+        EXPECT_FALSE(m_controller.saveAs(document));
+    }
+    EXPECT_EQ(WindowThreadDisks::breaches(), breaches);
+    ASSERT_EQ(m_script.replaceQuestions.size(), 1);
+    EXPECT_TRUE(m_script.replaceQuestions[0].startsWith("Foo.icon | " + real + " | "))
+        << m_script.replaceQuestions[0].toStdString();
+    EXPECT_EQ(m_script.alerts, QStringList{"“Open.icon” is open in another window and can't be replaced. | Close that "
+                                           "window first, or choose another name."});
+    EXPECT_EQ(onDisk(real), before);
     document->markSaved();
     m_controller.closeAll();
 }
@@ -2744,6 +2828,86 @@ TEST_F(StuckStick, SaveAsAsksNoDiskOnTheWindowsThreadWhereItStarts) {
     ASSERT_EQ(m_script.saveFolders.size(), 1);
     EXPECT_NE(m_script.saveFolders[0], m_stick);
     EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+}
+
+// A place chosen in the Save As dialog on a disk that does not answer is refused in a moment, in words, and the user
+// chooses again there; the window never waits for that disk.
+TEST_F(StuckStick, SaveAsOntoADiskThatDoesNotAnswerIsRefusedInTheDialogInAMoment) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    IconFileDocument *document = openAndDeleteALayer(copyOfRealIcon(QStringLiteral("emblem")));
+    ASSERT_TRUE(document);
+    m_disk.stick(StuckSaveDisk::At::volume);
+    m_script.saveLocations = {m_stick + "/Copy", std::nullopt};
+    const int breaches = WindowThreadDisks::breaches();
+    QElapsedTimer clock;
+    clock.start();
+    {
+        const WindowThreadDisks::Scope window;
+        m_controller.setSaveWait(std::chrono::milliseconds(150));
+        EXPECT_FALSE(m_controller.saveAs(document));
+        m_controller.setSaveWait(std::chrono::seconds(20));
+    }
+    EXPECT_LT(clock.elapsed(), 5000) << "the window waited for the stick";
+    EXPECT_EQ(WindowThreadDisks::breaches(), breaches);
+    EXPECT_EQ(m_script.alerts, QStringList{"The document “emblem” could not be saved. | Its disk is not answering. "
+                                           "Choose a place on another disk."});
+    EXPECT_TRUE(m_script.replaceQuestions.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(m_stick + "/Copy.icon"));
+    EXPECT_TRUE(document->isModified());
+    m_disk.letGo();
+    document->markSaved();
+    m_controller.closeAll();
+}
+
+// A move whose disk does not answer by the time a save would be waited for gives the window back with a notice; a
+// second Move To is refused meanwhile and a save asked meanwhile waits for it. Once the disk answers, the document
+// follows its bundle, and the save is made there.
+TEST_F(StuckStick, AMoveWhoseDiskDoesNotAnswerGivesTheWindowBackAndLandsLater) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    const QString path = copyOfRealIcon(QStringLiteral("emblem"));
+    IconFileDocument *document = openAndDeleteALayer(path);
+    ASSERT_TRUE(document);
+    const EditorDocument edited = document->editor();
+    QSignalSpy notices(&m_controller, &DocumentController::saveNotice);
+    m_disk.stick(StuckSaveDisk::At::volume);
+    m_script.folders = {m_stick};
+    bool timerFired = false;
+    QTimer::singleShot(0, &m_controller, [&] { timerFired = true; });
+    QElapsedTimer clock;
+    clock.start();
+    // Long enough for the looks at the bundle's place and the folder chosen, which answer, on a machine under load.
+    m_controller.setSaveWait(std::chrono::seconds(1));
+    EXPECT_FALSE(m_controller.moveTo(document));
+    EXPECT_LT(clock.elapsed(), 5000) << "the window waited for the stick";
+    EXPECT_TRUE(timerFired) << "the window did not answer while the move waited";
+    ASSERT_TRUE(heldByTheDisk());
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0][1].toString(), "Moving “emblem”… its disk is not answering.");
+    EXPECT_TRUE(m_controller.isMoving(document));
+    EXPECT_EQ(document->path(), path);
+
+    m_script.folders = {m_folder.filePath("Elsewhere")};
+    EXPECT_FALSE(m_controller.moveTo(document));
+    EXPECT_EQ(m_script.folders.size(), 1) << "a second move was asked about";
+    EXPECT_FALSE(m_controller.save(document));
+    m_controller.setSaveWait(std::chrono::seconds(20));
+    ASSERT_EQ(notices.size(), 3);
+    EXPECT_EQ(notices[1][1].toString(), "“emblem” is still being moved: its disk is not answering.");
+    EXPECT_EQ(notices[2][1].toString(), "Saving “emblem”… its disk is not answering.");
+
+    m_disk.letGo();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_controller.isMoving(document) && !m_controller.isSaving(); }, 20000));
+    const QString moved = m_stick + "/emblem.icon";
+    EXPECT_EQ(document->path(), moved);
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(IconFileDocument::read(moved).bundle().document, edited.bundle().document);
+    EXPECT_FALSE(document->isModified());
+    QStringList told;
+    for (const QList<QVariant> &notice : notices)
+        told.append(notice[1].toString());
+    EXPECT_EQ(told.mid(3), (QStringList{"“emblem” is moved.", "“emblem” is saved."}));
+    EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+    m_controller.closeAll();
 }
 
 // Opening a bundle whose disk does not answer gives the window back after a moment with a notice that lets the user

@@ -23,6 +23,8 @@ public:
         QList<std::optional<QString>> saveLocations;
         // Runs while the Save As dialog is up, before the user chooses.
         std::function<void()> whileChoosingSaveLocation;
+        // Runs once the Save As dialog has closed on a choice.
+        std::function<void()> onceSaveLocationChosen;
         QList<std::optional<QString>> folders;
         QList<SaveChoice> saveChoices;
         QList<OutsideChangeChoice> outsideChangeChoices;
@@ -75,7 +77,10 @@ public:
         m_script.proposedNames.append(proposedName);
         if (m_script.whileChoosingSaveLocation)
             std::exchange(m_script.whileChoosingSaveLocation, nullptr)();
-        return choose(m_script.saveLocations, check);
+        std::optional<QString> chosen = choose(m_script.saveLocations, check);
+        if (chosen && m_script.onceSaveLocationChosen)
+            std::exchange(m_script.onceSaveLocationChosen, nullptr)();
+        return chosen;
     }
     std::optional<QString> chooseFolder(QWidget *, const QString &, const PathCheck &check) override {
         return choose(m_script.folders, check);

@@ -22,6 +22,7 @@
 #include "Support/StuckDiskWork.h"
 #include "Support/StuckSaveDisk.h"
 #include "Support/TestPaths.h"
+#include "Support/WindowThreadDisks.h"
 #include "WindowFixtures.h"
 
 #include <QDirIterator>
@@ -627,6 +628,98 @@ TEST(DocumentFileActions, TrashingOnADiskThatDoesNotAnswerSaysSoAtOnceAndKeepsTh
     ASSERT_TRUE(document);
     EXPECT_EQ(document->path(), fixture.path);
     EXPECT_TRUE(QFileInfo(fixture.path + "/icon.json").isFile());
+}
+
+// A rename asked while a Move To waits for its disk is refused in words, since the bundle is leaving the place it would
+// be renamed in; once the move lands, the window follows it.
+TEST(DocumentFileActions, ARenameWhileAMoveWaitsForItsDiskIsRefusedInWords) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    Fixture fixture;
+    ASSERT_TRUE(fixture.document) << fixture.script.alerts.join('\n').toStdString();
+    QPointer<IconFileDocument> document = fixture.document;
+    const QString stick = fixture.folder.filePath("Stick");
+    ASSERT_TRUE(QDir().mkpath(stick));
+    StuckSaveDisk disk(stick);
+    disk.stick(StuckSaveDisk::At::volume);
+    fixture.script.folders = {stick};
+    // Long enough for the looks that answer, on a machine under load.
+    fixture.controller.setSaveWait(std::chrono::seconds(1));
+    EXPECT_FALSE(fixture.controller.moveTo(document));
+    ASSERT_TRUE(fixture.controller.isMoving(document));
+    fixture.actions->rename(QStringLiteral("Renamed"));
+    EXPECT_EQ(fixture.message(), "“Health” is still being moved: its disk is not answering.");
+    disk.letGo();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return document && !fixture.controller.isMoving(document); }, 20000));
+    EXPECT_EQ(document->path(), stick + "/Health.icon");
+    EXPECT_FALSE(QFileInfo::exists(fixture.folder.filePath("Renamed.icon")));
+    EXPECT_FALSE(QFileInfo::exists(stick + "/Renamed.icon"));
+    EXPECT_TRUE(fixture.alerts.isEmpty()) << fixture.alerts.join('\n').toStdString();
+}
+
+// A rename asks its disk nothing on the window's thread, as it begins or as it lands.
+TEST(DocumentFileActions, RenamingAsksNoDiskOnTheWindowsThread) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    Fixture fixture;
+    ASSERT_TRUE(fixture.document) << fixture.script.alerts.join('\n').toStdString();
+    const int breaches = WindowThreadDisks::breaches();
+    {
+        const WindowThreadDisks::Scope window;
+        fixture.rename(QStringLiteral("Renamed"));
+    }
+    EXPECT_EQ(WindowThreadDisks::breaches(), breaches);
+    EXPECT_EQ(fixture.document->path(), fixture.folder.filePath("Renamed.icon"));
+    EXPECT_TRUE(QFileInfo(fixture.folder.filePath("Renamed.icon/icon.json")).isFile());
+}
+
+// The Trash is asked away from the window's thread. Where the bundle's place answers and then its disk does not as the
+// Trash is asked, the window goes on and says so, a second move to the Trash starts none, and the window closes once
+// the bundle is there.
+TEST(DocumentFileActions, TrashingAsksNoDiskOnTheWindowsThreadAndClosesOnceItLands) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    Fixture fixture;
+    ASSERT_TRUE(fixture.document) << fixture.script.alerts.join('\n').toStdString();
+    QPointer<IconFileDocument> document = fixture.document;
+    // Long enough for the looks that answer, on a machine under load.
+    fixture.controller.setSaveWait(std::chrono::seconds(1));
+    DiskGate gate(std::chrono::seconds(20));
+    // The first work on the bundle's disk is the look at its place; what follows is the Trash.
+    const auto works = std::make_shared<std::atomic<int>>(0);
+    const DiskWork::Hold previous = DiskWork::replaceHold(
+        [folder = FileName::absolute(fixture.folder.path()), passage = gate.passage(), works](const QString &path) {
+            if (FileName::isWithin(FileName::absolute(path), folder) && ++*works > 1)
+                passage.hold();
+        });
+    const int breaches = WindowThreadDisks::breaches();
+    QElapsedTimer clock;
+    clock.start();
+    {
+        const WindowThreadDisks::Scope window;
+        fixture.answers = {true};
+        fixture.actions->trash();
+        EXPECT_EQ(fixture.message(), "Moving “Health” to the Trash… its disk is not answering.");
+        fixture.answers = {true};
+        fixture.actions->trash();
+    }
+    EXPECT_LT(clock.elapsed(), 5000) << "the window waited for the disk";
+    EXPECT_TRUE(gate.waitsFor(1));
+    EXPECT_FALSE(gate.waitsFor(2, std::chrono::milliseconds(100))) << "a second move to the Trash went to the disk";
+    ASSERT_TRUE(document);
+    EXPECT_TRUE(fixture.controller.isMoving(document));
+    EXPECT_TRUE(QFileInfo(fixture.path + "/icon.json").isFile());
+    gate.answerAgain();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return !document;
+        },
+        20000));
+    DiskWork::replaceHold(previous);
+    EXPECT_EQ(WindowThreadDisks::breaches(), breaches);
+    EXPECT_FALSE(QFileInfo::exists(fixture.path));
+    EXPECT_EQ(fixture.alerts.size(), 2) << fixture.alerts.join('\n').toStdString();
+    const QByteArray trash = qgetenv("XDG_DATA_HOME") + "/Trash";
+    removeNatively(trash + "/files/Health.icon");
+    ::unlink((trash + "/info/Health.icon.trashinfo").constData());
 }
 
 TEST(DocumentFileActions, DeletingADocumentNeverSavedAsksNothingMore) {
