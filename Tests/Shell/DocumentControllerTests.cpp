@@ -488,31 +488,6 @@ TEST_F(Controller, MoveToMovesTheBundleAndNeverReplacesOne) {
               "The document “loop” could not be moved. | An item named “loop.icon” already exists there.");
 }
 
-// Move To asks its disks nothing on the window's thread: not where the bundle is, not what the folder chosen holds, not
-// the move itself nor the volume it lands on.
-TEST_F(Controller, MoveToAsksNoDiskOnTheWindowsThread) {
-    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
-    const QString path = copyOfRealIcon(QStringLiteral("loop"));
-    const std::map<QString, QByteArray> files = filesUnder(path);
-    for (const char *folder : {"Taken/loop.icon", "Free"})
-        ASSERT_TRUE(QDir().mkpath(m_folder.filePath(QString::fromUtf8(folder))));
-    IconFileDocument *document = m_controller.openDocument(path);
-    ASSERT_TRUE(document);
-    m_script.folders = {m_folder.filePath("Taken"), m_folder.filePath("Free")};
-    const int breaches = WindowThreadDisks::breaches();
-    {
-        const WindowThreadDisks::Scope window;
-        EXPECT_TRUE(m_controller.moveTo(document));
-    }
-    EXPECT_EQ(WindowThreadDisks::breaches(), breaches);
-    EXPECT_EQ(m_script.alerts,
-              QStringList{"The document “loop” could not be moved. | An item named “loop.icon” already exists there."});
-    EXPECT_EQ(document->path(), m_folder.filePath("Free/loop.icon"));
-    EXPECT_EQ(filesUnder(m_folder.filePath("Free/loop.icon")), files);
-    ASSERT_TRUE(document->folderVolume());
-    EXPECT_EQ(document->folderVolume(), Volume::of(m_folder.filePath("Free")));
-}
-
 // File ▸ Open…, Save, Revert, Duplicate and Save As… ask their disks nothing on the window's thread.
 TEST_F(Controller, OpenSaveRevertDuplicateAndSaveAsAskNoDiskOnTheWindowsThread) {
     VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
@@ -542,7 +517,9 @@ TEST_F(Controller, OpenSaveRevertDuplicateAndSaveAsAskNoDiskOnTheWindowsThread) 
     EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
 }
 
-// A folder that already holds an item of the name is refused in the dialog, and the user chooses another there.
+// A folder that already holds an item of the name is refused in the dialog, and the user chooses another there. None
+// of it asks a disk on the window's thread: not where the bundle is, not what the folder chosen holds, not the move
+// itself nor the volume it lands on.
 TEST_F(Controller, MoveToIntoAFolderWhereTheNameIsTakenLeavesTheUserChoosing) {
     VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     const QString path = copyOfRealIcon(QStringLiteral("loop"));
@@ -552,7 +529,14 @@ TEST_F(Controller, MoveToIntoAFolderWhereTheNameIsTakenLeavesTheUserChoosing) {
     IconFileDocument *document = m_controller.openDocument(path);
     ASSERT_TRUE(document);
     m_script.folders = {m_folder.filePath("Taken"), m_folder.filePath("Free")};
-    ASSERT_TRUE(m_controller.moveTo(document));
+    const int breaches = WindowThreadDisks::breaches();
+    {
+        const WindowThreadDisks::Scope window;
+        ASSERT_TRUE(m_controller.moveTo(document));
+    }
+    EXPECT_EQ(WindowThreadDisks::breaches(), breaches);
+    ASSERT_TRUE(document->folderVolume());
+    EXPECT_EQ(document->folderVolume(), Volume::of(m_folder.filePath("Free")));
     EXPECT_EQ(m_script.alerts,
               QStringList{"The document “loop” could not be moved. | An item named “loop.icon” already exists there."});
     EXPECT_EQ(document->path(), m_folder.filePath("Free/loop.icon"));
