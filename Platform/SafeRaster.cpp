@@ -1,20 +1,13 @@
 #include "Platform/SafeRaster.h"
 
 #include "Platform/ArtworkDrawer.h"
+#include "Platform/HelperProgram.h"
 #include "Platform/Raster.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 namespace vorla {
 namespace {
 
 using Protocol = ArtworkDrawingProtocol;
-
-QString &fallbackHelperPath() {
-    static QString path;
-    return path;
-}
 
 // Never destroyed: worker threads may still be drawing while the process exits. Its helpers end by themselves when
 // their socket closes with our process.
@@ -70,24 +63,7 @@ std::optional<QSizeF> SafeRaster::naturalSize(const QByteArray &bytes, std::stop
 }
 
 QString SafeRaster::helperPath() {
-    return helperPath(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath());
-}
-
-QString SafeRaster::helperPath(const QString &executableFolder) {
-    // Beside the editor in the build; in the application's private folder once installed (bin/../lib/vorla).
-    for (const QString &candidate : {executableFolder + QStringLiteral("/vorla-draw"),
-                                     executableFolder + QStringLiteral("/../lib/vorla/vorla-draw")}) {
-        if (const QFileInfo helper(candidate); helper.isFile() && helper.isExecutable())
-            return QDir::cleanPath(candidate);
-    }
-    // Without one, the installed place: the helper's failure to start then names where it was looked for.
-    return fallbackHelperPath().isEmpty()
-               ? QDir::cleanPath(executableFolder + QStringLiteral("/../lib/vorla/vorla-draw"))
-               : fallbackHelperPath();
-}
-
-void SafeRaster::setFallbackHelperPath(const QString &path) {
-    fallbackHelperPath() = path;
+    return HelperProgram::path(QStringLiteral("vorla-draw"));
 }
 
 } // namespace vorla

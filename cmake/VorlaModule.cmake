@@ -125,7 +125,7 @@ function(vorla_test_suite module)
     if(TARGET ${module})
         target_link_libraries(${module}Tests PRIVATE ${module})
     endif()
-    target_link_libraries(${module}Tests PRIVATE ${ARG_DEPENDS} VorlaTestSupport VorlaBuildTreeArtworkDrawer
+    target_link_libraries(${module}Tests PRIVATE ${ARG_DEPENDS} VorlaTestSupport VorlaBuildTreeHelpers
         GTest::gtest GTest::gmock)
     get_property(modulePrecompiled GLOBAL PROPERTY VORLA_MODULE_PRECOMPILE_${module})
     vorla_precompile(${module}Tests "${kind}" ${VORLA_PRECOMPILED} <gtest/gtest.h> ${modulePrecompiled} ${ARG_PRECOMPILE})

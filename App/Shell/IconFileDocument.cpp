@@ -48,7 +48,7 @@ EditorDocument IconFileDocument::read(const QString &path) { return EditorDocume
 
 FileTreeFingerprint IconFileDocument::write(const EditorDocument &editor, const QString &path,
                                             FileWrapper::Previous previous) {
-    return editor.bundleForSaving().write(path, previous);
+    return editor.bundleForSaving().writeApart(path, previous);
 }
 
 void IconFileDocument::setEditor(EditorDocument editor) {

@@ -38,7 +38,8 @@ public:
     static EditorDocument read(const QString &path);
     // Writes a snapshot atomically. Throws EditorError::unwritableSidecar or IconFormatError; on failure the
     // destination is as it was, unless the error names where its previous version is kept. Gives the fingerprint of
-    // what it wrote. The bundle it replaces goes as `previous` says.
+    // what it wrote. The bundle it replaces goes as `previous` says. Written by a helper process of its own
+    // (IconBundle::writeApart), so that a disk that stops answering mid-write never keeps the editor from ending.
     static FileTreeFingerprint write(const EditorDocument &editor, const QString &path,
                                      FileWrapper::Previous previous = FileWrapper::Previous::remove);
 

@@ -3,6 +3,7 @@
 #include "IconFormat/IconFormatError.h"
 #include "IconFormat/SharedBytes.h"
 #include "Platform/Signposter.h"
+#include "Platform/TreeWriter.h"
 
 namespace vorla {
 
@@ -109,15 +110,25 @@ FileWrapper IconBundle::fileWrapper() const {
     return folderTree(files, QString());
 }
 
-FileTreeFingerprint IconBundle::write(const QString &path, FileWrapper::Previous previous) const {
+template <typename Write> FileTreeFingerprint IconBundle::written(Write write) const {
     const auto interval = IconDocument::signposter().beginInterval(QStringLiteral("Write bundle"));
     const FileWrapper wrapper = fileWrapper();
     try {
         // Only a bundle, or an empty folder, is replaced: never a folder of other files a name or link led to.
-        return wrapper.write(path, documentName.toUtf8(), previous);
+        return write(wrapper, documentName.toUtf8());
     } catch (const FileWrapperError &error) {
         throw IconFormatError::fileSystem(error.text(), error.newVersionKept());
     }
+}
+
+FileTreeFingerprint IconBundle::write(const QString &path, FileWrapper::Previous previous) const {
+    return written([&](const FileWrapper &tree, const QByteArray &marker) { return tree.write(path, marker, previous); });
+}
+
+FileTreeFingerprint IconBundle::writeApart(const QString &path, FileWrapper::Previous previous) const {
+    return written([&](const FileWrapper &tree, const QByteArray &marker) {
+        return TreeWriter::write(tree, path, marker, previous);
+    });
 }
 
 bool operator==(const IconBundle &a, const IconBundle &b) {

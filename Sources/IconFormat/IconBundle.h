@@ -42,6 +42,10 @@ public:
     // Gives the fingerprint of what it wrote. The bundle it replaces goes as `previous` says.
     FileTreeFingerprint write(const QString &path,
                               FileWrapper::Previous previous = FileWrapper::Previous::remove) const;
+    // The same, written by a helper process of its own (TreeWriter), which a disk that stops answering mid-write holds
+    // instead of this process: the document's saves.
+    FileTreeFingerprint writeApart(const QString &path,
+                                   FileWrapper::Previous previous = FileWrapper::Previous::remove) const;
 
     IconDocument document;
     std::map<AssetName, QByteArray> assets;
@@ -51,6 +55,8 @@ public:
     friend bool operator==(const IconBundle &a, const IconBundle &b);
 
 private:
+    template <typename Write> FileTreeFingerprint written(Write write) const;
+
     struct Original {
         IconDocument document;
         QByteArray bytes;

@@ -30,6 +30,7 @@ set(backgrounds "${tool_app}/Frameworks/IconComposerKit.framework/Resources/Back
 set(expected
     bin/vorla
     lib/vorla/vorla-draw
+    lib/vorla/vorla-write
     "${tool_app}/Executables/ictool"
     "${backgrounds}/6 - sine-gray.jpeg"
     share/applications/${id}.desktop

@@ -2,6 +2,7 @@
 
 #include "Platform/FileWrapper.h"
 #include "Platform/StagingCopies.h"
+#include "Support/WritesInThisProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,8 @@
 namespace vorla::test {
 
 // Puts other steps in place of the ones every save takes while it lives; starts from the current ones, so that a
-// test replaces only the steps it names.
+// test replaces only the steps it names. Once they are in place, saves are written in this process, where they reach
+// them.
 class SaveSteps {
 public:
     SaveSteps() : m_steps(StagingCopies::steps()) {}
@@ -33,11 +35,14 @@ public:
         StagingCopies::Steps previous = StagingCopies::replaceSteps(m_steps);
         if (!m_previous)
             m_previous = std::move(previous);
+        if (!m_writesHere)
+            m_writesHere.emplace();
     }
 
 private:
     StagingCopies::Steps m_steps;
     std::optional<StagingCopies::Steps> m_previous;
+    std::optional<WritesInThisProcess> m_writesHere;
 };
 
 // Saves `tree` at `destination` in a child process, after `prepare` ran there, and expects the child to end by

@@ -4,6 +4,7 @@
 #include "Platform/StagingCopies.h"
 #include "Platform/Volume.h"
 #include "Support/DiskGate.h"
+#include "Support/WritesInThisProcess.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +21,7 @@ namespace vorla::test {
 // server went away: while it is stuck, asking which volume a path in the folder lies on, and a save putting its copy in
 // place there, wait until the test lets the disk go. The folder must exist. Every wait ends by itself after `limit`, so
 // that a test that fails never hangs the run; the disk is let go, and its stand-ins put back, as it goes out of scope.
+// Saves are written in this process meanwhile, where the stand-ins reach them.
 class StuckSaveDisk {
 public:
     enum class At { volume, exchange };
@@ -77,6 +79,7 @@ private:
     DiskGate m_gate;
     // Shared with the stand-ins, which a save may still hold after this is gone.
     const std::shared_ptr<std::atomic<At>> m_stuckAt;
+    const WritesInThisProcess m_writesHere;
     Volume::Probe m_previousProbe;
     StagingCopies::Steps m_previousSteps;
 };

@@ -1,0 +1,149 @@
+#include "Platform/TreeWritingProtocol.h"
+
+#include <QDataStream>
+#include <QIODevice>
+
+#include <vector>
+
+namespace vorla {
+namespace {
+
+constexpr quint32 requestMark = 0x56545752; // "VTWR"
+constexpr quint32 replyMark = 0x56545741;   // "VTWA"
+constexpr quint32 endMark = 0x56544e44;     // "VTND"
+// Deeper than any path the system takes: a tree that claims more is not one.
+constexpr int deepest = 4096;
+
+QDataStream &operator<<(QDataStream &stream, const FileWrapper &tree) {
+    stream << tree.isDirectory();
+    if (!tree.isDirectory())
+        return stream << tree.regularFileContents();
+    stream << quint64(tree.fileWrappers().size());
+    for (const auto &[name, child] : tree.fileWrappers())
+        stream << name << child;
+    return stream;
+}
+
+std::optional<FileWrapper> readTree(QDataStream &stream, int depth) {
+    bool directory = false;
+    stream >> directory;
+    if (stream.status() != QDataStream::Ok || depth > deepest)
+        return std::nullopt;
+    if (!directory) {
+        QByteArray contents;
+        stream >> contents;
+        return stream.status() == QDataStream::Ok ? std::optional(FileWrapper::regularFile(contents)) : std::nullopt;
+    }
+    quint64 count = 0;
+    stream >> count;
+    FileWrapper::Children children;
+    for (quint64 index = 0; index < count && stream.status() == QDataStream::Ok; ++index) {
+        QString name;
+        stream >> name;
+        std::optional<FileWrapper> child = readTree(stream, depth + 1);
+        if (!child)
+            return std::nullopt;
+        children.insert_or_assign(name, std::move(*child));
+    }
+    return stream.status() == QDataStream::Ok ? std::optional(FileWrapper::directory(std::move(children)))
+                                              : std::nullopt;
+}
+
+void writeFingerprint(QDataStream &stream, const std::optional<FileTreeFingerprint> &fingerprint) {
+    stream << fingerprint.has_value();
+    if (!fingerprint)
+        return;
+    stream << quint64(fingerprint->entries().size());
+    for (const FileTreeFingerprint::Entry &entry : fingerprint->entries())
+        stream << entry.path << quint8(entry.kind) << entry.fileNumber << entry.size << entry.modifiedSeconds
+               << entry.modifiedNanoseconds << qint32(entry.listingError);
+}
+
+std::optional<FileTreeFingerprint> readFingerprint(QDataStream &stream, bool &valid) {
+    bool present = false;
+    stream >> present;
+    if (!present)
+        return std::nullopt;
+    quint64 count = 0;
+    stream >> count;
+    std::vector<FileTreeFingerprint::Entry> entries;
+    for (quint64 index = 0; index < count && stream.status() == QDataStream::Ok; ++index) {
+        FileTreeFingerprint::Entry entry;
+        quint8 kind = 0;
+        qint32 listingError = 0;
+        stream >> entry.path >> kind >> entry.fileNumber >> entry.size >> entry.modifiedSeconds >>
+            entry.modifiedNanoseconds >> listingError;
+        if (kind > quint8(FileTreeFingerprint::Kind::other))
+            valid = false;
+        entry.kind = FileTreeFingerprint::Kind(kind);
+        entry.listingError = listingError;
+        entries.push_back(std::move(entry));
+    }
+    if (stream.status() != QDataStream::Ok || entries.empty())
+        valid = false;
+    return valid ? std::optional(FileTreeFingerprint::fromEntries(std::move(entries))) : std::nullopt;
+}
+
+bool endsWhole(QDataStream &stream) {
+    quint32 mark = 0;
+    stream >> mark;
+    return stream.status() == QDataStream::Ok && mark == endMark;
+}
+
+} // namespace
+
+bool TreeWritingProtocol::send(QIODevice &device, const Request &request) {
+    QDataStream stream(&device);
+    stream << requestMark << request.path << request.marker << quint8(request.previous) << quint32(request.fileUser)
+           << quint32(request.fileGroup) << request.tree << endMark;
+    return stream.status() == QDataStream::Ok;
+}
+
+std::optional<TreeWritingProtocol::Request> TreeWritingProtocol::receiveRequest(QIODevice &device) {
+    QDataStream stream(&device);
+    quint32 mark = 0;
+    Request request;
+    quint8 previous = 0;
+    quint32 fileUser = 0;
+    quint32 fileGroup = 0;
+    stream >> mark >> request.path >> request.marker >> previous >> fileUser >> fileGroup;
+    if (stream.status() != QDataStream::Ok || mark != requestMark ||
+        previous > quint8(FileWrapper::Previous::moveToTrash))
+        return std::nullopt;
+    request.previous = FileWrapper::Previous(previous);
+    request.fileUser = fileUser;
+    request.fileGroup = fileGroup;
+    std::optional<FileWrapper> tree = readTree(stream, 0);
+    if (!tree || !endsWhole(stream))
+        return std::nullopt;
+    request.tree = std::move(*tree);
+    return request;
+}
+
+bool TreeWritingProtocol::send(QIODevice &device, const Reply &reply) {
+    QDataStream stream(&device);
+    stream << replyMark;
+    writeFingerprint(stream, reply.written);
+    stream << reply.failure;
+    writeFingerprint(stream, reply.newVersionKept);
+    stream << endMark;
+    return stream.status() == QDataStream::Ok;
+}
+
+std::optional<TreeWritingProtocol::Reply> TreeWritingProtocol::receiveReply(QIODevice &device) {
+    QDataStream stream(&device);
+    quint32 mark = 0;
+    stream >> mark;
+    if (stream.status() != QDataStream::Ok || mark != replyMark)
+        return std::nullopt;
+    bool valid = true;
+    Reply reply;
+    reply.written = readFingerprint(stream, valid);
+    stream >> reply.failure;
+    reply.newVersionKept = readFingerprint(stream, valid);
+    if (!valid || !endsWhole(stream) || (!reply.written && reply.failure.isEmpty()))
+        return std::nullopt;
+    return reply;
+}
+
+} // namespace vorla

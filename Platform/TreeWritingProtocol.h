@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Platform/FileTreeFingerprint.h"
+#include "Platform/FileWrapper.h"
+
+#include <QString>
+
+#include <optional>
+#include <sys/types.h>
+
+class QIODevice;
+
+namespace vorla {
+
+// The messages between the application and its writing helper (vorla-write, TreeWriter) over one stream socket: the
+// request carries a tree and where to write it, the reply what was written or why not. Each ends with a mark, so that
+// a request cut short (its sender ended while sending) is told from a whole one and never written. Both ends are
+// builds of this same code.
+class TreeWritingProtocol {
+public:
+    struct Request {
+        FileWrapper tree;
+        QString path;
+        QByteArray marker;
+        FileWrapper::Previous previous = FileWrapper::Previous::remove;
+        // The file rights the sending thread acts with, which the helper takes where it may (setfsuid).
+        uid_t fileUser = 0;
+        gid_t fileGroup = 0;
+    };
+
+    struct Reply {
+        // What FileWrapper::write gave; none when it failed.
+        std::optional<FileTreeFingerprint> written;
+        // Why it failed, in words for the user, and the new tree it left beside the destination
+        // (FileWrapperError::newVersionKept).
+        QString failure;
+        std::optional<FileTreeFingerprint> newVersionKept;
+    };
+
+    static bool send(QIODevice &device, const Request &request);
+    // None when the request was cut short or is not one.
+    static std::optional<Request> receiveRequest(QIODevice &device);
+    static bool send(QIODevice &device, const Reply &reply);
+    static std::optional<Reply> receiveReply(QIODevice &device);
+};
+
+} // namespace vorla

@@ -1,0 +1,253 @@
+#include "Platform/FileTreeFingerprint.h"
+#include "Platform/FileWrapper.h"
+#include "Platform/HelperProgram.h"
+#include "Platform/TreeWriter.h"
+#include "Platform/TreeWritingProtocol.h"
+#include "Support/UnprivilegedFileAccess.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace vorla;
+using namespace std::chrono_literals;
+
+namespace {
+
+FileWrapper bundleTree(const QByteArray &json) {
+    return FileWrapper::directory(
+        {{QStringLiteral("icon.json"), FileWrapper::regularFile(json)},
+         {QStringLiteral("Assets"),
+          FileWrapper::directory({{QStringLiteral("Glyph.svg"), FileWrapper::regularFile("<svg/>")},
+                                  {QStringLiteral("Caf\u00e9 \u30a2.png"), FileWrapper::regularFile(QByteArray(70000, 'x'))}})}});
+}
+
+// What a write gave: its fingerprint, or the words it failed with.
+struct WriteResult {
+    std::optional<FileTreeFingerprint> written;
+    QString failure;
+};
+
+WriteResult attempt(const std::function<FileTreeFingerprint()> &write) {
+    try {
+        return {write(), {}};
+    } catch (const FileWrapperError &error) {
+        return {std::nullopt, error.text()};
+    }
+}
+
+bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds limit = 20s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+// A stand-in for the writing helper, under the helper's own name in a folder of its own: it takes in the whole
+// request (the asker has then sent it and closed its side), says so in "started", waits for a line on the FIFO "go",
+// then hands the request to the real helper.
+void makeHeldHelper(const QString &folder) {
+    ASSERT_TRUE(QDir().mkpath(folder + "/helpers"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "/go").constData(), 0600), 0);
+    QFile script(folder + "/helpers/vorla-write");
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\ncat > '%1/request'\n: > '%1/started'\nread line < '%1/go'\nexec '%2' < "
+                                "'%1/request'\n")
+                     .arg(folder, HelperProgram::path(QStringLiteral("vorla-write")))
+                     .toUtf8());
+    script.close();
+    ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
+class BuildFolder {
+public:
+    explicit BuildFolder(const QString &folder) : m_previous(HelperProgram::buildFolder()) {
+        HelperProgram::setBuildFolder(folder);
+    }
+    ~BuildFolder() { HelperProgram::setBuildFolder(m_previous); }
+
+private:
+    QString m_previous;
+};
+
+} // namespace
+
+// The helper writes what the tree's own write would, and fails where it fails, in the same words.
+TEST(TreeWriter, WritesAndFailsAsTheTreesOwnWriteDoes) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString bundle = folder.filePath("Mine.icon");
+    const QString others = folder.filePath("Others");
+    ASSERT_TRUE(QDir().mkpath(others + "/Keep"));
+    const QByteArray marker = "icon.json";
+    const struct {
+        const char *name;
+        QString path;
+        bool writes;
+    } cases[] = {
+        {"a new bundle", bundle, true},
+        {"over the bundle, whose files not in the tree go", bundle, true},
+        {"over a folder of other files", others, false},
+        {"in a folder that is not there", folder.filePath("Missing/Mine.icon"), false},
+        {"under a plain file", bundle + "/icon.json/Mine.icon", false},
+    };
+    int round = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const FileWrapper tree = bundleTree("{\"round\":" + QByteArray::number(++round) + "}");
+        if (QFileInfo::exists(bundle)) {
+            ASSERT_TRUE(QFile(bundle + "/Stray.txt").open(QIODevice::WriteOnly));
+        }
+        const WriteResult apart = attempt([&] { return TreeWriter::write(tree, c.path, marker); });
+        if (c.writes) {
+            ASSERT_TRUE(apart.written) << apart.failure.toStdString();
+            EXPECT_EQ(FileWrapper::fromPath(c.path), tree);
+            EXPECT_EQ(*apart.written, FileTreeFingerprint::of(c.path));
+        } else {
+            // A failed write leaves everything as it was, so the tree's own write meets the same place.
+            const WriteResult here = attempt([&] { return tree.write(c.path, marker); });
+            ASSERT_FALSE(apart.written);
+            ASSERT_FALSE(here.written);
+            EXPECT_EQ(apart.failure.toStdString(), here.failure.toStdString());
+        }
+    }
+    EXPECT_TRUE(QFileInfo::exists(others + "/Keep"));
+}
+
+// A helper that cannot be started, or ends without a reply, fails the write in words and writes nothing.
+TEST(TreeWriter, AHelperThatIsMissingOrDiesFailsTheWriteInWords) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QDir().mkpath(folder.filePath("dying")));
+    QFile dying(folder.filePath("dying/vorla-write"));
+    ASSERT_TRUE(dying.open(QIODevice::WriteOnly));
+    dying.write("#!/bin/sh\nhead -c 100 > /dev/null\nexit 0\n");
+    dying.close();
+    ASSERT_TRUE(dying.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const struct {
+        const char *name;
+        QString buildFolder;
+        const char *words;
+    } cases[] = {
+        {"missing", folder.filePath("none"), "could not be started: No such file or directory"},
+        {"dying", folder.filePath("dying"), "ended before it said whether it wrote"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const BuildFolder helpers(c.buildFolder);
+        const QString path = folder.filePath("Mine.icon");
+        const WriteResult result = attempt([&] { return TreeWriter::write(bundleTree("{}"), path, "icon.json"); });
+        ASSERT_FALSE(result.written);
+        EXPECT_TRUE(result.failure.startsWith("Couldn't write \"" + path + "\": the program that writes it ("))
+            << result.failure.toStdString();
+        EXPECT_TRUE(result.failure.contains(QLatin1String(c.words))) << result.failure.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(path));
+    }
+}
+
+// A request cut short (its sender ended while sending) is not written, not even in part.
+TEST(TreeWriter, TheHelperWritesNothingOfARequestCutShort) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath("Mine.icon");
+    QBuffer whole;
+    ASSERT_TRUE(whole.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(TreeWritingProtocol::send(whole, {bundleTree("{}"), path, "icon.json"}));
+    const QByteArray request = whole.data();
+    for (const qsizetype length : {qsizetype(0), qsizetype(12), request.size() / 2, request.size() - 1}) {
+        SCOPED_TRACE(length);
+        QProcess helper;
+        helper.start(HelperProgram::path(QStringLiteral("vorla-write")), {});
+        ASSERT_TRUE(helper.waitForStarted());
+        helper.write(request.left(length));
+        helper.closeWriteChannel();
+        ASSERT_TRUE(helper.waitForFinished(20000));
+        EXPECT_NE(helper.exitCode(), 0);
+        EXPECT_TRUE(helper.readAllStandardOutput().isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(path));
+        EXPECT_TRUE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    }
+}
+
+// The helper acts with the file rights of the thread that asked: a thread checking as an unprivileged user may not
+// write into root's folder, even where the editor runs as root.
+TEST(TreeWriter, TheHelperWritesWithTheRightsOfTheAskingThread) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can act as another user";
+    if (const std::string obstacle = test::UnprivilegedFileAccess::obstacle(); !obstacle.empty())
+        GTEST_SKIP() << obstacle;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
+    const QString path = folder.filePath("Mine.icon");
+    std::optional<test::UnprivilegedFileAccess> user(std::in_place);
+    const WriteResult refused = attempt([&] { return TreeWriter::write(bundleTree("{}"), path, "icon.json"); });
+    user.reset();
+    ASSERT_FALSE(refused.written);
+    EXPECT_TRUE(refused.failure.contains("Permission denied")) << refused.failure.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path));
+    const WriteResult written = attempt([&] { return TreeWriter::write(bundleTree("{}"), path, "icon.json"); });
+    EXPECT_TRUE(written.written) << written.failure.toStdString();
+}
+
+// The editor may end while its save waits for a disk that does not answer (Close Anyway): the save's writing is in a
+// process of its own, which lands the bundle whole once the disk answers. The disk is stood in for by a helper held
+// after it has the whole request.
+TEST(TreeWriter, AWriteLandsWholeAfterTheProcessThatAskedForItHasEnded) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The death test's process runs this test again from its start: it finds the folder through the environment.
+    static const char folderVariable[] = "VORLA_TEST_HELD_WRITE_FOLDER";
+    std::optional<QTemporaryDir> made;
+    QString folder = qEnvironmentVariable(folderVariable);
+    if (folder.isEmpty()) {
+        made.emplace();
+        ASSERT_TRUE(made->isValid());
+        folder = made->path();
+        makeHeldHelper(folder);
+        qputenv(folderVariable, QFile::encodeName(folder));
+    }
+    const auto unset = qScopeGuard([] { qunsetenv(folderVariable); });
+    const auto letGo = [&] {
+        const int go = ::open(QFile::encodeName(folder + "/go").constData(), O_WRONLY | O_NONBLOCK);
+        if (go >= 0) {
+            [[maybe_unused]] const ssize_t written = ::write(go, "go\n", 3);
+            ::close(go);
+        }
+    };
+    // Never left waiting, whatever the test meets.
+    const auto letGoAtTheEnd = qScopeGuard(letGo);
+    const QString path = folder + "/Mine.icon";
+    const FileWrapper tree = bundleTree("{\"saved\":true}");
+    EXPECT_EXIT(
+        {
+            const BuildFolder helpers(folder + "/helpers");
+            std::thread([&] { attempt([&] { return TreeWriter::write(tree, path, "icon.json"); }); }).detach();
+            const bool started = waitUntil([&] { return QFileInfo::exists(folder + "/started"); });
+            // As the editor ends: its thread still waits for the reply.
+            ::_exit(started ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_FALSE(QFileInfo::exists(path));
+    letGo();
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(path + "/icon.json"); }));
+    EXPECT_TRUE(waitUntil([&] { return FileWrapper::fromPath(path) == tree; }));
+}
