@@ -181,6 +181,17 @@ void SaveBundle(benchmark::State &state) {
 }
 BENCHMARK(SaveBundle)->Unit(benchmark::kMillisecond);
 
+// The same save as the editor makes it, written by the helper process: what starting it and handing it the bundle add.
+void SaveBundleApart(benchmark::State &state) {
+    fixture().bundle(200);
+    const IconBundle bundle = IconBundle::fromContentsOf(fixture().path(200));
+    const QString destination = fixture().scratch.filePath(QStringLiteral("Saved apart.icon"));
+    for (auto _ : state)
+        bundle.writeApart(destination);
+    state.SetBytesProcessed(state.iterations() * totalBytes(bundle));
+}
+BENCHMARK(SaveBundleApart)->Unit(benchmark::kMillisecond);
+
 void WriteBytesToDisk(benchmark::State &state) {
     const IconBundle &bundle = fixture().bundle(200);
     const QString destination = fixture().scratch.filePath(QStringLiteral("Plain"));

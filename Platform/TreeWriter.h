@@ -12,8 +12,8 @@ namespace vorla {
 // one): a disk whose program stops answering while it handles one of the write's requests holds the thread that
 // asked in the kernel until it answers, and the process with it; here it holds the helper, and the editor may end
 // meanwhile. The helper is no child that quitting ends (ChildProcessRegistry): it finishes the write whenever the disk
-// answers, leaving either tree whole, and then ends; once the request has reached it, it writes whether or not the
-// caller still waits. The helper acts with the file rights of the calling thread.
+// answers, leaving either tree whole, and then ends; once started, it has the whole request and writes whether or not
+// the caller still waits. The helper acts with the file rights of the calling thread.
 //
 // Blocking: call from a thread that may wait for a disk (DiskWork). Fails as FileWrapper::write does
 // (FileWrapperError), also when the helper cannot be started or ends without a reply.

@@ -1,5 +1,6 @@
 #include "Platform/TreeWritingProtocol.h"
 
+#include <QBuffer>
 #include <QDataStream>
 #include <QIODevice>
 
@@ -24,15 +25,29 @@ QDataStream &operator<<(QDataStream &stream, const FileWrapper &tree) {
     return stream;
 }
 
-std::optional<FileWrapper> readTree(QDataStream &stream, int depth) {
+// A file's contents as QDataStream wrote them (a 32-bit length, then the bytes), referring to the bytes the stream
+// reads from rather than copied.
+std::optional<QByteArray> contentsIn(QDataStream &stream, const QByteArray &bytes) {
+    quint32 length = 0;
+    stream >> length;
+    if (stream.status() != QDataStream::Ok)
+        return std::nullopt;
+    if (length == 0xffffffff)
+        return QByteArray();
+    const qint64 start = stream.device()->pos();
+    if (length > bytes.size() - start || !stream.device()->seek(start + length))
+        return std::nullopt;
+    return QByteArray::fromRawData(bytes.constData() + start, qsizetype(length));
+}
+
+std::optional<FileWrapper> readTree(QDataStream &stream, const QByteArray &bytes, int depth) {
     bool directory = false;
     stream >> directory;
     if (stream.status() != QDataStream::Ok || depth > deepest)
         return std::nullopt;
     if (!directory) {
-        QByteArray contents;
-        stream >> contents;
-        return stream.status() == QDataStream::Ok ? std::optional(FileWrapper::regularFile(contents)) : std::nullopt;
+        const std::optional<QByteArray> contents = contentsIn(stream, bytes);
+        return contents ? std::optional(FileWrapper::regularFile(*contents)) : std::nullopt;
     }
     quint64 count = 0;
     stream >> count;
@@ -40,7 +55,7 @@ std::optional<FileWrapper> readTree(QDataStream &stream, int depth) {
     for (quint64 index = 0; index < count && stream.status() == QDataStream::Ok; ++index) {
         QString name;
         stream >> name;
-        std::optional<FileWrapper> child = readTree(stream, depth + 1);
+        std::optional<FileWrapper> child = readTree(stream, bytes, depth + 1);
         if (!child)
             return std::nullopt;
         children.insert_or_assign(name, std::move(*child));
@@ -99,8 +114,11 @@ bool TreeWritingProtocol::send(QIODevice &device, const Request &request) {
     return stream.status() == QDataStream::Ok;
 }
 
-std::optional<TreeWritingProtocol::Request> TreeWritingProtocol::receiveRequest(QIODevice &device) {
-    QDataStream stream(&device);
+std::optional<TreeWritingProtocol::Request> TreeWritingProtocol::receiveRequest(const QByteArray &bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QDataStream stream(&buffer);
     quint32 mark = 0;
     Request request;
     quint8 previous = 0;
@@ -113,7 +131,7 @@ std::optional<TreeWritingProtocol::Request> TreeWritingProtocol::receiveRequest(
     request.previous = FileWrapper::Previous(previous);
     request.fileUser = fileUser;
     request.fileGroup = fileGroup;
-    std::optional<FileWrapper> tree = readTree(stream, 0);
+    std::optional<FileWrapper> tree = readTree(stream, bytes, 0);
     if (!tree || !endsWhole(stream))
         return std::nullopt;
     request.tree = std::move(*tree);

@@ -12,10 +12,10 @@ class QIODevice;
 
 namespace vorla {
 
-// The messages between the application and its writing helper (vorla-write, TreeWriter) over one stream socket: the
-// request carries a tree and where to write it, the reply what was written or why not. Each ends with a mark, so that
-// a request cut short (its sender ended while sending) is told from a whole one and never written. Both ends are
-// builds of this same code.
+// The messages between the application and its writing helper (vorla-write, TreeWriter): the request, which the helper
+// reads as its standard input, carries a tree and where to write it; the reply, on its standard output, what was
+// written or why not. Each ends with a mark, so that one cut short is told from a whole one, and a request cut short is
+// never written. Both ends are builds of this same code.
 class TreeWritingProtocol {
 public:
     struct Request {
@@ -38,8 +38,9 @@ public:
     };
 
     static bool send(QIODevice &device, const Request &request);
-    // None when the request was cut short or is not one.
-    static std::optional<Request> receiveRequest(QIODevice &device);
+    // The request in `bytes`; none when it was cut short or is not one. Its files' contents are not copied: they refer
+    // to `bytes`, whose data must outlive them (a request of hundreds of megabytes is read as it lies in memory).
+    static std::optional<Request> receiveRequest(const QByteArray &bytes);
     static bool send(QIODevice &device, const Reply &reply);
     static std::optional<Reply> receiveReply(QIODevice &device);
 };

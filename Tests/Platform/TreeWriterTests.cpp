@@ -164,7 +164,7 @@ TEST(TreeWriter, AHelperThatIsMissingOrDiesFailsTheWriteInWords) {
     }
 }
 
-// A request cut short (its sender ended while sending) is not written, not even in part.
+// A request cut short (a file that ends early, whatever the cause) is not written, not even in part.
 TEST(TreeWriter, TheHelperWritesNothingOfARequestCutShort) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());

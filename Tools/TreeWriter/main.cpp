@@ -1,7 +1,7 @@
 // The writing helper: reads one request on its standard input (a file tree and where to write it), writes the tree
-// there as FileWrapper::write does, and replies on its standard output. It runs as a process of its own so that a disk
-// which stops answering mid-write holds it, not the editor: the editor may end meanwhile, and the write still lands
-// whole whenever the disk answers. A request cut short writes nothing.
+// there as FileWrapper::write does, and replies on its standard output (TreeWriter). It runs as a process of its own
+// so that a disk which stops answering mid-write holds it, not the editor: the editor may end meanwhile, and the write
+// still lands whole whenever the disk answers. A request cut short writes nothing.
 
 #include "Platform/FileName.h"
 #include "Platform/FileWrapper.h"
@@ -13,19 +13,38 @@
 #include <exception>
 
 #include <sys/fsuid.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace vorla;
 
+namespace {
+
+// The request on the standard input: as it lies in memory where that is a file (the editor's), mapped and read in at
+// once, since copying hundreds of megabytes into fresh memory page by page took longer than writing them; else read.
+QByteArray requestBytes() {
+    struct stat status;
+    if (::fstat(STDIN_FILENO, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+        void *mapped = ::mmap(nullptr, size_t(status.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, STDIN_FILENO, 0);
+        if (mapped != MAP_FAILED)
+            return QByteArray::fromRawData(static_cast<const char *>(mapped), qsizetype(status.st_size));
+    }
+    QFile input;
+    return input.open(STDIN_FILENO, QIODevice::ReadOnly) ? input.readAll() : QByteArray();
+}
+
+} // namespace
+
 int main() {
     // Nobody may be left to read the reply: the write goes on all the same.
     std::signal(SIGPIPE, SIG_IGN);
-    QFile input;
     QFile output;
-    if (!input.open(STDIN_FILENO, QIODevice::ReadOnly | QIODevice::Unbuffered) ||
-        !output.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered))
+    if (!output.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered))
         return 2;
-    const std::optional<TreeWritingProtocol::Request> request = TreeWritingProtocol::receiveRequest(input);
+    // Kept for as long as the process lives: the request's files refer to it.
+    const QByteArray bytes = requestBytes();
+    const std::optional<TreeWritingProtocol::Request> request = TreeWritingProtocol::receiveRequest(bytes);
     if (!request)
         return 1;
     // The rights the editor's thread acted with, where they differ from this process's and it may take them.
