@@ -158,7 +158,7 @@ struct SpawnPlan {
     }
     // A tool's run takes whole cores for seconds: below the editor's own threads, a frame's painting among them, it
     // takes only the time they leave.
-    (void)::nice(toolNiceness);
+    [[maybe_unused]] const int niceness = ::nice(toolNiceness);
     ::dup2(plan.input, STDIN_FILENO);
     ::dup2(plan.output, STDOUT_FILENO);
     ::dup2(plan.errorOutput, STDERR_FILENO);
@@ -259,7 +259,7 @@ qint64 processorTicksOfGroup(pid_t group) {
     while (const dirent *entry = ::readdir(processes)) {
         if (entry->d_name[0] < '0' || entry->d_name[0] > '9')
             continue;
-        char path[64];
+        char path[sizeof entry->d_name + 16];
         std::snprintf(path, sizeof path, "/proc/%s/stat", entry->d_name);
         const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
         if (fd < 0)
