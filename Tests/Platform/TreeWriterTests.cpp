@@ -195,11 +195,17 @@ TEST(TreeWriter, TheHelperWritesWithTheRightsOfTheAskingThread) {
         GTEST_SKIP() << "only root can act as another user";
     if (const std::string obstacle = test::UnprivilegedFileAccess::obstacle(); !obstacle.empty())
         GTEST_SKIP() << obstacle;
+    const QByteArray helper = QFile::encodeName(HelperProgram::path(QStringLiteral("vorla-write")));
+    std::optional<test::UnprivilegedFileAccess> user(std::in_place);
+    // With AT_EACCESS, as the file system user the thread checks as.
+    if (::faccessat(AT_FDCWD, helper.constData(), X_OK, AT_EACCESS) != 0)
+        GTEST_SKIP() << "the unprivileged user may not run the helper " << helper.toStdString();
+    user.reset();
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
     const QString path = folder.filePath("Mine.icon");
-    std::optional<test::UnprivilegedFileAccess> user(std::in_place);
+    user.emplace();
     const WriteResult refused = attempt([&] { return TreeWriter::write(bundleTree("{}"), path, "icon.json"); });
     user.reset();
     ASSERT_FALSE(refused.written);
