@@ -1,5 +1,7 @@
 #include "Platform/ArtworkDrawer.h"
 
+#include "Platform/HelperSpawn.h"
+
 #include <QThread>
 #include <QtGlobal>
 
@@ -76,40 +78,6 @@ bool waitFor(int socket, short events, Clock::time_point deadline, int stopFd) {
     }
 }
 
-class SpawnSettings {
-public:
-    SpawnSettings(int socket) {
-        posix_spawnattr_init(&m_attributes);
-        sigset_t mask;
-        sigemptyset(&mask);
-        posix_spawnattr_setsigmask(&m_attributes, &mask);
-        // Ignored signals survive exec; the helper must die of SIGPIPE, SIGPROF and SIGALRM as usual.
-        sigfillset(&mask);
-        posix_spawnattr_setsigdefault(&m_attributes, &mask);
-        // A group of its own, as the registry that ends it at quit expects.
-        posix_spawnattr_setpgroup(&m_attributes, 0);
-        posix_spawnattr_setflags(&m_attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-        posix_spawn_file_actions_init(&m_actions);
-        posix_spawn_file_actions_adddup2(&m_actions, socket, STDIN_FILENO);
-        posix_spawn_file_actions_adddup2(&m_actions, socket, STDOUT_FILENO);
-        // librsvg's dying words would only clutter the editor's own error output.
-        posix_spawn_file_actions_addopen(&m_actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    }
-    ~SpawnSettings() {
-        posix_spawn_file_actions_destroy(&m_actions);
-        posix_spawnattr_destroy(&m_attributes);
-    }
-    SpawnSettings(const SpawnSettings &) = delete;
-    SpawnSettings &operator=(const SpawnSettings &) = delete;
-
-    const posix_spawnattr_t *attributes() const { return &m_attributes; }
-    const posix_spawn_file_actions_t *actions() const { return &m_actions; }
-
-private:
-    posix_spawnattr_t m_attributes;
-    posix_spawn_file_actions_t m_actions;
-};
-
 } // namespace
 
 // One running helper process and our end of its socket. Destroying it kills and reaps the process.
@@ -126,7 +94,10 @@ public:
         QByteArray option = "--time-limit";
         QByteArray limit = QByteArray::number(qint64(timeLimit.count()));
         char *argv[] = {executable.data(), option.data(), limit.data(), nullptr};
-        const SpawnSettings settings(sockets[1]);
+        // A group of its own, as the registry that ends it at quit expects; librsvg's dying words would only clutter
+        // the editor's own error output.
+        HelperSpawn settings(sockets[1], sockets[1]);
+        settings.discardErrors();
         const pid_t pid = registry.start([&] {
             pid_t started = 0;
             return ::posix_spawn(&started, argv[0], settings.actions(), settings.attributes(), argv, environ) == 0

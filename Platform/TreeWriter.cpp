@@ -4,6 +4,7 @@
 #include "Platform/DiskAccess.h"
 #include "Platform/FileName.h"
 #include "Platform/HelperProgram.h"
+#include "Platform/HelperSpawn.h"
 #include "Platform/TreeWritingProtocol.h"
 
 #include <QFile>
@@ -32,38 +33,6 @@ std::atomic<TreeWriter::Where> &where() {
 
 FileWrapperError writeError(const QString &path, const QString &reason) {
     return FileWrapperError(QStringLiteral("Couldn't write \"%1\": %2").arg(FileName::displayed(path), reason));
-}
-
-// The helper's process: started with the request as its standard input and the reply's pipe as its output, its
-// errors where ours go, in a process group of its own (a Ctrl+C in the editor's terminal must not cut a save short),
-// with no signal blocked or ignored.
-pid_t spawnHelper(const QByteArray &executable, int request, int reply) {
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t mask;
-    sigemptyset(&mask);
-    posix_spawnattr_setsigmask(&attributes, &mask);
-    sigfillset(&mask);
-    posix_spawnattr_setsigdefault(&attributes, &mask);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, request, STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, reply, STDOUT_FILENO);
-    // Nothing else of ours: a file it held open would be closed only as it ends, and a pipe that another process
-    // reads to its end would stay open as long as the helper waits for its disk.
-    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-    char *argv[] = {const_cast<char *>(executable.constData()), nullptr};
-    pid_t pid = 0;
-    const int failure = ::posix_spawn(&pid, argv[0], &actions, &attributes, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    if (failure != 0) {
-        errno = failure;
-        return -1;
-    }
-    return pid;
 }
 
 void reap(pid_t pid) {
@@ -101,7 +70,18 @@ FileTreeFingerprint TreeWriter::write(const FileWrapper &tree, const QString &pa
         throw writeError(path, systemText());
     const Descriptor replyPipe(pipe[0]);
     Descriptor theirs(pipe[1]);
-    const pid_t pid = spawnHelper(QFile::encodeName(program), requestFile.get(), theirs.get());
+    // In a process group of its own: a Ctrl+C in the editor's terminal must not cut a save short. Nothing else of
+    // ours: a file it held open would be closed only as it ends, and a pipe that another process reads to its end
+    // would stay open for as long as the helper waits for its disk.
+    HelperSpawn settings(requestFile.get(), theirs.get());
+    settings.closeOthers();
+    QByteArray executable = QFile::encodeName(program);
+    char *argv[] = {executable.data(), nullptr};
+    pid_t pid = 0;
+    if (const int failed = ::posix_spawn(&pid, argv[0], settings.actions(), settings.attributes(), argv, environ)) {
+        errno = failed;
+        pid = -1;
+    }
     if (pid < 0)
         throw writeError(path, QStringLiteral("the program that writes it (%1) could not be started: %2")
                                    .arg(program, systemText()));
