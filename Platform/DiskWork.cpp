@@ -60,8 +60,12 @@ DiskWork::Running::~Running() {
 }
 
 void DiskWork::handOverFilesIfBusy() {
-    if (workUnderWay() > 0)
+    if (underWay() > 0)
         startKeeper();
+}
+
+int DiskWork::underWay() {
+    return workUnderWay();
 }
 
 void DiskWork::hold(const QString &path) {

@@ -78,6 +78,8 @@ public:
     // until the disk answers. The keeper waits instead. A request that such a daemon has already taken is waited for
     // by the kernel whatever a program does.
     static void handOverFilesIfBusy();
+    // How many works are under way: started and not yet ended, their outcome given.
+    static int underWay();
 
     // What work on a path meets before it starts: nothing, unless a test stands in for a disk that does not answer.
     using Hold = std::function<void(const QString &path)>;

@@ -44,6 +44,12 @@ bool BundleSave::wait(std::chrono::milliseconds bound) {
     return m_ending.has_value();
 }
 
+bool BundleSave::settle() {
+    if (!m_ending && m_writeStarted && m_writing.future().isFinished())
+        wrote();
+    return m_ending.has_value();
+}
+
 void BundleSave::checked() {
     DiskWork::Outcome<Findings> outcome = m_checking.result();
     if (outcome.failure) {
@@ -69,6 +75,7 @@ void BundleSave::checked() {
         break;
     }
     emit diskWorkStarted();
+    m_writeStarted = true;
     m_writing.setFuture(DiskWork::run(
         [editor = m_snapshot.editor, location = m_findings->spelledOnDisk.value_or(m_snapshot.location),
          previous = m_snapshot.previous] {
@@ -77,7 +84,10 @@ void BundleSave::checked() {
 }
 
 void BundleSave::wrote() {
-    DiskWork::Outcome<FileTreeFingerprint> outcome = m_writing.result();
+    // Settled already, before its end was delivered.
+    if (m_ending)
+        return;
+    DiskWork::Outcome<FileTreeFingerprint> outcome = m_writing.future().result();
     if (outcome.failure) {
         m_failure = outcome.failure;
         end(Ending::failed);

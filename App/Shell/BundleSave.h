@@ -73,6 +73,9 @@ public:
     // the worker goes to the disk; the time a question waits for the user does not count. Whether it ended.
     bool wait(std::chrono::milliseconds bound);
     bool hasEnded() const { return m_ending.has_value(); }
+    // Ends a save whose write has finished on the worker but whose end the GUI thread has not yet heard of (it waits
+    // in the event queue behind what is handled now). Whether the save has ended.
+    bool settle();
 
     const Snapshot &snapshot() const { return m_snapshot; }
     // Once ended: how, what the checks found (none when they failed), what was written, and why it failed.
@@ -95,6 +98,7 @@ private:
     Checks m_checks;
     Decision m_decision;
     bool m_deciding = false;
+    bool m_writeStarted = false;
     QFutureWatcher<DiskWork::Outcome<Findings>> m_checking;
     QFutureWatcher<DiskWork::Outcome<FileTreeFingerprint>> m_writing;
     std::optional<Ending> m_ending;

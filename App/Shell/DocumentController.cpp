@@ -509,10 +509,11 @@ bool DocumentController::isSaving(const IconFileDocument *document) const {
     return false;
 }
 
-BundleSave *DocumentController::saveAt(const QString &location) const {
+BundleSave *DocumentController::saveAt(const QString &location) {
     for (auto at = m_saves.begin(); at != m_saves.end(); ++at)
+        // One whose write has just finished is over: its end comes now, and it is no longer under way.
         if (at.key()->snapshot().location == location)
-            return at.key();
+            return at.key()->settle() ? nullptr : at.key();
     return nullptr;
 }
 

@@ -238,7 +238,7 @@ private:
     // Ends the question about the document's unfinished save once none is under way.
     void endUnfinishedSaveQuestion(const IconFileDocument *document);
     // The save writing at `location` that has not ended, if any.
-    BundleSave *saveAt(const QString &location) const;
+    BundleSave *saveAt(const QString &location);
     // What Save As writes over.
     enum class SaveAsOver { nothing, ownBundle, bundleToTrash, bundleToDelete };
     // What Save As finds at a target chosen in its dialog, asked of its disk in one visit away from the window's thread

@@ -4,6 +4,7 @@
 #include "FakeDocumentDialogs.h"
 #include "Platform/DiskProgress.h"
 #include "Platform/FileName.h"
+#include "Platform/DiskWork.h"
 #include "Platform/FileTree.h"
 #include "Platform/FileWrapper.h"
 #include "Platform/StagingCopies.h"
@@ -2581,6 +2582,35 @@ TEST_F(StuckStick, SaveGivesTheWindowBackAndSaveAsTakesTheWorkElsewhere) {
     EXPECT_TRUE(document->isModified());
     EXPECT_TRUE(m_script.missingBundleQuestions.isEmpty());
     EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+}
+
+// A save asked the moment the one that waited for its disk has ended on its thread, before the window has heard of
+// that end (a key press ahead of it in the queue), is made, and nothing says the disk does not answer.
+TEST_F(StuckStick, ASaveAskedAsTheOneThatWaitedEndsIsMade) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    IconFileDocument *document = openOnStick();
+    ASSERT_TRUE(document);
+    m_disk.stick(StuckSaveDisk::At::exchange);
+    EXPECT_FALSE(saveStuck(document));
+    ASSERT_TRUE(heldByTheDisk());
+    document->editing().perform(EditorCommand::setBackground(std::nullopt), "Clear Background");
+    QSignalSpy notices(&m_controller, &DocumentController::saveNotice);
+
+    m_disk.letGo();
+    // Without handling the window's events, which would deliver the end.
+    QElapsedTimer waited;
+    waited.start();
+    while (DiskWork::underWay() > 0 && waited.elapsed() < 20000)
+        QThread::msleep(5);
+    ASSERT_EQ(DiskWork::underWay(), 0);
+    EXPECT_TRUE(m_controller.save(document));
+    for (const QList<QVariant> &notice : notices)
+        EXPECT_FALSE(notice[1].toString().contains("not answering")) << notice[1].toString().toStdString();
+    EXPECT_FALSE(document->isModified());
+    EXPECT_EQ(IconFileDocument::read(m_path).bundle().document, document->editor().bundle().document);
+    ASSERT_TRUE(savesEnd());
+    EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+    EXPECT_TRUE(m_script.outsideChangeQuestions.isEmpty());
 }
 
 // The disk stops answering as the save puts its copy in place. When it answers again the bundle is whole, as the save

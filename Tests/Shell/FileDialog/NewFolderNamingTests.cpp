@@ -195,8 +195,9 @@ TEST_F(NewFolderNamingTest, AClickWhileANewFolderIsNamedMakesItAndChoosesNothing
         EXPECT_FALSE(QFileInfo::exists(path("New Folder")));
         EXPECT_FALSE(QFileInfo::exists(path("Aaa/Start.icon")));
         EXPECT_EQ(dialog->findChildren<QMessageBox *>(), QList<QMessageBox *>());
-        if (choosesFolder(c.purpose))
+        if (choosesFolder(c.purpose)) {
             EXPECT_EQ(field(*dialog)->text(), name);
+        }
 
         // The next click acts on the new folder: chosen, or gone into.
         QTest::mouseClick(mainButton(*dialog), Qt::LeftButton);
