@@ -11,7 +11,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <system_error>
 
 #include <fcntl.h>
@@ -56,20 +55,20 @@ FileTreeFingerprint TreeWriter::write(const FileWrapper &tree, const QString &pa
         throw writeError(path, systemText());
     {
         QFile file;
-        const TreeWritingProtocol::Request request{tree, path, marker, previous, uid_t(::setfsuid(uid_t(-1))),
-                                                   gid_t(::setfsgid(gid_t(-1)))};
+        const TreeWritingProtocol::Request request{
+            tree, path, marker, previous, uid_t(::setfsuid(uid_t(-1))), gid_t(::setfsgid(gid_t(-1)))};
         if (!file.open(requestFile.get(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle) ||
             !TreeWritingProtocol::send(file, request) || !file.flush())
             throw writeError(path, QStringLiteral("there is not enough memory to hand it to the program that "
                                                   "writes it (%1)")
                                        .arg(program));
     }
-    int pipe[2];
+    int ends[2];
     // Close-on-exec, so that no other child started meanwhile holds the reply's pipe open.
-    if (::lseek(requestFile.get(), 0, SEEK_SET) != 0 || ::pipe2(pipe, O_CLOEXEC) != 0)
+    if (::lseek(requestFile.get(), 0, SEEK_SET) != 0 || ::pipe2(ends, O_CLOEXEC) != 0)
         throw writeError(path, systemText());
-    const Descriptor replyPipe(pipe[0]);
-    Descriptor theirs(pipe[1]);
+    const Descriptor replyPipe(ends[0]);
+    Descriptor theirs(ends[1]);
     // In a process group of its own: a Ctrl+C in the editor's terminal must not cut a save short. Nothing else of
     // ours: a file it held open would be closed only as it ends, and a pipe that another process reads to its end
     // would stay open for as long as the helper waits for its disk.
@@ -80,11 +79,10 @@ FileTreeFingerprint TreeWriter::write(const FileWrapper &tree, const QString &pa
     pid_t pid = 0;
     if (const int failed = ::posix_spawn(&pid, argv[0], settings.actions(), settings.attributes(), argv, environ)) {
         errno = failed;
-        pid = -1;
+        throw writeError(
+            path,
+            QStringLiteral("the program that writes it (%1) could not be started: %2").arg(program, systemText()));
     }
-    if (pid < 0)
-        throw writeError(path, QStringLiteral("the program that writes it (%1) could not be started: %2")
-                                   .arg(program, systemText()));
     theirs = Descriptor();
     // The helper's copy keeps the request until it has read it.
     requestFile = Descriptor();
@@ -94,8 +92,8 @@ FileTreeFingerprint TreeWriter::write(const FileWrapper &tree, const QString &pa
     std::optional<TreeWritingProtocol::Reply> reply = TreeWritingProtocol::receiveReply(replyFile);
     reap(pid);
     if (!reply)
-        throw writeError(path, QStringLiteral("the program that writes it (%1) ended before it said whether it wrote")
-                                   .arg(program));
+        throw writeError(
+            path, QStringLiteral("the program that writes it (%1) ended before it said whether it wrote").arg(program));
     if (!reply->written)
         throw FileWrapperError(reply->failure, std::move(reply->newVersionKept));
     return std::move(*reply->written);

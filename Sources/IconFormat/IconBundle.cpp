@@ -122,7 +122,8 @@ template <typename Write> FileTreeFingerprint IconBundle::written(Write write) c
 }
 
 FileTreeFingerprint IconBundle::write(const QString &path, FileWrapper::Previous previous) const {
-    return written([&](const FileWrapper &tree, const QByteArray &marker) { return tree.write(path, marker, previous); });
+    return written(
+        [&](const FileWrapper &tree, const QByteArray &marker) { return tree.write(path, marker, previous); });
 }
 
 FileTreeFingerprint IconBundle::writeApart(const QString &path, FileWrapper::Previous previous) const {

@@ -51,7 +51,8 @@ TEST(HelperProgram, IsFoundBesideTheExecutableOrInTheInstalledPrivateFolder) {
         for (const QString &build : {QStringLiteral("/build/App"), QString()}) {
             SCOPED_TRACE(build.isEmpty() ? "no build folder" : "a build folder");
             HelperProgram::setBuildFolder(build);
-            const QString found = HelperProgram::path(QStringLiteral("vorla-draw"), prefix.filePath(QStringLiteral("bin")));
+            const QString found =
+                HelperProgram::path(QStringLiteral("vorla-draw"), prefix.filePath(QStringLiteral("bin")));
             const QString expected = c.expected         ? prefix.filePath(QLatin1String(c.expected))
                                      : !build.isEmpty() ? QStringLiteral("/build/App/vorla-draw")
                                                         : installed;

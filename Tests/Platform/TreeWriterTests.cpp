@@ -34,8 +34,9 @@ FileWrapper bundleTree(const QByteArray &json) {
     return FileWrapper::directory(
         {{QStringLiteral("icon.json"), FileWrapper::regularFile(json)},
          {QStringLiteral("Assets"),
-          FileWrapper::directory({{QStringLiteral("Glyph.svg"), FileWrapper::regularFile("<svg/>")},
-                                  {QStringLiteral("Caf\u00e9 \u30a2.png"), FileWrapper::regularFile(QByteArray(70000, 'x'))}})}});
+          FileWrapper::directory(
+              {{QStringLiteral("Glyph.svg"), FileWrapper::regularFile("<svg/>")},
+               {QStringLiteral("Caf\u00e9 \u30a2.png"), FileWrapper::regularFile(QByteArray(70000, 'x'))}})}});
 }
 
 // What a write gave: its fingerprint, or the words it failed with.
