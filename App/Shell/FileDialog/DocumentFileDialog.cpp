@@ -3,6 +3,7 @@
 #include "App/Shell/FileDialog/FilePlaces.h"
 #include "App/Shell/FileDialog/FolderListView.h"
 #include "App/Shell/FileDialog/FolderModel.h"
+#include "App/Shell/FileDialog/NewFolderPopup.h"
 #include "App/Shell/FileDialog/QuietWhileHidden.h"
 #include "App/Shell/NamedComboBox.h"
 #include "App/Shell/QueuedResult.h"
@@ -12,7 +13,6 @@
 #include "Platform/FileName.h"
 #include "Platform/Volume.h"
 
-#include <QAbstractItemDelegate>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -41,6 +41,7 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -104,19 +105,6 @@ public:
     }
 };
 
-// Gives every event of the application to `watch` while it lives, ahead of the receiver's own filters.
-class EventWatch : public QObject {
-public:
-    explicit EventWatch(std::function<bool(QObject *watched, QEvent *event)> watch) : m_watch(std::move(watch)) {
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject *watched, QEvent *event) override { return m_watch(watched, event); }
-
-private:
-    std::function<bool(QObject *, QEvent *)> m_watch;
-};
-
 } // namespace
 
 int DocumentFileDialog::answerWaitMs = int(DiskProbe::moment.count());
@@ -125,9 +113,9 @@ DocumentFileDialog::DocumentFileDialog(QWidget *parent, Purpose purpose, const Q
     : QDialog(parent), m_purpose(choicePurpose(purpose)), m_saving(purpose == Purpose::save),
       m_files(new FolderModel(this)), m_completions(new FolderModel(this)),
       m_completer(new NameCompleter(m_completions, this)), m_name(new QLineEdit(this)), m_messageLine(new QLabel(this)),
-      m_fileTypes(new QLabel(this)), m_places(new QListWidget(this)), m_lookIn(new NamedComboBox(this)),
-      m_back(new QToolButton(this)), m_forward(new QToolButton(this)), m_up(new QToolButton(this)),
-      m_stack(new QStackedWidget(this)), m_list(new FolderListView(this)),
+      m_noteLine(new QLabel(this)), m_fileTypes(new QLabel(this)), m_places(new QListWidget(this)),
+      m_lookIn(new NamedComboBox(this)), m_back(new QToolButton(this)), m_forward(new QToolButton(this)),
+      m_up(new QToolButton(this)), m_stack(new QStackedWidget(this)), m_list(new FolderListView(this)),
       m_details(new QuietWhileHidden<QTreeView>(this)),
       m_buttons(new QDialogButtonBox(
           (m_saving ? QDialogButtonBox::Save : QDialogButtonBox::Open) | QDialogButtonBox::Cancel, this)) {
@@ -162,6 +150,13 @@ DocumentFileDialog::DocumentFileDialog(QWidget *parent, Purpose purpose, const Q
     m_messageLine->setTextFormat(Qt::PlainText);
     m_messageLine->setWordWrap(true);
     m_messageLine->hide();
+    m_noteLine->setObjectName(QStringLiteral("noteLine"));
+    m_noteLine->setTextFormat(Qt::PlainText);
+    m_noteLine->setWordWrap(true);
+    // Beside the buttons, two lines high whatever it says, and as wide as the room left: nothing moves when a note
+    // comes, nor when it goes.
+    m_noteLine->setFixedHeight(2 * m_noteLine->fontMetrics().lineSpacing());
+    m_noteLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     m_name->setObjectName(QStringLiteral("fileNameEdit"));
     m_buttons->setObjectName(QStringLiteral("buttonBox"));
     m_places->setObjectName(QStringLiteral("places"));
@@ -193,7 +188,10 @@ DocumentFileDialog::DocumentFileDialog(QWidget *parent, Purpose purpose, const Q
     grid->addWidget(m_name, 3, 1);
     grid->addWidget(new QLabel(tr("Files of type:"), this), 4, 0);
     grid->addWidget(m_fileTypes, 4, 1);
-    grid->addWidget(m_buttons, 5, 0, 1, 2);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(m_noteLine, 1);
+    bottom->addWidget(m_buttons);
+    grid->addLayout(bottom, 5, 0, 1, 2);
     grid->setRowStretch(2, 1);
     auto *lookInLabel = new QLabel(tr("&Look in:"), this);
     lookInLabel->setBuddy(m_lookIn);
@@ -229,6 +227,8 @@ DocumentFileDialog::DocumentFileDialog(QWidget *parent, Purpose purpose, const Q
     connect(m_buttons, &QDialogButtonBox::accepted, this, &DocumentFileDialog::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &DocumentFileDialog::reject);
     acceptButton()->setDefault(true);
+    if (m_saving)
+        acceptButton()->setText(tr("&Save"));
     connect(m_files, &FolderModel::listed, this, &DocumentFileDialog::listed);
 
     // Where to start: the folder wanted once its disk answers, else home.
@@ -280,7 +280,7 @@ void DocumentFileDialog::makeTools(QHBoxLayout *tools) {
          tr("Goes to the folder holding this one (Alt+Up)."));
     auto *newFolder = new QToolButton(this);
     tool(newFolder, "newFolderButton", QStyle::SP_FileDialogNewFolder, tr("Create New Folder"),
-         tr("Makes a folder here, named where it shows."));
+         tr("Asks for a name, makes a folder of that name here and opens it."));
     auto *listMode = new QToolButton(this);
     tool(listMode, "listModeButton", QStyle::SP_FileDialogListView, tr("List View"),
          tr("Shows the folders and files by their names alone."));
@@ -292,7 +292,7 @@ void DocumentFileDialog::makeTools(QHBoxLayout *tools) {
     connect(m_back, &QToolButton::clicked, this, [this] { step(m_backHistory, m_forwardHistory); });
     connect(m_forward, &QToolButton::clicked, this, [this] { step(m_forwardHistory, m_backHistory); });
     connect(m_up, &QToolButton::clicked, this, &DocumentFileDialog::goUp);
-    connect(newFolder, &QToolButton::clicked, this, &DocumentFileDialog::makeNewFolder);
+    connect(newFolder, &QToolButton::clicked, this, &DocumentFileDialog::askNewFolder);
     connect(listMode, &QToolButton::clicked, this, [this] { setViewMode(ViewMode::list); });
     connect(detailMode, &QToolButton::clicked, this, [this] { setViewMode(ViewMode::detail); });
     // File managers and the desktop's choosers show hidden entries with Ctrl+H.
@@ -354,7 +354,6 @@ void DocumentFileDialog::makeViews() {
                 [this](const QModelIndex &index) { goInto(m_files->path(index)); });
         connect(view, &QWidget::customContextMenuRequested, this,
                 [this, view](const QPoint &at) { showContextMenu(view, at); });
-        connect(view->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, &DocumentFileDialog::newFolderNamed);
     }
     // A reader may walk the detail view while the list is shown: its rows are laid out as they change, where Qt
     // leaves them until it is shown, telling the reader of rows and cells that are no longer there.
@@ -393,8 +392,8 @@ void DocumentFileDialog::proposeName(const QString &name) {
 }
 
 void DocumentFileDialog::setMessage(const QString &message) {
-    m_message = message;
-    showNote(m_note);
+    m_messageLine->setText(message);
+    m_messageLine->setVisible(!message.isEmpty());
 }
 
 void DocumentFileDialog::setAcceptLabel(const QString &label) {
@@ -419,12 +418,7 @@ DocumentFileDialog *DocumentFileDialog::choosePicture(QWidget *parent, const QSt
 
 void DocumentFileDialog::showNote(const QString &note) {
     m_note = note;
-    QStringList lines;
-    for (const QString &line : {m_message, m_note})
-        if (!line.isEmpty())
-            lines.append(line);
-    m_messageLine->setText(lines.join(QLatin1Char('\n')));
-    m_messageLine->setVisible(!lines.isEmpty());
+    m_noteLine->setText(note);
 }
 
 void DocumentFileDialog::showPlaces() {
@@ -436,7 +430,7 @@ void DocumentFileDialog::showPlaces() {
         const QString path = computer ? QDir::rootPath() : QDir::cleanPath(url.toLocalFile());
         const bool volume =
             !computer && !FileName::isWithin(path, home) && Volume::holding(path).value_or(Volume{}).mountPoint == path;
-        const QString name = computer      ? tr("Computer")
+        const QString name = computer       ? tr("Computer")
                              : path == home ? tr("Home")
                                             : path.section(QLatin1Char('/'), -1, -1, QString::SectionSkipEmpty);
         auto *item = new QListWidgetItem(icons.icon(computer ? QAbstractFileIconProvider::Computer
@@ -556,9 +550,6 @@ void DocumentFileDialog::sayNotAnswering(const QString &path, const DiskProbe::P
 }
 
 void DocumentFileDialog::showFolder(const QString &folder) {
-    // Another folder is gone to by a key: a folder being named is made where it was named.
-    if (folder != m_shown)
-        endNaming(true);
     shown(folder);
     m_files->list(folder);
     // A listing that has not come in a moment is on a disk that does not answer.
@@ -577,26 +568,13 @@ void DocumentFileDialog::listed(const QString &folder) {
                                        .arg(FileName::displayed(folder.section(QLatin1Char('/'), -1)))
                                  : tr("The folder “%1” could not be read: %2")
                                        .arg(FileName::displayed(folder), QString::fromLocal8Bit(std::strerror(error))));
-    if (m_naming) {
-        // The folder named in is gone, or can no longer be read: nothing is made there, and the Return typed to end
-        // the name chooses nothing.
-        if (m_files->error()) {
-            endNaming(false);
-            m_returnAfterLostNaming = true;
-            watchNaming();
-        }
-        // The row being named keeps the selection while it is.
-        m_selectOnListing.clear();
-        updateAcceptButton();
-        return;
-    }
     selectTyped();
-    // The folder gone up from, or the one just made, is where the user's eye is.
+    // The folder gone up from is where the user's eye is.
     if (!m_selectOnListing.isEmpty() && parentOf(m_selectOnListing) == folder) {
         const QModelIndex row = m_files->indexOf(m_selectOnListing);
         if (row.isValid()) {
-            m_list->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect |
-                                                               QItemSelectionModel::Rows);
+            m_list->selectionModel()->setCurrentIndex(row,
+                                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
             m_stack->currentWidget() == m_list ? m_list->scrollTo(row) : m_details->scrollTo(row);
         }
     }
@@ -631,8 +609,9 @@ void DocumentFileDialog::setDirectory(const QString &path) {
 }
 
 void DocumentFileDialog::done(int result) {
-    // Closed while a folder is named, the dialog makes none.
-    endNaming(false);
+    // Closed while New Folder asks for a name, the dialog makes none.
+    if (m_newFolder)
+        m_newFolder->reject();
     // An answer still to come goes nowhere once the dialog is closed.
     ++m_request;
     m_completer->popup()->hide();
@@ -640,9 +619,6 @@ void DocumentFileDialog::done(int result) {
 }
 
 void DocumentFileDialog::accept() {
-    // The button's key or Return while a new folder is named only names it.
-    if (m_naming)
-        return endNaming(true);
     // The usual way up a folder.
     if (m_name->text() == QLatin1String(".."))
         return goUp();
@@ -703,10 +679,6 @@ bool DocumentFileDialog::eventFilter(QObject *watched, QEvent *event) {
         return true;
     if (watched == m_list || watched == m_details) {
         auto *view = static_cast<QAbstractItemView *>(watched);
-        // The new folder's name, Return or Enter in it, only names it: the delegate takes the name, and the view would
-        // go into the row and pass the key on to the dialog's default button.
-        if (returnKey && m_naming)
-            return true;
         if (key == Qt::Key_Backspace) {
             goUp();
             return true;
@@ -766,183 +738,61 @@ void DocumentFileDialog::take(const DocumentChoice &choice) {
     }
 }
 
-void DocumentFileDialog::makeNewFolder() {
-    if (m_naming)
+void DocumentFileDialog::askNewFolder() {
+    if (m_newFolder)
         return;
-    QAbstractItemView *view = m_stack->currentWidget() == m_list ? m_list : m_details;
-    m_beforeNaming = {selectedPath(), m_files->path(m_list->selectionModel()->currentIndex()), m_name->text(),
-                      m_name->cursorPosition(), m_name->isModified()};
-    const QModelIndex row = m_files->addNewFolder(tr("New Folder"));
-    view->setFocus();
-    view->setCurrentIndex(row);
-    view->scrollTo(row);
-    view->edit(row);
-    m_naming = view->indexWidget(row);
-    if (!m_naming)
-        return;
-    m_namingGivenUp = false;
-    m_returnAfterLostNaming = false;
-    watchNaming();
+    // Asked for something else: a place asked for before, whose disk answers late, is not gone to under the question.
+    ++m_request;
+    m_completer->popup()->hide();
+    auto *popup = new NewFolderPopup(this, m_files);
+    m_newFolder = popup;
+    connect(popup, &QDialog::finished, popup, &QObject::deleteLater);
+    connect(popup, &NewFolderPopup::createAsked, this, [this, popup](const QString &name) { makeFolder(popup, name); });
+    popup->showBelow(findChild<QToolButton *>(QStringLiteral("newFolderButton")));
 }
 
-void DocumentFileDialog::endNaming(bool keep) {
-    QWidget *editor = m_naming;
-    if (!editor)
-        return;
-    QAbstractItemDelegate *delegate = (m_stack->currentWidget() == m_list ? m_list : m_details)->itemDelegate();
-    m_namingGivenUp = !keep;
-    // As the delegate ends it for Return or Escape.
-    if (keep)
-        emit delegate->commitData(editor);
-    emit delegate->closeEditor(editor, keep ? QAbstractItemDelegate::SubmitModelCache
-                                            : QAbstractItemDelegate::RevertModelCache);
-}
-
-bool DocumentFileDialog::namingEvent(QObject *watched, QEvent *event) {
-    const QEvent::Type type = event->type();
-    if (type != QEvent::FocusOut && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
-        type != QEvent::MouseButtonRelease && type != QEvent::ContextMenu && type != QEvent::KeyPress)
-        return false;
-    auto *widget = watched->isWidgetType() ? static_cast<QWidget *>(watched) : nullptr;
-    if (!widget || widget->window() != this)
-        return false;
-    QPushButton *cancel = m_buttons->button(QDialogButtonBox::Cancel);
-    const bool onCancel = widget == cancel || cancel->isAncestorOf(widget);
-    switch (type) {
-    case QEvent::FocusOut:
-        // The keys leave the name's field, which ends the naming (the delegate then takes the name): for Cancel, to
-        // make nothing; for what the pointer pressed, whose press follows at once, to do nothing else.
-        if (widget == m_naming && !m_naming->isAncestorOf(QApplication::focusWidget())) {
-            if (QApplication::focusWidget() == cancel)
-                m_namingGivenUp = true;
-            else if (static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason) {
-                m_pressEndedNaming = true;
-                QTimer::singleShot(0, this, [this] {
-                    m_pressEndedNaming = false;
-                    stopWatchingIfIdle();
-                });
-            }
-        }
-        return false;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick: {
-        m_returnAfterLostNaming = false;
-        if (m_naming && (widget == m_naming || m_naming->isAncestorOf(widget)))
-            return false;
-        if (onCancel) {
-            endNaming(false);
-            m_pressEndedNaming = false;
-            return false;
-        }
-        // A press on what takes no keys leaves them in the field: the naming ends here.
-        const bool ends = m_naming || std::exchange(m_pressEndedNaming, false);
-        if (m_naming)
-            endNaming(true);
-        if (!ends) {
-            stopWatchingIfIdle();
-            return false;
-        }
-        m_releaseEndingNaming = widget;
-        return true;
-    }
-    case QEvent::MouseButtonRelease:
-    case QEvent::ContextMenu:
-        if (widget != m_releaseEndingNaming)
-            return false;
-        if (type == QEvent::MouseButtonRelease) {
-            m_releaseEndingNaming.clear();
-            stopWatchingIfIdle();
-        }
-        return true;
-    case QEvent::KeyPress: {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (!m_returnAfterLostNaming || (key != Qt::Key_Return && key != Qt::Key_Enter))
-            return false;
-        m_returnAfterLostNaming = false;
-        stopWatchingIfIdle();
-        return true;
-    }
-    default:
-        return false;
-    }
-}
-
-void DocumentFileDialog::watchNaming() {
-    if (!m_namingWatch)
-        m_namingWatch = std::make_unique<EventWatch>(
-            [this](QObject *watched, QEvent *event) { return namingEvent(watched, event); });
-}
-
-void DocumentFileDialog::stopWatchingIfIdle() {
-    if (!m_naming && !m_pressEndedNaming && !m_releaseEndingNaming && !m_returnAfterLostNaming)
-        m_namingWatch.reset();
-}
-
-void DocumentFileDialog::restoreBeforeNaming() {
-    QItemSelectionModel *selection = m_list->selectionModel();
-    const QModelIndex current =
-        m_beforeNaming.current.isEmpty() ? QModelIndex() : m_files->indexOf(m_beforeNaming.current);
-    const QModelIndex selected =
-        m_beforeNaming.selected.isEmpty() ? QModelIndex() : m_files->indexOf(m_beforeNaming.selected);
-    selection->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
-    if (selected.isValid())
-        selection->select(selected, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    else
-        selection->clearSelection();
-    if (m_name->text() != m_beforeNaming.typed) {
-        m_name->setText(m_beforeNaming.typed);
-        m_name->setCursorPosition(m_beforeNaming.cursor);
-        m_name->setModified(m_beforeNaming.typedModified);
-    }
-    updateAcceptButton();
-}
-
-void DocumentFileDialog::newFolderNamed(QWidget *editor) {
-    if (!editor || editor != m_naming)
-        return;
-    m_naming = nullptr;
-    const std::optional<QString> name = m_files->takeNewFolder();
-    // Until the folder is made and listed, nothing else is selected for a choice to take.
-    restoreBeforeNaming();
-    const bool givenUp = std::exchange(m_namingGivenUp, false);
-    stopWatchingIfIdle();
-    if (!name || givenUp)
-        return;
-    const QString folder = m_shown;
-    const QString path = QDir::cleanPath(folder + QLatin1Char('/') + *name);
-    if (name->contains(QLatin1Char('/')) || *name == QLatin1String(".") || *name == QLatin1String("..")) {
-        take({DocumentChoice::Step::refuse, QString(), tr("“%1” can't be a folder's name.").arg(*name)});
-        return;
-    }
-    // Made away from the GUI thread: the folder's disk may have stopped answering since it was listed.
+void DocumentFileDialog::makeFolder(NewFolderPopup *popup, const QString &name) {
+    // The folder shown when New Folder was clicked: nothing goes elsewhere under the question.
+    const QString path = QDir::cleanPath(m_shown + QLatin1Char('/') + name);
+    popup->making(notAnswering(m_shown), answerWaitMs);
+    // Given up before its disk took it (Cancel while the disk does not answer), nothing is made.
+    const auto wanted = std::make_shared<std::atomic_bool>(true);
+    connect(popup, &QDialog::finished, popup, [wanted] { *wanted = false; });
+    // Made away from the window's thread: the folder's disk may have stopped answering since it was listed.
     QueuedResult::deliver(
-        this, DiskWork::run([path] {
-            const std::optional<QByteArray> native = FileName::encode(path);
-            if (!native)
-                return EINVAL;
-            return ::mkdir(native->constData(), 0777) == 0 ? 0 : errno;
-        }),
-        [this, folder, path, name = *name](DiskWork::Outcome<int> outcome) {
+        popup,
+        DiskWork::run(path,
+                      [path, wanted] {
+                          const std::optional<QByteArray> native = FileName::encode(path);
+                          if (!*wanted)
+                              return ECANCELED;
+                          if (!native)
+                              return EINVAL;
+                          return ::mkdir(native->constData(), 0777) == 0 ? 0 : errno;
+                      }),
+        [this, popup, path, name](DiskWork::Outcome<int> outcome) {
             const int error = outcome.value.value_or(EIO);
-            if (error != 0) {
-                const QString problem =
-                    FileName::refusalText(name, error)
-                        .value_or(tr("The folder “%1” could not be made: %2")
-                                      .arg(FileName::displayed(name), QString::fromLocal8Bit(std::strerror(error))));
-                take({DocumentChoice::Step::refuse, QString(), problem});
+            if (error == 0) {
+                // Into the folder made, as the desktop's choosers go: nothing in it selected, nothing chosen.
+                popup->accept();
+                take({DocumentChoice::Step::showFolder, path, QString()});
                 return;
             }
-            if (m_shown != folder)
-                return;
-            m_selectOnListing = path;
-            m_files->list(folder);
+            const QString quoted = QStringLiteral("“%1”").arg(FileName::displayed(name));
+            popup->say(error == EEXIST                     ? tr("%1 is already here.").arg(quoted)
+                       : error == EACCES || error == EPERM ? tr("You don't have permission to make a folder here.")
+                       : error == EROFS
+                           ? tr("Nothing can be made on this disk: it is read-only.")
+                           : FileName::refusalText(name, error)
+                                 .value_or(tr("The folder %1 could not be made: %2")
+                                               .arg(quoted, QString::fromLocal8Bit(std::strerror(error)))));
         });
 }
 
 void DocumentFileDialog::showContextMenu(QAbstractItemView *view, const QPoint &at) {
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addAction(tr("New Folder"), this, &DocumentFileDialog::makeNewFolder);
+    menu->addAction(tr("New Folder"), this, &DocumentFileDialog::askNewFolder);
     QAction *hidden = findChild<QAction *>(QStringLiteral("showHiddenAction"));
     hidden->setChecked(m_files->showsHidden());
     menu->addAction(hidden);
@@ -955,8 +805,7 @@ void DocumentFileDialog::toggleHidden() {
     m_completions->setShowsHidden(shows);
     if (rememberedView)
         rememberedView->setFileDialogShowsHidden(shows);
-    if (!m_naming)
-        selectTyped();
+    selectTyped();
 }
 
 QString DocumentFileDialog::typedPath() const {
@@ -1066,15 +915,9 @@ QPushButton *DocumentFileDialog::acceptButton() const {
 void DocumentFileDialog::updateAcceptButton() {
     QPushButton *button = acceptButton();
     const QModelIndexList rows = selectedRows();
+    // Saving, a folder picked is gone into by the button, which reads Save all the same, as the desktop's choosers'.
     button->setEnabled(!rows.isEmpty() || !m_name->text().isEmpty() ||
                        m_purpose == DocumentChoice::Purpose::chooseFolder);
-    if (!m_saving)
-        return;
-    // Saving, a folder picked is gone into; a bundle picked, or a name typed, is saved. A folder being named is not
-    // there yet.
-    const bool intoFolder = !rows.isEmpty() && m_files->isFolder(rows.constFirst()) &&
-                            !m_files->isBundle(rows.constFirst()) && !m_files->isNewFolder(rows.constFirst());
-    button->setText(intoFolder ? tr("&Open") : tr("&Save"));
 }
 
 void DocumentFileDialog::nameBundlePicked(const QModelIndex &current) {

@@ -10,7 +10,6 @@
 #include <QStringList>
 
 #include <functional>
-#include <memory>
 
 class QAbstractItemView;
 class QComboBox;
@@ -27,6 +26,7 @@ class QToolButton;
 namespace vorla {
 
 class FolderModel;
+class NewFolderPopup;
 class Settings;
 
 // The file dialog for Open, Save As, Move To, the export folder and the pictures the editor reads, with its places in
@@ -90,8 +90,7 @@ public slots:
 
 protected:
     // Return on an entry chooses or goes into it, Backspace goes up, and "/" or "~" starts a path in the field; Return
-    // on a completion takes it, Tab completes in place; Return while a new folder is named only names it; keys typed
-    // make the dialog the active window.
+    // on a completion takes it, Tab completes in place; keys typed make the dialog the active window.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -112,6 +111,7 @@ private:
     // Lists the folder, its disk having answered.
     void showFolder(const QString &folder);
     void listed(const QString &folder);
+    // A note in a place of its own that is always there: one that comes or goes moves nothing the user may click.
     void showNote(const QString &note);
     // The note that the disk of the path is not answering, and its going once the disk answers.
     void sayNotAnswering(const QString &path, const DiskProbe::Pending &pending);
@@ -121,20 +121,11 @@ private:
     void selectPlaceShown();
     // Back (from the folders before to those after) or Forward.
     void step(QStringList &from, QStringList &to);
-    void makeNewFolder();
-    void newFolderNamed(QWidget *editor);
-    // Ends the naming of the new folder, if one is named: kept, the folder is made under the name typed, as Return
-    // does; else no folder is made, as Escape does.
-    void endNaming(bool keep);
-    // The events of the whole application while a new folder is named and just after: a click in the dialog ends the
-    // naming (Cancel giving it up) and does nothing more, and a Return that follows a naming the folder listed took
-    // away chooses nothing.
-    bool namingEvent(QObject *watched, QEvent *event);
-    void watchNaming();
-    // Stops watching the application's events once nothing is left to watch for.
-    void stopWatchingIfIdle();
-    // The selection, the current entry and the field as they were before New Folder.
-    void restoreBeforeNaming();
+    // New Folder: its name asked in a pop-up over the dialog, which is left as it was until the folder is made.
+    void askNewFolder();
+    // Makes the folder under the name in the folder shown, away from the window's thread, and goes into it once it is
+    // made; the pop-up says why it could not be made, or that its disk is not answering, and stays.
+    void makeFolder(NewFolderPopup *popup, const QString &name);
     void showContextMenu(QAbstractItemView *view, const QPoint &at);
     void toggleHidden();
     // By the letters typed and the entries listed: the entry typed is the one selected, the selection names the file
@@ -164,6 +155,7 @@ private:
     QCompleter *m_completer;
     QLineEdit *m_name;
     QLabel *m_messageLine;
+    QLabel *m_noteLine;
     QLabel *m_fileTypes;
     QListWidget *m_places;
     QComboBox *m_lookIn;
@@ -175,12 +167,11 @@ private:
     QAbstractItemView *m_details;
     QDialogButtonBox *m_buttons;
     ViewMode m_viewMode = ViewMode::list;
-    QString m_message;
     QString m_note;
     // Each place asked for: an answer that comes after another was asked for is not followed.
     quint64 m_request = 0;
     QString m_shown;
-    // The entry selected once the folder it is in is listed: the folder gone up from, a folder just made.
+    // The entry selected once the folder it is in is listed: the folder gone up from.
     QString m_selectOnListing;
     QStringList m_backHistory;
     QStringList m_forwardHistory;
@@ -190,26 +181,8 @@ private:
     QString m_pickedName;
     QString m_chosen;
     Check m_check;
-    // The editor of the new folder's name while one is named.
-    QPointer<QWidget> m_naming;
-    // The naming was given up: its end makes no folder.
-    bool m_namingGivenUp = false;
-    // The naming just ended as the keys went to what the pointer pressed, whose press follows and does nothing else.
-    bool m_pressEndedNaming = false;
-    // The widget whose press ended the naming: its release does nothing either.
-    QPointer<QWidget> m_releaseEndingNaming;
-    // The naming was taken away by its folder's listing: the Return typed to end it chooses nothing.
-    bool m_returnAfterLostNaming = false;
-    // Watches the application's events (namingEvent) while it lives.
-    std::unique_ptr<QObject> m_namingWatch;
-    struct BeforeNaming {
-        QString selected;
-        QString current;
-        QString typed;
-        int cursor = 0;
-        bool typedModified = false;
-    };
-    BeforeNaming m_beforeNaming;
+    // New Folder's question while it is asked.
+    QPointer<NewFolderPopup> m_newFolder;
 };
 
 } // namespace vorla

@@ -43,14 +43,10 @@ FolderModel::FolderModel(QObject *parent) : QAbstractTableModel(parent), m_colla
 
 void FolderModel::list(const QString &folder) {
     const quint64 generation = ++m_generation;
-    // A folder being named in the folder read again keeps its row: the entries come around it.
-    if (folder != m_listing.folder || !hasNewFolder()) {
-        beginResetModel();
-        m_listing = FolderListing{folder, {}, 0};
-        m_rows.clear();
-        m_newFolderName.reset();
-        endResetModel();
-    }
+    beginResetModel();
+    m_listing = FolderListing{folder, {}, 0};
+    m_rows.clear();
+    endResetModel();
     m_listed = false;
     const bool recovers = m_recoversCopies;
     QueuedResult::deliver(this,
@@ -92,10 +88,6 @@ void FolderModel::resolveLinks() {
                           });
 }
 
-bool FolderModel::hasNewFolder() const {
-    return std::any_of(m_rows.begin(), m_rows.end(), [](const Row &row) { return row.newFolder; });
-}
-
 void FolderModel::setNameFilters(const QStringList &patterns) {
     m_patterns.clear();
     for (const QString &pattern : patterns)
@@ -134,44 +126,14 @@ bool FolderModel::shows(const FolderListing::Entry &entry) const {
 }
 
 void FolderModel::arrange() {
-    QList<Row> rows;
+    QList<FolderListing::Entry> rows;
     for (const FolderListing::Entry &entry : std::as_const(m_listing.entries))
         if (shows(entry))
-            rows.append(Row{entry, false});
-    const auto named = std::find_if(m_rows.cbegin(), m_rows.cend(), [](const Row &row) { return row.newFolder; });
-    if (named == m_rows.cend()) {
-        beginResetModel();
-        m_rows = std::move(rows);
-        order();
-        endResetModel();
-        return;
-    }
-    // The folder being named keeps its row, which a reset would take from under its editor, as removing the other
-    // rows would hide it for a moment, the keys going elsewhere: the rows are laid out again around it, first, each
-    // index kept on a row following its entry.
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::NoLayoutChangeHint);
-    rows.prepend(*named);
-    std::swap(rows, m_rows);
-    order();
-    std::swap(rows, m_rows);
-    QHash<QString, int> rowOfName;
-    const QModelIndexList persistent = persistentIndexList();
-    QModelIndexList moved;
-    moved.reserve(persistent.size());
-    for (const QModelIndex &index : persistent) {
-        if (m_rows.at(index.row()).newFolder) {
-            moved.append(createIndex(0, index.column()));
-            continue;
-        }
-        if (rowOfName.isEmpty())
-            for (int row = 1; row < rows.size(); ++row)
-                rowOfName.insert(rows.at(row).entry.name, row);
-        const int row = rowOfName.value(m_rows.at(index.row()).entry.name, -1);
-        moved.append(row < 0 ? QModelIndex() : createIndex(row, index.column()));
-    }
+            rows.append(entry);
+    beginResetModel();
     m_rows = std::move(rows);
-    changePersistentIndexList(persistent, moved);
-    emit layoutChanged({}, QAbstractItemModel::NoLayoutChangeHint);
+    order();
+    endResetModel();
 }
 
 QList<int> FolderModel::order() {
@@ -180,16 +142,14 @@ QList<int> FolderModel::order() {
     QHash<QString, qint64> kindRanks;
     if (m_sortColumn == kindColumn) {
         kinds.reserve(m_rows.size());
-        for (const Row &row : std::as_const(m_rows))
-            kindRanks.insert(kinds.emplace_back(kindOf(row)), 0);
+        for (const FolderListing::Entry &entry : std::as_const(m_rows))
+            kindRanks.insert(kinds.emplace_back(kindOf(entry)), 0);
         QStringList ranked = kindRanks.keys();
         std::sort(ranked.begin(), ranked.end(), m_collator);
         for (qsizetype rank = 0; rank < ranked.size(); ++rank)
             kindRanks[ranked[rank]] = rank;
     }
     struct Keyed {
-        // The folder being named stays where it is edited, on top.
-        bool newFolder;
         bool folder;
         qint64 value;
         QCollatorSortKey name;
@@ -198,8 +158,7 @@ QList<int> FolderModel::order() {
     std::vector<Keyed> keyed;
     keyed.reserve(m_rows.size());
     for (int before = 0; before < m_rows.size(); ++before) {
-        const Row &row = m_rows.at(before);
-        const FolderListing::Entry &entry = row.entry;
+        const FolderListing::Entry &entry = m_rows.at(before);
         const bool folder = entry.kind == FolderListing::Kind::folder && !isBundle(entry);
         qint64 value = 0;
         if (m_sortColumn == sizeColumn && entry.kind == FolderListing::Kind::file)
@@ -208,14 +167,12 @@ QList<int> FolderModel::order() {
             value = kindRanks.value(kinds.at(before));
         else if (m_sortColumn == modifiedColumn && entry.modified.isValid())
             value = entry.modified.toMSecsSinceEpoch();
-        keyed.push_back(Keyed{row.newFolder, folder, value, m_collator.sortKey(entry.name), before});
+        keyed.push_back(Keyed{folder, value, m_collator.sortKey(entry.name), before});
     }
     // Folders before files in either order; entries alike in the column sorted by keep the order of their names.
     const bool byName = m_sortColumn == nameColumn;
     const bool descending = m_sortOrder == Qt::DescendingOrder;
     std::stable_sort(keyed.begin(), keyed.end(), [byName, descending](const Keyed &a, const Keyed &b) {
-        if (a.newFolder != b.newFolder)
-            return a.newFolder;
         if (a.folder != b.folder)
             return a.folder;
         if (!byName && a.value != b.value)
@@ -223,7 +180,7 @@ QList<int> FolderModel::order() {
         const int names = a.name.compare(b.name);
         return byName && descending ? names > 0 : names < 0;
     });
-    QList<Row> rows;
+    QList<FolderListing::Entry> rows;
     rows.reserve(m_rows.size());
     QList<int> before;
     before.reserve(m_rows.size());
@@ -258,17 +215,16 @@ QString FolderModel::path(const QModelIndex &index) const {
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
     const QString &folder = m_listing.folder;
-    const QString &name = m_rows.at(index.row()).entry.name;
+    const QString &name = m_rows.at(index.row()).name;
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
 bool FolderModel::isFolder(const QModelIndex &index) const {
-    return index.isValid() && index.row() < m_rows.size() &&
-           m_rows.at(index.row()).entry.kind == FolderListing::Kind::folder;
+    return index.isValid() && index.row() < m_rows.size() && m_rows.at(index.row()).kind == FolderListing::Kind::folder;
 }
 
 bool FolderModel::isBundle(const QModelIndex &index) const {
-    return index.isValid() && index.row() < m_rows.size() && isBundle(m_rows.at(index.row()).entry);
+    return index.isValid() && index.row() < m_rows.size() && isBundle(m_rows.at(index.row()));
 }
 
 QModelIndex FolderModel::indexOf(const QString &path) const {
@@ -278,27 +234,12 @@ QModelIndex FolderModel::indexOf(const QString &path) const {
     return {};
 }
 
-QModelIndex FolderModel::addNewFolder(const QString &name) {
-    std::ignore = takeNewFolder();
-    beginInsertRows({}, 0, 0);
-    m_rows.prepend(Row{FolderListing::Entry{name, FolderListing::Kind::folder, false, false, 0, {}}, true});
-    endInsertRows();
-    return index(0, 0);
-}
-
-bool FolderModel::isNewFolder(const QModelIndex &index) const {
-    return index.isValid() && index.row() < m_rows.size() && m_rows.at(index.row()).newFolder;
-}
-
-std::optional<QString> FolderModel::takeNewFolder() {
-    const auto found = std::find_if(m_rows.begin(), m_rows.end(), [](const Row &row) { return row.newFolder; });
-    if (found != m_rows.end()) {
-        const int row = int(found - m_rows.begin());
-        beginRemoveRows({}, row, row);
-        m_rows.removeAt(row);
-        endRemoveRows();
-    }
-    return std::exchange(m_newFolderName, std::nullopt);
+std::optional<FolderListing::Entry> FolderModel::entryNamed(const QString &name) const {
+    const auto found = std::find_if(m_listing.entries.cbegin(), m_listing.entries.cend(),
+                                    [&name](const FolderListing::Entry &entry) { return entry.name == name; });
+    if (found == m_listing.entries.cend())
+        return std::nullopt;
+    return *found;
 }
 
 int FolderModel::rowCount(const QModelIndex &parent) const {
@@ -309,16 +250,15 @@ int FolderModel::columnCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : columns;
 }
 
-QIcon FolderModel::iconOf(const Row &row) const {
-    if (row.entry.mountPoint)
+QIcon FolderModel::iconOf(const FolderListing::Entry &entry) const {
+    if (entry.mountPoint)
         return m_driveIcon;
-    if (isBundle(row.entry))
+    if (isBundle(entry))
         return m_bundleIcon;
-    return row.entry.kind == FolderListing::Kind::folder ? m_folderIcon : m_fileIcon;
+    return entry.kind == FolderListing::Kind::folder ? m_folderIcon : m_fileIcon;
 }
 
-QString FolderModel::kindOf(const Row &row) const {
-    const FolderListing::Entry &entry = row.entry;
+QString FolderModel::kindOf(const FolderListing::Entry &entry) const {
     if (isBundle(entry))
         return tr("Icon");
     switch (entry.kind) {
@@ -339,34 +279,34 @@ QString FolderModel::kindOf(const Row &row) const {
 QVariant FolderModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
-    const Row &row = m_rows.at(index.row());
+    const FolderListing::Entry &entry = m_rows.at(index.row());
     if (role == pathRole)
         return path(index);
-    const bool file = row.entry.kind == FolderListing::Kind::file;
+    const bool file = entry.kind == FolderListing::Kind::file;
     switch (index.column()) {
     case nameColumn:
         if (role == Qt::DisplayRole)
-            return FileName::displayed(row.entry.name);
+            return FileName::displayed(entry.name);
         if (role == Qt::EditRole)
-            return row.entry.name;
+            return entry.name;
         if (role == Qt::DecorationRole)
-            return iconOf(row);
-        if (role == Qt::ToolTipRole && row.entry.mountPoint)
+            return iconOf(entry);
+        if (role == Qt::ToolTipRole && entry.mountPoint)
             return tr("A disk is mounted here.");
         break;
     case sizeColumn:
         if (role == Qt::DisplayRole && file)
-            return QLocale().formattedDataSize(row.entry.size);
+            return QLocale().formattedDataSize(entry.size);
         if (role == Qt::TextAlignmentRole)
             return int(Qt::AlignRight | Qt::AlignVCenter);
         break;
     case kindColumn:
         if (role == Qt::DisplayRole)
-            return kindOf(row);
+            return kindOf(entry);
         break;
     case modifiedColumn:
-        if (role == Qt::DisplayRole && row.entry.modified.isValid())
-            return QLocale().toString(row.entry.modified, QLocale::ShortFormat);
+        if (role == Qt::DisplayRole && entry.modified.isValid())
+            return QLocale().toString(entry.modified, QLocale::ShortFormat);
         break;
     }
     return {};
@@ -386,27 +326,6 @@ QVariant FolderModel::headerData(int section, Qt::Orientation orientation, int r
         return tr("Date Modified");
     }
     return {};
-}
-
-Qt::ItemFlags FolderModel::flags(const QModelIndex &index) const {
-    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
-    // Nothing listed is renamed from here: only the folder being made is named.
-    if (index.isValid() && index.row() < m_rows.size() && m_rows.at(index.row()).newFolder &&
-        index.column() == nameColumn)
-        flags |= Qt::ItemIsEditable;
-    return flags;
-}
-
-bool FolderModel::setData(const QModelIndex &index, const QVariant &value, int role) {
-    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
-        return false;
-    const QString name = value.toString();
-    if (name.isEmpty())
-        return false;
-    m_newFolderName = name;
-    m_rows[index.row()].entry.name = name;
-    emit dataChanged(index, index);
-    return true;
 }
 
 } // namespace vorla

@@ -30,8 +30,7 @@ public:
     explicit FolderModel(QObject *parent = nullptr);
 
     // Lists the folder (absolute, clean): its rows go at once, and its entries come once its disk answers. Asked
-    // again for the folder listed, it reads it again; a folder being named there keeps its row and its name, the
-    // entries coming around it, as they do when the rows shown change.
+    // again for the folder listed, it reads it again.
     void list(const QString &folder);
     QString folder() const { return m_listing.folder; }
     // Whether the entries of folder() have come.
@@ -56,19 +55,15 @@ public:
     // The row of the entry at the path, if it is shown.
     QModelIndex indexOf(const QString &path) const;
 
-    // A row for a folder to be made, named by editing it: its name is taken once the editing ends.
-    QModelIndex addNewFolder(const QString &name);
-    bool isNewFolder(const QModelIndex &index) const;
-    // The name the new folder's row was given, if any, the row removed.
-    std::optional<QString> takeNewFolder();
+    // The entry of the folder listed that goes by the name, shown or not (hidden, or left out by the filters); none
+    // where there is none or the entries have not come.
+    std::optional<FolderListing::Entry> entryNamed(const QString &name) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
-    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
-    // Sorts by the column, the rows selected or being edited keeping their entries.
+    // Sorts by the column, the rows selected keeping their entries.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 signals:
@@ -76,28 +71,22 @@ signals:
     void listed(const QString &folder);
 
 private:
-    struct Row {
-        FolderListing::Entry entry;
-        bool newFolder = false;
-    };
     void take(const FolderListing &listing);
     void resolveLinks();
-    bool hasNewFolder() const;
     // The rows shown from the listing, filtered and sorted.
     void arrange();
     // Sorts the rows by the column sorted by, giving for each row its row before.
     QList<int> order();
     bool shows(const FolderListing::Entry &entry) const;
     static bool isBundle(const FolderListing::Entry &entry);
-    QIcon iconOf(const Row &row) const;
-    QString kindOf(const Row &row) const;
+    QIcon iconOf(const FolderListing::Entry &entry) const;
+    QString kindOf(const FolderListing::Entry &entry) const;
 
     FolderListing m_listing;
     bool m_listed = false;
     // Each listing asked for: a reading that comes after another was asked for is dropped.
     quint64 m_generation = 0;
-    QList<Row> m_rows;
-    std::optional<QString> m_newFolderName;
+    QList<FolderListing::Entry> m_rows;
     QList<QRegularExpression> m_patterns;
     bool m_foldersOnly = false;
     bool m_showsHidden = false;

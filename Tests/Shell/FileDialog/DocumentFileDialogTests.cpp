@@ -5,9 +5,9 @@
 #include "Platform/FileName.h"
 #include "Platform/FileWrapper.h"
 #include "Support/NativeTree.h"
+#include "Support/OwnMountNamespace.h"
 #include "Support/QtPrinters.h"
 #include "Support/SaveSteps.h"
-#include "Support/OwnMountNamespace.h"
 #include "Support/ScratchDisk.h"
 #include "Support/StuckDisk.h"
 #include "Support/StuckMount.h"
@@ -419,7 +419,7 @@ TEST_F(DocumentFileDialogTest, NothingListedIsDeletedRenamedOrMovedFromTheDialog
     }
 }
 
-TEST_F(DocumentFileDialogTest, NewFolderIsNamedWhereItIsMade) {
+TEST_F(DocumentFileDialogTest, NewFolderIsMadeUnderTheNameAskedAndGoneInto) {
     auto dialog = shown(DialogPurpose::save);
     listed(*dialog);
     auto *newFolder = dialog->findChild<QAbstractButton *>("newFolderButton");
@@ -432,11 +432,12 @@ TEST_F(DocumentFileDialogTest, NewFolderIsNamedWhereItIsMade) {
     QTest::keyClicks(editor, "Fresh");
     QTest::keyClick(editor, Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([this] { return QFileInfo(path("Fresh")).isDir(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->directory().absolutePath() == path("Fresh"); }));
     EXPECT_FALSE(QFileInfo::exists(path("New Folder")));
 }
 
-// Return or Enter on the new folder's name only names it, in every dialog that may make one: the folder is made, the
-// dialog stays where it was with the folder selected, and nothing is chosen nor asked. Escape gives the name up.
+// Return or Enter on the new folder's name makes it, in every dialog that may make one: the dialog goes into it, and
+// nothing is chosen nor asked. Escape gives the name up.
 TEST_F(DocumentFileDialogTest, NamingANewFolderChoosesNothingAndEscapeGivesTheNameUp) {
     int made = 0;
     for (const DialogPurpose purpose :
@@ -462,18 +463,15 @@ TEST_F(DocumentFileDialogTest, NamingANewFolderChoosesNothingAndEscapeGivesTheNa
             if (key == Qt::Key_Escape) {
                 EXPECT_FALSE(listed(*dialog).contains(name));
                 EXPECT_FALSE(listed(*dialog).contains("New Folder"));
+                EXPECT_EQ(dialog->directory().absolutePath(), QDir::cleanPath(m_folder.path()));
             } else {
-                ASSERT_TRUE(QTest::qWaitFor([&] {
-                    const QModelIndexList rows = list(*dialog)->selectionModel()->selectedRows();
-                    return rows.size() == 1 && rows.constFirst().data().toString() == name;
-                }));
                 EXPECT_TRUE(QFileInfo(path(name.toUtf8())).isDir());
+                EXPECT_EQ(dialog->directory().absolutePath(), path(name.toUtf8()));
             }
             EXPECT_TRUE(dialog->isVisible());
             EXPECT_NE(dialog->result(), QDialog::Accepted);
             EXPECT_EQ(dialog->chosenPath(), "");
             EXPECT_EQ(checked, QStringList());
-            EXPECT_EQ(dialog->directory().absolutePath(), QDir::cleanPath(m_folder.path()));
             EXPECT_EQ(dialog->findChildren<QMessageBox *>(), QList<QMessageBox *>());
             EXPECT_FALSE(QFileInfo::exists(path("New Folder")));
             EXPECT_FALSE(QFileInfo::exists(path("New Folder.icon")));
@@ -558,7 +556,9 @@ TEST_F(DocumentFileDialogTest, TabCompletesThePathTypedInPlace) {
     QLineEdit *edit = field(*dialog);
     QAbstractItemView *completions = dialog->findChild<QCompleter *>()->popup();
     // The keys go to the list of completions while it shows, as they do on a desktop.
-    const auto tab = [&] { QTest::keyClick(completions->isVisible() ? static_cast<QWidget *>(completions) : edit, Qt::Key_Tab); };
+    const auto tab = [&] {
+        QTest::keyClick(completions->isVisible() ? static_cast<QWidget *>(completions) : edit, Qt::Key_Tab);
+    };
     const struct {
         const char *typed;
         const char *completed;
@@ -592,11 +592,8 @@ TEST_F(DocumentFileDialogTest, TheFieldAndLookInAreReachedByTheirAccessKeys) {
         DialogPurpose purpose;
         Qt::Key key;
     } cases[] = {
-        {DialogPurpose::open, Qt::Key_N},
-        {DialogPurpose::picture, Qt::Key_N},
-        {DialogPurpose::save, Qt::Key_A},
-        {DialogPurpose::moveTo, Qt::Key_F},
-        {DialogPurpose::exportTo, Qt::Key_F},
+        {DialogPurpose::open, Qt::Key_N},   {DialogPurpose::picture, Qt::Key_N},  {DialogPurpose::save, Qt::Key_A},
+        {DialogPurpose::moveTo, Qt::Key_F}, {DialogPurpose::exportTo, Qt::Key_F},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(int(c.purpose));
@@ -626,8 +623,8 @@ TEST_F(DocumentFileDialogTest, TheTitleButtonAndFieldSayWhatTheDialogDoes) {
         auto dialog = shown(c.purpose);
         EXPECT_EQ(dialog->windowTitle(), c.title);
         auto *buttons = dialog->findChild<QDialogButtonBox *>();
-        QPushButton *choose = buttons->button(c.purpose == DialogPurpose::save ? QDialogButtonBox::Save
-                                                                               : QDialogButtonBox::Open);
+        QPushButton *choose =
+            buttons->button(c.purpose == DialogPurpose::save ? QDialogButtonBox::Save : QDialogButtonBox::Open);
         EXPECT_EQ(choose->text().remove('&'), c.button);
         QString label;
         for (QLabel *each : dialog->findChildren<QLabel *>())
@@ -953,7 +950,7 @@ protected:
     }
 
     static QString messageLine(DocumentFileDialog &dialog) {
-        auto *line = dialog.findChild<QLabel *>("messageLine");
+        auto *line = dialog.findChild<QLabel *>("noteLine");
         return line && line->isVisible() ? line->text() : QString();
     }
     static QListWidgetItem *place(DocumentFileDialog &dialog, const QString &name) {
@@ -1186,7 +1183,8 @@ TEST_F(StuckDiskDialogTest, TheLineThatADiskIsNotAnsweringGoesOnceItAnswers) {
     EXPECT_EQ(dialog->directory().absolutePath(), QDir::cleanPath(m_folder.path()));
 }
 
-// A bundle picked with a click in Save As is saved over: the button says so.
+// A bundle picked with a click in Save As is saved over: the button says so, as it does with a folder picked, which it
+// goes into.
 TEST_F(DocumentFileDialogTest, SavingABundleClickedTheButtonReadsSave) {
     auto dialog = shown(DialogPurpose::save);
     QAbstractItemView *view = list(*dialog);
@@ -1195,7 +1193,7 @@ TEST_F(DocumentFileDialogTest, SavingABundleClickedTheButtonReadsSave) {
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(row(*dialog, name)).center());
     };
     click("Plain");
-    EXPECT_EQ(save->text(), "&Open");
+    EXPECT_EQ(save->text(), "&Save");
     click("Health.icon");
     EXPECT_EQ(field(*dialog)->text(), "Health.icon");
     EXPECT_EQ(save->text(), "&Save");

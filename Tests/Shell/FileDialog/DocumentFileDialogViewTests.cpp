@@ -318,7 +318,7 @@ TEST_F(DocumentFileDialogViewTest, AReaderWalkingTheHiddenViewFindsNoCellThatIsN
         QTest::keyClick(shownView, Qt::Key_Down);
         walked("an entry selected");
         click(*dialog, "newFolderButton");
-        walked("a new folder named");
+        walked("a new folder's name asked");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTest::qWait(20);
         walked("the new folder given up");
