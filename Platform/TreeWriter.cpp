@@ -39,12 +39,11 @@ void reap(pid_t pid) {
     }
 }
 
-} // namespace
-
-FileTreeFingerprint TreeWriter::write(const FileWrapper &tree, const QString &path, const QByteArray &marker,
-                                      FileWrapper::Previous previous) {
-    if (where() == Where::here)
-        return tree.write(path, marker, previous);
+// The reply to the request, from the helper, or from this process where writes are made here.
+TreeWritingProtocol::Reply replyTo(TreeWritingProtocol::Request request) {
+    if (where() == TreeWriter::Where::here)
+        return TreeWriter::handle(request);
+    const QString &path = request.path;
     DiskAccess::asking("TreeWriter::write");
     const QString program = HelperProgram::path(QStringLiteral("vorla-write"));
     const auto systemText = [] { return QString::fromStdString(std::generic_category().message(errno)); };
@@ -55,8 +54,8 @@ FileTreeFingerprint TreeWriter::write(const FileWrapper &tree, const QString &pa
         throw writeError(path, systemText());
     {
         QFile file;
-        const TreeWritingProtocol::Request request{
-            tree, path, marker, previous, uid_t(::setfsuid(uid_t(-1))), gid_t(::setfsgid(gid_t(-1)))};
+        request.fileUser = uid_t(::setfsuid(uid_t(-1)));
+        request.fileGroup = gid_t(::setfsgid(gid_t(-1)));
         if (!file.open(requestFile.get(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle) ||
             !TreeWritingProtocol::send(file, request) || !file.flush())
             throw writeError(path, QStringLiteral("there is not enough memory to hand it to the program that "
@@ -91,12 +90,47 @@ FileTreeFingerprint TreeWriter::write(const FileWrapper &tree, const QString &pa
     replyFile.open(replyPipe.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle);
     std::optional<TreeWritingProtocol::Reply> reply = TreeWritingProtocol::receiveReply(replyFile);
     reap(pid);
-    if (!reply)
+    // A reply without what the request's checks found says nothing of what was written.
+    if (!reply || (request.checks && !reply->findings && reply->failure.isEmpty()))
         throw writeError(
             path, QStringLiteral("the program that writes it (%1) ended before it said whether it wrote").arg(program));
-    if (!reply->written)
-        throw FileWrapperError(reply->failure, std::move(reply->newVersionKept));
-    return std::move(*reply->written);
+    return std::move(*reply);
+}
+
+} // namespace
+
+FileTreeFingerprint TreeWriter::write(const FileWrapper &tree, const QString &path, const QByteArray &marker,
+                                      FileWrapper::Previous previous) {
+    TreeWritingProtocol::Reply reply = replyTo({tree, path, marker, previous, 0, 0, std::nullopt});
+    if (!reply.written)
+        throw FileWrapperError(reply.failure, std::move(reply.newVersionKept));
+    return std::move(*reply.written);
+}
+
+TreeWriter::Checked TreeWriter::writeChecked(const FileWrapper &tree, const QString &path, const QByteArray &marker,
+                                             FileWrapper::Previous previous, const SaveChecks::Rules &checks) {
+    TreeWritingProtocol::Reply reply = replyTo({tree, path, marker, previous, 0, 0, checks});
+    if (!reply.failure.isEmpty())
+        throw FileWrapperError(reply.failure, std::move(reply.newVersionKept));
+    return {std::move(*reply.findings), std::move(reply.written)};
+}
+
+TreeWritingProtocol::Reply TreeWriter::handle(const TreeWritingProtocol::Request &request) {
+    TreeWritingProtocol::Reply reply;
+    try {
+        QString path = request.path;
+        if (request.checks) {
+            reply.findings = SaveChecks::of(path, *request.checks);
+            if (SaveChecks::needsTheUser(*reply.findings, request.checks->place))
+                return reply;
+            path = reply.findings->spelledOnDisk.value_or(path);
+        }
+        reply.written = request.tree.write(path, request.marker, request.previous);
+    } catch (const FileWrapperError &error) {
+        reply.failure = error.text();
+        reply.newVersionKept = error.newVersionKept();
+    }
+    return reply;
 }
 
 TreeWriter::Where TreeWriter::replaceWhere(Where where) {

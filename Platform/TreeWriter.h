@@ -2,6 +2,8 @@
 
 #include "Platform/FileTreeFingerprint.h"
 #include "Platform/FileWrapper.h"
+#include "Platform/SaveChecks.h"
+#include "Platform/TreeWritingProtocol.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,7 +15,9 @@ namespace vorla {
 // asked in the kernel until it answers, and the process with it; here it holds the helper, and the editor may end
 // meanwhile. The helper is no child that quitting ends (ChildProcessRegistry): it finishes the write whenever the disk
 // answers, leaving either tree whole, and then ends; once started, it has the whole request and writes whether or not
-// the caller still waits. The helper acts with the file rights of the calling thread.
+// the caller still waits. A save's checks of the place it writes go with it (writeChecked): the helper is started at
+// once, and a disk that does not answer from the start holds the checks there too. The helper acts with the file
+// rights of the calling thread.
 //
 // Blocking: call from a thread that may wait for a disk (DiskWork). Fails as FileWrapper::write does
 // (FileWrapperError), also when the helper cannot be started or ends without a reply.
@@ -21,6 +25,19 @@ class TreeWriter {
 public:
     static FileTreeFingerprint write(const FileWrapper &tree, const QString &path, const QByteArray &marker = {},
                                      FileWrapper::Previous previous = FileWrapper::Previous::remove);
+    // What a checked write came to: what its checks found, and what it wrote; nothing where they found what the user is
+    // asked about first (SaveChecks::needsTheUser).
+    struct Checked {
+        SaveChecks::Findings findings;
+        std::optional<FileTreeFingerprint> written;
+    };
+    // Checks the place at `path` as `checks` say (SaveChecks::of), then writes there as write() does, under the
+    // spelling its disk has for the name, unless the user is to be asked first.
+    static Checked writeChecked(const FileWrapper &tree, const QString &path, const QByteArray &marker,
+                                FileWrapper::Previous previous, const SaveChecks::Rules &checks);
+    // What a request comes to in the process that writes it: checked as it says, then written. Fails only as a
+    // check does (out of memory); a write that fails is told in the reply.
+    static TreeWritingProtocol::Reply handle(const TreeWritingProtocol::Request &request);
 
     // Where writes are made: in the helper, or here, where a test's stand-ins for a disk inside this process reach
     // them. Process-wide; gives the one it replaced. For tests.

@@ -99,6 +99,98 @@ std::optional<FileTreeFingerprint> readFingerprint(QDataStream &stream, bool &va
     return valid ? std::optional(FileTreeFingerprint::fromEntries(std::move(entries))) : std::nullopt;
 }
 
+void writeVolume(QDataStream &stream, const std::optional<Volume> &volume) {
+    stream << volume.has_value();
+    if (volume)
+        stream << volume->mountPoint << volume->fileSystemType << volume->readOnly << volume->disk
+               << quint8(volume->identity) << volume->mountId;
+}
+
+std::optional<Volume> readVolume(QDataStream &stream, bool &valid) {
+    bool present = false;
+    stream >> present;
+    if (!present)
+        return std::nullopt;
+    Volume volume;
+    quint8 identity = 0;
+    stream >> volume.mountPoint >> volume.fileSystemType >> volume.readOnly >> volume.disk >> identity >>
+        volume.mountId;
+    if (identity > quint8(Volume::Identity::deviceNameOnly))
+        valid = false;
+    volume.identity = Volume::Identity(identity);
+    return volume;
+}
+
+void writeText(QDataStream &stream, const std::optional<QString> &text) {
+    stream << text.has_value();
+    if (text)
+        stream << *text;
+}
+
+std::optional<QString> readText(QDataStream &stream) {
+    bool present = false;
+    stream >> present;
+    if (!present)
+        return std::nullopt;
+    QString text;
+    stream >> text;
+    return text;
+}
+
+void writeRules(QDataStream &stream, const std::optional<SaveChecks::Rules> &rules) {
+    stream << rules.has_value();
+    if (!rules)
+        return;
+    stream << quint8(rules->place);
+    writeVolume(stream, rules->was);
+    writeFingerprint(stream, rules->known);
+    writeFingerprint(stream, rules->kept);
+}
+
+std::optional<SaveChecks::Rules> readRules(QDataStream &stream, bool &valid) {
+    bool present = false;
+    stream >> present;
+    if (!present)
+        return std::nullopt;
+    SaveChecks::Rules rules;
+    quint8 place = 0;
+    stream >> place;
+    if (place > quint8(SaveChecks::Place::inPlace))
+        valid = false;
+    rules.place = SaveChecks::Place(place);
+    rules.was = readVolume(stream, valid);
+    rules.known = readFingerprint(stream, valid);
+    rules.kept = readFingerprint(stream, valid);
+    return rules;
+}
+
+void writeFindings(QDataStream &stream, const std::optional<SaveChecks::Findings> &findings) {
+    stream << findings.has_value();
+    if (!findings)
+        return;
+    stream << quint8(findings->whereabouts) << findings->changedOutside;
+    writeText(stream, findings->denial);
+    writeVolume(stream, findings->volume);
+    writeText(stream, findings->spelledOnDisk);
+}
+
+std::optional<SaveChecks::Findings> readFindings(QDataStream &stream, bool &valid) {
+    bool present = false;
+    stream >> present;
+    if (!present)
+        return std::nullopt;
+    SaveChecks::Findings findings;
+    quint8 whereabouts = 0;
+    stream >> whereabouts >> findings.changedOutside;
+    if (whereabouts > quint8(SaveChecks::Whereabouts::perhapsAnotherDisk))
+        valid = false;
+    findings.whereabouts = SaveChecks::Whereabouts(whereabouts);
+    findings.denial = readText(stream);
+    findings.volume = readVolume(stream, valid);
+    findings.spelledOnDisk = readText(stream);
+    return findings;
+}
+
 bool endsWhole(QDataStream &stream) {
     quint32 mark = 0;
     stream >> mark;
@@ -110,7 +202,9 @@ bool endsWhole(QDataStream &stream) {
 bool TreeWritingProtocol::send(QIODevice &device, const Request &request) {
     QDataStream stream(&device);
     stream << requestMark << request.path << request.marker << quint8(request.previous) << quint32(request.fileUser)
-           << quint32(request.fileGroup) << request.tree << endMark;
+           << quint32(request.fileGroup);
+    writeRules(stream, request.checks);
+    stream << request.tree << endMark;
     return stream.status() == QDataStream::Ok;
 }
 
@@ -131,8 +225,10 @@ std::optional<TreeWritingProtocol::Request> TreeWritingProtocol::receiveRequest(
     request.previous = FileWrapper::Previous(previous);
     request.fileUser = fileUser;
     request.fileGroup = fileGroup;
+    bool valid = true;
+    request.checks = readRules(stream, valid);
     std::optional<FileWrapper> tree = readTree(stream, bytes, 0);
-    if (!tree || !endsWhole(stream))
+    if (!valid || !tree || !endsWhole(stream))
         return std::nullopt;
     request.tree = std::move(*tree);
     return request;
@@ -144,6 +240,7 @@ bool TreeWritingProtocol::send(QIODevice &device, const Reply &reply) {
     writeFingerprint(stream, reply.written);
     stream << reply.failure;
     writeFingerprint(stream, reply.newVersionKept);
+    writeFindings(stream, reply.findings);
     stream << endMark;
     return stream.status() == QDataStream::Ok;
 }
@@ -159,7 +256,9 @@ std::optional<TreeWritingProtocol::Reply> TreeWritingProtocol::receiveReply(QIOD
     reply.written = readFingerprint(stream, valid);
     stream >> reply.failure;
     reply.newVersionKept = readFingerprint(stream, valid);
-    if (!valid || !endsWhole(stream) || (!reply.written && reply.failure.isEmpty()))
+    reply.findings = readFindings(stream, valid);
+    // Neither written nor failed, it says why the user is asked.
+    if (!valid || !endsWhole(stream) || (!reply.written && reply.failure.isEmpty() && !reply.findings))
         return std::nullopt;
     return reply;
 }

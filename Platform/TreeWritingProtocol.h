@@ -2,6 +2,7 @@
 
 #include "Platform/FileTreeFingerprint.h"
 #include "Platform/FileWrapper.h"
+#include "Platform/SaveChecks.h"
 
 #include <QString>
 
@@ -13,9 +14,9 @@ class QIODevice;
 namespace vorla {
 
 // The messages between the application and its writing helper (vorla-write, TreeWriter): the request, which the helper
-// reads as its standard input, carries a tree and where to write it; the reply, on its standard output, what was
-// written or why not. Each ends with a mark, so that one cut short is told from a whole one, and a request cut short is
-// never written. Both ends are builds of this same code.
+// reads as its standard input, carries a tree, where to write it and what to check there first; the reply, on its
+// standard output, what the checks found and what was written, or why not. Each ends with a mark, so that one cut short
+// is told from a whole one, and a request cut short is never written. Both ends are builds of this same code.
 class TreeWritingProtocol {
 public:
     struct Request {
@@ -26,15 +27,20 @@ public:
         // The file rights the sending thread acts with, which the helper takes where it may (setfsuid).
         uid_t fileUser = 0;
         gid_t fileGroup = 0;
+        // What to check where the tree goes before anything is written there (SaveChecks); none: nothing is.
+        std::optional<SaveChecks::Rules> checks;
     };
 
+    // Written, failed, or neither: nothing was written, since the checks found what the user is asked about.
     struct Reply {
-        // What FileWrapper::write gave; none when it failed.
+        // What FileWrapper::write gave; none when it failed or was not tried.
         std::optional<FileTreeFingerprint> written;
         // Why it failed, in words for the user, and the new tree it left beside the destination
         // (FileWrapperError::newVersionKept).
         QString failure;
         std::optional<FileTreeFingerprint> newVersionKept;
+        // What the request's checks found; none where it had none, or they failed.
+        std::optional<SaveChecks::Findings> findings;
     };
 
     static bool send(QIODevice &device, const Request &request);

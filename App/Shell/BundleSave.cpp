@@ -9,18 +9,24 @@
 
 namespace vorla {
 
-BundleSave::BundleSave(Snapshot snapshot, Checks checks, Decision decision, QObject *parent)
+BundleSave::BundleSave(Snapshot snapshot, SaveChecks::Rules checks, Decision decision, QObject *parent)
     : QObject(parent), m_snapshot(std::move(snapshot)), m_checks(std::move(checks)), m_decision(std::move(decision)) {
-    connect(&m_checking, &QFutureWatcherBase::finished, this, &BundleSave::checked);
-    connect(&m_writing, &QFutureWatcherBase::finished, this, &BundleSave::wrote);
+    connect(&m_writing, &QFutureWatcherBase::finished, this, &BundleSave::replied);
 }
 
-// The watchers let go of their futures; a worker still at the disk finishes into a future nobody reads.
+// The watcher lets go of its future; a worker still at the disk finishes into a future nobody reads.
 BundleSave::~BundleSave() = default;
 
 void BundleSave::start() {
-    // No thread to be had fails the checks, nothing asked of the disk.
-    m_checking.setFuture(DiskWork::run(m_checks));
+    request();
+}
+
+void BundleSave::request() {
+    m_requested = true;
+    // No thread to be had fails the save, nothing asked of the disk.
+    m_writing.setFuture(DiskWork::run(
+        [editor = m_snapshot.editor, location = m_snapshot.location, previous = m_snapshot.previous,
+         checks = m_checks] { return IconFileDocument::writeChecked(editor, location, previous, checks); }));
 }
 
 bool BundleSave::wait(std::chrono::milliseconds bound) {
@@ -45,19 +51,30 @@ bool BundleSave::wait(std::chrono::milliseconds bound) {
 }
 
 bool BundleSave::settle() {
-    if (!m_ending && m_writeStarted && m_writing.future().isFinished())
-        wrote();
+    if (!m_ending && m_requested && !m_deciding && m_writing.future().isFinished()) {
+        const DiskWork::Outcome<TreeWriter::Checked> outcome = m_writing.future().result();
+        if (outcome.failure || outcome.value->written)
+            replied();
+    }
     return m_ending.has_value();
 }
 
-void BundleSave::checked() {
-    DiskWork::Outcome<Findings> outcome = m_checking.result();
+void BundleSave::replied() {
+    // Settled already, before its end was delivered.
+    if (m_ending)
+        return;
+    DiskWork::Outcome<TreeWriter::Checked> outcome = m_writing.future().result();
     if (outcome.failure) {
         m_failure = outcome.failure;
         end(Ending::failed);
         return;
     }
-    m_findings = std::move(outcome.value);
+    m_findings = std::move(outcome.value->findings);
+    if (outcome.value->written) {
+        m_written = std::move(outcome.value->written);
+        end(Ending::written);
+        return;
+    }
     m_deciding = true;
     const Next next = m_decision(*m_findings);
     m_deciding = false;
@@ -74,27 +91,15 @@ void BundleSave::checked() {
     case Next::write:
         break;
     }
-    emit diskWorkStarted();
-    m_writeStarted = true;
-    m_writing.setFuture(DiskWork::run(
-        [editor = m_snapshot.editor, location = m_findings->spelledOnDisk.value_or(m_snapshot.location),
-         previous = m_snapshot.previous] {
-            return IconFileDocument::write(editor, location, previous);
-        }));
-}
-
-void BundleSave::wrote() {
-    // Settled already, before its end was delivered.
-    if (m_ending)
-        return;
-    DiskWork::Outcome<FileTreeFingerprint> outcome = m_writing.future().result();
-    if (outcome.failure) {
-        m_failure = outcome.failure;
-        end(Ending::failed);
+    if (!m_findings->changedOutside) {
+        end(Ending::stopped);
         return;
     }
-    m_written = std::move(outcome.value);
-    end(Ending::written);
+    // Asked again as a whole, the place too: the disk there may have changed while the user answered.
+    m_checks.known.reset();
+    m_checks.kept.reset();
+    emit diskWorkStarted();
+    request();
 }
 
 void BundleSave::end(Ending ending) {

@@ -13,6 +13,7 @@
 #include "Platform/FileTree.h"
 #include "Platform/FileTreeFingerprint.h"
 #include "Platform/ListedPath.h"
+#include "Platform/SaveChecks.h"
 #include "Platform/StagingCopies.h"
 #include "Platform/Trash.h"
 #include "Platform/Volume.h"
@@ -92,12 +93,6 @@ QString bundleFolder(const QString &path) {
 // The folder holding the item at the path.
 QString folderOf(const QString &path) {
     return FileName::absolute(path + QStringLiteral("/.."));
-}
-
-// Whether another disk, or one that may be another, stands where the document's disk was.
-bool isAnotherDisk(BundleSave::Whereabouts whereabouts) {
-    return whereabouts == BundleSave::Whereabouts::anotherDisk ||
-           whereabouts == BundleSave::Whereabouts::perhapsAnotherDisk;
 }
 
 // Whether a folder is there to start a dialog in, asked by its bytes (QFileInfo would not find a folder whose name is
@@ -186,18 +181,6 @@ QWidget *DocumentController::windowOf(const IconFileDocument *document) const {
 QWidget *DocumentController::alertParent(const IconFileDocument *document) const {
     QWidget *window = windowOf(document);
     return window ? window->window() : nullptr;
-}
-
-std::optional<QString> DocumentController::saveDenial(const QString &path) {
-    const std::optional<QByteArray> folder = FileName::encode(path);
-    // A path that cannot be stored names nothing on disk; the write itself says so.
-    if (!folder)
-        return std::nullopt;
-    // The save writes its new folder beside the bundle, then swaps the two and removes the old one whole.
-    const int denial = FileTree::writeDenial(FileName::absolute(path + QStringLiteral("/..")));
-    if (const int error = denial != 0 ? denial : FileTree::treeWriteDenial(path))
-        return qt_error_string(error);
-    return std::nullopt;
 }
 
 QString DocumentController::openFailureDetails(const std::exception &error) {
@@ -517,12 +500,12 @@ BundleSave *DocumentController::saveAt(const QString &location) {
     return nullptr;
 }
 
-bool DocumentController::run(BundleSave::Snapshot snapshot, BundleSave::Checks checks, BundleSave::Decision decision,
+bool DocumentController::run(BundleSave::Snapshot snapshot, SaveChecks::Rules checks, BundleSave::Decision decision,
                              Saving saving) {
     const QPointer<IconFileDocument> document = saving.document;
     auto *save = new BundleSave(
         std::move(snapshot), std::move(checks),
-        [document, startedAt = saving.startedAt, decision = std::move(decision)](const BundleSave::Findings &found) {
+        [document, startedAt = saving.startedAt, decision = std::move(decision)](const SaveChecks::Findings &found) {
             // Answered late, the save may no longer be wanted: its document went elsewhere meanwhile, or away.
             if (!document || document->path() != startedAt)
                 return BundleSave::Next::stop;
@@ -624,48 +607,16 @@ void DocumentController::tellNotSavedLate(IconFileDocument *document, const Savi
         emit saveNotice(document, tr("%1 was not saved.").arg(quoted(document->displayName())));
 }
 
-BundleSave::Whereabouts DocumentController::isWhereItWas(const QString &location, const std::optional<Volume> &volume,
-                                                         const std::optional<Volume> &was) {
-    if (was) {
-        const auto another = [&was](const Volume &there) {
-            return there.isCertainlyAnotherDisk(*was) ? BundleSave::Whereabouts::anotherDisk
-                                                      : BundleSave::Whereabouts::perhapsAnotherDisk;
-        };
-        if (!volume || volume->mountPoint != was->mountPoint) {
-            // Its folder is gone with its disk, or was never on the disk mounted in its disk's place.
-            const std::optional<Volume> there = Volume::of(was->mountPoint);
-            return there && there->mountPoint == was->mountPoint && !there->isSameDisk(*was)
-                       ? another(*there)
-                       : BundleSave::Whereabouts::missing;
-        }
-        // A disk known only by its device's name and mounted again may be another stick put in that device.
-        if (!volume->isSameDisk(*was))
-            return another(*volume);
-    }
-    // A save ended between the two renames that stand in for an exchange left the bundle beside its name: it is put
-    // back, and then compared with what the document knows like any bundle on disk.
-    if (!FileTree::status(location, FileTree::Links::keep))
-        StagingCopies::recover(location);
-    return FileTree::status(location, FileTree::Links::keep) ? BundleSave::Whereabouts::here
-                                                             : BundleSave::Whereabouts::missing;
-}
-
-BundleSave::Findings DocumentController::placeOf(const QString &location, const std::optional<Volume> &was) {
-    BundleSave::Findings found;
-    found.volume = Volume::of(folderOf(location));
-    found.whereabouts = isWhereItWas(location, found.volume, was);
-    return found;
-}
-
-std::optional<BundleSave::Findings> DocumentController::askPlace(IconFileDocument *document) {
+std::optional<SaveChecks::Findings> DocumentController::askPlace(IconFileDocument *document) {
     const QString location = *document->fileLocation();
     return BoundedWait::of(
-        DiskWork::run(location, [location, was = document->folderVolume()] { return placeOf(location, was); }),
+        DiskWork::run(location,
+                      [location, was = document->folderVolume()] { return SaveChecks::placeOf(location, was); }),
         m_saveWait);
 }
 
-bool DocumentController::mayChangeBundle(IconFileDocument *document, BundleSave::Whereabouts whereabouts) {
-    if (whereabouts == BundleSave::Whereabouts::here)
+bool DocumentController::mayChangeBundle(IconFileDocument *document, SaveChecks::Whereabouts whereabouts) {
+    if (whereabouts == SaveChecks::Whereabouts::here)
         return true;
     if (askWhereItIs(document, whereabouts) == BundleSave::Next::saveAs)
         saveAs(document);
@@ -714,14 +665,6 @@ QString DocumentController::saveFolder(const IconFileDocument *document) const {
     return QDir::homePath();
 }
 
-bool DocumentController::isChangedOutside(const QString &location, const std::optional<FileTreeFingerprint> &known,
-                                          const std::optional<FileTreeFingerprint> &kept) {
-    if (!known)
-        return false;
-    const FileTreeFingerprint now = FileTreeFingerprint::of(location);
-    return now != *known && (!kept || now != *kept) && now.kind() != FileTreeFingerprint::Kind::missing;
-}
-
 BundleSave::Next DocumentController::askAboutOutsideChange(IconFileDocument *document) {
     switch (m_dialogs->askAboutOutsideChange(alertParent(document), document->displayName())) {
     case DocumentDialogs::OutsideChangeChoice::saveAnyway:
@@ -734,20 +677,20 @@ BundleSave::Next DocumentController::askAboutOutsideChange(IconFileDocument *doc
     return BundleSave::Next::stop;
 }
 
-BundleSave::Next DocumentController::askWhereItIs(IconFileDocument *document, BundleSave::Whereabouts whereabouts) {
+BundleSave::Next DocumentController::askWhereItIs(IconFileDocument *document, SaveChecks::Whereabouts whereabouts) {
     const QString name = document->displayName();
     const DocumentDialogs::MissingBundleChoice choice =
-        whereabouts == BundleSave::Whereabouts::missing
+        whereabouts == SaveChecks::Whereabouts::missing
             ? m_dialogs->askAboutMissingBundle(alertParent(document), name)
             : m_dialogs->askAboutAnotherDisk(alertParent(document), name,
-                                             whereabouts == BundleSave::Whereabouts::anotherDisk
+                                             whereabouts == SaveChecks::Whereabouts::anotherDisk
                                                  ? DocumentDialogs::AnotherDisk::certainly
                                                  : DocumentDialogs::AnotherDisk::perhaps);
     return choice == DocumentDialogs::MissingBundleChoice::saveAs ? BundleSave::Next::saveAs : BundleSave::Next::stop;
 }
 
 BundleSave::Next DocumentController::decideWrite(IconFileDocument *document, const QString &name,
-                                                 const BundleSave::Findings &found) {
+                                                 const SaveChecks::Findings &found) {
     if (found.changedOutside)
         if (const BundleSave::Next next = askAboutOutsideChange(document); next != BundleSave::Next::write)
             return next;
@@ -782,7 +725,7 @@ DocumentController::TargetFindings DocumentController::targetFindings(const QStr
         return found;
     found.openAs = openUnderAnotherName(target, open);
     found.destinationFolderVolume = Volume::of(folder);
-    if ((found.denial = saveDenial(destination)) || found.occupant == FileTree::Occupant::other)
+    if ((found.denial = SaveChecks::denial(destination)) || found.occupant == FileTree::Occupant::other)
         return found;
     found.canTrash = Trash::canTrash(destination);
     found.listed = ListedPath::of(target, FileTree::Links::keep);
@@ -893,27 +836,11 @@ bool DocumentController::save(IconFileDocument *document) {
                         tr("%1 is still being saved: its disk is not answering.").arg(quoted(document->displayName())));
         return false;
     }
-    BundleSave::Checks checks = [location, was = document->folderVolume(), known = document->diskState(),
-                                 kept = document->keptDiskState()] {
-        // Never written where it no longer is: into the empty mount point of a disk unplugged, the save would be
-        // hidden under the disk once it is back; onto another disk mounted in its place, it would replace what that
-        // disk holds.
-        BundleSave::Findings found = placeOf(location, was);
-        if (found.whereabouts != BundleSave::Whereabouts::here)
-            return found;
-        found.changedOutside = isChangedOutside(location, known, kept);
-        // The save replaces the folder as a whole, which the system would allow even where the user may not change
-        // it.
-        found.denial = saveDenial(location);
-        // A disk that ignores case finds the bundle under any spelling of its name: written under the one it has,
-        // the bundle keeps it.
-        if (const std::optional<QString> listed = ListedPath::of(location, FileTree::Links::keep);
-            listed && listed->section(u'/', -1) != location.section(u'/', -1))
-            found.spelledOnDisk = listed;
-        return found;
-    };
-    BundleSave::Decision decision = [this, document](const BundleSave::Findings &found) {
-        if (found.whereabouts != BundleSave::Whereabouts::here)
+    // Checked by the process that writes it, as it takes the save.
+    SaveChecks::Rules checks{SaveChecks::Place::inPlace, document->folderVolume(), document->diskState(),
+                             document->keptDiskState()};
+    BundleSave::Decision decision = [this, document](const SaveChecks::Findings &found) {
+        if (found.whereabouts != SaveChecks::Whereabouts::here)
             return askWhereItIs(document, found.whereabouts);
         if (found.volume && found.volume->readOnly)
             return m_dialogs->askAboutReadOnlyDisk(alertParent(document), document->displayName())
@@ -991,22 +918,13 @@ bool DocumentController::saveAs(IconFileDocument *document) {
     const bool own = *over == SaveAsOver::ownBundle;
     const std::optional<FileTreeFingerprint> known = own ? document->diskState() : std::nullopt;
     const std::optional<FileTreeFingerprint> kept = own ? document->keptDiskState() : std::nullopt;
-    BundleSave::Checks checks = [destination, own, was = document->folderVolume(), known, kept] {
-        BundleSave::Findings found;
-        found.volume = Volume::of(folderOf(destination));
-        // Its own only while its disk is the one there: another may have been mounted in its place since the dialog
-        // looked, whose bundle is not written over unasked.
-        if (own)
-            found.whereabouts = isWhereItWas(destination, found.volume, was);
-        if (isAnotherDisk(found.whereabouts))
-            return found;
-        found.changedOutside = isChangedOutside(destination, known, kept);
-        found.denial = saveDenial(destination);
-        return found;
-    };
+    // Its own only while its disk is the one there: another may have been mounted in its place since the dialog
+    // looked, whose bundle is not written over unasked.
+    SaveChecks::Rules checks{own ? SaveChecks::Place::ownBundle : SaveChecks::Place::chosen, document->folderVolume(),
+                             known, kept};
     const QString name = document->path() ? document->displayName() : QFileInfo(destination).completeBaseName();
-    BundleSave::Decision decision = [this, document, name](const BundleSave::Findings &found) {
-        if (isAnotherDisk(found.whereabouts))
+    BundleSave::Decision decision = [this, document, name](const SaveChecks::Findings &found) {
+        if (SaveChecks::isAnotherDisk(found.whereabouts))
             return askWhereItIs(document, found.whereabouts);
         return decideWrite(document, name, found);
     };
@@ -1041,13 +959,13 @@ bool DocumentController::moveTo(IconFileDocument *document) {
     }
     // Nothing moves off another disk mounted where the bundle's disk was, nor off one that may be another.
     const auto isStillThere = [this, document] {
-        const std::optional<BundleSave::Findings> place = askPlace(document);
+        const std::optional<SaveChecks::Findings> place = askPlace(document);
         if (!place)
             m_dialogs->showAlert(alertParent(document), moveFailure(document->displayName()),
                                  tr("Its disk is not answering."));
         return place && mayChangeBundle(document, place->whereabouts) ? place : std::nullopt;
     };
-    const std::optional<BundleSave::Findings> place = isStillThere();
+    const std::optional<SaveChecks::Findings> place = isStillThere();
     if (!place)
         return false;
     // Moving off a read-only disk would only copy: the original could not be removed.
@@ -1233,8 +1151,11 @@ bool DocumentController::revertEnded(BundleRead *read, bool late) {
 DocumentController::UnfinishedSave DocumentController::settleUnfinishedSave(IconFileDocument *document) {
     auto *saving = new QObject(this);
     m_unfinishedSaveQuestions.insert(document, saving);
-    const DocumentDialogs::UnfinishedSaveChoice choice =
-        m_dialogs->askAboutUnfinishedSave(alertParent(document), document->displayName(), saving);
+    // A save waiting for a rename or a move to land has not reached the writing helper.
+    const DocumentDialogs::UnfinishedSaveChoice choice = m_dialogs->askAboutUnfinishedSave(
+        alertParent(document), document->displayName(), saving,
+        m_savesAfterRename.contains(document) ? DocumentDialogs::UnfinishedSave::givenUp
+                                              : DocumentDialogs::UnfinishedSave::landsLater);
     if (m_unfinishedSaveQuestions.value(document) == saving)
         delete m_unfinishedSaveQuestions.take(document);
     switch (choice) {

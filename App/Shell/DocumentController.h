@@ -7,6 +7,7 @@
 #include "App/Shell/SingleShotTimer.h"
 #include "Platform/FileTree.h"
 #include "Platform/FileTreeFingerprint.h"
+#include "Platform/SaveChecks.h"
 
 #include <QList>
 #include <QObject>
@@ -114,22 +115,14 @@ public:
     // is made there, unless the document went elsewhere since. The window hears whether it was saved.
     void renameEnded(IconFileDocument *document, const QString &landedAt);
 
-    // Where the bundle at `location` is, its folder read from or last written to on the disk `was`: as a save finds it
-    // before it writes (its volume, and whether it is still where it was: isWhereItWas). Asks the disk, never the user:
-    // run away from the GUI thread.
-    static BundleSave::Findings placeOf(const QString &location, const std::optional<Volume> &was);
-    // The place of the document's bundle (placeOf), asked away from the GUI thread and waited for as a save's checks
-    // are; none while its disk has not answered.
-    std::optional<BundleSave::Findings> askPlace(IconFileDocument *document);
+    // The place of the document's bundle (SaveChecks::placeOf), asked away from the GUI thread and waited for as a
+    // save is; none while its disk has not answered.
+    std::optional<SaveChecks::Findings> askPlace(IconFileDocument *document);
     // Whether an action that changes the document's bundle where it is (a rename, a move, the Trash) may go on, its
-    // bundle found so (placeOf): only where it is still where it was. Elsewhere, another disk in its disk's place among
-    // them, the user is asked as a save asks, and Save As… takes the document elsewhere at their word.
-    bool mayChangeBundle(IconFileDocument *document, BundleSave::Whereabouts whereabouts);
+    // bundle found so (SaveChecks::placeOf): only where it is still where it was. Elsewhere, another disk in its disk's
+    // place among them, the user is asked as a save asks, and Save As… takes the document elsewhere at their word.
+    bool mayChangeBundle(IconFileDocument *document, SaveChecks::Whereabouts whereabouts);
 
-    // Why the user may not save a bundle at the path, in the system's words: the folder it goes in, or a folder or
-    // file of the bundle there, is not writable by them. The save replaces the bundle as a whole and removes the old
-    // one, which the system would allow even then. None when all are writable or not there yet.
-    static std::optional<QString> saveDenial(const QString &path);
     // The explanation under "The document “<name>” could not be opened." for any error raised while opening.
     static QString openFailureDetails(const std::exception &error);
     // The name of a document's copy, as file managers name copies: "Health Trends (copy)".
@@ -224,7 +217,7 @@ private:
     // Runs a save of `snapshot` and waits for it a moment: whether it wrote, after what its end asks for (Save As…,
     // Revert). False, with a notice in the window, while it goes on. `decision` is asked only while the document is
     // still where it was as the save began.
-    bool run(BundleSave::Snapshot snapshot, BundleSave::Checks checks, BundleSave::Decision decision, Saving saving);
+    bool run(BundleSave::Snapshot snapshot, SaveChecks::Rules checks, BundleSave::Decision decision, Saving saving);
     // A save has ended, waited for or late: the document notes what was written, the user hears of a failure.
     void saveEnded(BundleSave *save);
     // A save that ended `late` without writing is said not to have saved the document, while it is still where the
@@ -258,7 +251,7 @@ private:
         FileTree::Occupant occupant = FileTree::Occupant::nothing;
         // The open bundle the target is, under another name or not.
         std::optional<QString> openAs;
-        // Why the user may not replace the bundle there (saveDenial).
+        // Why the user may not replace the bundle there (SaveChecks::denial).
         std::optional<QString> denial;
         bool canTrash = false;
         // The target as its disk spells it.
@@ -275,13 +268,6 @@ private:
     // on a disk mounted where its disk was, which is or may be another, is not that document's.
     std::optional<SaveAsOver> mayReplace(IconFileDocument *document, QWidget *dialog, const QString &target,
                                          const TargetFindings &found);
-    // Whether the bundle at `location`, whose folder lies on `volume`, is still where the document read or last wrote
-    // it: its folder on the volume `was` (not a mount point left empty by a disk unplugged, nor another disk mounted
-    // in its place, nor one known only by its device's name and mounted since), and something at its name once what an
-    // interrupted save left beside it is put back. Asks the disk, never the user: a save runs it away from the GUI
-    // thread.
-    static BundleSave::Whereabouts isWhereItWas(const QString &location, const std::optional<Volume> &volume,
-                                                const std::optional<Volume> &was);
     // Whether the folder, on `volume` now, lies where the document's disk was mounted while that disk is not there: in
     // its mount point left empty, or on another disk mounted in its place.
     static bool isWhereItsDiskWas(const IconFileDocument *document, const QString &folder,
@@ -301,18 +287,13 @@ private:
     // user hears of a failure. Whether the bundle moved.
     bool moveEnded(IconFileDocument *document, const QString &source, const QString &target,
                    const std::optional<Moving> &moving, bool late);
-    // Whether another program changed the bundle at `location` since the document read or last wrote it as `known`.
-    // Nothing there any more is no change: writing over it loses nothing; nor is the version `kept` that a failed save
-    // of the document left to be put back.
-    static bool isChangedOutside(const QString &location, const std::optional<FileTreeFingerprint> &known,
-                                 const std::optional<FileTreeFingerprint> &kept = std::nullopt);
     // Whether to write over a change another program made, as the user answers; Revert reverts after the save.
     BundleSave::Next askAboutOutsideChange(IconFileDocument *document);
     // Whether to save elsewhere a document whose bundle is not where it was (`whereabouts`), as the user answers.
-    BundleSave::Next askWhereItIs(IconFileDocument *document, BundleSave::Whereabouts whereabouts);
+    BundleSave::Next askWhereItIs(IconFileDocument *document, SaveChecks::Whereabouts whereabouts);
     // What a write goes on to once the checks found its place: the user asked about an outside change, told of a
     // denial (`name` is how the alert names the bundle).
-    BundleSave::Next decideWrite(IconFileDocument *document, const QString &name, const BundleSave::Findings &found);
+    BundleSave::Next decideWrite(IconFileDocument *document, const QString &name, const SaveChecks::Findings &found);
     void forget(IconFileDocument *document);
     QWidget *alertParent(const IconFileDocument *document) const;
 

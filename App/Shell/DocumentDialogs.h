@@ -29,6 +29,9 @@ public:
     enum class AnotherDisk { certainly, perhaps };
     // `ended`: the save ended while the question was up, which then went by itself.
     enum class UnfinishedSaveChoice { saveAs, closeAnyway, cancel, ended };
+    // What becomes of an unfinished save as its window closes: it is the writing helper's, which lands it once the disk
+    // answers; or it waits in the editor for a rename or a move of the bundle to land, and is given up.
+    enum class UnfinishedSave { landsLater, givenUp };
 
     virtual ~DocumentDialogs() = default;
 
@@ -54,11 +57,11 @@ public:
     // "“<name>” can't be saved: its disk is read-only." before a save to a disk mounted read-only; true for
     // "Save As…", false for "Cancel".
     virtual bool askAboutReadOnlyDisk(QWidget *parent, const QString &documentName) = 0;
-    // "“<name>” is still being saved." as its window closes while its disk does not answer; "Save As…", "Close
-    // Anyway" or "Cancel". The question goes by itself, answered `ended`, once `saving` is gone: the caller deletes it
-    // as the save ends.
-    virtual UnfinishedSaveChoice askAboutUnfinishedSave(QWidget *parent, const QString &documentName,
-                                                        QObject *saving) = 0;
+    // "“<name>” is still being saved." as its window closes while its disk does not answer, saying what becomes of the
+    // save (`fate`); "Save As…", "Close Anyway" or "Cancel". The question goes by itself, answered `ended`, once
+    // `saving` is gone: the caller deletes it as the save ends.
+    virtual UnfinishedSaveChoice askAboutUnfinishedSave(QWidget *parent, const QString &documentName, QObject *saving,
+                                                        UnfinishedSave fate) = 0;
     // "“<name>” already exists. Do you want to replace it?", saying what becomes of the bundle replaced: the one at
     // `name`, or the one a link of that name leads to (`linkTarget`, a path for showing); true to replace.
     virtual bool confirmReplace(QWidget *parent, const QString &name, const std::optional<QString> &linkTarget,

@@ -42,13 +42,22 @@ bool addsFileBytes(const EditorCommand &command) {
 
 } // namespace
 
-EditorDocument IconFileDocument::untitledEditor() { return EditorDocument(IconBundle(IconDocument::untitled(), {}, {})); }
+EditorDocument IconFileDocument::untitledEditor() {
+    return EditorDocument(IconBundle(IconDocument::untitled(), {}, {}));
+}
 
-EditorDocument IconFileDocument::read(const QString &path) { return EditorDocument(IconBundle::fromContentsOf(path)); }
+EditorDocument IconFileDocument::read(const QString &path) {
+    return EditorDocument(IconBundle::fromContentsOf(path));
+}
 
 FileTreeFingerprint IconFileDocument::write(const EditorDocument &editor, const QString &path,
                                             FileWrapper::Previous previous) {
     return editor.bundleForSaving().writeApart(path, previous);
+}
+
+TreeWriter::Checked IconFileDocument::writeChecked(const EditorDocument &editor, const QString &path,
+                                                   FileWrapper::Previous previous, const SaveChecks::Rules &checks) {
+    return editor.bundleForSaving().writeApart(path, previous, checks);
 }
 
 void IconFileDocument::setEditor(EditorDocument editor) {
@@ -114,7 +123,9 @@ QString IconFileDocument::displayName() const {
     return name;
 }
 
-DocumentEditing IconFileDocument::editing() { return DocumentEditing(this, &m_undoStack, &m_liveEdit); }
+DocumentEditing IconFileDocument::editing() {
+    return DocumentEditing(this, &m_undoStack, &m_liveEdit);
+}
 
 void IconFileDocument::setUntitledName(const QString &name) {
     if (name == m_untitledName)
@@ -123,7 +134,9 @@ void IconFileDocument::setUntitledName(const QString &name) {
     emit pathChanged();
 }
 
-bool IconFileDocument::isModified() const { return m_changedWithoutUndo || !m_undoStack.isClean(); }
+bool IconFileDocument::isModified() const {
+    return m_changedWithoutUndo || !m_undoStack.isClean();
+}
 
 bool IconFileDocument::isUntouched() const {
     return !m_path && !m_untitledName && m_undoStack.count() == 0 && !m_changedWithoutUndo && !m_liveEdit.isLive();

@@ -133,15 +133,23 @@ bool QtDocumentDialogs::askAboutReadOnlyDisk(QWidget *parent, const QString &doc
                0) == 0;
 }
 
-DocumentDialogs::UnfinishedSaveChoice
-QtDocumentDialogs::askAboutUnfinishedSave(QWidget *parent, const QString &documentName, QObject *saving) {
+DocumentDialogs::UnfinishedSaveChoice QtDocumentDialogs::askAboutUnfinishedSave(QWidget *parent,
+                                                                                const QString &documentName,
+                                                                                QObject *saving, UnfinishedSave fate) {
     const UnfinishedSaveChoice choices[] = {UnfinishedSaveChoice::saveAs, UnfinishedSaveChoice::closeAnyway,
                                             UnfinishedSaveChoice::cancel};
     // Closing anyway may lose the changes: Return gives Save As….
     const qsizetype chosen =
         ask(parent, QObject::tr("“%1” is still being saved.").arg(documentName),
-            QObject::tr("Its disk is not answering. If you close it now, the changes may not be saved. Save As… saves "
-                        "them on another disk."),
+            fate == UnfinishedSave::landsLater
+                ? QObject::tr("Its disk is not answering. If you close it now, the save goes on by itself and lands "
+                              "once the disk answers, unless by then another program has changed “%1”, it is gone, "
+                              "or another disk is in its place: then nothing is written. Save As… saves the changes "
+                              "on another disk now.")
+                      .arg(documentName)
+                : QObject::tr("Its disk is not answering, and the save waits for “%1” to be moved there first. If you "
+                              "close it now, the changes are not saved. Save As… saves them on another disk.")
+                      .arg(documentName),
             {{QObject::tr("Save As…"), QMessageBox::AcceptRole},
              {QObject::tr("Close Anyway"), QMessageBox::DestructiveRole},
              {QObject::tr("Cancel"), QMessageBox::RejectRole}},

@@ -18,8 +18,8 @@ public:
     MissingBundleChoice askAboutAnotherDisk(QWidget *parent, const QString &documentName,
                                             AnotherDisk certainty) override;
     bool askAboutReadOnlyDisk(QWidget *parent, const QString &documentName) override;
-    UnfinishedSaveChoice askAboutUnfinishedSave(QWidget *parent, const QString &documentName,
-                                                QObject *saving) override;
+    UnfinishedSaveChoice askAboutUnfinishedSave(QWidget *parent, const QString &documentName, QObject *saving,
+                                                UnfinishedSave fate) override;
     bool confirmReplace(QWidget *parent, const QString &name, const std::optional<QString> &linkTarget,
                         ReplacedBundle fate) override;
     bool confirmRevert(QWidget *parent, const QString &documentName) override;

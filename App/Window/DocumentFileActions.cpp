@@ -12,6 +12,7 @@
 #include "App/Window/WindowState.h"
 #include "Platform/DiskProbe.h"
 #include "Platform/DiskWork.h"
+#include "Platform/SaveChecks.h"
 #include "Platform/Trash.h"
 
 #include <QDir>
@@ -77,7 +78,7 @@ void DocumentFileActions::move(const QString &from, const QString &to) {
         bool clash = false;
         int error = 0;
         // Where the bundle was found before anything was renamed: only where it was is it renamed.
-        BundleSave::Whereabouts whereabouts = BundleSave::Whereabouts::here;
+        SaveChecks::Whereabouts whereabouts = SaveChecks::Whereabouts::here;
     };
     m_renaming = tr("Renaming “%1” to “%2”… its disk is not answering.")
                      .arg(QFileInfo(from).completeBaseName(), QFileInfo(to).completeBaseName());
@@ -95,9 +96,9 @@ void DocumentFileActions::move(const QString &from, const QString &to) {
         this,
         DiskWork::run(from,
                       [from, to, location, was] {
-                          if (const BundleSave::Whereabouts whereabouts =
-                                  DocumentController::placeOf(location, was).whereabouts;
-                              whereabouts != BundleSave::Whereabouts::here)
+                          if (const SaveChecks::Whereabouts whereabouts =
+                                  SaveChecks::placeOf(location, was).whereabouts;
+                              whereabouts != SaveChecks::Whereabouts::here)
                               return Outcome{false, 0, whereabouts};
                           const DocumentRename::Existing existing = DocumentRename::existing(to, from);
                           if (existing == DocumentRename::Existing::otherItem)
@@ -111,7 +112,7 @@ void DocumentFileActions::move(const QString &from, const QString &to) {
             if (m_state.message() && m_state.message()->text == notice)
                 m_state.clearMessage(*m_state.message());
             const Outcome outcome = ended.value.value_or(Outcome{false, EIO});
-            if (outcome.whereabouts != BundleSave::Whereabouts::here) {
+            if (outcome.whereabouts != SaveChecks::Whereabouts::here) {
                 if (m_controller && document) {
                     m_controller->mayChangeBundle(document, outcome.whereabouts);
                     m_controller->renameEnded(document, from);
@@ -188,7 +189,7 @@ void DocumentFileActions::moveToTrash() {
             return;
         }
         // Nothing goes to the Trash from another disk mounted where the bundle's disk was, nor from one that may be.
-        const std::optional<BundleSave::Findings> place = m_controller->askPlace(document);
+        const std::optional<SaveChecks::Findings> place = m_controller->askPlace(document);
         if (!place) {
             m_alerts->showError(tr("“%1” could not be moved to the Trash.").arg(m_state.iconName()),
                                 tr("Its disk is not answering, so it stays where it is."));

@@ -110,7 +110,7 @@ FileWrapper IconBundle::fileWrapper() const {
     return folderTree(files, QString());
 }
 
-template <typename Write> FileTreeFingerprint IconBundle::written(Write write) const {
+template <typename Write> auto IconBundle::written(Write write) const {
     const auto interval = IconDocument::signposter().beginInterval(QStringLiteral("Write bundle"));
     const FileWrapper wrapper = fileWrapper();
     try {
@@ -129,6 +129,13 @@ FileTreeFingerprint IconBundle::write(const QString &path, FileWrapper::Previous
 FileTreeFingerprint IconBundle::writeApart(const QString &path, FileWrapper::Previous previous) const {
     return written([&](const FileWrapper &tree, const QByteArray &marker) {
         return TreeWriter::write(tree, path, marker, previous);
+    });
+}
+
+TreeWriter::Checked IconBundle::writeApart(const QString &path, FileWrapper::Previous previous,
+                                           const SaveChecks::Rules &checks) const {
+    return written([&](const FileWrapper &tree, const QByteArray &marker) {
+        return TreeWriter::writeChecked(tree, path, marker, previous, checks);
     });
 }
 

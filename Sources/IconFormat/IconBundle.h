@@ -3,6 +3,7 @@
 #include "IconFormat/AssetName.h"
 #include "IconFormat/IconDocument.h"
 #include "Platform/FileWrapper.h"
+#include "Platform/TreeWriter.h"
 
 #include <QByteArray>
 #include <QString>
@@ -46,6 +47,9 @@ public:
     // instead of this process: the document's saves.
     FileTreeFingerprint writeApart(const QString &path,
                                    FileWrapper::Previous previous = FileWrapper::Previous::remove) const;
+    // The same, the helper first checking the place as `checks` say (TreeWriter::writeChecked): the document's saves.
+    TreeWriter::Checked writeApart(const QString &path, FileWrapper::Previous previous,
+                                   const SaveChecks::Rules &checks) const;
 
     IconDocument document;
     std::map<AssetName, QByteArray> assets;
@@ -55,7 +59,7 @@ public:
     friend bool operator==(const IconBundle &a, const IconBundle &b);
 
 private:
-    template <typename Write> FileTreeFingerprint written(Write write) const;
+    template <typename Write> auto written(Write write) const;
 
     struct Original {
         IconDocument document;

@@ -1,8 +1,11 @@
 #include "Platform/FileTreeFingerprint.h"
 #include "Platform/FileWrapper.h"
 #include "Platform/HelperProgram.h"
+#include "Platform/SaveChecks.h"
 #include "Platform/TreeWriter.h"
 #include "Platform/TreeWritingProtocol.h"
+#include "Platform/Volume.h"
+#include "Support/HeldWriteHelper.h"
 #include "Support/UnprivilegedFileAccess.h"
 
 #include <gtest/gtest.h>
@@ -12,12 +15,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <chrono>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <thread>
 
@@ -26,6 +29,7 @@
 #include <unistd.h>
 
 using namespace vorla;
+using namespace vorla::test;
 using namespace std::chrono_literals;
 
 namespace {
@@ -62,33 +66,6 @@ bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds
     }
     return true;
 }
-
-// A stand-in for the writing helper, under the helper's own name in a folder of its own: it takes in the whole
-// request (the asker has then sent it and closed its side), says so in "started", waits for a line on the FIFO "go",
-// then hands the request to the real helper.
-void makeHeldHelper(const QString &folder) {
-    ASSERT_TRUE(QDir().mkpath(folder + "/helpers"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "/go").constData(), 0600), 0);
-    QFile script(folder + "/helpers/vorla-write");
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(QStringLiteral("#!/bin/sh\ncat > '%1/request'\n: > '%1/started'\nread line < '%1/go'\nexec '%2' < "
-                                "'%1/request'\n")
-                     .arg(folder, HelperProgram::path(QStringLiteral("vorla-write")))
-                     .toUtf8());
-    script.close();
-    ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-}
-
-class BuildFolder {
-public:
-    explicit BuildFolder(const QString &folder) : m_previous(HelperProgram::buildFolder()) {
-        HelperProgram::setBuildFolder(folder);
-    }
-    ~BuildFolder() { HelperProgram::setBuildFolder(m_previous); }
-
-private:
-    QString m_previous;
-};
 
 } // namespace
 
@@ -154,7 +131,7 @@ TEST(TreeWriter, AHelperThatIsMissingOrDiesFailsTheWriteInWords) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const BuildFolder helpers(c.buildFolder);
+        const HelpersIn helpers(c.buildFolder);
         const QString path = folder.filePath("Mine.icon");
         const WriteResult result = attempt([&] { return TreeWriter::write(bundleTree("{}"), path, "icon.json"); });
         ASSERT_FALSE(result.written);
@@ -172,7 +149,8 @@ TEST(TreeWriter, TheHelperWritesNothingOfARequestCutShort) {
     const QString path = folder.filePath("Mine.icon");
     QBuffer whole;
     ASSERT_TRUE(whole.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(TreeWritingProtocol::send(whole, {bundleTree("{}"), path, "icon.json"}));
+    ASSERT_TRUE(TreeWritingProtocol::send(
+        whole, {bundleTree("{}"), path, "icon.json", FileWrapper::Previous::remove, 0, 0, std::nullopt}));
     const QByteArray request = whole.data();
     for (const qsizetype length : {qsizetype(0), qsizetype(12), request.size() / 2, request.size() - 1}) {
         SCOPED_TRACE(length);
@@ -221,40 +199,89 @@ TEST(TreeWriter, TheHelperWritesWithTheRightsOfTheAskingThread) {
 // after it has the whole request.
 TEST(TreeWriter, AWriteLandsWholeAfterTheProcessThatAskedForItHasEnded) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // The death test's process runs this test again from its start: it finds the folder through the environment.
-    static const char folderVariable[] = "VORLA_TEST_HELD_WRITE_FOLDER";
-    std::optional<QTemporaryDir> made;
-    QString folder = qEnvironmentVariable(folderVariable);
-    if (folder.isEmpty()) {
-        made.emplace();
-        ASSERT_TRUE(made->isValid());
-        folder = made->path();
-        makeHeldHelper(folder);
-        qputenv(folderVariable, QFile::encodeName(folder));
-    }
-    const auto unset = qScopeGuard([] { qunsetenv(folderVariable); });
-    const auto letGo = [&] {
-        const int go = ::open(QFile::encodeName(folder + "/go").constData(), O_WRONLY | O_NONBLOCK);
-        if (go >= 0) {
-            [[maybe_unused]] const ssize_t written = ::write(go, "go\n", 3);
-            ::close(go);
-        }
-    };
-    // Never left waiting, whatever the test meets.
-    const auto letGoAtTheEnd = qScopeGuard(letGo);
-    const QString path = folder + "/Mine.icon";
+    const HeldWriteHelper held("VORLA_TEST_HELD_WRITE_FOLDER");
+    ASSERT_FALSE(HasFatalFailure());
+    const QString path = held.folder() + "/Mine.icon";
     const FileWrapper tree = bundleTree("{\"saved\":true}");
     EXPECT_EXIT(
         {
-            const BuildFolder helpers(folder + "/helpers");
+            const HelpersIn helpers(held.helpers());
             std::thread([&] { attempt([&] { return TreeWriter::write(tree, path, "icon.json"); }); }).detach();
-            const bool started = waitUntil([&] { return QFileInfo::exists(folder + "/started"); });
+            const bool started = waitUntil([&] { return held.hasStarted(); });
             // As the editor ends: its thread still waits for the reply.
             ::_exit(started ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
     EXPECT_FALSE(QFileInfo::exists(path));
-    letGo();
+    held.letGo();
     ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(path + "/icon.json"); }));
     EXPECT_TRUE(waitUntil([&] { return FileWrapper::fromPath(path) == tree; }));
+}
+
+// The helper checks the place before it writes, as the save's rules say. Where it finds what the user is to be asked
+// about (another program changed the bundle, the bundle is gone, another disk stands where its disk was), it writes
+// nothing and replies what it found; where it finds nothing of the kind, it writes.
+TEST(TreeWriter, TheHelperWritesNothingWhereItsChecksFindWhatTheUserIsAskedAbout) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath("Mine.icon");
+    const std::optional<Volume> volume = Volume::of(folder.path());
+    ASSERT_TRUE(volume);
+    // The disk the bundle was read from, as it would be had another been mounted in its place since.
+    Volume replaced = *volume;
+    replaced.disk = "UUID=0000-0001";
+    replaced.identity = Volume::Identity::known;
+    using Whereabouts = SaveChecks::Whereabouts;
+    const struct {
+        const char *name;
+        std::function<void()> meanwhile;
+        Volume was;
+        Whereabouts whereabouts;
+        bool changedOutside;
+    } cases[] = {
+        {"left alone", [] {}, *volume, Whereabouts::here, false},
+        {"changed by another program",
+         [&] {
+             QFile other(path + "/Other program.txt");
+             EXPECT_TRUE(other.open(QIODevice::WriteOnly));
+         },
+         *volume, Whereabouts::here, true},
+        {"gone", [&] { QDir(path).removeRecursively(); }, *volume, Whereabouts::missing, false},
+        {"on another disk in its disk's place", [] {}, replaced,
+         volume->identity == Volume::Identity::known ? Whereabouts::anotherDisk : Whereabouts::perhapsAnotherDisk,
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (volume->disk.isEmpty() && c.was.disk != volume->disk) {
+            std::cout << "Skipping \"" << c.name << "\": the temporary folder's disk has no identity\n";
+            continue;
+        }
+        QDir(path).removeRecursively();
+        ASSERT_TRUE(attempt([&] { return TreeWriter::write(bundleTree("{}"), path, "icon.json"); }).written);
+        const SaveChecks::Rules rules{SaveChecks::Place::inPlace, c.was, FileTreeFingerprint::of(path), std::nullopt};
+        c.meanwhile();
+        const FileTreeFingerprint before = FileTreeFingerprint::of(path);
+        const FileWrapper saved = bundleTree("{\"saved\":true}");
+        std::optional<TreeWriter::Checked> checked;
+        QString failure;
+        try {
+            checked = TreeWriter::writeChecked(saved, path, "icon.json", FileWrapper::Previous::remove, rules);
+        } catch (const FileWrapperError &error) {
+            failure = error.text();
+        }
+        ASSERT_TRUE(checked) << failure.toStdString();
+        EXPECT_EQ(checked->findings.whereabouts, c.whereabouts);
+        EXPECT_EQ(checked->findings.changedOutside, c.changedOutside);
+        EXPECT_EQ(checked->findings.volume, volume);
+        const bool asks = SaveChecks::needsTheUser(checked->findings, rules.place);
+        EXPECT_EQ(asks, c.whereabouts != Whereabouts::here || c.changedOutside);
+        EXPECT_EQ(checked->written.has_value(), !asks);
+        if (asks) {
+            EXPECT_EQ(FileTreeFingerprint::of(path), before);
+        } else {
+            EXPECT_EQ(FileWrapper::fromPath(path), saved);
+            EXPECT_EQ(checked->written, FileTreeFingerprint::of(path));
+        }
+    }
 }

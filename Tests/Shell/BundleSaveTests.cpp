@@ -1,6 +1,7 @@
 #include "App/Shell/BundleSave.h"
 #include "App/Shell/IconFileDocument.h"
 #include "Editor/EditorCommand.h"
+#include "Platform/SaveChecks.h"
 #include "Support/QtPrinters.h"
 #include "Support/StuckSaveDisk.h"
 
@@ -27,23 +28,24 @@ class SaveOfABundle : public testing::Test {
 protected:
     SaveOfABundle() : m_path(m_folder.filePath("Saved.icon")) {}
 
-    // A save of `editor` to the fixture's path whose checks note the thread they ran on and look at the volume of the
-    // bundle's folder, as a document's save does, and whose decision is `decision`.
-    std::unique_ptr<BundleSave> saveOf(const EditorDocument &editor, BundleSave::Decision decision) {
-        return std::make_unique<BundleSave>(
-            BundleSave::Snapshot{editor, 1, m_path, FileWrapper::Previous::remove},
-            [this, folder = m_folder.path()] {
-                m_checkedOn = QThread::currentThread();
-                BundleSave::Findings found;
-                found.volume = Volume::of(folder);
-                return found;
-            },
-            std::move(decision));
+    // A save of `editor` to the fixture's path, checked by `checks`, whose decision is `decision`.
+    std::unique_ptr<BundleSave> saveOf(const EditorDocument &editor, BundleSave::Decision decision,
+                                       const SaveChecks::Rules &checks = {}) {
+        return std::make_unique<BundleSave>(BundleSave::Snapshot{editor, 1, m_path, FileWrapper::Previous::remove},
+                                            checks, std::move(decision));
+    }
+    // The rules of a save in place of the bundle at the fixture's path, which another program then changes.
+    SaveChecks::Rules changedOutside() {
+        IconFileDocument::write(IconFileDocument::untitledEditor(), m_path);
+        const SaveChecks::Rules checks{SaveChecks::Place::inPlace, Volume::of(m_folder.path()),
+                                       FileTreeFingerprint::of(m_path), std::nullopt};
+        QFile other(m_path + "/Other program.txt");
+        EXPECT_TRUE(other.open(QIODevice::WriteOnly));
+        return checks;
     }
 
     QTemporaryDir m_folder;
     QString m_path;
-    std::atomic<QThread *> m_checkedOn = nullptr;
 };
 
 EditorDocument withoutBackground() {
@@ -52,32 +54,34 @@ EditorDocument withoutBackground() {
     return editor;
 }
 
-// The checks run on a worker and are decided on the calling thread; what is written is the copy the save began with,
-// whatever becomes of the document meanwhile.
-TEST_F(SaveOfABundle, ChecksAwayFromTheCallerAndWritesTheCopyItBeganWith) {
+// The save is checked and written with nothing asked of the caller where the checks find nothing to ask about; what is
+// written is the copy the save began with, whatever becomes of the document meanwhile.
+TEST_F(SaveOfABundle, ChecksAndWritesTheCopyItBeganWithAskingNothing) {
+    IconFileDocument::write(withoutBackground(), m_path);
     EditorDocument editor = IconFileDocument::untitledEditor();
-    QThread *decidedOn = nullptr;
-    std::optional<BundleSave::Findings> decided;
-    const std::unique_ptr<BundleSave> save = saveOf(editor, [&](const BundleSave::Findings &found) {
-        decidedOn = QThread::currentThread();
-        decided = found;
-        return BundleSave::Next::write;
-    });
+    bool decided = false;
+    const std::unique_ptr<BundleSave> save =
+        saveOf(editor,
+               [&](const SaveChecks::Findings &) {
+                   decided = true;
+                   return BundleSave::Next::write;
+               },
+               {SaveChecks::Place::inPlace, Volume::of(m_folder.path()), FileTreeFingerprint::of(m_path), {}});
     save->start();
     editor.apply(EditorCommand::setBackground(std::nullopt));
     ASSERT_TRUE(save->wait(20s));
     EXPECT_EQ(save->ending(), BundleSave::Ending::written);
-    EXPECT_NE(m_checkedOn.load(), QThread::currentThread());
-    EXPECT_NE(m_checkedOn.load(), nullptr);
-    EXPECT_EQ(decidedOn, QThread::currentThread());
-    ASSERT_TRUE(decided);
-    EXPECT_EQ(decided->volume, Volume::of(m_folder.path()));
+    EXPECT_FALSE(decided);
+    ASSERT_TRUE(save->findings());
+    EXPECT_EQ(save->findings()->volume, Volume::of(m_folder.path()));
+    EXPECT_EQ(save->findings()->whereabouts, SaveChecks::Whereabouts::here);
     EXPECT_EQ(IconFileDocument::read(m_path).bundle().document, IconFileDocument::untitledEditor().bundle().document);
     EXPECT_EQ(save->written(), FileTreeFingerprint::of(m_path));
 }
 
-// Each decision but "write" ends the save as it says, with nothing written.
-TEST_F(SaveOfABundle, EachDecisionEndsTheSaveAsItSays) {
+// Checks that find what the user is asked about are decided on the calling thread, nothing written meanwhile; each
+// decision ends the save as it says, and "write" writes over the other program's change.
+TEST_F(SaveOfABundle, EachDecisionOnWhatTheChecksFoundEndsTheSaveAsItSays) {
     const struct {
         BundleSave::Next next;
         BundleSave::Ending ending;
@@ -90,14 +94,34 @@ TEST_F(SaveOfABundle, EachDecisionEndsTheSaveAsItSays) {
     for (const auto &row : cases) {
         SCOPED_TRACE(int(row.next));
         QDir(m_path).removeRecursively();
-        const std::unique_ptr<BundleSave> save = saveOf(withoutBackground(), [&](const auto &) { return row.next; });
+        const SaveChecks::Rules checks = changedOutside();
+        const FileTreeFingerprint changed = FileTreeFingerprint::of(m_path);
+        QList<SaveChecks::Findings> decided;
+        QThread *decidedOn = nullptr;
+        const std::unique_ptr<BundleSave> save = saveOf(
+            withoutBackground(),
+            [&](const SaveChecks::Findings &found) {
+                decided.append(found);
+                decidedOn = QThread::currentThread();
+                return row.next;
+            },
+            checks);
         QSignalSpy ended(save.get(), &BundleSave::ended);
         save->start();
         ASSERT_TRUE(save->wait(20s));
         EXPECT_EQ(save->ending(), row.ending);
         EXPECT_EQ(ended.size(), 1);
-        EXPECT_EQ(QFileInfo::exists(m_path), row.ending == BundleSave::Ending::written);
-        EXPECT_EQ(save->written().has_value(), row.ending == BundleSave::Ending::written);
+        ASSERT_EQ(decided.size(), 1);
+        EXPECT_TRUE(decided[0].changedOutside);
+        EXPECT_EQ(decidedOn, QThread::currentThread());
+        const bool written = row.ending == BundleSave::Ending::written;
+        EXPECT_EQ(save->written().has_value(), written);
+        if (written) {
+            EXPECT_FALSE(QFileInfo::exists(m_path + "/Other program.txt"));
+            EXPECT_EQ(IconFileDocument::read(m_path).bundle().document, withoutBackground().bundle().document);
+        } else {
+            EXPECT_EQ(FileTreeFingerprint::of(m_path), changed);
+        }
     }
 }
 
@@ -107,9 +131,8 @@ TEST_F(SaveOfABundle, AWriteThatFailsEndsWithItsError) {
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     plain.close();
     m_path = m_folder.filePath("plain/Inside.icon");
-    const std::unique_ptr<BundleSave> save = saveOf(withoutBackground(), [](const auto &) {
-        return BundleSave::Next::write;
-    });
+    const std::unique_ptr<BundleSave> save =
+        saveOf(withoutBackground(), [](const auto &) { return BundleSave::Next::write; });
     save->start();
     ASSERT_TRUE(save->wait(20s));
     EXPECT_EQ(save->ending(), BundleSave::Ending::failed);
@@ -125,9 +148,8 @@ TEST_F(SaveOfABundle, AWaitForADiskThatDoesNotAnswerEndsAndTheSaveEndsLater) {
         IconFileDocument::write(IconFileDocument::untitledEditor(), m_path);
         StuckSaveDisk disk(m_folder.path());
         disk.stick(at);
-        const std::unique_ptr<BundleSave> save = saveOf(withoutBackground(), [](const auto &) {
-            return BundleSave::Next::write;
-        });
+        const std::unique_ptr<BundleSave> save =
+            saveOf(withoutBackground(), [](const auto &) { return BundleSave::Next::write; });
         QSignalSpy ended(save.get(), &BundleSave::ended);
         bool handled = false;
         QTimer::singleShot(0, save.get(), [&] { handled = true; });
@@ -147,10 +169,13 @@ TEST_F(SaveOfABundle, AWaitForADiskThatDoesNotAnswerEndsAndTheSaveEndsLater) {
 
 // The time a question waits for the user is not the disk's: the wait goes on through it.
 TEST_F(SaveOfABundle, TheTimeTheUserTakesToAnswerDoesNotCountAgainstTheDisk) {
-    const std::unique_ptr<BundleSave> save = saveOf(withoutBackground(), [](const auto &) {
-        QTest::qWait(2000);
-        return BundleSave::Next::write;
-    });
+    const std::unique_ptr<BundleSave> save = saveOf(
+        withoutBackground(),
+        [](const auto &) {
+            QTest::qWait(2000);
+            return BundleSave::Next::write;
+        },
+        changedOutside());
     save->start();
     // Longer than a small write takes on a loaded machine, shorter than the user took.
     EXPECT_TRUE(save->wait(1000ms));

@@ -7,6 +7,7 @@
 #include "Platform/FileName.h"
 #include "Platform/FileTree.h"
 #include "Platform/FileWrapper.h"
+#include "Platform/SaveChecks.h"
 #include "Platform/StagingCopies.h"
 #include "Platform/Trash.h"
 #include "ShellFixtures.h"
@@ -14,6 +15,7 @@
 #include "Support/DiskGate.h"
 #include "Support/ExtendedAttributes.h"
 #include "Support/FixtureCopy.h"
+#include "Support/HeldWriteHelper.h"
 #include "Support/ManualTimers.h"
 #include "Support/NativeTree.h"
 #include "Support/OwnMountNamespace.h"
@@ -328,9 +330,9 @@ TEST_F(Controller, AnotherSpellingOfAnOpenBundleOnADiskThatIgnoresCaseIsThatBund
     EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join(u'\n').toStdString();
 }
 
-// Read while their disk does not answer, a bundle's ways (its name, a link to it, another spelling on a disk that ignores
-// case) open one window once it answers, the one that opened first raised for the others; a save of a bundle opened
-// under another spelling keeps the spelling its disk has.
+// Read while their disk does not answer, a bundle's ways (its name, a link to it, another spelling on a disk that
+// ignores case) open one window once it answers, the one that opened first raised for the others; a save of a bundle
+// opened under another spelling keeps the spelling its disk has.
 TEST_F(Controller, WaysToOneBundleReadWhileItsDiskDoesNotAnswerOpenOneWindowAndSavesKeepItsSpelling) {
     VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     ScratchDisk disk(ScratchDisk::Kind::exfatFuse);
@@ -1581,7 +1583,7 @@ TEST(DocumentControllerSave, SaysWhenTheUserMayNotWriteWhereABundleIsSaved) {
             unprivileged.emplace();
         if (::faccessat(AT_FDCWD, probe.constData(), W_OK, AT_EACCESS) == 0)
             GTEST_SKIP() << "file permissions do not apply to this process";
-        EXPECT_EQ(DocumentController::saveDenial(bundle), c.denial);
+        EXPECT_EQ(SaveChecks::denial(bundle), c.denial);
         unprivileged.reset();
         ::chmod(QFile::encodeName(scratch.path()).constData(), 0755);
         ::chmod(native.constData(), 0755);
@@ -2535,12 +2537,12 @@ protected:
 
 // The disk stops answering before anything is written: Save gives the window back with a notice, a second Save starts
 // no second write, and Save As…, starting away from that disk, writes the current work elsewhere, where the window
-// goes. Once the disk answers, the
-// save that waited writes nothing: its document lives elsewhere now.
+// goes. Once the disk answers, the save that waited lands what it was asked to save, and the window stays elsewhere.
 TEST_F(StuckStick, SaveGivesTheWindowBackAndSaveAsTakesTheWorkElsewhere) {
     VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     IconFileDocument *document = openOnStick();
     ASSERT_TRUE(document);
+    const EditorDocument saved = document->editor();
     QSignalSpy notices(&m_controller, &DocumentController::saveNotice);
     m_disk.stick(StuckSaveDisk::At::volume);
 
@@ -2577,7 +2579,7 @@ TEST_F(StuckStick, SaveGivesTheWindowBackAndSaveAsTakesTheWorkElsewhere) {
 
     m_disk.letGo();
     ASSERT_TRUE(savesEnd());
-    EXPECT_EQ(filesUnder(m_path), m_original);
+    EXPECT_EQ(IconFileDocument::read(m_path).bundle().document, saved.bundle().document);
     EXPECT_EQ(document->path(), elsewhere);
     EXPECT_TRUE(document->isModified());
     EXPECT_TRUE(m_script.missingBundleQuestions.isEmpty());
@@ -2675,11 +2677,13 @@ TEST_F(StuckStick, ClosingWhileTheSaveDoesNotEndAsks) {
         FileTree::remove(elsewhere);
         m_script.saveLocations = {elsewhere};
         m_script.unfinishedSaveQuestions.clear();
+        m_script.unfinishedSaveFates.clear();
         m_script.unfinishedSaveChoices = {row.choice};
         m_script.questions.clear();
         const EditorDocument edited = document->editor();
         EXPECT_EQ(m_controller.windowWillClose(document), row.closes);
         EXPECT_EQ(m_script.unfinishedSaveQuestions, QStringList{"Book Player"});
+        EXPECT_EQ(m_script.unfinishedSaveFates, QList{DocumentDialogs::UnfinishedSave::landsLater});
         EXPECT_TRUE(m_script.questions.isEmpty()) << "asked again whether to save";
         EXPECT_EQ(m_controller.documents().contains(document), !row.closes);
         EXPECT_EQ(QFileInfo::exists(elsewhere), row.choice == Choice::saveAs);
@@ -2691,16 +2695,81 @@ TEST_F(StuckStick, ClosingWhileTheSaveDoesNotEndAsks) {
             delete document;
         m_disk.letGo();
         ASSERT_TRUE(savesEnd());
-        // Kept open, the save that waited goes on once the disk answers; closed, it has nothing left to save for.
-        if (row.closes) {
-            EXPECT_EQ(filesUnder(m_path), m_original);
-        } else {
-            EXPECT_EQ(IconFileDocument::read(m_path).bundle().document, edited.bundle().document);
+        // The save that waited was asked, and goes on once the disk answers, whatever became of its window.
+        EXPECT_EQ(IconFileDocument::read(m_path).bundle().document, edited.bundle().document);
+        if (!row.closes) {
             EXPECT_FALSE(document->isModified());
             m_controller.closeAll();
         }
     }
     EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+}
+
+// A save asked while a rename of the bundle waits for its disk waits in the editor, not with the writing helper: the
+// question as the window closes says that closing gives it up; once the rename lands, the save is made there.
+TEST_F(Controller, ClosingWhileASaveWaitsForARenameSaysClosingGivesItUp) {
+    const QString path = m_folder.filePath("Waiting.icon");
+    IconFileDocument::write(IconFileDocument::untitledEditor(), path);
+    IconFileDocument *document = m_controller.openDocument(path);
+    ASSERT_TRUE(document);
+    document->editing().perform(EditorCommand::setBackground(std::nullopt), "Clear Background");
+    m_controller.renameBegan(document);
+    EXPECT_FALSE(m_controller.save(document));
+    m_script.unfinishedSaveChoices = {DocumentDialogs::UnfinishedSaveChoice::cancel};
+    EXPECT_FALSE(m_controller.windowWillClose(document));
+    EXPECT_EQ(m_script.unfinishedSaveFates, QList{DocumentDialogs::UnfinishedSave::givenUp});
+    m_controller.renameEnded(document, path);
+    EXPECT_FALSE(document->isModified());
+    EXPECT_EQ(IconFileDocument::read(path).bundle().document, document->editor().bundle().document);
+}
+
+// A save asked while its disk does not answer is the writing helper's from the moment it is asked, its checks with it:
+// the editor may end (Close Anyway) before the disk has answered anything, and the save still lands whole once it
+// answers. The disk is stood in for by a helper held before it checks anything, and by volumes that hold any look the
+// editor itself would take at that disk.
+TEST_F(Controller, ASaveAskedWhileItsDiskDoesNotAnswerLandsOnceItAnswersAfterTheEditorHasEnded) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const HeldWriteHelper held("VORLA_TEST_HELD_SAVE_FOLDER");
+    ASSERT_FALSE(HasFatalFailure());
+    const QString folder = held.folder();
+    const QString path = folder + "/Mine.icon";
+    if (held.isTheTestsOwn())
+        IconFileDocument::write(IconFileDocument::untitledEditor(), path);
+    EXPECT_EXIT(
+        {
+            IconFileDocument *document = m_controller.openDocument(path);
+            if (!document)
+                ::_exit(2);
+            document->editing().perform(EditorCommand::setBackground(std::nullopt), "Clear Background");
+            // From now on the disk does not answer.
+            const DiskGate gate;
+            Volume::replaceProbe([passage = gate.passage(), folder, system = Volume::probe()](const QString &asked) {
+                if (FileName::isWithin(FileName::absolute(asked), folder))
+                    passage.hold();
+                return system(asked);
+            });
+            const HelpersIn helpers(held.helpers());
+            m_controller.setSaveWait(std::chrono::milliseconds(150));
+            const bool saved = m_controller.save(document);
+            const bool taken = QTest::qWaitFor([&] { return held.hasStarted(); }, 20000);
+            // As the editor ends at Close Anyway: its save waits for the disk.
+            ::_exit(!saved && taken ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    EditorDocument edited = IconFileDocument::read(path);
+    EXPECT_EQ(edited.bundle().document, IconFileDocument::untitledEditor().bundle().document);
+    edited.apply(EditorCommand::setBackground(std::nullopt));
+    held.letGo();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            try {
+                return IconFileDocument::read(path).bundle().document == edited.bundle().document;
+            } catch (const std::exception &) {
+                // Read as the save put it in place.
+                return false;
+            }
+        },
+        20000));
 }
 
 // Save chosen as the window closes (a quit) while the disk does not answer asks at once whether to close anyway; when
@@ -2752,8 +2821,9 @@ TEST_F(StuckStick, SaveChosenOnClosingWhileTheDiskDoesNotAnswerAsksAtOnceAndEnds
             delete document;
         m_disk.letGo();
         ASSERT_TRUE(savesEnd());
+        // The save that waited lands once the disk answers, the window closed anyway or not.
+        EXPECT_EQ(IconFileDocument::read(m_path).bundle().document, edited.bundle().document);
         if (!row.closes) {
-            // Kept open, the save that waited lands once the disk answers.
             EXPECT_FALSE(document->isModified());
             m_controller.closeAll();
         }

@@ -50,6 +50,7 @@ public:
         QStringList revertQuestions;
         QStringList readOnlyDiskQuestions;
         QStringList unfinishedSaveQuestions;
+        QList<UnfinishedSave> unfinishedSaveFates;
         QStringList replaceQuestions; // "name | where a link leads | trash" (or "delete")
         QStringList proposedNames;
         QStringList openFolders; // where each Open started
@@ -109,8 +110,10 @@ public:
         m_script.readOnlyDiskQuestions.append(documentName);
         return !m_script.readOnlyDiskAnswers.isEmpty() && m_script.readOnlyDiskAnswers.takeFirst();
     }
-    UnfinishedSaveChoice askAboutUnfinishedSave(QWidget *, const QString &documentName, QObject *saving) override {
+    UnfinishedSaveChoice askAboutUnfinishedSave(QWidget *, const QString &documentName, QObject *saving,
+                                                UnfinishedSave fate) override {
         m_script.unfinishedSaveQuestions.append(documentName);
+        m_script.unfinishedSaveFates.append(fate);
         const QPointer<QObject> watched(saving);
         if (m_script.whileUnfinishedSaveAsked)
             m_script.whileUnfinishedSaveAsked();

@@ -46,39 +46,53 @@ TEST(QtDocumentDialogs, TheOpeningNoticeSaysItsDiskIsNotAnsweringOnlyWhenToldAnd
 }
 
 // The question about a save that waits for its disk goes by itself once the save ends, as if answered so; until then
-// the user's answer is the answer. It says what closing may do: the save goes on, and may land whole.
-TEST(QtDocumentDialogs, TheUnfinishedSaveQuestionGoesByItselfWhenTheSaveEnds) {
+// the user's answer is the answer. It says what closing does to the save: the helper lands it once the disk answers,
+// unless its checks find what the user would be asked about, or, waiting for a move, it is given up.
+TEST(QtDocumentDialogs, TheUnfinishedSaveQuestionSaysWhatClosingDoesAndGoesByItselfWhenTheSaveEnds) {
     QMainWindow window;
     window.show();
     QtDocumentDialogs dialogs;
     using Choice = DocumentDialogs::UnfinishedSaveChoice;
-    for (const bool saveEnds : {true, false}) {
-        SCOPED_TRACE(saveEnds ? "the save ends" : "answered Cancel");
-        auto *saving = new QObject;
-        QString asked;
-        QString details;
-        QTimer::singleShot(0, &window, [&] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                asked = box->text();
-                details = box->informativeText();
-            }
-            if (saveEnds)
+    using Fate = DocumentDialogs::UnfinishedSave;
+    const struct {
+        Fate fate;
+        const char *details;
+    } fates[] = {
+        {Fate::landsLater,
+         "Its disk is not answering. If you close it now, the save goes on by itself and lands once the disk answers, "
+         "unless by then another program has changed “Heavy”, it is gone, or another disk is in its place: then "
+         "nothing is written. Save As… saves the changes on another disk now."},
+        {Fate::givenUp, "Its disk is not answering, and the save waits for “Heavy” to be moved there first. If you "
+                        "close it now, the changes are not saved. Save As… saves them on another disk."},
+    };
+    for (const auto &row : fates)
+        for (const bool saveEnds : {true, false}) {
+            SCOPED_TRACE(saveEnds ? "the save ends" : "answered Cancel");
+            SCOPED_TRACE(row.fate == Fate::landsLater ? "lands later" : "given up");
+            auto *saving = new QObject;
+            QString asked;
+            QString details;
+            QTimer::singleShot(0, &window, [&] {
+                if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                    asked = box->text();
+                    details = box->informativeText();
+                }
+                if (saveEnds)
+                    delete saving;
+            });
+            // Should the question stay up, Escape ends it: the test fails instead of waiting.
+            QTimer::singleShot(saveEnds ? 5000 : 50, &window, [] {
+                if (QWidget *modal = QApplication::activeModalWidget())
+                    QTest::keyClick(modal, Qt::Key_Escape);
+            });
+            EXPECT_EQ(dialogs.askAboutUnfinishedSave(&window, QStringLiteral("Heavy"), saving, row.fate),
+                      saveEnds ? Choice::ended : Choice::cancel);
+            EXPECT_EQ(asked, QStringLiteral("“Heavy” is still being saved."));
+            EXPECT_EQ(details, QString::fromUtf8(row.details));
+            EXPECT_FALSE(QApplication::activeModalWidget());
+            if (!saveEnds)
                 delete saving;
-        });
-        // Should the question stay up, Escape ends it: the test fails instead of waiting.
-        QTimer::singleShot(saveEnds ? 5000 : 50, &window, [] {
-            if (QWidget *modal = QApplication::activeModalWidget())
-                QTest::keyClick(modal, Qt::Key_Escape);
-        });
-        EXPECT_EQ(dialogs.askAboutUnfinishedSave(&window, QStringLiteral("Heavy"), saving),
-                  saveEnds ? Choice::ended : Choice::cancel);
-        EXPECT_EQ(asked, QStringLiteral("“Heavy” is still being saved."));
-        EXPECT_EQ(details, QStringLiteral("Its disk is not answering. If you close it now, the changes may not be "
-                                          "saved. Save As… saves them on another disk."));
-        EXPECT_FALSE(QApplication::activeModalWidget());
-        if (!saveEnds)
-            delete saving;
-    }
+        }
 }
 
 } // namespace

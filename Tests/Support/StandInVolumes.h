@@ -2,6 +2,7 @@
 
 #include "Platform/FileName.h"
 #include "Platform/Volume.h"
+#include "Support/WritesInThisProcess.h"
 
 #include <QString>
 
@@ -13,7 +14,7 @@ namespace vorla::test {
 // Stands in for the disks under a folder while it lives: every path in `folder` (the folder itself included) lies on
 // the volume that `volume` gives, with its mount point `folder` unless it names another; other paths are on the
 // volumes they are on. The disk a test needs (a stick of another file system, read-only, unplugged) is then a
-// change of answer.
+// change of answer. Saves are checked and written in this process meanwhile, where the stand-in reaches them.
 class StandInVolumes {
 public:
     StandInVolumes(const QString &folder, std::function<Volume()> volume)
@@ -37,6 +38,7 @@ public:
     }
 
 private:
+    WritesInThisProcess m_writes;
     Volume::Probe m_previous;
 };
 

@@ -1,10 +1,11 @@
-// The writing helper: reads one request on its standard input (a file tree and where to write it), writes the tree
-// there as FileWrapper::write does, and replies on its standard output (TreeWriter). It runs as a process of its own
-// so that a disk which stops answering mid-write holds it, not the editor: the editor may end meanwhile, and the write
+// The writing helper: reads one request on its standard input (a file tree, where to write it and what to check there
+// first), makes the checks, writes the tree there as FileWrapper::write does unless they found what the user is to be
+// asked about, and replies on its standard output (TreeWriter). It runs as a process of its own so that a disk which
+// stops answering, before the checks or mid-write, holds it, not the editor: the editor may end meanwhile, and the save
 // still lands whole whenever the disk answers. A request cut short writes nothing.
 
 #include "Platform/FileName.h"
-#include "Platform/FileWrapper.h"
+#include "Platform/TreeWriter.h"
 #include "Platform/TreeWritingProtocol.h"
 
 #include <QFile>
@@ -54,10 +55,7 @@ int main() {
         ::setfsgid(request->fileGroup);
     TreeWritingProtocol::Reply reply;
     try {
-        reply.written = request->tree.write(request->path, request->marker, request->previous);
-    } catch (const FileWrapperError &error) {
-        reply.failure = error.text();
-        reply.newVersionKept = error.newVersionKept();
+        reply = TreeWriter::handle(*request);
     } catch (const std::exception &error) {
         reply.failure = QStringLiteral("Couldn't write \"%1\": %2")
                             .arg(FileName::displayed(request->path), QString::fromLocal8Bit(error.what()));
