@@ -664,11 +664,12 @@ std::optional<BundleSave::Findings> DocumentController::askPlace(IconFileDocumen
         m_saveWait);
 }
 
-bool DocumentController::mayChangeBundle(IconFileDocument *document, BundleSave::Whereabouts whereabouts) {
+bool DocumentController::mayChangeBundle(IconFileDocument *document, BundleSave::Whereabouts whereabouts,
+                                         const std::optional<QString> &proposedName) {
     if (whereabouts == BundleSave::Whereabouts::here)
         return true;
     if (askWhereItIs(document, whereabouts) == BundleSave::Next::saveAs)
-        saveAs(document);
+        saveAs(document, proposedName);
     return false;
 }
 
@@ -928,7 +929,7 @@ bool DocumentController::save(IconFileDocument *document) {
         {document, path, path, location != path ? std::optional(location) : std::nullopt, document->displayName()});
 }
 
-bool DocumentController::saveAs(IconFileDocument *document) {
+bool DocumentController::saveAs(IconFileDocument *document, const std::optional<QString> &proposedName) {
     // One Save As dialog for a document at a time: a question answered "Save As…" while one is up (a save that ended
     // late asked it) leaves the user in that one.
     if (m_choosingWhereToSave.contains(document))
@@ -982,7 +983,7 @@ bool DocumentController::saveAs(IconFileDocument *document) {
     };
     m_choosingWhereToSave.insert(document);
     const std::optional<QString> chosen = m_dialogs->chooseSaveLocation(
-        alertParent(document), folder, document->displayName() + QStringLiteral(".icon"), check);
+        alertParent(document), folder, proposedName.value_or(document->displayName()) + QStringLiteral(".icon"), check);
     m_choosingWhereToSave.remove(document);
     if (!chosen || !over)
         return false;

@@ -73,7 +73,8 @@ public:
     // save that ends late marks the document saved only if the document is still where the save wrote and unchanged
     // since; a failure is told.
     bool save(IconFileDocument *document);
-    bool saveAs(IconFileDocument *document);
+    // Save As… proposes `proposedName` (without ".icon"), or the document's own name.
+    bool saveAs(IconFileDocument *document, const std::optional<QString> &proposedName = std::nullopt);
     IconFileDocument *duplicate(IconFileDocument *document);
     // Moves the bundle into a folder the user chooses. The move runs away from the GUI thread and is waited for as a
     // save is: when its disk does not answer by then (or a copy onto another disk takes longer), it gives false, said
@@ -123,8 +124,10 @@ public:
     std::optional<BundleSave::Findings> askPlace(IconFileDocument *document);
     // Whether an action that changes the document's bundle where it is (a rename, a move, the Trash) may go on, its
     // bundle found so (placeOf): only where it is still where it was. Elsewhere, another disk in its disk's place among
-    // them, the user is asked as a save asks, and Save As… takes the document elsewhere at their word.
-    bool mayChangeBundle(IconFileDocument *document, BundleSave::Whereabouts whereabouts);
+    // them, the user is asked as a save asks, and Save As… takes the document elsewhere at their word, proposing
+    // `proposedName` (a rename's new name) or the document's own.
+    bool mayChangeBundle(IconFileDocument *document, BundleSave::Whereabouts whereabouts,
+                         const std::optional<QString> &proposedName = std::nullopt);
 
     // Why the user may not save a bundle at the path, in the system's words: the folder it goes in, or a folder or
     // file of the bundle there, is not writable by them. The save replaces the bundle as a whole and removes the old
