@@ -2,6 +2,7 @@
 
 #include "App/Shell/AppServices.h"
 #include "App/Shell/BoundedWait.h"
+#include "App/Shell/DiskName.h"
 #include "App/Shell/DocumentName.h"
 #include "App/Shell/QueuedResult.h"
 #include "Editor/EditorError.h"
@@ -98,6 +99,17 @@ QString folderOf(const QString &path) {
 bool isAnotherDisk(BundleSave::Whereabouts whereabouts) {
     return whereabouts == BundleSave::Whereabouts::anotherDisk ||
            whereabouts == BundleSave::Whereabouts::perhapsAnotherDisk;
+}
+
+// How the replace question names the disk of the bundle replaced: one its device tells (a stick, another disk), never
+// the home folder's, which the mount table tells without asking a disk.
+std::optional<QString> replacedDisk(const std::optional<Volume> &volume) {
+    if (!volume || (volume->label.isEmpty() && volume->device.isEmpty()))
+        return std::nullopt;
+    const std::optional<Volume> home = Volume::holding(QDir::homePath());
+    if (home && home->mountPoint == volume->mountPoint)
+        return std::nullopt;
+    return DiskName::of(*volume);
 }
 
 // Whether a folder is there to start a dialog in, asked by its bytes (QFileInfo would not find a folder whose name is
@@ -871,7 +883,8 @@ std::optional<DocumentController::SaveAsOver> DocumentController::mayReplace(Ico
     const QString replaced = found.listed ? FileName::displayed(found.listed->section(u'/', -1)) : name;
     if (!m_dialogs->confirmReplace(dialog, replaced, shownLink,
                                    trash ? DocumentDialogs::ReplacedBundle::movedToTrash
-                                         : DocumentDialogs::ReplacedBundle::deleted))
+                                         : DocumentDialogs::ReplacedBundle::deleted,
+                                   replacedDisk(found.destinationFolderVolume)))
         return std::nullopt;
     return trash ? SaveAsOver::bundleToTrash : SaveAsOver::bundleToDelete;
 }
@@ -1176,10 +1189,20 @@ bool DocumentController::revert(IconFileDocument *document) {
         return false;
     // The pending live edit belongs to the version being thrown away: committed now, it is no edit made since.
     document->editing().finishLiveEdit();
+    return readSavedVersion(document, document->folderVolume());
+}
+
+bool DocumentController::readSavedVersion(IconFileDocument *document, const std::optional<Volume> &was) {
     const QString location = *document->fileLocation();
     auto *read = new BundleRead(
-        [location] {
+        [location, was] {
             BundleRead::Found found;
+            // Only the disk the bundle was read from holds its saved version: nothing on another disk mounted in its
+            // place, nor on one that may be another, is read unasked.
+            const BundleSave::Findings place = placeOf(location, was);
+            found.volume = place.volume;
+            if ((found.whereabouts = place.whereabouts) != BundleSave::Whereabouts::here)
+                return found;
             found.disk = FileTreeFingerprint::of(location);
             found.editor = IconFileDocument::read(location);
             return found;
@@ -1215,11 +1238,14 @@ bool DocumentController::revertEnded(BundleRead *read, bool late) {
                                           .arg(quoted(document->displayName())));
             return false;
         }
+        if (found.whereabouts != BundleSave::Whereabouts::here)
+            return revertElsewhere(document, found, late);
         document->liveEdit()->end();
         document->setEditor(std::move(*found.editor));
         document->undoStack()->clear();
         document->markSaved();
         document->setDiskState(found.disk);
+        document->setFolderVolume(found.volume);
         if (late)
             emit saveNotice(document, tr("%1 is reverted to its saved version.").arg(quoted(document->displayName())));
         return true;
@@ -1228,6 +1254,25 @@ bool DocumentController::revertEnded(BundleRead *read, bool late) {
     } catch (...) {
         m_dialogs->showAlert(alertParent(document), openFailure(document->displayName()), QString());
     }
+    return false;
+}
+
+bool DocumentController::revertElsewhere(IconFileDocument *document, const BundleRead::Found &found, bool late) {
+    const QString name = document->displayName();
+    if (found.whereabouts == BundleSave::Whereabouts::missing) {
+        m_dialogs->showAlert(alertParent(document), openFailure(name),
+                             tr("It can no longer be found. Its disk may have been disconnected."));
+    } else if (m_dialogs->confirmRevertFromAnotherDisk(alertParent(document), name,
+                                                       found.whereabouts == BundleSave::Whereabouts::anotherDisk
+                                                           ? DocumentDialogs::AnotherDisk::certainly
+                                                           : DocumentDialogs::AnotherDisk::perhaps)) {
+        // At the user's word, the bundle on the disk there is the document's saved version, and that disk the
+        // document's; one put in its place meanwhile is asked about again.
+        return readSavedVersion(document, found.volume);
+    }
+    // The window said the revert waited for its disk.
+    if (late)
+        emit saveNotice(document, tr("%1 was not reverted.").arg(quoted(name)));
     return false;
 }
 

@@ -83,7 +83,9 @@ public:
     bool moveTo(IconFileDocument *document);
     // Whether a rename or a move of the document's bundle waits for its disk.
     bool isMoving(const IconFileDocument *document) const { return m_renaming.contains(document); }
-    // Asks first when the document has unsaved changes. The bundle is read away from the GUI thread and waited for
+    // Asks first when the document has unsaved changes. The bundle is read away from the GUI thread, only once its
+    // disk is found to be the one it was read from: another disk mounted in its place, or one that may be another, is
+    // asked about, and nothing on it is read as the saved version without the user's word. The read is waited for
     // as a save is: when its disk does not answer by then, it gives false, said so in the window (saveNotice), and the
     // document stays as it is. A read that ends late replaces the document only if nothing changed since Revert was
     // chosen.
@@ -207,8 +209,15 @@ private:
         quint64 revision = 0;
         std::optional<FileTreeFingerprint> known;
     };
+    // Reads the document's bundle for Revert, where its disk is still `was`, and waits for it a moment: whether it
+    // replaced the document.
+    bool readSavedVersion(IconFileDocument *document, const std::optional<Volume> &was);
     // A revert's read has ended, waited for or late: the document is replaced while nothing changed since.
     bool revertEnded(BundleRead *read, bool late);
+    // The revert's read found the bundle elsewhere than where the document read it (`found`), and read nothing: the
+    // user is told, or asked whether the bundle on the disk now there is the saved version. Whether the document was
+    // replaced.
+    bool revertElsewhere(IconFileDocument *document, const BundleRead::Found &found, bool late);
     // The open document that is the bundle just read, as its disk lists it: a bundle read by two ways while its disk
     // did not answer, each way compared only with the documents open as its read began. None when there is none.
     IconFileDocument *openedAs(const BundleRead::Found &found) const;
