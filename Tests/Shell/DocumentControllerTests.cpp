@@ -1099,6 +1099,52 @@ TEST_F(Controller, RevertWithAnotherDiskInTheBundlesPlaceAsksAndReadsNothingFrom
             }
 }
 
+// A revert whose disk does not answer goes on alone; when the disk answers at last, it is another stick in the bundle's
+// stick's place: the revert asks then, reads nothing from it, and on Cancel says the document was not reverted.
+TEST_F(Controller, ARevertWhoseDiskAnswersLateAsAnotherStickAsksThenAndReadsNothingFromIt) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    const QString stick = m_folder.filePath("Stick");
+    QByteArray disk = "UUID=1A2B-3C4D";
+    quint64 mount = 1;
+    DiskGate gate(std::chrono::seconds(20));
+    std::atomic<bool> stuck = false;
+    const StandInVolumes disks(stick, [&, passage = gate.passage()] {
+        if (stuck)
+            passage.hold();
+        return Volume{stick, "fuseblk", false, disk, Volume::identityOf(disk, "fuseblk"), mount};
+    });
+    const QString path = stick + "/Emblem.icon";
+    copyFixtureFolder(realIconsPath("emblem"), path);
+    IconFileDocument *document = openAndDeleteALayer(path);
+    ASSERT_TRUE(document);
+    const EditorDocument edited = document->editor();
+    QSignalSpy notices(&m_controller, &DocumentController::saveNotice);
+    m_script.revertAnswers = {true};
+    const BundleReads reads;
+    stuck = true;
+    m_controller.setSaveWait(std::chrono::milliseconds(150));
+    EXPECT_FALSE(m_controller.revert(document));
+    m_controller.setSaveWait(std::chrono::seconds(20));
+    ASSERT_TRUE(gate.waitsFor(1, std::chrono::seconds(20)));
+    EXPECT_TRUE(m_controller.isReverting(document));
+    // Stick A goes; stick B comes in its place, with another bundle of that name; then the disk answers.
+    disk = "UUID=5E6F-7A8B";
+    mount = 2;
+    FileTree::remove(path);
+    copyFixtureFolder(realIconsPath("bookplayer"), path);
+    gate.answerAgain();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_controller.isReverting(document); }, 20000));
+    EXPECT_EQ(m_script.revertFromAnotherDiskQuestions, QStringList{"Emblem"});
+    EXPECT_EQ(reads.made(), 0) << "the bundle on the other stick was read";
+    EXPECT_EQ(document->editor(), edited);
+    EXPECT_TRUE(document->isModified());
+    ASSERT_FALSE(notices.isEmpty());
+    EXPECT_EQ(notices.last()[1].toString(), "“Emblem” was not reverted.");
+    EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+    document->markSaved();
+    m_controller.closeAll();
+}
+
 // Stick A's bundle is open and edited; stick B, holding a bundle of that name with a file more, is put in its place.
 // Neither Revert nor Save reads B's bundle to tell whether another program changed the document's, and once A is back
 // the save finds its bundle as the document read it: it asks nothing and writes the edit there, none of B's files.
