@@ -105,17 +105,51 @@ std::optional<QByteArray> contentsOf(const char *path) {
     }
 }
 
-// The file system's UUID that udev noted for the block device `device` in its database, which every user may read.
-std::optional<QByteArray> udevUuidOf(dev_t device, const QByteArray &udevData) {
+// What udev noted under `key` ("ID_FS_UUID") for the block device `device` in its database, which every user may read.
+std::optional<QByteArray> udevValueOf(dev_t device, const QByteArray &udevData, const QByteArray &key) {
     const QByteArray record = udevData + "/b" + deviceText(device);
     const std::optional<QByteArray> text = contentsOf(record.constData());
     if (!text)
         return std::nullopt;
-    static const QByteArray key = "E:ID_FS_UUID=";
-    for (const QByteArray &line : text->split('\n'))
-        if (line.startsWith(key) && line.size() > key.size())
-            return line.mid(key.size());
+    const QByteArray line = "E:" + key + '=';
+    for (const QByteArray &entry : text->split('\n'))
+        if (entry.startsWith(line) && entry.size() > line.size())
+            return entry.mid(line.size());
     return std::nullopt;
+}
+
+// The block device the source names, links followed: its path and device number; none for a source that names a file,
+// a pipe or nothing.
+std::optional<std::pair<QByteArray, dev_t>> blockDeviceOf(const QByteArray &source) {
+    if (!source.startsWith('/'))
+        return std::nullopt;
+    const std::optional<QByteArray> device = FileTree::realPath(source);
+    struct stat status;
+    if (!device || ::stat(device->constData(), &status) != 0 || !S_ISBLK(status.st_mode))
+        return std::nullopt;
+    return std::pair(*device, status.st_rdev);
+}
+
+// The value libblkid reads under `name` ("UUID", "LABEL") from the file system's superblock on the device at the path,
+// where the user may read it.
+std::optional<QByteArray> superblockValueOf(const QByteArray &device, const char *name, int flag) {
+    const std::unique_ptr<std::remove_pointer_t<blkid_probe>, decltype(&::blkid_free_probe)> probe(
+        ::blkid_new_probe_from_filename(device.constData()), ::blkid_free_probe);
+    if (!probe || ::blkid_probe_enable_superblocks(probe.get(), 1) != 0 ||
+        ::blkid_probe_set_superblocks_flags(probe.get(), flag) != 0 || ::blkid_do_safeprobe(probe.get()) != 0)
+        return std::nullopt;
+    const char *value = nullptr;
+    size_t length = 0;
+    if (::blkid_probe_lookup_value(probe.get(), name, &value, &length) != 0 || !value || !*value)
+        return std::nullopt;
+    return QByteArray(value);
+}
+
+// The size in bytes of the block device `device`, as the kernel tells it to every user; 0 where it does not.
+quint64 sizeOf(dev_t device) {
+    const QByteArray path = "/sys/dev/block/" + deviceText(device) + "/size";
+    const std::optional<QByteArray> sectors = contentsOf(path.constData());
+    return sectors ? sectors->trimmed().toULongLong() * 512 : 0;
 }
 
 // The kernel's number for the disk in the block device `device` (Linux 5.15), which every user may read: a new one
@@ -222,26 +256,27 @@ QByteArray Volume::diskOf(const QByteArray &source, const QByteArray &uuidLinks,
         }
     }
     // Only a block device is read: a source that names a file or a pipe is only a name.
-    struct stat status;
-    if (::stat(device->constData(), &status) != 0 || !S_ISBLK(status.st_mode))
+    const std::optional<std::pair<QByteArray, dev_t>> block = blockDeviceOf(source);
+    if (!block)
         return source;
-    if (const std::optional<QByteArray> uuid = udevUuidOf(status.st_rdev, udevData))
+    if (const std::optional<QByteArray> uuid = udevValueOf(block->second, udevData, "ID_FS_UUID"))
         return "UUID=" + *uuid;
     // The device's name alone would be the next stick's too, and a kernel before 6.8 may give its mount the ID that
     // the mount before had: the number of the disk in the device tells them apart.
-    const std::optional<QByteArray> sequence = diskSequenceOf(status.st_rdev);
+    const std::optional<QByteArray> sequence = diskSequenceOf(block->second);
     const QByteArray deviceName = sequence ? source + '#' + *sequence : source;
-    const std::unique_ptr<std::remove_pointer_t<blkid_probe>, decltype(&::blkid_free_probe)> probe(
-        ::blkid_new_probe_from_filename(device->constData()), ::blkid_free_probe);
-    if (!probe || ::blkid_probe_enable_superblocks(probe.get(), 1) != 0 ||
-        ::blkid_probe_set_superblocks_flags(probe.get(), BLKID_SUBLKS_UUID) != 0 ||
-        ::blkid_do_safeprobe(probe.get()) != 0)
-        return deviceName;
-    const char *uuid = nullptr;
-    size_t length = 0;
-    if (::blkid_probe_lookup_value(probe.get(), "UUID", &uuid, &length) != 0 || !uuid || !*uuid)
-        return deviceName;
-    return "UUID=" + QByteArray(uuid);
+    const std::optional<QByteArray> uuid = superblockValueOf(block->first, "UUID", BLKID_SUBLKS_UUID);
+    return uuid ? "UUID=" + *uuid : deviceName;
+}
+
+QString Volume::labelOf(const QByteArray &source, const QByteArray &udevData) {
+    const std::optional<std::pair<QByteArray, dev_t>> block = blockDeviceOf(source);
+    if (!block)
+        return QString();
+    std::optional<QByteArray> label = udevValueOf(block->second, udevData, "ID_FS_LABEL");
+    if (!label)
+        label = superblockValueOf(block->first, "LABEL", BLKID_SUBLKS_LABEL);
+    return label ? QString::fromUtf8(*label) : QString();
 }
 
 std::optional<Volume> Volume::of(const QString &path) {
@@ -345,8 +380,14 @@ std::optional<Volume> Volume::fromSystem(const QString &path) {
         volume->readOnly = true;
     if (!volume)
         return volume;
-    volume->disk = diskOf(volume->disk);
+    const QByteArray source = volume->disk;
+    volume->disk = diskOf(source);
     volume->identity = identityOf(volume->disk, volume->fileSystemType);
+    if (const std::optional<std::pair<QByteArray, dev_t>> block = blockDeviceOf(source)) {
+        volume->device = source;
+        volume->size = sizeOf(block->second);
+        volume->label = labelOf(source);
+    }
     if (const std::optional<quint64> mountId = mountIdOf(resolved.get()))
         volume->mountId = *mountId;
     return volume;

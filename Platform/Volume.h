@@ -39,6 +39,12 @@ struct Volume {
     // The mount's ID, which no later mount takes where the kernel gives one (STATX_MNT_ID_UNIQUE; else the ID that
     // /proc/self/mountinfo lists, which a later mount may take again); 0 where it is not known.
     quint64 mountId = 0;
+    // What names the disk to the user, as the mount's source device tells without asking the mounted file system: its
+    // file system's label ("STICK", labelOf), the device ("/dev/sdb1") and the device's size in bytes. Empty, or 0,
+    // where the mount is not of a block device, or they are not known.
+    QString label{};
+    QByteArray device{};
+    quint64 size = 0;
 
     // Whether a file keeps its file number (inode) when the volume is mounted again. FAT and exFAT make them up at
     // each mount, the kernel's drivers and FUSE's alike, and FUSE file systems in general may; disk file systems
@@ -79,6 +85,10 @@ struct Volume {
     // disk in the device, new for each stick put in, where the kernel has one.
     static QByteArray diskOf(const QByteArray &source, const QByteArray &uuidLinks = "/dev/disk/by-uuid",
                              const QByteArray &udevData = "/run/udev/data");
+    // The label of the file system on the block device `source`, never read through the mounted file system: as udev
+    // noted it in `udevData`, else as libblkid reads it from the device (where the user may read it); empty where it
+    // has none, or the source is no block device.
+    static QString labelOf(const QByteArray &source, const QByteArray &udevData = "/run/udev/data");
     // How far a disk that diskOf named, on a file system of the type `fileSystemType`, tells it: a UUID, or a share's
     // name ("//server/share", "host:/path"), is known; a path (a device's name) is not, nor the name a FUSE program
     // gives its mounts in place of the device's ("fusefat"), which every disk it mounts shows. Another source that is

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/Shell/BundleSave.h"
 #include "Editor/EditorDocument.h"
 #include "Platform/DiskProgress.h"
 #include "Platform/DiskWork.h"
@@ -34,6 +35,9 @@ public:
         std::optional<EditorDocument> editor;
         // The volume holding the bundle's folder.
         std::optional<Volume> volume;
+        // Where a revert found the bundle: it is read only where it is still where the document read it, never on
+        // another disk mounted in its disk's place.
+        SaveChecks::Whereabouts whereabouts = SaveChecks::Whereabouts::here;
         // The bundle's folder as its disk lists it, links resolved: the same for every way to it (ListedPath).
         std::optional<QString> listed;
     };

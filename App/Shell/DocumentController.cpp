@@ -2,6 +2,7 @@
 
 #include "App/Shell/AppServices.h"
 #include "App/Shell/BoundedWait.h"
+#include "App/Shell/DiskName.h"
 #include "App/Shell/DocumentName.h"
 #include "App/Shell/QueuedResult.h"
 #include "Editor/EditorError.h"
@@ -93,6 +94,17 @@ QString bundleFolder(const QString &path) {
 // The folder holding the item at the path.
 QString folderOf(const QString &path) {
     return FileName::absolute(path + QStringLiteral("/.."));
+}
+
+// How the replace question names the disk of the bundle replaced: one its device tells (a stick, another disk), never
+// the home folder's, which the mount table tells without asking a disk.
+std::optional<QString> replacedDisk(const std::optional<Volume> &volume) {
+    if (!volume || (volume->label.isEmpty() && volume->device.isEmpty()))
+        return std::nullopt;
+    const std::optional<Volume> home = Volume::holding(QDir::homePath());
+    if (home && home->mountPoint == volume->mountPoint)
+        return std::nullopt;
+    return DiskName::of(*volume);
 }
 
 // Whether a folder is there to start a dialog in, asked by its bytes (QFileInfo would not find a folder whose name is
@@ -615,11 +627,12 @@ std::optional<SaveChecks::Findings> DocumentController::askPlace(IconFileDocumen
         m_saveWait);
 }
 
-bool DocumentController::mayChangeBundle(IconFileDocument *document, SaveChecks::Whereabouts whereabouts) {
+bool DocumentController::mayChangeBundle(IconFileDocument *document, SaveChecks::Whereabouts whereabouts,
+                                         const std::optional<QString> &proposedName) {
     if (whereabouts == SaveChecks::Whereabouts::here)
         return true;
     if (askWhereItIs(document, whereabouts) == BundleSave::Next::saveAs)
-        saveAs(document);
+        saveAs(document, proposedName);
     return false;
 }
 
@@ -813,7 +826,8 @@ std::optional<DocumentController::SaveAsOver> DocumentController::mayReplace(Ico
     const QString replaced = found.listed ? FileName::displayed(found.listed->section(u'/', -1)) : name;
     if (!m_dialogs->confirmReplace(dialog, replaced, shownLink,
                                    trash ? DocumentDialogs::ReplacedBundle::movedToTrash
-                                         : DocumentDialogs::ReplacedBundle::deleted))
+                                         : DocumentDialogs::ReplacedBundle::deleted,
+                                   replacedDisk(found.destinationFolderVolume)))
         return std::nullopt;
     return trash ? SaveAsOver::bundleToTrash : SaveAsOver::bundleToDelete;
 }
@@ -855,7 +869,7 @@ bool DocumentController::save(IconFileDocument *document) {
         {document, path, path, location != path ? std::optional(location) : std::nullopt, document->displayName()});
 }
 
-bool DocumentController::saveAs(IconFileDocument *document) {
+bool DocumentController::saveAs(IconFileDocument *document, const std::optional<QString> &proposedName) {
     // One Save As dialog for a document at a time: a question answered "Save As…" while one is up (a save that ended
     // late asked it) leaves the user in that one.
     if (m_choosingWhereToSave.contains(document))
@@ -909,7 +923,7 @@ bool DocumentController::saveAs(IconFileDocument *document) {
     };
     m_choosingWhereToSave.insert(document);
     const std::optional<QString> chosen = m_dialogs->chooseSaveLocation(
-        alertParent(document), folder, document->displayName() + QStringLiteral(".icon"), check);
+        alertParent(document), folder, proposedName.value_or(document->displayName()) + QStringLiteral(".icon"), check);
     m_choosingWhereToSave.remove(document);
     if (!chosen || !over)
         return false;
@@ -1093,10 +1107,20 @@ bool DocumentController::revert(IconFileDocument *document) {
         return false;
     // The pending live edit belongs to the version being thrown away: committed now, it is no edit made since.
     document->editing().finishLiveEdit();
+    return readSavedVersion(document, document->folderVolume());
+}
+
+bool DocumentController::readSavedVersion(IconFileDocument *document, const std::optional<Volume> &was) {
     const QString location = *document->fileLocation();
     auto *read = new BundleRead(
-        [location] {
+        [location, was] {
             BundleRead::Found found;
+            // Only the disk the bundle was read from holds its saved version: nothing on another disk mounted in its
+            // place, nor on one that may be another, is read unasked.
+            const SaveChecks::Findings place = SaveChecks::placeOf(location, was);
+            found.volume = place.volume;
+            if ((found.whereabouts = place.whereabouts) != SaveChecks::Whereabouts::here)
+                return found;
             found.disk = FileTreeFingerprint::of(location);
             found.editor = IconFileDocument::read(location);
             return found;
@@ -1132,11 +1156,14 @@ bool DocumentController::revertEnded(BundleRead *read, bool late) {
                                           .arg(quoted(document->displayName())));
             return false;
         }
+        if (found.whereabouts != SaveChecks::Whereabouts::here)
+            return revertElsewhere(document, found, late);
         document->liveEdit()->end();
         document->setEditor(std::move(*found.editor));
         document->undoStack()->clear();
         document->markSaved();
         document->setDiskState(found.disk);
+        document->setFolderVolume(found.volume);
         if (late)
             emit saveNotice(document, tr("%1 is reverted to its saved version.").arg(quoted(document->displayName())));
         return true;
@@ -1145,6 +1172,25 @@ bool DocumentController::revertEnded(BundleRead *read, bool late) {
     } catch (...) {
         m_dialogs->showAlert(alertParent(document), openFailure(document->displayName()), QString());
     }
+    return false;
+}
+
+bool DocumentController::revertElsewhere(IconFileDocument *document, const BundleRead::Found &found, bool late) {
+    const QString name = document->displayName();
+    if (found.whereabouts == SaveChecks::Whereabouts::missing) {
+        m_dialogs->showAlert(alertParent(document), openFailure(name),
+                             tr("It can no longer be found. Its disk may have been disconnected."));
+    } else if (m_dialogs->confirmRevertFromAnotherDisk(alertParent(document), name,
+                                                       found.whereabouts == SaveChecks::Whereabouts::anotherDisk
+                                                           ? DocumentDialogs::AnotherDisk::certainly
+                                                           : DocumentDialogs::AnotherDisk::perhaps)) {
+        // At the user's word, the bundle on the disk there is the document's saved version, and that disk the
+        // document's; one put in its place meanwhile is asked about again.
+        return readSavedVersion(document, found.volume);
+    }
+    // The window said the revert waited for its disk.
+    if (late)
+        emit saveNotice(document, tr("%1 was not reverted.").arg(quoted(name)));
     return false;
 }
 

@@ -74,7 +74,8 @@ public:
     // save that ends late marks the document saved only if the document is still where the save wrote and unchanged
     // since; a failure is told.
     bool save(IconFileDocument *document);
-    bool saveAs(IconFileDocument *document);
+    // Save As… proposes `proposedName` (without ".icon"), or the document's own name.
+    bool saveAs(IconFileDocument *document, const std::optional<QString> &proposedName = std::nullopt);
     IconFileDocument *duplicate(IconFileDocument *document);
     // Moves the bundle into a folder the user chooses. The move runs away from the GUI thread and is waited for as a
     // save is: when its disk does not answer by then (or a copy onto another disk takes longer), it gives false, said
@@ -83,7 +84,9 @@ public:
     bool moveTo(IconFileDocument *document);
     // Whether a rename or a move of the document's bundle waits for its disk.
     bool isMoving(const IconFileDocument *document) const { return m_renaming.contains(document); }
-    // Asks first when the document has unsaved changes. The bundle is read away from the GUI thread and waited for
+    // Asks first when the document has unsaved changes. The bundle is read away from the GUI thread, only once its
+    // disk is found to be the one it was read from: another disk mounted in its place, or one that may be another, is
+    // asked about, and nothing on it is read as the saved version without the user's word. The read is waited for
     // as a save is: when its disk does not answer by then, it gives false, said so in the window (saveNotice), and the
     // document stays as it is. A read that ends late replaces the document only if nothing changed since Revert was
     // chosen.
@@ -119,9 +122,11 @@ public:
     // save is; none while its disk has not answered.
     std::optional<SaveChecks::Findings> askPlace(IconFileDocument *document);
     // Whether an action that changes the document's bundle where it is (a rename, a move, the Trash) may go on, its
-    // bundle found so (SaveChecks::placeOf): only where it is still where it was. Elsewhere, another disk in its disk's
-    // place among them, the user is asked as a save asks, and Save As… takes the document elsewhere at their word.
-    bool mayChangeBundle(IconFileDocument *document, SaveChecks::Whereabouts whereabouts);
+    // bundle found so (SaveChecks::placeOf): only where it is still where it was. Elsewhere, another disk in its disk's place among
+    // them, the user is asked as a save asks, and Save As… takes the document elsewhere at their word, proposing
+    // `proposedName` (a rename's new name) or the document's own.
+    bool mayChangeBundle(IconFileDocument *document, SaveChecks::Whereabouts whereabouts,
+                         const std::optional<QString> &proposedName = std::nullopt);
 
     // The explanation under "The document “<name>” could not be opened." for any error raised while opening.
     static QString openFailureDetails(const std::exception &error);
@@ -197,8 +202,15 @@ private:
         quint64 revision = 0;
         std::optional<FileTreeFingerprint> known;
     };
+    // Reads the document's bundle for Revert, where its disk is still `was`, and waits for it a moment: whether it
+    // replaced the document.
+    bool readSavedVersion(IconFileDocument *document, const std::optional<Volume> &was);
     // A revert's read has ended, waited for or late: the document is replaced while nothing changed since.
     bool revertEnded(BundleRead *read, bool late);
+    // The revert's read found the bundle elsewhere than where the document read it (`found`), and read nothing: the
+    // user is told, or asked whether the bundle on the disk now there is the saved version. Whether the document was
+    // replaced.
+    bool revertElsewhere(IconFileDocument *document, const BundleRead::Found &found, bool late);
     // The open document that is the bundle just read, as its disk lists it: a bundle read by two ways while its disk
     // did not answer, each way compared only with the documents open as its read began. None when there is none.
     IconFileDocument *openedAs(const BundleRead::Found &found) const;

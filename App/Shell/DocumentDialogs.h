@@ -63,11 +63,16 @@ public:
     virtual UnfinishedSaveChoice askAboutUnfinishedSave(QWidget *parent, const QString &documentName, QObject *saving,
                                                         UnfinishedSave fate) = 0;
     // "“<name>” already exists. Do you want to replace it?", saying what becomes of the bundle replaced: the one at
-    // `name`, or the one a link of that name leads to (`linkTarget`, a path for showing); true to replace.
+    // `name`, or the one a link of that name leads to (`linkTarget`, a path for showing), on the disk `disk` names
+    // (DiskName) where it is not the home folder's; true to replace.
     virtual bool confirmReplace(QWidget *parent, const QString &name, const std::optional<QString> &linkTarget,
-                                ReplacedBundle fate) = 0;
+                                ReplacedBundle fate, const std::optional<QString> &disk) = 0;
     // "Revert “<name>” to its saved version? Your current changes will be lost."; true to revert.
     virtual bool confirmRevert(QWidget *parent, const QString &documentName) = 0;
+    // "This is not the disk “<name>” was opened from." (or "This may not be …") before Revert would read the bundle of
+    // that name on another disk mounted where the bundle's disk was, which is not the document's saved version; true
+    // for "Revert Anyway", which reads it as that, false for "Cancel", which keeps the document as it is.
+    virtual bool confirmRevertFromAnotherDisk(QWidget *parent, const QString &documentName, AnotherDisk certainty) = 0;
     // Tells of a failure without waiting for the user.
     virtual void showAlert(QWidget *parent, const QString &message, const QString &details) = 0;
     // "Opening “<name>”…" with "Cancel", while the bundle is being read: it waits for nobody, and `giveUp` runs when

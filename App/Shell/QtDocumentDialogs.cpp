@@ -158,14 +158,16 @@ DocumentDialogs::UnfinishedSaveChoice QtDocumentDialogs::askAboutUnfinishedSave(
 }
 
 bool QtDocumentDialogs::confirmReplace(QWidget *parent, const QString &name, const std::optional<QString> &linkTarget,
-                                       ReplacedBundle fate) {
+                                       ReplacedBundle fate, const std::optional<QString> &disk) {
     QString bundle = linkTarget ? QFileInfo(*linkTarget).fileName() : name;
     if (bundle.endsWith(QLatin1String(".icon")))
         bundle.chop(5);
-    QString details =
-        fate == ReplacedBundle::movedToTrash
-            ? QObject::tr("The current “%1” is moved to the Trash.").arg(bundle)
-            : QObject::tr("The current “%1” and everything in it will be deleted: its disk has no Trash.").arg(bundle);
+    // Two sticks may share a label: the disk is named with what tells it apart.
+    const QString current = disk ? QObject::tr("The current “%1” on the disk %2").arg(bundle, *disk)
+                                 : QObject::tr("The current “%1”").arg(bundle);
+    QString details = fate == ReplacedBundle::movedToTrash
+                          ? QObject::tr("%1 is moved to the Trash.").arg(current)
+                          : QObject::tr("%1 and everything in it will be deleted: its disk has no Trash.").arg(current);
     if (linkTarget)
         details += QLatin1Char(' ') + QObject::tr("“%1” leads to “%2”.").arg(name, *linkTarget);
     return ask(parent, QObject::tr("“%1” already exists. Do you want to replace it?").arg(name), details,
@@ -180,6 +182,26 @@ bool QtDocumentDialogs::confirmRevert(QWidget *parent, const QString &documentNa
                {{QObject::tr("Revert"), QMessageBox::DestructiveRole},
                 {QObject::tr("Cancel"), QMessageBox::RejectRole}},
                0) == 0;
+}
+
+bool QtDocumentDialogs::confirmRevertFromAnotherDisk(QWidget *parent, const QString &documentName,
+                                                     AnotherDisk certainty) {
+    const bool certain = certainty == AnotherDisk::certainly;
+    // Reading another disk's bundle replaces the document and its undo history: Return gives Cancel.
+    return ask(parent,
+               certain ? QObject::tr("This is not the disk “%1” was opened from.").arg(documentName)
+                       : QObject::tr("This may not be the disk “%1” was opened from.").arg(documentName),
+               certain ? QObject::tr("Another disk is mounted where its disk was: the “%1” on it is not the saved "
+                                     "version of this document, and nothing is read from it unasked. Cancel keeps "
+                                     "the document as it is.")
+                             .arg(documentName)
+                       : QObject::tr("A disk was mounted again where its disk was, and only the name of the device it "
+                                     "is in tells which disk it is, which another disk may have too. Revert Anyway "
+                                     "reads the “%1” on it as the saved version; Cancel keeps the document as it is.")
+                             .arg(documentName),
+               {{QObject::tr("Revert Anyway"), QMessageBox::DestructiveRole},
+                {QObject::tr("Cancel"), QMessageBox::RejectRole}},
+               1) == 0;
 }
 
 void QtDocumentDialogs::showAlert(QWidget *parent, const QString &message, const QString &details) {

@@ -21,8 +21,9 @@ public:
     UnfinishedSaveChoice askAboutUnfinishedSave(QWidget *parent, const QString &documentName, QObject *saving,
                                                 UnfinishedSave fate) override;
     bool confirmReplace(QWidget *parent, const QString &name, const std::optional<QString> &linkTarget,
-                        ReplacedBundle fate) override;
+                        ReplacedBundle fate, const std::optional<QString> &disk) override;
     bool confirmRevert(QWidget *parent, const QString &documentName) override;
+    bool confirmRevertFromAnotherDisk(QWidget *parent, const QString &documentName, AnotherDisk certainty) override;
     void showAlert(QWidget *parent, const QString &message, const QString &details) override;
     QObject *showOpeningNotice(QWidget *parent, const QString &documentName, std::function<void()> giveUp) override;
     void tellOpeningDisk(QObject *notice, const QString &documentName, bool silent) override;

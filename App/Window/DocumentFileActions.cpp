@@ -114,7 +114,8 @@ void DocumentFileActions::move(const QString &from, const QString &to) {
             const Outcome outcome = ended.value.value_or(Outcome{false, EIO});
             if (outcome.whereabouts != SaveChecks::Whereabouts::here) {
                 if (m_controller && document) {
-                    m_controller->mayChangeBundle(document, outcome.whereabouts);
+                    // Save As… keeps the name the user typed.
+                    m_controller->mayChangeBundle(document, outcome.whereabouts, QFileInfo(to).completeBaseName());
                     m_controller->renameEnded(document, from);
                 }
                 emit renameFinished();

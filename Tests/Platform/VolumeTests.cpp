@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -128,6 +130,39 @@ TEST(Volume, TheDiskOfADeviceWithoutALinkIsTheUuidInUdevsDatabase) {
     file.close();
     // As root the device is read; otherwise (or where it holds no file system) its name stays.
     EXPECT_NE(Volume::diskOf(loop, root + "/no links", root), "UUID=7E57-0001");
+}
+
+// A disk is named to the user by its file system's label, read from its device, never through the mounted file system:
+// as udev noted it, else from the device itself where the user may read it. A source that is no device has none.
+TEST(Volume, TheLabelOfADiskIsReadFromItsDevice) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "attaching a loop device needs root";
+    if (QStandardPaths::findExecutable("mkfs.exfat", {"/usr/sbin", "/sbin"}).isEmpty())
+        GTEST_SKIP() << "no mkfs.exfat";
+    QTemporaryDir folder;
+    const QString image = folder.filePath("stick.img");
+    {
+        QFile file(image);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(8 << 20));
+    }
+    QProcess format;
+    format.start(QStandardPaths::findExecutable("mkfs.exfat", {"/usr/sbin", "/sbin"}), {"-L", "STICK", image});
+    ASSERT_TRUE(format.waitForFinished(30000) && format.exitCode() == 0) << format.readAll().toStdString();
+    test::LoopDevice loop;
+    if (!loop.attach(image))
+        GTEST_SKIP() << "no loop device";
+    const QByteArray device = QFile::encodeName(loop.device());
+    const QByteArray root = QFile::encodeName(folder.path());
+    EXPECT_EQ(Volume::labelOf(device, root + "/no udev"), "STICK");
+    struct stat status;
+    ASSERT_EQ(::stat(device.constData(), &status), 0);
+    QFile record(folder.filePath(QStringLiteral("b%1:%2").arg(::major(status.st_rdev)).arg(::minor(status.st_rdev))));
+    ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+    record.write("E:ID_FS_TYPE=exfat\nE:ID_FS_UUID=7E57-0001\nE:ID_FS_LABEL=Holiday\n");
+    record.close();
+    EXPECT_EQ(Volume::labelOf(device, root), "Holiday");
+    EXPECT_EQ(Volume::labelOf(root + "/stick.img", root), "");
+    EXPECT_EQ(Volume::labelOf("tmpfs", root), "");
 }
 
 // A disk known by its own identity is the same on any mount; one known only by its device's name only on the mount it

@@ -12,6 +12,7 @@
 #include "Platform/Trash.h"
 #include "ShellFixtures.h"
 #include "Support/BackdatedFiles.h"
+#include "Support/BundleReads.h"
 #include "Support/DiskGate.h"
 #include "Support/ExtendedAttributes.h"
 #include "Support/FixtureCopy.h"
@@ -1019,6 +1020,173 @@ TEST_F(Controller, ASaveThatFindsAnotherDiskWhereTheBundlesWasAsksAndWritesNothi
         document->markSaved();
         m_controller.closeAll();
     }
+    EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+}
+
+// Revert reads the saved version only from the disk the bundle was read from. Where another stick stands in its
+// stick's place, or one that may be another (known only by its device's name, and mounted again), Revert asks as a save
+// asks, edited or not, and reads nothing from it first: Cancel leaves the document, its edits and its undo history as
+// they were. Revert Anyway reads the bundle there as the saved version, and that stick is the document's from then on:
+// a save writes there without a question.
+TEST_F(Controller, RevertWithAnotherDiskInTheBundlesPlaceAsksAndReadsNothingFromItUnasked) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    const QString stick = m_folder.filePath("Stick");
+    QByteArray disk;
+    quint64 mount = 1;
+    const StandInVolumes disks(
+        stick, [&] { return Volume{stick, "fuseblk", false, disk, Volume::identityOf(disk, "fuseblk"), mount}; });
+    const QString path = stick + "/Emblem.icon";
+    using Certainty = DocumentDialogs::AnotherDisk;
+    const struct {
+        const char *what;
+        QByteArray diskBefore, diskAfter;
+        Certainty asked;
+    } sticks[] = {
+        {"another stick", "UUID=1A2B-3C4D", "UUID=5E6F-7A8B", Certainty::certainly},
+        {"a stick known by its device's name, mounted again", "/dev/sdb1", "/dev/sdb1", Certainty::perhaps},
+    };
+    for (const auto &row : sticks)
+        for (const bool edited : {false, true})
+            for (const bool anyway : {false, true}) {
+                SCOPED_TRACE(std::string(row.what) + (edited ? ", edited" : ", unedited") +
+                             (anyway ? ", Revert Anyway" : ", Cancel"));
+                FileTree::remove(stick);
+                disk = row.diskBefore;
+                mount = 1;
+                copyFixtureFolder(realIconsPath("emblem"), path);
+                IconFileDocument *document = edited ? openAndDeleteALayer(path) : m_controller.openDocument(path);
+                ASSERT_TRUE(document);
+                const EditorDocument shown = document->editor();
+                const std::optional<FileTreeFingerprint> known = document->diskState();
+                // Stick A goes; stick B comes in its place, with another bundle of that name.
+                disk = row.diskAfter;
+                mount = 2;
+                FileTree::remove(path);
+                copyFixtureFolder(realIconsPath("bookplayer"), path);
+                writeBytes(path + "/Notes.txt", "B's own");
+                const std::map<QString, QByteArray> onB = filesUnder(stick);
+                m_script.revertQuestions.clear();
+                m_script.revertAnswers = {true};
+                m_script.revertFromAnotherDiskQuestions.clear();
+                m_script.revertFromAnotherDiskCertainties.clear();
+                m_script.revertFromAnotherDiskAnswers = {anyway};
+                m_script.anotherDiskQuestions.clear();
+                const BundleReads reads;
+
+                EXPECT_EQ(m_controller.revert(document), anyway);
+
+                EXPECT_EQ(m_script.revertQuestions, edited ? QStringList{"Emblem"} : QStringList{});
+                EXPECT_EQ(m_script.revertFromAnotherDiskQuestions, QStringList{"Emblem"});
+                EXPECT_EQ(m_script.revertFromAnotherDiskCertainties, QList<Certainty>{row.asked});
+                EXPECT_EQ(filesUnder(stick), onB);
+                if (anyway) {
+                    EXPECT_EQ(document->editor().bundle(), IconFileDocument::read(path).bundle());
+                    EXPECT_FALSE(document->isModified());
+                    EXPECT_FALSE(document->undoStack()->canUndo());
+                    document->editing().perform(EditorCommand::setBackground(std::nullopt), "Clear Background");
+                    EXPECT_TRUE(m_controller.save(document));
+                    EXPECT_TRUE(m_script.anotherDiskQuestions.isEmpty());
+                    EXPECT_TRUE(m_script.outsideChangeQuestions.isEmpty());
+                    EXPECT_EQ(IconFileDocument::read(path).bundle().document, document->editor().bundle().document);
+                } else {
+                    EXPECT_EQ(reads.made(), 0) << "the bundle on the other stick was read";
+                    EXPECT_EQ(document->editor(), shown);
+                    EXPECT_EQ(document->isModified(), edited);
+                    EXPECT_EQ(document->undoStack()->canUndo(), edited);
+                    EXPECT_EQ(document->diskState(), known);
+                }
+                EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+                document->markSaved();
+                m_controller.closeAll();
+            }
+}
+
+// A revert whose disk does not answer goes on alone; when the disk answers at last, it is another stick in the bundle's
+// stick's place: the revert asks then, reads nothing from it, and on Cancel says the document was not reverted.
+TEST_F(Controller, ARevertWhoseDiskAnswersLateAsAnotherStickAsksThenAndReadsNothingFromIt) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    const QString stick = m_folder.filePath("Stick");
+    QByteArray disk = "UUID=1A2B-3C4D";
+    quint64 mount = 1;
+    DiskGate gate(std::chrono::seconds(20));
+    std::atomic<bool> stuck = false;
+    const StandInVolumes disks(stick, [&, passage = gate.passage()] {
+        if (stuck)
+            passage.hold();
+        return Volume{stick, "fuseblk", false, disk, Volume::identityOf(disk, "fuseblk"), mount};
+    });
+    const QString path = stick + "/Emblem.icon";
+    copyFixtureFolder(realIconsPath("emblem"), path);
+    IconFileDocument *document = openAndDeleteALayer(path);
+    ASSERT_TRUE(document);
+    const EditorDocument edited = document->editor();
+    QSignalSpy notices(&m_controller, &DocumentController::saveNotice);
+    m_script.revertAnswers = {true};
+    const BundleReads reads;
+    stuck = true;
+    m_controller.setSaveWait(std::chrono::milliseconds(150));
+    EXPECT_FALSE(m_controller.revert(document));
+    m_controller.setSaveWait(std::chrono::seconds(20));
+    ASSERT_TRUE(gate.waitsFor(1, std::chrono::seconds(20)));
+    EXPECT_TRUE(m_controller.isReverting(document));
+    // Stick A goes; stick B comes in its place, with another bundle of that name; then the disk answers.
+    disk = "UUID=5E6F-7A8B";
+    mount = 2;
+    FileTree::remove(path);
+    copyFixtureFolder(realIconsPath("bookplayer"), path);
+    gate.answerAgain();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_controller.isReverting(document); }, 20000));
+    EXPECT_EQ(m_script.revertFromAnotherDiskQuestions, QStringList{"Emblem"});
+    EXPECT_EQ(reads.made(), 0) << "the bundle on the other stick was read";
+    EXPECT_EQ(document->editor(), edited);
+    EXPECT_TRUE(document->isModified());
+    ASSERT_FALSE(notices.isEmpty());
+    EXPECT_EQ(notices.last()[1].toString(), "“Emblem” was not reverted.");
+    EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+    document->markSaved();
+    m_controller.closeAll();
+}
+
+// Stick A's bundle is open and edited; stick B, holding a bundle of that name with a file more, is put in its place.
+// Neither Revert nor Save reads B's bundle to tell whether another program changed the document's, and once A is back
+// the save finds its bundle as the document read it: it asks nothing and writes the edit there, none of B's files.
+TEST_F(Controller, WhetherAnotherProgramChangedTheBundleIsNeverReadFromAnotherDiskInItsPlace) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    const QString stick = m_folder.filePath("Stick");
+    QByteArray disk = "UUID=1A2B-3C4D";
+    quint64 mount = 1;
+    const StandInVolumes disks(
+        stick, [&] { return Volume{stick, "fuseblk", false, disk, Volume::identityOf(disk, "fuseblk"), mount}; });
+    const QString path = stick + "/Emblem.icon";
+    const QString aside = m_folder.filePath("A's Emblem.icon");
+    copyFixtureFolder(realIconsPath("emblem"), path);
+    IconFileDocument *document = openAndDeleteALayer(path);
+    ASSERT_TRUE(document);
+    ASSERT_TRUE(QDir().rename(path, aside));
+    disk = "UUID=5E6F-7A8B";
+    mount = 2;
+    copyFixtureFolder(realIconsPath("emblem"), path);
+    writeBytes(path + "/Notes.txt", "B's own");
+    m_script.revertAnswers = {true};
+    m_script.outsideChangeChoices = {DocumentDialogs::OutsideChangeChoice::saveAnyway};
+    {
+        const BundleReads reads;
+        EXPECT_FALSE(m_controller.revert(document));
+        EXPECT_FALSE(m_controller.save(document));
+        EXPECT_EQ(reads.made(), 0) << "the bundle on the other stick was read";
+    }
+    EXPECT_EQ(m_script.revertFromAnotherDiskQuestions, QStringList{"Emblem"});
+    EXPECT_EQ(m_script.anotherDiskQuestions, QStringList{"Emblem"});
+    // A is back, mounted anew.
+    FileTree::remove(path);
+    ASSERT_TRUE(QDir().rename(aside, path));
+    disk = "UUID=1A2B-3C4D";
+    mount = 3;
+    EXPECT_TRUE(m_controller.save(document));
+    EXPECT_TRUE(m_script.outsideChangeQuestions.isEmpty());
+    EXPECT_EQ(IconFileDocument::read(path).bundle().document, document->editor().bundle().document);
+    EXPECT_FALSE(QFile::exists(path + "/Notes.txt"));
+    EXPECT_FALSE(document->isModified());
     EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
 }
 
@@ -2172,6 +2340,47 @@ TEST_F(SaveAsOver, TheBundleAtItsPathOnAnotherStickMountedInItsSticksPlaceIsAnot
         m_controller.closeAll();
     }
     EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+}
+
+// Two sticks of one make share a label: where Save As… would replace a bundle on a disk of its own, the question names
+// that disk by its label and what tells it apart (its size, its device, its UUID), so that the user knows it is the
+// bundle on the stick now in the document's stick's place that goes.
+TEST_F(SaveAsOver, TheReplaceQuestionNamesTheDiskTheBundleReplacedIsOn) {
+    const QString stick = m_folder.filePath("Stick");
+    bool swapped = false;
+    const StandInVolumes disks(stick, [&] {
+        Volume volume{stick,
+                      "fuseblk",
+                      false,
+                      swapped ? "UUID=5E6F-7A8B" : "UUID=1A2B-3C4D",
+                      Volume::Identity::known,
+                      swapped ? 2u : 1u};
+        volume.label = "STICK";
+        volume.device = swapped ? "/dev/sdc1" : "/dev/sdb1";
+        volume.size = 8'000'000'000;
+        return volume;
+    });
+    const StandInMountTable table(stick, "fuseblk");
+    const QString path = stick + "/Book Player.icon";
+    copyFixtureFolder(realIconsPath("bookplayer"), path);
+    IconFileDocument *document = openAndDeleteALayer(path);
+    ASSERT_TRUE(document);
+    swapped = true;
+    FileTree::remove(path);
+    copyFixtureFolder(realIconsPath("emblem"), path);
+    const std::map<QString, QByteArray> before = filesUnder(path);
+    m_script.saveLocations = {path};
+    m_script.replaceAnswers = {false};
+    EXPECT_FALSE(m_controller.saveAs(document));
+    ASSERT_EQ(m_script.replaceQuestions.size(), 1);
+    EXPECT_TRUE(m_script.replaceQuestions[0].startsWith("Book Player.icon |  | "));
+    EXPECT_TRUE(m_script.replaceQuestions[0].endsWith(" | “STICK” (8.0 GB, /dev/sdc1, UUID 5E6F-7A8B)"))
+        << m_script.replaceQuestions[0].toStdString();
+    EXPECT_EQ(filesUnder(path), before);
+    EXPECT_TRUE(document->isModified());
+    EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+    document->markSaved();
+    m_controller.closeAll();
 }
 
 // Chosen while its own stick was there, its own bundle is still written over only once the save finds that stick

@@ -33,6 +33,8 @@ public:
         // Unscripted, the question about another disk where the bundle's was is cancelled.
         QList<MissingBundleChoice> anotherDiskChoices;
         QList<bool> revertAnswers;
+        // Unscripted, a revert from another disk where the bundle's was is cancelled.
+        QList<bool> revertFromAnotherDiskAnswers;
         // Unscripted, the question about a read-only disk is cancelled.
         QList<bool> readOnlyDiskAnswers;
         // Unscripted, the question about a save still under way is cancelled.
@@ -48,10 +50,13 @@ public:
         QStringList anotherDiskQuestions;
         QList<AnotherDisk> anotherDiskCertainties;
         QStringList revertQuestions;
+        QStringList revertFromAnotherDiskQuestions;
+        QList<AnotherDisk> revertFromAnotherDiskCertainties;
         QStringList readOnlyDiskQuestions;
         QStringList unfinishedSaveQuestions;
         QList<UnfinishedSave> unfinishedSaveFates;
-        QStringList replaceQuestions; // "name | where a link leads | trash" (or "delete")
+        // "name | where a link leads | trash" (or "delete"), and " | " and the disk where the question names one
+        QStringList replaceQuestions;
         QStringList proposedNames;
         QStringList openFolders; // where each Open started
         QStringList saveFolders; // where each Save As started
@@ -122,16 +127,22 @@ public:
         return m_script.unfinishedSaveChoices.isEmpty() ? UnfinishedSaveChoice::cancel
                                                         : m_script.unfinishedSaveChoices.takeFirst();
     }
-    bool confirmReplace(QWidget *, const QString &name, const std::optional<QString> &linkTarget,
-                        ReplacedBundle fate) override {
+    bool confirmReplace(QWidget *, const QString &name, const std::optional<QString> &linkTarget, ReplacedBundle fate,
+                        const std::optional<QString> &disk) override {
         m_script.replaceQuestions.append(
             name + QStringLiteral(" | ") + linkTarget.value_or(QString()) +
-            (fate == ReplacedBundle::movedToTrash ? QStringLiteral(" | trash") : QStringLiteral(" | delete")));
+            (fate == ReplacedBundle::movedToTrash ? QStringLiteral(" | trash") : QStringLiteral(" | delete")) +
+            (disk ? QStringLiteral(" | ") + *disk : QString()));
         return m_script.replaceAnswers.isEmpty() || m_script.replaceAnswers.takeFirst();
     }
     bool confirmRevert(QWidget *, const QString &documentName) override {
         m_script.revertQuestions.append(documentName);
         return !m_script.revertAnswers.isEmpty() && m_script.revertAnswers.takeFirst();
+    }
+    bool confirmRevertFromAnotherDisk(QWidget *, const QString &documentName, AnotherDisk certainty) override {
+        m_script.revertFromAnotherDiskQuestions.append(documentName);
+        m_script.revertFromAnotherDiskCertainties.append(certainty);
+        return !m_script.revertFromAnotherDiskAnswers.isEmpty() && m_script.revertFromAnotherDiskAnswers.takeFirst();
     }
     void showAlert(QWidget *, const QString &message, const QString &details) override {
         m_script.alerts.append(message + QStringLiteral(" | ") + details);

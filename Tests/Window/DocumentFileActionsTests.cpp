@@ -175,21 +175,25 @@ TEST(DocumentFileActions, RenameMoveAndTrashWithAnotherDiskInTheBundlesPlaceAskA
         {"another stick", "UUID=1A2B-3C4D", "UUID=5E6F-7A8B", Certainty::certainly},
         {"a stick known by its device's name, mounted again", "/dev/sdb1", "/dev/sdb1", Certainty::perhaps},
     };
+    // Save As… proposes the name the user typed for a rename, else the document's own.
     const struct {
         const char *what;
         std::function<void(Fixture &)> act;
+        const char *proposed;
     } actions[] = {
-        {"Rename…", [](Fixture &fixture) { fixture.rename(QStringLiteral("Renamed")); }},
+        {"Rename…", [](Fixture &fixture) { fixture.rename(QStringLiteral("Renamed")); }, "Renamed.icon"},
         {"Move To…",
          [&dest](Fixture &fixture) {
              fixture.script.folders = {dest};
              EXPECT_FALSE(fixture.controller.moveTo(fixture.document));
-         }},
+         },
+         "Emblem.icon"},
         {"Move to Trash…",
          [](Fixture &fixture) {
              fixture.answers = {true};
              fixture.actions->trash();
-         }},
+         },
+         "Emblem.icon"},
     };
     for (const auto &row : sticks)
         for (const auto &action : actions)
@@ -227,6 +231,7 @@ TEST(DocumentFileActions, RenameMoveAndTrashWithAnotherDiskInTheBundlesPlaceAskA
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                 ASSERT_TRUE(document);
                 if (choice == Choice::saveAs) {
+                    EXPECT_EQ(fixture.script.proposedNames, QStringList{action.proposed});
                     EXPECT_EQ(document->path(), elsewhere);
                     EXPECT_FALSE(document->isModified());
                 } else {
