@@ -103,7 +103,7 @@ void writeVolume(QDataStream &stream, const std::optional<Volume> &volume) {
     stream << volume.has_value();
     if (volume)
         stream << volume->mountPoint << volume->fileSystemType << volume->readOnly << volume->disk
-               << quint8(volume->identity) << volume->mountId;
+               << quint8(volume->identity) << volume->mountId << volume->label << volume->device << volume->size;
 }
 
 std::optional<Volume> readVolume(QDataStream &stream, bool &valid) {
@@ -114,7 +114,7 @@ std::optional<Volume> readVolume(QDataStream &stream, bool &valid) {
     Volume volume;
     quint8 identity = 0;
     stream >> volume.mountPoint >> volume.fileSystemType >> volume.readOnly >> volume.disk >> identity >>
-        volume.mountId;
+        volume.mountId >> volume.label >> volume.device >> volume.size;
     if (identity > quint8(Volume::Identity::deviceNameOnly))
         valid = false;
     volume.identity = Volume::Identity(identity);
