@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyleHints>
+#include <QStyleOptionFrame>
+#include <QStylePainter>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -121,6 +123,9 @@ QString NewFolderPopup::name() const {
 void NewFolderPopup::showBelow(QWidget *anchor) {
     adjustSize();
     QRect frame(anchor->mapToGlobal(QPoint(0, anchor->height())), size());
+    // Over the dialog, as a menu stands under its button: its right edge no further than the dialog's.
+    const QWidget *dialog = anchor->window();
+    frame.moveRight(std::min(frame.right(), dialog->mapToGlobal(QPoint(dialog->width() - 1, 0)).x()));
     if (const QScreen *screen = anchor->screen()) {
         const QRect available = screen->availableGeometry();
         frame.moveRight(std::min(frame.right(), available.right()));
@@ -131,6 +136,16 @@ void NewFolderPopup::showBelow(QWidget *anchor) {
     move(frame.topLeft());
     show();
     m_field->setFocus(Qt::PopupFocusReason);
+}
+
+void NewFolderPopup::paintEvent(QPaintEvent *) {
+    // A pop-up has no window frame: the style's menu frame tells where it ends over the dialog.
+    QStylePainter painter(this);
+    QStyleOptionFrame frame;
+    frame.initFrom(this);
+    frame.lineWidth = style()->pixelMetric(QStyle::PM_MenuPanelWidth, &frame, this);
+    painter.drawPrimitive(QStyle::PE_PanelMenu, frame);
+    painter.drawPrimitive(QStyle::PE_FrameMenu, frame);
 }
 
 void NewFolderPopup::mousePressEvent(QMouseEvent *event) {
