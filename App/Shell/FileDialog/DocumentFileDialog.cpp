@@ -174,7 +174,7 @@ DocumentFileDialog::DocumentFileDialog(QWidget *parent, Purpose purpose, const Q
     splitter->addWidget(m_stack);
     splitter->setCollapsible(0, false);
     splitter->setStretchFactor(1, 1);
-    auto *nameLabel = new QLabel(m_saving                                            ? tr("Save &as:")
+    auto *nameLabel = new QLabel(m_saving                                             ? tr("Save &as:")
                                  : m_purpose == DocumentChoice::Purpose::chooseFolder ? tr("&Folder:")
                                                                                       : tr("File &name:"),
                                  this);
@@ -747,6 +747,13 @@ void DocumentFileDialog::askNewFolder() {
     auto *popup = new NewFolderPopup(this, m_files);
     m_newFolder = popup;
     connect(popup, &QDialog::finished, popup, &QObject::deleteLater);
+    // The keys coming back to a view with no row current make its first row current, where Return would then go:
+    // given up, the question leaves each view's current row as it found it.
+    for (QAbstractItemView *view : {m_list, m_details})
+        connect(popup, &QDialog::rejected, view, [view, current = QPersistentModelIndex(view->currentIndex())] {
+            if (view->currentIndex() != current)
+                view->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+        });
     connect(popup, &NewFolderPopup::createAsked, this, [this, popup](const QString &name) { makeFolder(popup, name); });
     popup->showBelow(findChild<QToolButton *>(QStringLiteral("newFolderButton")));
 }

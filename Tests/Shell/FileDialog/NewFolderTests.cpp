@@ -337,21 +337,33 @@ TEST_F(NewFolderTest, ANameThatCantBeMadeIsSaidAsItIsTypedAndReturnDoesNothing) 
 // was before: the same folder, entry picked, field text and keys.
 TEST_F(NewFolderTest, CancelEscapeOrTheDialogsKeysLeaveTheDialogAsItWas) {
     enum class End { cancel, escape, ctrlLThenEscape, altUpThenCancel };
-    enum class Before { typing, rowPicked };
+    // The list taking the keys with no row current: Return there chooses the folder shown, never a row the list made
+    // current as the keys came back to it.
+    enum class Before { typing, rowPicked, listWithNoRow };
     for (const DialogPurpose purpose : everyPurpose) {
         for (const End end : {End::cancel, End::escape, End::ctrlLThenEscape, End::altUpThenCancel}) {
-            for (const Before state : {Before::typing, Before::rowPicked}) {
-                SCOPED_TRACE(std::string(purposeName(purpose)) + ", end " + std::to_string(int(end)) +
-                             (state == Before::typing ? ", typing" : ", a row picked"));
+            for (const Before state : {Before::typing, Before::rowPicked, Before::listWithNoRow}) {
+                SCOPED_TRACE(std::string(purposeName(purpose)) + ", end " + std::to_string(int(end)) + ", before " +
+                             std::to_string(int(state)));
                 auto dialog = shown(purpose);
                 row(*dialog, QStringLiteral("Gamma-old"));
-                if (state == Before::typing) {
+                switch (state) {
+                case Before::typing:
                     field(*dialog)->setFocus();
                     field(*dialog)->selectAll();
                     type(*dialog, QStringLiteral("Zz"));
                     press(*dialog, Qt::Key_Left);
-                } else {
+                    break;
+                case Before::rowPicked:
                     click(*dialog, atRow(*dialog, QStringLiteral("Beta")));
+                    break;
+                case Before::listWithNoRow: {
+                    QWidget *rows = view(*dialog)->viewport();
+                    click(*dialog, at(*dialog, rows, QPoint(rows->width() / 2, rows->height() - 4)));
+                    ASSERT_EQ(dialog->focusWidget(), view(*dialog));
+                    ASSERT_FALSE(view(*dialog)->currentIndex().isValid());
+                    break;
+                }
                 }
                 const Looks before = looks(*dialog);
 
