@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QColorSpace>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -17,6 +18,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -826,6 +828,50 @@ TEST(IconToolSignals, ATerminatedRunLeavesNoFileBehind) {
         EXPECT_EQ(process.exitCode(), 0);
         EXPECT_EQ(QImage(bundle.output).size(), QSize(4096, 4096));
         EXPECT_EQ(bundle.leftovers(), QStringList({QStringLiteral("Icon.icon"), QStringLiteral("Icon.png")}));
+    }
+}
+
+// Whether `pid` has started a child of its own (the tool's drawing copy): the kernel's list of its children.
+bool hasChild(pid_t pid) {
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(pid));
+    return children.open(QIODevice::ReadOnly) && !children.readAll().trimmed().isEmpty();
+}
+
+TEST(IconToolSignals, ASignalThatEndsTheRunIsToldInOneLine) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    // Seconds of drawing: the signal lands while the drawing copy works.
+    const Bundle bundle(oneLayer,
+                        {{QStringLiteral("art.svg"), hostileFile(QStringLiteral("rotated-huge-circles.svg"))}});
+    struct Case {
+        int signal;
+        const char *line;
+    };
+    for (const Case &c :
+         {Case{SIGTERM, "ictool: stopped by signal 15 (SIGTERM)"}, Case{SIGINT, "ictool: stopped by signal 2 (SIGINT)"},
+          Case{SIGHUP, "ictool: stopped by signal 1 (SIGHUP)"},
+          Case{SIGSEGV, "ictool: crashed by signal 11 (SIGSEGV)"}}) {
+        SCOPED_TRACE(c.line);
+        QProcess process;
+        process.start(ictool, bundle.arguments(QStringLiteral("Default"), 1024));
+        ASSERT_TRUE(process.waitForStarted());
+        const pid_t pid = pid_t(process.processId());
+        // A guard against a tool that never forks, not a measurement.
+        QDeadlineTimer deadline(60000);
+        while (!hasChild(pid) && !deadline.hasExpired() && process.state() == QProcess::Running)
+            QThread::msleep(5);
+        ASSERT_TRUE(hasChild(pid)) << "the tool never started its drawing";
+        ::kill(pid, c.signal);
+        ASSERT_TRUE(process.waitForFinished(120000));
+        EXPECT_FALSE(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0);
+        // A sanitizer's report of the crash may follow the line.
+        const QByteArray errorOutput = process.readAllStandardError();
+        EXPECT_EQ(errorOutput.left(errorOutput.indexOf('\n')).toStdString(), c.line) << errorOutput.toStdString();
+        if (c.signal != SIGSEGV) {
+            EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
+            EXPECT_EQ(process.exitCode(), c.signal);
+            EXPECT_EQ(errorOutput.count('\n'), 1) << errorOutput.toStdString();
+        }
+        EXPECT_EQ(bundle.leftovers(), QStringList{QStringLiteral("Icon.icon")});
     }
 }
 
