@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QColorSpace>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -17,11 +18,17 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
+#include <optional>
+#include <ostream>
+#include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 namespace vorla {
 namespace {
@@ -33,26 +40,61 @@ struct ToolRun {
     bool crashed = false;
     QByteArray standardOutput;
     QByteArray standardError;
+    std::string ending; // how the run ended, in words, for a failure's message
 };
+
+// Prints how the run ended and what the tool said, so that a failed expectation names its cause.
+std::ostream &operator<<(std::ostream &stream, const ToolRun &run) {
+    stream << "the tool " << run.ending << "; ";
+    if (run.standardError.isEmpty())
+        return stream << "nothing on its standard error";
+    return stream << "its standard error: " << run.standardError.toStdString();
+}
+
+// Whether the child `pid` is still ours to reap: the status QProcess gave is then none it read.
+std::optional<std::string> unreaped(pid_t pid) {
+    siginfo_t child{};
+    if (::waitid(P_PID, id_t(pid), &child, WEXITED | WNOHANG | WNOWAIT) != 0)
+        return std::nullopt;
+    return child.si_pid == 0 ? "is still running" : "has ended but was not waited for";
+}
+
+std::string ending(const QProcess &process, pid_t pid) {
+    if (const std::optional<std::string> state = unreaped(pid))
+        return "was reported ended with a status no wait gave (" + std::to_string(process.exitCode()) + "), but " +
+               *state;
+    if (process.exitStatus() == QProcess::CrashExit)
+        return "was killed by signal " + std::to_string(process.exitCode()) + " (" + strsignal(process.exitCode()) +
+               ")";
+    return "exited with status " + std::to_string(process.exitCode());
+}
 
 // `drawingTimeLimit` shortens the tool's time limit for each artwork's drawing, in milliseconds; the tool runs on
 // `core` alone when one is given.
 ToolRun run(const QStringList &arguments, int drawingTimeLimit = 0, std::optional<int> core = std::nullopt) {
     QProcess process;
     process.setStandardInputFile(QProcess::nullDevice());
-    if (core)
-        process.setChildProcessModifier([core] { test::BusyCores::pinToCore(*core); });
     if (drawingTimeLimit > 0) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("VORLA_ICTOOL_DRAWING_TIME_LIMIT_MS"), QString::number(drawingTimeLimit));
         process.setProcessEnvironment(environment);
     }
-    process.start(ictool, arguments);
+    {
+        // The tool takes the core of the thread that starts it. Not a child modifier: Qt 6.4 runs one in a vfork
+        // child on a 4 KiB stack lying just above the descriptor it waits on, and the sanitizers' code in the
+        // modifier takes most of it; a little more overwrote the descriptor, and Qt, having lost the child, told
+        // of a crash with a status it never read while the tool still ran.
+        std::optional<test::ThreadOnCore> pinned;
+        if (core)
+            pinned.emplace(*core);
+        process.start(ictool, arguments);
+    }
     EXPECT_TRUE(process.waitForStarted()) << process.errorString().toStdString();
+    const pid_t pid = pid_t(process.processId());
     // A guard against a hung tool, not a measurement.
     EXPECT_TRUE(process.waitForFinished(120000));
     return {process.exitCode(), process.exitStatus() == QProcess::CrashExit, process.readAllStandardOutput(),
-            process.readAllStandardError()};
+            process.readAllStandardError(), ending(process, pid)};
 }
 
 void writeFile(const QString &path, const QByteArray &bytes) {
@@ -95,7 +137,7 @@ struct Bundle {
     // Renders and gives the decoded PNG; a failed run fails the test.
     QImage render(const QString &rendition, int size, const QStringList &extra = {}) const {
         const ToolRun result = run(arguments(rendition, size) + extra);
-        EXPECT_EQ(result.status, 0) << result.standardError.toStdString();
+        EXPECT_EQ(result.status, 0) << result;
         return QImage(output).convertToFormat(QImage::Format_ARGB32);
     }
 
@@ -136,7 +178,7 @@ const QByteArray placedLayer = R"json({
 
 TEST(IconToolVersion, PrintsTheVersionObject) {
     const ToolRun result = run({QStringLiteral("--version")});
-    ASSERT_EQ(result.status, 0);
+    ASSERT_EQ(result.status, 0) << result;
     EXPECT_TRUE(result.standardError.isEmpty());
     const QString text = QString::fromUtf8(result.standardOutput);
     static const QRegularExpression form(
@@ -194,8 +236,8 @@ TEST(IconToolCommandLine, RefusesWhatItDoesNotUnderstand) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const ToolRun result = run(c.arguments);
-        EXPECT_FALSE(result.crashed);
-        EXPECT_NE(result.status, 0);
+        EXPECT_FALSE(result.crashed) << result;
+        EXPECT_NE(result.status, 0) << result;
         EXPECT_TRUE(result.standardError.startsWith("ictool: ")) << result.standardError.toStdString();
         EXPECT_EQ(result.standardError.count('\n'), 1) << result.standardError.toStdString();
         EXPECT_FALSE(QFile::exists(bundle.output));
@@ -221,8 +263,8 @@ TEST(IconToolBrokenBundle, ExitsWithOneLineAndWritesNothing) {
         SCOPED_TRACE(c.name);
         const Bundle bundle(c.json);
         const ToolRun result = run(bundle.arguments(QStringLiteral("Default"), 64));
-        EXPECT_FALSE(result.crashed);
-        EXPECT_NE(result.status, 0);
+        EXPECT_FALSE(result.crashed) << result;
+        EXPECT_NE(result.status, 0) << result;
         EXPECT_TRUE(result.standardError.startsWith("ictool: ")) << result.standardError.toStdString();
         EXPECT_EQ(result.standardError.count('\n'), 1) << result.standardError.toStdString();
         EXPECT_EQ(bundle.leftovers(), QStringList{QStringLiteral("Icon.icon")});
@@ -263,8 +305,8 @@ TEST(IconToolBrokenBundle, UnreadableFoldersAndFilesAreRefused) {
             arguments[arguments.indexOf("--output-file") + 1] = bundle.folder.filePath("missing/Icon.png");
         const QStringList before = bundle.leftovers();
         const ToolRun result = run(arguments);
-        EXPECT_FALSE(result.crashed);
-        EXPECT_EQ(result.status, 1);
+        EXPECT_FALSE(result.crashed) << result;
+        EXPECT_EQ(result.status, 1) << result;
         EXPECT_EQ(result.standardError.count('\n'), 1) << result.standardError.toStdString();
         EXPECT_EQ(bundle.leftovers(), before);
     }
@@ -605,7 +647,7 @@ TEST(IconToolRealIcons, EachRenditionHasTheRequestedSizeAndDrawsTheArtwork) {
                  QStringLiteral("--platform"), QStringLiteral("iOS"), QStringLiteral("--rendition"),
                  QString::fromLatin1(rendition), QStringLiteral("--width"), QStringLiteral("128"),
                  QStringLiteral("--height"), QStringLiteral("128"), QStringLiteral("--scale"), QStringLiteral("2")});
-        ASSERT_EQ(result.status, 0) << result.standardError.toStdString();
+        ASSERT_EQ(result.status, 0) << result;
         const QImage image = QImage(png).convertToFormat(QImage::Format_ARGB32);
         ASSERT_EQ(image.size(), QSize(256, 256));
         const QPoint bar(164 / 4, 660 / 4), beside(224 / 4, 500 / 4);
@@ -637,7 +679,7 @@ TEST(IconToolRealIcons, GreyGradientFillsDrawTheirGreys) {
                  QStringLiteral("--platform"), QStringLiteral("iOS"), QStringLiteral("--rendition"),
                  QString::fromLatin1(c.rendition), QStringLiteral("--width"), QStringLiteral("256"),
                  QStringLiteral("--height"), QStringLiteral("256"), QStringLiteral("--scale"), QStringLiteral("1")});
-        ASSERT_EQ(result.status, 0) << result.standardError.toStdString();
+        ASSERT_EQ(result.status, 0) << result;
         const QImage image = QImage(png).convertToFormat(QImage::Format_ARGB32);
         test::expectPixel(image, {128, 4}, QColor(c.top, c.top, c.top), 2);
         test::expectPixel(image, {128, 240}, QColor(c.bottom, c.bottom, c.bottom), 2);
@@ -682,7 +724,7 @@ TEST(IconToolHostileArtwork, EachEndsWithAPictureOrOneLineOfError) {
         SCOPED_TRACE(c.name);
         const Bundle bundle(oneLayer, {{QStringLiteral("art.svg"), c.artwork}});
         const ToolRun result = run(bundle.arguments(QStringLiteral("Default"), c.size), 500);
-        EXPECT_FALSE(result.crashed);
+        EXPECT_FALSE(result.crashed) << result;
         if (result.status == 0) {
             EXPECT_EQ(QImage(bundle.output).size(), QSize(c.size, c.size));
         } else {
@@ -706,8 +748,8 @@ TEST(IconToolHostileArtwork, ACrashOrAStallInTheDrawingIsOneLineOfError) {
         SCOPED_TRACE(c.name);
         const Bundle bundle(oneLayer, {{QStringLiteral("art.svg"), hostileFile(c.artwork)}});
         const ToolRun result = run(bundle.arguments(QStringLiteral("Default"), 1024), c.drawingTimeLimit);
-        EXPECT_FALSE(result.crashed);
-        EXPECT_EQ(result.status, 1);
+        EXPECT_FALSE(result.crashed) << result;
+        EXPECT_EQ(result.status, 1) << result;
         EXPECT_EQ(result.standardError.count('\n'), 1) << result.standardError.toStdString();
         EXPECT_TRUE(result.standardError.contains(c.reason)) << result.standardError.toStdString();
     }
@@ -753,7 +795,7 @@ TEST(IconToolBusyMachine, ARealBundleDrawsWhileOtherWorkHoldsTheCoreItRunsOn) {
                                 QStringLiteral("--width"), QStringLiteral("1024"), QStringLiteral("--height"),
                                 QStringLiteral("1024"), QStringLiteral("--scale"), QStringLiteral("1")},
                                1000, core);
-    EXPECT_EQ(result.status, 0) << result.standardError.toStdString();
+    EXPECT_EQ(result.status, 0) << result;
     EXPECT_EQ(QImage(output).size(), QSize(1024, 1024));
 }
 
@@ -767,7 +809,7 @@ TEST(IconToolHostileArtwork, TheSlowLegacyShapeBundleDraws) {
              QStringLiteral("--rendition"), QStringLiteral("Default"), QStringLiteral("--width"), QStringLiteral("256"),
              QStringLiteral("--height"), QStringLiteral("256"), QStringLiteral("--scale"), QStringLiteral("1")},
             500);
-    EXPECT_EQ(result.status, 0) << result.standardError.toStdString();
+    EXPECT_EQ(result.status, 0) << result;
     EXPECT_EQ(QImage(output).size(), QSize(256, 256));
 }
 
@@ -786,6 +828,50 @@ TEST(IconToolSignals, ATerminatedRunLeavesNoFileBehind) {
         EXPECT_EQ(process.exitCode(), 0);
         EXPECT_EQ(QImage(bundle.output).size(), QSize(4096, 4096));
         EXPECT_EQ(bundle.leftovers(), QStringList({QStringLiteral("Icon.icon"), QStringLiteral("Icon.png")}));
+    }
+}
+
+// Whether `pid` has started a child of its own (the tool's drawing copy): the kernel's list of its children.
+bool hasChild(pid_t pid) {
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(pid));
+    return children.open(QIODevice::ReadOnly) && !children.readAll().trimmed().isEmpty();
+}
+
+TEST(IconToolSignals, ASignalThatEndsTheRunIsToldInOneLine) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    // Seconds of drawing: the signal lands while the drawing copy works.
+    const Bundle bundle(oneLayer,
+                        {{QStringLiteral("art.svg"), hostileFile(QStringLiteral("rotated-huge-circles.svg"))}});
+    struct Case {
+        int signal;
+        const char *line;
+    };
+    for (const Case &c :
+         {Case{SIGTERM, "ictool: stopped by signal 15 (SIGTERM)"}, Case{SIGINT, "ictool: stopped by signal 2 (SIGINT)"},
+          Case{SIGHUP, "ictool: stopped by signal 1 (SIGHUP)"},
+          Case{SIGSEGV, "ictool: crashed by signal 11 (SIGSEGV)"}}) {
+        SCOPED_TRACE(c.line);
+        QProcess process;
+        process.start(ictool, bundle.arguments(QStringLiteral("Default"), 1024));
+        ASSERT_TRUE(process.waitForStarted());
+        const pid_t pid = pid_t(process.processId());
+        // A guard against a tool that never forks, not a measurement.
+        QDeadlineTimer deadline(60000);
+        while (!hasChild(pid) && !deadline.hasExpired() && process.state() == QProcess::Running)
+            QThread::msleep(5);
+        ASSERT_TRUE(hasChild(pid)) << "the tool never started its drawing";
+        ::kill(pid, c.signal);
+        ASSERT_TRUE(process.waitForFinished(120000));
+        EXPECT_FALSE(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0);
+        // A sanitizer's report of the crash may follow the line.
+        const QByteArray errorOutput = process.readAllStandardError();
+        EXPECT_EQ(errorOutput.left(errorOutput.indexOf('\n')).toStdString(), c.line) << errorOutput.toStdString();
+        if (c.signal != SIGSEGV) {
+            EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
+            EXPECT_EQ(process.exitCode(), c.signal);
+            EXPECT_EQ(errorOutput.count('\n'), 1) << errorOutput.toStdString();
+        }
+        EXPECT_EQ(bundle.leftovers(), QStringList{QStringLiteral("Icon.icon")});
     }
 }
 

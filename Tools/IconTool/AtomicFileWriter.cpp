@@ -2,6 +2,7 @@
 
 #include "Platform/FilePieces.h"
 #include "Tools/IconTool/IconToolError.h"
+#include "Tools/IconTool/SignalEnding.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -22,9 +23,7 @@ volatile sig_atomic_t hasPendingPath = 0;
 void removePendingAndDie(int signal) {
     if (hasPendingPath)
         ::unlink(pendingPath);
-    // Die of the signal itself, so the parent sees how the run ended.
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
+    SignalEnding::tellAndDie(signal);
 }
 
 [[noreturn]] void fail(const QString &path, const QString &reason) {

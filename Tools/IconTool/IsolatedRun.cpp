@@ -2,6 +2,7 @@
 
 #include "Platform/DrawingTimeLimit.h"
 #include "Rendering/RenderingError.h"
+#include "Tools/IconTool/SignalEnding.h"
 
 #include <QByteArray>
 #include <QString>
@@ -23,19 +24,19 @@ namespace {
 // What the signal handler may touch.
 volatile sig_atomic_t workerPid = 0;
 
-// The worker cleans up after itself on the signal; the tool waits for that, then dies of the signal too, so that
-// its own parent sees how the run ended.
+// The worker cleans up after itself on the signal; the tool waits for that, then tells the signal and dies of it.
 void endWorkerAndDie(int signal) {
     if (workerPid > 0) {
         ::kill(pid_t(workerPid), signal);
         while (::waitpid(pid_t(workerPid), nullptr, 0) < 0 && errno == EINTR) {
         }
     }
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
+    SignalEnding::tellAndDie(signal);
 }
 
-[[noreturn]] void work(const std::function<int()> &body, int errorOutput, pid_t tool) {
+[[noreturn]] void work(const std::function<int()> &body, int errorOutput, pid_t tool, const sigset_t &unblocked) {
+    SignalEnding::keepQuiet();
+    ::sigprocmask(SIG_SETMASK, &unblocked, nullptr);
     if (::prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || ::getppid() != tool)
         ::_exit(1);
     const rlimit noCore{0, 0};
@@ -73,16 +74,23 @@ int IsolatedRun::run(const std::function<int()> &body, std::chrono::milliseconds
     int errorPipe[2];
     if (::pipe2(errorPipe, O_CLOEXEC) != 0)
         return body();
+    // Held back until each side has its handling in place: the copy, quiet, and the tool, ready to pass them on.
+    sigset_t termination, unblocked;
+    sigemptyset(&termination);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&termination, signal);
+    ::sigprocmask(SIG_BLOCK, &termination, &unblocked);
     const pid_t tool = ::getpid();
     const pid_t worker = ::fork();
     if (worker < 0) {
+        ::sigprocmask(SIG_SETMASK, &unblocked, nullptr);
         ::close(errorPipe[0]);
         ::close(errorPipe[1]);
         return body();
     }
     if (worker == 0) {
         ::close(errorPipe[0]);
-        work(body, errorPipe[1], tool);
+        work(body, errorPipe[1], tool, unblocked);
     }
     workerPid = worker;
     struct sigaction action {};
@@ -90,6 +98,7 @@ int IsolatedRun::run(const std::function<int()> &body, std::chrono::milliseconds
     sigemptyset(&action.sa_mask);
     for (const int signal : {SIGTERM, SIGINT, SIGHUP})
         ::sigaction(signal, &action, nullptr);
+    ::sigprocmask(SIG_SETMASK, &unblocked, nullptr);
 
     ::close(errorPipe[1]);
     const QByteArray errorOutput = readAll(errorPipe[0]);

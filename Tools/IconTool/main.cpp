@@ -1,13 +1,14 @@
 // The stand-in icon renderer: prints its version, or renders one rendition of an icon bundle flat into a PNG.
-// Every failure ends the run with a non-zero status and one line on standard error.
+// Every failure ends the run with a non-zero status and one line on standard error, and so does a signal.
 #include "IconToolBuild.h"
-#include "Tools/IconTool/AtomicFileWriter.h"
 #include "Platform/DrawingTimeLimit.h"
+#include "Tools/IconTool/AtomicFileWriter.h"
 #include "Tools/IconTool/FlatIconRenderer.h"
 #include "Tools/IconTool/IconToolCommand.h"
 #include "Tools/IconTool/IconToolError.h"
 #include "Tools/IconTool/IsolatedRun.h"
 #include "Tools/IconTool/PngEncoder.h"
+#include "Tools/IconTool/SignalEnding.h"
 #include "Tools/IconTool/ToolBundle.h"
 
 #include <QCoreApplication>
@@ -63,6 +64,7 @@ int reported(const std::function<void()> &action) {
 } // namespace
 
 int main(int argc, char **argv) {
+    SignalEnding::tellCrashes();
     AtomicFileWriter::installSignalCleanup();
     QCoreApplication application(argc, argv);
     QStringList arguments = QCoreApplication::arguments();
