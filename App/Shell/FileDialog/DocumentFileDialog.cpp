@@ -766,34 +766,27 @@ void DocumentFileDialog::makeFolder(NewFolderPopup *popup, const QString &name) 
     const auto wanted = std::make_shared<std::atomic_bool>(true);
     connect(popup, &QDialog::finished, popup, [wanted] { *wanted = false; });
     // Made away from the window's thread: the folder's disk may have stopped answering since it was listed.
-    QueuedResult::deliver(
-        popup,
-        DiskWork::run(path,
-                      [path, wanted] {
-                          const std::optional<QByteArray> native = FileName::encode(path);
-                          if (!*wanted)
-                              return ECANCELED;
-                          if (!native)
-                              return EINVAL;
-                          return ::mkdir(native->constData(), 0777) == 0 ? 0 : errno;
-                      }),
-        [this, popup, path, name](DiskWork::Outcome<int> outcome) {
-            const int error = outcome.value.value_or(EIO);
-            if (error == 0) {
-                // Into the folder made, as the desktop's choosers go: nothing in it selected, nothing chosen.
-                popup->accept();
-                take({DocumentChoice::Step::showFolder, path, QString()});
-                return;
-            }
-            const QString quoted = QStringLiteral("“%1”").arg(FileName::displayed(name));
-            popup->say(error == EEXIST                     ? tr("%1 is already here.").arg(quoted)
-                       : error == EACCES || error == EPERM ? tr("You don't have permission to make a folder here.")
-                       : error == EROFS
-                           ? tr("Nothing can be made on this disk: it is read-only.")
-                           : FileName::refusalText(name, error)
-                                 .value_or(tr("The folder %1 could not be made: %2")
-                                               .arg(quoted, QString::fromLocal8Bit(std::strerror(error)))));
-        });
+    QueuedResult::deliver(popup,
+                          DiskWork::run(path,
+                                        [path, wanted] {
+                                            const std::optional<QByteArray> native = FileName::encode(path);
+                                            if (!*wanted)
+                                                return ECANCELED;
+                                            if (!native)
+                                                return EINVAL;
+                                            return ::mkdir(native->constData(), 0777) == 0 ? 0 : errno;
+                                        }),
+                          [this, popup, path](DiskWork::Outcome<int> outcome) {
+                              const int error = outcome.value.value_or(EIO);
+                              if (error == 0) {
+                                  // Into the folder made, as the desktop's choosers go: nothing in it selected, nothing
+                                  // chosen.
+                                  popup->accept();
+                                  take({DocumentChoice::Step::showFolder, path, QString()});
+                                  return;
+                              }
+                              popup->failed(error);
+                          });
 }
 
 void DocumentFileDialog::showContextMenu(QAbstractItemView *view, const QPoint &at) {

@@ -17,6 +17,8 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace vorla {
 
@@ -163,12 +165,18 @@ void NewFolderPopup::making(const QString &notAnswering, int answerWaitMs) {
     m_silence.start(answerWaitMs);
 }
 
-void NewFolderPopup::say(const QString &problem) {
+void NewFolderPopup::failed(int error) {
     m_making = false;
     m_silence.stop();
     m_field->setReadOnly(false);
     check();
-    showReason(problem);
+    const QString name = this->name();
+    showReason(error == EEXIST                     ? tr("%1 is already here.").arg(quoted(name))
+               : error == EACCES || error == EPERM ? tr("You don't have permission to make a folder here.")
+               : error == EROFS                    ? tr("Nothing can be made on this disk: it is read-only.")
+                                                   : FileName::refusalText(name, error)
+                                      .value_or(tr("The folder %1 could not be made: %2")
+                                                    .arg(quoted(name), QString::fromLocal8Bit(std::strerror(error)))));
 }
 
 std::optional<QString> NewFolderPopup::refusal(const QString &name) const {

@@ -29,8 +29,9 @@ public:
     // The folder is being made under the name typed: the name is kept and Create is off until making() ends it. Not
     // made within `answerWaitMs`, `notAnswering` is said.
     void making(const QString &notAnswering, int answerWaitMs);
-    // The making has ended without a folder, for the reason said under the name, which the user may change.
-    void say(const QString &problem);
+    // The making has ended without a folder, for the system's `error`, said in words under the name, which the user
+    // may change.
+    void failed(int error);
     bool isMaking() const { return m_making; }
 
 signals:
