@@ -163,21 +163,56 @@ std::optional<QByteArray> diskSequenceOf(dev_t device) {
     return std::nullopt;
 }
 
-// The mount ID of the mount holding the path, the one no later mount takes where the kernel has one (Linux 6.8).
-std::optional<quint64> mountIdOf(const char *path) {
+// The ID of the mount holding the entry `name` of the folder `folder` (with AT_EMPTY_PATH in `flags`, the folder
+// itself): the one /proc/self/mountinfo lists, or, `unique`, the one no later mount takes where the kernel has one
+// (Linux 6.8).
+std::optional<quint64> mountIdOf(int folder, const char *name, int flags, bool unique) {
 #ifndef STATX_MNT_ID
     constexpr unsigned STATX_MNT_ID = 0x1000;
 #endif
     constexpr unsigned uniqueMountId = 0x4000;
+    const unsigned wanted = unique ? STATX_MNT_ID | uniqueMountId : STATX_MNT_ID;
     struct statx status;
-    if (::statx(AT_FDCWD, path, 0, STATX_MNT_ID | uniqueMountId, &status) != 0 ||
-        !(status.stx_mask & (STATX_MNT_ID | uniqueMountId)))
+    if (::statx(folder, name, flags, wanted, &status) != 0 || !(status.stx_mask & wanted))
         return std::nullopt;
     return quint64(status.stx_mnt_id);
 }
 
+// The mount the text of a /proc/self/mountinfo lists under the ID `mountId`.
+std::optional<Volume> listedMount(const QByteArray &mountInfo, quint64 mountId) {
+    for (const QByteArray &line : mountInfo.split('\n'))
+        if (std::optional<MountLine> mount = parsedLine(line); mount && mount->volume.mountId == mountId)
+            return std::move(mount->volume);
+    return std::nullopt;
+}
+
+// Completes a mount as the mount table lists it (its source as its disk) with what its device tells: the disk's
+// identity, label and size; and with what the file system itself says (`system`), whether it is read-only, and the
+// mount's unique ID where the kernel has one.
+Volume identified(Volume volume, const std::optional<struct statvfs> &system, std::optional<quint64> uniqueMountId) {
+    // A mount may be writable while its file system is not (one mounted read-only elsewhere first).
+    if (system && (system->f_flag & ST_RDONLY))
+        volume.readOnly = true;
+    const QByteArray source = volume.disk;
+    volume.disk = Volume::diskOf(source);
+    volume.identity = Volume::identityOf(volume.disk, volume.fileSystemType);
+    if (const std::optional<std::pair<QByteArray, dev_t>> block = blockDeviceOf(source)) {
+        volume.device = source;
+        volume.size = sizeOf(block->second);
+        volume.label = Volume::labelOf(source);
+    }
+    if (uniqueMountId)
+        volume.mountId = *uniqueMountId;
+    return volume;
+}
+
 Volume::Probe &currentProbe() {
     static Volume::Probe probe = &Volume::fromSystem;
+    return probe;
+}
+
+Volume::FolderProbe &currentFolderProbe() {
+    static Volume::FolderProbe probe = &Volume::fromSystemFolder;
     return probe;
 }
 
@@ -373,24 +408,38 @@ std::optional<Volume> Volume::fromSystem(const QString &path) {
     const std::optional<QByteArray> mountInfo = contentsOf("/proc/self/mountinfo");
     if (!mountInfo)
         return std::nullopt;
-    std::optional<Volume> volume = fromMountInfo(*mountInfo, QByteArray(resolved.get()), quint64(status.st_dev));
-    // A mount may be writable while its file system is not (one mounted read-only elsewhere first).
-    struct statvfs system;
-    if (volume && ::statvfs(resolved.get(), &system) == 0 && (system.f_flag & ST_RDONLY))
-        volume->readOnly = true;
+    const std::optional<Volume> volume = fromMountInfo(*mountInfo, QByteArray(resolved.get()), quint64(status.st_dev));
     if (!volume)
         return volume;
-    const QByteArray source = volume->disk;
-    volume->disk = diskOf(source);
-    volume->identity = identityOf(volume->disk, volume->fileSystemType);
-    if (const std::optional<std::pair<QByteArray, dev_t>> block = blockDeviceOf(source)) {
-        volume->device = source;
-        volume->size = sizeOf(block->second);
-        volume->label = labelOf(source);
-    }
-    if (const std::optional<quint64> mountId = mountIdOf(resolved.get()))
-        volume->mountId = *mountId;
-    return volume;
+    struct statvfs system;
+    return identified(*volume, ::statvfs(resolved.get(), &system) == 0 ? std::optional(system) : std::nullopt,
+                      mountIdOf(AT_FDCWD, resolved.get(), 0, true));
+}
+
+std::optional<Volume> Volume::ofFolder(int folder) {
+    DiskAccess::asking("Volume::ofFolder");
+    return folderProbe()(folder);
+}
+
+const Volume::FolderProbe &Volume::folderProbe() {
+    return currentFolderProbe();
+}
+
+Volume::FolderProbe Volume::replaceFolderProbe(FolderProbe probe) {
+    return std::exchange(currentFolderProbe(), std::move(probe));
+}
+
+std::optional<Volume> Volume::fromSystemFolder(int folder) {
+    const std::optional<quint64> listedId = mountIdOf(folder, "", AT_EMPTY_PATH, false);
+    const std::optional<QByteArray> mountInfo = contentsOf("/proc/self/mountinfo");
+    if (!listedId || !mountInfo)
+        return std::nullopt;
+    const std::optional<Volume> volume = listedMount(*mountInfo, *listedId);
+    if (!volume)
+        return volume;
+    struct statvfs system;
+    return identified(*volume, ::fstatvfs(folder, &system) == 0 ? std::optional(system) : std::nullopt,
+                      mountIdOf(folder, "", AT_EMPTY_PATH, true));
 }
 
 } // namespace vorla

@@ -69,6 +69,10 @@ struct Volume {
     // Whether renaming a folder at the path keeps what it holds (keepsFoldersWhenRenamed); yes where its volume is not
     // known.
     static bool keepsFoldersWhenRenamedAt(const QString &path);
+    // The volume of the open folder `folder`, by the mount that holds it, never by a path: a folder opened on one disk
+    // keeps naming that disk's mount when the mount is moved elsewhere, or another disk is mounted over the path it was
+    // opened by. None where the mount is no longer listed (unmounted since) or the kernel does not tell it.
+    static std::optional<Volume> ofFolder(int folder);
 
     // How of() finds a volume: the system's mount table, unless a test stands in for a disk this machine lacks.
     using Probe = std::function<std::optional<Volume>(const QString &path)>;
@@ -78,6 +82,12 @@ struct Volume {
     static Probe replaceProbe(Probe probe);
     // The system's own probe: the mount table, statvfs, and the disk's identity read from the mount's source device.
     static std::optional<Volume> fromSystem(const QString &path);
+    // How ofFolder() finds a volume, and its stand-ins, as for of().
+    using FolderProbe = std::function<std::optional<Volume>(int folder)>;
+    static const FolderProbe &folderProbe();
+    static FolderProbe replaceFolderProbe(FolderProbe probe);
+    // The system's own: the folder's mount ID (statx), the mount the table lists under it, and the rest as fromSystem.
+    static std::optional<Volume> fromSystemFolder(int folder);
     // The identity of the disk mounted from `source` (Volume::disk), never read through the mounted file system, which
     // may not answer: the name of a link in `uuidLinks` that leads to the source device, else the file system's UUID
     // that udev noted for the device in `udevData` (readable by every user), else the UUID that libblkid reads from the

@@ -1,6 +1,8 @@
+#include "Platform/Descriptor.h"
 #include "Platform/FileName.h"
 #include "Platform/Volume.h"
 #include "Support/LoopDevice.h"
+#include "Support/OwnMountNamespace.h"
 #include "Support/ScratchDisk.h"
 #include "Support/UnprivilegedFileAccess.h"
 
@@ -15,6 +17,8 @@
 
 #include <algorithm>
 
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -354,6 +358,56 @@ TEST(Volume, TheMountTableListsEveryMountInItsOrder) {
     // By the letters of a path, even one that is not there: /proc is its own mount wherever Qt runs.
     EXPECT_EQ(Volume::holding("/proc/self/no such file").value_or(Volume{}).mountPoint, "/proc");
     EXPECT_EQ(Volume::holding("/").value_or(Volume{}).mountPoint, "/");
+}
+
+namespace {
+constexpr char movedStickVariable[] = "VORLA_MOVED_STICK_TEST_INSIDE";
+} // namespace
+
+// Run by the test below in a mount namespace of its own, where moving mounts touches nothing outside.
+TEST(Volume, InsideItsOwnMountNamespaceAnOpenFolderKeepsItsStickWhenAnotherTakesItsPlace) {
+    if (qEnvironmentVariable(movedStickVariable).isEmpty())
+        GTEST_SKIP() << "run in a mount namespace of its own by Volume.OfAnOpenFolderIsTheStickItWasOpenedOn";
+    test::ScratchDisk first(test::ScratchDisk::Kind::exfatFuse);
+    if (first.unavailable())
+        GTEST_SKIP() << first.unavailable()->toStdString();
+    test::ScratchDisk second(test::ScratchDisk::Kind::exfatFuse);
+    ASSERT_FALSE(second.unavailable()) << second.unavailable()->toStdString();
+    const QString place = first.mountPoint();
+    const std::optional<Volume> one = Volume::of(place);
+    const std::optional<Volume> other = Volume::of(second.mountPoint());
+    ASSERT_TRUE(one && other);
+    ASSERT_FALSE(one->isSameDisk(*other));
+    const Descriptor opened(::open(QFile::encodeName(place).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(opened.valid());
+    EXPECT_EQ(Volume::ofFolder(opened.get()), one);
+
+    // The first stick is moved aside and the second takes its place, as when one is swapped for the other.
+    QTemporaryDir aside;
+    ASSERT_TRUE(first.moveTo(aside.path())) << first.lastOutput().toStdString();
+    ASSERT_TRUE(second.moveTo(place)) << second.lastOutput().toStdString();
+    const std::optional<Volume> stillFirst = Volume::ofFolder(opened.get());
+    ASSERT_TRUE(stillFirst);
+    EXPECT_TRUE(stillFirst->isSameDisk(*one));
+    EXPECT_EQ(stillFirst->mountId, one->mountId);
+    EXPECT_EQ(stillFirst->mountPoint, aside.path());
+    EXPECT_TRUE(Volume::of(place)->isSameDisk(*other));
+
+    // Unmounted while the folder is open (as a stick is pulled), it is no longer listed.
+    ASSERT_EQ(::umount2(QFile::encodeName(aside.path()).constData(), MNT_DETACH), 0);
+    EXPECT_FALSE(Volume::ofFolder(opened.get()));
+}
+
+// Two real exFAT sticks through FUSE, one moved over the other's mount point while a folder of the first is open. In a
+// mount namespace of its own (root only).
+TEST(Volume, OfAnOpenFolderIsTheStickItWasOpenedOn) {
+    const test::OwnMountNamespace::Run run = test::OwnMountNamespace::run(
+        "Volume.InsideItsOwnMountNamespaceAnOpenFolderKeepsItsStickWhenAnotherTakesItsPlace", movedStickVariable);
+    if (run.unavailable)
+        GTEST_SKIP() << run.unavailable->toStdString();
+    ASSERT_TRUE(run.finished) << run.output.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << run.output.toStdString();
 }
 
 TEST(Volume, OfAPathIsTheSystemsMountHoldingIt) {

@@ -78,6 +78,15 @@ public:
         return m_mounted;
     }
 
+    // Moves the mount to the folder `place` (mount --move), in a mount namespace whose mounts are private: what was
+    // opened on the disk stays open, and the disk answers at `place` from then on.
+    bool moveTo(const QString &place) {
+        if (!run("mount", {"--move", m_mountPoint, place}))
+            return false;
+        m_mountPoint = place;
+        return true;
+    }
+
     // Mounts the disk again read-only, keeping what it holds.
     bool makeReadOnly() { return run("mount", {"-o", "remount,ro", m_mountPoint}); }
 

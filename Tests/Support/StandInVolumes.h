@@ -6,8 +6,13 @@
 
 #include <QString>
 
+#include <climits>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <utility>
+
+#include <unistd.h>
 
 namespace vorla::test {
 
@@ -18,17 +23,19 @@ namespace vorla::test {
 class StandInVolumes {
 public:
     StandInVolumes(const QString &folder, std::function<Volume()> volume)
-        : m_previous(Volume::replaceProbe([folder = FileName::absolute(folder), volume = std::move(volume),
-                                           system = Volume::probe()](const QString &path) -> std::optional<Volume> {
-              const QString absolute = FileName::absolute(path);
-              if (absolute != folder && !absolute.startsWith(folder + u'/'))
-                  return system(path);
-              Volume given = volume();
-              if (given.mountPoint.isEmpty())
-                  given.mountPoint = folder;
-              return given;
+        : m_rule(std::make_shared<Rule>(Rule{FileName::absolute(folder), std::move(volume)})),
+          m_previous(Volume::replaceProbe([rule = m_rule, system = Volume::probe()](const QString &path) {
+              return rule->covers(path) ? rule->volume() : system(path);
+          })),
+          m_previousFolders(Volume::replaceFolderProbe([rule = m_rule, system = Volume::folderProbe()](int folder) {
+              // A folder open is on the stand-in while the path it is at now lies in the stand-in's folder.
+              const std::optional<QString> path = pathOf(folder);
+              return path && rule->covers(*path) ? rule->volume() : system(folder);
           })) {}
-    ~StandInVolumes() { Volume::replaceProbe(std::move(m_previous)); }
+    ~StandInVolumes() {
+        Volume::replaceFolderProbe(std::move(m_previousFolders));
+        Volume::replaceProbe(std::move(m_previous));
+    }
     StandInVolumes(const StandInVolumes &) = delete;
     StandInVolumes &operator=(const StandInVolumes &) = delete;
 
@@ -38,8 +45,33 @@ public:
     }
 
 private:
+    struct Rule {
+        QString folder;
+        std::function<Volume()> given;
+
+        bool covers(const QString &path) const { return FileName::isWithin(FileName::absolute(path), folder); }
+        std::optional<Volume> volume() const {
+            Volume volume = given();
+            if (volume.mountPoint.isEmpty())
+                volume.mountPoint = folder;
+            return volume;
+        }
+    };
+
+    // Where the open folder is now, as the system tells it.
+    static std::optional<QString> pathOf(int folder) {
+        char target[PATH_MAX];
+        const QByteArray link = "/proc/self/fd/" + QByteArray::number(folder);
+        const ssize_t length = ::readlink(link.constData(), target, sizeof target);
+        if (length <= 0 || length == ssize_t(sizeof target))
+            return std::nullopt;
+        return FileName::decode(QByteArray(target, length));
+    }
+
     WritesInThisProcess m_writes;
+    std::shared_ptr<Rule> m_rule;
     Volume::Probe m_previous;
+    Volume::FolderProbe m_previousFolders;
 };
 
 } // namespace vorla::test
