@@ -8,6 +8,7 @@
 #include "Platform/StagingCopies.h"
 #include "Platform/Volume.h"
 
+#include <QFile>
 #include <QList>
 
 #include <algorithm>
@@ -294,15 +295,21 @@ int FileTree::writeDenial(const QString &path) {
 int FileTree::treeWriteDenial(const QString &path) {
     DiskAccess::asking("FileTree::treeWriteDenial");
     const std::optional<QByteArray> native = FileName::encode(path);
-    if (!native)
-        return 0;
-    if (const int denial = writeDenialAt(AT_FDCWD, *native))
+    return native ? treeWriteDenial(AT_FDCWD, *native) : 0;
+}
+
+int FileTree::writeDenial(int folder, const QByteArray &name) {
+    return writeDenialAt(folder, name);
+}
+
+int FileTree::treeWriteDenial(int folder, const QByteArray &name) {
+    if (const int denial = writeDenialAt(folder, name))
         return denial;
-    const FolderWalker folder = FolderWalker::open(AT_FDCWD, *native, FolderWalker::Links::follow);
+    const FolderWalker walker = FolderWalker::open(folder, name, FolderWalker::Links::follow);
     // Nothing there, or a file: the entry's own answer holds.
-    if (!folder.isOpen())
-        return folder.error() == ENOENT || folder.error() == ENOTDIR ? 0 : folder.error();
-    return treeWriteDenialIn(folder);
+    if (!walker.isOpen())
+        return walker.error() == ENOENT || walker.error() == ENOTDIR ? 0 : walker.error();
+    return treeWriteDenialIn(walker);
 }
 
 FileTree::Occupant FileTree::occupant(int parent, const QByteArray &name, const QByteArray &marker) {
@@ -417,6 +424,20 @@ int FileTree::moveLink(const QString &from, const QString &to) {
         return error;
     }
     return 0;
+}
+
+namespace {
+QString shimPath(int folder, const QByteArray &name) {
+    return QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(folder)) + u'/' + FileName::decode(name);
+}
+} // namespace
+
+FileTree::Moved FileTree::move(int fromFolder, const QByteArray &name, int toFolder, const QByteArray &toName) {
+    return move(shimPath(fromFolder, name), shimPath(toFolder, toName));
+}
+
+int FileTree::moveLink(int fromFolder, const QByteArray &name, int toFolder, const QByteArray &toName) {
+    return moveLink(shimPath(fromFolder, name), shimPath(toFolder, toName));
 }
 
 } // namespace vorla

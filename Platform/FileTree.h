@@ -45,6 +45,9 @@ public:
     // The same for the folder or file at the path and every folder and regular file in it (links inside not
     // followed): the first denial met, else 0.
     static int treeWriteDenial(const QString &path);
+    // The same two for the entry `name` of the open folder `folder` ("." for the folder itself).
+    static int writeDenial(int folder, const QByteArray &name);
+    static int treeWriteDenial(int folder, const QByteArray &name);
 
     // What is at a path that a saved tree would replace.
     enum class Occupant {
@@ -81,6 +84,9 @@ public:
     // relative to its new folder. Never replaces what is at `to`. The same on one file system and across two.
     // 0, else the errno (EEXIST when something is at `to`).
     static int moveLink(const QString &from, const QString &to);
+    // SHIM until the descriptor versions land.
+    static Moved move(int fromFolder, const QByteArray &name, int toFolder, const QByteArray &toName);
+    static int moveLink(int fromFolder, const QByteArray &name, int toFolder, const QByteArray &toName);
 };
 
 } // namespace vorla

@@ -1,5 +1,6 @@
 #include "Platform/FileTreeFingerprint.h"
 
+#include "Platform/Descriptor.h"
 #include "Platform/DiskAccess.h"
 #include "Platform/FileName.h"
 #include "Platform/FolderWalker.h"
@@ -82,24 +83,35 @@ void FileTreeFingerprint::sortEntries() {
 
 FileTreeFingerprint FileTreeFingerprint::of(const QString &path) {
     DiskAccess::asking("FileTreeFingerprint::of");
-    FileTreeFingerprint fingerprint;
     // Through FileName: QFile::encodeName would not give back a name that is not UTF-8, and the bundle would seem
     // gone, so that another program's changes to it went unnoticed.
-    const QByteArray native = FileName::encode(path).value_or(QByteArray());
+    const QByteArray native = FileName::encode(FileName::absolute(path)).value_or(QByteArray());
+    const qsizetype slash = native.lastIndexOf('/');
+    if (slash < 0 || native == "/")
+        return FileTreeFingerprint();
+    const QByteArray folderPath = slash == 0 ? QByteArray("/") : native.left(slash);
+    const Descriptor folder(::open(folderPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.valid())
+        return FileTreeFingerprint();
+    // The folder holding the item, whose volume the item is on (unless it is a mount point itself).
+    return of(folder.get(), native.mid(slash + 1), Volume::ofFolder(folder.get()));
+}
+
+FileTreeFingerprint FileTreeFingerprint::of(int folder, const QByteArray &name, const std::optional<Volume> &volume) {
+    FileTreeFingerprint fingerprint;
     struct stat status;
-    if (native.isEmpty() || ::lstat(native.constData(), &status) != 0)
+    if (::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
         return fingerprint;
     std::vector<Entry> &entries = fingerprint.m_entries;
     entries.front() = entryOf(QByteArray(), status);
-    // The folder holding the item, whose volume the item is on (unless it is a mount point itself).
-    if (const std::optional<Volume> volume = Volume::of(FileName::absolute(path + QStringLiteral("/.."))))
+    if (volume)
         fingerprint.m_fileNumbersKept = volume->keepsFileNumbers();
     if (S_ISDIR(status.st_mode)) {
-        const FolderWalker folder = FolderWalker::open(AT_FDCWD, native);
-        if (folder.isOpen())
-            addContents(folder, 0, entries);
+        const FolderWalker walker = FolderWalker::open(folder, name);
+        if (walker.isOpen())
+            addContents(walker, 0, entries);
         else
-            entries.front().listingError = folder.error();
+            entries.front().listingError = walker.error();
     }
     fingerprint.sortEntries();
     return fingerprint;

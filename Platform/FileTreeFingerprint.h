@@ -1,8 +1,11 @@
 #pragma once
 
+#include "Platform/Volume.h"
+
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 #include <sys/stat.h>
@@ -45,6 +48,8 @@ public:
 
     // Of the item at the path as it is now. A symbolic link at the path itself is not followed either.
     static FileTreeFingerprint of(const QString &path);
+    // Of the entry `name` of the open folder `folder`, which lies on `volume` (none: one that keeps file numbers).
+    static FileTreeFingerprint of(int folder, const QByteArray &name, const std::optional<Volume> &volume);
     // Of a tree known entry by entry, in any order: one that a program wrote, from the entries it wrote.
     static FileTreeFingerprint fromEntries(std::vector<Entry> entries);
     // The entry for the status of the item at `path` (relative to the tree's item).

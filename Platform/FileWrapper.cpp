@@ -40,11 +40,11 @@ QString systemText(int error) {
 }
 
 FileWrapperError readError(const QString &path, const QString &reason) {
-    return FileWrapperError(QStringLiteral("Couldn't read \"%1\": %2").arg(FileName::displayed(path), reason));
+    return FileWrapperError::ofRead(path, reason);
 }
 
 FileWrapperError writeError(const QString &path, const QString &reason) {
-    return FileWrapperError(QStringLiteral("Couldn't write \"%1\": %2").arg(FileName::displayed(path), reason));
+    return FileWrapperError::ofWrite(path, reason);
 }
 
 // A failure to make the entry at the path, or to give it its name; the words say when the disk refused the name.
@@ -410,7 +410,7 @@ void putInPlaceOfTrashed(int parent, const Staging &staging, const QByteArray &n
         discard(parent, sibling);
         throw writeError(path, notReplacedText());
     }
-    if (const std::optional<QString> failure = occupied ? steps.trash(FileName::absolute(path)) : std::nullopt) {
+    if (const std::optional<QString> failure = occupied ? steps.trash(parent, name, path) : std::nullopt) {
         discard(parent, sibling);
         throw writeError(path, QStringLiteral("what is there could not be moved to the Trash, and nothing was "
                                               "written: %1")
@@ -442,8 +442,6 @@ Location locationOf(const QString &path) {
     const qsizetype slash = native.lastIndexOf('/');
     const QByteArray parentPath = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : native.left(slash);
     QByteArray name = native.mid(slash + 1);
-    if (!FileWrapper::isValidName(FileName::decode(name)))
-        throw writeError(path, QStringLiteral("the name is not a plain file name"));
     Descriptor parent(::open(parentPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!parent.valid())
         throw writeError(path, systemText(errno));
@@ -451,6 +449,14 @@ Location locationOf(const QString &path) {
 }
 
 } // namespace
+
+FileWrapperError FileWrapperError::ofRead(const QString &path, const QString &reason) {
+    return FileWrapperError(QStringLiteral("Couldn't read \"%1\": %2").arg(FileName::displayed(path), reason));
+}
+
+FileWrapperError FileWrapperError::ofWrite(const QString &path, const QString &reason) {
+    return FileWrapperError(QStringLiteral("Couldn't write \"%1\": %2").arg(FileName::displayed(path), reason));
+}
 
 FileWrapper::FileWrapper() {
     static const std::shared_ptr<const Node> emptyDirectory = std::make_shared<const Node>();
@@ -490,19 +496,25 @@ bool operator==(const FileWrapper &a, const FileWrapper &b) {
 
 FileWrapper FileWrapper::fromPath(const QString &path) {
     DiskAccess::asking("FileWrapper::fromPath");
-    ReadBudget budget{path, {}};
     const QByteArray native = FileName::encode(path).value_or(QByteArray());
+    if (native.isEmpty())
+        throw readError(path, systemText(ENOENT));
+    return fromFolder(AT_FDCWD, native, path);
+}
+
+FileWrapper FileWrapper::fromFolder(int folder, const QByteArray &name, const QString &path) {
+    ReadBudget budget{path, {}};
     struct stat status;
-    if (native.isEmpty() || ::stat(native.constData(), &status) != 0)
-        throw readError(path, systemText(native.isEmpty() ? ENOENT : errno));
+    if (::fstatat(folder, name.constData(), &status, 0) != 0)
+        throw readError(path, systemText(errno));
     if (S_ISDIR(status.st_mode)) {
-        const FolderWalker folder = FolderWalker::open(AT_FDCWD, native, FolderWalker::Links::follow);
-        if (!folder.isOpen())
-            throw readError(path, systemText(folder.error()));
-        return readDirectory(folder, path, budget);
+        const FolderWalker walker = FolderWalker::open(folder, name, FolderWalker::Links::follow);
+        if (!walker.isOpen())
+            throw readError(path, systemText(walker.error()));
+        return readDirectory(walker, path, budget);
     }
     if (S_ISREG(status.st_mode)) {
-        if (std::optional<FileWrapper> file = readRegularFile(AT_FDCWD, native.constData(), path, budget))
+        if (std::optional<FileWrapper> file = readRegularFile(folder, name.constData(), path, budget))
             return *file;
     }
     throw readError(path, QStringLiteral("not a folder or a regular file"));
@@ -510,33 +522,39 @@ FileWrapper FileWrapper::fromPath(const QString &path) {
 
 FileTreeFingerprint FileWrapper::write(const QString &path, const QByteArray &marker, Previous previous) const {
     DiskAccess::asking("FileWrapper::write");
+    const Location location = locationOf(path);
+    return write(location.parent.get(), location.name, path, marker, previous);
+}
+
+FileTreeFingerprint FileWrapper::write(int folder, const QByteArray &name, const QString &path, const QByteArray &marker,
+                                       Previous previous) const {
+    if (!isValidName(FileName::decode(name)))
+        throw writeError(path, QStringLiteral("the name is not a plain file name"));
     // The tree is put in place by renaming it, which would leave it empty there, and what it replaces as well.
-    if (isDirectory() && !Volume::keepsFoldersWhenRenamedAt(FileName::absolute(path + QStringLiteral("/.."))))
+    if (const std::optional<Volume> volume = Volume::ofFolder(folder);
+        isDirectory() && volume && !volume->keepsFoldersWhenRenamed())
         throw writeError(path, QStringLiteral("its disk's program (fusefat) empties a folder it renames, as a save "
                                               "must, so nothing was written there"));
-    const Location location = locationOf(path);
-    const int parent = location.parent.get();
-    const QByteArray &name = location.name;
     // A version that an interrupted save left beside a destination now missing is put back, never written over
     // unasked: the user saves again, over it, once they know.
-    if (StagingCopies::recover(parent, name))
+    if (StagingCopies::recover(folder, name))
         throw writeError(path, QStringLiteral("it was missing, and has been put back from the copy that an "
                                               "interrupted save left beside it; save again to replace it"));
     const auto mayReplace = [&](const QByteArray &entry) {
-        return marker.isEmpty() || FileTree::occupant(parent, entry, marker) != FileTree::Occupant::other;
+        return marker.isEmpty() || FileTree::occupant(folder, entry, marker) != FileTree::Occupant::other;
     };
     if (!mayReplace(name))
         throw writeError(path, notReplacedText());
 
-    const std::optional<Replaced> replaced = replacedEntry(parent, name, isDirectory());
+    const std::optional<Replaced> replaced = replacedEntry(folder, name, isDirectory());
     Written written;
-    const Staging staging = writeSibling(parent, name, *this, path, replaced ? &*replaced : nullptr, written);
+    const Staging staging = writeSibling(folder, name, *this, path, replaced ? &*replaced : nullptr, written);
     if (previous == Previous::moveToTrash)
-        putInPlaceOfTrashed(parent, staging, name, path, mayReplace);
+        putInPlaceOfTrashed(folder, staging, name, path, mayReplace);
     else
-        putInPlace(parent, staging, name, path, mayReplace, written);
+        putInPlace(folder, staging, name, path, mayReplace, written);
     // Until the folder is synced, a crash may bring back the old tree, or none.
-    if (::fsync(parent) != 0)
+    if (::fsync(folder) != 0)
         throw writeError(path, systemText(errno));
     return FileTreeFingerprint::fromEntries(std::move(written.entries));
 }

@@ -19,6 +19,9 @@ class FileWrapperError : public Error {
 public:
     explicit FileWrapperError(QString text, std::optional<FileTreeFingerprint> newVersionKept = std::nullopt)
         : Error(std::move(text)), m_newVersionKept(std::move(newVersionKept)) {}
+    // "Couldn't read" or "Couldn't write" the entry at the path, and why.
+    static FileWrapperError ofRead(const QString &path, const QString &reason);
+    static FileWrapperError ofWrite(const QString &path, const QString &reason);
 
     // Of a write that failed between the two renames standing in for an exchange, and could not put the previous tree
     // back: the fingerprint of the new tree, left complete beside the destination, which the next open or save puts in
@@ -65,6 +68,8 @@ public:
     // Reads the folder or regular file at the path (a symbolic link given as the path itself is
     // followed; none inside it is).
     static FileWrapper fromPath(const QString &path);
+    // The same for the entry `name` of the open folder `folder`, known to the user as `path`.
+    static FileWrapper fromFolder(int folder, const QByteArray &name, const QString &path);
 
     // What becomes of the tree that a write replaces.
     enum class Previous {
@@ -83,6 +88,10 @@ public:
     // program makes from the moment the tree is in place on differs from it.
     FileTreeFingerprint write(const QString &path, const QByteArray &marker = {},
                               Previous previous = Previous::remove) const;
+    // The same at the entry `name` of the open folder `folder`, known to the user as `path`: nothing resolves the path
+    // again, so the write lands in the folder opened whatever is mounted over its path meanwhile.
+    FileTreeFingerprint write(int folder, const QByteArray &name, const QString &path, const QByteArray &marker,
+                              Previous previous) const;
 
     // Not empty, not "." or "..", and without "/" or NUL: a name that stays inside its folder.
     static bool isValidName(QStringView name);

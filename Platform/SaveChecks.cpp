@@ -1,38 +1,36 @@
 #include "Platform/SaveChecks.h"
 
+#include "Platform/BundleHandle.h"
+#include "Platform/Descriptor.h"
 #include "Platform/FileName.h"
 #include "Platform/FileTree.h"
-#include "Platform/ListedPath.h"
-#include "Platform/StagingCopies.h"
+
+#include <fcntl.h>
 
 namespace vorla {
-namespace {
 
-// The folder holding the item at the path.
-QString holdingFolder(const QString &path) {
-    return FileName::absolute(path + QStringLiteral("/.."));
-}
-
-} // namespace
-
-SaveChecks::Findings SaveChecks::of(const QString &location, const Rules &rules) {
+SaveChecks::Findings SaveChecks::of(BundleHandle &bundle, const Rules &rules) {
     Findings found;
-    found.volume = Volume::of(holdingFolder(location));
+    found.volume = bundle.volume();
     // Never written where it no longer is: into the empty mount point of a disk unplugged, the save would be hidden
     // under the disk once it is back; onto another disk mounted in its place, it would replace what that disk holds.
-    if (rules.place != Place::chosen)
-        found.whereabouts = whereabouts(location, found.volume, rules.was);
-    if (rules.place == Place::inPlace ? found.whereabouts != Whereabouts::here : isAnotherDisk(found.whereabouts))
+    // A place chosen is on the disk it was chosen on, whatever is at the name there.
+    found.whereabouts = rules.place == Place::chosen ? bundle.disk() : bundle.whereabouts();
+    if (rules.place == Place::ownBundle ? isAnotherDisk(found.whereabouts) : found.whereabouts != Whereabouts::here)
         return found;
-    found.changedOutside = isChangedOutside(location, rules.known, rules.kept);
+    if (rules.known) {
+        // Nothing there any more is no change: writing over it loses nothing; nor is the version that a failed save of
+        // the document left to be put back.
+        const FileTreeFingerprint now = bundle.fingerprint();
+        found.changedOutside = now != *rules.known && (!rules.kept || now != *rules.kept) &&
+                               now.kind() != FileTreeFingerprint::Kind::missing;
+    }
     // The save replaces the folder as a whole, which the system would allow even where the user may not change it.
-    found.denial = denial(location);
+    found.denial = bundle.denial();
     // A disk that ignores case finds the bundle under any spelling of its name: written under the one it has, the
     // bundle keeps it.
     if (rules.place == Place::inPlace)
-        if (const std::optional<QString> listed = ListedPath::of(location, FileTree::Links::keep);
-            listed && listed->section(u'/', -1) != location.section(u'/', -1))
-            found.spelledOnDisk = listed;
+        found.spelledOnDisk = bundle.spelledOnDisk();
     return found;
 }
 
@@ -47,61 +45,35 @@ bool SaveChecks::needsTheUser(const Findings &findings, Place place) {
             return true;
         break;
     case Place::chosen:
+        if (findings.whereabouts != Whereabouts::here)
+            return true;
         break;
     }
     return findings.changedOutside || findings.denial;
-}
-
-SaveChecks::Findings SaveChecks::placeOf(const QString &location, const std::optional<Volume> &was) {
-    Findings found;
-    found.volume = Volume::of(holdingFolder(location));
-    found.whereabouts = whereabouts(location, found.volume, was);
-    return found;
-}
-
-SaveChecks::Whereabouts SaveChecks::whereabouts(const QString &location, const std::optional<Volume> &volume,
-                                                const std::optional<Volume> &was) {
-    if (was) {
-        const auto another = [&was](const Volume &there) {
-            return there.isCertainlyAnotherDisk(*was) ? Whereabouts::anotherDisk : Whereabouts::perhapsAnotherDisk;
-        };
-        if (!volume || volume->mountPoint != was->mountPoint) {
-            // Its folder is gone with its disk, or was never on the disk mounted in its disk's place.
-            const std::optional<Volume> there = Volume::of(was->mountPoint);
-            return there && there->mountPoint == was->mountPoint && !there->isSameDisk(*was) ? another(*there)
-                                                                                             : Whereabouts::missing;
-        }
-        // A disk known only by its device's name and mounted again may be another stick put in that device.
-        if (!volume->isSameDisk(*was))
-            return another(*volume);
-    }
-    // A save ended between the two renames that stand in for an exchange left the bundle beside its name: it is put
-    // back, and then compared with what the document knows like any bundle on disk.
-    if (!FileTree::status(location, FileTree::Links::keep))
-        StagingCopies::recover(location);
-    return FileTree::status(location, FileTree::Links::keep) ? Whereabouts::here : Whereabouts::missing;
 }
 
 bool SaveChecks::isAnotherDisk(Whereabouts whereabouts) {
     return whereabouts == Whereabouts::anotherDisk || whereabouts == Whereabouts::perhapsAnotherDisk;
 }
 
-bool SaveChecks::isChangedOutside(const QString &location, const std::optional<FileTreeFingerprint> &known,
-                                  const std::optional<FileTreeFingerprint> &kept) {
-    if (!known)
-        return false;
-    const FileTreeFingerprint now = FileTreeFingerprint::of(location);
-    return now != *known && (!kept || now != *kept) && now.kind() != FileTreeFingerprint::Kind::missing;
+std::optional<QString> SaveChecks::denial(const QString &path) {
+    const std::optional<QByteArray> native = FileName::encode(FileName::absolute(path));
+    // A path that cannot be stored names nothing on disk; the write itself says so.
+    if (!native || native->isEmpty() || *native == "/")
+        return std::nullopt;
+    const qsizetype slash = native->lastIndexOf('/');
+    const Descriptor folder(
+        ::open(slash == 0 ? "/" : native->left(slash).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // A folder that is not there holds nothing to deny; the write says why it fails.
+    if (!folder.valid())
+        return std::nullopt;
+    return denial(folder.get(), native->mid(slash + 1));
 }
 
-std::optional<QString> SaveChecks::denial(const QString &path) {
-    const std::optional<QByteArray> folder = FileName::encode(path);
-    // A path that cannot be stored names nothing on disk; the write itself says so.
-    if (!folder)
-        return std::nullopt;
+std::optional<QString> SaveChecks::denial(int folder, const QByteArray &name) {
     // The save writes its new folder beside the bundle, then swaps the two and removes the old one whole.
-    const int denial = FileTree::writeDenial(holdingFolder(path));
-    if (const int error = denial != 0 ? denial : FileTree::treeWriteDenial(path))
+    const int denial = FileTree::writeDenial(folder, ".");
+    if (const int error = denial != 0 ? denial : FileTree::treeWriteDenial(folder, name))
         return qt_error_string(error);
     return std::nullopt;
 }

@@ -9,13 +9,15 @@
 
 namespace vorla {
 
+class BundleHandle;
+
 // What a save of a bundle looks at where it writes, before it writes anything there: whether the bundle is still where
 // the document read or last wrote it (its disk the one it was on), whether another program changed it since, whether
 // the user may replace it, and how its disk spells its name. The writing helper makes them as it takes the save
 // (TreeWriter), so that a save asked while its disk does not answer is checked and written whenever the disk answers,
-// even once the editor has ended; what the user would be asked about leaves everything unwritten. Rename, Move To and
-// the Trash look at the bundle's place with the same code. All of them ask the disk, never the user: call them from a
-// thread that may wait for a disk.
+// even once the editor has ended; what the user would be asked about leaves everything unwritten. They look through the
+// bundle's folder as it was opened once (BundleHandle), where the save then writes. All of them ask the disk, never the
+// user: call them from a thread that may wait for a disk.
 class SaveChecks {
 public:
     // Where the bundle is, as a save finds it before anything is written there.
@@ -43,7 +45,9 @@ public:
     };
     // Which places a save asks the user about.
     enum class Place {
-        // A place of the user's choosing (Save As…): only a change another program made, or a denial.
+        // A place of the user's choosing (Save As…): only its folder's disk, which must be the one the user chose on
+        // (another mounted in its place since, or none, leaves everything unwritten), a change another program made, or a
+        // denial.
         chosen,
         // The document's own bundle chosen again in Save As…: also another disk mounted where its disk was.
         ownBundle,
@@ -53,7 +57,8 @@ public:
     // What a save checks, carried with it to the process that writes it.
     struct Rules {
         Place place = Place::chosen;
-        // The volume of the bundle's folder when the document last read or wrote it; none where it was not known.
+        // The volume of the bundle's folder when the document last read or wrote it, or, for a place chosen, as the
+        // user chose it; none where it was not known.
         std::optional<Volume> was;
         // The bundle as the document read or last wrote it, and the version a failed save of it left beside it to be
         // put back: another program's change is asked about. None where nothing was read there, or the user said to
@@ -64,31 +69,20 @@ public:
         friend bool operator==(const Rules &, const Rules &) = default;
     };
 
-    // What the save asked at `location` by `rules` finds there.
-    static Findings of(const QString &location, const Rules &rules);
+    // What the save asked by `rules` finds at the bundle, as its folder was opened (BundleHandle): only what its place
+    // asks about, nothing more.
+    static Findings of(BundleHandle &bundle, const Rules &rules);
     // Whether what was found is put to the user, nothing written until they answer.
     static bool needsTheUser(const Findings &findings, Place place);
 
-    // Where the bundle at `location` is, its folder read from or last written to on the disk `was`: its volume, and
-    // whether it is still where it was (whereabouts).
-    static Findings placeOf(const QString &location, const std::optional<Volume> &was);
-    // Whether the bundle at `location`, whose folder lies on `volume`, is still where the document read or last wrote
-    // it: its folder on the volume `was` (not a mount point left empty by a disk unplugged, nor another disk mounted in
-    // its place, nor one known only by its device's name and mounted since), and something at its name once what an
-    // interrupted save left beside it is put back.
-    static Whereabouts whereabouts(const QString &location, const std::optional<Volume> &volume,
-                                   const std::optional<Volume> &was);
     // Whether another disk, or one that may be another, stands where the document's disk was.
     static bool isAnotherDisk(Whereabouts whereabouts);
-    // Whether another program changed the bundle at `location` since the document read or last wrote it as `known`.
-    // Nothing there any more is no change: writing over it loses nothing; nor is the version `kept` that a failed save
-    // of the document left to be put back.
-    static bool isChangedOutside(const QString &location, const std::optional<FileTreeFingerprint> &known,
-                                 const std::optional<FileTreeFingerprint> &kept = std::nullopt);
     // Why the user may not save a bundle at the path, in the system's words: the folder it goes in, or a folder or
     // file of the bundle there, is not writable by them. The save replaces the bundle as a whole and removes the old
     // one, which the system would allow even then. None when all are writable or not there yet.
     static std::optional<QString> denial(const QString &path);
+    // The same for the entry `name` of the open folder `folder`.
+    static std::optional<QString> denial(int folder, const QByteArray &name);
 };
 
 } // namespace vorla

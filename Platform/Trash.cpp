@@ -85,6 +85,10 @@ std::optional<QString> Trash::moveToTrash(const QString &path) {
     return text;
 }
 
+std::optional<QString> Trash::moveToTrash(int, const QByteArray &, const QString &path) {
+    return moveToTrash(path);
+}
+
 bool Trash::canTrash(const QString &path) {
     const std::optional<QByteArray> native = FileName::encode(path);
     if (!native || !FileTree::keepsWhenRenamed(path))

@@ -17,6 +17,8 @@ public:
     // Whether the item at the path can go to a trash: its disk has one, and the user may move the item (GIO's
     // "access::can-trash"). A symbolic link is asked about as a link.
     static bool canTrash(const QString &path);
+    // SHIM until the descriptor version lands.
+    static std::optional<QString> moveToTrash(int folder, const QByteArray &name, const QString &path);
 };
 
 } // namespace vorla

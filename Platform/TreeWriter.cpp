@@ -1,5 +1,6 @@
 #include "Platform/TreeWriter.h"
 
+#include "Platform/BundleHandle.h"
 #include "Platform/Descriptor.h"
 #include "Platform/DiskAccess.h"
 #include "Platform/FileName.h"
@@ -118,14 +119,17 @@ TreeWriter::Checked TreeWriter::writeChecked(const FileWrapper &tree, const QStr
 TreeWritingProtocol::Reply TreeWriter::handle(const TreeWritingProtocol::Request &request) {
     TreeWritingProtocol::Reply reply;
     try {
-        QString path = request.path;
-        if (request.checks) {
-            reply.findings = SaveChecks::of(path, *request.checks);
-            if (SaveChecks::needsTheUser(*reply.findings, request.checks->place))
-                return reply;
-            path = reply.findings->spelledOnDisk.value_or(path);
+        if (!request.checks) {
+            reply.written = request.tree.write(request.path, request.marker, request.previous);
+            return reply;
         }
-        reply.written = request.tree.write(path, request.marker, request.previous);
+        // Checked and written through the folder opened once: another disk mounted over its path meanwhile is never
+        // written.
+        BundleHandle bundle = BundleHandle::open(request.path, request.checks->was);
+        reply.findings = SaveChecks::of(bundle, *request.checks);
+        if (SaveChecks::needsTheUser(*reply.findings, request.checks->place))
+            return reply;
+        reply.written = bundle.write(request.tree, request.marker, request.previous, reply.findings->spelledOnDisk);
     } catch (const FileWrapperError &error) {
         reply.failure = error.text();
         reply.newVersionKept = error.newVersionKept();

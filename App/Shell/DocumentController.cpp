@@ -7,6 +7,7 @@
 #include "App/Shell/QueuedResult.h"
 #include "Editor/EditorError.h"
 #include "IconFormat/IconFormatError.h"
+#include "Platform/BundleHandle.h"
 #include "Platform/DiskProbe.h"
 #include "Platform/DiskWork.h"
 #include "Platform/Error.h"
@@ -267,9 +268,10 @@ QList<QPair<QString, QString>> DocumentController::openOnTheSameDisk(const QStri
     return open;
 }
 
-IconFileDocument *DocumentController::documentAt(const QString &path) const {
+IconFileDocument *DocumentController::documentAt(const QString &path, const std::optional<Volume> &volume) const {
     for (IconFileDocument *document : m_documents)
-        if (document->path() == path)
+        if (document->path() == path &&
+            (!volume || !document->folderVolume() || document->folderVolume()->isSameDisk(*volume)))
             return document;
     return nullptr;
 }
@@ -289,9 +291,9 @@ IconFileDocument *DocumentController::openDocument(const QString &path, QWidget 
 
 IconFileDocument *DocumentController::openBundle(const QString &path, QWidget *alertParent,
                                                  IconFileDocument *replaced) {
+    // Even a bundle open already is looked for on its disk, away from the window: another disk mounted where its disk
+    // was holds another bundle at its path, which opens in a window of its own.
     const QString folder = bundleFolder(path);
-    if (IconFileDocument *open = documentAt(folder))
-        return raised(open);
     BundleRead *read = beginOpen(folder, alertParent, replaced);
     IconFileDocument *document = settleOpens({read}).constFirst();
     if (m_openings.contains(read))
@@ -364,7 +366,7 @@ void DocumentController::watchOpening(BundleRead *read, std::optional<quint64> s
     at->watch->start(m_saveWait, [this, read, steps] { watchOpening(read, steps); });
 }
 
-BundleRead::Found DocumentController::openFindings(const QString &folder, const QList<OpenBundle> &open) {
+BundleRead::Found DocumentController::openFindings(const QString &folder, const QList<OpenBundle> &openBundles) {
     BundleRead::Found found;
     // A save ended between the two renames that stand in for an exchange left the bundle beside its name, which it
     // takes again; copies that interrupted saves left beside a bundle that is there go.
@@ -381,18 +383,23 @@ BundleRead::Found DocumentController::openFindings(const QString &folder, const 
     }
     found.linkTarget = linkTarget(folder);
     const QString folderOnDisk = found.linkTarget.value_or(folder);
-    found.volume = Volume::of(folderOf(folderOnDisk));
-    // Only a bundle on this disk can be this one: another disk, which may not answer, is not asked.
+    // Its volume, fingerprint and contents all through the folder opened once: one disk's, whatever is mounted over
+    // its path meanwhile.
+    const BundleHandle bundle = BundleHandle::open(folderOnDisk, std::nullopt);
+    found.volume = bundle.volume();
+    // Only a bundle on this disk can be this one: another disk, which may not answer, is not asked, and a document
+    // read from another disk once mounted at this place is not this bundle, whatever its path.
     QList<QPair<QString, QString>> sameDisk;
-    for (const OpenBundle &bundle : open)
-        if (!found.volume || !bundle.volume || bundle.volume->mountPoint == found.volume->mountPoint)
-            sameDisk.append({bundle.path, bundle.location});
+    for (const OpenBundle &open : openBundles)
+        if (!found.volume || !open.volume ||
+            (open.volume->mountPoint == found.volume->mountPoint && open.volume->isSameDisk(*found.volume)))
+            sameDisk.append({open.path, open.location});
     if ((found.openAs = openUnderAnotherName(folder, sameDisk)))
         return found;
     found.listed = ListedPath::of(folderOnDisk);
     // Taken before reading: a change made meanwhile is then asked about at the next save, never missed.
-    found.disk = FileTreeFingerprint::of(folderOnDisk);
-    found.editor = IconFileDocument::read(folderOnDisk);
+    found.disk = bundle.fingerprint();
+    found.editor = IconFileDocument::read(bundle);
     return found;
 }
 
@@ -402,9 +409,6 @@ IconFileDocument *DocumentController::openEnded(BundleRead *read) {
     delete opening.notice;
     if (!opening.wanted)
         return nullptr;
-    // Opened meanwhile by another way.
-    if (IconFileDocument *open = documentAt(opening.folder))
-        return raised(open);
     const QString name = FileName::displayed(QFileInfo(opening.folder).fileName());
     // Whatever goes wrong while reading the bundle or building its window ends in the alert, never the editor:
     // the other windows' unsaved edits are at stake.
@@ -415,7 +419,10 @@ IconFileDocument *DocumentController::openEnded(BundleRead *read) {
             return nullptr;
         }
         if (found.openAs)
-            return raised(documentAt(*found.openAs));
+            return raised(documentAt(*found.openAs, found.volume));
+        // Opened meanwhile by another way, from this disk.
+        if (IconFileDocument *open = documentAt(opening.folder, found.volume))
+            return raised(open);
         // Read while its disk did not answer, by another way than a bundle that opened meanwhile.
         if (IconFileDocument *open = openedAs(found))
             return raised(open);
@@ -474,10 +481,6 @@ void DocumentController::openAtStart(const QStringList &paths) {
     QList<BundleRead *> reads;
     for (const QString &path : paths) {
         const QString folder = bundleFolder(path);
-        if (IconFileDocument *open = raised(documentAt(folder))) {
-            shown = shown ? shown : open;
-            continue;
-        }
         if (BundleRead *read = beginOpen(folder, nullptr, nullptr); !reads.contains(read))
             reads.append(read);
     }
@@ -621,10 +624,15 @@ void DocumentController::tellNotSavedLate(IconFileDocument *document, const Savi
 
 std::optional<SaveChecks::Findings> DocumentController::askPlace(IconFileDocument *document) {
     const QString location = *document->fileLocation();
-    return BoundedWait::of(
-        DiskWork::run(location,
-                      [location, was = document->folderVolume()] { return SaveChecks::placeOf(location, was); }),
-        m_saveWait);
+    return BoundedWait::of(DiskWork::run(location,
+                                         [location, was = document->folderVolume()] {
+                                             BundleHandle bundle = BundleHandle::open(location, was);
+                                             SaveChecks::Findings found;
+                                             found.whereabouts = bundle.whereabouts();
+                                             found.volume = bundle.volume();
+                                             return found;
+                                         }),
+                           m_saveWait);
 }
 
 bool DocumentController::mayChangeBundle(IconFileDocument *document, SaveChecks::Whereabouts whereabouts,
@@ -722,6 +730,8 @@ DocumentController::TargetFindings DocumentController::targetFindings(const QStr
     const QString destination = found.link.value_or(target);
     found.folderVolume = Volume::of(folderOf(target));
     const QString folder = folderOf(destination);
+    // The disk the user chose, on which the save must land.
+    found.destinationFolderVolume = found.link ? Volume::of(folder) : found.folderVolume;
     // Nothing in a folder the user may not write, or even look into, is looked at.
     if ((found.folderDenial = FileTree::writeDenial(folder)))
         return found;
@@ -737,7 +747,6 @@ DocumentController::TargetFindings DocumentController::targetFindings(const QStr
     if ((found.occupant = FileTree::occupant(target, bundleMarker)) == FileTree::Occupant::nothing)
         return found;
     found.openAs = openUnderAnotherName(target, open);
-    found.destinationFolderVolume = Volume::of(folder);
     if ((found.denial = SaveChecks::denial(destination)) || found.occupant == FileTree::Occupant::other)
         return found;
     found.canTrash = Trash::canTrash(destination);
@@ -797,7 +806,7 @@ std::optional<DocumentController::SaveAsOver> DocumentController::mayReplace(Ico
         return SaveAsOver::nothing;
     // A bundle on another disk mounted where an open document's disk was, or on one that may be another, is not that
     // document's, however alike the two are.
-    IconFileDocument *open = found.openAs ? documentAt(*found.openAs) : nullptr;
+    IconFileDocument *open = found.openAs ? documentAt(*found.openAs, found.destinationFolderVolume) : nullptr;
     if (open && isWhereItsDiskWas(open, folderOf(destination), found.destinationFolderVolume))
         open = nullptr;
     // Its window would then hold a document that is no longer on disk, and its next save would write over this one.
@@ -881,12 +890,14 @@ bool DocumentController::saveAs(IconFileDocument *document, const std::optional<
     QString target;
     std::optional<QString> link;
     std::optional<SaveAsOver> over;
+    std::optional<Volume> chosenDisk;
     // In the dialog: a refusal, or a Cancel of the replace question, leaves the user there to choose again.
     const auto check = [&](QWidget *dialog, const QString &chosen) {
         target =
             FileName::absolute(chosen.endsWith(QLatin1String(".icon")) ? chosen : chosen + QStringLiteral(".icon"));
         link.reset();
         over.reset();
+        chosenDisk.reset();
         const auto isBeingSaved = [&](const QString &location) {
             if (!saveAt(location))
                 return false;
@@ -916,6 +927,7 @@ bool DocumentController::saveAs(IconFileDocument *document, const std::optional<
             return false;
         }
         link = found->link;
+        chosenDisk = found->destinationFolderVolume;
         if (link && isBeingSaved(*link))
             return false;
         over = mayReplace(document, dialog, target, *found);
@@ -933,11 +945,18 @@ bool DocumentController::saveAs(IconFileDocument *document, const std::optional<
     const std::optional<FileTreeFingerprint> known = own ? document->diskState() : std::nullopt;
     const std::optional<FileTreeFingerprint> kept = own ? document->keptDiskState() : std::nullopt;
     // Its own only while its disk is the one there: another may have been mounted in its place since the dialog
-    // looked, whose bundle is not written over unasked.
-    SaveChecks::Rules checks{own ? SaveChecks::Place::ownBundle : SaveChecks::Place::chosen, document->folderVolume(),
-                             known, kept};
+    // looked, whose bundle is not written over unasked. Elsewhere, only on the disk the user chose: what the replace
+    // question named is what is replaced.
+    const SaveChecks::Place place = own ? SaveChecks::Place::ownBundle : SaveChecks::Place::chosen;
+    SaveChecks::Rules checks{place, own ? document->folderVolume() : chosenDisk, known, kept};
     const QString name = document->path() ? document->displayName() : QFileInfo(destination).completeBaseName();
-    BundleSave::Decision decision = [this, document, name](const SaveChecks::Findings &found) {
+    BundleSave::Decision decision = [this, document, name, place](const SaveChecks::Findings &found) {
+        if (place == SaveChecks::Place::chosen && found.whereabouts != SaveChecks::Whereabouts::here) {
+            m_dialogs->showAlert(alertParent(document), saveFailure(name),
+                                 tr("The disk you chose is no longer there, or another disk is in its place. Nothing "
+                                    "was written. Choose the place again."));
+            return BundleSave::Next::stop;
+        }
         if (SaveChecks::isAnotherDisk(found.whereabouts))
             return askWhereItIs(document, found.whereabouts);
         return decideWrite(document, name, found);
@@ -971,16 +990,15 @@ bool DocumentController::moveTo(IconFileDocument *document) {
                              tr("Its disk is not answering."));
         return false;
     }
-    // Nothing moves off another disk mounted where the bundle's disk was, nor off one that may be another.
-    const auto isStillThere = [this, document] {
-        const std::optional<SaveChecks::Findings> place = askPlace(document);
-        if (!place)
-            m_dialogs->showAlert(alertParent(document), moveFailure(document->displayName()),
-                                 tr("Its disk is not answering."));
-        return place && mayChangeBundle(document, place->whereabouts) ? place : std::nullopt;
-    };
-    const std::optional<SaveChecks::Findings> place = isStillThere();
-    if (!place)
+    // Nothing moves off another disk mounted where the bundle's disk was, nor off one that may be another: asked before
+    // the user chooses where, and looked at again as it moves.
+    const std::optional<SaveChecks::Findings> place = askPlace(document);
+    if (!place) {
+        m_dialogs->showAlert(alertParent(document), moveFailure(document->displayName()),
+                             tr("Its disk is not answering."));
+        return false;
+    }
+    if (!mayChangeBundle(document, place->whereabouts))
         return false;
     // Moving off a read-only disk would only copy: the original could not be removed.
     if (place->volume && place->volume->readOnly) {
@@ -1012,26 +1030,22 @@ bool DocumentController::moveTo(IconFileDocument *document) {
     const QString target = QDir(*folder).absoluteFilePath(name);
     if (QFileInfo(target).absoluteFilePath() == QFileInfo(source).absoluteFilePath())
         return true;
-    // The disk may have been changed while the user chose.
-    if (!isStillThere())
-        return false;
-    // A symbolic link moves as a link, still leading to the folder it led to, which stays where it is.
-    const bool link = document->fileLocation() != source;
-    const QString location = link ? *document->fileLocation() : target;
     // A move onto another file system makes new files, and may take long: it runs away from the window's thread, which
-    // a save asked meanwhile waits for as it waits for a rename. Whether the bundle was as the document last read or
-    // wrote it is known only before: after, an outside change made meanwhile must still be asked about at the next
-    // save.
+    // a save asked meanwhile waits for as it waits for a rename. It looks at the bundle's disk again, which may have
+    // been changed while the user chose, and moves only through the folder it looked at: another disk mounted over the
+    // bundle's path meanwhile is never touched. A symbolic link moves as a link, still leading to the folder it led to,
+    // which stays where it is.
     QFuture<DiskWork::Outcome<Moving>> work =
-        DiskWork::run(source, [source, target, location, link, known = document->diskState()] {
+        DiskWork::run(source, [source, location = *document->fileLocation(), folder = *folder,
+                               was = document->folderVolume(), known = document->diskState()] {
             Moving moving;
-            const bool unchanged = !link && known && FileTreeFingerprint::of(source) == *known;
-            moving.moved = link ? FileTree::Moved{FileTree::moveLink(source, target)} : FileTree::move(source, target);
-            if (moving.moved.error)
+            BundleHandle bundle = BundleHandle::open(location, was, source);
+            if ((moving.whereabouts = bundle.whereabouts()) != SaveChecks::Whereabouts::here)
                 return moving;
-            if (unchanged)
-                moving.disk = FileTreeFingerprint::of(target);
-            moving.volume = Volume::of(folderOf(location));
+            const BundleHandle::Moved moved = bundle.moveInto(folder, known);
+            moving.moved = moved.moved;
+            moving.disk = moved.disk;
+            moving.volume = moved.volume;
             return moving;
         });
     const std::optional<Moving> moved = BoundedWait::of(work, m_saveWait);
@@ -1053,6 +1067,16 @@ bool DocumentController::moveEnded(IconFileDocument *document, const QString &so
     const QString shownName = document ? document->displayName() : bundleName(source);
     QWidget *parent = document ? alertParent(document) : nullptr;
     const QString name = QFileInfo(source).fileName();
+    // Nothing moved off another disk found where the bundle's disk was, nor off none: the user is asked as a save asks,
+    // while the document is still the one the move was for.
+    if (moving && moving->whereabouts != SaveChecks::Whereabouts::here) {
+        if (document && document->path() == source) {
+            if (late)
+                emit saveNotice(document, tr("%1 was not moved.").arg(quoted(shownName)));
+            mayChangeBundle(document, moving->whereabouts);
+        }
+        return false;
+    }
     const int error = moving ? moving->moved.error : EIO;
     if (error) {
         const QString details =
@@ -1076,11 +1100,16 @@ bool DocumentController::moveEnded(IconFileDocument *document, const QString &so
             emit saveNotice(document, tr("%1 is moved.").arg(quoted(shownName)));
     }
     // The window follows the complete copy; the user hears of what stays behind.
-    if (moving->moved.originalKept)
+    if (const int kept = moving->moved.originalKept)
         m_dialogs->showAlert(
-            parent, tr("The document %1 was copied, but the original could not be removed.").arg(quoted(shownName)),
-            tr("What could not be removed is still in %1: %2")
-                .arg(quoted(FileName::displayed(folderOf(source))), qt_error_string(moving->moved.originalKept)));
+            parent,
+            tr("The document %1 was copied, but the original could not be removed whole.").arg(quoted(shownName)),
+            kept == ENOTEMPTY
+                ? tr("What was added to it or changed while it was copied is still in %1, with the folders that hold "
+                     "it.")
+                      .arg(quoted(FileName::displayed(folderOf(source))))
+                : tr("What could not be removed is still in %1: %2")
+                      .arg(quoted(FileName::displayed(folderOf(source))), qt_error_string(kept)));
     return true;
 }
 
@@ -1116,13 +1145,13 @@ bool DocumentController::readSavedVersion(IconFileDocument *document, const std:
         [location, was] {
             BundleRead::Found found;
             // Only the disk the bundle was read from holds its saved version: nothing on another disk mounted in its
-            // place, nor on one that may be another, is read unasked.
-            const SaveChecks::Findings place = SaveChecks::placeOf(location, was);
-            found.volume = place.volume;
-            if ((found.whereabouts = place.whereabouts) != SaveChecks::Whereabouts::here)
+            // place, nor on one that may be another, is read unasked, even once mounted there after the look.
+            BundleHandle bundle = BundleHandle::open(location, was);
+            found.volume = bundle.volume();
+            if ((found.whereabouts = bundle.whereabouts()) != SaveChecks::Whereabouts::here)
                 return found;
-            found.disk = FileTreeFingerprint::of(location);
-            found.editor = IconFileDocument::read(location);
+            found.disk = bundle.fingerprint();
+            found.editor = IconFileDocument::read(bundle);
             return found;
         },
         this);

@@ -158,8 +158,9 @@ private:
     // The open bundles a bundle at the path may be under another name, by path: those on the disk the mount table puts
     // the path on (openUnderAnotherName asks only their disk). No disk is asked.
     QList<QPair<QString, QString>> openOnTheSameDisk(const QString &path) const;
-    // The document opened at the path, by its letters: no disk is asked.
-    IconFileDocument *documentAt(const QString &path) const;
+    // The document opened at the path, by its letters, from the disk `volume` found there (none: any): no disk is
+    // asked.
+    IconFileDocument *documentAt(const QString &path, const std::optional<Volume> &volume) const;
     // The document with its window shown and raised; none for none.
     IconFileDocument *raised(IconFileDocument *document) const;
     // An open under way: the bundle's folder, where to tell of it, the untouched untitled document whose window the
@@ -193,7 +194,7 @@ private:
     // began, for none), and looks again a wait later.
     void watchOpening(BundleRead *read, std::optional<quint64> seen);
     // What an open asks the disk, on the worker.
-    static BundleRead::Found openFindings(const QString &folder, const QList<OpenBundle> &open);
+    static BundleRead::Found openFindings(const QString &folder, const QList<OpenBundle> &openBundles);
     // A revert waiting for its read: the document, where it was and what it held as Revert was chosen.
     struct Reverting {
         QPointer<IconFileDocument> document;
@@ -287,9 +288,11 @@ private:
     // Whether the folder, on `volume` now, lies in the mount point the document's disk left empty when it went.
     static bool isLeftByItsDisk(const IconFileDocument *document, const QString &folder,
                                 const std::optional<Volume> &volume);
-    // What Move To did on the disk: the move, the bundle's state once moved where it was unchanged before (else none),
-    // and the volume its folder lies on now.
+    // What Move To did on the disk: where it found the bundle (nothing is moved but from where the document read or
+    // last wrote it), the move, the bundle's state once moved where it was unchanged before (else none), and the
+    // volume its folder lies on now.
     struct Moving {
+        SaveChecks::Whereabouts whereabouts = SaveChecks::Whereabouts::here;
         FileTree::Moved moved;
         std::optional<FileTreeFingerprint> disk;
         std::optional<Volume> volume;

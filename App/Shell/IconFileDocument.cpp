@@ -50,6 +50,10 @@ EditorDocument IconFileDocument::read(const QString &path) {
     return EditorDocument(IconBundle::fromContentsOf(path));
 }
 
+EditorDocument IconFileDocument::read(const BundleHandle &bundle) {
+    return EditorDocument(IconBundle::fromContentsOf(bundle));
+}
+
 FileTreeFingerprint IconFileDocument::write(const EditorDocument &editor, const QString &path,
                                             FileWrapper::Previous previous) {
     return editor.bundleForSaving().writeApart(path, previous);

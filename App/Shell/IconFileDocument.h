@@ -37,6 +37,8 @@ public:
     static EditorDocument untitledEditor();
     // Throws IconFormatError (notABundle, missingDocument, malformedDocument, fileSystem).
     static EditorDocument read(const QString &path);
+    // The same through the bundle's folder as it was opened once.
+    static EditorDocument read(const BundleHandle &bundle);
     // Writes a snapshot atomically. Throws EditorError::unwritableSidecar or IconFormatError; on failure the
     // destination is as it was, unless the error names where its previous version is kept. Gives the fingerprint of
     // what it wrote. The bundle it replaces goes as `previous` says. Written by a helper process of its own

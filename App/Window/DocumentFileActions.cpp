@@ -10,10 +10,11 @@
 #include "App/Shell/Settings.h"
 #include "App/Window/DocumentRename.h"
 #include "App/Window/WindowState.h"
+#include "Platform/BundleHandle.h"
 #include "Platform/DiskProbe.h"
 #include "Platform/DiskWork.h"
 #include "Platform/SaveChecks.h"
-#include "Platform/Trash.h"
+#include "Platform/FileName.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -90,21 +91,25 @@ void DocumentFileActions::move(const QString &from, const QString &to) {
         m_controller->renameBegan(document);
     // Another disk mounted where the bundle's disk was, or one that may be another, is looked for first, as a save
     // looks for it: its bundle of the same name is not the document's.
+    // It renames only through the folder it looked at: another disk mounted over the bundle's path meanwhile is never
+    // touched.
     const QString location = document ? document->fileLocation().value_or(from) : from;
     const std::optional<Volume> was = document ? document->folderVolume() : std::nullopt;
     QueuedResult::deliver(
         this,
         DiskWork::run(from,
                       [from, to, location, was] {
-                          if (const SaveChecks::Whereabouts whereabouts =
-                                  SaveChecks::placeOf(location, was).whereabouts;
+                          BundleHandle bundle = BundleHandle::open(location, was, from);
+                          if (const SaveChecks::Whereabouts whereabouts = bundle.whereabouts();
                               whereabouts != SaveChecks::Whereabouts::here)
                               return Outcome{false, 0, whereabouts};
-                          const DocumentRename::Existing existing = DocumentRename::existing(to, from);
-                          if (existing == DocumentRename::Existing::otherItem)
+                          const std::optional<QByteArray> name = FileName::encode(QFileInfo(to).fileName());
+                          if (!name)
+                              return Outcome{false, EINVAL};
+                          const BundleHandle::Existing existing = bundle.existing(*name);
+                          if (existing == BundleHandle::Existing::otherItem)
                               return Outcome{true, 0};
-                          return Outcome{false, DocumentRename::moveWithoutReplacing(
-                                                    from, to, existing == DocumentRename::Existing::sameFile)};
+                          return Outcome{false, bundle.rename(*name, existing == BundleHandle::Existing::sameEntry)};
                       }),
         [this, from, to, document](DiskWork::Outcome<Outcome> ended) {
             const QString notice = *std::exchange(m_renaming, std::nullopt);
@@ -212,17 +217,35 @@ void DocumentFileActions::moveToTrash() {
 void DocumentFileActions::trashBundle(IconFileDocument *document, const QString &path) {
     // A save asked meanwhile would write where the bundle is leaving.
     m_controller->renameBegan(document);
-    QFuture<DiskWork::Outcome<std::optional<QString>>> work =
-        DiskWork::run(path, [path] { return Trash::moveToTrash(path); });
+    // What became of it: where the bundle was found, and why the Trash did not take it.
+    struct Trashed {
+        SaveChecks::Whereabouts whereabouts = SaveChecks::Whereabouts::here;
+        std::optional<QString> failure;
+    };
+    // It trashes only through the folder it looked at: another disk mounted over the bundle's path since the question
+    // is never touched.
+    QFuture<DiskWork::Outcome<Trashed>> work =
+        DiskWork::run(path, [path, location = document->fileLocation().value_or(path), was = document->folderVolume()] {
+            BundleHandle bundle = BundleHandle::open(location, was, path);
+            if (const SaveChecks::Whereabouts whereabouts = bundle.whereabouts();
+                whereabouts != SaveChecks::Whereabouts::here)
+                return Trashed{whereabouts, std::nullopt};
+            return Trashed{SaveChecks::Whereabouts::here, bundle.moveToTrash()};
+        });
     const quint64 revision = document->revision();
-    const auto ended = [this, document = QPointer(document), path,
-                        revision](const std::optional<std::optional<QString>> &outcome) {
+    const auto ended = [this, document = QPointer(document), path, revision](const std::optional<Trashed> &outcome) {
         // None: the work failed before it asked the Trash anything.
-        const std::optional<QString> failure = outcome.value_or(std::optional<QString>(qt_error_string(EIO)));
+        const Trashed trashed = outcome.value_or(Trashed{SaveChecks::Whereabouts::here, qt_error_string(EIO)});
+        const bool stays = trashed.whereabouts != SaveChecks::Whereabouts::here || trashed.failure;
         if (m_controller && document)
-            m_controller->renameEnded(document, failure ? path : QString());
-        if (failure) {
-            m_alerts->showError(tr("“%1” could not be moved to the Trash.").arg(m_state.iconName()), *failure);
+            m_controller->renameEnded(document, stays ? path : QString());
+        if (trashed.whereabouts != SaveChecks::Whereabouts::here) {
+            if (m_controller && document)
+                m_controller->mayChangeBundle(document, trashed.whereabouts);
+            return;
+        }
+        if (trashed.failure) {
+            m_alerts->showError(tr("“%1” could not be moved to the Trash.").arg(m_state.iconName()), *trashed.failure);
             return;
         }
         if (!document || !m_controller)
@@ -235,7 +258,7 @@ void DocumentFileActions::trashBundle(IconFileDocument *document, const QString 
         document->markSaved();
         m_controller->close(document);
     };
-    const std::optional<std::optional<QString>> outcome = BoundedWait::of(work, m_controller->saveWait());
+    const std::optional<Trashed> outcome = BoundedWait::of(work, m_controller->saveWait());
     if (work.isFinished()) {
         ended(outcome);
         return;
@@ -243,7 +266,7 @@ void DocumentFileActions::trashBundle(IconFileDocument *document, const QString 
     // The window goes on meanwhile, and hears when it lands.
     m_trashing = tr("Moving “%1” to the Trash… its disk is not answering.").arg(m_state.iconName());
     m_state.post(*m_trashing);
-    QueuedResult::deliver(this, work, [this, ended](DiskWork::Outcome<std::optional<QString>> outcome) {
+    QueuedResult::deliver(this, work, [this, ended](DiskWork::Outcome<Trashed> outcome) {
         const QString notice = *std::exchange(m_trashing, std::nullopt);
         if (m_state.message() && m_state.message()->text == notice)
             m_state.clearMessage(*m_state.message());

@@ -84,10 +84,18 @@ IconBundle IconBundle::fromFileWrapper(const FileWrapper &wrapper) {
 }
 
 IconBundle IconBundle::fromContentsOf(const QString &path) {
+    return fromTreeRead([&path] { return FileWrapper::fromPath(path); });
+}
+
+IconBundle IconBundle::fromContentsOf(const BundleHandle &bundle) {
+    return fromTreeRead([&bundle] { return bundle.read(); });
+}
+
+IconBundle IconBundle::fromTreeRead(const std::function<FileWrapper()> &read) {
     const auto interval = IconDocument::signposter().beginInterval(QStringLiteral("Read bundle"));
     FileWrapper wrapper;
     try {
-        wrapper = FileWrapper::fromPath(path);
+        wrapper = read();
     } catch (const FileWrapperError &error) {
         throw IconFormatError::fileSystem(error.text());
     }

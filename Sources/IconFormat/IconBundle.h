@@ -2,12 +2,14 @@
 
 #include "IconFormat/AssetName.h"
 #include "IconFormat/IconDocument.h"
+#include "Platform/BundleHandle.h"
 #include "Platform/FileWrapper.h"
 #include "Platform/TreeWriter.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -30,6 +32,8 @@ public:
     // Reads the folder at the path, every file at once. Throws IconFormatError: fileSystem (a file or
     // folder inside it that cannot be read included), or an error of fromFileWrapper.
     static IconBundle fromContentsOf(const QString &path);
+    // The same for the bundle as its folder was opened once: another disk mounted over its path since is not read.
+    static IconBundle fromContentsOf(const BundleHandle &bundle);
 
     // The "icon.json" bytes to save: the bytes read while the document is unchanged, else freshly encoded.
     // Throws IconFormatError::unencodableDocument.
@@ -59,6 +63,8 @@ public:
     friend bool operator==(const IconBundle &a, const IconBundle &b);
 
 private:
+    // The bundle in the tree that `read` gives, a failure to read it as IconFormatError::fileSystem.
+    static IconBundle fromTreeRead(const std::function<FileWrapper()> &read);
     template <typename Write> auto written(Write write) const;
 
     struct Original {

@@ -23,6 +23,8 @@
 
 #include <csignal>
 #include <dirent.h>
+#include <cstdio>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -947,12 +949,12 @@ TEST_F(FileWrapperTest, WhatASaveMovesToTheTrashGoesOnceTheNewTreeIsCompleteAndA
         bundleTree("{}").write(bundle);
         QStringList besideWhenTrashed;
         test::SaveSteps steps;
-        steps.steps().trash = [&](const QString &path) -> std::optional<QString> {
+        steps.steps().trash = [&](int folder, const QByteArray &name, const QString &path) -> std::optional<QString> {
             besideWhenTrashed = entriesOf(scratch.path());
             if (fails)
                 return QStringLiteral("No room");
             EXPECT_EQ(path, bundle);
-            EXPECT_TRUE(QFile::rename(path, trash + "/Icon.icon"));
+            EXPECT_EQ(::renameat(folder, name.constData(), AT_FDCWD, QFile::encodeName(trash + "/Icon.icon")), 0);
             return std::nullopt;
         };
         steps.apply();

@@ -18,8 +18,8 @@
 namespace vorla::test {
 
 // Stands in for the disk under a folder that stops answering, as a stick whose FUSE daemon is stopped or a share whose
-// server went away: while it is stuck, asking which volume a path in the folder lies on, and a save putting its copy in
-// place there, wait until the test lets the disk go. The folder must exist. Every wait ends by itself after `limit`, so
+// server went away: while it is stuck, asking which volume a path or an open folder in the folder lies on, and a save
+// putting its copy in place there, wait until the test lets the disk go. The folder must exist. Every wait ends by itself after `limit`, so
 // that a test that fails never hangs the run; the disk is let go, and its stand-ins put back, as it goes out of scope.
 // Saves are written in this process meanwhile, where the stand-ins reach them.
 class StuckSaveDisk {
@@ -46,6 +46,11 @@ public:
                 hang(At::volume);
             return system(path);
         });
+        m_previousFolderProbe = Volume::replaceFolderProbe([hang, isInside, system = Volume::folderProbe()](int folder) {
+            if (isInside(QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(folder))))
+                hang(At::volume);
+            return system(folder);
+        });
         StagingCopies::Steps steps = StagingCopies::steps();
         m_previousSteps = steps;
         steps.exchange = [hang, isInside, exchange = steps.exchange](int folder, const QByteArray &a,
@@ -60,6 +65,7 @@ public:
         // Nothing may still be inside a stand-in as it goes.
         m_gate.drain(m_limit);
         Volume::replaceProbe(std::move(m_previousProbe));
+        Volume::replaceFolderProbe(std::move(m_previousFolderProbe));
         StagingCopies::replaceSteps(std::move(m_previousSteps));
     }
     StuckSaveDisk(const StuckSaveDisk &) = delete;
@@ -81,6 +87,7 @@ private:
     const std::shared_ptr<std::atomic<At>> m_stuckAt;
     const WritesInThisProcess m_writesHere;
     Volume::Probe m_previousProbe;
+    Volume::FolderProbe m_previousFolderProbe;
     StagingCopies::Steps m_previousSteps;
 };
 

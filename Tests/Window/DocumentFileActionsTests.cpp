@@ -43,24 +43,6 @@
 namespace vorla::test {
 namespace {
 
-TEST(DocumentRename, ExistenceAndMovesNeverReplaceAnotherItem) {
-    QTemporaryDir folder;
-    const QString logo = folder.filePath("Logo.icon");
-    const QString other = folder.filePath("Other.icon");
-    ASSERT_TRUE(QDir().mkpath(logo) && QDir().mkpath(other));
-    QFile::link(folder.filePath("nowhere"), folder.filePath("Dangling.icon"));
-    EXPECT_EQ(DocumentRename::existing(folder.filePath("Free.icon"), logo), DocumentRename::Existing::free);
-    EXPECT_EQ(DocumentRename::existing(other, logo), DocumentRename::Existing::otherItem);
-    EXPECT_EQ(DocumentRename::existing(folder.filePath("Dangling.icon"), logo), DocumentRename::Existing::otherItem);
-    EXPECT_EQ(DocumentRename::existing(logo, logo), DocumentRename::Existing::sameFile);
-
-    // An empty folder at the target would be replaced by rename(2).
-    EXPECT_EQ(DocumentRename::moveWithoutReplacing(logo, other, false), EEXIST);
-    EXPECT_TRUE(QFileInfo(logo).isDir());
-    EXPECT_EQ(DocumentRename::moveWithoutReplacing(logo, folder.filePath("New.icon"), false), 0);
-    EXPECT_TRUE(QFileInfo(folder.filePath("New.icon")).isDir());
-}
-
 // A document opened from a copy of a real bundle, in a window state with file actions whose alerts are recorded.
 struct Fixture {
     struct Alerts : WindowAlerts {
