@@ -241,16 +241,16 @@ std::optional<struct stat> FileTree::status(const QString &path, Links links) {
     return status;
 }
 
-int FileTree::moveWithoutReplacing(int parent, const QByteArray &from, const QByteArray &to) {
-    if (::renameat2(parent, from.constData(), parent, to.constData(), RENAME_NOREPLACE) == 0)
+int FileTree::moveWithoutReplacing(int fromFolder, const QByteArray &from, int toFolder, const QByteArray &to) {
+    if (::renameat2(fromFolder, from.constData(), toFolder, to.constData(), RENAME_NOREPLACE) == 0)
         return 0;
     if (errno != EINVAL)
         return errno;
     // A file system without the flag: check, then plain rename.
     struct stat status;
-    if (::fstatat(parent, to.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0)
+    if (::fstatat(toFolder, to.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0)
         return EEXIST;
-    return ::renameat(parent, from.constData(), parent, to.constData()) == 0 ? 0 : errno;
+    return ::renameat(fromFolder, from.constData(), toFolder, to.constData()) == 0 ? 0 : errno;
 }
 
 int FileTree::moveWithoutReplacing(const QString &from, const QString &to) {
@@ -261,7 +261,7 @@ int FileTree::moveWithoutReplacing(const QString &from, const QString &to) {
         return EINVAL;
     if (!keepsWhenRenamed(from))
         return ENOTSUP;
-    return moveWithoutReplacing(AT_FDCWD, *source, *target);
+    return moveWithoutReplacing(AT_FDCWD, *source, AT_FDCWD, *target);
 }
 
 void FileTree::remove(int parent, const QByteArray &name) {

@@ -18,10 +18,10 @@ public:
     static std::optional<struct stat> status(const QString &path, Links links = Links::follow);
     // The path with every link in it resolved; none when it leads nowhere.
     static std::optional<QByteArray> realPath(const QByteArray &path);
-    // Moves the entry `from` to `to`, both in the folder `parent` (a descriptor, or AT_FDCWD for paths), only when
-    // nothing is at `to`: rename(2) would replace a file or an empty folder there. 0, else the errno (EEXIST when
-    // something is there).
-    static int moveWithoutReplacing(int parent, const QByteArray &from, const QByteArray &to);
+    // Moves the entry `from` of the folder `fromFolder` to `to` in the folder `toFolder` (descriptors, or AT_FDCWD for
+    // paths), only when nothing is at `to`: rename(2) would replace a file or an empty folder there. 0, else the errno
+    // (EEXIST when something is there, EXDEV when the folders are on two file systems).
+    static int moveWithoutReplacing(int fromFolder, const QByteArray &from, int toFolder, const QByteArray &to);
     // The same for two paths; EINVAL for a path that has no bytes, ENOTSUP for a folder whose disk would empty it
     // (keepsWhenRenamed).
     static int moveWithoutReplacing(const QString &from, const QString &to);
