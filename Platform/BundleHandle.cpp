@@ -185,7 +185,7 @@ int BundleHandle::rename(const QByteArray &name, bool sameEntry) const {
         // The entry's own other spelling is the only thing at the name: nothing else can be replaced.
         error = ::renameat(entryFolder(), entryName().constData(), entryFolder(), name.constData()) == 0 ? 0 : errno;
     else
-        error = FileTree::moveWithoutReplacing(entryFolder(), entryName(), name);
+        error = FileTree::moveWithoutReplacing(entryFolder(), entryName(), entryFolder(), name);
     return error == ENOTEMPTY ? EEXIST : error;
 }
 

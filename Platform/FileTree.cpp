@@ -8,7 +8,6 @@
 #include "Platform/StagingCopies.h"
 #include "Platform/Volume.h"
 
-#include <QFile>
 #include <QList>
 
 #include <algorithm>
@@ -18,6 +17,8 @@
 #include <cstdlib>
 #include <memory>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/sendfile.h>
@@ -33,6 +34,11 @@ namespace {
 void makeWritable(int parent, const QByteArray &name, const struct stat &status) {
     if ((status.st_mode & S_IRWXU) != S_IRWXU)
         std::ignore = ::fchmodat(parent, name.constData(), (status.st_mode & 07777) | S_IRWXU, AT_SYMLINK_NOFOLLOW);
+}
+
+void makeWritable(int folder, const struct stat &status) {
+    if ((status.st_mode & S_IRWXU) != S_IRWXU)
+        std::ignore = ::fchmod(folder, (status.st_mode & 07777) | S_IRWXU);
 }
 
 // The first failure of a removal that goes on past failures.
@@ -146,26 +152,34 @@ int copyBytes(int from, int to) {
     }
 }
 
-int copyFile(int fromFolder, const QByteArray &name, const struct stat &status, int toFolder,
-             const QByteArray &toName) {
-    const Descriptor source(::openat(fromFolder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (!source.valid())
-        return errno;
+// An entry as a copy read it: its status through the descriptor the copy read it by, taken before reading, and for a
+// folder the entries copied from it. Removing the original afterwards takes only what is still as it was read.
+struct Copied {
+    QByteArray name;
+    struct stat status {};
+    std::vector<Copied> entries;
+};
+
+FileTree::CopyWatch &copyWatch() {
+    static FileTree::CopyWatch watch;
+    return watch;
+}
+
+int copyFile(int source, const struct stat &status, int toFolder, const QByteArray &toName) {
     Descriptor copy(::openat(toFolder, toName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                              S_IRUSR | S_IWUSR));
     if (!copy.valid())
         return errno;
-    if (const int error = copyBytes(source.get(), copy.get()))
+    if (const int error = copyBytes(source, copy.get()))
         return error;
-    if (const int error = finishCopy(source.get(), copy.get(), status))
+    if (const int error = finishCopy(source, copy.get(), status))
         return error;
     return ::fsync(copy.get()) == 0 && copy.close() == 0 ? 0 : errno;
 }
 
-int copyLink(int fromFolder, const QByteArray &name, const struct stat &status, int toFolder,
-             const QByteArray &toName) {
+int copyLink(int source, const struct stat &status, int toFolder, const QByteArray &toName) {
     QByteArray text(PATH_MAX, Qt::Uninitialized);
-    const ssize_t length = ::readlinkat(fromFolder, name.constData(), text.data(), size_t(text.size()));
+    const ssize_t length = ::readlinkat(source, "", text.data(), size_t(text.size()));
     if (length < 0)
         return errno;
     text.truncate(length);
@@ -176,36 +190,58 @@ int copyLink(int fromFolder, const QByteArray &name, const struct stat &status, 
     return ::utimensat(toFolder, toName.constData(), times, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
 }
 
-int copyFolder(const FolderWalker &source, const struct stat &status, int toFolder, const QByteArray &toName);
-
-int copyEntry(const FolderWalker &folder, const FolderWalker::Entry &entry, int toFolder) {
-    const mode_t kind = entry.status.st_mode & S_IFMT;
-    if (kind == S_IFDIR) {
-        const FolderWalker child = folder.child(entry.name);
-        if (!child.isOpen())
-            return child.tooDeep() ? ELOOP : child.error();
-        return copyFolder(child, entry.status, toFolder, entry.name);
-    }
-    if (kind == S_IFREG)
-        return copyFile(folder.descriptor(), entry.name, entry.status, toFolder, entry.name);
-    if (kind == S_IFLNK)
-        return copyLink(folder.descriptor(), entry.name, entry.status, toFolder, entry.name);
-    if (kind == S_IFIFO) {
-        if (::mkfifoat(toFolder, entry.name.constData(), S_IRUSR | S_IWUSR) != 0)
-            return errno;
-        const Descriptor from(::openat(folder.descriptor(), entry.name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-        const Descriptor to(::openat(toFolder, entry.name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-        if (!from.valid() || !to.valid())
-            return errno;
-        if (::fchmodat(toFolder, entry.name.constData(), entry.status.st_mode & 07777, 0) != 0)
-            return errno;
-        return FileAttributes::copy(from.get(), to.get());
-    }
-    return EOPNOTSUPP;
+int copyFifo(int source, const struct stat &status, int toFolder, const QByteArray &toName) {
+    if (::mkfifoat(toFolder, toName.constData(), S_IRUSR | S_IWUSR) != 0)
+        return errno;
+    const Descriptor copy(::openat(toFolder, toName.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!copy.valid())
+        return errno;
+    if (::fchmodat(toFolder, toName.constData(), status.st_mode & 07777, 0) != 0)
+        return errno;
+    return FileAttributes::copy(source, copy.get());
 }
 
-// Filled while it is the user's alone, then given its modes: a read-only folder can still be filled.
-int copyFolder(const FolderWalker &source, const struct stat &status, int toFolder, const QByteArray &toName) {
+// A file, symbolic link or FIFO of the kind it was listed as, read through a descriptor of its own whose status, before
+// anything is read, goes to `read`.
+int copyNonFolder(int fromFolder, const QByteArray &name, mode_t kind, int toFolder, const QByteArray &toName,
+                  struct stat &read) {
+    if (kind != S_IFREG && kind != S_IFLNK && kind != S_IFIFO)
+        return EOPNOTSUPP;
+    // A file without blocking, in case a FIFO took its place; a link or a FIFO only to be looked at.
+    const int access = kind == S_IFREG ? O_RDONLY | O_NONBLOCK : O_PATH;
+    const Descriptor source(::openat(fromFolder, name.constData(), access | O_NOFOLLOW | O_CLOEXEC));
+    if (!source.valid() || ::fstat(source.get(), &read) != 0)
+        return errno;
+    // Another kind took its place since it was listed: what was read would not be what is removed.
+    if ((read.st_mode & S_IFMT) != kind)
+        return EAGAIN;
+    if (kind == S_IFREG)
+        return copyFile(source.get(), read, toFolder, toName);
+    if (kind == S_IFLNK)
+        return copyLink(source.get(), read, toFolder, toName);
+    return copyFifo(source.get(), read, toFolder, toName);
+}
+
+int copyFolder(const FolderWalker &source, int toFolder, const QByteArray &toName, Copied &copied,
+               const QByteArray &path);
+
+int copyEntry(const FolderWalker &folder, const FolderWalker::Entry &entry, int toFolder, Copied &copied,
+              const QByteArray &path) {
+    if (!S_ISDIR(entry.status.st_mode))
+        return copyNonFolder(folder.descriptor(), entry.name, entry.status.st_mode & S_IFMT, toFolder, entry.name,
+                             copied.status);
+    const FolderWalker child = folder.child(entry.name);
+    if (!child.isOpen())
+        return child.tooDeep() ? ELOOP : child.error();
+    return copyFolder(child, toFolder, entry.name, copied, path);
+}
+
+// Filled while it is the user's alone, then given its modes: a read-only folder can still be filled. `path` is where
+// it lies in the item copied.
+int copyFolder(const FolderWalker &source, int toFolder, const QByteArray &toName, Copied &copied,
+               const QByteArray &path) {
+    if (::fstat(source.descriptor(), &copied.status) != 0)
+        return errno;
     if (::mkdirat(toFolder, toName.constData(), S_IRWXU) != 0)
         return errno;
     const Descriptor copy(::openat(toFolder, toName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -214,12 +250,108 @@ int copyFolder(const FolderWalker &source, const struct stat &status, int toFold
     const FolderWalker::Listing listing = source.list();
     if (listing.error != 0)
         return listing.error;
-    for (const FolderWalker::Entry &entry : listing.entries)
-        if (const int error = copyEntry(source, entry, copy.get()))
+    copied.entries.reserve(listing.entries.size());
+    for (const FolderWalker::Entry &entry : listing.entries) {
+        Copied &inside = copied.entries.emplace_back();
+        inside.name = entry.name;
+        const QByteArray entryPath = path.isEmpty() ? entry.name : path + '/' + entry.name;
+        if (const int error = copyEntry(source, entry, copy.get(), inside, entryPath))
             return error;
-    if (const int error = finishCopy(source.descriptor(), copy.get(), status))
+        if (const FileTree::CopyWatch &watch = copyWatch())
+            watch(entryPath);
+    }
+    if (const int error = finishCopy(source.descriptor(), copy.get(), copied.status))
         return error;
     return ::fsync(copy.get()) == 0 ? 0 : errno;
+}
+
+// Copies the entry `name` of the folder `fromFolder`, opened once without following a link, and records in `copied`
+// what was read.
+int copyItem(int fromFolder, const QByteArray &name, int toFolder, const QByteArray &toName, Copied &copied) {
+    struct stat status;
+    if (::fstatat(fromFolder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno;
+    copied.name = name;
+    if (!S_ISDIR(status.st_mode))
+        return copyNonFolder(fromFolder, name, status.st_mode & S_IFMT, toFolder, toName, copied.status);
+    const FolderWalker folder = FolderWalker::open(fromFolder, name);
+    return folder.isOpen() ? copyFolder(folder, toFolder, toName, copied, {}) : folder.error();
+}
+
+// Whether the entry is the one the copy read, as it was read: a folder by its identity alone (what is in it is looked
+// at entry by entry), anything else by its status too, so that one written meanwhile stays.
+bool isAsCopied(const struct stat &now, const struct stat &read) {
+    const auto same = [](const timespec &a, const timespec &b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
+    if (now.st_dev != read.st_dev || now.st_ino != read.st_ino || (now.st_mode & S_IFMT) != (read.st_mode & S_IFMT))
+        return false;
+    return S_ISDIR(read.st_mode) ||
+           (now.st_size == read.st_size && same(now.st_mtim, read.st_mtim) && same(now.st_ctim, read.st_ctim));
+}
+
+// Removes the entry the copy read from the folder it read it in, as far as it is still as it was read. 0 once it is
+// gone; ESTALE where the entry at its name is not the one copied, or changed since, which stays whole; else the errno
+// of the first failure, ENOTEMPTY where entries appeared or changed in a folder since (it stays, holding them).
+int removeAsCopied(int folder, const Copied &copied) {
+    const char *name = copied.name.constData();
+    struct stat now;
+    if (!S_ISDIR(copied.status.st_mode)) {
+        if (::fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) != 0)
+            return errno == ENOENT ? 0 : errno;
+        if (!isAsCopied(now, copied.status))
+            return ESTALE;
+        return ::unlinkat(folder, name, 0) == 0 || errno == ENOENT ? 0 : errno;
+    }
+    // Opened again, as the copy opened it, so that a deep tree never holds more descriptors than the copy did.
+    const Descriptor opened(::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!opened.valid())
+        return errno == ENOENT ? 0 : errno == ENOTDIR || errno == ELOOP ? ESTALE : errno;
+    if (::fstat(opened.get(), &now) != 0)
+        return errno;
+    if (!isAsCopied(now, copied.status))
+        return ESTALE;
+    makeWritable(opened.get(), now);
+    int failure = 0;
+    for (const Copied &entry : copied.entries)
+        if (const int error = removeAsCopied(opened.get(), entry); error != 0 && failure == 0)
+            failure = error == ESTALE ? ENOTEMPTY : error;
+    noteFailure(failure, ::unlinkat(folder, name, AT_REMOVEDIR));
+    return failure;
+}
+
+// The folder holding the entry at the path, open for the *at calls on the entry.
+Descriptor folderHolding(const QByteArray &path) {
+    return Descriptor(::open(parentOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+QByteArray nameIn(const QByteArray &path) {
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+// `act` on the entries at two paths, through their folders opened once: EINVAL for a path that has no bytes, else why
+// a folder could not be opened.
+template <typename Result>
+Result betweenFolders(const QString &from, const QString &to,
+                      Result (*act)(int, const QByteArray &, int, const QByteArray &)) {
+    const std::optional<QByteArray> source = FileName::encode(from);
+    const std::optional<QByteArray> target = FileName::encode(to);
+    if (!source || !target)
+        return Result{EINVAL};
+    const Descriptor fromFolder = folderHolding(*source);
+    if (!fromFolder.valid())
+        return Result{errno};
+    const Descriptor toFolder = folderHolding(*target);
+    if (!toFolder.valid())
+        return Result{errno};
+    return act(fromFolder.get(), nameIn(*source), toFolder.get(), nameIn(*target));
+}
+
+// Where `relative` leads from the open folder (the folder itself when empty), as the system resolves it: an absolute
+// path with no link in it; none when it leads nowhere.
+std::optional<QByteArray> resolvedFrom(int folder, const QByteArray &relative = {}) {
+    const QByteArray opened = "/proc/self/fd/" + QByteArray::number(folder);
+    return FileTree::realPath(relative.isEmpty() ? opened : opened + '/' + relative);
 }
 
 } // namespace
@@ -242,16 +374,16 @@ std::optional<struct stat> FileTree::status(const QString &path, Links links) {
     return status;
 }
 
-int FileTree::moveWithoutReplacing(int parent, const QByteArray &from, const QByteArray &to) {
-    if (::renameat2(parent, from.constData(), parent, to.constData(), RENAME_NOREPLACE) == 0)
+int FileTree::moveWithoutReplacing(int fromFolder, const QByteArray &from, int toFolder, const QByteArray &to) {
+    if (::renameat2(fromFolder, from.constData(), toFolder, to.constData(), RENAME_NOREPLACE) == 0)
         return 0;
     if (errno != EINVAL)
         return errno;
     // A file system without the flag: check, then plain rename.
     struct stat status;
-    if (::fstatat(parent, to.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0)
+    if (::fstatat(toFolder, to.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0)
         return EEXIST;
-    return ::renameat(parent, from.constData(), parent, to.constData()) == 0 ? 0 : errno;
+    return ::renameat(fromFolder, from.constData(), toFolder, to.constData()) == 0 ? 0 : errno;
 }
 
 int FileTree::moveWithoutReplacing(const QString &from, const QString &to) {
@@ -262,7 +394,7 @@ int FileTree::moveWithoutReplacing(const QString &from, const QString &to) {
         return EINVAL;
     if (!keepsWhenRenamed(from))
         return ENOTSUP;
-    return moveWithoutReplacing(AT_FDCWD, *source, *target);
+    return moveWithoutReplacing(AT_FDCWD, *source, AT_FDCWD, *target);
 }
 
 void FileTree::remove(int parent, const QByteArray &name) {
@@ -335,30 +467,21 @@ FileTree::Occupant FileTree::occupant(const QString &path, const QByteArray &mar
     return native ? occupant(AT_FDCWD, *native, marker) : Occupant::nothing;
 }
 
+int FileTree::copy(int fromFolder, const QByteArray &name, int toFolder, const QByteArray &toName) {
+    DiskAccess::asking("FileTree::copy");
+    Copied copied;
+    if (const int error = copyItem(fromFolder, name, toFolder, toName, copied))
+        return error;
+    return ::fsync(toFolder) == 0 ? 0 : errno;
+}
+
 int FileTree::copy(const QString &from, const QString &to) {
     DiskAccess::asking("FileTree::copy");
-    const std::optional<QByteArray> source = FileName::encode(from);
-    const std::optional<QByteArray> target = FileName::encode(to);
-    if (!source || !target)
-        return EINVAL;
-    struct stat status;
-    if (::lstat(source->constData(), &status) != 0)
-        return errno;
-    int error = 0;
-    if (S_ISDIR(status.st_mode)) {
-        const FolderWalker folder = FolderWalker::open(AT_FDCWD, *source);
-        error = folder.isOpen() ? copyFolder(folder, status, AT_FDCWD, *target) : folder.error();
-    } else if (S_ISREG(status.st_mode)) {
-        error = copyFile(AT_FDCWD, *source, status, AT_FDCWD, *target);
-    } else if (S_ISLNK(status.st_mode)) {
-        error = copyLink(AT_FDCWD, *source, status, AT_FDCWD, *target);
-    } else {
-        error = EOPNOTSUPP;
-    }
-    if (error != 0)
-        return error;
-    const Descriptor parent(::open(parentOf(*target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return parent.valid() && ::fsync(parent.get()) == 0 ? 0 : errno;
+    return betweenFolders(from, to, &FileTree::copy);
+}
+
+FileTree::CopyWatch FileTree::replaceCopyWatch(CopyWatch watch) {
+    return std::exchange(copyWatch(), std::move(watch));
 }
 
 bool FileTree::keepsWhenRenamed(const QString &path) {
@@ -368,76 +491,71 @@ bool FileTree::keepsWhenRenamed(const QString &path) {
            Volume::keepsFoldersWhenRenamedAt(FileName::absolute(path + QStringLiteral("/..")));
 }
 
-FileTree::Moved FileTree::move(const QString &from, const QString &to) {
+FileTree::Moved FileTree::move(int fromFolder, const QByteArray &name, int toFolder, const QByteArray &toName) {
     DiskAccess::asking("FileTree::move");
-    const int error = moveWithoutReplacing(from, to);
+    const int error = moveWithoutReplacing(fromFolder, name, toFolder, toName);
     if (error != EXDEV)
         return {error};
-    if (status(to, Links::keep))
+    struct stat occupant;
+    if (::fstatat(toFolder, toName.constData(), &occupant, AT_SYMLINK_NOFOLLOW) == 0)
         return {EEXIST};
-    // The rename got as far as the file systems: both paths have their bytes.
-    const QByteArray source = *FileName::encode(from);
-    const QByteArray target = *FileName::encode(to);
     // Where the original could not be removed (a read-only disk, a folder the user may not change), the move would
     // be a copy: nothing is copied.
-    if (const int denial = writeDenialAt(AT_FDCWD, parentOf(source)))
+    if (const int denial = writeDenialAt(fromFolder, "."))
         return {denial};
-    // Nothing half-copied is ever at `to`.
-    const QString staging =
-        FileName::decode(parentOf(target) + '/' + StagingCopies::newName(target.mid(target.lastIndexOf('/') + 1)));
-    int failure = copy(from, staging);
+    // Nothing half-copied is ever at `toName`.
+    const QByteArray staging = StagingCopies::newName(toName);
+    Copied copied;
+    int failure = copyItem(fromFolder, name, toFolder, staging, copied);
     if (failure == 0)
-        failure = moveWithoutReplacing(staging, to);
+        failure = moveWithoutReplacing(toFolder, staging, toFolder, toName);
     if (failure != 0) {
-        remove(staging);
+        removeTree(toFolder, staging);
         return {failure};
     }
-    return {0, removeTree(AT_FDCWD, source)};
+    // The original goes only once its copy is on the disk for good.
+    if (::fsync(toFolder) != 0)
+        return {0, errno};
+    return {0, removeAsCopied(fromFolder, copied)};
 }
 
-int FileTree::moveLink(const QString &from, const QString &to) {
+FileTree::Moved FileTree::move(const QString &from, const QString &to) {
+    DiskAccess::asking("FileTree::move");
+    if (!keepsWhenRenamed(from))
+        return {ENOTSUP};
+    return betweenFolders(from, to, &FileTree::move);
+}
+
+int FileTree::moveLink(int fromFolder, const QByteArray &name, int toFolder, const QByteArray &toName) {
     DiskAccess::asking("FileTree::moveLink");
-    const std::optional<QByteArray> source = FileName::encode(from);
-    const std::optional<QByteArray> target = FileName::encode(to);
-    if (!source || !target)
-        return EINVAL;
     QByteArray text(PATH_MAX, Qt::Uninitialized);
-    const ssize_t length = ::readlink(source->constData(), text.data(), size_t(text.size()));
+    const ssize_t length = ::readlinkat(fromFolder, name.constData(), text.data(), size_t(text.size()));
     if (length < 0)
         return errno;
     if (length == text.size())
         return ENAMETOOLONG;
     text.truncate(length);
     if (!text.startsWith('/')) {
-        // Where it leads, seen from the folder it goes to, both as the system resolves them.
-        const std::optional<QByteArray> leadsTo = realPath(*source);
-        const std::optional<QByteArray> folder = realPath(parentOf(*target));
+        // Where it leads, seen from the folder it goes to, both as the system resolves them from the open folders.
+        const std::optional<QByteArray> leadsTo = resolvedFrom(fromFolder, text);
+        const std::optional<QByteArray> folder = resolvedFrom(toFolder);
         if (!leadsTo || !folder)
             return ENOENT;
         text = relativePath(*folder, *leadsTo);
     }
-    if (::symlink(text.constData(), target->constData()) != 0)
+    if (::symlinkat(text.constData(), toFolder, toName.constData()) != 0)
         return errno;
-    if (::unlink(source->constData()) != 0) {
+    if (::unlinkat(fromFolder, name.constData(), 0) != 0) {
         const int error = errno;
-        ::unlink(target->constData());
+        ::unlinkat(toFolder, toName.constData(), 0);
         return error;
     }
     return 0;
 }
 
-namespace {
-QString shimPath(int folder, const QByteArray &name) {
-    return QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(folder)) + u'/' + FileName::decode(name);
-}
-} // namespace
-
-FileTree::Moved FileTree::move(int fromFolder, const QByteArray &name, int toFolder, const QByteArray &toName) {
-    return move(shimPath(fromFolder, name), shimPath(toFolder, toName));
-}
-
-int FileTree::moveLink(int fromFolder, const QByteArray &name, int toFolder, const QByteArray &toName) {
-    return moveLink(shimPath(fromFolder, name), shimPath(toFolder, toName));
+int FileTree::moveLink(const QString &from, const QString &to) {
+    DiskAccess::asking("FileTree::moveLink");
+    return betweenFolders(from, to, &FileTree::moveLink);
 }
 
 } // namespace vorla

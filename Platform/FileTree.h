@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <sys/stat.h>
 
@@ -18,10 +19,10 @@ public:
     static std::optional<struct stat> status(const QString &path, Links links = Links::follow);
     // The path with every link in it resolved; none when it leads nowhere.
     static std::optional<QByteArray> realPath(const QByteArray &path);
-    // Moves the entry `from` to `to`, both in the folder `parent` (a descriptor, or AT_FDCWD for paths), only when
-    // nothing is at `to`: rename(2) would replace a file or an empty folder there. 0, else the errno (EEXIST when
-    // something is there).
-    static int moveWithoutReplacing(int parent, const QByteArray &from, const QByteArray &to);
+    // Moves the entry `from` of the folder `fromFolder` to `to` in the folder `toFolder` (descriptors, or AT_FDCWD for
+    // paths), only when nothing is at `to`: rename(2) would replace a file or an empty folder there. 0, else the errno
+    // (EEXIST when something is there, EXDEV when the folders are on two file systems).
+    static int moveWithoutReplacing(int fromFolder, const QByteArray &from, int toFolder, const QByteArray &to);
     // The same for two paths; EINVAL for a path that has no bytes, ENOTSUP for a folder whose disk would empty it
     // (keepsWhenRenamed).
     static int moveWithoutReplacing(const QString &from, const QString &to);
@@ -60,33 +61,51 @@ public:
     static Occupant occupant(int parent, const QByteArray &name, const QByteArray &marker);
     static Occupant occupant(const QString &path, const QByteArray &marker);
 
-    // Copies the folder or file `from` to `to`, where nothing may be, as mv does across file systems: everything in
-    // it, folders and files with their modes (as far as the disk keeps them: FileAttributes::setMode), group (where
-    // the user may give it), times, ACLs and extended attributes (FileAttributes), symbolic links as links, FIFOs as
-    // FIFOs; a device or socket fails it. The data reaches the disk before it returns. 0, else the errno; what was
-    // copied stays.
+    // Copies the entry `name` of the open folder `fromFolder` to `toName` in the open folder `toFolder`, where nothing
+    // may be, as mv does across file systems: everything in it, folders and files with their modes (as far as the disk
+    // keeps them: FileAttributes::setMode), group (where the user may give it), times, ACLs and extended attributes
+    // (FileAttributes), symbolic links as links, FIFOs as FIFOs; a device or socket fails it. It reads the source only
+    // through descriptors: the entry is opened once relative to `fromFolder`, without following a link, and what is
+    // in it relative to that. The data reaches the disk before it returns. 0, else the errno; what was copied stays.
+    static int copy(int fromFolder, const QByteArray &name, int toFolder, const QByteArray &toName);
+    // The same for two paths, whose folders are opened once.
     static int copy(const QString &from, const QString &to);
+
+    // Told of each entry inside the item that a copy copies, once it is copied (a folder once everything in it is), by
+    // its path relative to the item ("Assets/a.svg"). Tests put one in place to change the source during a copy.
+    using CopyWatch = std::function<void(const QByteArray &entry)>;
+    // Puts `watch` in place of the one every copy tells, process-wide, and gives the one it replaced. For tests, while
+    // no copy runs.
+    static CopyWatch replaceCopyWatch(CopyWatch watch);
+
     // What a move did.
     struct Moved {
-        // 0 once the item is at `to`; else why nothing moved.
+        // 0 once the item is at its new name; else why nothing moved.
         int error = 0;
         // After a copy onto another file system, why the original could not be removed whole (errno), else 0: the
-        // item is at `to`, and what could not be removed stays at `from`.
+        // item is at its new name, and what could not be removed stays where it was. ENOTEMPTY where entries
+        // appeared or changed in the original while it was copied (the folders holding them stay), ESTALE where the
+        // entry at the original's name is no longer the one copied, or is a file changed since (nothing is removed).
         int originalKept = 0;
     };
-    // Moves the entry `from` to `to` without replacing anything there. Onto another file system, a complete copy is
-    // made under a hidden name beside `to`, renamed to `to`, and only then is `from` removed; nothing is copied where
-    // the folder holding `from` may not be changed (EROFS on a read-only disk, EACCES), as the move would leave the
-    // original. Fails with EEXIST when something is at `to`.
+    // Moves the entry `name` of the open folder `fromFolder` to `toName` in the open folder `toFolder` without
+    // replacing anything there (EEXIST). Onto another file system, a complete copy is made under a hidden name in
+    // `toFolder`, renamed to `toName`, and only then is the original removed: only what was copied, from where it was
+    // copied, through the descriptors the copy read. An entry that appeared or changed while it was copied stays, and
+    // so does an original no longer at its name. Nothing is copied where `fromFolder` may not be changed (EROFS on a
+    // read-only disk, EACCES), as the move would leave the original. Whether a folder keeps what it holds when
+    // renamed (keepsWhenRenamed) is the caller's to ask, who knows the disks the folders are on.
+    static Moved move(int fromFolder, const QByteArray &name, int toFolder, const QByteArray &toName);
+    // The same for two paths, whose folders are opened once; ENOTSUP for a folder whose disk would empty it.
     static Moved move(const QString &from, const QString &to);
 
-    // Moves the symbolic link `from` to `to` so that it still leads where it led: a relative link is rewritten to be
-    // relative to its new folder. Never replaces what is at `to`. The same on one file system and across two.
-    // 0, else the errno (EEXIST when something is at `to`).
-    static int moveLink(const QString &from, const QString &to);
-    // SHIM until the descriptor versions land.
-    static Moved move(int fromFolder, const QByteArray &name, int toFolder, const QByteArray &toName);
+    // Moves the symbolic link `name` of the open folder `fromFolder` to `toName` in the open folder `toFolder` so that
+    // it still leads where it led: a relative link is rewritten to be relative to its new folder, both resolved
+    // through the descriptors. Never replaces what is at `toName`. The same on one file system and across two. 0,
+    // else the errno (EEXIST when something is at `toName`).
     static int moveLink(int fromFolder, const QByteArray &name, int toFolder, const QByteArray &toName);
+    // The same for two paths, whose folders are opened once.
+    static int moveLink(const QString &from, const QString &to);
 };
 
 } // namespace vorla

@@ -349,7 +349,7 @@ void putInPlace(int parent, const Staging &staging, const QByteArray &name, cons
     Descriptor previousLock(exchanged == ENOENT ? -1 : StagingCopies::lock(parent, name));
     // Nothing there to exchange with (a file system without the exchange says so only now).
     if (exchanged == ENOENT || (!previousLock.valid() && errno == ENOENT)) {
-        if (const int error = FileTree::moveWithoutReplacing(parent, sibling, name)) {
+        if (const int error = FileTree::moveWithoutReplacing(parent, sibling, parent, name)) {
             discard(parent, sibling);
             throw creationError(path, error);
         }
@@ -417,7 +417,7 @@ void putInPlaceOfTrashed(int parent, const Staging &staging, const QByteArray &n
                                    .arg(*failure));
     }
     // From here until the rename, nothing is at the name: the next open puts the marked complete copy there.
-    if (const int error = FileTree::moveWithoutReplacing(parent, sibling, name)) {
+    if (const int error = FileTree::moveWithoutReplacing(parent, sibling, parent, name)) {
         discard(parent, sibling);
         throw writeError(path, occupied ? QStringLiteral("%1; what was there is in the Trash").arg(systemText(error))
                                         : systemText(error));

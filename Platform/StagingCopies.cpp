@@ -277,7 +277,7 @@ std::optional<QByteArray> StagingCopies::recover(int parent, const QByteArray &n
         Abandoned *best = copyToPutBack(abandoned);
         if (!best)
             return std::nullopt;
-        if (FileTree::moveWithoutReplacing(parent, best->marker.copy, name) != 0)
+        if (FileTree::moveWithoutReplacing(parent, best->marker.copy, parent, name) != 0)
             return std::nullopt;
         restored = best->marker.copy;
         unmark(parent, best->marker.copy);

@@ -1,13 +1,18 @@
+#include "Platform/Descriptor.h"
 #include "Platform/FileAttributes.h"
 #include "Platform/FileName.h"
 #include "Platform/FileTree.h"
 #include "Platform/FileWrapper.h"
+#include "Support/BackdatedFiles.h"
 #include "Support/ExtendedAttributes.h"
+#include "Support/QtPrinters.h"
+#include "Support/ScratchDisk.h"
 #include "Support/UnprivilegedFileAccess.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -15,6 +20,9 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include <fcntl.h>
@@ -29,6 +37,10 @@ void putFile(const QString &path, const QByteArray &bytes) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
     ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+Descriptor openFolder(const QString &path) {
+    return Descriptor(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
 // Holds one of each thing a save might meet at its destination.
@@ -130,34 +142,49 @@ TEST_F(OnDisk, ATreeIsWritableOnlyWhenEveryFolderAndFileInItIs) {
     ::chmod(assets.constData(), 0755);
 }
 
+// A link moved from a folder given open still leads where it led, and a folder put at the open folder's path
+// meanwhile keeps its own link.
 TEST_F(OnDisk, AMovedLinkStillLeadsWhereItLed) {
-    ASSERT_TRUE(QDir().mkpath(at("b/c")));
+    ASSERT_TRUE(QDir().mkpath(at("to/deeper")));
     const struct {
         const char *title;
         QByteArray text;
         QString to;
         QByteArray moved; // the link's text afterwards
     } cases[] = {
-        {"relative, into a folder below", "../bundle.icon", at("b/c/L.icon"), "../../bundle.icon"},
-        {"relative, up a folder", "../bundle.icon", at("L.icon"), "bundle.icon"},
-        {"absolute", QFile::encodeName(at("bundle.icon")), at("b/c/L.icon"), QFile::encodeName(at("bundle.icon"))},
+        {"relative, into a folder below", "../bundle.icon", at("to/deeper"), "../../bundle.icon"},
+        {"relative, up a folder", "../bundle.icon", m_scratch.path(), "bundle.icon"},
+        {"absolute", QFile::encodeName(at("bundle.icon")), at("to/deeper"), QFile::encodeName(at("bundle.icon"))},
+    };
+    const auto textOf = [](const QString &link) {
+        char text[512] = {};
+        return ::readlink(QFile::encodeName(link).constData(), text, sizeof text - 1) > 0 ? QByteArray(text)
+                                                                                          : QByteArray();
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.title);
-        const QString from = at("b/L.icon");
-        ASSERT_EQ(::symlink(c.text.constData(), QFile::encodeName(from).constData()), 0);
-        ASSERT_EQ(FileTree::moveLink(from, c.to), 0);
-        EXPECT_FALSE(FileTree::status(from, FileTree::Links::keep));
-        EXPECT_EQ(QFile::encodeName(QFileInfo(c.to).symLinkTarget()), QFile::encodeName(at("bundle.icon")));
-        char text[512] = {};
-        ASSERT_GT(::readlink(QFile::encodeName(c.to).constData(), text, sizeof text - 1), 0);
-        EXPECT_EQ(QByteArray(text), c.moved);
-        QFile::remove(c.to);
+        ASSERT_TRUE(QDir().mkpath(at("links")));
+        ASSERT_EQ(::symlink(c.text.constData(), QFile::encodeName(at("links/L.icon")).constData()), 0);
+        const Descriptor fromFolder = openFolder(at("links"));
+        ASSERT_TRUE(QDir().rename(at("links"), at("links aside")));
+        ASSERT_TRUE(QDir().mkpath(at("links")));
+        ASSERT_TRUE(QFile::link(at("elsewhere"), at("links/L.icon")));
+
+        ASSERT_EQ(FileTree::moveLink(fromFolder.get(), "L.icon", openFolder(c.to).get(), "L.icon"), 0);
+        const QString moved = c.to + "/L.icon";
+        EXPECT_EQ(textOf(moved), c.moved);
+        EXPECT_EQ(FileTree::linkTarget(moved), at("bundle.icon"));
+        EXPECT_FALSE(FileTree::status(at("links aside/L.icon"), FileTree::Links::keep));
+        EXPECT_EQ(textOf(at("links/L.icon")), QFile::encodeName(at("elsewhere")));
+        QFile::remove(moved);
+        QDir(at("links")).removeRecursively();
+        QDir(at("links aside")).removeRecursively();
     }
     // Never over something.
-    ASSERT_TRUE(QFile::link(at("bundle.icon"), at("b/L.icon")));
-    EXPECT_EQ(FileTree::moveLink(at("b/L.icon"), at("empty")), EEXIST);
-    EXPECT_TRUE(QFileInfo(at("b/L.icon")).isSymLink());
+    ASSERT_TRUE(QDir().mkpath(at("links")));
+    ASSERT_TRUE(QFile::link(at("bundle.icon"), at("links/L.icon")));
+    EXPECT_EQ(FileTree::moveLink(at("links/L.icon"), at("empty")), EEXIST);
+    EXPECT_TRUE(QFileInfo(at("links/L.icon")).isSymLink());
 }
 
 // A copy for a move keeps what mv keeps: modes, times, ACLs and extended attributes, links as links.
@@ -290,6 +317,267 @@ TEST_F(OnDisk, AMoveToAnotherDiskIsNeverASilentCopy) {
     EXPECT_EQ(FileWrapper::fromPath(target), withAsset);
     EXPECT_EQ(entriesThere(), QStringList{"bundle.icon"});
     EXPECT_TRUE(QFileInfo::exists(source + "/Assets/a.svg"));
+}
+
+// A small bundle at the path, every file in it bearing `mark`, so that two bundles tell apart; a link in it too.
+void putBundle(const QString &path, const QByteArray &mark) {
+    ASSERT_TRUE(QDir().mkpath(path + "/Assets"));
+    ASSERT_TRUE(QDir().mkpath(path + "/Other"));
+    putFile(path + "/icon.json", "{\"mark\": \"" + mark + "\"}");
+    for (const char *name : {"a", "b", "c"})
+        putFile(path + "/Assets/" + name + ".svg", "<svg id=\"" + mark + name + "\"/>");
+    putFile(path + "/Other/notes.txt", mark);
+    ASSERT_TRUE(QFile::link(QStringLiteral("a.svg"), path + "/Assets/current.svg"));
+}
+
+// The bytes of every regular file under the folder, by its path in it; none when there is no folder.
+std::map<QString, QByteArray> filesUnder(const QString &folder) {
+    std::map<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        files[QDir(folder).relativeFilePath(file.fileName())] = file.open(QIODevice::ReadOnly) ? file.readAll() : "?";
+    }
+    return files;
+}
+
+// Every entry under the folder, links and all, by its path in it.
+QStringList entriesUnder(const QString &folder) {
+    QStringList entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entries.append(QDir(folder).relativeFilePath(it.next()));
+    entries.sort();
+    return entries;
+}
+
+// Tells every copy's entries to `watch` while it lives.
+class CopyWatching {
+public:
+    explicit CopyWatching(FileTree::CopyWatch watch) : m_previous(FileTree::replaceCopyWatch(std::move(watch))) {}
+    ~CopyWatching() { FileTree::replaceCopyWatch(std::move(m_previous)); }
+    CopyWatching(const CopyWatching &) = delete;
+    CopyWatching &operator=(const CopyWatching &) = delete;
+
+private:
+    FileTree::CopyWatch m_previous;
+};
+
+// A folder on another file system than the temporary folder: in /dev/shm where that is one, else on a tmpfs of its
+// own (root only).
+class OtherFileSystem {
+public:
+    OtherFileSystem() {
+        const std::optional<struct stat> here = FileTree::status(QDir::tempPath());
+        const std::optional<struct stat> shm = FileTree::status(m_shm.path());
+        if (m_shm.isValid() && here && shm && here->st_dev != shm->st_dev) {
+            m_path = m_shm.path();
+            return;
+        }
+        m_disk.emplace(test::ScratchDisk::Kind::tmpfs);
+        if (!m_disk->unavailable())
+            m_path = m_disk->mountPoint();
+    }
+
+    // Why there is none, for GTEST_SKIP; empty when there is.
+    std::string unavailable() const {
+        return !m_path.isEmpty() ? std::string()
+                                 : "no other file system: /dev/shm is the temporary folder's, and " +
+                                       m_disk->unavailable()->toStdString();
+    }
+    QString path(const QString &relative) const { return m_path + u'/' + relative; }
+
+private:
+    QTemporaryDir m_shm{QStringLiteral("/dev/shm/vorla-move-XXXXXX")};
+    std::optional<test::ScratchDisk> m_disk;
+    QString m_path;
+};
+
+class AMove : public testing::Test {
+protected:
+    QString at(const QString &relative) const { return m_scratch.filePath(relative); }
+
+    QTemporaryDir m_scratch;
+};
+
+// A move acts on the folder it was given open, never through its path again: another folder put at that path (as
+// another stick mounted in the same place), before the move or while it copies, keeps its bundle; and a bundle put in
+// place of the original while it is copied stays, as does the original.
+TEST_F(AMove, TakesOnlyTheBundleOfTheFolderItWasGivenOpen) {
+    const OtherFileSystem other;
+    enum class Swapped { holdingFolder, bundle };
+    const struct {
+        const char *title;
+        bool acrossFileSystems;
+        Swapped swapped;
+        bool whileCopying;
+        // What becomes of the original, in the place it was swapped out to.
+        int originalKept;
+    } cases[] = {
+        {"the folder holding it, before a move on one file system", false, Swapped::holdingFolder, false, 0},
+        {"the folder holding it, before a move across two", true, Swapped::holdingFolder, false, 0},
+        {"the folder holding it, while it is copied", true, Swapped::holdingFolder, true, 0},
+        {"the bundle itself, while it is copied", true, Swapped::bundle, true, ESTALE},
+    };
+    putBundle(at("other.icon"), "other");
+    const std::map<QString, QByteArray> otherBundle = filesUnder(at("other.icon"));
+    int row = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        const QString root = at(QString::number(++row));
+        const QString from = root + "/from";
+        const QString to = c.acrossFileSystems ? other.path(QString::number(row)) : root + "/to";
+        if (c.acrossFileSystems && !other.unavailable().empty())
+            continue;
+        ASSERT_TRUE(QDir().mkpath(from));
+        ASSERT_TRUE(QDir().mkpath(to));
+        putBundle(from + "/bundle.icon", "moved");
+        const std::map<QString, QByteArray> bundle = filesUnder(from + "/bundle.icon");
+        const Descriptor fromFolder = openFolder(from);
+        const Descriptor toFolder = openFolder(to);
+        ASSERT_TRUE(fromFolder.valid() && toFolder.valid());
+
+        const QString swappedOut = c.swapped == Swapped::holdingFolder ? from : from + "/bundle.icon";
+        const QString aside = swappedOut + " aside";
+        const QString original = c.swapped == Swapped::holdingFolder ? aside + "/bundle.icon" : aside;
+        bool swapped = false;
+        const auto swap = [&] {
+            if (std::exchange(swapped, true))
+                return;
+            ASSERT_EQ(::rename(QFile::encodeName(swappedOut).constData(), QFile::encodeName(aside).constData()), 0);
+            putBundle(from + "/bundle.icon", "other");
+        };
+        if (!c.whileCopying)
+            swap();
+        const CopyWatching watching([&](const QByteArray &) {
+            if (c.whileCopying)
+                swap();
+        });
+        const FileTree::Moved moved = FileTree::move(fromFolder.get(), "bundle.icon", toFolder.get(), "bundle.icon");
+
+        EXPECT_TRUE(swapped);
+        EXPECT_EQ(moved.error, 0);
+        EXPECT_EQ(moved.originalKept, c.originalKept);
+        EXPECT_EQ(filesUnder(to + "/bundle.icon"), bundle);
+        EXPECT_EQ(entriesUnder(to + "/bundle.icon"), entriesUnder(at("other.icon")));
+        EXPECT_EQ(QDir(to).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{"bundle.icon"});
+        EXPECT_EQ(filesUnder(from + "/bundle.icon"), otherBundle);
+        EXPECT_EQ(entriesUnder(from + "/bundle.icon"), entriesUnder(at("other.icon")));
+        if (c.originalKept == 0)
+            EXPECT_FALSE(FileTree::status(original, FileTree::Links::keep));
+        else
+            EXPECT_EQ(filesUnder(original), bundle);
+    }
+    if (const std::string unavailable = other.unavailable(); !unavailable.empty())
+        GTEST_SKIP() << unavailable;
+}
+
+// What another program writes into the bundle while it is copied to another disk was not copied: it stays where it
+// is, with the folders holding it, and the user is told; all that was copied is removed.
+TEST_F(AMove, AcrossFileSystemsLeavesWhatWasWrittenWhileItWasCopied) {
+    const OtherFileSystem other;
+    if (const std::string unavailable = other.unavailable(); !unavailable.empty())
+        GTEST_SKIP() << unavailable;
+    const QString original = at("bundle.icon");
+    putBundle(original, "moved");
+    // So that a rewrite gives a file another time, however coarse the file system's clock.
+    ASSERT_TRUE(test::backdateFiles(original));
+    const std::map<QString, QByteArray> bundle = filesUnder(original);
+    const QStringList copied = entriesUnder(original);
+    // Each made once its entry is copied: "Assets" has been listed by then, and what is added to it is not copied.
+    const std::map<QByteArray, std::function<void()>> changes = {
+        {"Assets/a.svg", [&] { putFile(original + "/Assets/new.svg", "<svg id=\"new\"/>"); }},
+        // In place, as long as it was.
+        {"Assets/b.svg", [&] { putFile(original + "/Assets/b.svg", "<svg id=\"MOVEDb\"/>"); }},
+        // Replaced by a new file, as editors save.
+        {"Assets/c.svg",
+         [&] {
+             putFile(at("c.svg"), "<svg id=\"replaced\"/>");
+             ASSERT_EQ(::rename(QFile::encodeName(at("c.svg")).constData(),
+                                QFile::encodeName(original + "/Assets/c.svg").constData()),
+                       0);
+         }},
+        {"icon.json", [&] { putFile(original + "/icon.json", "{\"mark\": \"rewritten\"}"); }},
+    };
+    QList<QByteArray> made;
+    const CopyWatching watching([&](const QByteArray &entry) {
+        if (const auto change = changes.find(entry); change != changes.end()) {
+            change->second();
+            made.append(entry);
+        }
+    });
+    const FileTree::Moved moved = FileTree::move(openFolder(m_scratch.path()).get(), "bundle.icon",
+                                                 openFolder(other.path({})).get(), "bundle.icon");
+
+    EXPECT_EQ(made.size(), int(changes.size()));
+    EXPECT_EQ(moved.error, 0);
+    EXPECT_EQ(moved.originalKept, ENOTEMPTY);
+    EXPECT_EQ(filesUnder(other.path("bundle.icon")), bundle);
+    EXPECT_EQ(entriesUnder(other.path("bundle.icon")), copied);
+    const std::map<QString, QByteArray> kept = {
+        {"Assets/b.svg", "<svg id=\"MOVEDb\"/>"},
+        {"Assets/c.svg", "<svg id=\"replaced\"/>"},
+        {"Assets/new.svg", "<svg id=\"new\"/>"},
+        {"icon.json", "{\"mark\": \"rewritten\"}"},
+    };
+    EXPECT_EQ(filesUnder(original), kept);
+    EXPECT_EQ(entriesUnder(original),
+              QStringList({"Assets", "Assets/b.svg", "Assets/c.svg", "Assets/new.svg", "icon.json"}));
+}
+
+// A move across file systems that cannot be made leaves both sides as they were: nothing replaces what is at the
+// destination, nothing is copied off a read-only disk, and a copy that fails part way is removed.
+TEST_F(AMove, AcrossFileSystemsThatFailsLeavesBothSidesAsTheyWere) {
+    const OtherFileSystem other;
+    if (const std::string unavailable = other.unavailable(); !unavailable.empty())
+        GTEST_SKIP() << unavailable;
+    const struct {
+        const char *title;
+        std::function<void(const QString &original, const QString &to)> prepare;
+        int error;
+    } cases[] = {
+        {"something at the destination", [](const QString &, const QString &to) { putFile(to + "/bundle.icon", "x"); },
+         EEXIST},
+        {"a socket in the bundle, which no copy makes",
+         [](const QString &original, const QString &) {
+             ASSERT_EQ(::mknod(QFile::encodeName(original + "/Assets/socket").constData(), S_IFSOCK | 0600, 0), 0);
+         },
+         EOPNOTSUPP},
+    };
+    int row = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        const QString from = at(QString::number(++row));
+        const QString to = other.path(QString::number(row));
+        ASSERT_TRUE(QDir().mkpath(to));
+        putBundle(from + "/bundle.icon", "moved");
+        c.prepare(from + "/bundle.icon", to);
+        const QStringList before = entriesUnder(from);
+        const QStringList there = entriesUnder(to);
+        const FileTree::Moved moved =
+            FileTree::move(openFolder(from).get(), "bundle.icon", openFolder(to).get(), "bundle.icon");
+        EXPECT_EQ(moved.error, c.error);
+        EXPECT_EQ(moved.originalKept, 0);
+        EXPECT_EQ(entriesUnder(from), before);
+        EXPECT_EQ(entriesUnder(to), there);
+    }
+
+    test::ScratchDisk disk(test::ScratchDisk::Kind::tmpfs);
+    if (disk.unavailable())
+        GTEST_SKIP() << disk.unavailable()->toStdString();
+    SCOPED_TRACE("a read-only disk");
+    putBundle(disk.path("bundle.icon"), "moved");
+    ASSERT_TRUE(disk.makeReadOnly()) << disk.lastOutput().toStdString();
+    const std::map<QString, QByteArray> bundle = filesUnder(disk.path("bundle.icon"));
+    const QString to = at("from a read-only disk");
+    ASSERT_TRUE(QDir().mkpath(to));
+    const FileTree::Moved moved =
+        FileTree::move(openFolder(disk.mountPoint()).get(), "bundle.icon", openFolder(to).get(), "bundle.icon");
+    EXPECT_EQ(moved.error, EROFS);
+    EXPECT_EQ(filesUnder(disk.path("bundle.icon")), bundle);
+    EXPECT_EQ(entriesUnder(to), QStringList{});
 }
 
 } // namespace
