@@ -1104,12 +1104,14 @@ bool DocumentController::moveEnded(IconFileDocument *document, const QString &so
         m_dialogs->showAlert(
             parent,
             tr("The document %1 was copied, but the original could not be removed whole.").arg(quoted(shownName)),
-            kept == ENOTEMPTY
-                ? tr("What was added to it or changed while it was copied is still in %1, with the folders that hold "
-                     "it.")
-                      .arg(quoted(FileName::displayed(folderOf(source))))
-                : tr("What could not be removed is still in %1: %2")
-                      .arg(quoted(FileName::displayed(folderOf(source))), qt_error_string(kept)));
+            kept == ENOTEMPTY ? tr("What was added to it or changed while it was copied is still in %1, with the "
+                                   "folders that hold it.")
+                                    .arg(quoted(FileName::displayed(folderOf(source))))
+            : kept == ESTALE ? tr("Something else took its place in %1 while it was copied: nothing there was "
+                                  "removed.")
+                                   .arg(quoted(FileName::displayed(folderOf(source))))
+                             : tr("What could not be removed is still in %1: %2")
+                                   .arg(quoted(FileName::displayed(folderOf(source))), qt_error_string(kept)));
     return true;
 }
 

@@ -19,6 +19,7 @@
 #include "Support/HeldWriteHelper.h"
 #include "Support/ManualTimers.h"
 #include "Support/NativeTree.h"
+#include "Support/OpenFolderPath.h"
 #include "Support/OwnMountNamespace.h"
 #include "Support/QtPrinters.h"
 #include "Support/SaveSteps.h"
@@ -1449,7 +1450,7 @@ TEST_F(Controller, AMoveThatCouldNotRemoveAllOfTheOriginalSaysSo) {
     EXPECT_EQ(filesUnder(target), filesUnder(realIconsPath("bookplayer")));
     EXPECT_EQ(m_script.alerts,
               QStringList{QStringLiteral("The document “bookplayer” was copied, but the original could "
-                                         "not be removed. | What could not be removed is still in "
+                                         "not be removed whole. | What could not be removed is still in "
                                          "“%1”: Permission denied")
                               .arg(m_folder.path())});
     EXPECT_TRUE(QFileInfo::exists(path + "/Assets"));
@@ -3326,8 +3327,8 @@ TEST(StoppedStick, InsideItsOwnMountNamespaceOpenAndRevertLeaveTheEditorAnswerin
         clock.start();
         EXPECT_FALSE(controller.revert(document));
         EXPECT_EQ(controller.openDocument(other), nullptr);
-        // Open already, it is found by its name, its disk not asked.
-        EXPECT_EQ(controller.openDocument(opened), document);
+        // Open already, it is looked for on its disk away from the window too: another disk may stand at its path.
+        EXPECT_EQ(controller.openDocument(opened), nullptr);
         // Saving over a bundle on another disk looks for a window holding it on that disk alone.
         script.saveLocations = {taken};
         script.replaceAnswers = {false};
@@ -3337,7 +3338,7 @@ TEST(StoppedStick, InsideItsOwnMountNamespaceOpenAndRevertLeaveTheEditorAnswerin
         EXPECT_TRUE(controller.isReverting(document));
         EXPECT_TRUE(document->isModified());
         EXPECT_TRUE(controller.isOpening());
-        EXPECT_EQ(script.openingNotices.size(), 1);
+        EXPECT_EQ(script.openingNotices.size(), 2);
     }
     // Once the disk answers, the revert replaces the document left alone meanwhile, and the other bundle opens.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.isOpening() && !controller.isReverting(document); }, 20000));
@@ -3429,9 +3430,9 @@ TEST_F(Controller, TheOpeningNoticeSaysItsDiskIsNotAnsweringOnlyWhileTheReadCome
     // The read comes a step, waits at the first gate, comes another, and waits at the second.
     DiskGate first, second;
     const auto begun = std::make_shared<std::atomic<bool>>(false);
-    Volume::Probe previous = Volume::replaceProbe(
-        [stick, begun, one = first.passage(), two = second.passage(), system = Volume::probe()](const QString &asked) {
-            if (FileName::isWithin(FileName::absolute(asked), stick) && !begun->exchange(true)) {
+    Volume::FolderProbe previous = Volume::replaceFolderProbe(
+        [stick, begun, one = first.passage(), two = second.passage(), system = Volume::folderProbe()](int asked) {
+            if (FileName::isWithin(openFolderPath(asked), stick) && !begun->exchange(true)) {
                 DiskProgress::step();
                 one.hold();
                 DiskProgress::step();
@@ -3443,7 +3444,7 @@ TEST_F(Controller, TheOpeningNoticeSaysItsDiskIsNotAnsweringOnlyWhileTheReadCome
         first.answerAgain();
         second.answerAgain();
         EXPECT_TRUE(QTest::qWaitFor([&] { return !m_controller.isOpening(); }, 20000));
-        Volume::replaceProbe(std::move(previous));
+        Volume::replaceFolderProbe(std::move(previous));
         m_controller.setSaveWait(std::chrono::seconds(20));
     });
     // The wait for the read ends once it has come its first step.

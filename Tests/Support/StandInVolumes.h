@@ -2,17 +2,16 @@
 
 #include "Platform/FileName.h"
 #include "Platform/Volume.h"
+#include "Support/OpenFolderPath.h"
 #include "Support/WritesInThisProcess.h"
 
 #include <QString>
 
-#include <climits>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
 
-#include <unistd.h>
 
 namespace vorla::test {
 
@@ -29,8 +28,7 @@ public:
           })),
           m_previousFolders(Volume::replaceFolderProbe([rule = m_rule, system = Volume::folderProbe()](int folder) {
               // A folder open is on the stand-in while the path it is at now lies in the stand-in's folder.
-              const std::optional<QString> path = pathOf(folder);
-              return path && rule->covers(*path) ? rule->volume() : system(folder);
+              return rule->covers(openFolderPath(folder)) ? rule->volume() : system(folder);
           })) {}
     ~StandInVolumes() {
         Volume::replaceFolderProbe(std::move(m_previousFolders));
@@ -57,16 +55,6 @@ private:
             return volume;
         }
     };
-
-    // Where the open folder is now, as the system tells it.
-    static std::optional<QString> pathOf(int folder) {
-        char target[PATH_MAX];
-        const QByteArray link = "/proc/self/fd/" + QByteArray::number(folder);
-        const ssize_t length = ::readlink(link.constData(), target, sizeof target);
-        if (length <= 0 || length == ssize_t(sizeof target))
-            return std::nullopt;
-        return FileName::decode(QByteArray(target, length));
-    }
 
     WritesInThisProcess m_writes;
     std::shared_ptr<Rule> m_rule;

@@ -4,9 +4,9 @@
 #include "Platform/StagingCopies.h"
 #include "Platform/Volume.h"
 #include "Support/DiskGate.h"
+#include "Support/OpenFolderPath.h"
 #include "Support/WritesInThisProcess.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QString>
 
@@ -47,7 +47,7 @@ public:
             return system(path);
         });
         m_previousFolderProbe = Volume::replaceFolderProbe([hang, isInside, system = Volume::folderProbe()](int folder) {
-            if (isInside(QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(folder))))
+            if (isInside(openFolderPath(folder)))
                 hang(At::volume);
             return system(folder);
         });
@@ -55,7 +55,7 @@ public:
         m_previousSteps = steps;
         steps.exchange = [hang, isInside, exchange = steps.exchange](int folder, const QByteArray &a,
                                                                      const QByteArray &b) {
-            if (isInside(QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(folder))))
+            if (isInside(openFolderPath(folder)))
                 hang(At::exchange);
             return exchange(folder, a, b);
         };
