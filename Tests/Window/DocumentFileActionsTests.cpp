@@ -21,6 +21,7 @@
 #include "Support/StuckDisk.h"
 #include "Support/StuckDiskWork.h"
 #include "Support/StuckSaveDisk.h"
+#include "Support/SwappedSticks.h"
 #include "Support/TestPaths.h"
 #include "Support/WindowThreadDisks.h"
 #include "WindowFixtures.h"
@@ -223,6 +224,120 @@ TEST(DocumentFileActions, RenameMoveAndTrashWithAnotherDiskInTheBundlesPlaceAskA
                 EXPECT_TRUE(fixture.script.alerts.isEmpty()) << fixture.script.alerts.join('\n').toStdString();
                 document->markSaved();
             }
+}
+
+// The files of a tree, by name, for a failure message.
+QString namesOf(const std::map<QString, QByteArray> &files) {
+    QStringList names;
+    for (const auto &[name, bytes] : files)
+        names.append(name);
+    return names.join(", ");
+}
+
+// Stick A, which the document's bundle was read from, is swapped for stick B, holding another bundle of that name with
+// a file of its own, at each moment an action on the bundle asks about a disk: before it looks, between its look and
+// its act, and after (SwappedSticks). Nothing on B is ever touched or read as the document's; A's bundle is acted on
+// whole or not at all, wherever A then is.
+TEST(DocumentFileActions, AStickSwappedAtAnyMomentOfAnActionIsNeverTouched) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    const QString trash = qEnvironmentVariable("XDG_DATA_HOME") + "/Trash/files";
+    const struct {
+        const char *what;
+        std::function<void(Fixture &fixture, const QString &dest)> act;
+        // Where A's bundle may be once acted on, relative to where A is then; or in the Trash.
+        QStringList landed;
+    } actions[] = {
+        {"Rename…", [](Fixture &fixture, const QString &) { fixture.rename(QStringLiteral("Renamed")); },
+         {"Renamed.icon"}},
+        {"Move To…",
+         [](Fixture &fixture, const QString &dest) {
+             fixture.script.folders = {dest};
+             fixture.controller.moveTo(fixture.document);
+         },
+         {"../Dest/Emblem.icon"}},
+        {"Move to Trash…",
+         [](Fixture &fixture, const QString &) {
+             fixture.answers = {true};
+             fixture.actions->trash();
+         },
+         {}},
+        {"Save",
+         [](Fixture &fixture, const QString &) {
+             fixture.document->editing().perform(EditorCommand::setBackground(std::nullopt), "Clear Background");
+             fixture.controller.save(fixture.document);
+         },
+         {}},
+        {"Revert to Saved",
+         [](Fixture &fixture, const QString &) {
+             fixture.document->editing().perform(EditorCommand::setBackground(std::nullopt), "Clear Background");
+             fixture.script.revertAnswers = {true};
+             fixture.controller.revert(fixture.document);
+         },
+         {}},
+    };
+    for (const auto &action : actions) {
+        // Each moment the action asks about a disk, found by a first run that swaps nothing.
+        int moments = 0;
+        for (int swapAt = 0; swapAt <= moments; ++swapAt) {
+            SCOPED_TRACE(std::string(action.what) + ", swapped at question " + std::to_string(swapAt));
+            QTemporaryDir root;
+            const QString place = root.filePath("Stick");
+            const QString prepared = root.filePath("Stick-B");
+            const QString dest = root.filePath("Dest");
+            ASSERT_TRUE(QDir().mkpath(place) && QDir().mkpath(dest));
+            copyFixtureFolder(realIconsPath("emblem"), prepared + "/Emblem.icon");
+            QFile own(prepared + "/Emblem.icon/README-B.txt");
+            ASSERT_TRUE(own.open(QIODevice::WriteOnly) && own.write("B's own") == 7);
+            own.close();
+            const std::map<QString, QByteArray> theOther = filesUnder(prepared);
+            const IconDocument readFromB = IconFileDocument::read(prepared + "/Emblem.icon").bundle().document;
+            QDir(trash).removeRecursively();
+
+            Fixture fixture(true, "Emblem.icon", place);
+            ASSERT_TRUE(fixture.document);
+            const std::map<QString, QByteArray> bundleA = filesUnder(place + "/Emblem.icon");
+            const SwappedSticks sticks(place, prepared, swapAt);
+            fixture.document->setFolderVolume(sticks.a());
+            const QPointer<IconFileDocument> document = fixture.document;
+
+            action.act(fixture, dest);
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return !fixture.controller.isSaving() && !fixture.controller.isMoving(document) &&
+                           !fixture.controller.isReverting(document);
+                },
+                20000));
+            if (swapAt == 0) {
+                moments = sticks.asked();
+                ASSERT_GT(moments, 0) << "the action asked about no disk";
+            }
+
+            if (sticks.swapped()) {
+                EXPECT_TRUE(filesUnder(place) == theOther)
+                    << "B's bundle was touched; it holds: " << namesOf(filesUnder(place)).toStdString();
+            }
+            if (document) {
+                EXPECT_NE(document->editor().bundle().document, readFromB) << "B's bundle was read as the document's";
+            }
+            // A's files, acted on or not, are whole in one place.
+            const QString a = sticks.swapped() ? sticks.aside() : place;
+            QStringList whole;
+            for (const QString &where : QStringList{"Emblem.icon"} + action.landed)
+                if (QFileInfo::exists(a + '/' + where + "/icon.json"))
+                    whole.append(where);
+            if (QFileInfo::exists(trash + "/Emblem.icon/icon.json"))
+                whole.append("the Trash");
+            ASSERT_EQ(whole.size(), 1) << whole.join(", ").toStdString();
+            std::map<QString, QByteArray> found =
+                filesUnder(whole[0] == "the Trash" ? trash + "/Emblem.icon" : a + '/' + whole[0]);
+            found.erase("icon.json");
+            std::map<QString, QByteArray> expected = bundleA;
+            expected.erase("icon.json");
+            EXPECT_TRUE(found == expected) << "A's bundle holds " << namesOf(found).toStdString();
+            if (document)
+                document->markSaved();
+        }
+    }
 }
 
 // A bundle whose name is not UTF-8 is renamed by its own bytes.
