@@ -28,6 +28,7 @@
 #include "Support/StandInVolumes.h"
 #include "Support/StuckDisk.h"
 #include "Support/StuckSaveDisk.h"
+#include "Support/SwappedSticks.h"
 #include "Support/TestPaths.h"
 #include "Support/ToollessEnvironment.h"
 #include "Support/UnprivilegedFileAccess.h"
@@ -137,6 +138,75 @@ protected:
     FakeDocumentDialogs::Script m_script;
     DocumentController m_controller;
 };
+
+// The stick a document was read from is swapped for another holding a bundle at the same path: opening that path opens
+// the other stick's bundle in a window of its own, and never raises the document as if it were that bundle; opened
+// again, that window is raised.
+TEST_F(Controller, OpeningAPathWhereAnotherStickNowStandsOpensThatSticksBundle) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    const QString place = m_folder.filePath("Stick");
+    const QString path = place + "/Emblem.icon";
+    copyFixtureFolder(realIconsPath("emblem"), path);
+    copyFixtureFolder(realIconsPath("bookplayer"), m_folder.filePath("Stick-B/Emblem.icon"));
+    SwappedSticks sticks(place, m_folder.filePath("Stick-B"), 0);
+    IconFileDocument *onA = m_controller.openDocument(path);
+    ASSERT_TRUE(onA);
+    EXPECT_EQ(m_controller.openDocument(path), onA);
+    sticks.swap();
+    ASSERT_TRUE(sticks.swapped());
+
+    IconFileDocument *onB = m_controller.openDocument(path);
+    ASSERT_TRUE(onB);
+    EXPECT_NE(onB, onA);
+    EXPECT_EQ(onB->editor().bundle().document, IconFileDocument::read(realIconsPath("bookplayer")).bundle().document);
+    EXPECT_EQ(onA->editor().bundle().document, IconFileDocument::read(realIconsPath("emblem")).bundle().document);
+    EXPECT_EQ(m_controller.openDocument(path), onB);
+    EXPECT_EQ(m_controller.documents().size(), 2);
+    EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+}
+
+// Save As… over a bundle on a stick, the stick swapped for another holding a bundle of that name at each moment the
+// save asks about a disk: what the replace question named is what is replaced, on the stick it was chosen on, or
+// nothing is, in words; the other stick's bundle is never touched.
+TEST_F(Controller, SaveAsReplacesABundleOnlyOnTheStickItWasChosenOn) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    int moments = 0;
+    for (int swapAt = 0; swapAt <= moments; ++swapAt) {
+        SCOPED_TRACE("swapped at question " + std::to_string(swapAt));
+        QTemporaryDir root;
+        const QString place = root.filePath("Stick");
+        const QString prepared = root.filePath("Stick-B");
+        copyFixtureFolder(realIconsPath("healthtrends"), place + "/Taken.icon");
+        copyFixtureFolder(realIconsPath("bookplayer"), prepared + "/Taken.icon");
+        const std::map<QString, QByteArray> theOther = filesUnder(prepared);
+        m_script = {};
+        IconFileDocument *document = m_controller.openDocument(copyOfRealIcon(QStringLiteral("emblem")));
+        ASSERT_TRUE(document);
+        const SwappedSticks sticks(place, prepared, swapAt);
+        m_script.saveLocations = {place + "/Taken.icon"};
+        m_script.replaceAnswers = {true};
+
+        const bool saved = m_controller.saveAs(document);
+        if (swapAt == 0) {
+            moments = sticks.asked();
+            ASSERT_TRUE(saved);
+        }
+
+        EXPECT_EQ(m_script.replaceQuestions.size(), 1);
+        if (sticks.swapped()) {
+            EXPECT_TRUE(filesUnder(place) == theOther) << "the other stick's bundle was touched";
+        }
+        const QString a = sticks.swapped() ? sticks.aside() : place;
+        const IconDocument onA = IconFileDocument::read(a + "/Taken.icon").bundle().document;
+        if (saved) {
+            EXPECT_EQ(onA, document->editor().bundle().document);
+        } else {
+            EXPECT_EQ(onA, IconFileDocument::read(realIconsPath("healthtrends")).bundle().document);
+            EXPECT_EQ(m_script.alerts.size(), 1);
+        }
+        EXPECT_TRUE(m_controller.close(document));
+    }
+}
 
 TEST_F(Controller, EveryRealBundleOpenedAndSavedUnchangedIsWrittenBackByteForByte) {
     VORLA_SKIP_WITHOUT_SHARED_FIXTURES();

@@ -45,6 +45,11 @@ public:
     QString aside() const { return m_state->aside; }
     // A's volume, where the document read its bundle.
     Volume a() const { return m_state->volumeOf("UUID=AAAA-AAAA", m_state->place, 1); }
+    // Swaps now, between two actions.
+    void swap() {
+        const std::lock_guard lock(m_state->mutex);
+        m_state->swap();
+    }
     // How many questions have been asked, and whether the swap has been made.
     int asked() const {
         const std::lock_guard lock(m_state->mutex);
@@ -79,9 +84,13 @@ private:
             if (!FileName::isWithin(path, place))
                 return std::nullopt;
             const Volume before = swapped ? volumeOf("UUID=BBBB-BBBB", place, 2) : volumeOf("UUID=AAAA-AAAA", place, 1);
-            if (++asked == swapAt && !swapped)
-                swapped = QDir().rename(place, aside) && QDir().rename(prepared, place);
+            if (++asked == swapAt)
+                swap();
             return before;
+        }
+        void swap() {
+            if (!swapped)
+                swapped = QDir().rename(place, aside) && QDir().rename(prepared, place);
         }
     };
 
