@@ -242,15 +242,19 @@ std::optional<struct stat> FileTree::status(const QString &path, Links links) {
 }
 
 int FileTree::moveWithoutReplacing(int parent, const QByteArray &from, const QByteArray &to) {
-    if (::renameat2(parent, from.constData(), parent, to.constData(), RENAME_NOREPLACE) == 0)
+    return moveWithoutReplacing(parent, from, parent, to);
+}
+
+int FileTree::moveWithoutReplacing(int fromFolder, const QByteArray &from, int toFolder, const QByteArray &to) {
+    if (::renameat2(fromFolder, from.constData(), toFolder, to.constData(), RENAME_NOREPLACE) == 0)
         return 0;
     if (errno != EINVAL)
         return errno;
     // A file system without the flag: check, then plain rename.
     struct stat status;
-    if (::fstatat(parent, to.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0)
+    if (::fstatat(toFolder, to.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0)
         return EEXIST;
-    return ::renameat(parent, from.constData(), parent, to.constData()) == 0 ? 0 : errno;
+    return ::renameat(fromFolder, from.constData(), toFolder, to.constData()) == 0 ? 0 : errno;
 }
 
 int FileTree::moveWithoutReplacing(const QString &from, const QString &to) {

@@ -22,6 +22,8 @@ public:
     // nothing is at `to`: rename(2) would replace a file or an empty folder there. 0, else the errno (EEXIST when
     // something is there).
     static int moveWithoutReplacing(int parent, const QByteArray &from, const QByteArray &to);
+    // The same from the folder `fromFolder` into the folder `toFolder`.
+    static int moveWithoutReplacing(int fromFolder, const QByteArray &from, int toFolder, const QByteArray &to);
     // The same for two paths; EINVAL for a path that has no bytes, ENOTSUP for a folder whose disk would empty it
     // (keepsWhenRenamed).
     static int moveWithoutReplacing(const QString &from, const QString &to);
