@@ -163,7 +163,7 @@ StagingCopies::Steps &currentSteps() {
             return ::renameat(folder, from.constData(), folder, to.constData()) == 0 ? 0 : errno;
         },
         [] {},
-        Trash::moveToTrash,
+        [](const QString &path) { return Trash::moveToTrash(path); },
     };
     return steps;
 }
