@@ -9,10 +9,12 @@
 #include <QSet>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <utility>
 
 #include <fcntl.h>
+#include <unistd.h>
 
 namespace vorla {
 
@@ -84,6 +86,16 @@ std::optional<QByteArray> ListedPath::entryIn(const FolderWalker &folder, const 
                 return std::nullopt;
             return found;
         });
+}
+
+std::optional<QByteArray> ListedPath::entryIn(const FolderWalker &folder, const QByteArray &name,
+                                              const struct stat &status) {
+    char target[PATH_MAX];
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(folder.descriptor());
+    const ssize_t length = ::readlink(link.constData(), target, sizeof target);
+    const QByteArray folderPath =
+        length > 0 && length < ssize_t(sizeof target) ? QByteArray(target, length) : QByteArray();
+    return entryIn(folder, folderPath, name, status);
 }
 
 std::optional<QString> ListedPath::of(const QString &path, FileTree::Links links) {

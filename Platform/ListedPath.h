@@ -39,6 +39,10 @@ public:
     // mount point is never looked at.
     static std::optional<QByteArray> entryIn(const FolderWalker &folder, const QByteArray &folderPath,
                                              const QByteArray &name, const struct stat &status);
+    // The same of an open folder known by its descriptor alone, its path as the system names it now (/proc/self/fd):
+    // another folder may have taken the path it was opened by.
+    static std::optional<QByteArray> entryIn(const FolderWalker &folder, const QByteArray &name,
+                                             const struct stat &status);
 };
 
 } // namespace vorla

@@ -1,105 +1,311 @@
 #include "Platform/Trash.h"
 
+#include "Platform/Descriptor.h"
 #include "Platform/DiskAccess.h"
 #include "Platform/FileName.h"
+#include "Platform/FilePieces.h"
 #include "Platform/FileTree.h"
 #include "Platform/FolderWalker.h"
 #include "Platform/ListedPath.h"
+#include "Platform/Volume.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QList>
 
-// GIO names a structure member "signals", a word Qt defines as a keyword.
-#undef signals
-#include <gio/gio.h>
-
-#include <memory>
+#include <cerrno>
+#include <utility>
 
 #include <fcntl.h>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace vorla {
 
 namespace {
 
-// The folder holding the entry at the path: a symbolic link lies on its folder's disk, whatever it leads to.
-QByteArray parentOf(const QByteArray &path) {
-    QByteArray trimmed = path;
-    while (trimmed.size() > 1 && trimmed.endsWith('/'))
-        trimmed.chop(1);
-    const qsizetype slash = trimmed.lastIndexOf('/');
-    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : trimmed.left(slash);
+// A folder of a trash, held only to act in, never followed through a symbolic link.
+constexpr int trashFolderFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+QString readOnlyText() {
+    return QCoreApplication::translate("Trash", "The disk it is on is read-only, so it stays where it is.");
 }
 
-// The path with its last name as its folder lists it. On a disk that ignores case, "OTHER.icon" finds the entry
-// "Other.icon", which the Trash would keep, and put back, under the name it was asked for.
-QByteArray asListed(const QByteArray &path) {
-    QByteArray trimmed = path;
-    while (trimmed.size() > 1 && trimmed.endsWith('/'))
-        trimmed.chop(1);
-    const QByteArray name = trimmed.mid(trimmed.lastIndexOf('/') + 1);
-    const QByteArray parent = parentOf(trimmed);
+QString noTrashText() {
+    return QCoreApplication::translate("Trash", "The disk it is on has no Trash, so it stays where it is.");
+}
+
+QString anotherDiskText() {
+    return QCoreApplication::translate("Trash", "Its Trash is on another disk, so it stays where it is.");
+}
+
+// Where an entry goes, as the checks found it, or why it stays.
+struct Placement {
+    // Why it stays where it is; none when it may go.
+    std::optional<QString> refusal;
+    // Its name as its folder lists it, which it keeps in the trash.
+    QByteArray name;
+    // The trash's folders for the items and for their records.
+    Descriptor files;
+    Descriptor info;
+    // The home trash records an item by its absolute path; a trash at the top of a disk by its path from that top,
+    // which lies `depth` folders above the entry's folder.
+    bool home = false;
+    int depth = 0;
+};
+
+Placement refusal(QString text) {
+    Placement placement;
+    placement.refusal = std::move(text);
+    return placement;
+}
+
+// Why the user may not take the entry out of its folder into another (an errno), else 0: they must be able to write
+// in the folder, and in a sticky one own the entry or the folder; a folder moved also has its ".." written.
+int moveDenial(int folder, const QByteArray &name, const struct stat &entry, uid_t user) {
     struct stat status;
-    if (name.isEmpty() || name == "." || name == ".." || ::lstat(trimmed.constData(), &status) != 0)
-        return path;
-    const FolderWalker folder = FolderWalker::open(AT_FDCWD, parent, FolderWalker::Links::follow);
-    if (!folder.isOpen())
-        return path;
-    const std::optional<QByteArray> listed = ListedPath::entryIn(folder, parent, name, status);
-    if (!listed || *listed == name)
-        return path;
-    return (parent == "/" ? QByteArray() : parent) + '/' + *listed;
+    if (::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) != 0 || ::fstat(folder, &status) != 0)
+        return errno;
+    const bool owner = user == 0 || status.st_uid == user || entry.st_uid == user;
+    if ((status.st_mode & S_ISVTX) && !owner)
+        return EPERM;
+    return S_ISDIR(entry.st_mode) && ::faccessat(folder, name.constData(), W_OK, AT_EACCESS) != 0 ? errno : 0;
+}
+
+// The name the folder lists the entry by. On a disk that ignores case, "OTHER.icon" finds the entry "Other.icon",
+// which the Trash keeps, and puts back, under its own name.
+QByteArray listedName(int folder, const QByteArray &name, const struct stat &status) {
+    const FolderWalker listing = FolderWalker::open(folder, ".");
+    if (!listing.isOpen())
+        return name;
+    return ListedPath::entryIn(listing, name, status).value_or(name);
+}
+
+// The home trash, made (0700, with the folders above it) where missing: $XDG_DATA_HOME/Trash, else
+// ~/.local/share/Trash, as GLib names them.
+Descriptor homeTrash() {
+    QByteArray path = qgetenv("XDG_DATA_HOME");
+    if (path.isEmpty())
+        path = QFile::encodeName(QDir::homePath()) + "/.local/share";
+    path += "/Trash";
+    Descriptor trash(::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (trash.valid() || errno != ENOENT)
+        return trash;
+    for (qsizetype slash = path.indexOf('/', 1); slash > 0; slash = path.indexOf('/', slash + 1))
+        ::mkdir(path.left(slash).constData(), 0700);
+    ::mkdir(path.constData(), 0700);
+    return Descriptor(::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+}
+
+// The top of the disk holding the open folder: the highest folder above it on the same mount, reached through
+// descriptors, so that a disk mounted elsewhere since is walked all the same; and how many folders up it is.
+std::optional<std::pair<Descriptor, int>> topOf(int folder) {
+    const std::optional<quint64> mount = Volume::listedMountIdOf(folder);
+    Descriptor current(::openat(folder, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat here;
+    if (!mount || !current.valid() || ::fstat(current.get(), &here) != 0)
+        return std::nullopt;
+    for (int depth = 0;; ++depth) {
+        Descriptor parent(::openat(current.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        struct stat above;
+        if (!parent.valid() || ::fstat(parent.get(), &above) != 0)
+            return std::nullopt;
+        // The system's root is its own parent.
+        const bool root = above.st_dev == here.st_dev && above.st_ino == here.st_ino;
+        if (root || Volume::listedMountIdOf(parent.get()) != mount)
+            return std::pair(std::move(current), depth);
+        current = std::move(parent);
+        here = above;
+    }
+}
+
+// The folder `name` of `parent`, open, where it is a folder (not a link) that the user owns: made (0700) where
+// missing, and removed again where the disk gives the one made to someone else (FAT and exFAT keep no owners).
+Descriptor usersFolder(int parent, const QByteArray &name, uid_t user) {
+    Descriptor folder(::openat(parent, name.constData(), trashFolderFlags));
+    bool made = false;
+    if (!folder.valid() && errno == ENOENT && ::mkdirat(parent, name.constData(), 0700) == 0) {
+        made = true;
+        folder = Descriptor(::openat(parent, name.constData(), trashFolderFlags));
+    }
+    struct stat status;
+    if (folder.valid() && ::fstat(folder.get(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == user)
+        return folder;
+    if (made)
+        ::unlinkat(parent, name.constData(), AT_REMOVEDIR);
+    return Descriptor();
+}
+
+// The user's trash at the top of a disk: $top/.Trash/<uid> where $top/.Trash is a folder with the sticky bit, in which
+// no user may rename another's folder; else $top/.Trash-<uid>.
+Descriptor topTrash(int top, uid_t user) {
+    const QByteArray uid = QByteArray::number(user);
+    const Descriptor shared(::openat(top, ".Trash", trashFolderFlags));
+    struct stat status;
+    if (shared.valid() && ::fstat(shared.get(), &status) == 0 && (status.st_mode & S_ISVTX))
+        if (Descriptor own = usersFolder(shared.get(), uid, user); own.valid())
+            return own;
+    return usersFolder(top, ".Trash-" + uid, user);
+}
+
+// The folder `name` of a trash, made (0700) where missing.
+Descriptor trashPart(int trash, const char *name) {
+    if (::mkdirat(trash, name, 0700) != 0 && errno != EEXIST)
+        return Descriptor();
+    return Descriptor(::openat(trash, name, trashFolderFlags));
+}
+
+// Everything moveToTrash checks, and the trash it finds (made where missing), without moving anything.
+Placement placementOf(int folder, const QByteArray &name) {
+    if (name.isEmpty() || name == "." || name == ".." || name.contains('/'))
+        return refusal(qt_error_string(EINVAL));
+    struct stat status;
+    struct stat folderStatus;
+    if (::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 || ::fstat(folder, &folderStatus) != 0)
+        return refusal(qt_error_string(errno));
+    // Moved into the Trash, a folder there would come out empty.
+    if (S_ISDIR(status.st_mode))
+        if (const std::optional<Volume> volume = Volume::ofFolder(folder); volume && !volume->keepsFoldersWhenRenamed())
+            return refusal(QCoreApplication::translate("Trash", "The disk it is on empties a folder that is moved, so "
+                                                                "it stays where it is."));
+    struct statvfs disk;
+    if (::fstatvfs(folder, &disk) == 0 && (disk.f_flag & ST_RDONLY) != 0)
+        return refusal(readOnlyText());
+    const uid_t user = uid_t(::setfsuid(uid_t(-1)));
+    if (const int denial = moveDenial(folder, name, status, user))
+        return refusal(qt_error_string(denial));
+
+    Placement placement;
+    placement.name = listedName(folder, name, status);
+    // As GLib decides: a folder by its own disk, anything else by its folder's (a link lies where it is).
+    const dev_t device = S_ISDIR(status.st_mode) ? status.st_dev : folderStatus.st_dev;
+    struct stat home;
+    Descriptor trash;
+    if (::stat(QFile::encodeName(QDir::homePath()).constData(), &home) == 0 && home.st_dev == device) {
+        placement.home = true;
+        trash = homeTrash();
+        if (!trash.valid())
+            return refusal(qt_error_string(errno));
+    } else {
+        std::optional<std::pair<Descriptor, int>> top = topOf(folder);
+        const std::optional<Volume> volume = top ? Volume::ofFolder(top->first.get()) : std::nullopt;
+        if (!volume || volume->isSystemInternal())
+            return refusal(noTrashText());
+        trash = topTrash(top->first.get(), user);
+        if (!trash.valid())
+            return refusal(noTrashText());
+        placement.depth = top->second;
+    }
+    placement.files = trashPart(trash.get(), "files");
+    placement.info = placement.files.valid() ? trashPart(trash.get(), "info") : Descriptor();
+    if (!placement.info.valid())
+        return refusal(qt_error_string(errno));
+    // A rename cannot pass from one mount to another, even of the same disk.
+    if (Volume::listedMountIdOf(placement.files.get()) != Volume::listedMountIdOf(folder))
+        return refusal(anotherDiskText());
+    return placement;
+}
+
+// The path the record gives the entry, from the letters of `path` the caller knows it by: the absolute path for the
+// home trash; for a trash at the top of a disk, the path from that top, whose folders are the last of `path`'s,
+// however the disk's mount point is called now. The entry's name as listed.
+QByteArray recordedPath(const QString &path, const Placement &placement) {
+    QByteArray folder = FileName::encode(FileName::absolute(path)).value_or(QByteArray());
+    folder.truncate(std::max<qsizetype>(folder.lastIndexOf('/'), 0));
+    if (placement.home)
+        return folder + '/' + placement.name;
+    QList<QByteArray> names = folder.split('/');
+    names.removeAll(QByteArray());
+    return (names.mid(std::max<qsizetype>(names.size() - placement.depth, 0)) << placement.name).join('/');
+}
+
+QByteArray recordText(const QByteArray &recordedPath) {
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
+    return "[Trash Info]\nPath=" + recordedPath.toPercentEncoding("/") + "\nDeletionDate=" + now.toLatin1() + '\n';
+}
+
+// The name an item takes in the trash: its own, else (`number` from 2 on) with the number after its first part, as
+// GLib numbers them: "Plain.2.icon", "Plain.2".
+QByteArray numbered(const QByteArray &name, int number) {
+    if (number == 1)
+        return name;
+    const qsizetype dot = name.indexOf('.');
+    const QByteArray suffix = '.' + QByteArray::number(number);
+    return dot < 0 ? name + suffix : name.left(dot) + suffix + name.mid(dot);
+}
+
+// The folder holding the entry at the path, open, and the entry's name in it. Symbolic links on the way are followed:
+// a link lies on its folder's disk, whatever it leads to.
+std::pair<Descriptor, QByteArray> openedFolderOf(const QByteArray &absolutePath) {
+    const qsizetype slash = absolutePath.lastIndexOf('/');
+    const QByteArray folder = slash <= 0 ? QByteArray("/") : absolutePath.left(slash);
+    return {Descriptor(::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC)), absolutePath.mid(slash + 1)};
 }
 
 } // namespace
 
-std::optional<QString> Trash::moveToTrash(const QString &path) {
+std::optional<QString> Trash::moveToTrash(int folder, const QByteArray &name, const QString &path) {
     DiskAccess::asking("Trash::moveToTrash");
-    const std::optional<QByteArray> given = FileName::encode(path);
-    if (!given)
-        return QCoreApplication::translate("Trash", "Its name cannot be written on disk.");
-    const QByteArray native = asListed(*given);
-    // Moved into the Trash, a folder there would come out empty.
-    if (!FileTree::keepsWhenRenamed(FileName::decode(native)))
-        return QCoreApplication::translate("Trash", "The disk it is on empties a folder that is moved, so it stays "
-                                                    "where it is.");
-    // GIO takes the path's bytes as they are, and writes the trash's record of the item (its escaped path, the
-    // time) and picks the trash of the item's volume as the desktop's file managers expect. Its local file system
-    // itself, not the default one, which may be a desktop service's reached over the session bus.
-    const std::unique_ptr<GFile, decltype(&g_object_unref)> file(
-        g_vfs_get_file_for_path(g_vfs_get_local(), native.constData()), g_object_unref);
-    GError *error = nullptr;
-    if (g_file_trash(file.get(), nullptr, &error))
-        return std::nullopt;
-    const bool noTrash = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_SUPPORTED);
-    const QString text = QString::fromUtf8(error->message);
-    g_error_free(error);
-    // GIO's words for these name its own workings ("Trashing on system internal mounts is not supported", "Unable to
-    // find or create trash directory"): a read-only disk can hold no Trash, and one mounted for the system's own use
-    // (tmpfs) has none.
-    struct statvfs disk;
-    if (::statvfs(parentOf(native).constData(), &disk) == 0 && (disk.f_flag & ST_RDONLY) != 0)
-        return QCoreApplication::translate("Trash", "The disk it is on is read-only, so it stays where it is.");
-    if (noTrash)
-        return QCoreApplication::translate("Trash", "The disk it is on has no Trash, so it stays where it is.");
-    return text;
+    const Placement placement = placementOf(folder, name);
+    if (placement.refusal)
+        return placement.refusal;
+    const QByteArray record = recordText(recordedPath(path, placement));
+    for (int number = 1;; ++number) {
+        const QByteArray trashName = numbered(placement.name, number);
+        const QByteArray recordName = trashName + ".trashinfo";
+        struct stat taken;
+        if (::fstatat(placement.files.get(), trashName.constData(), &taken, AT_SYMLINK_NOFOLLOW) == 0)
+            continue;
+        // Made before the item moves, the record reserves the name; written in full first, so that a file manager
+        // never reads half of it.
+        Descriptor file(::openat(placement.info.get(), recordName.constData(),
+                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!file.valid() && errno == EEXIST)
+            continue;
+        if (!file.valid())
+            return qt_error_string(errno);
+        int error = FilePieces::writeAll(file.get(), record);
+        if (error == 0 && (::fsync(file.get()) != 0 || file.close() != 0))
+            error = errno;
+        if (error == 0)
+            error = FileTree::moveWithoutReplacing(folder, placement.name, placement.files.get(), trashName);
+        if (error == 0)
+            return std::nullopt;
+        ::unlinkat(placement.info.get(), recordName.constData(), 0);
+        // Taken meanwhile: the next number.
+        if (error == EEXIST)
+            continue;
+        return error == EXDEV ? anotherDiskText() : qt_error_string(error);
+    }
 }
 
-std::optional<QString> Trash::moveToTrash(int, const QByteArray &, const QString &path) {
-    return moveToTrash(path);
+bool Trash::canTrash(int folder, const QByteArray &name) {
+    DiskAccess::asking("Trash::canTrash");
+    return !placementOf(folder, name).refusal;
+}
+
+std::optional<QString> Trash::moveToTrash(const QString &path) {
+    DiskAccess::asking("Trash::moveToTrash");
+    const std::optional<QByteArray> native = FileName::encode(FileName::absolute(path));
+    if (!native)
+        return QCoreApplication::translate("Trash", "Its name cannot be written on disk.");
+    const auto [folder, name] = openedFolderOf(*native);
+    if (!folder.valid())
+        return qt_error_string(errno);
+    return moveToTrash(folder.get(), name, path);
 }
 
 bool Trash::canTrash(const QString &path) {
-    const std::optional<QByteArray> native = FileName::encode(path);
-    if (!native || !FileTree::keepsWhenRenamed(path))
+    DiskAccess::asking("Trash::canTrash");
+    const std::optional<QByteArray> native = FileName::encode(FileName::absolute(path));
+    if (!native)
         return false;
-    const std::unique_ptr<GFile, decltype(&g_object_unref)> file(
-        g_vfs_get_file_for_path(g_vfs_get_local(), native->constData()), g_object_unref);
-    const std::unique_ptr<GFileInfo, decltype(&g_object_unref)> info(
-        g_file_query_info(file.get(), G_FILE_ATTRIBUTE_ACCESS_CAN_TRASH, G_FILE_QUERY_INFO_NOFOLLOW_SYMLINKS, nullptr,
-                          nullptr),
-        g_object_unref);
-    return info && g_file_info_get_attribute_boolean(info.get(), G_FILE_ATTRIBUTE_ACCESS_CAN_TRASH);
+    const auto [folder, name] = openedFolderOf(*native);
+    return folder.valid() && canTrash(folder.get(), name);
 }
 
 } // namespace vorla

@@ -1,24 +1,33 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
 
 namespace vorla {
 
-// The user's trash, as the desktop keeps it: an item moved there can be put back from the file manager.
+// The user's trash, laid out as the desktop keeps it: an item moved there can be put back from the file manager. The
+// user is the file-system user of the calling thread (setfsuid), whose rights every step is taken with. An item on the
+// home folder's disk goes to the home trash ($XDG_DATA_HOME/Trash); any other to the trash at the top of its disk,
+// found by walking up from its folder's descriptor while the mount stays the same, never by the letters of a path. A
+// disk the system keeps for itself (tmpfs, "/usr"…) has none.
 class Trash {
 public:
-    // Moves the file or folder at the path, by its bytes (FileName), to the trash of its volume, under the name its
-    // folder lists it by (which a disk that ignores case may spell otherwise than the path); the failure in the
+    // Moves the entry `name` of the open folder `folder` to the trash of its disk; `path` is the path the caller knows
+    // the entry by, for the record that Put Back reads. Nothing after `folder` was opened is found by a path again: a
+    // stick swapped in at the path meanwhile is never touched. The entry goes under the name its folder lists it by
+    // (which a disk that ignores case may spell otherwise than `name`), a symbolic link as a link. The failure in the
     // system's words, or ours where the disk has no Trash or is read-only; none when it is there. What cannot go
-    // stays where it is. A symbolic link goes as a link.
-    static std::optional<QString> moveToTrash(const QString &path);
-    // Whether the item at the path can go to a trash: its disk has one, and the user may move the item (GIO's
-    // "access::can-trash"). A symbolic link is asked about as a link.
-    static bool canTrash(const QString &path);
-    // SHIM until the descriptor version lands.
+    // stays where it is.
     static std::optional<QString> moveToTrash(int folder, const QByteArray &name, const QString &path);
+    // Whether moveToTrash would take it: exactly, on the same checks. It may make the user's trash at the top of the
+    // disk where it is missing, as a file manager does when first used there, but removes one that it made and that
+    // turns out unusable.
+    static bool canTrash(int folder, const QByteArray &name);
+    // The same for the entry at a path: its folder opened once (by the path's bytes, FileName), then the above.
+    static std::optional<QString> moveToTrash(const QString &path);
+    static bool canTrash(const QString &path);
 };
 
 } // namespace vorla

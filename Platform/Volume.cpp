@@ -250,6 +250,30 @@ bool Volume::keepsFoldersWhenRenamed() const {
     return fileSystemType != "fuse.fusefat";
 }
 
+bool Volume::isSystemInternal() const {
+    static const QByteArray systemTypes[] = {
+        "adfs",       "afs",        "auto",      "autofs",   "autofs4", "cgroup",      "configfs", "cxfs",   "debugfs",
+        "devfs",      "devpts",     "devtmpfs",  "ecryptfs", "fdescfs", "fusectl",     "gfs",      "gfs2",   "gpfs",
+        "hugetlbfs",  "kernfs",     "linprocfs", "linsysfs", "lustre",  "lustre_lite", "mfs",      "mqueue", "ncpfs",
+        "nfsd",       "nullfs",     "ocfs2",     "overlay",  "proc",    "procfs",      "pstore",   "ptyfs",  "rootfs",
+        "rpc_pipefs", "securityfs", "selinuxfs", "sysfs",    "tmpfs",   "usbfs",       "zfs",
+    };
+    static const QByteArray systemMountPoints[] = {
+        "/",          "/bin",           "/boot",     "/dev",       "/etc",     "/home",     "/lib",       "/lib64",
+        "/libexec",   "/media",         "/mnt",      "/net",       "/opt",     "/proc",     "/rescue",    "/root",
+        "/sbin",      "/srv",           "/sys",      "/tmp",       "/usr",     "/var",      "/live/cow",  "/live/image",
+        "/usr/X11R6", "/usr/local",     "/usr/obj",  "/usr/ports", "/usr/src", "/usr/xobj", "/var/crash", "/var/local",
+        "/var/log",   "/var/log/audit", "/var/mail", "/var/run",   "/var/tmp",
+    };
+    if (std::find(std::begin(systemTypes), std::end(systemTypes), fileSystemType) != std::end(systemTypes))
+        return true;
+    const QByteArray point = FileName::encode(mountPoint).value_or(QByteArray());
+    if (std::find(std::begin(systemMountPoints), std::end(systemMountPoints), point) != std::end(systemMountPoints))
+        return true;
+    return point.startsWith("/dev/") || point.startsWith("/proc/") || point.startsWith("/sys/") ||
+           point.endsWith("/.gvfs");
+}
+
 bool Volume::isSameDisk(const Volume &other) const {
     if (disk.isEmpty() || other.disk.isEmpty())
         return true;
@@ -427,6 +451,10 @@ const Volume::FolderProbe &Volume::folderProbe() {
 
 Volume::FolderProbe Volume::replaceFolderProbe(FolderProbe probe) {
     return std::exchange(currentFolderProbe(), std::move(probe));
+}
+
+std::optional<quint64> Volume::listedMountIdOf(int descriptor) {
+    return mountIdOf(descriptor, "", AT_EMPTY_PATH, false);
 }
 
 std::optional<Volume> Volume::fromSystemFolder(int folder) {

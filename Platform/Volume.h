@@ -56,6 +56,9 @@ struct Volume {
     // Whether renaming a folder on it keeps what the folder holds. fusefat's rename leaves the folder empty, what it
     // held lost on the disk; a save, a rename and the Trash all rename folders, so none of them is done there.
     bool keepsFoldersWhenRenamed() const;
+    // Whether the system keeps it for its own use, as the desktop's file managers tell by its type (tmpfs, proc,
+    // sysfs…) or where it is mounted ("/", "/usr", "/var", "/tmp"…): they hide it, and give it no Trash.
+    bool isSystemInternal() const;
     // Whether it is the disk `other` is, as far as both tell: a volume whose disk is not known may be any; one known
     // only by its device's name is the same only on the same mount, since another disk may have been mounted from
     // that device since.
@@ -73,6 +76,9 @@ struct Volume {
     // keeps naming that disk's mount when the mount is moved elsewhere, or another disk is mounted over the path it was
     // opened by. None where the mount is no longer listed (unmounted since) or the kernel does not tell it.
     static std::optional<Volume> ofFolder(int folder);
+    // The ID under which /proc/self/mountinfo lists the mount holding the open folder or file, never found by a path:
+    // two descriptors on one mount have the same. None where the kernel does not tell it.
+    static std::optional<quint64> listedMountIdOf(int descriptor);
 
     // How of() finds a volume: the system's mount table, unless a test stands in for a disk this machine lacks.
     using Probe = std::function<std::optional<Volume>(const QString &path)>;

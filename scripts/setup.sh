@@ -12,7 +12,6 @@ packages=(
     libpoppler-qt6-dev # the first page of PDF reference images
     libpng-dev # the renderer tool writes its PNG with libpng
     libpolyclipping-dev
-    libglib2.0-dev # GIO moves items to the trash
     libblkid-dev # a disk's own identity, read from its device
     libgtest-dev libgmock-dev libbenchmark-dev
     acl attr # setfacl, getfacl, setfattr and getfattr: the tests give saved files ACLs and attributes and check them

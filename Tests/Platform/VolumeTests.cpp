@@ -361,12 +361,12 @@ TEST(Volume, TheMountTableListsEveryMountInItsOrder) {
 }
 
 namespace {
-constexpr char movedStickVariable[] = "VORLA_MOVED_STICK_TEST_INSIDE";
+constexpr char openFolderMountVariable[] = "VORLA_MOVED_STICK_TEST_INSIDE";
 } // namespace
 
 // Run by the test below in a mount namespace of its own, where moving mounts touches nothing outside.
 TEST(Volume, InsideItsOwnMountNamespaceAnOpenFolderKeepsItsStickWhenAnotherTakesItsPlace) {
-    if (qEnvironmentVariable(movedStickVariable).isEmpty())
+    if (qEnvironmentVariable(openFolderMountVariable).isEmpty())
         GTEST_SKIP() << "run in a mount namespace of its own by Volume.OfAnOpenFolderIsTheStickItWasOpenedOn";
     test::ScratchDisk first(test::ScratchDisk::Kind::exfatFuse);
     if (first.unavailable())
@@ -402,7 +402,7 @@ TEST(Volume, InsideItsOwnMountNamespaceAnOpenFolderKeepsItsStickWhenAnotherTakes
 // mount namespace of its own (root only).
 TEST(Volume, OfAnOpenFolderIsTheStickItWasOpenedOn) {
     const test::OwnMountNamespace::Run run = test::OwnMountNamespace::run(
-        "Volume.InsideItsOwnMountNamespaceAnOpenFolderKeepsItsStickWhenAnotherTakesItsPlace", movedStickVariable);
+        "Volume.InsideItsOwnMountNamespaceAnOpenFolderKeepsItsStickWhenAnotherTakesItsPlace", openFolderMountVariable);
     if (run.unavailable)
         GTEST_SKIP() << run.unavailable->toStdString();
     ASSERT_TRUE(run.finished) << run.output.toStdString();

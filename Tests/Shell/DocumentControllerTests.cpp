@@ -2213,8 +2213,8 @@ protected:
         writeBytes(path + "/Assets/draft.svg", "<svg/>");
         return path;
     }
-    // Whether what leaves the temporary folder for the trash lands in the test run's own (see the test main): GIO keeps
-    // the trash of the user's data folder for the home folder's disk alone.
+    // Whether what leaves the temporary folder for the trash lands in the test run's own (see the test main): the
+    // trash of the user's data folder takes what is on the home folder's disk alone.
     bool trashIsTheRunsOwn() const {
         const std::optional<struct stat> folder = FileTree::status(m_folder.path());
         const std::optional<struct stat> home = FileTree::status(QDir::homePath());

@@ -240,7 +240,8 @@ QString namesOf(const std::map<QString, QByteArray> &files) {
 // whole or not at all, wherever A then is.
 TEST(DocumentFileActions, AStickSwappedAtAnyMomentOfAnActionIsNeverTouched) {
     VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
-    const QString trash = qEnvironmentVariable("XDG_DATA_HOME") + "/Trash/files";
+    const QString trashFolder = qEnvironmentVariable("XDG_DATA_HOME") + "/Trash";
+    const QString trash = trashFolder + "/files";
     const struct {
         const char *what;
         std::function<void(Fixture &fixture, const QString &dest)> act;
@@ -291,7 +292,7 @@ TEST(DocumentFileActions, AStickSwappedAtAnyMomentOfAnActionIsNeverTouched) {
             own.close();
             const std::map<QString, QByteArray> theOther = filesUnder(prepared);
             const IconDocument readFromB = IconFileDocument::read(prepared + "/Emblem.icon").bundle().document;
-            QDir(trash).removeRecursively();
+            QDir(trashFolder).removeRecursively();
 
             Fixture fixture(true, "Emblem.icon", place);
             ASSERT_TRUE(fixture.document);
