@@ -28,6 +28,13 @@ Descriptor memoryFile() {
     return file;
 }
 
+// A descriptor handed to the helper, close-on-exec there too: a program its libraries start (the Trash's) must not
+// hold a turn open after the helper has ended.
+Descriptor handed(int number) {
+    ::fcntl(number, F_SETFD, FD_CLOEXEC);
+    return Descriptor(number);
+}
+
 void waitForTheEnd(int ended) {
     char byte = 0;
     // Nothing is written into the pipe: it ends when the last write end closes.
@@ -58,10 +65,10 @@ WriteTurn WriteTurn::handedOver(TreeWritingProtocol::Request::Turn kind) {
     WriteTurn turn;
     if (kind == TreeWritingProtocol::Request::Turn::none)
         return turn;
-    turn.m_held = Descriptor(heldAt);
-    turn.m_reply = Descriptor(replyAt);
+    turn.m_held = handed(heldAt);
+    turn.m_reply = handed(replyAt);
     if (kind == TreeWritingProtocol::Request::Turn::afterAnother)
-        turn.m_earlier = End{Descriptor(earlierEndedAt), Descriptor(earlierReplyAt)};
+        turn.m_earlier = End{handed(earlierEndedAt), handed(earlierReplyAt)};
     return turn;
 }
 
