@@ -30,8 +30,15 @@ void HelperSpawn::discardErrors() {
     posix_spawn_file_actions_addopen(&m_actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
 }
 
+bool HelperSpawn::give(int descriptor, int number) {
+    m_lastGiven = number;
+    // Close-on-exec: the helper has it at `number`, placed by dup2, which clears the flag there.
+    const Descriptor &copy = m_given.emplace_back(::fcntl(descriptor, F_DUPFD_CLOEXEC, number + 1));
+    return copy.valid() && posix_spawn_file_actions_adddup2(&m_actions, copy.get(), number) == 0;
+}
+
 void HelperSpawn::closeOthers() {
-    posix_spawn_file_actions_addclosefrom_np(&m_actions, STDERR_FILENO + 1);
+    posix_spawn_file_actions_addclosefrom_np(&m_actions, m_lastGiven + 1);
 }
 
 } // namespace vorla

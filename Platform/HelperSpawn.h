@@ -1,6 +1,10 @@
 #pragma once
 
+#include "Platform/Descriptor.h"
+
 #include <spawn.h>
+
+#include <vector>
 
 namespace vorla {
 
@@ -16,6 +20,9 @@ public:
 
     // Its error output goes nowhere.
     void discardErrors();
+    // It has `descriptor` as its descriptor `number`: above its standard error and above any number given before, and
+    // before closeOthers(). Whether it could be given (the system had a descriptor to spare).
+    bool give(int descriptor, int number);
     // No other file of ours stays open in it.
     void closeOthers();
 
@@ -25,6 +32,10 @@ public:
 private:
     posix_spawnattr_t m_attributes;
     posix_spawn_file_actions_t m_actions;
+    // Copies of the descriptors given, numbered above the numbers they go to, so that putting one in its place never
+    // closes another still to be placed; ours until the helper has started.
+    std::vector<Descriptor> m_given;
+    int m_lastGiven = 2;
 };
 
 } // namespace vorla

@@ -40,10 +40,14 @@ void reap(pid_t pid) {
     }
 }
 
-// The reply to the request, from the helper, or from this process where writes are made here.
-TreeWritingProtocol::Reply replyTo(TreeWritingProtocol::Request request) {
-    if (where() == TreeWriter::Where::here)
-        return TreeWriter::handle(request);
+// The reply to the request, made in its turn, from the helper, or from this process where writes are made here.
+TreeWritingProtocol::Reply replyTo(TreeWritingProtocol::Request request, WriteTurn turn) {
+    request.turn = turn.kind();
+    if (where() == TreeWriter::Where::here) {
+        TreeWritingProtocol::Reply reply = TreeWriter::handle(request, turn);
+        turn.end(reply);
+        return reply;
+    }
     const QString &path = request.path;
     DiskAccess::asking("TreeWriter::write");
     const QString program = HelperProgram::path(QStringLiteral("vorla-write"));
@@ -69,20 +73,26 @@ TreeWritingProtocol::Reply replyTo(TreeWritingProtocol::Request request) {
         throw writeError(path, systemText());
     const Descriptor replyPipe(ends[0]);
     Descriptor theirs(ends[1]);
-    // In a process group of its own: a Ctrl+C in the editor's terminal must not cut a save short. Nothing else of
-    // ours: a file it held open would be closed only as it ends, and a pipe that another process reads to its end
-    // would stay open for as long as the helper waits for its disk.
-    HelperSpawn settings(requestFile.get(), theirs.get());
-    settings.closeOthers();
     QByteArray executable = QFile::encodeName(program);
     char *argv[] = {executable.data(), nullptr};
     pid_t pid = 0;
-    if (const int failed = ::posix_spawn(&pid, argv[0], settings.actions(), settings.attributes(), argv, environ)) {
-        errno = failed;
-        throw writeError(
-            path,
-            QStringLiteral("the program that writes it (%1) could not be started: %2").arg(program, systemText()));
+    {
+        // In a process group of its own: a Ctrl+C in the editor's terminal must not cut a save short. Nothing else of
+        // ours but its turn: a file it held open would be closed only as it ends, and a pipe that another process reads
+        // to its end would stay open for as long as the helper waits for its disk.
+        HelperSpawn settings(requestFile.get(), theirs.get());
+        if (!turn.giveTo(settings))
+            throw writeError(path, systemText());
+        settings.closeOthers();
+        if (const int failed = ::posix_spawn(&pid, argv[0], settings.actions(), settings.attributes(), argv, environ)) {
+            errno = failed;
+            throw writeError(
+                path,
+                QStringLiteral("the program that writes it (%1) could not be started: %2").arg(program, systemText()));
+        }
     }
+    // The helper alone holds its turn now: the next write to the place waits for it, not for us.
+    turn = WriteTurn();
     theirs = Descriptor();
     // The helper's copy keeps the request until it has read it.
     requestFile = Descriptor();
@@ -102,32 +112,37 @@ TreeWritingProtocol::Reply replyTo(TreeWritingProtocol::Request request) {
 
 FileTreeFingerprint TreeWriter::write(const FileWrapper &tree, const QString &path, const QByteArray &marker,
                                       FileWrapper::Previous previous) {
-    TreeWritingProtocol::Reply reply = replyTo({tree, path, marker, previous, 0, 0, std::nullopt});
+    TreeWritingProtocol::Reply reply = replyTo(
+        {tree, path, marker, previous, 0, 0, std::nullopt, TreeWritingProtocol::Request::Turn::none}, WriteTurn());
     if (!reply.written)
         throw FileWrapperError(reply.failure, std::move(reply.newVersionKept));
     return std::move(*reply.written);
 }
 
 TreeWriter::Checked TreeWriter::writeChecked(const FileWrapper &tree, const QString &path, const QByteArray &marker,
-                                             FileWrapper::Previous previous, const SaveChecks::Rules &checks) {
-    TreeWritingProtocol::Reply reply = replyTo({tree, path, marker, previous, 0, 0, checks});
+                                             FileWrapper::Previous previous, const SaveChecks::Rules &checks,
+                                             WriteTurn turn) {
+    TreeWritingProtocol::Reply reply = replyTo(
+        {tree, path, marker, previous, 0, 0, checks, TreeWritingProtocol::Request::Turn::none}, std::move(turn));
     if (!reply.failure.isEmpty())
         throw FileWrapperError(reply.failure, std::move(reply.newVersionKept));
     return {std::move(*reply.findings), std::move(reply.written)};
 }
 
-TreeWritingProtocol::Reply TreeWriter::handle(const TreeWritingProtocol::Request &request) {
+TreeWritingProtocol::Reply TreeWriter::handle(const TreeWritingProtocol::Request &request, WriteTurn &turn) {
     TreeWritingProtocol::Reply reply;
     try {
-        if (!request.checks) {
+        // Not before the write asked before it to the place has ended: its tree is then the one known there.
+        const std::optional<SaveChecks::Rules> checks = turn.rulesAfterEarlier(request.checks);
+        if (!checks) {
             reply.written = request.tree.write(request.path, request.marker, request.previous);
             return reply;
         }
         // Checked and written through the folder opened once: another disk mounted over its path meanwhile is never
         // written.
-        BundleHandle bundle = BundleHandle::open(request.path, request.checks->was);
-        reply.findings = SaveChecks::of(bundle, *request.checks);
-        if (SaveChecks::needsTheUser(*reply.findings, request.checks->place))
+        BundleHandle bundle = BundleHandle::open(request.path, checks->was);
+        reply.findings = SaveChecks::of(bundle, *checks);
+        if (SaveChecks::needsTheUser(*reply.findings, checks->place))
             return reply;
         reply.written = bundle.write(request.tree, request.marker, request.previous, reply.findings->spelledOnDisk);
     } catch (const FileWrapperError &error) {

@@ -202,7 +202,7 @@ bool endsWhole(QDataStream &stream) {
 bool TreeWritingProtocol::send(QIODevice &device, const Request &request) {
     QDataStream stream(&device);
     stream << requestMark << request.path << request.marker << quint8(request.previous) << quint32(request.fileUser)
-           << quint32(request.fileGroup);
+           << quint32(request.fileGroup) << quint8(request.turn);
     writeRules(stream, request.checks);
     stream << request.tree << endMark;
     return stream.status() == QDataStream::Ok;
@@ -218,13 +218,15 @@ std::optional<TreeWritingProtocol::Request> TreeWritingProtocol::receiveRequest(
     quint8 previous = 0;
     quint32 fileUser = 0;
     quint32 fileGroup = 0;
-    stream >> mark >> request.path >> request.marker >> previous >> fileUser >> fileGroup;
+    quint8 turn = 0;
+    stream >> mark >> request.path >> request.marker >> previous >> fileUser >> fileGroup >> turn;
     if (stream.status() != QDataStream::Ok || mark != requestMark ||
-        previous > quint8(FileWrapper::Previous::moveToTrash))
+        previous > quint8(FileWrapper::Previous::moveToTrash) || turn > quint8(Request::Turn::afterAnother))
         return std::nullopt;
     request.previous = FileWrapper::Previous(previous);
     request.fileUser = fileUser;
     request.fileGroup = fileGroup;
+    request.turn = Request::Turn(turn);
     bool valid = true;
     request.checks = readRules(stream, valid);
     std::optional<FileWrapper> tree = readTree(stream, bytes, 0);

@@ -29,6 +29,10 @@ public:
         gid_t fileGroup = 0;
         // What to check where the tree goes before anything is written there (SaveChecks); none: nothing is.
         std::optional<SaveChecks::Rules> checks;
+        // The write's turn among the writes to its place (WriteTurn), handed to the helper beside the request: none,
+        // one of its own, or one that follows an earlier write's, whose end it waits for.
+        enum class Turn : quint8 { none, own, afterAnother };
+        Turn turn = Turn::none;
     };
 
     // Written, failed, or neither: nothing was written, since the checks found what the user is asked about.

@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <system_error>
 #include <utility>
 
 namespace vorla {
@@ -17,16 +18,39 @@ BundleSave::BundleSave(Snapshot snapshot, SaveChecks::Rules checks, Decision dec
 // The watcher lets go of its future; a worker still at the disk finishes into a future nobody reads.
 BundleSave::~BundleSave() = default;
 
+void BundleSave::follow(BundleSave &earlier) {
+    m_earlier = &earlier;
+    earlier.m_follower = this;
+}
+
 void BundleSave::start() {
     request();
 }
 
 void BundleSave::request() {
     m_requested = true;
+    std::optional<std::pair<WriteTurn, WriteTurn::End>> turn;
+    try {
+        turn = WriteTurn::make();
+    } catch (const std::system_error &) {
+        // Without its turn the write could land before the one asked before it.
+        m_failure = std::current_exception();
+        end(Ending::failed);
+        return;
+    }
+    // After the earlier save's write, which may not even have begun: its turn ends only as its helper (or its worker)
+    // does. One that has ended has no turn left to follow.
+    if (m_earlier && m_earlier->m_turnEnd) {
+        turn->first.follow(std::move(*m_earlier->m_turnEnd));
+        m_earlier->m_turnEnd.reset();
+    }
+    m_turnEnd = std::move(turn->second);
     // No thread to be had fails the save, nothing asked of the disk.
-    m_writing.setFuture(DiskWork::run(
-        [editor = m_snapshot.editor, location = m_snapshot.location, previous = m_snapshot.previous,
-         checks = m_checks] { return IconFileDocument::writeChecked(editor, location, previous, checks); }));
+    m_writing.setFuture(
+        DiskWork::run([editor = m_snapshot.editor, location = m_snapshot.location, previous = m_snapshot.previous,
+                       checks = m_checks, write = std::move(turn->first)]() mutable {
+            return IconFileDocument::writeChecked(editor, location, previous, checks, std::move(write));
+        }));
 }
 
 bool BundleSave::wait(std::chrono::milliseconds bound) {
@@ -51,6 +75,8 @@ bool BundleSave::wait(std::chrono::milliseconds bound) {
 }
 
 bool BundleSave::settle() {
+    if (m_earlier)
+        m_earlier->settle();
     if (!m_ending && m_requested && !m_deciding && m_writing.future().isFinished()) {
         const DiskWork::Outcome<TreeWriter::Checked> outcome = m_writing.future().result();
         if (outcome.failure || outcome.value->written)
@@ -63,6 +89,12 @@ void BundleSave::replied() {
     // Settled already, before its end was delivered.
     if (m_ending)
         return;
+    // Heard in the order the saves were asked, so that the document notes what each wrote in turn, and the user is
+    // asked one question at a time.
+    if (m_earlier && !m_earlier->hasEnded()) {
+        connect(m_earlier, &BundleSave::ended, this, &BundleSave::replied, Qt::UniqueConnection);
+        return;
+    }
     DiskWork::Outcome<TreeWriter::Checked> outcome = m_writing.future().result();
     if (outcome.failure) {
         m_failure = outcome.failure;
@@ -73,6 +105,11 @@ void BundleSave::replied() {
     if (outcome.value->written) {
         m_written = std::move(outcome.value->written);
         end(Ending::written);
+        return;
+    }
+    // The later save holds newer edits and meets the same checks: the user is asked about that one.
+    if (isFollowed()) {
+        end(Ending::leftToLater);
         return;
     }
     m_deciding = true;
@@ -95,6 +132,12 @@ void BundleSave::replied() {
         end(Ending::stopped);
         return;
     }
+    // Asked while the user answered, a later save holds newer edits: it meets the same change, and is the one asked
+    // about.
+    if (isFollowed()) {
+        end(Ending::leftToLater);
+        return;
+    }
     // Asked again as a whole, the place too: the disk there may have changed while the user answered.
     m_checks.known.reset();
     m_checks.kept.reset();
@@ -104,6 +147,8 @@ void BundleSave::replied() {
 
 void BundleSave::end(Ending ending) {
     m_ending = ending;
+    // A save asked from now on follows none: what this one wrote is known.
+    m_turnEnd.reset();
     emit ended();
 }
 

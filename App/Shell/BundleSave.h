@@ -6,9 +6,11 @@
 #include "Platform/FileWrapper.h"
 #include "Platform/SaveChecks.h"
 #include "Platform/TreeWriter.h"
+#include "Platform/WriteTurn.h"
 
 #include <QFutureWatcher>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <chrono>
@@ -26,6 +28,11 @@ namespace vorla {
 // is a thread of its own that nothing ever waits for without a bound: a disk that stops answering holds that thread
 // and the helper, never the window. The save ends (ended()) when the write is done, failed or was not wanted, at once
 // or long after; it may never end.
+//
+// A save asked while an earlier one to the same place has not ended follows it (follow()): its write waits for the
+// earlier write in the helper, in the write's turn (WriteTurn), whatever becomes of the editor, and checks with what
+// the earlier one left; its end comes after the earlier's. An earlier save whose checks find what the user is to be
+// asked about leaves the question to the later one, which meets the same checks with newer edits.
 class BundleSave : public QObject {
     Q_OBJECT
 public:
@@ -34,8 +41,9 @@ public:
     enum class Next { write, stop, saveAs, revert };
     using Decision = std::function<Next(const SaveChecks::Findings &findings)>;
 
-    // How the save ended.
-    enum class Ending { written, failed, stopped, saveAs, revert };
+    // How the save ended; `leftToLater`: its checks found what the user is asked about, which a later save to the place
+    // that follows it asks.
+    enum class Ending { written, failed, stopped, saveAs, revert, leftToLater };
 
     // The copy of the document to write (its revision, IconFileDocument::revision), where, and what becomes of the
     // bundle it replaces.
@@ -49,6 +57,10 @@ public:
     BundleSave(Snapshot snapshot, SaveChecks::Rules checks, Decision decision, QObject *parent = nullptr);
     ~BundleSave() override;
 
+    // Makes this save follow `earlier`, a save to the same place that has not ended; before start().
+    void follow(BundleSave &earlier);
+    // Whether a later save to the place follows this one, and has not ended.
+    bool isFollowed() const { return m_follower && !m_follower->hasEnded(); }
     // Hands the save to the process that writes it, from the worker.
     void start();
     // Waits until the save ends, handling no user input meanwhile, for at most `bound` of the disk's time each time
@@ -56,8 +68,8 @@ public:
     bool wait(std::chrono::milliseconds bound);
     bool hasEnded() const { return m_ending.has_value(); }
     // Ends a save whose write has finished or failed on the worker but whose end the GUI thread has not yet heard of
-    // (it waits in the event queue behind what is handled now); a question the checks raise waits for its turn.
-    // Whether the save has ended.
+    // (it waits in the event queue behind what is handled now), after the save it follows; a question the checks
+    // raise waits for its turn. Whether the save has ended.
     bool settle();
 
     const Snapshot &snapshot() const { return m_snapshot; }
@@ -80,6 +92,11 @@ private:
     Snapshot m_snapshot;
     SaveChecks::Rules m_checks;
     Decision m_decision;
+    // The save this one follows, and the one that follows it.
+    QPointer<BundleSave> m_earlier;
+    QPointer<BundleSave> m_follower;
+    // The end of the turn of this save's write, kept for a later save until this one ends or that one takes it.
+    std::optional<WriteTurn::End> m_turnEnd;
     bool m_deciding = false;
     bool m_requested = false;
     QFutureWatcher<DiskWork::Outcome<TreeWriter::Checked>> m_writing;

@@ -509,14 +509,15 @@ bool DocumentController::isSaving(const IconFileDocument *document) const {
 
 BundleSave *DocumentController::saveAt(const QString &location) {
     for (auto at = m_saves.begin(); at != m_saves.end(); ++at)
-        // One whose write has just finished is over: its end comes now, and it is no longer under way.
-        if (at.key()->snapshot().location == location)
+        // The last asked there, which follows the others there. One whose write has just finished is over: its end
+        // comes now, after theirs, and it is no longer under way.
+        if (at.key()->snapshot().location == location && !at.key()->isFollowed())
             return at.key()->settle() ? nullptr : at.key();
     return nullptr;
 }
 
 bool DocumentController::run(BundleSave::Snapshot snapshot, SaveChecks::Rules checks, BundleSave::Decision decision,
-                             Saving saving) {
+                             Saving saving, BundleSave *earlier) {
     const QPointer<IconFileDocument> document = saving.document;
     auto *save = new BundleSave(
         std::move(snapshot), std::move(checks),
@@ -528,12 +529,20 @@ bool DocumentController::run(BundleSave::Snapshot snapshot, SaveChecks::Rules ch
         },
         this);
     m_saves.insert(save, std::move(saving));
-    m_waitedFor.insert(save);
     connect(save, &BundleSave::ended, this, [this, save, document] {
         saveEnded(save);
         if (document)
             endUnfinishedSaveQuestion(document);
     });
+    // It can only wait for the earlier save, which waits for its disk: the window is not held, and says so at once.
+    if (earlier) {
+        save->follow(*earlier);
+        save->start();
+        if (document && !save->hasEnded())
+            emit saveNotice(document, tr("Saving %1… its disk is not answering.").arg(quoted(document->displayName())));
+        return false;
+    }
+    m_waitedFor.insert(save);
     save->start();
     const bool ended = save->wait(m_saveWait);
     m_waitedFor.remove(save);
@@ -555,6 +564,7 @@ bool DocumentController::run(BundleSave::Snapshot snapshot, SaveChecks::Rules ch
         return false;
     case BundleSave::Ending::failed:
     case BundleSave::Ending::stopped:
+    case BundleSave::Ending::leftToLater:
         return false;
     }
     return false;
@@ -579,7 +589,8 @@ void DocumentController::saveEnded(BundleSave *save) {
             // The disk it was written to as the save began: a stick pulled meanwhile leaves another in its place.
             document->setFolderVolume(save->findings()->volume);
             noteBundleFolder(saving.path);
-            if (late)
+            // Once, as the last save asked lands.
+            if (late && !save->isFollowed())
                 emit saveNotice(document, tr("%1 is saved.").arg(quoted(document->displayName())));
         }
         return;
@@ -599,7 +610,7 @@ void DocumentController::saveEnded(BundleSave *save) {
         } catch (...) {
             m_dialogs->showAlert(document ? alertParent(document) : nullptr, saveFailure(saving.name), QString());
         }
-        tellNotSavedLate(document, saving, late);
+        tellNotSavedLate(save, document, saving, late);
         return;
     }
     case BundleSave::Ending::saveAs:
@@ -611,14 +622,18 @@ void DocumentController::saveEnded(BundleSave *save) {
             revert(document);
         return;
     case BundleSave::Ending::stopped:
-        tellNotSavedLate(document, saving, late);
+        tellNotSavedLate(save, document, saving, late);
+        return;
+    case BundleSave::Ending::leftToLater:
         return;
     }
 }
 
-void DocumentController::tellNotSavedLate(IconFileDocument *document, const Saving &saving, bool late) {
-    // The window said the save waited for its disk: it answered since, and the window says what came of it.
-    if (late && document && document->path() == saving.startedAt)
+void DocumentController::tellNotSavedLate(const BundleSave *save, IconFileDocument *document, const Saving &saving,
+                                          bool late) {
+    // The window said the save waited for its disk: it answered since, and the window says what came of it, unless a
+    // later save, which holds the newer edits, is to say it.
+    if (late && document && document->path() == saving.startedAt && !save->isFollowed())
         emit saveNotice(document, tr("%1 was not saved.").arg(quoted(document->displayName())));
 }
 
@@ -853,13 +868,9 @@ bool DocumentController::save(IconFileDocument *document) {
         return false;
     }
     const QString location = *document->fileLocation();
-    // One write at a time to a place: a second would only wait for the same disk.
-    if (saveAt(location)) {
-        emit saveNotice(document,
-                        tr("%1 is still being saved: its disk is not answering.").arg(quoted(document->displayName())));
-        return false;
-    }
-    // Checked by the process that writes it, as it takes the save.
+    // Asked first: one that has just ended is noted now, and what it wrote is the bundle the checks know.
+    BundleSave *earlier = saveAt(location);
+    // Checked by the process that writes it, as it takes the save; after the earlier save, with what that one wrote.
     SaveChecks::Rules checks{SaveChecks::Place::inPlace, document->folderVolume(), document->diskState(),
                              document->keptDiskState()};
     BundleSave::Decision decision = [this, document](const SaveChecks::Findings &found) {
@@ -875,7 +886,8 @@ bool DocumentController::save(IconFileDocument *document) {
     return run(
         {document->editor(), document->revision(), location, FileWrapper::Previous::remove}, std::move(checks),
         std::move(decision),
-        {document, path, path, location != path ? std::optional(location) : std::nullopt, document->displayName()});
+        {document, path, path, location != path ? std::optional(location) : std::nullopt, document->displayName()},
+        earlier);
 }
 
 bool DocumentController::saveAs(IconFileDocument *document, const std::optional<QString> &proposedName) {

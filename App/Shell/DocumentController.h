@@ -72,7 +72,9 @@ public:
     // began, and waits for it a moment (saveWait). When its disk does not answer by then, it gives false and goes on
     // alone, said so in the window (saveNotice): the user goes on editing, and Save As… takes the work elsewhere. A
     // save that ends late marks the document saved only if the document is still where the save wrote and unchanged
-    // since; a failure is told.
+    // since; a failure is told. A save asked while an earlier one to the same place has not ended follows it
+    // (BundleSave::follow), and gives false at once, said so in the window: the saves land in the order asked, each
+    // noted by the document as it lands, even once the editor has ended.
     bool save(IconFileDocument *document);
     // Save As… proposes `proposedName` (without ".icon"), or the document's own name.
     bool saveAs(IconFileDocument *document, const std::optional<QString> &proposedName = std::nullopt);
@@ -106,8 +108,9 @@ public:
     // its read.
     void setSaveWait(std::chrono::milliseconds wait) { m_saveWait = wait; }
     std::chrono::milliseconds saveWait() const { return m_saveWait; }
-    // Whether a save of the document where it is now has not ended yet: one it began where the document was before
-    // Save As… took it elsewhere is no longer its own. Without a document, whether any save has not ended.
+    // Whether a save of the document where it is now has not ended yet (any of several asked there): one it began where
+    // the document was before Save As… took it elsewhere is no longer its own. Without a document, whether any save
+    // has not ended.
     bool isSaving(const IconFileDocument *document) const;
     bool isSaving() const { return !m_saves.isEmpty() || !m_savesAfterRename.isEmpty(); }
 
@@ -122,9 +125,9 @@ public:
     // save is; none while its disk has not answered.
     std::optional<SaveChecks::Findings> askPlace(IconFileDocument *document);
     // Whether an action that changes the document's bundle where it is (a rename, a move, the Trash) may go on, its
-    // bundle found so (SaveChecks::placeOf): only where it is still where it was. Elsewhere, another disk in its disk's place among
-    // them, the user is asked as a save asks, and Save As… takes the document elsewhere at their word, proposing
-    // `proposedName` (a rename's new name) or the document's own.
+    // bundle found so (SaveChecks::placeOf): only where it is still where it was. Elsewhere, another disk in its disk's
+    // place among them, the user is asked as a save asks, and Save As… takes the document elsewhere at their word,
+    // proposing `proposedName` (a rename's new name) or the document's own.
     bool mayChangeBundle(IconFileDocument *document, SaveChecks::Whereabouts whereabouts,
                          const std::optional<QString> &proposedName = std::nullopt);
 
@@ -228,14 +231,16 @@ private:
         QString name;
     };
     // Runs a save of `snapshot` and waits for it a moment: whether it wrote, after what its end asks for (Save As…,
-    // Revert). False, with a notice in the window, while it goes on. `decision` is asked only while the document is
-    // still where it was as the save began.
-    bool run(BundleSave::Snapshot snapshot, SaveChecks::Rules checks, BundleSave::Decision decision, Saving saving);
+    // Revert). False, with a notice in the window, while it goes on; at once where it follows `earlier`, the last save
+    // to the same place, which has not ended. `decision` is asked only while the document is still where it was as the
+    // save began.
+    bool run(BundleSave::Snapshot snapshot, SaveChecks::Rules checks, BundleSave::Decision decision, Saving saving,
+             BundleSave *earlier = nullptr);
     // A save has ended, waited for or late: the document notes what was written, the user hears of a failure.
     void saveEnded(BundleSave *save);
     // A save that ended `late` without writing is said not to have saved the document, while it is still where the
-    // save began.
-    void tellNotSavedLate(IconFileDocument *document, const Saving &saving, bool late);
+    // save began and no later save follows it.
+    void tellNotSavedLate(const BundleSave *save, IconFileDocument *document, const Saving &saving, bool late);
     // What a closing window does after the question about its document's save that waits for its disk: close at once
     // (Close Anyway), go on to any changes not saved yet (Save As… saved them, or the save ended, which takes the
     // question away by itself), or stay open.
@@ -243,7 +248,7 @@ private:
     UnfinishedSave settleUnfinishedSave(IconFileDocument *document);
     // Ends the question about the document's unfinished save once none is under way.
     void endUnfinishedSaveQuestion(const IconFileDocument *document);
-    // The save writing at `location` that has not ended, if any.
+    // The save writing at `location` that has not ended, if any: the last asked there.
     BundleSave *saveAt(const QString &location);
     // What Save As writes over.
     enum class SaveAsOver { nothing, ownBundle, bundleToTrash, bundleToDelete };

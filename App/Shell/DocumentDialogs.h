@@ -29,8 +29,9 @@ public:
     enum class AnotherDisk { certainly, perhaps };
     // `ended`: the save ended while the question was up, which then went by itself.
     enum class UnfinishedSaveChoice { saveAs, closeAnyway, cancel, ended };
-    // What becomes of an unfinished save as its window closes: it is the writing helper's, which lands it once the disk
-    // answers; or it waits in the editor for a rename or a move of the bundle to land, and is given up.
+    // What becomes of the unfinished saves as their window closes: they are the writing helper's, which lands them in
+    // the order asked once the disk answers; or the last waits in the editor for a rename or a move of the bundle to
+    // land, and is given up, with the changes made since the last save that landed.
     enum class UnfinishedSave { landsLater, givenUp };
 
     virtual ~DocumentDialogs() = default;
@@ -58,8 +59,8 @@ public:
     // "Save As…", false for "Cancel".
     virtual bool askAboutReadOnlyDisk(QWidget *parent, const QString &documentName) = 0;
     // "“<name>” is still being saved." as its window closes while its disk does not answer, saying what becomes of the
-    // save (`fate`); "Save As…", "Close Anyway" or "Cancel". The question goes by itself, answered `ended`, once
-    // `saving` is gone: the caller deletes it as the save ends.
+    // saves (`fate`); "Save As…", "Close Anyway" or "Cancel". The question goes by itself, answered `ended`, once
+    // `saving` is gone: the caller deletes it as the last save ends.
     virtual UnfinishedSaveChoice askAboutUnfinishedSave(QWidget *parent, const QString &documentName, QObject *saving,
                                                         UnfinishedSave fate) = 0;
     // "“<name>” already exists. Do you want to replace it?", saying what becomes of the bundle replaced: the one at

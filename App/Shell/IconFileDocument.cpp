@@ -60,8 +60,9 @@ FileTreeFingerprint IconFileDocument::write(const EditorDocument &editor, const 
 }
 
 TreeWriter::Checked IconFileDocument::writeChecked(const EditorDocument &editor, const QString &path,
-                                                   FileWrapper::Previous previous, const SaveChecks::Rules &checks) {
-    return editor.bundleForSaving().writeApart(path, previous, checks);
+                                                   FileWrapper::Previous previous, const SaveChecks::Rules &checks,
+                                                   WriteTurn turn) {
+    return editor.bundleForSaving().writeApart(path, previous, checks, std::move(turn));
 }
 
 void IconFileDocument::setEditor(EditorDocument editor) {

@@ -45,10 +45,11 @@ public:
     // (IconBundle::writeApart), so that a disk that stops answering mid-write never keeps the editor from ending.
     static FileTreeFingerprint write(const EditorDocument &editor, const QString &path,
                                      FileWrapper::Previous previous = FileWrapper::Previous::remove);
-    // The same, the helper first checking the place as `checks` say and writing nothing where the user is to be asked
-    // (IconBundle::writeApart): a save.
+    // The same, the helper first checking the place as `checks` say and writing nothing where the user is to be asked,
+    // in the write's turn (IconBundle::writeApart): a save.
     static TreeWriter::Checked writeChecked(const EditorDocument &editor, const QString &path,
-                                            FileWrapper::Previous previous, const SaveChecks::Rules &checks);
+                                            FileWrapper::Previous previous, const SaveChecks::Rules &checks,
+                                            WriteTurn turn);
 
     const EditorDocument &editor() const { return m_editor; }
     // Replaces the document as a whole (revert); the undo history is the caller's business.

@@ -142,13 +142,14 @@ DocumentDialogs::UnfinishedSaveChoice QtDocumentDialogs::askAboutUnfinishedSave(
     const qsizetype chosen =
         ask(parent, QObject::tr("“%1” is still being saved.").arg(documentName),
             fate == UnfinishedSave::landsLater
-                ? QObject::tr("Its disk is not answering. If you close it now, the save goes on by itself and lands "
-                              "once the disk answers, unless by then another program has changed “%1”, it is gone, "
-                              "or another disk is in its place: then nothing is written. Save As… saves the changes "
-                              "on another disk now.")
+                ? QObject::tr("Its disk is not answering. If you close it now, every save you asked goes on by itself "
+                              "and lands once the disk answers, in the order you asked them, unless by then another "
+                              "program has changed “%1”, it is gone, or another disk is in its place: then nothing "
+                              "more is written. Save As… saves the changes on another disk now.")
                       .arg(documentName)
-                : QObject::tr("Its disk is not answering, and the save waits for “%1” to be moved there first. If you "
-                              "close it now, the changes are not saved. Save As… saves them on another disk.")
+                : QObject::tr("Its disk is not answering, and your last save waits for “%1” to be moved there first. "
+                              "If you close it now, that save is given up, and the changes made since the last save "
+                              "that landed are lost. Save As… saves them on another disk.")
                       .arg(documentName),
             {{QObject::tr("Save As…"), QMessageBox::AcceptRole},
              {QObject::tr("Close Anyway"), QMessageBox::DestructiveRole},

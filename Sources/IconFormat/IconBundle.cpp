@@ -141,9 +141,9 @@ FileTreeFingerprint IconBundle::writeApart(const QString &path, FileWrapper::Pre
 }
 
 TreeWriter::Checked IconBundle::writeApart(const QString &path, FileWrapper::Previous previous,
-                                           const SaveChecks::Rules &checks) const {
+                                           const SaveChecks::Rules &checks, WriteTurn turn) const {
     return written([&](const FileWrapper &tree, const QByteArray &marker) {
-        return TreeWriter::writeChecked(tree, path, marker, previous, checks);
+        return TreeWriter::writeChecked(tree, path, marker, previous, checks, std::move(turn));
     });
 }
 

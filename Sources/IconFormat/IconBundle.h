@@ -51,9 +51,10 @@ public:
     // instead of this process: the document's saves.
     FileTreeFingerprint writeApart(const QString &path,
                                    FileWrapper::Previous previous = FileWrapper::Previous::remove) const;
-    // The same, the helper first checking the place as `checks` say (TreeWriter::writeChecked): the document's saves.
-    TreeWriter::Checked writeApart(const QString &path, FileWrapper::Previous previous,
-                                   const SaveChecks::Rules &checks) const;
+    // The same, the helper first checking the place as `checks` say, in the write's turn (TreeWriter::writeChecked):
+    // the document's saves.
+    TreeWriter::Checked writeApart(const QString &path, FileWrapper::Previous previous, const SaveChecks::Rules &checks,
+                                   WriteTurn turn) const;
 
     IconDocument document;
     std::map<AssetName, QByteArray> assets;

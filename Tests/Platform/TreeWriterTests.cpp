@@ -5,6 +5,7 @@
 #include "Platform/TreeWriter.h"
 #include "Platform/TreeWritingProtocol.h"
 #include "Platform/Volume.h"
+#include "Platform/WriteTurn.h"
 #include "Support/HeldWriteHelper.h"
 #include "Support/UnprivilegedFileAccess.h"
 
@@ -15,9 +16,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <iostream>
@@ -284,4 +287,149 @@ TEST(TreeWriter, TheHelperWritesNothingWhereItsChecksFindWhatTheUserIsAskedAbout
             EXPECT_EQ(checked->written, FileTreeFingerprint::of(path));
         }
     }
+}
+
+namespace {
+
+// A checked write to a place, in its turn, made on a thread of its own, which is joined as it goes.
+class CheckedWrite {
+public:
+    CheckedWrite(const FileWrapper &tree, const QString &path, const SaveChecks::Rules &rules, WriteTurn turn)
+        : m_thread([this, tree, path, rules, turn = std::move(turn)]() mutable {
+              try {
+                  m_checked = TreeWriter::writeChecked(tree, path, "icon.json", FileWrapper::Previous::remove, rules,
+                                                       std::move(turn));
+              } catch (const FileWrapperError &error) {
+                  m_failure = error.text();
+              }
+              m_done = true;
+          }) {}
+    ~CheckedWrite() { m_thread.join(); }
+    CheckedWrite(const CheckedWrite &) = delete;
+    CheckedWrite &operator=(const CheckedWrite &) = delete;
+
+    bool isDone() const { return m_done; }
+    // Once done: what the checks found and what was written, or why it failed.
+    const std::optional<TreeWriter::Checked> &checked() const { return m_checked; }
+    const QString &failure() const { return m_failure; }
+
+private:
+    std::optional<TreeWriter::Checked> m_checked;
+    QString m_failure;
+    std::atomic<bool> m_done = false;
+    std::thread m_thread;
+};
+
+} // namespace
+
+// A write asked while an earlier one to the same place has not ended is made after it, by its own helper, which waits
+// for the earlier helper's end and checks with what it left: the tree the earlier one wrote is no change another
+// program made, and the later tree is the one that stays. However the earlier one ends, the later goes on: killed, it
+// leaves the later one its own checks; finding another program's change, it leaves the later one to find the same.
+TEST(TreeWriter, AWriteAskedWhileAnEarlierOneToThePlaceIsHeldLandsAfterItAndChecksWithWhatItLeft) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath("Mine.icon");
+    enum class First { lands, isKilled, findsAnotherProgramsChange };
+    const struct {
+        const char *name;
+        First first;
+    } cases[] = {
+        {"the first lands", First::lands},
+        {"the first is killed before it checks anything", First::isKilled},
+        {"another program changed the bundle before either", First::findsAnotherProgramsChange},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const HeldWriteHelper held("VORLA_TEST_HELD_TURN_FOLDER");
+        ASSERT_FALSE(HasFatalFailure());
+        QDir(path).removeRecursively();
+        ASSERT_TRUE(attempt([&] { return TreeWriter::write(bundleTree("{}"), path, "icon.json"); }).written);
+        const SaveChecks::Rules rules{SaveChecks::Place::inPlace, Volume::of(folder.path()),
+                                      FileTreeFingerprint::of(path), std::nullopt};
+        if (c.first == First::findsAnotherProgramsChange) {
+            QFile other(path + "/Other program.txt");
+            ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        }
+        const FileTreeFingerprint before = FileTreeFingerprint::of(path);
+        auto [firstTurn, firstEnd] = WriteTurn::make();
+        auto [secondTurn, secondEnd] = WriteTurn::make();
+        secondTurn.follow(std::move(firstEnd));
+        const FileWrapper firstTree = bundleTree("{\"first\":true}");
+        const FileWrapper secondTree = bundleTree("{\"second\":true}");
+
+        std::optional<HelpersIn> helpers(std::in_place, held.helpers());
+        CheckedWrite first(firstTree, path, rules, std::move(firstTurn));
+        const auto release = qScopeGuard([&] { held.letGo(); });
+        ASSERT_TRUE(waitUntil([&] { return held.hasStarted(); }));
+        // The second's helper is the real one: only the first is held.
+        helpers.reset();
+        CheckedWrite second(secondTree, path, rules, std::move(secondTurn));
+        if (c.first == First::isKilled)
+            held.kill();
+        else
+            held.letGo();
+        ASSERT_TRUE(waitUntil([&] { return first.isDone() && second.isDone(); }));
+
+        ASSERT_TRUE(second.checked()) << second.failure().toStdString();
+        EXPECT_EQ(second.checked()->findings.changedOutside, c.first == First::findsAnotherProgramsChange);
+        switch (c.first) {
+        case First::lands:
+            ASSERT_TRUE(first.checked()) << first.failure().toStdString();
+            EXPECT_TRUE(first.checked()->written);
+            break;
+        case First::isKilled:
+            EXPECT_FALSE(first.checked());
+            EXPECT_TRUE(first.failure().contains("ended before it said whether it wrote"))
+                << first.failure().toStdString();
+            break;
+        case First::findsAnotherProgramsChange:
+            ASSERT_TRUE(first.checked()) << first.failure().toStdString();
+            EXPECT_TRUE(first.checked()->findings.changedOutside);
+            EXPECT_FALSE(first.checked()->written);
+            break;
+        }
+        if (c.first == First::findsAnotherProgramsChange) {
+            EXPECT_FALSE(second.checked()->written);
+            EXPECT_EQ(FileTreeFingerprint::of(path), before);
+        } else {
+            EXPECT_EQ(FileWrapper::fromPath(path), secondTree);
+            EXPECT_EQ(second.checked()->written, FileTreeFingerprint::of(path));
+        }
+    }
+}
+
+// A write that left the place as it was (it failed) passes on what the write before it left: the write after it takes
+// the tree the first one wrote for the one known there, not for another program's change, and lands.
+TEST(TreeWriter, AWriteThatLeftThePlaceAsItWasPassesOnWhatTheOneBeforeItLeft) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath("Mine.icon");
+    ASSERT_TRUE(attempt([&] { return TreeWriter::write(bundleTree("{}"), path, "icon.json"); }).written);
+    const SaveChecks::Rules rules{SaveChecks::Place::inPlace, Volume::of(folder.path()), FileTreeFingerprint::of(path),
+                                  std::nullopt};
+    auto [firstTurn, firstEnd] = WriteTurn::make();
+    auto [secondTurn, secondEnd] = WriteTurn::make();
+    auto [thirdTurn, thirdEnd] = WriteTurn::make();
+    secondTurn.follow(std::move(firstEnd));
+    thirdTurn.follow(std::move(secondEnd));
+    const auto writeChecked = [&](const FileWrapper &tree, WriteTurn turn) -> std::optional<TreeWriter::Checked> {
+        try {
+            return TreeWriter::writeChecked(tree, path, "icon.json", FileWrapper::Previous::remove, rules,
+                                            std::move(turn));
+        } catch (const FileWrapperError &) {
+            return std::nullopt;
+        }
+    };
+    const std::optional<TreeWriter::Checked> first = writeChecked(bundleTree("{\"first\":true}"), std::move(firstTurn));
+    ASSERT_TRUE(first && first->written);
+    // A name longer than any disk takes fails the write before anything is put in place.
+    FileWrapper::Children files = bundleTree("{\"second\":true}").fileWrappers();
+    files.insert_or_assign(QString(300, u'x'), FileWrapper::regularFile("x"));
+    EXPECT_FALSE(writeChecked(FileWrapper::directory(std::move(files)), std::move(secondTurn)));
+    const FileWrapper third = bundleTree("{\"third\":true}");
+    const std::optional<TreeWriter::Checked> written = writeChecked(third, std::move(thirdTurn));
+    ASSERT_TRUE(written);
+    EXPECT_FALSE(written->findings.changedOutside);
+    EXPECT_EQ(FileWrapper::fromPath(path), third);
 }

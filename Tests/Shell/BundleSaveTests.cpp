@@ -1,11 +1,13 @@
 #include "App/Shell/BundleSave.h"
 #include "App/Shell/IconFileDocument.h"
 #include "Editor/EditorCommand.h"
+#include "Platform/DiskWork.h"
 #include "Platform/SaveChecks.h"
 #include "Support/QtPrinters.h"
 #include "Support/StuckSaveDisk.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -165,6 +167,77 @@ TEST_F(SaveOfABundle, AWaitForADiskThatDoesNotAnswerEndsAndTheSaveEndsLater) {
         EXPECT_EQ(save->ending(), BundleSave::Ending::written);
         EXPECT_EQ(IconFileDocument::read(m_path).bundle().document, withoutBackground().bundle().document);
     }
+}
+
+// A save that follows another to the same place ends after it, even where the later end is asked for first (settle),
+// so that what each wrote is noted in the order asked.
+TEST_F(SaveOfABundle, ASaveThatFollowsAnotherEndsAfterIt) {
+    IconFileDocument::write(IconFileDocument::untitledEditor(), m_path);
+    const SaveChecks::Rules checks{SaveChecks::Place::inPlace, Volume::of(m_folder.path()),
+                                   FileTreeFingerprint::of(m_path), std::nullopt};
+    const auto write = [](const auto &) { return BundleSave::Next::write; };
+    const std::unique_ptr<BundleSave> first = saveOf(IconFileDocument::untitledEditor(), write, checks);
+    const std::unique_ptr<BundleSave> second = saveOf(withoutBackground(), write, checks);
+    QStringList ends;
+    QObject::connect(first.get(), &BundleSave::ended, [&] { ends.append("first"); });
+    QObject::connect(second.get(), &BundleSave::ended, [&] { ends.append("second"); });
+    second->follow(*first);
+    EXPECT_TRUE(first->isFollowed());
+    first->start();
+    second->start();
+    // Both written, neither end heard: nothing here handles the events that would deliver them. The second's tree is
+    // there once both workers have begun; they have finished once none is under way.
+    const auto secondWritten = [&] {
+        try {
+            return IconFileDocument::read(m_path).bundle().document == withoutBackground().bundle().document;
+        } catch (const std::exception &) {
+            // Read as the save put it in place.
+            return false;
+        }
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while ((!secondWritten() || DiskWork::underWay() > 0) && waited.elapsed() < 20000)
+        QThread::msleep(5);
+    ASSERT_EQ(DiskWork::underWay(), 0);
+    ASSERT_TRUE(ends.isEmpty());
+    EXPECT_TRUE(second->settle());
+    EXPECT_EQ(ends, (QStringList{"first", "second"}));
+    EXPECT_EQ(first->ending(), BundleSave::Ending::written);
+    EXPECT_EQ(second->ending(), BundleSave::Ending::written);
+    EXPECT_FALSE(second->findings()->changedOutside);
+    EXPECT_EQ(IconFileDocument::read(m_path).bundle().document, withoutBackground().bundle().document);
+    EXPECT_EQ(second->written(), FileTreeFingerprint::of(m_path));
+}
+
+// Where the checks find what the user is asked about, a save that another follows leaves it to that one, which holds
+// the newer edits and meets the same checks: the user is asked once, for the later save, whose answer is the answer.
+TEST_F(SaveOfABundle, ASaveThatAnotherFollowsLeavesTheQuestionToIt) {
+    const SaveChecks::Rules checks = changedOutside();
+    QStringList asked;
+    const std::unique_ptr<BundleSave> first = saveOf(
+        IconFileDocument::untitledEditor(),
+        [&](const auto &) {
+            asked.append("first");
+            return BundleSave::Next::write;
+        },
+        checks);
+    const std::unique_ptr<BundleSave> second = saveOf(
+        withoutBackground(),
+        [&](const auto &) {
+            asked.append("second");
+            return BundleSave::Next::write;
+        },
+        checks);
+    second->follow(*first);
+    first->start();
+    second->start();
+    ASSERT_TRUE(second->wait(20s));
+    EXPECT_EQ(asked, QStringList{"second"});
+    EXPECT_EQ(first->ending(), BundleSave::Ending::leftToLater);
+    EXPECT_EQ(second->ending(), BundleSave::Ending::written);
+    EXPECT_FALSE(QFileInfo::exists(m_path + "/Other program.txt"));
+    EXPECT_EQ(IconFileDocument::read(m_path).bundle().document, withoutBackground().bundle().document);
 }
 
 // The time a question waits for the user is not the disk's: the wait goes on through it.

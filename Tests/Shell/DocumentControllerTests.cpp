@@ -2817,9 +2817,10 @@ protected:
     StuckSaveDisk m_disk;
 };
 
-// The disk stops answering before anything is written: Save gives the window back with a notice, a second Save starts
-// no second write, and Save As…, starting away from that disk, writes the current work elsewhere, where the window
-// goes. Once the disk answers, the save that waited lands what it was asked to save, and the window stays elsewhere.
+// The disk stops answering before anything is written: Save gives the window back with a notice, a second Save follows
+// the first, said so at once, its write waiting for the first's rather than at the disk, and Save As…, starting away
+// from that disk, writes the current work elsewhere, where the window goes. Once the disk answers, the saves that
+// waited land what they were asked to save, and the window stays elsewhere.
 TEST_F(StuckStick, SaveGivesTheWindowBackAndSaveAsTakesTheWorkElsewhere) {
     VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     IconFileDocument *document = openOnStick();
@@ -2840,8 +2841,8 @@ TEST_F(StuckStick, SaveGivesTheWindowBackAndSaveAsTakesTheWorkElsewhere) {
 
     EXPECT_FALSE(saveStuck(document));
     ASSERT_EQ(notices.size(), 2);
-    EXPECT_EQ(notices[1][1].toString(), "“Book Player” is still being saved: its disk is not answering.");
-    EXPECT_EQ(m_disk.waiting(), 1) << "a second save went to the disk";
+    EXPECT_EQ(notices[1][1].toString(), "Saving “Book Player”… its disk is not answering.");
+    EXPECT_EQ(m_disk.waiting(), 1) << "the second save went to the disk before the first ended";
 
     // The user goes on, then takes the work elsewhere.
     document->editing().perform(EditorCommand::setBackground(std::nullopt), "Clear Background");
@@ -2865,6 +2866,97 @@ TEST_F(StuckStick, SaveGivesTheWindowBackAndSaveAsTakesTheWorkElsewhere) {
     EXPECT_EQ(document->path(), elsewhere);
     EXPECT_TRUE(document->isModified());
     EXPECT_TRUE(m_script.missingBundleQuestions.isEmpty());
+    EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+}
+
+// Two saves asked while the disk does not answer, an edit between them: the second follows the first without holding
+// the window, said so at once, and once the disk answers both land in the order asked, the bundle holding the second's
+// edits, whether the disk stopped before the first's checks or as it put its copy in place. The document is then saved,
+// its known state what the second wrote, and nothing is asked, then or at the next save.
+TEST_F(StuckStick, ASaveAskedWhileAnEarlierOneWaitsForItsDiskLandsAfterIt) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    for (const StuckSaveDisk::At at : {StuckSaveDisk::At::volume, StuckSaveDisk::At::exchange}) {
+        SCOPED_TRACE(at == StuckSaveDisk::At::volume ? "stuck before the checks" : "stuck as the copy is put in place");
+        FileTree::remove(m_stick + "/Book Player.icon");
+        IconFileDocument *document = openOnStick();
+        ASSERT_TRUE(document);
+        QSignalSpy notices(&m_controller, &DocumentController::saveNotice);
+        m_disk.stick(at);
+        EXPECT_FALSE(saveStuck(document));
+        ASSERT_TRUE(heldByTheDisk());
+        document->editing().perform(EditorCommand::setBackground(std::nullopt), "Clear Background");
+        const EditorDocument edited = document->editor();
+
+        // A wait for the disk would handle the window's timers meanwhile.
+        bool waited = false;
+        QTimer::singleShot(0, &m_controller, [&] { waited = true; });
+        EXPECT_FALSE(m_controller.save(document));
+        EXPECT_FALSE(waited) << "the second save held the window";
+        ASSERT_EQ(notices.size(), 2);
+        EXPECT_EQ(notices[1][1].toString(), "Saving “Book Player”… its disk is not answering.");
+        EXPECT_EQ(m_disk.waiting(), 1) << "the second save went to the disk before the first ended";
+        EXPECT_TRUE(m_controller.isSaving(document));
+
+        m_disk.letGo();
+        ASSERT_TRUE(savesEnd());
+        EXPECT_EQ(IconFileDocument::read(m_path).bundle().document, edited.bundle().document);
+        EXPECT_FALSE(document->isModified());
+        EXPECT_EQ(document->diskState(), FileTreeFingerprint::of(m_path));
+        QStringList told;
+        for (const QList<QVariant> &notice : notices)
+            told.append(notice[1].toString());
+        EXPECT_EQ(told.mid(2), QStringList{"“Book Player” is saved."});
+
+        document->editing().perform(EditorCommand::insertGroup(GroupID::fresh(), IconGroup{}, {}, 0), "Add Group");
+        EXPECT_TRUE(m_controller.save(document));
+        EXPECT_EQ(IconFileDocument::read(m_path).bundle().document, document->editor().bundle().document);
+        m_controller.closeAll();
+    }
+    EXPECT_TRUE(m_script.outsideChangeQuestions.isEmpty());
+    EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+}
+
+// Another program changes the bundle while two saves wait for its disk: the first save's checks find the change and
+// leave it to the second, which holds the newer edits and meets the same checks. The user is asked once, for the
+// second, whose answer is the answer: Save Anyway writes the second's edits over the change, Cancel writes nothing.
+TEST_F(StuckStick, WhatTheFirstOfTwoSavesFindsIsAskedOnceForTheSecond) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    using Choice = DocumentDialogs::OutsideChangeChoice;
+    for (const Choice choice : {Choice::saveAnyway, Choice::cancel}) {
+        const bool writes = choice == Choice::saveAnyway;
+        SCOPED_TRACE(writes ? "Save Anyway" : "Cancel");
+        FileTree::remove(m_stick + "/Book Player.icon");
+        IconFileDocument *document = openOnStick();
+        ASSERT_TRUE(document);
+        QSignalSpy notices(&m_controller, &DocumentController::saveNotice);
+        m_script.outsideChangeQuestions.clear();
+        m_script.outsideChangeChoices = {choice};
+        m_disk.stick(StuckSaveDisk::At::volume);
+        EXPECT_FALSE(saveStuck(document));
+        ASSERT_TRUE(heldByTheDisk());
+        document->editing().perform(EditorCommand::setBackground(std::nullopt), "Clear Background");
+        const EditorDocument edited = document->editor();
+        EXPECT_FALSE(m_controller.save(document));
+        writeBytes(m_path + "/Other program.txt", "theirs");
+        const std::map<QString, QByteArray> changed = filesUnder(m_path);
+
+        m_disk.letGo();
+        ASSERT_TRUE(savesEnd());
+        EXPECT_EQ(m_script.outsideChangeQuestions, QStringList{"Book Player"});
+        if (writes) {
+            EXPECT_EQ(IconFileDocument::read(m_path).bundle().document, edited.bundle().document);
+            EXPECT_FALSE(QFileInfo::exists(m_path + "/Other program.txt"));
+        } else {
+            EXPECT_EQ(filesUnder(m_path), changed);
+        }
+        EXPECT_EQ(document->isModified(), !writes);
+        QStringList told;
+        for (const QList<QVariant> &notice : notices)
+            told.append(notice[1].toString());
+        EXPECT_EQ(told.mid(2), QStringList{writes ? "“Book Player” is saved." : "“Book Player” was not saved."});
+        document->markSaved();
+        m_controller.closeAll();
+    }
     EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
 }
 
@@ -3005,53 +3097,93 @@ TEST_F(Controller, ClosingWhileASaveWaitsForARenameSaysClosingGivesItUp) {
     EXPECT_EQ(IconFileDocument::read(path).bundle().document, document->editor().bundle().document);
 }
 
+namespace {
+
+// The bundle that the saves of a held writing helper's tests write, in its folder.
+QString heldBundle(const HeldWriteHelper &held) {
+    return held.folder() + "/Mine.icon";
+}
+
+// In a death test's process: opens the held helper's bundle, then makes each edit, each followed by a Save, while its
+// disk does not answer (the helper held before it checks anything, and volumes that hold any look the editor itself
+// would take at that disk), and ends as the editor ends at Close Anyway: with 0 where every save went on alone and a
+// helper took it.
+[[noreturn]] void saveEachWhileTheDiskIsSilentThenEnd(DocumentController &controller, const HeldWriteHelper &held,
+                                                      const std::vector<EditorCommand> &edits) {
+    IconFileDocument *document = controller.openDocument(heldBundle(held));
+    if (!document)
+        ::_exit(2);
+    // From now on the disk does not answer.
+    const DiskGate gate;
+    Volume::replaceProbe(
+        [passage = gate.passage(), folder = held.folder(), system = Volume::probe()](const QString &asked) {
+            if (FileName::isWithin(FileName::absolute(asked), folder))
+                passage.hold();
+            return system(asked);
+        });
+    const HelpersIn helpers(held.helpers());
+    controller.setSaveWait(std::chrono::milliseconds(150));
+    bool wentOnAlone = true;
+    for (const EditorCommand &edit : edits) {
+        document->editing().perform(edit, "Edit");
+        wentOnAlone = !controller.save(document) && wentOnAlone;
+    }
+    const bool taken = QTest::qWaitFor([&] { return held.started() == int(edits.size()); }, 20000);
+    // As the editor ends at Close Anyway: its saves wait for the disk.
+    ::_exit(wentOnAlone && taken ? 0 : 1);
+}
+
+// Whether, the held helpers let go, the held helper's bundle, as the untitled icon written at first, comes to hold it
+// with the edits made, whole, with nothing of a save left beside it.
+bool comesToHoldTheEdits(const HeldWriteHelper &held, const std::vector<EditorCommand> &edits) {
+    EditorDocument edited = IconFileDocument::read(heldBundle(held));
+    EXPECT_EQ(edited.bundle(), IconFileDocument::untitledEditor().bundle()) << "written before the disk answered";
+    for (const EditorCommand &edit : edits)
+        edited.apply(edit);
+    held.letGo();
+    return QTest::qWaitFor(
+        [&] {
+            if (!QDir(held.folder()).entryList({".Mine.icon.*"}, QDir::AllEntries | QDir::Hidden).isEmpty())
+                return false;
+            try {
+                return IconFileDocument::read(heldBundle(held)).bundle() == edited.bundle();
+            } catch (const std::exception &) {
+                // Read as a save put it in place.
+                return false;
+            }
+        },
+        20000);
+}
+
+} // namespace
+
 // A save asked while its disk does not answer is the writing helper's from the moment it is asked, its checks with it:
 // the editor may end (Close Anyway) before the disk has answered anything, and the save still lands whole once it
-// answers. The disk is stood in for by a helper held before it checks anything, and by volumes that hold any look the
-// editor itself would take at that disk.
+// answers.
 TEST_F(Controller, ASaveAskedWhileItsDiskDoesNotAnswerLandsOnceItAnswersAfterTheEditorHasEnded) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const HeldWriteHelper held("VORLA_TEST_HELD_SAVE_FOLDER");
     ASSERT_FALSE(HasFatalFailure());
-    const QString folder = held.folder();
-    const QString path = folder + "/Mine.icon";
     if (held.isTheTestsOwn())
-        IconFileDocument::write(IconFileDocument::untitledEditor(), path);
-    EXPECT_EXIT(
-        {
-            IconFileDocument *document = m_controller.openDocument(path);
-            if (!document)
-                ::_exit(2);
-            document->editing().perform(EditorCommand::setBackground(std::nullopt), "Clear Background");
-            // From now on the disk does not answer.
-            const DiskGate gate;
-            Volume::replaceProbe([passage = gate.passage(), folder, system = Volume::probe()](const QString &asked) {
-                if (FileName::isWithin(FileName::absolute(asked), folder))
-                    passage.hold();
-                return system(asked);
-            });
-            const HelpersIn helpers(held.helpers());
-            m_controller.setSaveWait(std::chrono::milliseconds(150));
-            const bool saved = m_controller.save(document);
-            const bool taken = QTest::qWaitFor([&] { return held.hasStarted(); }, 20000);
-            // As the editor ends at Close Anyway: its save waits for the disk.
-            ::_exit(!saved && taken ? 0 : 1);
-        },
-        testing::ExitedWithCode(0), "");
-    EditorDocument edited = IconFileDocument::read(path);
-    EXPECT_EQ(edited.bundle().document, IconFileDocument::untitledEditor().bundle().document);
-    edited.apply(EditorCommand::setBackground(std::nullopt));
-    held.letGo();
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            try {
-                return IconFileDocument::read(path).bundle().document == edited.bundle().document;
-            } catch (const std::exception &) {
-                // Read as the save put it in place.
-                return false;
-            }
-        },
-        20000));
+        IconFileDocument::write(IconFileDocument::untitledEditor(), heldBundle(held));
+    const std::vector<EditorCommand> edits{EditorCommand::setBackground(std::nullopt)};
+    EXPECT_EXIT(saveEachWhileTheDiskIsSilentThenEnd(m_controller, held, edits), testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(comesToHoldTheEdits(held, edits));
+}
+
+// Two saves asked while their disk does not answer, an edit before each, are the writing helpers' from the moment they
+// are asked: the editor may end (Close Anyway) before the disk has answered anything, and once it answers both land,
+// the second after the first, the bundle whole and holding the second's edits.
+TEST_F(Controller, TwoSavesAskedWhileTheirDiskDoesNotAnswerLandInOrderOnceItAnswersAfterTheEditorHasEnded) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const HeldWriteHelper held("VORLA_TEST_HELD_SAVES_FOLDER");
+    ASSERT_FALSE(HasFatalFailure());
+    if (held.isTheTestsOwn())
+        IconFileDocument::write(IconFileDocument::untitledEditor(), heldBundle(held));
+    const std::vector<EditorCommand> edits{EditorCommand::setBackground(std::nullopt),
+                                           EditorCommand::setAsset("Second.svg", "<svg/>")};
+    EXPECT_EXIT(saveEachWhileTheDiskIsSilentThenEnd(m_controller, held, edits), testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(comesToHoldTheEdits(held, edits));
 }
 
 // Save chosen as the window closes (a quit) while the disk does not answer asks at once whether to close anyway; when

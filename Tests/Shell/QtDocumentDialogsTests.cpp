@@ -46,8 +46,9 @@ TEST(QtDocumentDialogs, TheOpeningNoticeSaysItsDiskIsNotAnsweringOnlyWhenToldAnd
 }
 
 // The question about a save that waits for its disk goes by itself once the save ends, as if answered so; until then
-// the user's answer is the answer. It says what closing does to the save: the helper lands it once the disk answers,
-// unless its checks find what the user would be asked about, or, waiting for a move, it is given up.
+// the user's answer is the answer. It says what closing does to the saves: the helper lands each in the order asked
+// once the disk answers, unless their checks find what the user would be asked about, or, the last waiting for a move,
+// it is given up with the changes made since the last save that landed.
 TEST(QtDocumentDialogs, TheUnfinishedSaveQuestionSaysWhatClosingDoesAndGoesByItselfWhenTheSaveEnds) {
     QMainWindow window;
     window.show();
@@ -59,11 +60,13 @@ TEST(QtDocumentDialogs, TheUnfinishedSaveQuestionSaysWhatClosingDoesAndGoesByIts
         const char *details;
     } fates[] = {
         {Fate::landsLater,
-         "Its disk is not answering. If you close it now, the save goes on by itself and lands once the disk answers, "
-         "unless by then another program has changed “Heavy”, it is gone, or another disk is in its place: then "
-         "nothing is written. Save As… saves the changes on another disk now."},
-        {Fate::givenUp, "Its disk is not answering, and the save waits for “Heavy” to be moved there first. If you "
-                        "close it now, the changes are not saved. Save As… saves them on another disk."},
+         "Its disk is not answering. If you close it now, every save you asked goes on by itself and lands once the "
+         "disk answers, in the order you asked them, unless by then another program has changed “Heavy”, it is gone, "
+         "or another disk is in its place: then nothing more is written. Save As… saves the changes on another disk "
+         "now."},
+        {Fate::givenUp, "Its disk is not answering, and your last save waits for “Heavy” to be moved there first. If "
+                        "you close it now, that save is given up, and the changes made since the last save that landed "
+                        "are lost. Save As… saves them on another disk."},
     };
     for (const auto &row : fates)
         for (const bool saveEnds : {true, false}) {

@@ -1,12 +1,14 @@
 // The writing helper: reads one request on its standard input (a file tree, where to write it and what to check there
 // first), makes the checks, writes the tree there as FileWrapper::write does unless they found what the user is to be
-// asked about, and replies on its standard output (TreeWriter). It runs as a process of its own so that a disk which
-// stops answering, before the checks or mid-write, holds it, not the editor: the editor may end meanwhile, and the save
-// still lands whole whenever the disk answers. A request cut short writes nothing.
+// asked about, and replies on its standard output (TreeWriter); all in its turn (WriteTurn), once the write to the
+// same place asked before it has ended. It runs as a process of its own so that a disk which stops answering, before
+// the checks or mid-write, holds it, not the editor: the editor may end meanwhile, and the save still lands whole
+// whenever the disk answers. A request cut short writes nothing.
 
 #include "Platform/FileName.h"
 #include "Platform/TreeWriter.h"
 #include "Platform/TreeWritingProtocol.h"
+#include "Platform/WriteTurn.h"
 
 #include <QFile>
 
@@ -53,12 +55,15 @@ int main() {
         ::setfsuid(request->fileUser);
     if (request->fileGroup != ::getegid())
         ::setfsgid(request->fileGroup);
+    WriteTurn turn = WriteTurn::handedOver(request->turn);
     TreeWritingProtocol::Reply reply;
     try {
-        reply = TreeWriter::handle(*request);
+        reply = TreeWriter::handle(*request, turn);
     } catch (const std::exception &error) {
         reply.failure = QStringLiteral("Couldn't write \"%1\": %2")
                             .arg(FileName::displayed(request->path), QString::fromLocal8Bit(error.what()));
     }
+    // For the next write to the place, which may be asked by an editor that has ended.
+    turn.end(reply);
     return TreeWritingProtocol::send(output, reply) ? 0 : 1;
 }

@@ -1,0 +1,120 @@
+#include "Platform/WriteTurn.h"
+
+#include "Platform/HelperSpawn.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace vorla {
+namespace {
+
+// Where the writing helper finds its own turn and the one it follows, after its standard error.
+constexpr int heldAt = 3;
+constexpr int replyAt = 4;
+constexpr int earlierEndedAt = 5;
+constexpr int earlierReplyAt = 6;
+
+// Close-on-exec, so that no other child of the editor holds a turn open.
+Descriptor memoryFile() {
+    Descriptor file(::memfd_create("vorla-write turn", MFD_CLOEXEC));
+    if (!file.valid())
+        throw std::system_error(errno, std::generic_category());
+    return file;
+}
+
+// A descriptor handed to the helper, close-on-exec there too: a program its libraries start (the Trash's) must not
+// hold a turn open after the helper has ended.
+Descriptor handed(int number) {
+    ::fcntl(number, F_SETFD, FD_CLOEXEC);
+    return Descriptor(number);
+}
+
+void waitForTheEnd(int ended) {
+    char byte = 0;
+    // Nothing is written into the pipe: it ends when the last write end closes.
+    for (;;) {
+        const ssize_t read = ::read(ended, &byte, 1);
+        if (read == 0 || (read < 0 && errno != EINTR))
+            return;
+    }
+}
+
+} // namespace
+
+std::pair<WriteTurn, WriteTurn::End> WriteTurn::make() {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0)
+        throw std::system_error(errno, std::generic_category());
+    Descriptor ended(ends[0]);
+    WriteTurn turn;
+    turn.m_held = Descriptor(ends[1]);
+    turn.m_reply = memoryFile();
+    Descriptor reply(::fcntl(turn.m_reply.get(), F_DUPFD_CLOEXEC, 0));
+    if (!reply.valid())
+        throw std::system_error(errno, std::generic_category());
+    return {std::move(turn), End{std::move(ended), std::move(reply)}};
+}
+
+WriteTurn WriteTurn::handedOver(TreeWritingProtocol::Request::Turn kind) {
+    WriteTurn turn;
+    if (kind == TreeWritingProtocol::Request::Turn::none)
+        return turn;
+    turn.m_held = handed(heldAt);
+    turn.m_reply = handed(replyAt);
+    if (kind == TreeWritingProtocol::Request::Turn::afterAnother)
+        turn.m_earlier = End{handed(earlierEndedAt), handed(earlierReplyAt)};
+    return turn;
+}
+
+TreeWritingProtocol::Request::Turn WriteTurn::kind() const {
+    if (!m_held.valid())
+        return TreeWritingProtocol::Request::Turn::none;
+    return m_earlier ? TreeWritingProtocol::Request::Turn::afterAnother : TreeWritingProtocol::Request::Turn::own;
+}
+
+bool WriteTurn::giveTo(HelperSpawn &spawn) const {
+    if (!m_held.valid())
+        return true;
+    return spawn.give(m_held.get(), heldAt) && spawn.give(m_reply.get(), replyAt) &&
+           (!m_earlier ||
+            (spawn.give(m_earlier->ended.get(), earlierEndedAt) && spawn.give(m_earlier->reply.get(), earlierReplyAt)));
+}
+
+std::optional<SaveChecks::Rules> WriteTurn::rulesAfterEarlier(std::optional<SaveChecks::Rules> rules) {
+    if (!m_earlier)
+        return rules;
+    waitForTheEnd(m_earlier->ended.get());
+    QFile file;
+    // From its start: the write put it there through a descriptor sharing the file's offset.
+    if (file.open(m_earlier->reply.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle) && file.seek(0))
+        m_earlierReply = TreeWritingProtocol::receiveReply(file);
+    m_earlier.reset();
+    if (!rules || !m_earlierReply)
+        return rules;
+    // As the editor notes a save that ends (IconFileDocument::setDiskState, setKeptDiskState).
+    if (m_earlierReply->written) {
+        rules->known = m_earlierReply->written;
+        rules->kept.reset();
+    }
+    if (m_earlierReply->newVersionKept)
+        rules->kept = m_earlierReply->newVersionKept;
+    return rules;
+}
+
+void WriteTurn::end(const TreeWritingProtocol::Reply &reply) {
+    const bool leftAsItWas = !reply.written && !reply.newVersionKept;
+    if (m_reply.valid()) {
+        QFile file;
+        if (file.open(m_reply.get(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+            TreeWritingProtocol::send(file, leftAsItWas && m_earlierReply ? *m_earlierReply : reply);
+    }
+    *this = WriteTurn();
+}
+
+} // namespace vorla

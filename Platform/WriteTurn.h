@@ -1,0 +1,58 @@
+#pragma once
+
+#include "Platform/Descriptor.h"
+#include "Platform/SaveChecks.h"
+#include "Platform/TreeWritingProtocol.h"
+
+#include <optional>
+#include <utility>
+
+namespace vorla {
+
+class HelperSpawn;
+
+// A write's turn among the writes to one place, which the next write there waits for without the editor, which may
+// have ended meanwhile (Close Anyway). The process making the write (the writing helper, or the thread making it where
+// writes are made here, TreeWriter) holds the only write end of a pipe, which closes as it ends however it ends, and
+// puts its reply in a file in memory before it ends. The next write is handed the pipe's read end and that file: it
+// waits for the end and checks with what the earlier write left (rulesAfterEarlier), so that the writes to a place
+// land in the order they were asked, each checked against the one before.
+class WriteTurn {
+public:
+    // What the next write to the place waits on: the pipe's read end, and the file the reply is put in.
+    struct End {
+        Descriptor ended;
+        Descriptor reply;
+    };
+
+    // No turn: a write that nothing waits for, and that waits for nothing.
+    WriteTurn() = default;
+    // A new turn, following no write yet, and its end, for the next write to the place. Throws std::system_error where
+    // the system gives no pipe or file.
+    static std::pair<WriteTurn, End> make();
+    // In the writing helper: the turn giveTo() handed it, as its request says (TreeWritingProtocol::Request::turn).
+    static WriteTurn handedOver(TreeWritingProtocol::Request::Turn turn);
+
+    // Makes the write wait for the one whose turn's end this is.
+    void follow(End earlier) { m_earlier = std::move(earlier); }
+    // What the request tells the helper of the turn.
+    TreeWritingProtocol::Request::Turn kind() const;
+    // Hands the turn to a helper about to start, at descriptors of its own: whether it could.
+    bool giveTo(HelperSpawn &spawn) const;
+
+    // Waits until the write followed has ended, and gives the rules to check with after it (none for none): the tree it
+    // wrote is the one known, and a version it left beside the bundle is the one kept; they are as given where it left
+    // the place as it was, or ended without a whole reply. At once where it follows no write.
+    std::optional<SaveChecks::Rules> rulesAfterEarlier(std::optional<SaveChecks::Rules> rules);
+    // Ends the turn: puts what the write left where the next write reads it, and lets go of the pipe. A write that left
+    // the place as it was passes on what the write it followed left.
+    void end(const TreeWritingProtocol::Reply &reply);
+
+private:
+    Descriptor m_held;
+    Descriptor m_reply;
+    std::optional<End> m_earlier;
+    std::optional<TreeWritingProtocol::Reply> m_earlierReply;
+};
+
+} // namespace vorla
