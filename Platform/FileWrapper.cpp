@@ -526,8 +526,8 @@ FileTreeFingerprint FileWrapper::write(const QString &path, const QByteArray &ma
     return write(location.parent.get(), location.name, path, marker, previous);
 }
 
-FileTreeFingerprint FileWrapper::write(int folder, const QByteArray &name, const QString &path, const QByteArray &marker,
-                                       Previous previous) const {
+FileTreeFingerprint FileWrapper::write(int folder, const QByteArray &name, const QString &path,
+                                       const QByteArray &marker, Previous previous) const {
     if (!isValidName(FileName::decode(name)))
         throw writeError(path, QStringLiteral("the name is not a plain file name"));
     // The tree is put in place by renaming it, which would leave it empty there, and what it replaces as well.

@@ -46,7 +46,8 @@ public:
     // Which places a save asks the user about.
     enum class Place {
         // A place of the user's choosing (Save As…): only its folder's disk, which must be the one the user chose on
-        // (another mounted in its place since, or none, leaves everything unwritten), a change another program made, or a
+        // (another mounted in its place since, or none, leaves everything unwritten), a change another program made, or
+        // a
         // denial.
         chosen,
         // The document's own bundle chosen again in Save As…: also another disk mounted where its disk was.

@@ -13,8 +13,8 @@
 #include "Platform/BundleHandle.h"
 #include "Platform/DiskProbe.h"
 #include "Platform/DiskWork.h"
-#include "Platform/SaveChecks.h"
 #include "Platform/FileName.h"
+#include "Platform/SaveChecks.h"
 
 #include <QDir>
 #include <QFileInfo>

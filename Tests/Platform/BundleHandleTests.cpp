@@ -79,9 +79,7 @@ TEST(BundleHandle, EveryActionLandsInTheFolderItOpenedWhateverTakesItsPathMeanwh
         {"a rename", [](const BundleHandle &bundle) { EXPECT_EQ(bundle.rename("Renamed.icon", false), 0); },
          "Stick-A/Renamed.icon"},
         {"a move on its file system",
-         [&](const BundleHandle &bundle) {
-             EXPECT_EQ(bundle.moveInto(destination, std::nullopt).moved.error, 0);
-         },
+         [&](const BundleHandle &bundle) { EXPECT_EQ(bundle.moveInto(destination, std::nullopt).moved.error, 0); },
          "Dest/Emblem.icon"},
         {"a move onto another file system",
          [&](const BundleHandle &bundle) {
@@ -144,9 +142,8 @@ TEST(BundleHandle, FindsTheBundleOnItsDiskNoneOrAnother) {
     QByteArray disk = "UUID=AAAA-AAAA";
     quint64 mount = 1;
     QString mountPoint = place;
-    const StandInVolumes sticks(place, [&] {
-        return Volume{mountPoint, "fuseblk", false, disk, Volume::identityOf(disk, "fuseblk"), mount};
-    });
+    const StandInVolumes sticks(
+        place, [&] { return Volume{mountPoint, "fuseblk", false, disk, Volume::identityOf(disk, "fuseblk"), mount}; });
     const Volume was{place, "fuseblk", false, "UUID=AAAA-AAAA", Volume::Identity::known, 1};
     using Where = SaveChecks::Whereabouts;
     const struct {
@@ -243,14 +240,8 @@ TEST(BundleHandle, InsideItsOwnMountNamespaceActsOnTheStickItOpenedWhenAnotherIs
 // Two real exFAT sticks through FUSE, one moved over the other's mount point once a bundle's folder on the first is
 // open: what the handle writes and renames lands on the first. In a mount namespace of its own (root only).
 TEST(BundleHandle, ActsOnTheStickItOpenedOnRealSticks) {
-    const OwnMountNamespace::Run run = OwnMountNamespace::run(
-        "BundleHandle.InsideItsOwnMountNamespaceActsOnTheStickItOpenedWhenAnotherIsMovedOverIt",
-        swappedSticksVariable);
-    if (run.unavailable)
-        GTEST_SKIP() << run.unavailable->toStdString();
-    ASSERT_TRUE(run.finished) << run.output.toStdString();
-    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
-    EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << run.output.toStdString();
+    OwnMountNamespace::expectPassed(
+        "BundleHandle.InsideItsOwnMountNamespaceActsOnTheStickItOpenedWhenAnotherIsMovedOverIt", swappedSticksVariable);
 }
 
 } // namespace

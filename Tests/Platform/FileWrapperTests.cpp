@@ -22,8 +22,8 @@
 #include <functional>
 
 #include <csignal>
-#include <dirent.h>
 #include <cstdio>
+#include <dirent.h>
 
 #include <fcntl.h>
 #include <sys/file.h>

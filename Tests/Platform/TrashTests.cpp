@@ -476,16 +476,6 @@ namespace {
 constexpr char movedStickVariable[] = "VORLA_TRASH_MOVED_STICK_TEST_INSIDE";
 constexpr char boundFolderVariable[] = "VORLA_TRASH_BOUND_FOLDER_TEST_INSIDE";
 
-// Runs the test named in a mount namespace of its own (root only), where it passes.
-void expectPassedInItsOwnMountNamespace(const char *testName, const char *variable) {
-    const test::OwnMountNamespace::Run run = test::OwnMountNamespace::run(QString::fromLatin1(testName), variable);
-    if (run.unavailable)
-        GTEST_SKIP() << run.unavailable->toStdString();
-    ASSERT_TRUE(run.finished) << run.output.toStdString();
-    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
-    EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << run.output.toStdString();
-}
-
 } // namespace
 
 // Run by the test below in a mount namespace of its own, where moving mounts touches nothing outside.
@@ -525,7 +515,7 @@ TEST(Trash, InsideItsOwnMountNamespaceAnItemDeepInAStickGoesToItsTrashWhereverTh
 // A real exFAT stick, its item two folders down; in a mount namespace of its own (root only), where the stick can be
 // moved elsewhere while the item's folder is open.
 TEST(Trash, AnItemDeepInAStickIsRecordedFromItsTopWhereverTheStickIsMountedSince) {
-    expectPassedInItsOwnMountNamespace(
+    test::OwnMountNamespace::expectPassed(
         "Trash.InsideItsOwnMountNamespaceAnItemDeepInAStickGoesToItsTrashWhereverTheStickIsMountedSince",
         movedStickVariable);
 }
@@ -560,6 +550,6 @@ TEST(Trash, InsideItsOwnMountNamespaceAnItemOnAnotherMountOfTheHomeFoldersDiskSt
 // The same disk as the home folder's, mounted again elsewhere (a bind mount), on which the home trash lies on another
 // mount: no rename reaches it. In a mount namespace of its own (root only).
 TEST(Trash, AnItemOnAnotherMountOfTheHomeFoldersDiskStays) {
-    expectPassedInItsOwnMountNamespace("Trash.InsideItsOwnMountNamespaceAnItemOnAnotherMountOfTheHomeFoldersDiskStays",
-                                       boundFolderVariable);
+    test::OwnMountNamespace::expectPassed(
+        "Trash.InsideItsOwnMountNamespaceAnItemOnAnotherMountOfTheHomeFoldersDiskStays", boundFolderVariable);
 }

@@ -401,13 +401,8 @@ TEST(Volume, InsideItsOwnMountNamespaceAnOpenFolderKeepsItsStickWhenAnotherTakes
 // Two real exFAT sticks through FUSE, one moved over the other's mount point while a folder of the first is open. In a
 // mount namespace of its own (root only).
 TEST(Volume, OfAnOpenFolderIsTheStickItWasOpenedOn) {
-    const test::OwnMountNamespace::Run run = test::OwnMountNamespace::run(
+    test::OwnMountNamespace::expectPassed(
         "Volume.InsideItsOwnMountNamespaceAnOpenFolderKeepsItsStickWhenAnotherTakesItsPlace", openFolderMountVariable);
-    if (run.unavailable)
-        GTEST_SKIP() << run.unavailable->toStdString();
-    ASSERT_TRUE(run.finished) << run.output.toStdString();
-    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
-    EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << run.output.toStdString();
 }
 
 TEST(Volume, OfAPathIsTheSystemsMountHoldingIt) {

@@ -13,6 +13,8 @@
 
 #include <optional>
 
+#include <gtest/gtest.h>
+
 #include <csignal>
 #include <sys/types.h>
 #include <unistd.h>
@@ -73,6 +75,16 @@ public:
         else if (run.output.contains(QStringLiteral("[  SKIPPED ] 1 test")))
             run.unavailable = run.output.section(QStringLiteral("Skipped"), 1).left(200);
         return run;
+    }
+
+    // Runs the test named in a mount namespace of its own, and expects it to pass there; skips where it cannot run.
+    static void expectPassed(const char *testName, const char *variable) {
+        const Run inside = run(QString::fromLatin1(testName), variable);
+        if (inside.unavailable)
+            GTEST_SKIP() << inside.unavailable->toStdString();
+        ASSERT_TRUE(inside.finished) << inside.output.toStdString();
+        EXPECT_EQ(inside.exitCode, 0) << inside.output.toStdString();
+        EXPECT_TRUE(inside.output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << inside.output.toStdString();
     }
 
     // Inside the run: the FUSE daemon serving the mount point, told to the run outside through the file that the

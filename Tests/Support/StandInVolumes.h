@@ -12,7 +12,6 @@
 #include <optional>
 #include <utility>
 
-
 namespace vorla::test {
 
 // Stands in for the disks under a folder while it lives: every path in `folder` (the folder itself included) lies on

@@ -19,9 +19,9 @@ namespace vorla::test {
 
 // Stands in for the disk under a folder that stops answering, as a stick whose FUSE daemon is stopped or a share whose
 // server went away: while it is stuck, asking which volume a path or an open folder in the folder lies on, and a save
-// putting its copy in place there, wait until the test lets the disk go. The folder must exist. Every wait ends by itself after `limit`, so
-// that a test that fails never hangs the run; the disk is let go, and its stand-ins put back, as it goes out of scope.
-// Saves are written in this process meanwhile, where the stand-ins reach them.
+// putting its copy in place there, wait until the test lets the disk go. The folder must exist. Every wait ends by
+// itself after `limit`, so that a test that fails never hangs the run; the disk is let go, and its stand-ins put back,
+// as it goes out of scope. Saves are written in this process meanwhile, where the stand-ins reach them.
 class StuckSaveDisk {
 public:
     enum class At { volume, exchange };
@@ -46,11 +46,12 @@ public:
                 hang(At::volume);
             return system(path);
         });
-        m_previousFolderProbe = Volume::replaceFolderProbe([hang, isInside, system = Volume::folderProbe()](int folder) {
-            if (isInside(openFolderPath(folder)))
-                hang(At::volume);
-            return system(folder);
-        });
+        m_previousFolderProbe =
+            Volume::replaceFolderProbe([hang, isInside, system = Volume::folderProbe()](int folder) {
+                if (isInside(openFolderPath(folder)))
+                    hang(At::volume);
+                return system(folder);
+            });
         StagingCopies::Steps steps = StagingCopies::steps();
         m_previousSteps = steps;
         steps.exchange = [hang, isInside, exchange = steps.exchange](int folder, const QByteArray &a,
