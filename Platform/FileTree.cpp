@@ -82,11 +82,6 @@ int removeTree(int parent, const QByteArray &name) {
     return failure;
 }
 
-QByteArray parentOf(const QByteArray &path) {
-    const qsizetype slash = path.lastIndexOf('/');
-    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
-}
-
 // `target` relative to the folder `folder`, both absolute and without links, "." or "..".
 QByteArray relativePath(const QByteArray &folder, const QByteArray &target) {
     QList<QByteArray> from = folder.split('/');
@@ -321,32 +316,6 @@ int removeAsCopied(int folder, const Copied &copied) {
 }
 
 // The folder holding the entry at the path, open for the *at calls on the entry.
-Descriptor folderHolding(const QByteArray &path) {
-    return Descriptor(::open(parentOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-}
-
-QByteArray nameIn(const QByteArray &path) {
-    return path.mid(path.lastIndexOf('/') + 1);
-}
-
-// `act` on the entries at two paths, through their folders opened once: EINVAL for a path that has no bytes, else why
-// a folder could not be opened.
-template <typename Result>
-Result betweenFolders(const QString &from, const QString &to,
-                      Result (*act)(int, const QByteArray &, int, const QByteArray &)) {
-    const std::optional<QByteArray> source = FileName::encode(from);
-    const std::optional<QByteArray> target = FileName::encode(to);
-    if (!source || !target)
-        return Result{EINVAL};
-    const Descriptor fromFolder = folderHolding(*source);
-    if (!fromFolder.valid())
-        return Result{errno};
-    const Descriptor toFolder = folderHolding(*target);
-    if (!toFolder.valid())
-        return Result{errno};
-    return act(fromFolder.get(), nameIn(*source), toFolder.get(), nameIn(*target));
-}
-
 // Where `relative` leads from the open folder (the folder itself when empty), as the system resolves it: an absolute
 // path with no link in it; none when it leads nowhere.
 std::optional<QByteArray> resolvedFrom(int folder, const QByteArray &relative = {}) {
@@ -384,17 +353,6 @@ int FileTree::moveWithoutReplacing(int fromFolder, const QByteArray &from, int t
     if (::fstatat(toFolder, to.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0)
         return EEXIST;
     return ::renameat(fromFolder, from.constData(), toFolder, to.constData()) == 0 ? 0 : errno;
-}
-
-int FileTree::moveWithoutReplacing(const QString &from, const QString &to) {
-    DiskAccess::asking("FileTree::moveWithoutReplacing");
-    const std::optional<QByteArray> source = FileName::encode(from);
-    const std::optional<QByteArray> target = FileName::encode(to);
-    if (!source || !target)
-        return EINVAL;
-    if (!keepsWhenRenamed(from))
-        return ENOTSUP;
-    return moveWithoutReplacing(AT_FDCWD, *source, AT_FDCWD, *target);
 }
 
 void FileTree::remove(int parent, const QByteArray &name) {
@@ -475,20 +433,8 @@ int FileTree::copy(int fromFolder, const QByteArray &name, int toFolder, const Q
     return ::fsync(toFolder) == 0 ? 0 : errno;
 }
 
-int FileTree::copy(const QString &from, const QString &to) {
-    DiskAccess::asking("FileTree::copy");
-    return betweenFolders(from, to, &FileTree::copy);
-}
-
 FileTree::CopyWatch FileTree::replaceCopyWatch(CopyWatch watch) {
     return std::exchange(copyWatch(), std::move(watch));
-}
-
-bool FileTree::keepsWhenRenamed(const QString &path) {
-    DiskAccess::asking("FileTree::keepsWhenRenamed");
-    const std::optional<struct stat> entry = status(path, Links::keep);
-    return !entry || !S_ISDIR(entry->st_mode) ||
-           Volume::keepsFoldersWhenRenamedAt(FileName::absolute(path + QStringLiteral("/..")));
 }
 
 FileTree::Moved FileTree::move(int fromFolder, const QByteArray &name, int toFolder, const QByteArray &toName) {
@@ -519,13 +465,6 @@ FileTree::Moved FileTree::move(int fromFolder, const QByteArray &name, int toFol
     return {0, removeAsCopied(fromFolder, copied)};
 }
 
-FileTree::Moved FileTree::move(const QString &from, const QString &to) {
-    DiskAccess::asking("FileTree::move");
-    if (!keepsWhenRenamed(from))
-        return {ENOTSUP};
-    return betweenFolders(from, to, &FileTree::move);
-}
-
 int FileTree::moveLink(int fromFolder, const QByteArray &name, int toFolder, const QByteArray &toName) {
     DiskAccess::asking("FileTree::moveLink");
     QByteArray text(PATH_MAX, Qt::Uninitialized);
@@ -551,11 +490,6 @@ int FileTree::moveLink(int fromFolder, const QByteArray &name, int toFolder, con
         return error;
     }
     return 0;
-}
-
-int FileTree::moveLink(const QString &from, const QString &to) {
-    DiskAccess::asking("FileTree::moveLink");
-    return betweenFolders(from, to, &FileTree::moveLink);
 }
 
 } // namespace vorla

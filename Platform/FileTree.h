@@ -23,12 +23,6 @@ public:
     // paths), only when nothing is at `to`: rename(2) would replace a file or an empty folder there. 0, else the errno
     // (EEXIST when something is there, EXDEV when the folders are on two file systems).
     static int moveWithoutReplacing(int fromFolder, const QByteArray &from, int toFolder, const QByteArray &to);
-    // The same for two paths; EINVAL for a path that has no bytes, ENOTSUP for a folder whose disk would empty it
-    // (keepsWhenRenamed).
-    static int moveWithoutReplacing(const QString &from, const QString &to);
-    // Whether the entry at the path keeps what it holds when renamed: anything but a folder on a disk whose program
-    // empties a folder it renames (Volume::keepsFoldersWhenRenamed).
-    static bool keepsWhenRenamed(const QString &path);
     // Removes the entry `name` of the folder `parent` (a descriptor, or AT_FDCWD for a path) with everything in it,
     // ignoring failures. A symbolic link goes as a link. A folder is made writable first: one the user made
     // read-only would otherwise keep its contents, and itself.
@@ -68,8 +62,6 @@ public:
     // through descriptors: the entry is opened once relative to `fromFolder`, without following a link, and what is
     // in it relative to that. The data reaches the disk before it returns. 0, else the errno; what was copied stays.
     static int copy(int fromFolder, const QByteArray &name, int toFolder, const QByteArray &toName);
-    // The same for two paths, whose folders are opened once.
-    static int copy(const QString &from, const QString &to);
 
     // Told of each entry inside the item that a copy copies, once it is copied (a folder once everything in it is), by
     // its path relative to the item ("Assets/a.svg"). Tests put one in place to change the source during a copy.
@@ -94,18 +86,14 @@ public:
     // copied, through the descriptors the copy read. An entry that appeared or changed while it was copied stays, and
     // so does an original no longer at its name. Nothing is copied where `fromFolder` may not be changed (EROFS on a
     // read-only disk, EACCES), as the move would leave the original. Whether a folder keeps what it holds when
-    // renamed (keepsWhenRenamed) is the caller's to ask, who knows the disks the folders are on.
+    // renamed (Volume::keepsFoldersWhenRenamed) is the caller's to ask, who knows the disks the folders are on.
     static Moved move(int fromFolder, const QByteArray &name, int toFolder, const QByteArray &toName);
-    // The same for two paths, whose folders are opened once; ENOTSUP for a folder whose disk would empty it.
-    static Moved move(const QString &from, const QString &to);
 
     // Moves the symbolic link `name` of the open folder `fromFolder` to `toName` in the open folder `toFolder` so that
     // it still leads where it led: a relative link is rewritten to be relative to its new folder, both resolved
     // through the descriptors. Never replaces what is at `toName`. The same on one file system and across two. 0,
     // else the errno (EEXIST when something is at `toName`).
     static int moveLink(int fromFolder, const QByteArray &name, int toFolder, const QByteArray &toName);
-    // The same for two paths, whose folders are opened once.
-    static int moveLink(const QString &from, const QString &to);
 };
 
 } // namespace vorla

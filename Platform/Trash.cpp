@@ -288,17 +288,6 @@ bool Trash::canTrash(int folder, const QByteArray &name) {
     return !placementOf(folder, name).refusal;
 }
 
-std::optional<QString> Trash::moveToTrash(const QString &path) {
-    DiskAccess::asking("Trash::moveToTrash");
-    const std::optional<QByteArray> native = FileName::encode(FileName::absolute(path));
-    if (!native)
-        return QCoreApplication::translate("Trash", "Its name cannot be written on disk.");
-    const auto [folder, name] = openedFolderOf(*native);
-    if (!folder.valid())
-        return qt_error_string(errno);
-    return moveToTrash(folder.get(), name, path);
-}
-
 bool Trash::canTrash(const QString &path) {
     DiskAccess::asking("Trash::canTrash");
     const std::optional<QByteArray> native = FileName::encode(FileName::absolute(path));

@@ -25,8 +25,8 @@ public:
     // disk where it is missing, as a file manager does when first used there, but removes one that it made and that
     // turns out unusable.
     static bool canTrash(int folder, const QByteArray &name);
-    // The same for the entry at a path: its folder opened once (by the path's bytes, FileName), then the above.
-    static std::optional<QString> moveToTrash(const QString &path);
+    // The same question for the entry at a path: its folder opened once (by the path's bytes, FileName), then the
+    // above. Moving it goes through a folder opened by the one who looked at its disk.
     static bool canTrash(const QString &path);
 };
 

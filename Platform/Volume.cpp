@@ -343,11 +343,6 @@ std::optional<Volume> Volume::of(const QString &path) {
     return probe()(path);
 }
 
-bool Volume::keepsFoldersWhenRenamedAt(const QString &path) {
-    const std::optional<Volume> volume = of(path);
-    return !volume || volume->keepsFoldersWhenRenamed();
-}
-
 const Volume::Probe &Volume::probe() {
     return currentProbe();
 }

@@ -69,9 +69,6 @@ struct Volume {
     // The volume of the item at the path, links followed; none where the path leads nowhere, or its mount is not
     // listed (a process without /proc).
     static std::optional<Volume> of(const QString &path);
-    // Whether renaming a folder at the path keeps what it holds (keepsFoldersWhenRenamed); yes where its volume is not
-    // known.
-    static bool keepsFoldersWhenRenamedAt(const QString &path);
     // The volume of the open folder `folder`, by the mount that holds it, never by a path: a folder opened on one disk
     // keeps naming that disk's mount when the mount is moved elsewhere, or another disk is mounted over the path it was
     // opened by. None where the mount is no longer listed (unmounted since) or the kernel does not tell it.

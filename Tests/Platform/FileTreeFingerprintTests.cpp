@@ -1,6 +1,7 @@
 #include "Platform/FileTree.h"
 #include "Platform/FileTreeFingerprint.h"
 #include "Support/BackdatedFiles.h"
+#include "Support/RenumberedTree.h"
 #include "Support/StandInVolumes.h"
 
 #include <gtest/gtest.h>
@@ -151,13 +152,7 @@ TEST_F(Fingerprint, ChangesWhenAnotherProgramChangesTheTree) {
 // A stick plugged in again gives its files new numbers where its file system makes them up at each mount: there the
 // tree is as it was, and any other change still shows. Elsewhere a copy put in place of each entry still shows.
 TEST_F(Fingerprint, OnADiskThatMakesUpFileNumbersOnlyNewNumbersLeaveTheTreeAsItWas) {
-    // Every entry replaced by a copy with its name, size and times.
-    const auto renumber = [this] {
-        const QString copy = m_folder.filePath("renumbered");
-        ASSERT_EQ(FileTree::copy(m_root, copy), 0);
-        FileTree::remove(m_root);
-        ASSERT_EQ(FileTree::moveWithoutReplacing(copy, m_root), 0);
-    };
+    const auto renumber = [this] { ASSERT_TRUE(test::renumber(m_root)); };
     const struct {
         const char *type;
         bool numbersKept;

@@ -5,6 +5,7 @@
 #include "Platform/FileWrapper.h"
 #include "Support/BackdatedFiles.h"
 #include "Support/ExtendedAttributes.h"
+#include "Support/OpenFolder.h"
 #include "Support/QtPrinters.h"
 #include "Support/ScratchDisk.h"
 #include "Support/UnprivilegedFileAccess.h"
@@ -39,8 +40,12 @@ void putFile(const QString &path, const QByteArray &bytes) {
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
-Descriptor openFolder(const QString &path) {
-    return Descriptor(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+using test::openFolder;
+
+// A copy of the entry at one path to another, through the folders holding them, opened once.
+int copyAt(const QString &from, const QString &to) {
+    const test::EntryAt source(from), target(to);
+    return FileTree::copy(source.folder.get(), source.name, target.folder.get(), target.name);
 }
 
 // Holds one of each thing a save might meet at its destination.
@@ -183,7 +188,8 @@ TEST_F(OnDisk, AMovedLinkStillLeadsWhereItLed) {
     // Never over something.
     ASSERT_TRUE(QDir().mkpath(at("links")));
     ASSERT_TRUE(QFile::link(at("bundle.icon"), at("links/L.icon")));
-    EXPECT_EQ(FileTree::moveLink(at("links/L.icon"), at("empty")), EEXIST);
+    const test::EntryAt link(at("links/L.icon")), taken(at("empty"));
+    EXPECT_EQ(FileTree::moveLink(link.folder.get(), link.name, taken.folder.get(), taken.name), EEXIST);
     EXPECT_TRUE(QFileInfo(at("links/L.icon")).isSymLink());
 }
 
@@ -200,7 +206,7 @@ TEST_F(OnDisk, ACopyKeepsModesTimesAclsAndAttributes) {
         ASSERT_TRUE(test::runAttributeTool({"setfattr", "-n", "user.origin", "-v", "kept", source + "/icon.json"}));
     }
     const QString copy = at("copy.icon");
-    ASSERT_EQ(FileTree::copy(source, copy), 0);
+    ASSERT_EQ(copyAt(source, copy), 0);
 
     EXPECT_EQ(FileWrapper::fromPath(copy), FileWrapper::fromPath(source));
     EXPECT_EQ(QFileInfo(copy + "/link").symLinkTarget(), QFileInfo(copy + "/icon.json").absoluteFilePath());
@@ -213,7 +219,7 @@ TEST_F(OnDisk, ACopyKeepsModesTimesAclsAndAttributes) {
         EXPECT_EQ(is->st_mtim.tv_sec, was->st_mtim.tv_sec);
         EXPECT_EQ(is->st_mtim.tv_nsec, was->st_mtim.tv_nsec);
     }
-    EXPECT_EQ(FileTree::copy(source, copy), EEXIST) << "never over something";
+    EXPECT_EQ(copyAt(source, copy), EEXIST) << "never over something";
     ::chmod(QFile::encodeName(source + "/Assets").constData(), 0755);
     ::chmod(QFile::encodeName(copy + "/Assets").constData(), 0755);
     if (unsupported)
@@ -249,7 +255,7 @@ TEST_F(OnDisk, ACopyOntoADiskThatRefusesModesLeavesOutWhatItRefusesAndNothingEls
         SCOPED_TRACE(c.disk);
         const QString copy = at("copy.icon");
         FileAttributes::ModeChange previous = FileAttributes::replaceModeChange(c.change);
-        const int error = FileTree::copy(source, copy);
+        const int error = copyAt(source, copy);
         FileAttributes::replaceModeChange(std::move(previous));
         ASSERT_EQ(error, 0) << std::strerror(error);
         EXPECT_EQ(FileWrapper::fromPath(copy), FileWrapper::fromPath(source));
@@ -291,9 +297,10 @@ TEST_F(OnDisk, AMoveToAnotherDiskIsNeverASilentCopy) {
     ASSERT_EQ(::chmod(QFile::encodeName(m_scratch.path()).constData(), root ? 0755 : 0555), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(other.path()).constData(), 0777), 0);
     std::optional<test::UnprivilegedFileAccess> unprivileged;
+    const test::EntryAt from(source), to(target);
     if (root)
         unprivileged.emplace();
-    const FileTree::Moved refused = FileTree::move(source, target);
+    const FileTree::Moved refused = FileTree::move(from.folder.get(), from.name, to.folder.get(), to.name);
     unprivileged.reset();
     ::chmod(QFile::encodeName(m_scratch.path()).constData(), 0755);
     EXPECT_EQ(refused.error, EACCES);
@@ -310,7 +317,7 @@ TEST_F(OnDisk, AMoveToAnotherDiskIsNeverASilentCopy) {
     putFile(source + "/Assets/a.svg", "<svg/>");
     const FileWrapper withAsset = FileWrapper::fromPath(source);
     unprivileged.emplace();
-    const FileTree::Moved moved = FileTree::move(source, target);
+    const FileTree::Moved moved = FileTree::move(from.folder.get(), from.name, to.folder.get(), to.name);
     unprivileged.reset();
     EXPECT_EQ(moved.error, 0);
     EXPECT_EQ(moved.originalKept, EACCES);

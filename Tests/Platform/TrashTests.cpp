@@ -2,6 +2,7 @@
 #include "Platform/FileName.h"
 #include "Platform/Trash.h"
 #include "Support/NativeTree.h"
+#include "Support/OpenFolder.h"
 #include "Support/OwnMountNamespace.h"
 #include "Support/ScratchDisk.h"
 #include "Support/StandInVolumes.h"
@@ -108,6 +109,12 @@ void expectRecord(const QByteArray &file, const QByteArray &escapedPath, const M
     EXPECT_GE(toTheSecond(moment.after), deleted) << text.toStdString();
 }
 
+// Moves the entry at the path to the Trash through the folder holding it, opened once, as the editor does.
+std::optional<QString> trashAt(const QString &path) {
+    const test::EntryAt entry(path);
+    return Trash::moveToTrash(entry.folder.get(), entry.name, path);
+}
+
 } // namespace
 
 // Items go to the trash of the user's data folder (the test run's own, see the test main) under their own bytes,
@@ -141,7 +148,7 @@ TEST(Trash, MovesAFolderAFileOrALinkByItsBytesWithTheRecordAFileManagerReads) {
         ASSERT_TRUE(row.make(path));
         EXPECT_TRUE(Trash::canTrash(FileName::decode(path)));
         Moment moment{QDateTime::currentDateTime(), {}};
-        EXPECT_EQ(Trash::moveToTrash(FileName::decode(path)), std::nullopt);
+        EXPECT_EQ(trashAt(FileName::decode(path)), std::nullopt);
         moment.after = QDateTime::currentDateTime();
         struct stat status;
         EXPECT_NE(::lstat(path.constData(), &status), 0);
@@ -157,7 +164,7 @@ TEST(Trash, WhatCannotGoIsTheSystemsText) {
     QTemporaryDir folder;
     const QByteArray missing = QFile::encodeName(folder.path()) + "/gone\xe9.icon";
     EXPECT_FALSE(Trash::canTrash(FileName::decode(missing)));
-    const std::optional<QString> failure = Trash::moveToTrash(FileName::decode(missing));
+    const std::optional<QString> failure = trashAt(FileName::decode(missing));
     ASSERT_TRUE(failure);
     EXPECT_TRUE(failure->endsWith(QString::fromLocal8Bit(std::strerror(ENOENT)))) << failure->toStdString();
 }
@@ -171,11 +178,11 @@ TEST(Trash, OnADiskWithoutATrashOrAReadOnlyOneTheItemStaysAndTheWordsSayWhy) {
     const QByteArray item = QFile::encodeName(disk.path(QStringLiteral("Kept.icon")));
     ASSERT_EQ(::mkdir(item.constData(), 0755), 0);
     EXPECT_FALSE(Trash::canTrash(FileName::decode(item)));
-    EXPECT_EQ(Trash::moveToTrash(FileName::decode(item)), noTrash);
+    EXPECT_EQ(trashAt(FileName::decode(item)), noTrash);
     EXPECT_TRUE(exists(item));
     ASSERT_TRUE(disk.makeReadOnly());
     EXPECT_FALSE(Trash::canTrash(FileName::decode(item)));
-    EXPECT_EQ(Trash::moveToTrash(FileName::decode(item)), "The disk it is on is read-only, so it stays where it is.");
+    EXPECT_EQ(trashAt(FileName::decode(item)), "The disk it is on is read-only, so it stays where it is.");
     EXPECT_TRUE(exists(item));
 }
 
@@ -187,7 +194,7 @@ TEST(Trash, AnItemAskedForInAnotherCaseGoesUnderItsOwnNameOnADiskThatIgnoresCase
         GTEST_SKIP() << "no exFAT disk: " << disk.unavailable()->toStdString();
     const QByteArray root = QFile::encodeName(disk.mountPoint());
     ASSERT_EQ(::mkdir((root + "/Other.icon").constData(), 0755), 0);
-    EXPECT_EQ(Trash::moveToTrash(disk.path(QStringLiteral("OTHER.icon"))), std::nullopt);
+    EXPECT_EQ(trashAt(disk.path(QStringLiteral("OTHER.icon"))), std::nullopt);
     EXPECT_FALSE(exists(root + "/Other.icon"));
     const QByteArray trash = root + "/.Trash-" + QByteArray::number(::getuid());
     EXPECT_EQ(namesIn(trash + "/files"), std::vector<QByteArray>{"Other.icon"});
@@ -234,7 +241,7 @@ TEST(Trash, ItemsOfOneNameInTurnAreNumberedEachWithItsRecord) {
         const QByteArray path = QFile::encodeName(folder.path()) + '/' + row.name;
         for (const char *contents : {"first", "second"}) {
             ASSERT_TRUE(makeBundle(path, contents));
-            EXPECT_EQ(Trash::moveToTrash(FileName::decode(path)), std::nullopt);
+            EXPECT_EQ(trashAt(FileName::decode(path)), std::nullopt);
         }
         EXPECT_EQ(contentsOf(trash + "/files/" + row.name + "/icon.json"), "first");
         EXPECT_EQ(contentsOf(trash + "/files/" + row.second + "/icon.json"), "second");
@@ -265,7 +272,7 @@ TEST(Trash, TheHomeTrashIsMadeWhereMissingForTheUserAlone) {
     qputenv("XDG_DATA_HOME", data + "/share");
     const QByteArray item = QFile::encodeName(scratch.path()) + "/Fresh.icon";
     ASSERT_TRUE(makeBundle(item));
-    EXPECT_EQ(Trash::moveToTrash(FileName::decode(item)), std::nullopt);
+    EXPECT_EQ(trashAt(FileName::decode(item)), std::nullopt);
     EXPECT_TRUE(exists(data + "/share/Trash/files/Fresh.icon/icon.json"));
     EXPECT_TRUE(exists(data + "/share/Trash/info/Fresh.icon.trashinfo"));
     for (const QByteArray &made :

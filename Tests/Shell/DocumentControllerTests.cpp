@@ -4,6 +4,7 @@
 #include "FakeDocumentDialogs.h"
 #include "Platform/DiskProgress.h"
 #include "Platform/DiskWork.h"
+#include "Platform/BundleHandle.h"
 #include "Platform/FileName.h"
 #include "Platform/FileTree.h"
 #include "Platform/FileWrapper.h"
@@ -21,6 +22,7 @@
 #include "Support/NativeTree.h"
 #include "Support/OpenFolderPath.h"
 #include "Support/OwnMountNamespace.h"
+#include "Support/RenumberedTree.h"
 #include "Support/QtPrinters.h"
 #include "Support/SaveSteps.h"
 #include "Support/ScratchDisk.h"
@@ -881,10 +883,7 @@ TEST_F(Controller, SavesWithoutAskingWhileNoOtherProgramChangedTheBundle) {
 // Every entry of the bundle replaced by a copy with its name, size and times: how a disk whose file system makes up
 // file numbers at each mount shows it once plugged in again.
 void renumber(const QString &bundle) {
-    const QString copy = bundle + ".renumbered";
-    ASSERT_EQ(FileTree::copy(bundle, copy), 0);
-    FileTree::remove(bundle);
-    ASSERT_EQ(FileTree::moveWithoutReplacing(copy, bundle), 0);
+    ASSERT_TRUE(test::renumber(bundle));
 }
 
 // A stick plugged in again shows its files under new numbers where its file system makes them up (FAT, exFAT, FUSE):
@@ -1587,9 +1586,13 @@ TEST_F(Controller, AFatStickThroughFusefatIsNeverEmptiedByARenameAndIsAskedAbout
     EXPECT_EQ(filesUnder(path), before);
     EXPECT_EQ(QDir(stick.mountPoint()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"Book Player.icon"});
-    EXPECT_EQ(FileTree::moveWithoutReplacing(path, stick.path("Moved.icon")), ENOTSUP);
-    EXPECT_FALSE(Trash::canTrash(path));
-    EXPECT_TRUE(Trash::moveToTrash(path));
+    {
+        const BundleHandle bundle = BundleHandle::open(path, std::nullopt);
+        EXPECT_EQ(bundle.rename("Moved.icon", false), ENOTSUP);
+        EXPECT_EQ(bundle.moveInto(m_folder.path(), std::nullopt).moved.error, ENOTSUP);
+        EXPECT_FALSE(Trash::canTrash(path));
+        EXPECT_TRUE(bundle.moveToTrash());
+    }
     EXPECT_EQ(filesUnder(path), before);
 
     ASSERT_TRUE(stick.unmount()) << stick.lastOutput().toStdString();
@@ -1648,7 +1651,8 @@ TEST_F(Controller, MovesOntoARealExfatStickFromASharedFolderAndNeverOffARealRead
     EXPECT_EQ(m_script.alerts, QStringList{"The document “emblem” could not be moved. | It is on a read-only disk, "
                                            "from which it can't be removed. Save As… makes a copy of it."});
     EXPECT_EQ(onDisc->path(), disc.path("emblem.icon"));
-    EXPECT_EQ(FileTree::move(disc.path("emblem.icon"), m_folder.filePath("emblem.icon")).error, EROFS);
+    EXPECT_EQ(BundleHandle::open(disc.path("emblem.icon"), std::nullopt).moveInto(m_folder.path(), std::nullopt).moved.error,
+              EROFS);
     EXPECT_FALSE(FileTree::status(m_folder.filePath("emblem.icon"), FileTree::Links::keep));
     m_controller.closeAll();
 }
