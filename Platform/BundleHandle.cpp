@@ -189,7 +189,7 @@ int BundleHandle::rename(const QByteArray &name, bool sameEntry) const {
     return error == ENOTEMPTY ? EEXIST : error;
 }
 
-BundleHandle::Moved BundleHandle::moveInto(const QString &folder,
+BundleHandle::Moved BundleHandle::moveInto(const QString &folder, const std::optional<Volume> &chosen,
                                            const std::optional<FileTreeFingerprint> &known) const {
     Moved result;
     if (entryFolder() < 0) {
@@ -202,13 +202,19 @@ BundleHandle::Moved BundleHandle::moveInto(const QString &folder,
         result.moved.error = native ? errno : EINVAL;
         return result;
     }
+    // The folder chosen is opened by its path: another disk mounted there since the user chose it is not where they
+    // chose to move the bundle.
+    const std::optional<Volume> there = Volume::ofFolder(target.get());
+    if (chosen && (!there || there->mountPoint != chosen->mountPoint || !there->isSameDisk(*chosen))) {
+        result.notWhereChosen = true;
+        return result;
+    }
     if (m_link) {
         // The link moves; the bundle it leads to stays where it is, on its disk.
         result.moved.error = FileTree::moveLink(entryFolder(), entryName(), target.get(), entryName());
         result.volume = m_volume;
         return result;
     }
-    const std::optional<Volume> there = Volume::ofFolder(target.get());
     const std::optional<struct stat> entry = status();
     // Moved by a rename, a folder on such a disk would come out empty.
     if (entry && S_ISDIR(entry->st_mode) &&

@@ -72,15 +72,20 @@ public:
     int rename(const QByteArray &name, bool sameEntry) const;
     // What a move into another folder did: the move, and the volume of the folder the bundle is in now.
     struct Moved {
+        // The folder at the path chosen is no longer on the disk it was chosen on (another disk is mounted where that
+        // was, or none): nothing moved.
+        bool notWhereChosen = false;
         FileTree::Moved moved;
         std::optional<Volume> volume;
         // The bundle there, taken where `unchanged` was given and held: as it was before the move.
         std::optional<FileTreeFingerprint> disk;
     };
     // Moves the entry into the folder at `folder` (opened once), under its own name, never replacing anything there
-    // (FileTree::move); a link moves as a link, still leading where it led. `known` is the bundle as the document
-    // knows it: where the bundle was that before the move, the result holds it as it is after.
-    Moved moveInto(const QString &folder, const std::optional<FileTreeFingerprint> &known) const;
+    // (FileTree::move); a link moves as a link, still leading where it led. Only onto the disk `chosen` the folder was
+    // chosen on (none: any). `known` is the bundle as the document knows it: where the bundle was that before the
+    // move, the result holds it as it is after.
+    Moved moveInto(const QString &folder, const std::optional<Volume> &chosen,
+                   const std::optional<FileTreeFingerprint> &known) const;
     // Moves the entry to the Trash of its disk (Trash::moveToTrash): the failure in words, none once it is there.
     std::optional<QString> moveToTrash() const;
 

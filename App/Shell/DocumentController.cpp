@@ -1022,17 +1022,29 @@ bool DocumentController::moveTo(IconFileDocument *document) {
     const QString taken = tr("An item named %1 already exists there.").arg(quoted(FileName::displayed(name)));
     // In the dialog: a folder that already holds an item of the name is refused there, and the user chooses again; so
     // is one whose disk does not answer in a moment.
+    // The disk the folder was chosen on, which the move must land on.
+    std::optional<Volume> chosenDisk;
     const auto check = [&](QWidget *dialog, const QString &chosen) {
         const QString target = QDir(chosen).absoluteFilePath(name);
         if (QFileInfo(target).absoluteFilePath() == QFileInfo(source).absoluteFilePath())
             return true;
-        const std::optional<bool> occupied = BoundedWait::of(
-            DiskWork::run(target, [target] { return FileTree::status(target, FileTree::Links::keep).has_value(); }),
+        struct Found {
+            bool occupied = false;
+            std::optional<Volume> volume;
+        };
+        const std::optional<Found> found = BoundedWait::of(
+            DiskWork::run(
+                target,
+                [target, chosen] {
+                    return Found{FileTree::status(target, FileTree::Links::keep).has_value(), Volume::of(chosen)};
+                }),
             m_saveWait);
-        if (occupied == false)
+        if (found && !found->occupied) {
+            chosenDisk = found->volume;
             return true;
+        }
         m_dialogs->showAlert(dialog, moveFailure(document->displayName()),
-                             occupied ? taken : tr("Its disk is not answering. Choose a folder on another disk."));
+                             found ? taken : tr("Its disk is not answering. Choose a folder on another disk."));
         return false;
     };
     const std::optional<QString> folder = m_dialogs->chooseFolder(
@@ -1049,12 +1061,13 @@ bool DocumentController::moveTo(IconFileDocument *document) {
     // which stays where it is.
     QFuture<DiskWork::Outcome<Moving>> work =
         DiskWork::run(source, [source, location = *document->fileLocation(), folder = *folder,
-                               was = document->folderVolume(), known = document->diskState()] {
+                               was = document->folderVolume(), known = document->diskState(), chosenDisk] {
             Moving moving;
             BundleHandle bundle = BundleHandle::open(location, was, source);
             if ((moving.whereabouts = bundle.whereabouts()) != SaveChecks::Whereabouts::here)
                 return moving;
-            const BundleHandle::Moved moved = bundle.moveInto(folder, known);
+            const BundleHandle::Moved moved = bundle.moveInto(folder, chosenDisk, known);
+            moving.notWhereChosen = moved.notWhereChosen;
             moving.moved = moved.moved;
             moving.disk = moved.disk;
             moving.volume = moved.volume;
@@ -1087,6 +1100,15 @@ bool DocumentController::moveEnded(IconFileDocument *document, const QString &so
                 emit saveNotice(document, tr("%1 was not moved.").arg(quoted(shownName)));
             mayChangeBundle(document, moving->whereabouts);
         }
+        return false;
+    }
+    // Nothing moved onto another disk found where the folder chosen was, nor into the folder its mount point left.
+    if (moving && moving->notWhereChosen) {
+        m_dialogs->showAlert(parent, moveFailure(shownName),
+                             tr("The disk you chose is no longer there, or another disk is in its place. Nothing was "
+                                "moved."));
+        if (late && document)
+            emit saveNotice(document, tr("%1 was not moved.").arg(quoted(shownName)));
         return false;
     }
     const int error = moving ? moving->moved.error : EIO;

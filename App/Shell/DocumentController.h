@@ -298,6 +298,8 @@ private:
     // volume its folder lies on now.
     struct Moving {
         SaveChecks::Whereabouts whereabouts = SaveChecks::Whereabouts::here;
+        // The folder chosen is no longer on the disk it was chosen on: nothing moved.
+        bool notWhereChosen = false;
         FileTree::Moved moved;
         std::optional<FileTreeFingerprint> disk;
         std::optional<Volume> volume;

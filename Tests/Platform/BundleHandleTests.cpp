@@ -79,11 +79,13 @@ TEST(BundleHandle, EveryActionLandsInTheFolderItOpenedWhateverTakesItsPathMeanwh
         {"a rename", [](const BundleHandle &bundle) { EXPECT_EQ(bundle.rename("Renamed.icon", false), 0); },
          "Stick-A/Renamed.icon"},
         {"a move on its file system",
-         [&](const BundleHandle &bundle) { EXPECT_EQ(bundle.moveInto(destination, std::nullopt).moved.error, 0); },
+         [&](const BundleHandle &bundle) {
+             EXPECT_EQ(bundle.moveInto(destination, std::nullopt, std::nullopt).moved.error, 0);
+         },
          "Dest/Emblem.icon"},
         {"a move onto another file system",
          [&](const BundleHandle &bundle) {
-             const BundleHandle::Moved moved = bundle.moveInto(tmpfs.mountPoint(), std::nullopt);
+             const BundleHandle::Moved moved = bundle.moveInto(tmpfs.mountPoint(), std::nullopt, std::nullopt);
              EXPECT_EQ(moved.moved.error, 0);
              EXPECT_EQ(moved.moved.originalKept, 0);
          },

@@ -2,9 +2,9 @@
 #include "App/Shell/DocumentController.h"
 #include "App/Shell/DocumentEditing.h"
 #include "FakeDocumentDialogs.h"
+#include "Platform/BundleHandle.h"
 #include "Platform/DiskProgress.h"
 #include "Platform/DiskWork.h"
-#include "Platform/BundleHandle.h"
 #include "Platform/FileName.h"
 #include "Platform/FileTree.h"
 #include "Platform/FileWrapper.h"
@@ -22,8 +22,8 @@
 #include "Support/NativeTree.h"
 #include "Support/OpenFolderPath.h"
 #include "Support/OwnMountNamespace.h"
-#include "Support/RenumberedTree.h"
 #include "Support/QtPrinters.h"
+#include "Support/RenumberedTree.h"
 #include "Support/SaveSteps.h"
 #include "Support/ScratchDisk.h"
 #include "Support/StandInMountTable.h"
@@ -1589,7 +1589,7 @@ TEST_F(Controller, AFatStickThroughFusefatIsNeverEmptiedByARenameAndIsAskedAbout
     {
         const BundleHandle bundle = BundleHandle::open(path, std::nullopt);
         EXPECT_EQ(bundle.rename("Moved.icon", false), ENOTSUP);
-        EXPECT_EQ(bundle.moveInto(m_folder.path(), std::nullopt).moved.error, ENOTSUP);
+        EXPECT_EQ(bundle.moveInto(m_folder.path(), std::nullopt, std::nullopt).moved.error, ENOTSUP);
         EXPECT_FALSE(Trash::canTrash(path));
         EXPECT_TRUE(bundle.moveToTrash());
     }
@@ -1651,7 +1651,9 @@ TEST_F(Controller, MovesOntoARealExfatStickFromASharedFolderAndNeverOffARealRead
     EXPECT_EQ(m_script.alerts, QStringList{"The document “emblem” could not be moved. | It is on a read-only disk, "
                                            "from which it can't be removed. Save As… makes a copy of it."});
     EXPECT_EQ(onDisc->path(), disc.path("emblem.icon"));
-    EXPECT_EQ(BundleHandle::open(disc.path("emblem.icon"), std::nullopt).moveInto(m_folder.path(), std::nullopt).moved.error,
+    EXPECT_EQ(BundleHandle::open(disc.path("emblem.icon"), std::nullopt)
+                  .moveInto(m_folder.path(), std::nullopt, std::nullopt)
+                  .moved.error,
               EROFS);
     EXPECT_FALSE(FileTree::status(m_folder.filePath("emblem.icon"), FileTree::Links::keep));
     m_controller.closeAll();

@@ -244,18 +244,25 @@ TEST(DocumentFileActions, AStickSwappedAtAnyMomentOfAnActionIsNeverTouched) {
     const QString trash = trashFolder + "/files";
     const struct {
         const char *what;
-        std::function<void(Fixture &fixture, const QString &dest)> act;
+        std::function<void(Fixture &fixture, const QString &root)> act;
         // Where A's bundle may be once acted on, relative to where A is then; or in the Trash.
         QStringList landed;
     } actions[] = {
-        {"Rename…", [](Fixture &fixture, const QString &) { fixture.rename(QStringLiteral("Renamed")); },
+        {"Rename…",
+         [](Fixture &fixture, const QString &) { fixture.rename(QStringLiteral("Renamed")); },
          {"Renamed.icon"}},
         {"Move To…",
-         [](Fixture &fixture, const QString &dest) {
-             fixture.script.folders = {dest};
+         [](Fixture &fixture, const QString &root) {
+             fixture.script.folders = {root + "/Dest"};
              fixture.controller.moveTo(fixture.document);
          },
          {"../Dest/Emblem.icon"}},
+        {"Move To… a folder on its stick",
+         [](Fixture &fixture, const QString &root) {
+             fixture.script.folders = {root + "/Stick/Folder"};
+             fixture.controller.moveTo(fixture.document);
+         },
+         {"Folder/Emblem.icon"}},
         {"Move to Trash…",
          [](Fixture &fixture, const QString &) {
              fixture.answers = {true};
@@ -284,8 +291,8 @@ TEST(DocumentFileActions, AStickSwappedAtAnyMomentOfAnActionIsNeverTouched) {
             QTemporaryDir root;
             const QString place = root.filePath("Stick");
             const QString prepared = root.filePath("Stick-B");
-            const QString dest = root.filePath("Dest");
-            ASSERT_TRUE(QDir().mkpath(place) && QDir().mkpath(dest));
+            ASSERT_TRUE(QDir().mkpath(place + "/Folder") && QDir().mkpath(prepared + "/Folder") &&
+                        QDir().mkpath(root.filePath("Dest")));
             copyFixtureFolder(realIconsPath("emblem"), prepared + "/Emblem.icon");
             QFile own(prepared + "/Emblem.icon/README-B.txt");
             ASSERT_TRUE(own.open(QIODevice::WriteOnly) && own.write("B's own") == 7);
@@ -301,7 +308,7 @@ TEST(DocumentFileActions, AStickSwappedAtAnyMomentOfAnActionIsNeverTouched) {
             fixture.document->setFolderVolume(sticks.a());
             const QPointer<IconFileDocument> document = fixture.document;
 
-            action.act(fixture, dest);
+            action.act(fixture, root.path());
             ASSERT_TRUE(QTest::qWaitFor(
                 [&] {
                     return !fixture.controller.isSaving() && !fixture.controller.isMoving(document) &&
@@ -561,7 +568,8 @@ TEST(DocumentFileActions, ASaveAskedWhileARenameWaitsForItsDiskIsMadeWhereTheRen
     const struct {
         QString typed;
         QString name;
-    } cases[] = {{QStringLiteral("Moved"), QStringLiteral("Moved")}, {QStringLiteral("Taken"), QStringLiteral("Health")}};
+    } cases[] = {{QStringLiteral("Moved"), QStringLiteral("Moved")},
+                 {QStringLiteral("Taken"), QStringLiteral("Health")}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
         Fixture fixture;
