@@ -1028,23 +1028,19 @@ bool DocumentController::moveTo(IconFileDocument *document) {
         const QString target = QDir(chosen).absoluteFilePath(name);
         if (QFileInfo(target).absoluteFilePath() == QFileInfo(source).absoluteFilePath())
             return true;
-        struct Found {
-            bool occupied = false;
-            std::optional<Volume> volume;
-        };
-        const std::optional<Found> found = BoundedWait::of(
-            DiskWork::run(
-                target,
-                [target, chosen] {
-                    return Found{FileTree::status(target, FileTree::Links::keep).has_value(), Volume::of(chosen)};
-                }),
+        const std::optional<bool> occupied = BoundedWait::of(
+            DiskWork::run(target, [target] { return FileTree::status(target, FileTree::Links::keep).has_value(); }),
             m_saveWait);
-        if (found && !found->occupied) {
-            chosenDisk = found->volume;
+        if (occupied == false) {
+            // Where its disk tells it in a moment; one whose entries answer but not the question of its volume (a
+            // stick the kernel still holds some of) has the move wait for it instead.
+            chosenDisk =
+                BoundedWait::of(DiskWork::run(chosen, [chosen] { return Volume::of(chosen); }), DiskProbe::moment)
+                    .value_or(std::nullopt);
             return true;
         }
         m_dialogs->showAlert(dialog, moveFailure(document->displayName()),
-                             found ? taken : tr("Its disk is not answering. Choose a folder on another disk."));
+                             occupied ? taken : tr("Its disk is not answering. Choose a folder on another disk."));
         return false;
     };
     const std::optional<QString> folder = m_dialogs->chooseFolder(
