@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Platform/Descriptor.h"
 #include "Platform/FileTree.h"
 #include "Platform/FileTreeFingerprint.h"
 #include "Platform/FileWrapper.h"
+#include "Platform/HoldingFolder.h"
 #include "Platform/SaveChecks.h"
 #include "Platform/Volume.h"
 
@@ -91,27 +91,17 @@ public:
 
 private:
     BundleHandle() = default;
-    // The entry that renames, moves and the Trash act on: the link, or the bundle itself; and why the folder holding
-    // it could not be opened (errno), else 0.
-    int entryFolder() const { return m_link ? m_linkFolder.get() : m_folder.get(); }
-    const QByteArray &entryName() const { return m_link ? m_linkName : m_name; }
+    // Where the entry that renames, moves and the Trash act on is: the link's folder, or the bundle's own.
+    const HoldingFolder &entry() const { return m_link ? m_linkHolder : m_bundle; }
     const QString &entryPath() const { return m_link ? m_linkPath : m_location; }
-    const QString &entryFolderPath() const { return m_link ? m_linkFolderPath : m_folderPath; }
-    int entryFolderError() const { return m_link ? m_linkFolderError : m_folderError; }
 
     QString m_location;
-    QString m_folderPath;
-    Descriptor m_folder;
-    int m_folderError = 0;
-    QByteArray m_name;
+    HoldingFolder m_bundle;
     std::optional<Volume> m_volume;
     SaveChecks::Whereabouts m_disk = SaveChecks::Whereabouts::missing;
     bool m_link = false;
     QString m_linkPath;
-    QString m_linkFolderPath;
-    Descriptor m_linkFolder;
-    int m_linkFolderError = 0;
-    QByteArray m_linkName;
+    HoldingFolder m_linkHolder;
 };
 
 } // namespace vorla

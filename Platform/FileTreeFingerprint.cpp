@@ -4,6 +4,7 @@
 #include "Platform/DiskAccess.h"
 #include "Platform/FileName.h"
 #include "Platform/FolderWalker.h"
+#include "Platform/HoldingFolder.h"
 #include "Platform/Volume.h"
 
 #include <algorithm>
@@ -85,16 +86,11 @@ FileTreeFingerprint FileTreeFingerprint::of(const QString &path) {
     DiskAccess::asking("FileTreeFingerprint::of");
     // Through FileName: QFile::encodeName would not give back a name that is not UTF-8, and the bundle would seem
     // gone, so that another program's changes to it went unnoticed.
-    const QByteArray native = FileName::encode(FileName::absolute(path)).value_or(QByteArray());
-    const qsizetype slash = native.lastIndexOf('/');
-    if (slash < 0 || native == "/")
-        return FileTreeFingerprint();
-    const QByteArray folderPath = slash == 0 ? QByteArray("/") : native.left(slash);
-    const Descriptor folder(::open(folderPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder.valid())
+    const HoldingFolder holding = HoldingFolder::of(path);
+    if (!holding.folder.valid())
         return FileTreeFingerprint();
     // The folder holding the item, whose volume the item is on (unless it is a mount point itself).
-    return of(folder.get(), native.mid(slash + 1), Volume::ofFolder(folder.get()));
+    return of(holding.folder.get(), holding.name, Volume::ofFolder(holding.folder.get()));
 }
 
 FileTreeFingerprint FileTreeFingerprint::of(int folder, const QByteArray &name, const std::optional<Volume> &volume) {

@@ -8,6 +8,7 @@
 #include "Platform/FilePieces.h"
 #include "Platform/FileTree.h"
 #include "Platform/FolderWalker.h"
+#include "Platform/HoldingFolder.h"
 #include "Platform/StagingCopies.h"
 #include "Platform/TreeLimits.h"
 #include "Platform/Volume.h"
@@ -426,28 +427,6 @@ void putInPlaceOfTrashed(int parent, const Staging &staging, const QByteArray &n
     StagingCopies::unmark(parent, sibling);
 }
 
-// The folder holding the entry at a path, open, and the entry's name in it.
-struct Location {
-    Descriptor parent;
-    QByteArray name;
-};
-
-Location locationOf(const QString &path) {
-    const std::optional<QByteArray> encoded = FileName::encode(path);
-    if (!encoded)
-        throw writeError(path, QStringLiteral("the name cannot be stored as it reads"));
-    QByteArray native = *encoded;
-    while (native.size() > 1 && native.endsWith('/'))
-        native.chop(1);
-    const qsizetype slash = native.lastIndexOf('/');
-    const QByteArray parentPath = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : native.left(slash);
-    QByteArray name = native.mid(slash + 1);
-    Descriptor parent(::open(parentPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!parent.valid())
-        throw writeError(path, systemText(errno));
-    return {std::move(parent), std::move(name)};
-}
-
 } // namespace
 
 FileWrapperError FileWrapperError::ofRead(const QString &path, const QString &reason) {
@@ -522,8 +501,13 @@ FileWrapper FileWrapper::fromFolder(int folder, const QByteArray &name, const QS
 
 FileTreeFingerprint FileWrapper::write(const QString &path, const QByteArray &marker, Previous previous) const {
     DiskAccess::asking("FileWrapper::write");
-    const Location location = locationOf(path);
-    return write(location.parent.get(), location.name, path, marker, previous);
+    const std::optional<QByteArray> native = FileName::encode(path);
+    if (!native)
+        throw writeError(path, QStringLiteral("the name cannot be stored as it reads"));
+    const HoldingFolder holding = HoldingFolder::ofNative(*native);
+    if (!holding.folder.valid())
+        throw writeError(path, systemText(holding.error));
+    return write(holding.folder.get(), holding.name, path, marker, previous);
 }
 
 FileTreeFingerprint FileWrapper::write(int folder, const QByteArray &name, const QString &path,

@@ -1,11 +1,8 @@
 #include "Platform/SaveChecks.h"
 
 #include "Platform/BundleHandle.h"
-#include "Platform/Descriptor.h"
-#include "Platform/FileName.h"
 #include "Platform/FileTree.h"
-
-#include <fcntl.h>
+#include "Platform/HoldingFolder.h"
 
 namespace vorla {
 
@@ -57,17 +54,11 @@ bool SaveChecks::isAnotherDisk(Whereabouts whereabouts) {
 }
 
 std::optional<QString> SaveChecks::denial(const QString &path) {
-    const std::optional<QByteArray> native = FileName::encode(FileName::absolute(path));
-    // A path that cannot be stored names nothing on disk; the write itself says so.
-    if (!native || native->isEmpty() || *native == "/")
+    const HoldingFolder holding = HoldingFolder::of(path);
+    // A folder that is not there, or a path that cannot be stored, holds nothing to deny; the write says why it fails.
+    if (!holding.folder.valid())
         return std::nullopt;
-    const qsizetype slash = native->lastIndexOf('/');
-    const Descriptor folder(
-        ::open(slash == 0 ? "/" : native->left(slash).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    // A folder that is not there holds nothing to deny; the write says why it fails.
-    if (!folder.valid())
-        return std::nullopt;
-    return denial(folder.get(), native->mid(slash + 1));
+    return denial(holding.folder.get(), holding.name);
 }
 
 std::optional<QString> SaveChecks::denial(int folder, const QByteArray &name) {

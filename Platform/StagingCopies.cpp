@@ -6,6 +6,7 @@
 #include "Platform/FilePieces.h"
 #include "Platform/FileTree.h"
 #include "Platform/FolderWalker.h"
+#include "Platform/HoldingFolder.h"
 #include "Platform/Trash.h"
 
 #include <QList>
@@ -251,18 +252,6 @@ bool isMissing(int parent, const QByteArray &name) {
     return ::fstatat(parent, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
 }
 
-// The folder a path names its entry in, opened, and the entry's name.
-std::pair<Descriptor, QByteArray> parentAndName(QByteArray native) {
-    while (native.size() > 1 && native.endsWith('/'))
-        native.chop(1);
-    const qsizetype slash = native.lastIndexOf('/');
-    Descriptor parent(::open(slash < 0    ? "."
-                             : slash == 0 ? "/"
-                                          : native.left(slash).constData(),
-                             O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return {std::move(parent), native.mid(slash + 1)};
-}
-
 } // namespace
 
 std::optional<QByteArray> StagingCopies::recover(int parent, const QByteArray &name) {
@@ -309,10 +298,10 @@ std::optional<QByteArray> StagingCopies::recover(const QString &path) {
         const qsizetype slash = native->lastIndexOf('/');
         native = target.startsWith('/') || slash < 0 ? target : native->left(slash + 1) + target;
     }
-    const auto [parent, name] = parentAndName(*native);
-    if (!parent.valid())
+    const HoldingFolder holding = HoldingFolder::ofNative(*native);
+    if (!holding.folder.valid())
         return std::nullopt;
-    return recover(parent.get(), name);
+    return recover(holding.folder.get(), holding.name);
 }
 
 bool StagingCopies::recoverable(const QString &path) {
@@ -320,10 +309,10 @@ bool StagingCopies::recoverable(const QString &path) {
     const std::optional<QByteArray> native = FileName::encode(path);
     if (!native)
         return false;
-    const auto [parent, name] = parentAndName(*native);
-    if (!parent.valid() || !isMissing(parent.get(), name))
+    const HoldingFolder holding = HoldingFolder::ofNative(*native);
+    if (!holding.folder.valid() || !isMissing(holding.folder.get(), holding.name))
         return false;
-    std::vector<Abandoned> abandoned = abandonedCopies(parent.get(), name);
+    std::vector<Abandoned> abandoned = abandonedCopies(holding.folder.get(), holding.name);
     return copyToPutBack(abandoned) != nullptr;
 }
 

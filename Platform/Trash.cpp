@@ -6,6 +6,7 @@
 #include "Platform/FilePieces.h"
 #include "Platform/FileTree.h"
 #include "Platform/FolderWalker.h"
+#include "Platform/HoldingFolder.h"
 #include "Platform/ListedPath.h"
 #include "Platform/Volume.h"
 
@@ -238,14 +239,6 @@ QByteArray numbered(const QByteArray &name, int number) {
     return dot < 0 ? name + suffix : name.left(dot) + suffix + name.mid(dot);
 }
 
-// The folder holding the entry at the path, open, and the entry's name in it. Symbolic links on the way are followed:
-// a link lies on its folder's disk, whatever it leads to.
-std::pair<Descriptor, QByteArray> openedFolderOf(const QByteArray &absolutePath) {
-    const qsizetype slash = absolutePath.lastIndexOf('/');
-    const QByteArray folder = slash <= 0 ? QByteArray("/") : absolutePath.left(slash);
-    return {Descriptor(::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC)), absolutePath.mid(slash + 1)};
-}
-
 } // namespace
 
 std::optional<QString> Trash::moveToTrash(int folder, const QByteArray &name, const QString &path) {
@@ -290,11 +283,9 @@ bool Trash::canTrash(int folder, const QByteArray &name) {
 
 bool Trash::canTrash(const QString &path) {
     DiskAccess::asking("Trash::canTrash");
-    const std::optional<QByteArray> native = FileName::encode(FileName::absolute(path));
-    if (!native)
-        return false;
-    const auto [folder, name] = openedFolderOf(*native);
-    return folder.valid() && canTrash(folder.get(), name);
+    // Symbolic links on the way are followed: a link lies on its folder's disk, whatever it leads to.
+    const HoldingFolder holding = HoldingFolder::of(path, O_PATH);
+    return holding.folder.valid() && canTrash(holding.folder.get(), holding.name);
 }
 
 } // namespace vorla

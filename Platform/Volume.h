@@ -63,6 +63,8 @@ struct Volume {
     // only by its device's name is the same only on the same mount, since another disk may have been mounted from
     // that device since.
     bool isSameDisk(const Volume &other) const;
+    // Whether it is that disk mounted where `other` is: what lies at a path on one lies at it on the other.
+    bool isSameDiskInPlace(const Volume &other) const { return mountPoint == other.mountPoint && isSameDisk(other); }
     // Whether it is certainly not the disk `other` is: both know their disks by their own identities, which differ.
     bool isCertainlyAnotherDisk(const Volume &other) const;
 

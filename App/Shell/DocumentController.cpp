@@ -391,8 +391,7 @@ BundleRead::Found DocumentController::openFindings(const QString &folder, const 
     // read from another disk once mounted at this place is not this bundle, whatever its path.
     QList<QPair<QString, QString>> sameDisk;
     for (const OpenBundle &open : openBundles)
-        if (!found.volume || !open.volume ||
-            (open.volume->mountPoint == found.volume->mountPoint && open.volume->isSameDisk(*found.volume)))
+        if (!found.volume || !open.volume || open.volume->isSameDiskInPlace(*found.volume))
             sameDisk.append({open.path, open.location});
     if ((found.openAs = openUnderAnotherName(folder, sameDisk)))
         return found;
@@ -453,8 +452,7 @@ IconFileDocument *DocumentController::openedAs(const BundleRead::Found &found) c
         if (at == m_listed.end() || document->fileLocation() != at->location || at->listed != found.listed)
             continue;
         const std::optional<Volume> &volume = document->folderVolume();
-        if (!found.volume || !volume ||
-            (found.volume->mountPoint == volume->mountPoint && found.volume->isSameDisk(*volume)))
+        if (!found.volume || !volume || found.volume->isSameDiskInPlace(*volume))
             return document;
     }
     return nullptr;
