@@ -49,18 +49,20 @@ void arm(int which, std::chrono::microseconds delay, std::chrono::microseconds i
 
 } // namespace
 
-DrawingTimeLimit::DrawingTimeLimit(std::chrono::milliseconds limit) {
+DrawingTimeLimit::DrawingTimeLimit(std::optional<std::chrono::milliseconds> limit) {
     // The profiling timer counts the processor time of every thread of the process, in the kernel too: the work
     // that Qt's pool and cairo take on for the drawing counts as the drawing's.
-    std::signal(SIGPROF, SIG_DFL);
-    arm(ITIMER_PROF, limit);
+    if (limit) {
+        std::signal(SIGPROF, SIG_DFL);
+        arm(ITIMER_PROF, *limit);
+    }
     lastLook.store(processorTime());
     struct sigaction action {};
     action.sa_handler = lookForAStop;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGALRM, &action, nullptr);
-    const std::chrono::milliseconds period = std::max(limit, backstop);
+    const std::chrono::milliseconds period = std::max(limit.value_or(backstop), backstop);
     arm(ITIMER_REAL, period, period);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 
 namespace vorla {
 
@@ -11,7 +12,8 @@ namespace vorla {
 // that never comes) ends by SIGALRM at the backstop: a period of the wall clock, far longer, over which it made no
 // progress. For the processes that draw artwork and nothing else (the renderer tool's drawing copy, the editor's
 // drawing helper): it takes the process's SIGPROF and SIGALRM while it lives, and their parents tell each end by its
-// signal.
+// signal. Work bounded by its size, such as decoding and scaling a picture, takes no limit of processor time, since a
+// large picture is only slow, and keeps the backstop alone.
 class DrawingTimeLimit {
 public:
     // Real artwork draws in well under a second of processor time at the largest size.
@@ -19,7 +21,8 @@ public:
     // The wall-clock period over which a drawing that makes no progress at all is taken for stopped.
     static constexpr std::chrono::milliseconds backstop{60'000};
 
-    explicit DrawingTimeLimit(std::chrono::milliseconds limit);
+    // None: the backstop alone.
+    explicit DrawingTimeLimit(std::optional<std::chrono::milliseconds> limit);
     ~DrawingTimeLimit();
     DrawingTimeLimit(const DrawingTimeLimit &) = delete;
     DrawingTimeLimit &operator=(const DrawingTimeLimit &) = delete;

@@ -405,6 +405,10 @@ Raster::Format Raster::format(const QByteArray &bytes) {
     return Format::unknown;
 }
 
+bool Raster::isPicture(Format format) {
+    return format == Format::png || format == Format::jpeg || format == Format::tiff || format == Format::heic;
+}
+
 QImage Raster::transparentImage(QSize size) {
     if (!fits(size))
         return {};

@@ -28,6 +28,9 @@ public:
 
     // What the bytes are, judged from their first bytes only.
     static Format format(const QByteArray &bytes);
+    // Whether the format is a picture's (PNG, JPEG, TIFF or HEIC), whose decoding and scaling are bounded by its
+    // pixels, where SVG and PDF drawing is bounded by nothing.
+    static bool isPicture(Format format);
 
     // Whether an image of this size may be made.
     static bool fits(QSize size);

@@ -755,6 +755,41 @@ TEST(IconToolHostileArtwork, ACrashOrAStallInTheDrawingIsOneLineOfError) {
     }
 }
 
+// A picture only takes longer to decode and scale the larger it is, and no time limit ends it, however short; an SVG
+// that draws for ever still ends by the same limit. Noise in the picture's low bits makes its decoding take many
+// times the limit of processor time.
+TEST(IconToolPictures, APictureDrawsPastTheTimeLimitThatEndsAStallingSvg) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    constexpr int limit = 1;
+    QImage noisy(1500, 1500, QImage::Format_RGB32);
+    for (int y = 0; y < noisy.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(noisy.scanLine(y));
+        for (int x = 0; x < noisy.width(); ++x)
+            line[x] = qRgb(255 - (x * y) % 7, (x * 7 + y * 13) % 9, (x ^ y) % 8);
+    }
+    const auto encoded = [&](const char *format) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(noisy.save(&buffer, format, 95));
+        return bytes;
+    };
+    for (const char *format : {"png", "jpg"}) {
+        SCOPED_TRACE(format);
+        const QString name = QStringLiteral("picture.") + QLatin1String(format);
+        const Bundle bundle(QStringLiteral(R"({"groups":[{"layers":[{"image-name":"%1"}]}]})").arg(name).toUtf8(),
+                            {{name, encoded(format)}});
+        const ToolRun result = run(bundle.arguments(QStringLiteral("Default"), 1024), limit);
+        ASSERT_EQ(result.status, 0) << result;
+        test::expectPixel(QImage(bundle.output).convertToFormat(QImage::Format_ARGB32), {512, 512}, red, 12);
+    }
+    const Bundle stalling(oneLayer,
+                          {{QStringLiteral("art.svg"), hostileFile(QStringLiteral("rotated-huge-circles.svg"))}});
+    const ToolRun result = run(stalling.arguments(QStringLiteral("Default"), 1024), limit);
+    EXPECT_EQ(result.status, 1) << result;
+    EXPECT_TRUE(result.standardError.contains("took longer than 0.001 s")) << result;
+}
+
 // An inside stroke as wide as the shape or far wider paints the shape's whole interior in its colour.
 TEST(IconToolShapes, AnInsideStrokeWiderThanTheShapeCoversTheInterior) {
     using Shape = ParametricShape;

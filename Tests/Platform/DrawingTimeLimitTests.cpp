@@ -5,6 +5,8 @@
 #include <chrono>
 #include <csignal>
 #include <ctime>
+#include <functional>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -17,7 +19,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // How a copy of this process that ran `work` under a limit of `limit` ended: its signal, or 0 when it exited.
-template <typename Work> int endOf(std::chrono::milliseconds limit, Work work) {
+template <typename Work> int endOf(std::optional<std::chrono::milliseconds> limit, Work work) {
     const pid_t child = ::fork();
     if (child == 0) {
         const DrawingTimeLimit running(limit);
@@ -63,6 +65,11 @@ TEST(DrawingTimeLimit, EndsADrawingByTheProcessorTimeOfAllItsThreadsNotByTheWall
         SCOPED_TRACE(c.name);
         EXPECT_EQ(endOf(500ms, c.work), c.end);
     }
+}
+
+// Work bounded by its size keeps only the backstop: however much processor time it takes, no clock ends it.
+TEST(DrawingTimeLimit, WithoutALimitTheProcessorTimeEndsNothing) {
+    EXPECT_EQ(endOf(std::nullopt, [] { useProcessor(1500ms, 2); }), 0);
 }
 
 } // namespace

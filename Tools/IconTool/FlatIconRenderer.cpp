@@ -123,7 +123,9 @@ struct LayerDrawing {
 QImage layerImage(const LayerDrawing &layer, std::chrono::milliseconds timeLimit) {
     QImage image;
     {
-        const DrawingTimeLimit limit(timeLimit);
+        // A picture only takes longer the larger it is, and no clock may end it: it keeps the backstop alone.
+        const bool picture = Raster::isPicture(Raster::format(layer.artwork));
+        const DrawingTimeLimit limit(picture ? std::nullopt : std::optional(timeLimit));
         image = Raster::image(layer.artwork, layer.region.size(), layer.frame);
     }
     if (image.isNull())

@@ -19,7 +19,8 @@ struct IconToolCommand;
 class FlatIconRenderer {
 public:
     // The pixel size the command asks for, in premultiplied ARGB32 sRGB. Throws IconToolError (render) when the
-    // image cannot be made. Each artwork's drawing runs under a DrawingTimeLimit of `drawingTimeLimit`.
+    // image cannot be made. Each SVG artwork's drawing runs under a DrawingTimeLimit of `drawingTimeLimit`; a
+    // picture's decoding and scaling, bounded by its pixels, under the limit's backstop alone.
     static QImage render(const IconBundle &bundle, const IconToolCommand &command,
                          std::chrono::milliseconds drawingTimeLimit);
 };
