@@ -143,11 +143,12 @@ std::optional<QSizeF> qtNaturalSize(const QByteArray &bytes, Raster::Format form
 }
 
 // Qt's readers refuse pictures above 128 MiB by default, which a phone's photo exceeds. Sizes are checked
-// against our own limit before anything is decoded, so let Qt go as far as that limit.
+// against our own limit before anything is decoded, so let Qt go as far as that limit in the deepest pixels it
+// decodes into: 16 bytes for a floating-point TIFF, 8 for a 16-bit PNG such as design tools write.
 void widenQtAllocationLimit() {
     static std::once_flag widened;
     std::call_once(widened, [] {
-        const qint64 megabytes = Raster::maximumPixelCount * 4 / (1024 * 1024) + 1;
+        const qint64 megabytes = Raster::maximumPixelCount * 16 / (1024 * 1024) + 1;
         if (QImageReader::allocationLimit() < megabytes)
             QImageReader::setAllocationLimit(int(megabytes));
     });

@@ -285,6 +285,20 @@ TEST(RasterPicture, APhotoOfFortyEightMegapixelsDecodes) {
     test::expectPixel(image, {4000, 3000}, QColor(10, 200, 30));
 }
 
+// A design tool's 16-bit master decodes into eight bytes a pixel, twice what the same picture takes once drawn: one
+// of 53 megapixels, well within the pixels a picture may have, decodes all the same.
+TEST(RasterPicture, ASixteenBitMasterOfFiftyThreeMegapixelsDecodes) {
+    QByteArray png;
+    {
+        QImage master(7300, 7300, QImage::Format_RGBX64);
+        master.fill(QColor(10, 200, 30));
+        png = encoded(master, "png");
+    }
+    const QImage image = Raster::image(png, QSize(73, 73));
+    ASSERT_EQ(image.size(), QSize(73, 73));
+    test::expectPixel(image, {36, 36}, QColor(10, 200, 30));
+}
+
 TEST(RasterPicture, ShrinksToTheLongestSideButNeverEnlarges) {
     for (const EncodedPicture &c : inEachFormat(twoColourPicture(QSize(400, 200)))) {
         SCOPED_TRACE(c.name);
