@@ -44,6 +44,37 @@ QImage ImageBands::converted(const QImage &image, QImage::Format format) {
     return result;
 }
 
+QImage ImageBands::halved(const QImage &picture, Qt::Orientations sides) {
+    if (picture.isNull() || picture.format() != QImage::Format_ARGB32_Premultiplied)
+        return {};
+    const bool across = sides & Qt::Horizontal, down = sides & Qt::Vertical;
+    const int width = picture.width(), height = picture.height();
+    QImage result(across ? (width + 1) / 2 : width, down ? (height + 1) / 2 : height, picture.format());
+    if (result.isNull())
+        return {};
+    // Each of the four channels summed in a 16-bit lane of its own, so that four bytes never carry into each other.
+    const auto spread = [](QRgb pixel) { return (quint64(pixel) | quint64(pixel) << 24) & 0x00FF'00FF'00FF'00FFULL; };
+    const auto gathered = [](quint64 lanes) {
+        lanes &= 0x00FF'00FF'00FF'00FFULL;
+        return QRgb(lanes | lanes >> 24);
+    };
+    for (int y = 0; y < result.height(); ++y) {
+        const int top = down ? 2 * y : y;
+        const auto *upper = reinterpret_cast<const QRgb *>(picture.constScanLine(top));
+        const auto *lower =
+            reinterpret_cast<const QRgb *>(picture.constScanLine(down ? std::min(top + 1, height - 1) : top));
+        auto *line = reinterpret_cast<QRgb *>(result.scanLine(y));
+        for (int x = 0; x < result.width(); ++x) {
+            const int left = across ? 2 * x : x, right = across ? std::min(left + 1, width - 1) : left;
+            const quint64 sum = spread(upper[left]) + spread(upper[right]) + spread(lower[left]) + spread(lower[right]);
+            // Rounded to nearest: four values and two added make a sum that a shift by two divides.
+            line[x] = gathered((sum + 0x0002'0002'0002'0002ULL) >> 2);
+        }
+    }
+    result.setColorSpace(picture.colorSpace());
+    return result;
+}
+
 void ImageBands::draw(QPainter &painter, const QRectF &frame, const QImage &picture, const QRectF &part) {
     const QRectF source = part.isNull() ? QRectF(picture.rect()) : part;
     const QPaintDevice *device = painter.device();

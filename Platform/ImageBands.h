@@ -23,6 +23,11 @@ public:
 
     static QImage converted(const QImage &image, QImage::Format format);
 
+    // A premultiplied ARGB32 picture halved along the sides given, each pixel the average of the two or four it
+    // covers (an odd last row or column averages with itself): shrinking by halves keeps a picture's fine detail
+    // without the aliasing of drawing it far smaller at once. Null for another format.
+    static QImage halved(const QImage &picture, Qt::Orientations sides);
+
     // Draws the picture's `part` (the whole picture when null) into the frame as QPainter::drawImage does, with the
     // painter's transform (a scale and a move) and hints, a band of rows per call.
     static void draw(QPainter &painter, const QRectF &frame, const QImage &picture, const QRectF &part = {});

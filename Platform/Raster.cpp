@@ -165,8 +165,11 @@ QImage qtImage(const QByteArray &bytes, Raster::Format format, int longestSide =
     const QSize size = reader.size();
     if (!Raster::fits(size))
         return {};
-    if (longestSide > 0 && std::max(size.width(), size.height()) > longestSide)
+    if (longestSide > 0 && std::max(size.width(), size.height()) > longestSide) {
         reader.setScaledSize(size.scaled(longestSide, longestSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+        // The JPEG reader smooths only at a high quality: below it, it picks pixels and decodes coarsely.
+        reader.setQuality(100);
+    }
     QImage image;
     if (!reader.read(&image))
         return {};
@@ -325,6 +328,42 @@ QImage pictureImage(const QByteArray &bytes, Raster::Format format) {
     if (format == Raster::Format::heic)
         return heifImage(bytes);
     return qtImage(bytes, format);
+}
+
+// How many times a side of `natural` pixels halves and still covers `drawn` pixels.
+int halvings(int natural, double drawn) {
+    int count = 0;
+    while (natural >= 2 * drawn && natural > 1) {
+        natural = (natural + 1) / 2;
+        ++count;
+    }
+    return count;
+}
+
+// The picture's pixels to draw over a frame of `drawn` pixels. Drawing a picture many times larger than its frame
+// samples a few of its pixels and aliases its fine detail, so it is first halved, averaging its pixels, along each
+// side that stays at least as large as the frame's: what is left to the drawing's filtering is less than a halving.
+// JPEG takes the halvings both sides share while it decodes, at a fraction of the cost.
+QImage shrunkPicture(const QByteArray &bytes, Raster::Format format, QSizeF drawn) {
+    QImage picture;
+    if (const auto natural = format == Raster::Format::jpeg ? qtNaturalSize(bytes, format) : std::nullopt) {
+        const int both =
+            std::min(halvings(int(natural->width()), drawn.width()), halvings(int(natural->height()), drawn.height()));
+        const int longestSide = int(std::max(natural->width(), natural->height()));
+        picture = qtImage(bytes, format, both > 0 ? (longestSide + (1 << both) - 1) >> both : 0);
+    } else {
+        picture = pictureImage(bytes, format);
+    }
+    for (;;) {
+        Qt::Orientations sides;
+        if (halvings(picture.width(), drawn.width()) > 0)
+            sides |= Qt::Horizontal;
+        if (halvings(picture.height(), drawn.height()) > 0)
+            sides |= Qt::Vertical;
+        if (!sides || picture.isNull())
+            return picture;
+        picture = ImageBands::halved(picture, sides);
+    }
 }
 
 QImage drawnPicture(const QImage &picture, QSize size, const QRectF &frame) {
@@ -497,7 +536,8 @@ QImage Raster::image(const QByteArray &bytes, QSize size, const QRectF &frame) {
     if (kind == Format::unknown || kind == Format::pdf)
         return {};
     if (kind != Format::svg)
-        return drawnPicture(pictureImage(bytes, kind), size, frame);
+        return drawnPicture(shrunkPicture(bytes, kind, frame.normalized().size().expandedTo(QSizeF(1, 1))), size,
+                            frame);
     const SvgHandle handle = svgHandle(bytes);
     if (!handle)
         return {};

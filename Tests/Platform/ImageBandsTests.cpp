@@ -71,7 +71,8 @@ TEST(ImageBands, ALargePictureIsConvertedWithoutQtsPool) {
         converted = ImageBands::converted(picture, QImage::Format_ARGB32_Premultiplied);
         EXPECT_FALSE(held.released()) << "the conversion waited for Qt's pool";
     }
-    EXPECT_EQ(converted.pixel(2999, 2999), picture.convertToFormat(QImage::Format_ARGB32_Premultiplied).pixel(2999, 2999));
+    EXPECT_EQ(converted.pixel(2999, 2999),
+              picture.convertToFormat(QImage::Format_ARGB32_Premultiplied).pixel(2999, 2999));
 }
 
 TEST(ImageBands, DrawsThePixelsOneDrawingCallDraws) {
@@ -106,6 +107,49 @@ TEST(ImageBands, DrawsThePixelsOneDrawingCallDraws) {
         const QImage expected = drawn([&](QPainter &p) { p.drawImage(c.frame, picture, source); });
         EXPECT_TRUE(drawn([&](QPainter &p) { ImageBands::draw(p, c.frame, picture, c.part); }) == expected) << c.name;
     }
+}
+
+// Each pixel of a halved picture is the rounded average of the premultiplied pixels it covers, an odd last row or
+// column with itself; only premultiplied ARGB32 is halved.
+TEST(ImageBands, HalvingAveragesThePixelsEachCovers) {
+    const QImage picture = varied({7, 5}, QImage::Format_ARGB32_Premultiplied);
+    const struct {
+        const char *name;
+        Qt::Orientations sides;
+        QSize size;
+    } cases[] = {
+        {"both", Qt::Horizontal | Qt::Vertical, {4, 3}},
+        {"across", Qt::Horizontal, {4, 5}},
+        {"down", Qt::Vertical, {7, 3}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage halved = ImageBands::halved(picture, c.sides);
+        ASSERT_EQ(halved.size(), c.size);
+        ASSERT_EQ(halved.format(), QImage::Format_ARGB32_Premultiplied);
+        const int xStep = c.sides & Qt::Horizontal ? 2 : 1, yStep = c.sides & Qt::Vertical ? 2 : 1;
+        for (int y = 0; y < c.size.height(); ++y)
+            for (int x = 0; x < c.size.width(); ++x) {
+                const int left = x * xStep, top = y * yStep;
+                const int right = std::min(left + xStep - 1, picture.width() - 1);
+                const int bottom = std::min(top + yStep - 1, picture.height() - 1);
+                // The stored premultiplied values, which pixel() would unpremultiply.
+                const auto at = [&](int column, int row) {
+                    return reinterpret_cast<const QRgb *>(picture.constScanLine(row))[column];
+                };
+                const QRgb covered[] = {at(left, top), at(right, top), at(left, bottom), at(right, bottom)};
+                const QRgb stored = reinterpret_cast<const QRgb *>(halved.constScanLine(y))[x];
+                for (const int shift : {0, 8, 16, 24}) {
+                    int sum = 0;
+                    for (const QRgb pixel : covered)
+                        sum += int(pixel >> shift & 0xff);
+                    EXPECT_EQ(int(stored >> shift & 0xff), (sum + 2) / 4)
+                        << "at " << x << ", " << y << ", bits from " << shift;
+                }
+            }
+    }
+    EXPECT_TRUE(ImageBands::halved(varied({4, 4}, QImage::Format_ARGB32), Qt::Horizontal).isNull());
+    EXPECT_TRUE(ImageBands::halved(QImage(), Qt::Horizontal).isNull());
 }
 
 TEST(ImageBands, ALargePictureIsDrawnScaledWithoutQtsPool) {

@@ -299,6 +299,35 @@ TEST(RasterPicture, ASixteenBitMasterOfFiftyThreeMegapixelsDecodes) {
     test::expectPixel(image, {36, 36}, QColor(10, 200, 30));
 }
 
+// A picture drawn far smaller than it is shows its fine detail as its average tone, in every format: drawn from its
+// full size at once, a few of its pixels are sampled and its stripes alias into a tone of their own.
+TEST(RasterPicture, DrawnFarSmallerItShowsTheAverageOfItsDetail) {
+    // One column in three white: a third as bright on average.
+    QImage stripes(1536, 768, QImage::Format_RGB32);
+    for (int y = 0; y < stripes.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(stripes.scanLine(y));
+        for (int x = 0; x < stripes.width(); ++x)
+            line[x] = x % 3 == 0 ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+    }
+    for (const EncodedPicture &c : inEachFormat(stripes)) {
+        SCOPED_TRACE(c.name);
+        for (const QSize size : {QSize(64, 32), QSize(100, 40)}) {
+            SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
+            const QImage image = Raster::image(c.bytes, size);
+            ASSERT_EQ(image.size(), size);
+            int lowest = 255, highest = 0, sum = 0;
+            for (int x = 0; x < size.width(); ++x) {
+                const int grey = qGreen(image.pixel(x, size.height() / 2));
+                lowest = std::min(lowest, grey);
+                highest = std::max(highest, grey);
+                sum += grey;
+            }
+            EXPECT_NEAR(double(sum) / size.width(), 85, 10);
+            EXPECT_LE(highest - lowest, 40);
+        }
+    }
+}
+
 TEST(RasterPicture, ShrinksToTheLongestSideButNeverEnlarges) {
     for (const EncodedPicture &c : inEachFormat(twoColourPicture(QSize(400, 200)))) {
         SCOPED_TRACE(c.name);
