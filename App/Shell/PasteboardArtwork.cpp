@@ -1,6 +1,7 @@
 #include "App/Shell/PasteboardArtwork.h"
 
 #include "App/Shell/ClipboardOffer.h"
+#include "App/Shell/OversizedPicture.h"
 #include "Platform/SafeRaster.h"
 #include "Platform/Signposter.h"
 
@@ -58,6 +59,8 @@ std::variant<PastedArtwork, PasteboardArtwork::Failure> PasteboardArtwork::decod
     std::optional<PastedArtwork> artwork = PastedArtwork::fromKind(kind, bytes);
     if (!artwork)
         return unreadable;
+    if (const std::optional<OversizedPicture> oversized = OversizedPicture::of(bytes))
+        return Failure{Failure::Case::tooLarge, kind, oversized->pixels};
     if (SafeRaster::image(bytes).isNull())
         return unreadable;
     return *artwork;
@@ -66,6 +69,8 @@ std::variant<PastedArtwork, PasteboardArtwork::Failure> PasteboardArtwork::decod
 QString PasteboardArtwork::message(const Failure &failure) {
     if (failure.which == Failure::Case::nothingToPaste)
         return QObject::tr("The clipboard has no SVG or PNG to paste.");
+    if (failure.which == Failure::Case::tooLarge)
+        return OversizedPicture{failure.pixels}.refusal();
     if (failure.kind == PastedArtwork::Kind::svg)
         return QObject::tr("This SVG can't be drawn. It needs a width and height.");
     return QObject::tr("This image can't be read.");

@@ -3,6 +3,7 @@
 #include "Editor/PastedArtwork.h"
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 
 #include <optional>
@@ -21,10 +22,12 @@ public:
     };
 
     struct Failure {
-        enum class Case { unreadable, nothingToPaste };
+        enum class Case { unreadable, nothingToPaste, tooLarge };
         Case which = Case::nothingToPaste;
         // Of the artwork that could not be used.
         PastedArtwork::Kind kind = PastedArtwork::Kind::svg;
+        // Of a picture too large: its pixels.
+        QSize pixels = {};
         friend bool operator==(const Failure &, const Failure &) = default;
     };
 

@@ -5,6 +5,7 @@
 #include "App/Shell/AppServices.h"
 #include "App/Shell/ClipboardOffer.h"
 #include "App/Shell/IconFileDocument.h"
+#include "App/Shell/OversizedPicture.h"
 #include "App/Shell/Settings.h"
 #include "App/Window/WindowState.h"
 #include "Editor/Operations/References.h"
@@ -35,8 +36,14 @@ WindowReferences::Workers WindowReferences::pool() {
                 });
         },
         [](const ReferenceImport &import) {
-            return QtConcurrent::run(&WorkPool::computing(),
-                                     [import] { return import.stored(&ReferenceRaster::naturalSize); });
+            return QtConcurrent::run(&WorkPool::computing(), [import]() -> Prepared {
+                // Checked from the picture's header before a TIFF is decoded to be stored as a PNG.
+                if (const std::optional<OversizedPicture> oversized = OversizedPicture::of(import.data))
+                    return oversized->refusal();
+                if (auto stored = import.stored(&ReferenceRaster::naturalSize))
+                    return std::move(*stored);
+                return tr("This image can't be read.");
+            });
         },
     };
 }
@@ -120,11 +127,11 @@ void WindowReferences::addReference(const ReferenceImport &import) {
     auto interval = std::make_shared<Signposter::Interval>(
         CanvasSignposter::shared().beginInterval(QStringLiteral("Add reference")));
     m_workers.prepare(import).then(m_context.get(), [this, interval, name = import.name](const Prepared &prepared) {
-        if (!prepared) {
-            m_state.post(tr("This image can't be read."));
+        if (const auto *refusal = std::get_if<QString>(&prepared)) {
+            m_state.post(*refusal);
             return;
         }
-        const auto &[stored, size] = *prepared;
+        const auto &[stored, size] = std::get<std::pair<ReferenceImport, QSizeF>>(prepared);
         // Built on the document as it is now, which may no longer take references: then silently nothing.
         const std::optional<NewReference> added =
             addReferenceCommand(m_state.editor(), name, stored.data, stored.fileExtension, size);

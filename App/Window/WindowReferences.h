@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <variant>
 
 namespace vorla {
 
@@ -27,7 +28,8 @@ class WindowReferences {
     Q_DECLARE_TR_FUNCTIONS(WindowReferences)
 
 public:
-    using Prepared = std::optional<std::pair<ReferenceImport, QSizeF>>;
+    // The import as stored with its natural size, or the words that refuse it.
+    using Prepared = std::variant<std::pair<ReferenceImport, QSizeF>, QString>;
     // The background work, a file read on a thread of its own and the preparing on the pool, unless a test answers it
     // itself.
     struct Workers {

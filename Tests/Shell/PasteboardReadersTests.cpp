@@ -4,6 +4,7 @@
 #include "Platform/PdfPage.h"
 #include "Support/CountingMimeData.h"
 #include "Support/EncodedImage.h"
+#include "Support/LargePicture.h"
 #include "Support/OnePagePdf.h"
 
 #include <QBuffer>
@@ -115,6 +116,37 @@ TEST(PasteboardArtwork, DecodingMeasuresAndDrawsOrSaysWhatFailed) {
     }
     EXPECT_EQ(PasteboardArtwork::message({Failure::Case::nothingToPaste, PastedArtwork::Kind::svg}),
               "The clipboard has no SVG or PNG to paste.");
+}
+
+// A picture with more pixels than can be drawn is refused in words naming its size as it is pasted: it would
+// otherwise become a layer that draws nothing and exports nothing. One pixel fewer on a side is taken.
+TEST(PasteboardArtwork, APictureTooLargeToDrawIsRefusedWithItsSize) {
+    using Failure = PasteboardArtwork::Failure;
+    const struct {
+        QSize size;
+        const char *message;
+    } pictures[] = {
+        {{10241, 10241},
+         "This image is too large to use: it has 10241 × 10241 pixels, and a picture can have up to "
+         "104 million pixels and 32767 on a side."},
+        {{32768, 8},
+         "This image is too large to use: it has 32768 × 8 pixels, and a picture can have up to 104 "
+         "million pixels and 32767 on a side."},
+        {{10240, 10240}, nullptr},
+        {{32767, 8}, nullptr},
+    };
+    for (const auto &row : pictures) {
+        SCOPED_TRACE(testing::Message() << row.size.width() << " x " << row.size.height());
+        const auto result = PasteboardArtwork::decode(PastedArtwork::Kind::png, test::monochromePng(row.size));
+        if (!row.message) {
+            ASSERT_TRUE(std::holds_alternative<PastedArtwork>(result));
+            EXPECT_EQ(std::get<PastedArtwork>(result).size, QSizeF(row.size));
+            continue;
+        }
+        ASSERT_TRUE(std::holds_alternative<Failure>(result));
+        EXPECT_EQ(std::get<Failure>(result), (Failure{Failure::Case::tooLarge, PastedArtwork::Kind::png, row.size}));
+        EXPECT_EQ(PasteboardArtwork::message(std::get<Failure>(result)), QString::fromUtf8(row.message));
+    }
 }
 
 TEST(ReferenceImport, TheFirstPictureTypeOnTheClipboardWins) {

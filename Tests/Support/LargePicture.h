@@ -23,4 +23,16 @@ inline EditorDocument largePicture(int side) {
     return EditorDocument(IconBundle(IconDocument::fromJsonData(json), {{AssetName("picture.png"), png}}, {}));
 }
 
+// A PNG of `size` pixels of one bit each, all black: a picture larger than the editor can draw costs a test a few
+// megabytes to make.
+inline QByteArray monochromePng(QSize size) {
+    QImage image(size, QImage::Format_Mono);
+    image.fill(0);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
 } // namespace vorla::test

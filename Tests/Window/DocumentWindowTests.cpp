@@ -13,6 +13,7 @@
 #include "App/Shell/CloseButton.h"
 #include "Shell/FakeDocumentDialogs.h"
 #include "Support/FixtureCopy.h"
+#include "Support/LargePicture.h"
 #include "Support/ShownText.h"
 #include "Support/StuckSaveDisk.h"
 #include "Support/TestPaths.h"
@@ -529,6 +530,34 @@ TEST(DocumentWindow, ThumbnailsThatCannotRenderTellWhyInTheBanner) {
         QStringLiteral("The previews couldn't be rendered: the temporary folder can't be written (Not a directory).");
     EXPECT_EQ(window->state().message()->text, told);
     EXPECT_EQ(window->banner()->text(), told);
+}
+
+// A bundle holding pictures too large to draw opens with a notice naming each, so that the user never learns of them
+// at export; the pictures stay in the bundle as they were, and a picture within the limits is not named.
+TEST(DocumentWindow, ABundleWithPicturesTooLargeToDrawNamesThemWhenItOpens) {
+    App app;
+    const std::map<AssetName, QByteArray> assets = {{AssetName("poster.png"), monochromePng({10241, 10241})},
+                                                    {AssetName("small.png"), monochromePng({64, 64})},
+                                                    {AssetName("wide.png"), monochromePng({40000, 4})}};
+    const QByteArray json = R"({"groups": [{"layers": [{"image-name": "poster.png"}, {"image-name": "small.png"},
+                                                       {"image-name": "wide.png"}]}]})";
+    const QString path = app.folder.filePath(QStringLiteral("Posters.icon"));
+    IconFileDocument::write(EditorDocument(IconBundle(IconDocument::fromJsonData(json), assets, {})), path);
+    DocumentWindow *window = app.windowOf(app.app->documents().openDocument(path));
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(window->state().message());
+    const QString told = QStringLiteral(
+        "Not shown or exported, too large to draw: “poster.png” (10241 × 10241 pixels), “wide.png” (40000 × 4 "
+        "pixels). The file keeps its pictures unchanged; a picture can have up to 104 million pixels and 32767 on a "
+        "side.");
+    EXPECT_EQ(window->state().message()->text.toStdString(), told.toStdString());
+    EXPECT_EQ(window->banner()->text().toStdString(), told.toStdString());
+    for (const auto &[name, bytes] : assets) {
+        QFile file(path + QStringLiteral("/Assets/") + name.rawValue);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll() == bytes) << name.rawValue.toStdString();
+    }
+    window->close();
 }
 
 TEST(DocumentWindow, TheViewMenuHidesAndShowsThePanelsAndLeavesPreviewsChoiceAlone) {

@@ -4,6 +4,7 @@
 #include "Support/AddressSpaceLimit.h"
 #include "Support/CountingMimeData.h"
 #include "Support/EncodedImage.h"
+#include "Support/LargePicture.h"
 #include "Support/ManualTimers.h"
 #include "Support/OnePagePdf.h"
 #include "Support/StuckDisk.h"
@@ -148,6 +149,14 @@ TEST(WindowReferences, AChosenFileIsAddedNamedAfterItOrRefusedWithItsMessage) {
         {"a HEIC", write("Phone.heic", fileBytes(fixturePath(QStringLiteral("red-30x20.heic")))), "", "Phone", "heic"},
         {"a readable file that is no picture", write("Broken.png", "not a picture"), "This image can't be read.", "",
          ""},
+        {"a picture too large to draw", write("Poster.png", monochromePng({12000, 9000})),
+         "This image is too large to use: it has 12000 × 9000 pixels, and a picture can have up to 104 million "
+         "pixels and 32767 on a side.",
+         "", ""},
+        {"a TIFF too large to draw", write("Scan.tif", encodedImage("TIFF", {32768, 2})),
+         "This image is too large to use: it has 32768 × 2 pixels, and a picture can have up to 104 million pixels "
+         "and 32767 on a side.",
+         "", ""},
         {"a pipe", pipe, "This file can't be read.", "", ""},
         {"a folder", folder.filePath(QStringLiteral("folder.png")), "This file can't be read.", "", ""},
         {"a file too large", giant, "This file can't be read.", "", ""},
@@ -159,7 +168,7 @@ TEST(WindowReferences, AChosenFileIsAddedNamedAfterItOrRefusedWithItsMessage) {
         const EditorDocument before = window.editor();
         window.chosenPath = row.path;
         window.wait([&] { window.references.chooseReference(); });
-        EXPECT_EQ(window.message(), QString::fromLatin1(row.message));
+        EXPECT_EQ(window.message(), QString::fromUtf8(row.message));
         if (*row.message) {
             EXPECT_EQ(window.undo().count(), 0);
             EXPECT_EQ(window.editor(), before);
@@ -274,7 +283,7 @@ TEST(WindowReferences, TheClipboardsPictureIsAddedAsReferenceOrRefused) {
         QGuiApplication::clipboard()->setMimeData(mime);
         ReferencesWindow window;
         window.wait([&] { window.references.pasteReference(); });
-        EXPECT_EQ(window.message(), QString::fromLatin1(row.message));
+        EXPECT_EQ(window.message(), QString::fromUtf8(row.message));
         if (*row.message) {
             EXPECT_EQ(window.undo().count(), 0);
             continue;
