@@ -47,8 +47,9 @@ std::map<AssetName, ScaledPictures::Need> ScaledPictures::needs(const IconBundle
         qint64 &pixels = largest[render.rendition.appearance()];
         pixels = std::max(pixels, render.pixels);
     }
-    const ArtworkSizes sizes = artworkSizes(bundle);
+    // Laid out as the renderer tool lays it out.
     const EditorDocument document(bundle);
+    const ArtworkSizes sizes = artworkSizes(document.bundle());
     std::map<AssetName, double> scales;
     for (auto it = largest.cbegin(); it != largest.cend(); ++it) {
         const CanvasLayout layout(document, sizes, it.key());
@@ -62,7 +63,7 @@ std::map<AssetName, ScaledPictures::Need> ScaledPictures::needs(const IconBundle
     }
     std::map<AssetName, Need> needs;
     for (const auto &[name, scale] : scales) {
-        const QByteArray &bytes = bundle.assets.at(name);
+        const QByteArray &bytes = document.bundle().assets.at(name);
         const QSizeF size = sizes.value(name);
         const double longest = std::max(size.width(), size.height());
         const double side = std::ceil(scale * longest);
