@@ -14,6 +14,7 @@ packages=(
     libpolyclipping-dev
     libblkid-dev # a disk's own identity, read from its device
     libgtest-dev libgmock-dev libbenchmark-dev
+    imagemagick # the export benchmark measures a large picture's export beside ImageMagick's convert
     acl attr # setfacl, getfacl, setfattr and getfattr: the tests give saved files ACLs and attributes and check them
     exfatprogs exfat-fuse ntfs-3g squashfs-tools # as root, tests save and move on real exFAT, NTFS and read-only disks
     dosfstools fusefat # and on FAT through a FUSE program that keeps no modes

@@ -6,6 +6,7 @@
 #include "Rendering/PngStructure.h"
 #include "Rendering/RenderRequest.h"
 #include "Rendering/RenderingError.h"
+#include "Rendering/ScaledPictures.h"
 #include "Rendering/ScratchDirectory.h"
 #include "Rendering/WallpaperComposite.h"
 
@@ -184,13 +185,24 @@ QStringList IconExporter::exportIcon(const IconBundle &bundle, const ExportPlan 
                                      const ProgressHandler &progress, std::stop_token stop) const {
     const ScratchDirectory staging = stagingRoot(destination);
     return withScratchDirectory(staging.path(), [&](const QString &scratch) {
-        const QString input = writeForTool(bundle, QStringLiteral("Icon"), scratch);
-        Progress reported{0, plan.stepCount()};
+        const std::map<AssetName, ScaledPictures::Need> pictures = ScaledPictures::needs(bundle, plan.renders());
+        Progress reported{0, plan.stepCount() + qint64(pictures.size())};
         progress(reported);
         const auto advance = [&] {
             ++reported.completed;
             progress(reported);
         };
+        // Every render would decode each picture whole: it is decoded and shrunk here once, one at a time, so that
+        // the renders read small copies and memory holds one decoded picture at most.
+        IconBundle scaled = bundle;
+        for (const auto &[name, need] : pictures) {
+            throwIfStopped(stop);
+            if (QByteArray copy = ScaledPictures::copy(bundle.assets.at(name), need); !copy.isEmpty())
+                scaled.assets[name] = std::move(copy);
+            advance();
+        }
+        throwIfStopped(stop);
+        const QString input = writeForTool(scaled, QStringLiteral("Icon"), scratch);
 
         QList<ExportRender> small;
         QList<ExportRender> large;

@@ -18,7 +18,8 @@ namespace vorla {
 
 class IconBundle;
 
-// Carries out an export plan: renders every distinct image once on a scratch copy of the bundle, makes the
+// Carries out an export plan: renders every distinct image once on a scratch copy of the bundle (its pictures
+// shrunk to the most any render draws of them), makes the
 // planned files (copies, or wallpaper composites) in a private staging folder on the destination's file system,
 // and only when all are ready moves them into the destination. Nothing is left behind but the placed files; a failure
 // or cancellation before placing leaves the destination as it was.
@@ -26,7 +27,8 @@ class IconExporter {
 public:
     struct Progress {
         qint64 completed;
-        // The plan's step count, the same in every report of one export.
+        // The plan's step count and one step per picture shrunk before the renders, the same in every report of
+        // one export.
         qint64 total;
 
         friend bool operator==(const Progress &, const Progress &) = default;
@@ -44,9 +46,9 @@ public:
 
     // Exports the plan into `destination` (made with its missing parents when it does not exist) and returns
     // the placed files, one per planned name in the plan's order. `progress` is called on the calling thread:
-    // once with 0 completed, then after every render and every wallpaper file. `tint` applies to the tinted
-    // renditions only. Throws RenderingError (toolFailed also for output that is not a whole PNG),
-    // CancellationError, or the runner's ProcessLaunchError.
+    // once with 0 completed, then after every picture shrunk for the renders, every render and every wallpaper file.
+    // `tint` applies to the tinted renditions only. Throws RenderingError (toolFailed also for output that is not a
+    // whole PNG), CancellationError, or the runner's ProcessLaunchError.
     QStringList exportIcon(const IconBundle &bundle, const ExportPlan &plan, const Tint &tint,
                            const ExportBackdrop &backdrop, const QString &destination, const ProgressHandler &progress,
                            std::stop_token stop = {}) const;

@@ -4,8 +4,8 @@
 #include "Tools/IconTool/IconToolCommand.h"
 #include "Tools/IconTool/IconToolError.h"
 #include "Tools/IconTool/RenditionLook.h"
+#include "Tools/IconTool/ToolBundle.h"
 
-#include "Editor/ArtworkSizes.h"
 #include "Editor/CanvasLayout.h"
 #include "Editor/EditorDocument.h"
 #include "Editor/FillPainter.h"
@@ -286,7 +286,7 @@ QImage FlatIconRenderer::render(const IconBundle &bundle, const IconToolCommand 
                                 std::chrono::milliseconds drawingTimeLimit) {
     const RenditionLook look(command.rendition, command.tint());
     const EditorDocument document(bundle);
-    const CanvasLayout layout(document, artworkSizes(document.bundle()), look.appearance());
+    const CanvasLayout layout(document, ToolBundle::artworkSizes(document.bundle()), look.appearance());
     QImage image = transparentImage(command.pixelSize());
     const Renderer renderer(document, layout, image.size(), drawingTimeLimit);
     if (look.tone() == RenditionLook::Tone::ownColours) {

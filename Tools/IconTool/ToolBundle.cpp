@@ -7,6 +7,7 @@
 #include "IconFormat/IconFormatError.h"
 #include "Platform/FileContents.h"
 #include "Platform/Raster.h"
+#include "Rendering/ScaledPictures.h"
 
 #include <QFile>
 
@@ -110,6 +111,15 @@ IconBundle ToolBundle::read(const QString &path) {
         }
     }
     return IconBundle(document, assets, {});
+}
+
+ArtworkSizes ToolBundle::artworkSizes(const IconBundle &bundle) {
+    ArtworkSizes sizes = vorla::artworkSizes(bundle);
+    for (const auto &[name, bytes] : bundle.assets) {
+        if (const std::optional<QSizeF> stated = ScaledPictures::statedSize(bytes))
+            sizes.insert(name, *stated);
+    }
+    return sizes;
 }
 
 } // namespace vorla

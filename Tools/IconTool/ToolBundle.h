@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Editor/ArtworkSizes.h"
 #include "IconFormat/IconBundle.h"
 
 #include <QString>
@@ -14,6 +15,9 @@ class ToolBundle {
 public:
     // Throws IconToolError (bundle) when the folder or its "icon.json" cannot be read or decoded.
     static IconBundle read(const QString &path);
+    // The artwork's sizes the layout takes, where a picture shrunk for an export (ScaledPictures) takes the size of
+    // the picture it was shrunk from, so that its layer covers what the original would.
+    static ArtworkSizes artworkSizes(const IconBundle &bundle);
 };
 
 } // namespace vorla
