@@ -141,6 +141,8 @@ TreeWritingProtocol::Reply TreeWriter::handle(const TreeWritingProtocol::Request
         // Checked and written through the folder opened once: another disk mounted over its path meanwhile is never
         // written.
         BundleHandle bundle = BundleHandle::open(request.path, checks->was);
+        // From the checks until the tree has landed: another editor's save of the bundle waits, then finds this one's.
+        bundle.holdAgainstOtherWriters();
         reply.findings = SaveChecks::of(bundle, *checks);
         if (SaveChecks::needsTheUser(*reply.findings, checks->place))
             return reply;

@@ -7,6 +7,7 @@
 #include "Platform/Volume.h"
 #include "Platform/WriteTurn.h"
 #include "Support/HeldWriteHelper.h"
+#include "Support/SaveSteps.h"
 #include "Support/UnprivilegedFileAccess.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,9 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <iostream>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -432,4 +435,72 @@ TEST(TreeWriter, AWriteThatLeftThePlaceAsItWasPassesOnWhatTheOneBeforeItLeft) {
     ASSERT_TRUE(written);
     EXPECT_FALSE(written->findings.changedOutside);
     EXPECT_EQ(FileWrapper::fromPath(path), third);
+}
+
+namespace {
+
+// Whether a thread or process waits for a lock (flock) on the entry at `path`, as the system lists its locks.
+bool someoneWaitsForTheLockOn(const QString &path) {
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return false;
+    QFile locks("/proc/locks");
+    if (!locks.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray inode = ':' + QByteArray::number(quint64(status.st_ino)) + ' ';
+    for (const QByteArray &line : locks.readAll().split('\n'))
+        if (line.contains("-> FLOCK") && line.contains(inode))
+            return true;
+    return false;
+}
+
+} // namespace
+
+// Two writers of one bundle that know nothing of each other (two editors) each check it and write it. The later one
+// waits for the earlier from that one's checks until its tree has landed, then finds it there as another program's
+// change and writes nothing, to ask its user: neither lands over the other unseen. The earlier is held just before it
+// puts its tree in place.
+TEST(TreeWriter, OfTwoWritersOfOneBundleTheLaterChecksAgainstWhatTheEarlierLanded) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath("Mine.icon");
+    ASSERT_TRUE(attempt([&] { return TreeWriter::write(bundleTree("{}"), path, "icon.json"); }).written);
+    const SaveChecks::Rules rules{SaveChecks::Place::inPlace, Volume::of(folder.path()), FileTreeFingerprint::of(path),
+                                  std::nullopt};
+    std::promise<void> letFirstGo;
+    std::shared_future<void> firstMayGo = letFirstGo.get_future().share();
+    std::atomic<bool> firstHeld = false;
+    SaveSteps steps;
+    steps.steps().exchange = [original = steps.steps().exchange, firstMayGo, &firstHeld,
+                              exchanges = std::make_shared<std::atomic<int>>(0)](int parent, const QByteArray &a,
+                                                                                 const QByteArray &b) {
+        if (exchanges->fetch_add(1) == 0) {
+            firstHeld = true;
+            firstMayGo.wait();
+        }
+        return original(parent, a, b);
+    };
+    steps.apply();
+    std::once_flag once;
+    const auto letGo = [&] { std::call_once(once, [&] { letFirstGo.set_value(); }); };
+    const FileWrapper firstTree = bundleTree("{\"first\":true}");
+    const FileWrapper secondTree = bundleTree("{\"second\":true}");
+    {
+        CheckedWrite first(firstTree, path, rules, WriteTurn());
+        // Let go before the writes are joined, however the test ends.
+        const auto release = qScopeGuard(letGo);
+        ASSERT_TRUE(waitUntil([&] { return firstHeld.load(); }));
+        CheckedWrite second(secondTree, path, rules, WriteTurn());
+        const auto releaseFirst = qScopeGuard(letGo);
+        ASSERT_TRUE(waitUntil([&] { return second.isDone() || someoneWaitsForTheLockOn(folder.path()); }));
+        EXPECT_FALSE(second.isDone()) << "the later writer did not wait for the earlier";
+        letGo();
+        ASSERT_TRUE(waitUntil([&] { return first.isDone() && second.isDone(); }));
+        ASSERT_TRUE(first.checked()) << first.failure().toStdString();
+        EXPECT_TRUE(first.checked()->written);
+        ASSERT_TRUE(second.checked()) << second.failure().toStdString();
+        EXPECT_TRUE(second.checked()->findings.changedOutside);
+        EXPECT_FALSE(second.checked()->written);
+    }
+    EXPECT_EQ(FileWrapper::fromPath(path), firstTree);
 }
