@@ -30,6 +30,8 @@
 #include <optional>
 #include <thread>
 
+#include <csignal>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -503,4 +505,75 @@ TEST(TreeWriter, OfTwoWritersOfOneBundleTheLaterChecksAgainstWhatTheEarlierLande
         EXPECT_FALSE(second.checked()->written);
     }
     EXPECT_EQ(FileWrapper::fromPath(path), firstTree);
+}
+
+// A write killed as it lands its tree leaves no reply: the write that follows it reads the tree it was asked to write,
+// takes it for the editor's own where the bundle holds it (put back first from beside it, where it was killed between
+// its two renames), lands its own and clears what the killed one left. Nothing of the editor's is asked about as
+// another program's change, nor left on the disk.
+TEST(TreeWriter, AWriteAfterOneKilledAsItLandedTakesThatOnesTreeAsItsOwnAndClearsWhatItLeft) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath("Mine.icon");
+    const struct {
+        const char *name;
+        bool exchanges;
+        SaveKill kill;
+    } cases[] = {
+        {"killed between its two renames, on a disk without an exchange", false, SaveKill::betweenTheRenames},
+        {"killed in place, before it removed the previous version", true, SaveKill::onceInPlace},
+        {"killed as it exchanged, nothing put in place", true, SaveKill::atTheExchange},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(path).removeRecursively();
+        ASSERT_TRUE(attempt([&] { return TreeWriter::write(bundleTree("{}"), path, "icon.json"); }).written);
+        const SaveChecks::Rules rules{SaveChecks::Place::inPlace, Volume::of(folder.path()),
+                                      FileTreeFingerprint::of(path), std::nullopt};
+        auto [firstTurn, firstEnd] = WriteTurn::make();
+        auto [secondTurn, secondEnd] = WriteTurn::make();
+        secondTurn.follow(std::move(firstEnd));
+        const FileWrapper firstTree = bundleTree("{\"first\":true}");
+        interrupted(
+            [&, kill = c.kill, exchanges = c.exchanges] {
+                static SaveSteps steps;
+                const StagingCopies::Steps original = steps.steps();
+                steps.steps().exchange = [=](int parent, const QByteArray &a, const QByteArray &b) {
+                    if (kill == SaveKill::atTheExchange)
+                        ::raise(SIGKILL);
+                    return exchanges ? original.exchange(parent, a, b) : EINVAL;
+                };
+                steps.steps().rename = [=, renames = 0](int parent, const QByteArray &from,
+                                                        const QByteArray &to) mutable {
+                    if (kill == SaveKill::betweenTheRenames && ++renames == 2)
+                        ::raise(SIGKILL);
+                    return original.rename(parent, from, to);
+                };
+                steps.steps().placed = [=] {
+                    if (kill == SaveKill::onceInPlace)
+                        ::raise(SIGKILL);
+                };
+                steps.apply();
+                TreeWriter::writeChecked(firstTree, path, "icon.json", FileWrapper::Previous::remove, rules,
+                                         std::move(firstTurn));
+            },
+            SIGKILL);
+        // Its process alone held its turn.
+        firstTurn = WriteTurn();
+        const FileWrapper secondTree = bundleTree("{\"second\":true}");
+        std::optional<TreeWriter::Checked> second;
+        QString failure;
+        try {
+            second = TreeWriter::writeChecked(secondTree, path, "icon.json", FileWrapper::Previous::remove, rules,
+                                              std::move(secondTurn));
+        } catch (const FileWrapperError &error) {
+            failure = error.text();
+        }
+        ASSERT_TRUE(second) << failure.toStdString();
+        EXPECT_FALSE(second->findings.changedOutside);
+        EXPECT_TRUE(second->written);
+        EXPECT_EQ(FileWrapper::fromPath(path), secondTree);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{"Mine.icon"});
+    }
 }
