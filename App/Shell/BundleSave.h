@@ -29,10 +29,10 @@ namespace vorla {
 // and the helper, never the window. The save ends (ended()) when the write is done, failed or was not wanted, at once
 // or long after; it may never end.
 //
-// A save asked while an earlier one to the same place has not ended follows it (follow()): its write waits for the
-// earlier write in the helper, in the write's turn (WriteTurn), whatever becomes of the editor, and checks with what
-// the earlier one left; its end comes after the earlier's. An earlier save whose checks find what the user is to be
-// asked about leaves the question to the later one, which meets the same checks with newer edits.
+// A save asked while an earlier one to the same bundle, on the same disk, has not ended follows it (follow()): its
+// write waits for the earlier write in the helper, in the write's turn (WriteTurn), whatever becomes of the editor, and
+// checks with what the earlier one left; its end comes after the earlier's. An earlier save whose checks find what the
+// user is to be asked about leaves the question to the later one, which meets the same checks with newer edits.
 class BundleSave : public QObject {
     Q_OBJECT
 public:
@@ -73,6 +73,11 @@ public:
     bool settle();
 
     const Snapshot &snapshot() const { return m_snapshot; }
+    // Whether the save writes on `disk`, as far as the disk its checks know and `disk` tell: one that either does not
+    // name may be.
+    bool isOnTheSameDisk(const std::optional<Volume> &disk) const {
+        return !disk || !m_checks.was || m_checks.was->isSameDisk(*disk);
+    }
     // Once ended: how, what the checks found last (none when they failed), what was written, and why it failed.
     std::optional<Ending> ending() const { return m_ending; }
     const std::optional<SaveChecks::Findings> &findings() const { return m_findings; }

@@ -505,11 +505,11 @@ bool DocumentController::isSaving(const IconFileDocument *document) const {
     return false;
 }
 
-BundleSave *DocumentController::saveAt(const QString &location) {
+BundleSave *DocumentController::saveAt(const QString &location, const std::optional<Volume> &disk) {
     for (auto at = m_saves.begin(); at != m_saves.end(); ++at)
         // The last asked there, which follows the others there. One whose write has just finished is over: its end
         // comes now, after theirs, and it is no longer under way.
-        if (at.key()->snapshot().location == location && !at.key()->isFollowed())
+        if (at.key()->snapshot().location == location && at.key()->isOnTheSameDisk(disk) && !at.key()->isFollowed())
             return at.key()->settle() ? nullptr : at.key();
     return nullptr;
 }
@@ -866,8 +866,10 @@ bool DocumentController::save(IconFileDocument *document) {
         return false;
     }
     const QString location = *document->fileLocation();
-    // Asked first: one that has just ended is noted now, and what it wrote is the bundle the checks know.
-    BundleSave *earlier = saveAt(location);
+    // Asked first: one that has just ended is noted now, and what it wrote is the bundle the checks know. Only a save
+    // of this bundle, on its disk: another stick's bundle at the same path is no reason to wait for this one's disk,
+    // and what a save wrote there is not what this bundle is.
+    BundleSave *earlier = saveAt(location, document->folderVolume());
     // Checked by the process that writes it, as it takes the save; after the earlier save, with what that one wrote.
     SaveChecks::Rules checks{SaveChecks::Place::inPlace, document->folderVolume(), document->diskState(),
                              document->keptDiskState()};

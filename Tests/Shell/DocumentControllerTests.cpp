@@ -2966,6 +2966,43 @@ TEST_F(StuckStick, WhatTheFirstOfTwoSavesFindsIsAskedOnceForTheSecond) {
     EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
 }
 
+// Stick A's save waits for its disk as A is swapped for stick B, which holds a bundle at the same path, opened in a
+// window of its own and saved: B's save is no save of A's bundle, so it goes to B's disk at once rather than wait
+// behind A's, and is checked against what B's window read, not what A's save wrote. Once the disks answer, each bundle
+// holds its own window's edits, and nothing is asked.
+TEST_F(StuckStick, ASaveOfAnotherSticksBundleAtTheSamePathDoesNotWaitForTheFirstSticksSave) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    copyFixtureFolder(realIconsPath("emblem"), m_folder.filePath("Stick-B/Book Player.icon"));
+    SwappedSticks sticks(m_stick, m_folder.filePath("Stick-B"), 0);
+    IconFileDocument *onA = openOnStick();
+    ASSERT_TRUE(onA);
+    const EditorDocument editedOnA = onA->editor();
+    m_disk.stick(StuckSaveDisk::At::exchange);
+    EXPECT_FALSE(saveStuck(onA));
+    ASSERT_TRUE(heldByTheDisk());
+    sticks.swap();
+    ASSERT_TRUE(sticks.swapped());
+
+    IconFileDocument *onB = openAndDeleteALayer(m_path);
+    ASSERT_TRUE(onB);
+    ASSERT_NE(onB, onA);
+    const EditorDocument editedOnB = onB->editor();
+    EXPECT_FALSE(saveStuck(onB));
+    // Held where its own disk is stood in for as well: it went there, not behind A's save.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_disk.waiting() == 2; }, 20000)) << "B's save waited for A's";
+
+    m_disk.letGo();
+    ASSERT_TRUE(savesEnd());
+    EXPECT_EQ(IconFileDocument::read(sticks.aside() + "/Book Player.icon").bundle().document,
+              editedOnA.bundle().document);
+    EXPECT_EQ(IconFileDocument::read(m_path).bundle().document, editedOnB.bundle().document);
+    EXPECT_FALSE(onB->isModified());
+    EXPECT_TRUE(m_script.outsideChangeQuestions.isEmpty());
+    EXPECT_TRUE(m_script.missingBundleQuestions.isEmpty());
+    EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+    m_controller.closeAll();
+}
+
 // A save asked the moment the one that waited for its disk has ended on its thread, before the window has heard of
 // that end (a key press ahead of it in the queue), is made, and nothing says the disk does not answer.
 TEST_F(StuckStick, ASaveAskedAsTheOneThatWaitedEndsIsMade) {
