@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vorla {
@@ -47,6 +48,11 @@ void waitForTheEnd(int ended) {
 }
 
 } // namespace
+
+bool WriteTurn::End::isUnanswered() const {
+    struct stat status;
+    return ::fstat(reply.get(), &status) == 0 && status.st_size == 0;
+}
 
 std::pair<WriteTurn, WriteTurn::End> WriteTurn::make() {
     int ends[2];

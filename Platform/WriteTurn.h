@@ -27,6 +27,9 @@ public:
         Descriptor ended;
         Descriptor reply;
         Descriptor request;
+
+        // Once the write has ended: whether it ended without a reply (killed), having perhaps landed its tree.
+        bool isUnanswered() const;
     };
 
     // No turn: a write that nothing waits for, and that waits for nothing.

@@ -17,6 +17,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace vorla {
 
@@ -59,6 +60,13 @@ public:
 
     // Makes this save follow `earlier`, a save to the same place that has not ended; before start().
     void follow(BundleSave &earlier);
+    // Makes this save follow the write of a save to the same place that ended without its reply
+    // (takeUnansweredTurnEnd): what that write was asked to write, if it is what the place holds, is the document's own
+    // tree, not another program's change. Before start().
+    void follow(WriteTurn::End unanswered) { m_unanswered = std::move(unanswered); }
+    // Once the save has failed as its write ended without a reply (its helper killed as it landed the tree), that
+    // write's turn's end, for the next save to the place to follow; none otherwise, or once taken.
+    std::optional<WriteTurn::End> takeUnansweredTurnEnd() { return std::exchange(m_unansweredTurnEnd, std::nullopt); }
     // Whether a later save to the place follows this one, and has not ended.
     bool isFollowed() const { return m_follower && !m_follower->hasEnded(); }
     // Hands the save to the process that writes it, from the worker.
@@ -73,11 +81,8 @@ public:
     bool settle();
 
     const Snapshot &snapshot() const { return m_snapshot; }
-    // Whether the save writes on `disk`, as far as the disk its checks know and `disk` tell: one that either does not
-    // name may be.
-    bool isOnTheSameDisk(const std::optional<Volume> &disk) const {
-        return !disk || !m_checks.was || m_checks.was->isSameDisk(*disk);
-    }
+    // The disk its checks know the place on; none where they know none.
+    const std::optional<Volume> &disk() const { return m_checks.was; }
     // Once ended: how, what the checks found last (none when they failed), what was written, and why it failed.
     std::optional<Ending> ending() const { return m_ending; }
     const std::optional<SaveChecks::Findings> &findings() const { return m_findings; }
@@ -102,6 +107,10 @@ private:
     QPointer<BundleSave> m_follower;
     // The end of the turn of this save's write, kept for a later save until this one ends or that one takes it.
     std::optional<WriteTurn::End> m_turnEnd;
+    // The end of the turn of an ended save's write that gave no reply, which this one follows; this one's, where it
+    // gave none.
+    std::optional<WriteTurn::End> m_unanswered;
+    std::optional<WriteTurn::End> m_unansweredTurnEnd;
     bool m_deciding = false;
     bool m_requested = false;
     QFutureWatcher<DiskWork::Outcome<TreeWriter::Checked>> m_writing;

@@ -327,6 +327,17 @@ private:
     QHash<const IconFileDocument *, QPointer<QWidget>> m_windows;
     // The saves under way; each deletes itself once it has ended and nobody waits for it.
     QHash<BundleSave *, Saving> m_saves;
+    // The turns' ends of saves whose writes ended without a reply, by the place they wrote, which the next save there
+    // follows (BundleSave::takeUnansweredTurnEnd).
+    struct UnansweredSave {
+        QString location;
+        std::optional<Volume> disk;
+        WriteTurn::End end;
+    };
+    std::vector<UnansweredSave> m_unansweredSaves;
+    // The end of the last save to `location` on `disk` whose write ended without a reply, taken; none where there is
+    // none.
+    std::optional<WriteTurn::End> takeUnansweredSave(const QString &location, const std::optional<Volume> &disk);
     // The saves run() is waiting for.
     QSet<const BundleSave *> m_waitedFor;
     // The documents whose rename waits for its disk, and the saves asked meanwhile.
