@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include <fcntl.h>
+#include <sys/file.h>
 
 namespace vorla {
 namespace {
@@ -112,6 +113,14 @@ std::optional<QString> BundleHandle::denial() const {
     if (!m_bundle.folder.valid())
         return std::nullopt;
     return SaveChecks::denial(m_bundle.folder.get(), m_bundle.name);
+}
+
+void BundleHandle::holdAgainstOtherWriters() {
+    if (!m_bundle.folder.valid())
+        return;
+    // ENOLCK, EOPNOTSUPP and the like: a disk without locks is written as it was before there were any.
+    while (::flock(m_bundle.folder.get(), LOCK_EX) != 0 && errno == EINTR) {
+    }
 }
 
 FileTreeFingerprint BundleHandle::write(const FileWrapper &tree, const QByteArray &marker,

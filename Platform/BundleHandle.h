@@ -54,6 +54,14 @@ public:
     // Why the user may not replace the bundle (SaveChecks::denial): none where they may.
     std::optional<QString> denial() const;
 
+    // Waits until no other writer, in this process or another, holds the folder holding the bundle, then holds it
+    // itself until the handle is destroyed: taken before a save's checks and kept until its tree has landed, so that of
+    // two saves of the bundle the later one checks against what the earlier one left, rather than land first and be
+    // written over. The lock is the folder's (flock through its descriptor), which the save's exchange of the bundle
+    // leaves in place; it holds bundles of one folder one at a time. Where the disk keeps no such locks (some FUSE and
+    // network file systems) the save goes on without it, as it did before.
+    void holdAgainstOtherWriters();
+
     // Writes `tree` in place of the bundle, as FileWrapper::write does, under the name `spelledOnDisk` gives where it
     // gives one. Throws FileWrapperError.
     FileTreeFingerprint write(const FileWrapper &tree, const QByteArray &marker, FileWrapper::Previous previous,

@@ -41,32 +41,43 @@ void reap(pid_t pid) {
 }
 
 // The reply to the request, made in its turn, from the helper, or from this process where writes are made here.
+bool put(int requestFile, const TreeWritingProtocol::Request &request) {
+    QFile file;
+    return file.open(requestFile, QIODevice::WriteOnly, QFileDevice::DontCloseHandle) &&
+           TreeWritingProtocol::send(file, request) && file.flush();
+}
+
 TreeWritingProtocol::Reply replyTo(TreeWritingProtocol::Request request, WriteTurn turn) {
     request.turn = turn.kind();
+    const QString &path = request.path;
+    const QString program = HelperProgram::path(QStringLiteral("vorla-write"));
+    const auto systemText = [] { return QString::fromStdString(std::generic_category().message(errno)); };
+    const auto noMemory = [&] {
+        return writeError(
+            path,
+            QStringLiteral("there is not enough memory to hand it to the program that writes it (%1)").arg(program));
+    };
     if (where() == TreeWriter::Where::here) {
+        // Put in its turn's file all the same: a write that follows this one reads it there, should this one end
+        // without a reply.
+        if (turn.requestFile() >= 0 && !put(turn.requestFile(), request))
+            throw noMemory();
         TreeWritingProtocol::Reply reply = TreeWriter::handle(request, turn);
         turn.end(reply);
         return reply;
     }
-    const QString &path = request.path;
     DiskAccess::asking("TreeWriter::write");
-    const QString program = HelperProgram::path(QStringLiteral("vorla-write"));
-    const auto systemText = [] { return QString::fromStdString(std::generic_category().message(errno)); };
     // The whole request is in memory before the helper starts, handed over as a file: passing it through a pipe
-    // took longer than the write itself, and once started, the helper has all it needs whatever becomes of us.
-    Descriptor requestFile(::memfd_create("vorla-write request", MFD_CLOEXEC));
+    // took longer than the write itself, and once started, the helper has all it needs whatever becomes of us. Where
+    // the write has a turn, the file is its turn's, which the next write reads should this one end without a reply.
+    Descriptor requestFile(turn.requestFile() >= 0 ? ::fcntl(turn.requestFile(), F_DUPFD_CLOEXEC, 0)
+                                                   : ::memfd_create("vorla-write request", MFD_CLOEXEC));
     if (!requestFile.valid())
         throw writeError(path, systemText());
-    {
-        QFile file;
-        request.fileUser = uid_t(::setfsuid(uid_t(-1)));
-        request.fileGroup = gid_t(::setfsgid(gid_t(-1)));
-        if (!file.open(requestFile.get(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle) ||
-            !TreeWritingProtocol::send(file, request) || !file.flush())
-            throw writeError(path, QStringLiteral("there is not enough memory to hand it to the program that "
-                                                  "writes it (%1)")
-                                       .arg(program));
-    }
+    request.fileUser = uid_t(::setfsuid(uid_t(-1)));
+    request.fileGroup = gid_t(::setfsgid(gid_t(-1)));
+    if (!put(requestFile.get(), request))
+        throw noMemory();
     int ends[2];
     // Close-on-exec, so that no other child started meanwhile holds the reply's pipe open.
     if (::lseek(requestFile.get(), 0, SEEK_SET) != 0 || ::pipe2(ends, O_CLOEXEC) != 0)
@@ -108,6 +119,26 @@ TreeWritingProtocol::Reply replyTo(TreeWritingProtocol::Request request, WriteTu
     return std::move(*reply);
 }
 
+// The rules after a write followed that ended without a reply (killed as it landed its tree): the tree it was asked to
+// write is the editor's own, no change another program made, where the bundle holds it, once what that write left
+// beside the bundle is put back.
+SaveChecks::Rules afterUnanswered(BundleHandle &bundle, SaveChecks::Rules rules, const FileWrapper &unanswered) {
+    if (!rules.known || bundle.whereabouts() != SaveChecks::Whereabouts::here)
+        return rules;
+    const FileTreeFingerprint now = bundle.fingerprint();
+    if (now == *rules.known || (rules.kept && now == *rules.kept))
+        return rules;
+    try {
+        if (bundle.read() == unanswered) {
+            rules.known = now;
+            rules.kept.reset();
+        }
+    } catch (const FileWrapperError &) {
+        // Unreadable, it is not known to be ours: the checks find another program's change.
+    }
+    return rules;
+}
+
 } // namespace
 
 FileTreeFingerprint TreeWriter::write(const FileWrapper &tree, const QString &path, const QByteArray &marker,
@@ -141,8 +172,12 @@ TreeWritingProtocol::Reply TreeWriter::handle(const TreeWritingProtocol::Request
         // Checked and written through the folder opened once: another disk mounted over its path meanwhile is never
         // written.
         BundleHandle bundle = BundleHandle::open(request.path, checks->was);
-        reply.findings = SaveChecks::of(bundle, *checks);
-        if (SaveChecks::needsTheUser(*reply.findings, checks->place))
+        // From the checks until the tree has landed: another editor's save of the bundle waits, then finds this one's.
+        bundle.holdAgainstOtherWriters();
+        const SaveChecks::Rules rules =
+            turn.unanswered() ? afterUnanswered(bundle, *checks, *turn.unanswered()) : *checks;
+        reply.findings = SaveChecks::of(bundle, rules);
+        if (SaveChecks::needsTheUser(*reply.findings, rules.place))
             return reply;
         reply.written = bundle.write(request.tree, request.marker, request.previous, reply.findings->spelledOnDisk);
     } catch (const FileWrapperError &error) {

@@ -19,7 +19,9 @@ namespace vorla {
 // the caller still waits. A save's checks of the place it writes go with it (writeChecked): the helper is started at
 // once, and a disk that does not answer from the start holds the checks there too; so does its turn (WriteTurn), by
 // which a write waits for the write to the same place asked before it, and checks with what that one left, even once
-// the editor has ended. The helper acts with the file rights of the calling thread.
+// the editor has ended. From its checks until its tree has landed, a checked write holds the bundle against every other
+// writer of it, of this editor or another (BundleHandle::holdAgainstOtherWriters). The helper acts with the file rights
+// of the calling thread.
 //
 // Blocking: call from a thread that may wait for a disk (DiskWork). Fails as FileWrapper::write does
 // (FileWrapperError), also when the helper cannot be started or ends without a reply.

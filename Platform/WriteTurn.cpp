@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vorla {
@@ -19,6 +20,7 @@ constexpr int heldAt = 3;
 constexpr int replyAt = 4;
 constexpr int earlierEndedAt = 5;
 constexpr int earlierReplyAt = 6;
+constexpr int earlierRequestAt = 7;
 
 // Close-on-exec, so that no other child of the editor holds a turn open.
 Descriptor memoryFile() {
@@ -47,6 +49,11 @@ void waitForTheEnd(int ended) {
 
 } // namespace
 
+bool WriteTurn::End::isUnanswered() const {
+    struct stat status;
+    return ::fstat(reply.get(), &status) == 0 && status.st_size == 0;
+}
+
 std::pair<WriteTurn, WriteTurn::End> WriteTurn::make() {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0)
@@ -55,10 +62,12 @@ std::pair<WriteTurn, WriteTurn::End> WriteTurn::make() {
     WriteTurn turn;
     turn.m_held = Descriptor(ends[1]);
     turn.m_reply = memoryFile();
+    turn.m_request = memoryFile();
     Descriptor reply(::fcntl(turn.m_reply.get(), F_DUPFD_CLOEXEC, 0));
-    if (!reply.valid())
+    Descriptor request(::fcntl(turn.m_request.get(), F_DUPFD_CLOEXEC, 0));
+    if (!reply.valid() || !request.valid())
         throw std::system_error(errno, std::generic_category());
-    return {std::move(turn), End{std::move(ended), std::move(reply)}};
+    return {std::move(turn), End{std::move(ended), std::move(reply), std::move(request)}};
 }
 
 WriteTurn WriteTurn::handedOver(TreeWritingProtocol::Request::Turn kind) {
@@ -68,7 +77,7 @@ WriteTurn WriteTurn::handedOver(TreeWritingProtocol::Request::Turn kind) {
     turn.m_held = handed(heldAt);
     turn.m_reply = handed(replyAt);
     if (kind == TreeWritingProtocol::Request::Turn::afterAnother)
-        turn.m_earlier = End{handed(earlierEndedAt), handed(earlierReplyAt)};
+        turn.m_earlier = End{handed(earlierEndedAt), handed(earlierReplyAt), handed(earlierRequestAt)};
     return turn;
 }
 
@@ -83,7 +92,8 @@ bool WriteTurn::giveTo(HelperSpawn &spawn) const {
         return true;
     return spawn.give(m_held.get(), heldAt) && spawn.give(m_reply.get(), replyAt) &&
            (!m_earlier ||
-            (spawn.give(m_earlier->ended.get(), earlierEndedAt) && spawn.give(m_earlier->reply.get(), earlierReplyAt)));
+            (spawn.give(m_earlier->ended.get(), earlierEndedAt) && spawn.give(m_earlier->reply.get(), earlierReplyAt) &&
+             spawn.give(m_earlier->request.get(), earlierRequestAt)));
 }
 
 std::optional<SaveChecks::Rules> WriteTurn::rulesAfterEarlier(std::optional<SaveChecks::Rules> rules) {
@@ -94,6 +104,8 @@ std::optional<SaveChecks::Rules> WriteTurn::rulesAfterEarlier(std::optional<Save
     // From its start: the write put it there through a descriptor sharing the file's offset.
     if (file.open(m_earlier->reply.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle) && file.seek(0))
         m_earlierReply = TreeWritingProtocol::receiveReply(file);
+    if (rules && !m_earlierReply)
+        readUnanswered();
     m_earlier.reset();
     if (!rules || !m_earlierReply)
         return rules;
@@ -105,6 +117,17 @@ std::optional<SaveChecks::Rules> WriteTurn::rulesAfterEarlier(std::optional<Save
     if (m_earlierReply->newVersionKept)
         rules->kept = m_earlierReply->newVersionKept;
     return rules;
+}
+
+void WriteTurn::readUnanswered() {
+    QFile file;
+    if (!file.open(m_earlier->request.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle) || !file.seek(0))
+        return;
+    m_unansweredRequest = file.readAll();
+    if (std::optional<TreeWritingProtocol::Request> request = TreeWritingProtocol::receiveRequest(m_unansweredRequest))
+        m_unanswered = std::move(request->tree);
+    else
+        m_unansweredRequest.clear();
 }
 
 void WriteTurn::end(const TreeWritingProtocol::Reply &reply) {

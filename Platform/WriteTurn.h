@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Descriptor.h"
+#include "Platform/FileWrapper.h"
 #include "Platform/SaveChecks.h"
 #include "Platform/TreeWritingProtocol.h"
 
@@ -16,13 +17,19 @@ class HelperSpawn;
 // writes are made here, TreeWriter) holds the only write end of a pipe, which closes as it ends however it ends, and
 // puts its reply in a file in memory before it ends. The next write is handed the pipe's read end and that file: it
 // waits for the end and checks with what the earlier write left (rulesAfterEarlier), so that the writes to a place
-// land in the order they were asked, each checked against the one before.
+// land in the order they were asked, each checked against the one before. The request of each write is put in a file
+// of its turn as well, which the next write reads where the earlier one ended without a reply (killed as it landed its
+// tree): what it may have landed is then known, the editor's own tree, not another program's change.
 class WriteTurn {
 public:
     // What the next write to the place waits on: the pipe's read end, and the file the reply is put in.
     struct End {
         Descriptor ended;
         Descriptor reply;
+        Descriptor request;
+
+        // Once the write has ended: whether it ended without a reply (killed), having perhaps landed its tree.
+        bool isUnanswered() const;
     };
 
     // No turn: a write that nothing waits for, and that waits for nothing.
@@ -33,6 +40,8 @@ public:
     // In the writing helper: the turn giveTo() handed it, as its request says (TreeWritingProtocol::Request::turn).
     static WriteTurn handedOver(TreeWritingProtocol::Request::Turn turn);
 
+    // The file the write's request is put in (TreeWritingProtocol::send); -1 for no turn.
+    int requestFile() const { return m_request.get(); }
     // Makes the write wait for the one whose turn's end this is.
     void follow(End earlier) { m_earlier = std::move(earlier); }
     // What the request tells the helper of the turn.
@@ -44,15 +53,24 @@ public:
     // wrote is the one known, and a version it left beside the bundle is the one kept; they are as given where it left
     // the place as it was, or ended without a whole reply. At once where it follows no write.
     std::optional<SaveChecks::Rules> rulesAfterEarlier(std::optional<SaveChecks::Rules> rules);
+    // Once rulesAfterEarlier has waited, where the write followed ended without a reply: the tree it was asked to
+    // write, which it may have landed, whole at the place or beside it.
+    const std::optional<FileWrapper> &unanswered() const { return m_unanswered; }
     // Ends the turn: puts what the write left where the next write reads it, and lets go of the pipe. A write that left
     // the place as it was passes on what the write it followed left.
     void end(const TreeWritingProtocol::Reply &reply);
 
 private:
+    void readUnanswered();
+
     Descriptor m_held;
     Descriptor m_reply;
+    Descriptor m_request;
     std::optional<End> m_earlier;
     std::optional<TreeWritingProtocol::Reply> m_earlierReply;
+    // The earlier request's bytes, to which its tree refers.
+    QByteArray m_unansweredRequest;
+    std::optional<FileWrapper> m_unanswered;
 };
 
 } // namespace vorla

@@ -43,6 +43,9 @@ void BundleSave::request() {
     if (m_earlier && m_earlier->m_turnEnd) {
         turn->first.follow(std::move(*m_earlier->m_turnEnd));
         m_earlier->m_turnEnd.reset();
+    } else if (m_unanswered) {
+        turn->first.follow(std::move(*m_unanswered));
+        m_unanswered.reset();
     }
     m_turnEnd = std::move(turn->second);
     // No thread to be had fails the save, nothing asked of the disk.
@@ -147,7 +150,9 @@ void BundleSave::replied() {
 
 void BundleSave::end(Ending ending) {
     m_ending = ending;
-    // A save asked from now on follows none: what this one wrote is known.
+    // A save asked from now on follows none: what this one wrote is known, unless its write ended without saying.
+    if (ending == Ending::failed && m_turnEnd && m_turnEnd->isUnanswered())
+        m_unansweredTurnEnd = std::move(m_turnEnd);
     m_turnEnd.reset();
     emit ended();
 }

@@ -17,6 +17,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace vorla {
 
@@ -29,10 +30,10 @@ namespace vorla {
 // and the helper, never the window. The save ends (ended()) when the write is done, failed or was not wanted, at once
 // or long after; it may never end.
 //
-// A save asked while an earlier one to the same place has not ended follows it (follow()): its write waits for the
-// earlier write in the helper, in the write's turn (WriteTurn), whatever becomes of the editor, and checks with what
-// the earlier one left; its end comes after the earlier's. An earlier save whose checks find what the user is to be
-// asked about leaves the question to the later one, which meets the same checks with newer edits.
+// A save asked while an earlier one to the same bundle, on the same disk, has not ended follows it (follow()): its
+// write waits for the earlier write in the helper, in the write's turn (WriteTurn), whatever becomes of the editor, and
+// checks with what the earlier one left; its end comes after the earlier's. An earlier save whose checks find what the
+// user is to be asked about leaves the question to the later one, which meets the same checks with newer edits.
 class BundleSave : public QObject {
     Q_OBJECT
 public:
@@ -59,6 +60,13 @@ public:
 
     // Makes this save follow `earlier`, a save to the same place that has not ended; before start().
     void follow(BundleSave &earlier);
+    // Makes this save follow the write of a save to the same place that ended without its reply
+    // (takeUnansweredTurnEnd): what that write was asked to write, if it is what the place holds, is the document's own
+    // tree, not another program's change. Before start().
+    void follow(WriteTurn::End unanswered) { m_unanswered = std::move(unanswered); }
+    // Once the save has failed as its write ended without a reply (its helper killed as it landed the tree), that
+    // write's turn's end, for the next save to the place to follow; none otherwise, or once taken.
+    std::optional<WriteTurn::End> takeUnansweredTurnEnd() { return std::exchange(m_unansweredTurnEnd, std::nullopt); }
     // Whether a later save to the place follows this one, and has not ended.
     bool isFollowed() const { return m_follower && !m_follower->hasEnded(); }
     // Hands the save to the process that writes it, from the worker.
@@ -73,6 +81,8 @@ public:
     bool settle();
 
     const Snapshot &snapshot() const { return m_snapshot; }
+    // The disk its checks know the place on; none where they know none.
+    const std::optional<Volume> &disk() const { return m_checks.was; }
     // Once ended: how, what the checks found last (none when they failed), what was written, and why it failed.
     std::optional<Ending> ending() const { return m_ending; }
     const std::optional<SaveChecks::Findings> &findings() const { return m_findings; }
@@ -97,6 +107,10 @@ private:
     QPointer<BundleSave> m_follower;
     // The end of the turn of this save's write, kept for a later save until this one ends or that one takes it.
     std::optional<WriteTurn::End> m_turnEnd;
+    // The end of the turn of an ended save's write that gave no reply, which this one follows; this one's, where it
+    // gave none.
+    std::optional<WriteTurn::End> m_unanswered;
+    std::optional<WriteTurn::End> m_unansweredTurnEnd;
     bool m_deciding = false;
     bool m_requested = false;
     QFutureWatcher<DiskWork::Outcome<TreeWriter::Checked>> m_writing;

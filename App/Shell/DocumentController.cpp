@@ -142,6 +142,11 @@ bool isOnReadOnlyDisk(const QString &folder) {
     return volume && volume->readOnly;
 }
 
+// Whether two disks may be one, as far as they are known: one not known may be any.
+bool mayBeTheSameDisk(const std::optional<Volume> &a, const std::optional<Volume> &b) {
+    return !a || !b || a->isSameDisk(*b);
+}
+
 // What makes a folder a bundle that a save may replace.
 const QByteArray bundleMarker = QByteArrayLiteral("icon.json");
 
@@ -505,11 +510,12 @@ bool DocumentController::isSaving(const IconFileDocument *document) const {
     return false;
 }
 
-BundleSave *DocumentController::saveAt(const QString &location) {
+BundleSave *DocumentController::saveAt(const QString &location, const std::optional<Volume> &disk) {
     for (auto at = m_saves.begin(); at != m_saves.end(); ++at)
         // The last asked there, which follows the others there. One whose write has just finished is over: its end
         // comes now, after theirs, and it is no longer under way.
-        if (at.key()->snapshot().location == location && !at.key()->isFollowed())
+        if (at.key()->snapshot().location == location && mayBeTheSameDisk(at.key()->disk(), disk) &&
+            !at.key()->isFollowed())
             return at.key()->settle() ? nullptr : at.key();
     return nullptr;
 }
@@ -532,6 +538,9 @@ bool DocumentController::run(BundleSave::Snapshot snapshot, SaveChecks::Rules ch
         if (document)
             endUnfinishedSaveQuestion(document);
     });
+    if (!earlier)
+        if (std::optional<WriteTurn::End> unanswered = takeUnansweredSave(save->snapshot().location, save->disk()))
+            save->follow(std::move(*unanswered));
     // It can only wait for the earlier save, which waits for its disk: the window is not held, and says so at once.
     if (earlier) {
         save->follow(*earlier);
@@ -568,8 +577,24 @@ bool DocumentController::run(BundleSave::Snapshot snapshot, SaveChecks::Rules ch
     return false;
 }
 
+std::optional<WriteTurn::End> DocumentController::takeUnansweredSave(const QString &location,
+                                                                     const std::optional<Volume> &disk) {
+    for (auto at = m_unansweredSaves.begin(); at != m_unansweredSaves.end(); ++at)
+        if (at->location == location && mayBeTheSameDisk(at->disk, disk)) {
+            WriteTurn::End end = std::move(at->end);
+            m_unansweredSaves.erase(at);
+            return end;
+        }
+    return std::nullopt;
+}
+
 void DocumentController::saveEnded(BundleSave *save) {
     const Saving saving = m_saves.take(save);
+    // What its write was asked to write may have landed: the next save there takes it for the editor's own.
+    if (std::optional<WriteTurn::End> unanswered = save->takeUnansweredTurnEnd()) {
+        takeUnansweredSave(save->snapshot().location, save->disk());
+        m_unansweredSaves.push_back({save->snapshot().location, save->disk(), std::move(*unanswered)});
+    }
     const bool late = !m_waitedFor.contains(save);
     if (late)
         save->deleteLater();
@@ -866,8 +891,10 @@ bool DocumentController::save(IconFileDocument *document) {
         return false;
     }
     const QString location = *document->fileLocation();
-    // Asked first: one that has just ended is noted now, and what it wrote is the bundle the checks know.
-    BundleSave *earlier = saveAt(location);
+    // Asked first: one that has just ended is noted now, and what it wrote is the bundle the checks know. Only a save
+    // of this bundle, on its disk: another stick's bundle at the same path is no reason to wait for this one's disk,
+    // and what a save wrote there is not what this bundle is.
+    BundleSave *earlier = saveAt(location, document->folderVolume());
     // Checked by the process that writes it, as it takes the save; after the earlier save, with what that one wrote.
     SaveChecks::Rules checks{SaveChecks::Place::inPlace, document->folderVolume(), document->diskState(),
                              document->keptDiskState()};

@@ -72,8 +72,8 @@ public:
     // began, and waits for it a moment (saveWait). When its disk does not answer by then, it gives false and goes on
     // alone, said so in the window (saveNotice): the user goes on editing, and Save As… takes the work elsewhere. A
     // save that ends late marks the document saved only if the document is still where the save wrote and unchanged
-    // since; a failure is told. A save asked while an earlier one to the same place has not ended follows it
-    // (BundleSave::follow), and gives false at once, said so in the window: the saves land in the order asked, each
+    // since; a failure is told. A save asked while an earlier one of the same bundle on its disk has not ended follows
+    // it (BundleSave::follow), and gives false at once, said so in the window: the saves land in the order asked, each
     // noted by the document as it lands, even once the editor has ended.
     bool save(IconFileDocument *document);
     // Save As… proposes `proposedName` (without ".icon"), or the document's own name.
@@ -248,8 +248,9 @@ private:
     UnfinishedSave settleUnfinishedSave(IconFileDocument *document);
     // Ends the question about the document's unfinished save once none is under way.
     void endUnfinishedSaveQuestion(const IconFileDocument *document);
-    // The save writing at `location` that has not ended, if any: the last asked there.
-    BundleSave *saveAt(const QString &location);
+    // The save writing at `location` that has not ended, if any: the last asked there, on `disk` where it is given
+    // (the disk the document knows its bundle's folder on, found through that folder's descriptor), else on any disk.
+    BundleSave *saveAt(const QString &location, const std::optional<Volume> &disk = std::nullopt);
     // What Save As writes over.
     enum class SaveAsOver { nothing, ownBundle, bundleToTrash, bundleToDelete };
     // What Save As finds at a target chosen in its dialog, asked of its disk in one visit away from the window's thread
@@ -326,6 +327,17 @@ private:
     QHash<const IconFileDocument *, QPointer<QWidget>> m_windows;
     // The saves under way; each deletes itself once it has ended and nobody waits for it.
     QHash<BundleSave *, Saving> m_saves;
+    // The turns' ends of saves whose writes ended without a reply, by the place they wrote, which the next save there
+    // follows (BundleSave::takeUnansweredTurnEnd).
+    struct UnansweredSave {
+        QString location;
+        std::optional<Volume> disk;
+        WriteTurn::End end;
+    };
+    std::vector<UnansweredSave> m_unansweredSaves;
+    // The end of the last save to `location` on `disk` whose write ended without a reply, taken; none where there is
+    // none.
+    std::optional<WriteTurn::End> takeUnansweredSave(const QString &location, const std::optional<Volume> &disk);
     // The saves run() is waiting for.
     QSet<const BundleSave *> m_waitedFor;
     // The documents whose rename waits for its disk, and the saves asked meanwhile.

@@ -7,6 +7,7 @@
 #include "Platform/Volume.h"
 #include "Platform/WriteTurn.h"
 #include "Support/HeldWriteHelper.h"
+#include "Support/SaveSteps.h"
 #include "Support/UnprivilegedFileAccess.h"
 
 #include <gtest/gtest.h>
@@ -23,9 +24,13 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <iostream>
+#include <mutex>
 #include <optional>
 #include <thread>
+
+#include <csignal>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -432,4 +437,143 @@ TEST(TreeWriter, AWriteThatLeftThePlaceAsItWasPassesOnWhatTheOneBeforeItLeft) {
     ASSERT_TRUE(written);
     EXPECT_FALSE(written->findings.changedOutside);
     EXPECT_EQ(FileWrapper::fromPath(path), third);
+}
+
+namespace {
+
+// Whether a thread or process waits for a lock (flock) on the entry at `path`, as the system lists its locks.
+bool someoneWaitsForTheLockOn(const QString &path) {
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return false;
+    QFile locks("/proc/locks");
+    if (!locks.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray inode = ':' + QByteArray::number(quint64(status.st_ino)) + ' ';
+    for (const QByteArray &line : locks.readAll().split('\n'))
+        if (line.contains("-> FLOCK") && line.contains(inode))
+            return true;
+    return false;
+}
+
+} // namespace
+
+// Two writers of one bundle that know nothing of each other (two editors) each check it and write it. The later one
+// waits for the earlier from that one's checks until its tree has landed, then finds it there as another program's
+// change and writes nothing, to ask its user: neither lands over the other unseen. The earlier is held just before it
+// puts its tree in place.
+TEST(TreeWriter, OfTwoWritersOfOneBundleTheLaterChecksAgainstWhatTheEarlierLanded) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath("Mine.icon");
+    ASSERT_TRUE(attempt([&] { return TreeWriter::write(bundleTree("{}"), path, "icon.json"); }).written);
+    const SaveChecks::Rules rules{SaveChecks::Place::inPlace, Volume::of(folder.path()), FileTreeFingerprint::of(path),
+                                  std::nullopt};
+    std::promise<void> letFirstGo;
+    std::shared_future<void> firstMayGo = letFirstGo.get_future().share();
+    std::atomic<bool> firstHeld = false;
+    SaveSteps steps;
+    steps.steps().exchange = [original = steps.steps().exchange, firstMayGo, &firstHeld,
+                              exchanges = std::make_shared<std::atomic<int>>(0)](int parent, const QByteArray &a,
+                                                                                 const QByteArray &b) {
+        if (exchanges->fetch_add(1) == 0) {
+            firstHeld = true;
+            firstMayGo.wait();
+        }
+        return original(parent, a, b);
+    };
+    steps.apply();
+    std::once_flag once;
+    const auto letGo = [&] { std::call_once(once, [&] { letFirstGo.set_value(); }); };
+    const FileWrapper firstTree = bundleTree("{\"first\":true}");
+    const FileWrapper secondTree = bundleTree("{\"second\":true}");
+    {
+        CheckedWrite first(firstTree, path, rules, WriteTurn());
+        // Let go before the writes are joined, however the test ends.
+        const auto release = qScopeGuard(letGo);
+        ASSERT_TRUE(waitUntil([&] { return firstHeld.load(); }));
+        CheckedWrite second(secondTree, path, rules, WriteTurn());
+        const auto releaseFirst = qScopeGuard(letGo);
+        ASSERT_TRUE(waitUntil([&] { return second.isDone() || someoneWaitsForTheLockOn(folder.path()); }));
+        EXPECT_FALSE(second.isDone()) << "the later writer did not wait for the earlier";
+        letGo();
+        ASSERT_TRUE(waitUntil([&] { return first.isDone() && second.isDone(); }));
+        ASSERT_TRUE(first.checked()) << first.failure().toStdString();
+        EXPECT_TRUE(first.checked()->written);
+        ASSERT_TRUE(second.checked()) << second.failure().toStdString();
+        EXPECT_TRUE(second.checked()->findings.changedOutside);
+        EXPECT_FALSE(second.checked()->written);
+    }
+    EXPECT_EQ(FileWrapper::fromPath(path), firstTree);
+}
+
+// A write killed as it lands its tree leaves no reply: the write that follows it reads the tree it was asked to write,
+// takes it for the editor's own where the bundle holds it (put back first from beside it, where it was killed between
+// its two renames), lands its own and clears what the killed one left. Nothing of the editor's is asked about as
+// another program's change, nor left on the disk.
+TEST(TreeWriter, AWriteAfterOneKilledAsItLandedTakesThatOnesTreeAsItsOwnAndClearsWhatItLeft) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath("Mine.icon");
+    const struct {
+        const char *name;
+        bool exchanges;
+        SaveKill kill;
+    } cases[] = {
+        {"killed between its two renames, on a disk without an exchange", false, SaveKill::betweenTheRenames},
+        {"killed in place, before it removed the previous version", true, SaveKill::onceInPlace},
+        {"killed as it exchanged, nothing put in place", true, SaveKill::atTheExchange},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(path).removeRecursively();
+        ASSERT_TRUE(attempt([&] { return TreeWriter::write(bundleTree("{}"), path, "icon.json"); }).written);
+        const SaveChecks::Rules rules{SaveChecks::Place::inPlace, Volume::of(folder.path()),
+                                      FileTreeFingerprint::of(path), std::nullopt};
+        auto [firstTurn, firstEnd] = WriteTurn::make();
+        auto [secondTurn, secondEnd] = WriteTurn::make();
+        secondTurn.follow(std::move(firstEnd));
+        const FileWrapper firstTree = bundleTree("{\"first\":true}");
+        interrupted(
+            [&, kill = c.kill, exchanges = c.exchanges] {
+                static SaveSteps steps;
+                const StagingCopies::Steps original = steps.steps();
+                steps.steps().exchange = [=](int parent, const QByteArray &a, const QByteArray &b) {
+                    if (kill == SaveKill::atTheExchange)
+                        ::raise(SIGKILL);
+                    return exchanges ? original.exchange(parent, a, b) : EINVAL;
+                };
+                steps.steps().rename = [=, renames = 0](int parent, const QByteArray &from,
+                                                        const QByteArray &to) mutable {
+                    if (kill == SaveKill::betweenTheRenames && ++renames == 2)
+                        ::raise(SIGKILL);
+                    return original.rename(parent, from, to);
+                };
+                steps.steps().placed = [=] {
+                    if (kill == SaveKill::onceInPlace)
+                        ::raise(SIGKILL);
+                };
+                steps.apply();
+                TreeWriter::writeChecked(firstTree, path, "icon.json", FileWrapper::Previous::remove, rules,
+                                         std::move(firstTurn));
+            },
+            SIGKILL);
+        // Its process alone held its turn.
+        firstTurn = WriteTurn();
+        const FileWrapper secondTree = bundleTree("{\"second\":true}");
+        std::optional<TreeWriter::Checked> second;
+        QString failure;
+        try {
+            second = TreeWriter::writeChecked(secondTree, path, "icon.json", FileWrapper::Previous::remove, rules,
+                                              std::move(secondTurn));
+        } catch (const FileWrapperError &error) {
+            failure = error.text();
+        }
+        ASSERT_TRUE(second) << failure.toStdString();
+        EXPECT_FALSE(second->findings.changedOutside);
+        EXPECT_TRUE(second->written);
+        EXPECT_EQ(FileWrapper::fromPath(path), secondTree);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{"Mine.icon"});
+    }
 }

@@ -1659,6 +1659,46 @@ TEST_F(Controller, MovesOntoARealExfatStickFromASharedFolderAndNeverOffARealRead
     m_controller.closeAll();
 }
 
+// The writing helper of a save is killed between the two renames that stand in for an exchange (strace makes the disk
+// lack one, and kills it there): the save fails in words, its tree left beside the bundle's name. The next save puts
+// that tree back, takes it for the window's own rather than another program's change, lands, and clears what the
+// killed save left; nothing is asked.
+TEST_F(Controller, ASaveAfterOneWhoseHelperWasKilledAsItLandedTakesThatTreeAsTheWindowsOwn) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    const QString strace = QStandardPaths::findExecutable("strace");
+    if (strace.isEmpty())
+        GTEST_SKIP() << "strace is not installed";
+    const QString path = bookPlayer();
+    IconFileDocument *document = openAndDeleteALayer(path);
+    ASSERT_TRUE(document);
+    QTemporaryDir helpers;
+    ASSERT_TRUE(helpers.isValid());
+    QFile script(helpers.filePath("vorla-write"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\nexec '%1' -qq -o /dev/null -e inject=renameat2:error=EINVAL "
+                                "-e inject=renameat:signal=KILL:when=2 '%2'\n")
+                     .arg(strace, HelperProgram::path(QStringLiteral("vorla-write")))
+                     .toUtf8());
+    script.close();
+    ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    {
+        const HelpersIn killed(helpers.path());
+        EXPECT_FALSE(m_controller.save(document));
+    }
+    ASSERT_EQ(m_script.alerts.size(), 1);
+    EXPECT_TRUE(m_script.alerts[0].contains("ended before it said whether it wrote"))
+        << m_script.alerts[0].toStdString();
+    ASSERT_FALSE(QFileInfo::exists(path)) << "the helper was not killed between the renames";
+
+    document->editing().perform(EditorCommand::setBackground(std::nullopt), "Clear Background");
+    EXPECT_TRUE(m_controller.save(document));
+    EXPECT_TRUE(m_script.outsideChangeQuestions.isEmpty());
+    EXPECT_TRUE(m_script.missingBundleQuestions.isEmpty());
+    EXPECT_EQ(IconFileDocument::read(path).bundle().document, document->editor().bundle().document);
+    EXPECT_FALSE(document->isModified());
+    EXPECT_EQ(QDir(m_folder.path()).entryList({".Book Player.icon*"}, QDir::AllEntries | QDir::Hidden), QStringList());
+}
+
 // A program that acts the moment a save has put the bundle in place (a sync client, a build watcher) has its change
 // asked about at the next save like any other: the save knows what it wrote from the entries it wrote.
 TEST_F(Controller, AChangeMadeTheMomentASaveIsDoneIsAskedAboutAtTheNextSave) {
@@ -2964,6 +3004,43 @@ TEST_F(StuckStick, WhatTheFirstOfTwoSavesFindsIsAskedOnceForTheSecond) {
         m_controller.closeAll();
     }
     EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+}
+
+// Stick A's save waits for its disk as A is swapped for stick B, which holds a bundle at the same path, opened in a
+// window of its own and saved: B's save is no save of A's bundle, so it goes to B's disk at once rather than wait
+// behind A's, and is checked against what B's window read, not what A's save wrote. Once the disks answer, each bundle
+// holds its own window's edits, and nothing is asked.
+TEST_F(StuckStick, ASaveOfAnotherSticksBundleAtTheSamePathDoesNotWaitForTheFirstSticksSave) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    copyFixtureFolder(realIconsPath("emblem"), m_folder.filePath("Stick-B/Book Player.icon"));
+    SwappedSticks sticks(m_stick, m_folder.filePath("Stick-B"), 0);
+    IconFileDocument *onA = openOnStick();
+    ASSERT_TRUE(onA);
+    const EditorDocument editedOnA = onA->editor();
+    m_disk.stick(StuckSaveDisk::At::exchange);
+    EXPECT_FALSE(saveStuck(onA));
+    ASSERT_TRUE(heldByTheDisk());
+    sticks.swap();
+    ASSERT_TRUE(sticks.swapped());
+
+    IconFileDocument *onB = openAndDeleteALayer(m_path);
+    ASSERT_TRUE(onB);
+    ASSERT_NE(onB, onA);
+    const EditorDocument editedOnB = onB->editor();
+    EXPECT_FALSE(saveStuck(onB));
+    // Held where its own disk is stood in for as well: it went there, not behind A's save.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_disk.waiting() == 2; }, 20000)) << "B's save waited for A's";
+
+    m_disk.letGo();
+    ASSERT_TRUE(savesEnd());
+    EXPECT_EQ(IconFileDocument::read(sticks.aside() + "/Book Player.icon").bundle().document,
+              editedOnA.bundle().document);
+    EXPECT_EQ(IconFileDocument::read(m_path).bundle().document, editedOnB.bundle().document);
+    EXPECT_FALSE(onB->isModified());
+    EXPECT_TRUE(m_script.outsideChangeQuestions.isEmpty());
+    EXPECT_TRUE(m_script.missingBundleQuestions.isEmpty());
+    EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+    m_controller.closeAll();
 }
 
 // A save asked the moment the one that waited for its disk has ended on its thread, before the window has heard of

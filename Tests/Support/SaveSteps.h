@@ -45,16 +45,13 @@ private:
     std::optional<WritesInThisProcess> m_writesHere;
 };
 
-// Saves `tree` at `destination` in a child process, after `prepare` ran there, and expects the child to end by
-// `signal` partway through.
-inline void interruptedSave(const FileWrapper &tree, const QString &destination, const std::function<void()> &prepare,
-                            int signal) {
+// Runs `save` in a child process, and expects the child to end by `signal` partway through.
+inline void interrupted(const std::function<void()> &save, int signal) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        prepare();
         try {
-            tree.write(destination);
+            save();
         } catch (...) {
         }
         ::_exit(0);
@@ -62,6 +59,18 @@ inline void interruptedSave(const FileWrapper &tree, const QString &destination,
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "the save was not interrupted";
+}
+
+// Saves `tree` at `destination` in a child process, after `prepare` ran there, and expects the child to end by
+// `signal` partway through.
+inline void interruptedSave(const FileWrapper &tree, const QString &destination, const std::function<void()> &prepare,
+                            int signal) {
+    interrupted(
+        [&] {
+            prepare();
+            tree.write(destination);
+        },
+        signal);
 }
 
 // Where a save on a file system without an exchange is killed.
