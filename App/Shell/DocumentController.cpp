@@ -385,8 +385,9 @@ BundleRead::Found DocumentController::openFindings(const QString &folder, const 
     const QString folderOnDisk = found.linkTarget.value_or(folder);
     // Its volume, fingerprint and contents all through the folder opened once: one disk's, whatever is mounted over
     // its path meanwhile.
-    const BundleHandle bundle = BundleHandle::open(folderOnDisk, std::nullopt);
+    const BundleHandle bundle = BundleHandle::open(folderOnDisk, std::nullopt, folder);
     found.volume = bundle.volume();
+    found.linkVolume = bundle.linkVolume();
     // Only a bundle on this disk can be this one: another disk, which may not answer, is not asked, and a document
     // read from another disk once mounted at this place is not this bundle, whatever its path.
     QList<QPair<QString, QString>> sameDisk;
@@ -429,6 +430,7 @@ IconFileDocument *DocumentController::openEnded(BundleRead *read) {
         document->setLinkTarget(found.linkTarget);
         document->setDiskState(found.disk);
         document->setFolderVolume(found.volume);
+        document->setLinkFolderVolume(found.linkVolume);
         adopt(document);
         m_listed.insert(document, {*document->fileLocation(), found.listed});
         noteBundleFolder(opening.folder);
@@ -586,6 +588,7 @@ void DocumentController::saveEnded(BundleSave *save) {
             document->setDiskState(*save->written());
             // The disk it was written to as the save began: a stick pulled meanwhile leaves another in its place.
             document->setFolderVolume(save->findings()->volume);
+            document->setLinkFolderVolume(saving.linkVolume);
             noteBundleFolder(saving.path);
             // Once, as the last save asked lands.
             if (late && !save->isFollowed())
@@ -638,8 +641,9 @@ void DocumentController::tellNotSavedLate(const BundleSave *save, IconFileDocume
 std::optional<SaveChecks::Findings> DocumentController::askPlace(IconFileDocument *document) {
     const QString location = *document->fileLocation();
     return BoundedWait::of(DiskWork::run(location,
-                                         [location, was = document->folderVolume()] {
-                                             BundleHandle bundle = BundleHandle::open(location, was);
+                                         [location, was = document->folderVolume(), path = document->path(),
+                                          linkWas = document->linkFolderVolume()] {
+                                             BundleHandle bundle = BundleHandle::open(location, was, path, linkWas);
                                              SaveChecks::Findings found;
                                              found.whereabouts = bundle.whereabouts();
                                              found.volume = bundle.volume();
@@ -881,11 +885,11 @@ bool DocumentController::save(IconFileDocument *document) {
         return decideWrite(document, document->displayName(), found);
     };
     const QString path = *document->path();
-    return run(
-        {document->editor(), document->revision(), location, FileWrapper::Previous::remove}, std::move(checks),
-        std::move(decision),
-        {document, path, path, location != path ? std::optional(location) : std::nullopt, document->displayName()},
-        earlier);
+    return run({document->editor(), document->revision(), location, FileWrapper::Previous::remove}, std::move(checks),
+               std::move(decision),
+               {document, path, path, location != path ? std::optional(location) : std::nullopt,
+                document->displayName(), document->linkFolderVolume()},
+               earlier);
 }
 
 bool DocumentController::saveAs(IconFileDocument *document, const std::optional<QString> &proposedName) {
@@ -901,6 +905,7 @@ bool DocumentController::saveAs(IconFileDocument *document, const std::optional<
     std::optional<QString> link;
     std::optional<SaveAsOver> over;
     std::optional<Volume> chosenDisk;
+    std::optional<Volume> linkDisk;
     // In the dialog: a refusal, or a Cancel of the replace question, leaves the user there to choose again.
     const auto check = [&](QWidget *dialog, const QString &chosen) {
         target =
@@ -908,6 +913,7 @@ bool DocumentController::saveAs(IconFileDocument *document, const std::optional<
         link.reset();
         over.reset();
         chosenDisk.reset();
+        linkDisk.reset();
         const auto isBeingSaved = [&](const QString &location) {
             if (!saveAt(location))
                 return false;
@@ -938,6 +944,8 @@ bool DocumentController::saveAs(IconFileDocument *document, const std::optional<
         }
         link = found->link;
         chosenDisk = found->destinationFolderVolume;
+        if (link)
+            linkDisk = found->folderVolume;
         if (link && isBeingSaved(*link))
             return false;
         over = mayReplace(document, dialog, target, *found);
@@ -974,7 +982,7 @@ bool DocumentController::saveAs(IconFileDocument *document, const std::optional<
     const FileWrapper::Previous previous =
         *over == SaveAsOver::bundleToTrash ? FileWrapper::Previous::moveToTrash : FileWrapper::Previous::remove;
     return run({document->editor(), document->revision(), destination, previous}, std::move(checks),
-               std::move(decision), {document, document->path(), target, link, name});
+               std::move(decision), {document, document->path(), target, link, name, linkDisk});
 }
 
 IconFileDocument *DocumentController::duplicate(IconFileDocument *document) {
@@ -1053,11 +1061,11 @@ bool DocumentController::moveTo(IconFileDocument *document) {
     // been changed while the user chose, and moves only through the folder it looked at: another disk mounted over the
     // bundle's path meanwhile is never touched. A symbolic link moves as a link, still leading to the folder it led to,
     // which stays where it is.
-    QFuture<DiskWork::Outcome<Moving>> work =
-        DiskWork::run(source, [source, location = *document->fileLocation(), folder = *folder,
-                               was = document->folderVolume(), known = document->diskState(), chosenDisk] {
+    QFuture<DiskWork::Outcome<Moving>> work = DiskWork::run(
+        source, [source, location = *document->fileLocation(), folder = *folder, was = document->folderVolume(),
+                 linkWas = document->linkFolderVolume(), known = document->diskState(), chosenDisk] {
             Moving moving;
-            BundleHandle bundle = BundleHandle::open(location, was, source);
+            BundleHandle bundle = BundleHandle::open(location, was, source, linkWas);
             if ((moving.whereabouts = bundle.whereabouts()) != SaveChecks::Whereabouts::here)
                 return moving;
             const BundleHandle::Moved moved = bundle.moveInto(folder, chosenDisk, known);
@@ -1065,6 +1073,7 @@ bool DocumentController::moveTo(IconFileDocument *document) {
             moving.moved = moved.moved;
             moving.disk = moved.disk;
             moving.volume = moved.volume;
+            moving.linkVolume = moved.linkVolume;
             return moving;
         });
     const std::optional<Moving> moved = BoundedWait::of(work, m_saveWait);
@@ -1124,6 +1133,7 @@ bool DocumentController::moveEnded(IconFileDocument *document, const QString &so
         document->setPath(target);
         emit documentMoved(document, source, target);
         document->setFolderVolume(moving->volume);
+        document->setLinkFolderVolume(moving->linkVolume);
         if (late)
             emit saveNotice(document, tr("%1 is moved.").arg(quoted(shownName)));
     }

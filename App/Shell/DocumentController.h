@@ -229,6 +229,8 @@ private:
         QString path;
         std::optional<QString> link;
         QString name;
+        // The volume of the folder holding that link, as it was chosen.
+        std::optional<Volume> linkVolume;
     };
     // Runs a save of `snapshot` and waits for it a moment: whether it wrote, after what its end asks for (Save As…,
     // Revert). False, with a notice in the window, while it goes on; at once where it follows `earlier`, the last save
@@ -303,6 +305,7 @@ private:
         FileTree::Moved moved;
         std::optional<FileTreeFingerprint> disk;
         std::optional<Volume> volume;
+        std::optional<Volume> linkVolume;
     };
     // A move of the document's bundle from `source` to `target` has ended, waited for or `late`, as `moving` tells
     // (none: it failed before it moved anything): the document follows it, unless it went elsewhere meanwhile, and the

@@ -95,11 +95,12 @@ void DocumentFileActions::move(const QString &from, const QString &to) {
     // touched.
     const QString location = document ? document->fileLocation().value_or(from) : from;
     const std::optional<Volume> was = document ? document->folderVolume() : std::nullopt;
+    const std::optional<Volume> linkWas = document ? document->linkFolderVolume() : std::nullopt;
     QueuedResult::deliver(
         this,
         DiskWork::run(from,
-                      [from, to, location, was] {
-                          BundleHandle bundle = BundleHandle::open(location, was, from);
+                      [from, to, location, was, linkWas] {
+                          BundleHandle bundle = BundleHandle::open(location, was, from, linkWas);
                           if (const SaveChecks::Whereabouts whereabouts = bundle.whereabouts();
                               whereabouts != SaveChecks::Whereabouts::here)
                               return Outcome{false, 0, whereabouts};
@@ -225,8 +226,9 @@ void DocumentFileActions::trashBundle(IconFileDocument *document, const QString 
     // It trashes only through the folder it looked at: another disk mounted over the bundle's path since the question
     // is never touched.
     QFuture<DiskWork::Outcome<Trashed>> work =
-        DiskWork::run(path, [path, location = document->fileLocation().value_or(path), was = document->folderVolume()] {
-            BundleHandle bundle = BundleHandle::open(location, was, path);
+        DiskWork::run(path, [path, location = document->fileLocation().value_or(path), was = document->folderVolume(),
+                             linkWas = document->linkFolderVolume()] {
+            BundleHandle bundle = BundleHandle::open(location, was, path, linkWas);
             if (const SaveChecks::Whereabouts whereabouts = bundle.whereabouts();
                 whereabouts != SaveChecks::Whereabouts::here)
                 return Trashed{whereabouts, std::nullopt};
