@@ -300,12 +300,17 @@ private:
     // volume its folder lies on now.
     struct Moving {
         SaveChecks::Whereabouts whereabouts = SaveChecks::Whereabouts::here;
-        // The folder chosen is no longer on the disk it was chosen on: nothing moved.
+        // The disk the folder was chosen on; none: any.
+        std::optional<Volume> chosen;
+        // The folder chosen is no longer on the disk it was chosen on: nothing moved, and `volume` is the one there.
         bool notWhereChosen = false;
         FileTree::Moved moved;
         std::optional<FileTreeFingerprint> disk;
         std::optional<Volume> volume;
         std::optional<Volume> linkVolume;
+        // Where the original could not be removed whole: its disk, and whether another disk stands at its path now.
+        std::optional<Volume> originalVolume;
+        bool originalElsewhere = false;
     };
     // A move of the document's bundle from `source` to `target` has ended, waited for or `late`, as `moving` tells
     // (none: it failed before it moved anything): the document follows it, unless it went elsewhere meanwhile, and the

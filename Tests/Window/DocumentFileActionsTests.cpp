@@ -833,6 +833,8 @@ TEST(DocumentFileActions, ARenameWhileAMoveWaitsForItsDiskIsRefusedInWords) {
     const QString stick = fixture.folder.filePath("Stick");
     ASSERT_TRUE(QDir().mkpath(stick));
     StuckSaveDisk disk(stick);
+    // As the dialog listed it before the stick stopped answering.
+    fixture.script.listedDisks = {Volume::of(stick)};
     disk.stick(StuckSaveDisk::At::volume);
     fixture.script.folders = {stick};
     // Long enough for the looks that answer, on a machine under load.
