@@ -1655,37 +1655,60 @@ TEST_F(Controller, MovingOffAReadOnlyDiskIsRefusedBeforeAnythingIsCopied) {
 }
 
 // A move onto another disk that could not remove all of the original (a folder in it is another user's) is no silent
-// copy: the window follows the complete copy, and the user is told what stays behind.
+// copy: the window follows the complete copy, and the user is told what stays behind. Where another stick stands at the
+// original's folder by then, the words name the disk the original is on, not a folder of the other stick's.
 TEST_F(Controller, AMoveThatCouldNotRemoveAllOfTheOriginalSaysSo) {
     VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     if (const std::string obstacle = UnprivilegedFileAccess::obstacle(); !obstacle.empty())
         GTEST_SKIP() << obstacle;
-    QTemporaryDir other(QStringLiteral("/dev/shm/vorla-move-XXXXXX"));
-    if (!other.isValid() || !onDifferentFileSystems(m_folder.path(), other.path()))
-        GTEST_SKIP() << "needs /dev/shm on a file system of its own";
     if (::geteuid() != 0)
         GTEST_SKIP() << "a folder the user may not empty needs another owner, which only root can give";
-    const QString path = copyOfRealIcon(QStringLiteral("bookplayer"));
-    const QString target = other.filePath("bookplayer.icon");
-    // The user's own folder and bundle, but its "Assets" folder is root's.
-    for (const QString &entry : {m_folder.path(), path, path + "/icon.json"})
-        ASSERT_EQ(::chown(QFile::encodeName(entry).constData(), 65534, gid_t(-1)), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(m_folder.path()).constData(), 0755), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(other.path()).constData(), 0777), 0);
-    IconFileDocument *document = m_controller.openDocument(path);
-    ASSERT_TRUE(document);
-    m_script.folders = {other.path()};
-    std::optional<UnprivilegedFileAccess> user(std::in_place);
-    EXPECT_TRUE(m_controller.moveTo(document));
-    user.reset();
-    EXPECT_EQ(document->path(), target);
-    EXPECT_EQ(filesUnder(target), filesUnder(realIconsPath("bookplayer")));
-    EXPECT_EQ(m_script.alerts,
-              QStringList{QStringLiteral("The document “bookplayer” was copied, but the original could "
-                                         "not be removed whole. | What could not be removed is still in "
-                                         "“%1”: Permission denied")
-                              .arg(m_folder.path())});
-    EXPECT_TRUE(QFileInfo::exists(path + "/Assets"));
+    const QString stick = m_folder.filePath("Stick");
+    const struct {
+        const char *what;
+        bool swapped;
+        QString place;
+    } cases[] = {
+        {"its disk still there", false, QStringLiteral("“%1”").arg(stick)},
+        {"another stick at its folder since", true,
+         QStringLiteral("“%1” on the disk “Stick” (UUID AAAA-AAAA), which is no longer the one there").arg(stick)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir other(QStringLiteral("/dev/shm/vorla-move-XXXXXX"));
+        if (!other.isValid() || !onDifferentFileSystems(m_folder.path(), other.path()))
+            GTEST_SKIP() << "needs /dev/shm on a file system of its own";
+        const QString path = stick + "/bookplayer.icon";
+        copyFixtureFolder(realIconsPath("bookplayer"), path);
+        const QString target = other.filePath("bookplayer.icon");
+        // Stick B stands at the folder once the bundle is copied, as far as the question of its disk tells.
+        const StandInVolumes sticks(stick, [&] {
+            const bool b = c.swapped && QFileInfo::exists(target + "/icon.json");
+            return Volume{
+                stick, "fuseblk", false, b ? "UUID=BBBB-BBBB" : "UUID=AAAA-AAAA", Volume::Identity::known, b ? 2u : 1u};
+        });
+        // The user's own folders and bundle, but its "Assets" folder is root's.
+        for (const QString &entry : {m_folder.path(), stick, path, path + "/icon.json"})
+            ASSERT_EQ(::chown(QFile::encodeName(entry).constData(), 65534, gid_t(-1)), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(m_folder.path()).constData(), 0755), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(other.path()).constData(), 0777), 0);
+        m_script = {};
+        IconFileDocument *document = m_controller.openDocument(path);
+        ASSERT_TRUE(document);
+        m_script.folders = {other.path()};
+        std::optional<UnprivilegedFileAccess> user(std::in_place);
+        EXPECT_TRUE(m_controller.moveTo(document));
+        user.reset();
+        EXPECT_EQ(document->path(), target);
+        EXPECT_EQ(filesUnder(target), filesUnder(realIconsPath("bookplayer")));
+        EXPECT_EQ(m_script.alerts, QStringList{QStringLiteral("The document “bookplayer” was copied, but the original "
+                                                              "could not be removed whole. | What could not be "
+                                                              "removed is still in %1: Permission denied")
+                                                   .arg(c.place)});
+        EXPECT_TRUE(QFileInfo::exists(path + "/Assets"));
+        EXPECT_TRUE(m_controller.close(document));
+        FileTree::remove(path);
+    }
 }
 
 // As users meet them: a stick of exFAT or NTFS through FUSE, mounted in a folder that stays when it is pulled out,
