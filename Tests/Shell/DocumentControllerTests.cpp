@@ -287,13 +287,16 @@ TEST_F(Controller, APlaceChosenAmongTheEntriesOfOneStickIsNeverTakenOnAnotherSwa
 class SlowToTellSwappedStick {
 public:
     SlowToTellSwappedStick(SwappedSticks &sticks, const QString &place)
-        : m_previous(Volume::replaceProbe([gate = m_gate.passage(), &sticks, place = FileName::absolute(place),
-                                           inner = Volume::probe()](const QString &path) {
-              if (FileName::isWithin(FileName::absolute(path), place)) {
-                  sticks.swap();
-                  gate.hold();
+        : m_asked(
+              std::make_shared<Asked>(Asked{m_gate.passage(), &sticks, FileName::absolute(place), Volume::probe()})),
+          m_previous(Volume::replaceProbe([asked = m_asked](const QString &path) {
+              // Held on this thread's own: a question let go may still be answering as the stand-in goes.
+              const std::shared_ptr<Asked> kept = asked;
+              if (FileName::isWithin(FileName::absolute(path), kept->place)) {
+                  kept->sticks->swap();
+                  kept->gate.hold();
               }
-              return inner(path);
+              return kept->inner(path);
           })) {}
     ~SlowToTellSwappedStick() {
         m_gate.drain(std::chrono::seconds(20));
@@ -303,7 +306,15 @@ public:
     SlowToTellSwappedStick &operator=(const SlowToTellSwappedStick &) = delete;
 
 private:
+    struct Asked {
+        DiskGate::Passage gate;
+        SwappedSticks *sticks;
+        QString place;
+        Volume::Probe inner;
+    };
+
     DiskGate m_gate;
+    std::shared_ptr<Asked> m_asked;
     Volume::Probe m_previous;
 };
 
