@@ -707,11 +707,13 @@ std::optional<Volume> DocumentFileDialog::listedDisk(const QString &path) const 
     if (!m_files->isListed() || m_files->error() != 0)
         return std::nullopt;
     const QString listed = m_files->folder();
+    const bool choosingFolder = m_purpose == DocumentChoice::Purpose::chooseFolder;
+    // Choosing a folder, the one shown; saving, a bundle in it.
     if (path == listed)
-        return m_files->volume();
+        return choosingFolder ? m_files->volume() : std::nullopt;
     if (parentOf(path) != listed)
         return std::nullopt;
-    if (m_purpose != DocumentChoice::Purpose::chooseFolder)
+    if (!choosingFolder)
         return m_files->volume();
     // A folder listed there lies on the disk listed, unless another disk is mounted on it or it is a link, which may
     // lead anywhere.
