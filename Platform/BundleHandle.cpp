@@ -58,19 +58,24 @@ std::optional<QByteArray> listedName(int folder, const QString &folderPath, cons
 } // namespace
 
 BundleHandle BundleHandle::open(const QString &location, const std::optional<Volume> &was,
-                                const std::optional<QString> &path) {
+                                const std::optional<QString> &path, const std::optional<Volume> &linkWas) {
     DiskAccess::asking("BundleHandle::open");
     BundleHandle bundle;
     bundle.m_location = location;
     bundle.m_bundle = HoldingFolder::of(location);
+    if (bundle.m_bundle.folder.valid())
+        bundle.m_volume = Volume::ofFolder(bundle.m_bundle.folder.get());
+    bundle.m_disk = diskWhereabouts(bundle.m_volume, was);
     if (path && *path != location) {
         bundle.m_link = true;
         bundle.m_linkPath = *path;
         bundle.m_linkHolder = HoldingFolder::of(*path);
+        if (bundle.m_linkHolder.folder.valid())
+            bundle.m_linkVolume = Volume::ofFolder(bundle.m_linkHolder.folder.get());
+        // What is renamed, moved and trashed is the link: the disk of its folder is the one those act on.
+        if (bundle.m_disk == SaveChecks::Whereabouts::here)
+            bundle.m_disk = diskWhereabouts(bundle.m_linkVolume, linkWas);
     }
-    if (bundle.m_bundle.folder.valid())
-        bundle.m_volume = Volume::ofFolder(bundle.m_bundle.folder.get());
-    bundle.m_disk = diskWhereabouts(bundle.m_volume, was);
     return bundle;
 }
 
@@ -187,12 +192,14 @@ BundleHandle::Moved BundleHandle::moveInto(const QString &folder, const std::opt
     const std::optional<Volume> there = Volume::ofFolder(target.get());
     if (chosen && (!there || !there->isSameDiskInPlace(*chosen))) {
         result.notWhereChosen = true;
+        result.volume = there;
         return result;
     }
     if (m_link) {
         // The link moves; the bundle it leads to stays where it is, on its disk.
         result.moved.error = FileTree::moveLink(at.folder.get(), at.name, target.get(), at.name);
         result.volume = m_volume;
+        result.linkVolume = there;
         return result;
     }
     const std::optional<struct stat> entry = status();

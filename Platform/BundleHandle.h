@@ -22,24 +22,31 @@ namespace vorla {
 // descriptor, never through the path again: a descriptor opened on one stick keeps naming it when another stick is
 // mounted over the path, so an action lands on the stick checked, or fails where it is gone; the other is never
 // touched. A document opened through a symbolic link has its link renamed, moved and trashed, in the folder holding
-// the link, opened once as well; its bundle's folder is the one checked, read and written.
+// the link, opened once as well and its disk checked as the bundle's: another stick mounted where the link's folder
+// was holds another link of that name; the bundle's folder is the one read and written.
 //
 // Blocking: use it on a thread that may wait for a disk. Movable, not copyable: it owns its descriptors.
 class BundleHandle {
 public:
     // Opens the folder holding the bundle at `location` and finds where the bundle is, its folder's disk compared with
-    // `was` (none: any disk is its own). `path` is the entry the document names, where it is a link to `location`.
+    // `was` (none: any disk is its own). `path` is the entry the document names, where it is a link to `location`: the
+    // folder holding it is opened too, and its disk compared with `linkWas` (none: any).
     static BundleHandle open(const QString &location, const std::optional<Volume> &was,
-                             const std::optional<QString> &path = std::nullopt);
+                             const std::optional<QString> &path = std::nullopt,
+                             const std::optional<Volume> &linkWas = std::nullopt);
 
-    // Whether the folder holding the bundle lies on the disk the document knows (here), or on none any more (missing:
-    // its disk unplugged, its mount point left empty), or on another disk mounted in its place, or one that may be.
+    // Whether the folder holding the bundle, and the one holding its link, lie on the disks the document knows (here),
+    // or on none any more (missing: a disk unplugged, its mount point left empty), or on another disk mounted in its
+    // place, or one that may be.
     SaveChecks::Whereabouts disk() const { return m_disk; }
     // The same, and, on that disk, whether anything is at the bundle's name once what an interrupted save left beside
     // it is put back there: missing when nothing is.
     SaveChecks::Whereabouts whereabouts();
     // The volume of the folder holding the bundle, found through its descriptor; none where it could not be told.
     const std::optional<Volume> &volume() const { return m_volume; }
+    // The volume of the folder holding the link, found through its descriptor; none without a link, or where it could
+    // not be told.
+    const std::optional<Volume> &linkVolume() const { return m_linkVolume; }
     const QString &location() const { return m_location; }
 
     // The bundle's status, links not followed; none where nothing is there.
@@ -84,7 +91,10 @@ public:
         // was, or none): nothing moved.
         bool notWhereChosen = false;
         FileTree::Moved moved;
+        // The volume of the folder the bundle is in now (where nothing moved since the folder chosen is no longer
+        // where it was chosen, the one found there), and of the folder its link is in now; none without a link.
         std::optional<Volume> volume;
+        std::optional<Volume> linkVolume;
         // The bundle there, taken where `unchanged` was given and held: as it was before the move.
         std::optional<FileTreeFingerprint> disk;
     };
@@ -110,6 +120,7 @@ private:
     bool m_link = false;
     QString m_linkPath;
     HoldingFolder m_linkHolder;
+    std::optional<Volume> m_linkVolume;
 };
 
 } // namespace vorla

@@ -113,6 +113,9 @@ FolderListing FolderListing::read(const QString &folder) {
         listing.entries.append(entry);
     }
     listing.error = errno;
+    // Through the folder read: the disk its entries came from, whatever is mounted at its path by the time the user
+    // chooses among them.
+    listing.volume = Volume::ofFolder(::dirfd(directory));
     ::closedir(directory);
     return listing;
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "Platform/Volume.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -42,6 +45,9 @@ struct FolderListing {
     QList<Entry> entries;
     // Why the folder could not be read (errno), else 0.
     int error = 0;
+    // The volume of the folder read, found through the descriptor its entries were read by; none where it could not
+    // be read, or its volume not told.
+    std::optional<Volume> volume;
 
     // The folder's entries now.
     static FolderListing read(const QString &folder);

@@ -11,9 +11,10 @@ SaveChecks::Findings SaveChecks::of(BundleHandle &bundle, const Rules &rules) {
     found.volume = bundle.volume();
     // Never written where it no longer is: into the empty mount point of a disk unplugged, the save would be hidden
     // under the disk once it is back; onto another disk mounted in its place, it would replace what that disk holds.
-    // A place chosen is on the disk it was chosen on, whatever is at the name there.
-    found.whereabouts = rules.place == Place::chosen ? bundle.disk() : bundle.whereabouts();
-    if (rules.place == Place::ownBundle ? isAnotherDisk(found.whereabouts) : found.whereabouts != Whereabouts::here)
+    // A place chosen is on the disk it was chosen on, whatever is at the name there; so is the document's own bundle
+    // chosen again, where nothing at its name is no change to ask about.
+    found.whereabouts = rules.place == Place::inPlace ? bundle.whereabouts() : bundle.disk();
+    if (found.whereabouts != Whereabouts::here)
         return found;
     if (rules.known) {
         // Nothing there any more is no change: writing over it loses nothing; nor is the version that a failed save of
@@ -38,9 +39,6 @@ bool SaveChecks::needsTheUser(const Findings &findings, Place place) {
             return true;
         break;
     case Place::ownBundle:
-        if (isAnotherDisk(findings.whereabouts))
-            return true;
-        break;
     case Place::chosen:
         if (findings.whereabouts != Whereabouts::here)
             return true;

@@ -47,10 +47,10 @@ public:
     enum class Place {
         // A place of the user's choosing (Save As…): only its folder's disk, which must be the one the user chose on
         // (another mounted in its place since, or none, leaves everything unwritten), a change another program made, or
-        // a
-        // denial.
+        // a denial.
         chosen,
-        // The document's own bundle chosen again in Save As…: also another disk mounted where its disk was.
+        // The document's own bundle chosen again in Save As…: also its disk gone, or another disk mounted where its
+        // disk was.
         ownBundle,
         // Where the document is (Save): also the bundle gone, a read-only disk; the bundle keeps its disk's spelling.
         inPlace,

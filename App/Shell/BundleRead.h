@@ -33,8 +33,9 @@ public:
         // The bundle as it was just before it was read.
         FileTreeFingerprint disk;
         std::optional<EditorDocument> editor;
-        // The volume holding the bundle's folder.
+        // The volume holding the bundle's folder, and the one holding the folder of the link to it.
         std::optional<Volume> volume;
+        std::optional<Volume> linkVolume;
         // Where a revert found the bundle: it is read only where it is still where the document read it, never on
         // another disk mounted in its disk's place.
         SaveChecks::Whereabouts whereabouts = SaveChecks::Whereabouts::here;

@@ -59,6 +59,22 @@ QString moveFailure(const QString &name) {
 QString readOnlyDiskText() {
     return QObject::tr("It is on a read-only disk, from which it can't be removed. Save As… makes a copy of it.");
 }
+// Why nothing was done in a folder chosen on the disk `chosen`, which is now on `there` (none: no disk tells), naming
+// the disks: two sticks swapped at one folder look alike in it.
+QString notWhereChosenText(const Volume &chosen, const std::optional<Volume> &there) {
+    if (there && there->mountPoint == chosen.mountPoint)
+        return QObject::tr("The disk you chose, %1, is no longer there: the disk %2 is in its place.")
+            .arg(DiskName::of(chosen), DiskName::of(*there));
+    return QObject::tr("The disk you chose, %1, is no longer there.").arg(DiskName::of(chosen));
+}
+// A folder named to the user, on the disk `volume` where that disk is no longer the one at its path (`elsewhere`),
+// where another stick may stand and hold a folder of that name.
+QString placeText(const QString &folder, const std::optional<Volume> &volume, bool elsewhere) {
+    const QString shown = quoted(FileName::displayed(folder));
+    if (!elsewhere || !volume)
+        return shown;
+    return QObject::tr("%1 on the disk %2, which is no longer the one there").arg(shown, DiskName::of(*volume));
+}
 
 // Any failure in words: ours carry their text, the standard library's only a description of their kind.
 QString failureText(const std::exception &error) {
@@ -390,8 +406,9 @@ BundleRead::Found DocumentController::openFindings(const QString &folder, const 
     const QString folderOnDisk = found.linkTarget.value_or(folder);
     // Its volume, fingerprint and contents all through the folder opened once: one disk's, whatever is mounted over
     // its path meanwhile.
-    const BundleHandle bundle = BundleHandle::open(folderOnDisk, std::nullopt);
+    const BundleHandle bundle = BundleHandle::open(folderOnDisk, std::nullopt, folder);
     found.volume = bundle.volume();
+    found.linkVolume = bundle.linkVolume();
     // Only a bundle on this disk can be this one: another disk, which may not answer, is not asked, and a document
     // read from another disk once mounted at this place is not this bundle, whatever its path.
     QList<QPair<QString, QString>> sameDisk;
@@ -434,6 +451,7 @@ IconFileDocument *DocumentController::openEnded(BundleRead *read) {
         document->setLinkTarget(found.linkTarget);
         document->setDiskState(found.disk);
         document->setFolderVolume(found.volume);
+        document->setLinkFolderVolume(found.linkVolume);
         adopt(document);
         m_listed.insert(document, {*document->fileLocation(), found.listed});
         noteBundleFolder(opening.folder);
@@ -611,6 +629,7 @@ void DocumentController::saveEnded(BundleSave *save) {
             document->setDiskState(*save->written());
             // The disk it was written to as the save began: a stick pulled meanwhile leaves another in its place.
             document->setFolderVolume(save->findings()->volume);
+            document->setLinkFolderVolume(saving.linkVolume);
             noteBundleFolder(saving.path);
             // Once, as the last save asked lands.
             if (late && !save->isFollowed())
@@ -663,8 +682,9 @@ void DocumentController::tellNotSavedLate(const BundleSave *save, IconFileDocume
 std::optional<SaveChecks::Findings> DocumentController::askPlace(IconFileDocument *document) {
     const QString location = *document->fileLocation();
     return BoundedWait::of(DiskWork::run(location,
-                                         [location, was = document->folderVolume()] {
-                                             BundleHandle bundle = BundleHandle::open(location, was);
+                                         [location, was = document->folderVolume(), path = document->path(),
+                                          linkWas = document->linkFolderVolume()] {
+                                             BundleHandle bundle = BundleHandle::open(location, was, path, linkWas);
                                              SaveChecks::Findings found;
                                              found.whereabouts = bundle.whereabouts();
                                              found.volume = bundle.volume();
@@ -908,11 +928,11 @@ bool DocumentController::save(IconFileDocument *document) {
         return decideWrite(document, document->displayName(), found);
     };
     const QString path = *document->path();
-    return run(
-        {document->editor(), document->revision(), location, FileWrapper::Previous::remove}, std::move(checks),
-        std::move(decision),
-        {document, path, path, location != path ? std::optional(location) : std::nullopt, document->displayName()},
-        earlier);
+    return run({document->editor(), document->revision(), location, FileWrapper::Previous::remove}, std::move(checks),
+               std::move(decision),
+               {document, path, path, location != path ? std::optional(location) : std::nullopt,
+                document->displayName(), document->linkFolderVolume()},
+               earlier);
 }
 
 bool DocumentController::saveAs(IconFileDocument *document, const std::optional<QString> &proposedName) {
@@ -928,13 +948,15 @@ bool DocumentController::saveAs(IconFileDocument *document, const std::optional<
     std::optional<QString> link;
     std::optional<SaveAsOver> over;
     std::optional<Volume> chosenDisk;
+    std::optional<Volume> linkDisk;
     // In the dialog: a refusal, or a Cancel of the replace question, leaves the user there to choose again.
-    const auto check = [&](QWidget *dialog, const QString &chosen) {
+    const auto check = [&](QWidget *dialog, const QString &chosen, const std::optional<Volume> &listedOn) {
         target =
             FileName::absolute(chosen.endsWith(QLatin1String(".icon")) ? chosen : chosen + QStringLiteral(".icon"));
         link.reset();
         over.reset();
         chosenDisk.reset();
+        linkDisk.reset();
         const auto isBeingSaved = [&](const QString &location) {
             if (!saveAt(location))
                 return false;
@@ -963,8 +985,18 @@ bool DocumentController::saveAs(IconFileDocument *document, const std::optional<
                                  tr("Its disk is not answering. Choose a place on another disk."));
             return false;
         }
+        // The folder the dialog listed, as the user saw it: another disk mounted at its path since holds other entries,
+        // none of which they chose among.
+        if (listedOn && (!found->folderVolume || !found->folderVolume->isSameDiskInPlace(*listedOn))) {
+            m_dialogs->showAlert(dialog, saveFailure(document->displayName()),
+                                 tr("%1 Nothing was written. Choose the place again.")
+                                     .arg(notWhereChosenText(*listedOn, found->folderVolume)));
+            return false;
+        }
         link = found->link;
-        chosenDisk = found->destinationFolderVolume;
+        chosenDisk = link || !listedOn ? found->destinationFolderVolume : listedOn;
+        if (link)
+            linkDisk = listedOn ? listedOn : found->folderVolume;
         if (link && isBeingSaved(*link))
             return false;
         over = mayReplace(document, dialog, target, *found);
@@ -987,21 +1019,23 @@ bool DocumentController::saveAs(IconFileDocument *document, const std::optional<
     const SaveChecks::Place place = own ? SaveChecks::Place::ownBundle : SaveChecks::Place::chosen;
     SaveChecks::Rules checks{place, own ? document->folderVolume() : chosenDisk, known, kept};
     const QString name = document->path() ? document->displayName() : QFileInfo(destination).completeBaseName();
-    BundleSave::Decision decision = [this, document, name, place](const SaveChecks::Findings &found) {
+    BundleSave::Decision decision = [this, document, name, place, chosenDisk](const SaveChecks::Findings &found) {
         if (place == SaveChecks::Place::chosen && found.whereabouts != SaveChecks::Whereabouts::here) {
             m_dialogs->showAlert(alertParent(document), saveFailure(name),
-                                 tr("The disk you chose is no longer there, or another disk is in its place. Nothing "
-                                    "was written. Choose the place again."));
+                                 tr("%1 Nothing was written. Choose the place again.")
+                                     .arg(chosenDisk ? notWhereChosenText(*chosenDisk, found.volume)
+                                                     : tr("The disk you chose is no longer there.")));
             return BundleSave::Next::stop;
         }
-        if (SaveChecks::isAnotherDisk(found.whereabouts))
+        // Its own disk gone, or another in its place: nothing is written under its mount point, nor on the other.
+        if (found.whereabouts != SaveChecks::Whereabouts::here)
             return askWhereItIs(document, found.whereabouts);
         return decideWrite(document, name, found);
     };
     const FileWrapper::Previous previous =
         *over == SaveAsOver::bundleToTrash ? FileWrapper::Previous::moveToTrash : FileWrapper::Previous::remove;
     return run({document->editor(), document->revision(), destination, previous}, std::move(checks),
-               std::move(decision), {document, document->path(), target, link, name});
+               std::move(decision), {document, document->path(), target, link, name, linkDisk});
 }
 
 IconFileDocument *DocumentController::duplicate(IconFileDocument *document) {
@@ -1047,25 +1081,37 @@ bool DocumentController::moveTo(IconFileDocument *document) {
     const QString taken = tr("An item named %1 already exists there.").arg(quoted(FileName::displayed(name)));
     // In the dialog: a folder that already holds an item of the name is refused there, and the user chooses again; so
     // is one whose disk does not answer in a moment.
-    // The disk the folder was chosen on, which the move must land on.
+    // The disk the folder was chosen on, which the move must land on: the one the dialog listed it from, which the
+    // move compares with the folder's as it opens it, waiting for that disk away from the window's thread; else, for a
+    // path typed, the one its disk tells now, or none is moved there.
     std::optional<Volume> chosenDisk;
-    const auto check = [&](QWidget *dialog, const QString &chosen) {
+    const auto check = [&](QWidget *dialog, const QString &chosen, const std::optional<Volume> &listedOn) {
         const QString target = QDir(chosen).absoluteFilePath(name);
         if (QFileInfo(target).absoluteFilePath() == QFileInfo(source).absoluteFilePath())
             return true;
-        const std::optional<bool> occupied = BoundedWait::of(
-            DiskWork::run(target, [target] { return FileTree::status(target, FileTree::Links::keep).has_value(); }),
+        struct Found {
+            bool occupied = false;
+            std::optional<Volume> volume;
+        };
+        const std::optional<Found> found = BoundedWait::of(
+            DiskWork::run(target,
+                          [target, chosen, listed = listedOn.has_value()] {
+                              Found there{FileTree::status(target, FileTree::Links::keep).has_value(), std::nullopt};
+                              if (!there.occupied && !listed)
+                                  there.volume = Volume::of(chosen);
+                              return there;
+                          }),
             m_saveWait);
-        if (occupied == false) {
-            // Where its disk tells it in a moment; one whose entries answer but not the question of its volume (a
-            // stick the kernel still holds some of) has the move wait for it instead.
-            chosenDisk =
-                BoundedWait::of(DiskWork::run(chosen, [chosen] { return Volume::of(chosen); }), DiskProbe::moment)
-                    .value_or(std::nullopt);
+        const QString refusal = !found            ? tr("Its disk is not answering. Choose a folder on another disk.")
+                                : found->occupied ? taken
+                                : listedOn        ? QString()
+                                : !found->volume  ? tr("Its disk could not be told. Choose another folder.")
+                                                  : QString();
+        if (refusal.isEmpty()) {
+            chosenDisk = listedOn ? listedOn : found->volume;
             return true;
         }
-        m_dialogs->showAlert(dialog, moveFailure(document->displayName()),
-                             occupied ? taken : tr("Its disk is not answering. Choose a folder on another disk."));
+        m_dialogs->showAlert(dialog, moveFailure(document->displayName()), refusal);
         return false;
     };
     const std::optional<QString> folder = m_dialogs->chooseFolder(
@@ -1080,18 +1126,26 @@ bool DocumentController::moveTo(IconFileDocument *document) {
     // been changed while the user chose, and moves only through the folder it looked at: another disk mounted over the
     // bundle's path meanwhile is never touched. A symbolic link moves as a link, still leading to the folder it led to,
     // which stays where it is.
-    QFuture<DiskWork::Outcome<Moving>> work =
-        DiskWork::run(source, [source, location = *document->fileLocation(), folder = *folder,
-                               was = document->folderVolume(), known = document->diskState(), chosenDisk] {
+    QFuture<DiskWork::Outcome<Moving>> work = DiskWork::run(
+        source, [source, location = *document->fileLocation(), folder = *folder, was = document->folderVolume(),
+                 linkWas = document->linkFolderVolume(), known = document->diskState(), chosenDisk] {
             Moving moving;
-            BundleHandle bundle = BundleHandle::open(location, was, source);
+            BundleHandle bundle = BundleHandle::open(location, was, source, linkWas);
             if ((moving.whereabouts = bundle.whereabouts()) != SaveChecks::Whereabouts::here)
                 return moving;
             const BundleHandle::Moved moved = bundle.moveInto(folder, chosenDisk, known);
+            moving.chosen = chosenDisk;
             moving.notWhereChosen = moved.notWhereChosen;
             moving.moved = moved.moved;
             moving.disk = moved.disk;
             moving.volume = moved.volume;
+            moving.linkVolume = moved.linkVolume;
+            // What stays of the original is on the disk it was on: named where another disk stands at its path by now.
+            if (moved.moved.originalKept) {
+                moving.originalVolume = bundle.volume();
+                const std::optional<Volume> now = Volume::of(folderOf(location));
+                moving.originalElsewhere = !now || !bundle.volume() || !now->isSameDiskInPlace(*bundle.volume());
+            }
             return moving;
         });
     const std::optional<Moving> moved = BoundedWait::of(work, m_saveWait);
@@ -1126,8 +1180,9 @@ bool DocumentController::moveEnded(IconFileDocument *document, const QString &so
     // Nothing moved onto another disk found where the folder chosen was, nor into the folder its mount point left.
     if (moving && moving->notWhereChosen) {
         m_dialogs->showAlert(parent, moveFailure(shownName),
-                             tr("The disk you chose is no longer there, or another disk is in its place. Nothing was "
-                                "moved."));
+                             tr("%1 Nothing was moved.")
+                                 .arg(moving->chosen ? notWhereChosenText(*moving->chosen, moving->volume)
+                                                     : tr("The disk you chose is no longer there.")));
         if (late && document)
             emit saveNotice(document, tr("%1 was not moved.").arg(quoted(shownName)));
         return false;
@@ -1151,22 +1206,23 @@ bool DocumentController::moveEnded(IconFileDocument *document, const QString &so
         document->setPath(target);
         emit documentMoved(document, source, target);
         document->setFolderVolume(moving->volume);
+        document->setLinkFolderVolume(moving->linkVolume);
         if (late)
             emit saveNotice(document, tr("%1 is moved.").arg(quoted(shownName)));
     }
     // The window follows the complete copy; the user hears of what stays behind.
-    if (const int kept = moving->moved.originalKept)
+    if (const int kept = moving->moved.originalKept) {
+        const QString place = placeText(folderOf(source), moving->originalVolume, moving->originalElsewhere);
         m_dialogs->showAlert(
             parent,
             tr("The document %1 was copied, but the original could not be removed whole.").arg(quoted(shownName)),
             kept == ENOTEMPTY ? tr("What was added to it or changed while it was copied is still in %1, with the "
                                    "folders that hold it.")
-                                    .arg(quoted(FileName::displayed(folderOf(source))))
-            : kept == ESTALE ? tr("Something else took its place in %1 while it was copied: nothing there was "
-                                  "removed.")
-                                   .arg(quoted(FileName::displayed(folderOf(source))))
-                             : tr("What could not be removed is still in %1: %2")
-                                   .arg(quoted(FileName::displayed(folderOf(source))), qt_error_string(kept)));
+                                    .arg(place)
+            : kept == ESTALE
+                ? tr("Something else took its place in %1 while it was copied: nothing there was removed.").arg(place)
+                : tr("What could not be removed is still in %1: %2").arg(place, qt_error_string(kept)));
+    }
     return true;
 }
 

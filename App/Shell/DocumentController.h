@@ -229,6 +229,8 @@ private:
         QString path;
         std::optional<QString> link;
         QString name;
+        // The volume of the folder holding that link, as it was chosen.
+        std::optional<Volume> linkVolume;
     };
     // Runs a save of `snapshot` and waits for it a moment: whether it wrote, after what its end asks for (Save As…,
     // Revert). False, with a notice in the window, while it goes on; at once where it follows `earlier`, the last save
@@ -299,11 +301,17 @@ private:
     // volume its folder lies on now.
     struct Moving {
         SaveChecks::Whereabouts whereabouts = SaveChecks::Whereabouts::here;
-        // The folder chosen is no longer on the disk it was chosen on: nothing moved.
+        // The disk the folder was chosen on; none: any.
+        std::optional<Volume> chosen;
+        // The folder chosen is no longer on the disk it was chosen on: nothing moved, and `volume` is the one there.
         bool notWhereChosen = false;
         FileTree::Moved moved;
         std::optional<FileTreeFingerprint> disk;
         std::optional<Volume> volume;
+        std::optional<Volume> linkVolume;
+        // Where the original could not be removed whole: its disk, and whether another disk stands at its path now.
+        std::optional<Volume> originalVolume;
+        bool originalElsewhere = false;
     };
     // A move of the document's bundle from `source` to `target` has ended, waited for or `late`, as `moving` tells
     // (none: it failed before it moved anything): the document follows it, unless it went elsewhere meanwhile, and the

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Volume.h"
+
 #include <QString>
 
 #include <functional>
@@ -20,9 +22,10 @@ public:
     // deleted.
     enum class ReplacedBundle { movedToTrash, deleted };
     // Runs on a path chosen in a file dialog before the dialog closes, with the dialog to ask and tell over (none when
-    // there is no dialog to show); false keeps the dialog open where the user was, with the name they typed, to
-    // choose again.
-    using PathCheck = std::function<bool(QWidget *dialog, const QString &path)>;
+    // there is no dialog to show), and the disk the dialog listed the folder chosen in (choosing a folder: the folder
+    // itself) from, as the user saw it; none where the path was typed, or that disk was not told. False keeps the
+    // dialog open where the user was, with the name they typed, to choose again.
+    using PathCheck = std::function<bool(QWidget *dialog, const QString &path, const std::optional<Volume> &listedOn)>;
     enum class MissingBundleChoice { saveAs, cancel };
     // How sure it is that the disk where a bundle was is another: known apart by the disks' own identities, or
     // perhaps, where only the name of the device it is in tells a disk, and the disk was mounted again.

@@ -87,6 +87,10 @@ public:
     // its place: nothing may be written on either unasked.
     const std::optional<Volume> &folderVolume() const { return m_folderVolume; }
     void setFolderVolume(const std::optional<Volume> &volume) { m_folderVolume = volume; }
+    // The same of the folder holding the symbolic link at the path, which a rename, a move and the Trash act on; none
+    // when the path is the bundle's folder itself.
+    const std::optional<Volume> &linkFolderVolume() const { return m_linkFolderVolume; }
+    void setLinkFolderVolume(const std::optional<Volume> &volume) { m_linkFolderVolume = volume; }
     // The bundle's folder name without ".icon"; without a file the name given to it, else "Untitled".
     QString displayName() const;
     // The name a document without a file shows and proposes when it is first saved.
@@ -123,6 +127,7 @@ private:
     std::optional<FileTreeFingerprint> m_diskState;
     std::optional<FileTreeFingerprint> m_keptDiskState;
     std::optional<Volume> m_folderVolume;
+    std::optional<Volume> m_linkFolderVolume;
     std::optional<QString> m_untitledName;
     QUndoStack m_undoStack;
     LiveEditSession m_liveEdit;

@@ -95,11 +95,12 @@ void DocumentFileActions::move(const QString &from, const QString &to) {
     // touched.
     const QString location = document ? document->fileLocation().value_or(from) : from;
     const std::optional<Volume> was = document ? document->folderVolume() : std::nullopt;
+    const std::optional<Volume> linkWas = document ? document->linkFolderVolume() : std::nullopt;
     QueuedResult::deliver(
         this,
         DiskWork::run(from,
-                      [from, to, location, was] {
-                          BundleHandle bundle = BundleHandle::open(location, was, from);
+                      [from, to, location, was, linkWas] {
+                          BundleHandle bundle = BundleHandle::open(location, was, from, linkWas);
                           if (const SaveChecks::Whereabouts whereabouts = bundle.whereabouts();
                               whereabouts != SaveChecks::Whereabouts::here)
                               return Outcome{false, 0, whereabouts};
@@ -187,8 +188,8 @@ void DocumentFileActions::moveToTrash() {
         return;
     }
     if (const std::optional<QString> path = document->path()) {
-        // The Trash is asked on the GUI thread, which a disk that does not answer would hold for as long as it does
-        // not: its silence is told at once instead.
+        // A disk that does not answer is told at once, before the question about the bundle's place and a save of
+        // unsaved edits would each wait for it.
         if (DiskProbe::withinAMoment(*path) == DiskProbe::Answer::noAnswer) {
             m_alerts->showError(tr("“%1” could not be moved to the Trash.").arg(m_state.iconName()),
                                 tr("Its disk is not answering, so it stays where it is."));
@@ -225,8 +226,9 @@ void DocumentFileActions::trashBundle(IconFileDocument *document, const QString 
     // It trashes only through the folder it looked at: another disk mounted over the bundle's path since the question
     // is never touched.
     QFuture<DiskWork::Outcome<Trashed>> work =
-        DiskWork::run(path, [path, location = document->fileLocation().value_or(path), was = document->folderVolume()] {
-            BundleHandle bundle = BundleHandle::open(location, was, path);
+        DiskWork::run(path, [path, location = document->fileLocation().value_or(path), was = document->folderVolume(),
+                             linkWas = document->linkFolderVolume()] {
+            BundleHandle bundle = BundleHandle::open(location, was, path, linkWas);
             if (const SaveChecks::Whereabouts whereabouts = bundle.whereabouts();
                 whereabouts != SaveChecks::Whereabouts::here)
                 return Trashed{whereabouts, std::nullopt};

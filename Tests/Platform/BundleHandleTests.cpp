@@ -184,6 +184,57 @@ TEST(BundleHandle, FindsTheBundleOnItsDiskNoneOrAnother) {
     EXPECT_EQ(gone.whereabouts(), Where::missing);
 }
 
+// A document opened through a symbolic link on a stick, its bundle elsewhere: what a rename, a move and the Trash act
+// on is the link, so the disk of the folder holding it is found and compared as the bundle's folder's is. Another
+// stick mounted in its place holds another item of the link's name.
+TEST(BundleHandle, FindsTheLinksFolderOnItsDiskNoneOrAnother) {
+    QTemporaryDir root;
+    const QString place = root.filePath("Stick");
+    const QString bundlePath = root.filePath("Real/Emblem.icon");
+    const QString link = place + "/Link.icon";
+    ASSERT_TRUE(makeBundle(bundlePath, "A") && QDir().mkpath(place));
+    ASSERT_TRUE(QFile::link(bundlePath, link));
+    QByteArray disk = "UUID=AAAA-AAAA";
+    quint64 mount = 1;
+    QString mountPoint = place;
+    const StandInVolumes sticks(
+        place, [&] { return Volume{mountPoint, "fuseblk", false, disk, Volume::identityOf(disk, "fuseblk"), mount}; });
+    const Volume was{place, "fuseblk", false, "UUID=AAAA-AAAA", Volume::Identity::known, 1};
+    using Where = SaveChecks::Whereabouts;
+    const struct {
+        const char *what;
+        QByteArray disk;
+        quint64 mount;
+        Where found;
+    } cases[] = {
+        {"its own stick", "UUID=AAAA-AAAA", 1, Where::here},
+        {"its own stick, mounted again", "UUID=AAAA-AAAA", 2, Where::here},
+        {"another stick", "UUID=BBBB-BBBB", 2, Where::anotherDisk},
+        {"a stick known only by its device's name, mounted again", "/dev/sdb1", 2, Where::perhapsAnotherDisk},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.what);
+        disk = row.disk;
+        mount = row.mount;
+        Volume known = was;
+        known.disk = row.disk == "/dev/sdb1" ? row.disk : was.disk;
+        known.identity = Volume::identityOf(known.disk, "fuseblk");
+        BundleHandle bundle = BundleHandle::open(bundlePath, std::nullopt, link, known);
+        EXPECT_EQ(bundle.whereabouts(), row.found);
+        EXPECT_EQ(bundle.disk(), row.found);
+        ASSERT_TRUE(bundle.linkVolume());
+        EXPECT_EQ(bundle.linkVolume()->disk, row.disk);
+    }
+
+    // Unplugged: its mount point is an empty folder of the disk it is mounted on.
+    disk = "UUID=AAAA-AAAA";
+    mount = 1;
+    mountPoint = root.path();
+    EXPECT_EQ(BundleHandle::open(bundlePath, std::nullopt, link, was).whereabouts(), Where::missing);
+    // The bundle's own folder, on a disk the stand-in does not cover, is here all along: a save writes there.
+    EXPECT_EQ(BundleHandle::open(bundlePath, std::nullopt).whereabouts(), Where::here);
+}
+
 // A save ended between the two renames that stand in for an exchange left the bundle beside its name: it is put back
 // as the bundle is looked for, and found there.
 TEST(BundleHandle, PutsBackWhatAnInterruptedSaveLeftBesideItsName) {

@@ -1,6 +1,7 @@
 #include "Platform/FileName.h"
 #include "Platform/FolderListing.h"
 #include "Support/StandInMountTable.h"
+#include "Support/StandInVolumes.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <mutex>
 
@@ -156,5 +158,22 @@ TEST_F(FolderListingTest, AFolderThatCannotBeReadSaysWhy) {
         const FolderListing listing = FolderListing::read(c.folder);
         EXPECT_EQ(listing.error, c.error);
         EXPECT_TRUE(listing.entries.isEmpty());
+        EXPECT_FALSE(listing.volume);
     }
+}
+
+// The disk a listing came from is the one its entries were read on, found through the folder read: a stick mounted at
+// the folder since, which the user never saw, is not it.
+TEST_F(FolderListingTest, TellsTheDiskItsEntriesCameFrom) {
+    std::atomic<bool> swapped = false;
+    const vorla::test::StandInVolumes stick(m_folder.path(), [&swapped] {
+        return swapped ? Volume{QString(), "fuseblk", false, "UUID=BBBB-BBBB", Volume::Identity::known, 2}
+                       : Volume{QString(), "fuseblk", false, "UUID=AAAA-AAAA", Volume::Identity::known, 1};
+    });
+    const FolderListing listing = FolderListing::read(QDir::cleanPath(m_folder.path()));
+    swapped = true;
+    ASSERT_TRUE(listing.volume);
+    EXPECT_EQ(listing.volume->disk, "UUID=AAAA-AAAA");
+    EXPECT_EQ(listing.volume->mountPoint, QDir::cleanPath(m_folder.path()));
+    EXPECT_EQ(listing.resolved().volume, listing.volume);
 }

@@ -210,6 +210,180 @@ TEST_F(Controller, SaveAsReplacesABundleOnlyOnTheStickItWasChosenOn) {
     }
 }
 
+// An empty stick A at `place`, and stick B, to be swapped in there (SwappedSticks), holding a file of its own: B's
+// files, none where they could not be made.
+std::map<QString, QByteArray> emptyStickAndStickB(const QString &place, const QString &prepared) {
+    QFile own(prepared + "/B.txt");
+    if (!QDir().mkpath(place) || !QDir().mkpath(prepared) || !own.open(QIODevice::WriteOnly) ||
+        own.write("B's own") != 7)
+        return {};
+    own.close();
+    return filesUnder(prepared);
+}
+
+// Stick A, listed in the dialog, is swapped for stick B at the folder chosen while the dialog is up: the disk the
+// dialog listed is the one the user chose, and nothing is written on B, nor moved onto it. Save As… says so in the
+// dialog, naming both disks, and the user chooses again; Move To…, which waits for the folder's disk away from the
+// window's thread, says so once it has looked.
+TEST_F(Controller, APlaceChosenAmongTheEntriesOfOneStickIsNeverTakenOnAnotherSwappedInMeanwhile) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    const QString bothNamed = "The disk you chose, “Stick” (UUID AAAA-AAAA), is no longer there: the disk “Stick” "
+                              "(UUID BBBB-BBBB) is in its place.";
+    const struct {
+        const char *what;
+        std::function<bool(DocumentController &, IconFileDocument *, FakeDocumentDialogs::Script &, const QString &)>
+            act;
+        QString alert;
+    } actions[] = {
+        {"Save As…",
+         [](DocumentController &controller, IconFileDocument *document, FakeDocumentDialogs::Script &script,
+            const QString &place) {
+             script.saveLocations = {place + "/Copy"};
+             return controller.saveAs(document);
+         },
+         "The document “emblem” could not be saved. | " + bothNamed + " Nothing was written. Choose the place again."},
+        {"Move To…",
+         [](DocumentController &controller, IconFileDocument *document, FakeDocumentDialogs::Script &script,
+            const QString &place) {
+             script.folders = {place};
+             return controller.moveTo(document);
+         },
+         "The document “emblem” could not be moved. | " + bothNamed + " Nothing was moved."},
+    };
+    for (const auto &action : actions) {
+        SCOPED_TRACE(action.what);
+        QTemporaryDir root;
+        const QString place = root.filePath("Stick");
+        const QString prepared = root.filePath("Stick-B");
+        const std::map<QString, QByteArray> theOther = emptyStickAndStickB(place, prepared);
+        ASSERT_FALSE(theOther.empty());
+        m_script = {};
+        const QString path = copyOfRealIcon(QStringLiteral("emblem"));
+        const std::map<QString, QByteArray> bundle = filesUnder(path);
+        IconFileDocument *document = m_controller.openDocument(path);
+        ASSERT_TRUE(document);
+        SwappedSticks sticks(place, prepared, 0);
+        m_script.listedDisks = {sticks.a()};
+        sticks.swap();
+        ASSERT_TRUE(sticks.swapped());
+
+        EXPECT_FALSE(action.act(m_controller, document, m_script, place));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !m_controller.isMoving(document) && !m_controller.isSaving(); }, 20000));
+
+        EXPECT_TRUE(filesUnder(place) == theOther) << "the other stick was written on";
+        EXPECT_TRUE(filesUnder(sticks.aside()).empty());
+        EXPECT_EQ(m_script.alerts, QStringList{action.alert});
+        EXPECT_EQ(document->path(), path);
+        EXPECT_EQ(filesUnder(path), bundle);
+        EXPECT_TRUE(m_controller.close(document));
+        FileTree::remove(path);
+    }
+}
+
+// The volume of a path on one stick, asked, answers only once the test lets it, and stick B is swapped in for A as it
+// is asked: the folder's entries answer while the question of its disk does not, as on a stick the kernel still holds
+// some of, and the stick at the folder changes before its disk has told which it is.
+class SlowToTellSwappedStick {
+public:
+    SlowToTellSwappedStick(SwappedSticks &sticks, const QString &place)
+        : m_asked(
+              std::make_shared<Asked>(Asked{m_gate.passage(), &sticks, FileName::absolute(place), Volume::probe()})),
+          m_previous(Volume::replaceProbe([asked = m_asked](const QString &path) {
+              // Held on this thread's own: a question let go may still be answering as the stand-in goes.
+              const std::shared_ptr<Asked> kept = asked;
+              if (FileName::isWithin(FileName::absolute(path), kept->place)) {
+                  kept->sticks->swap();
+                  kept->gate.hold();
+              }
+              return kept->inner(path);
+          })) {}
+    ~SlowToTellSwappedStick() {
+        m_gate.drain(std::chrono::seconds(20));
+        Volume::replaceProbe(std::move(m_previous));
+    }
+    SlowToTellSwappedStick(const SlowToTellSwappedStick &) = delete;
+    SlowToTellSwappedStick &operator=(const SlowToTellSwappedStick &) = delete;
+
+private:
+    struct Asked {
+        DiskGate::Passage gate;
+        SwappedSticks *sticks;
+        QString place;
+        Volume::Probe inner;
+    };
+
+    DiskGate m_gate;
+    std::shared_ptr<Asked> m_asked;
+    Volume::Probe m_previous;
+};
+
+// Move To… a folder typed, on a stick whose disk is slow to tell which it is, while stick B is swapped in there: the
+// chosen folder's disk is waited for as a save's place is, and where it does not answer by then the folder is refused
+// in words in the dialog, never taken as any disk's. Nothing lands on B.
+TEST_F(Controller, MoveToAFolderWhoseDiskIsSlowToTellMovesNothingOntoAnotherStickSwappedIn) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    const QString place = m_folder.filePath("Stick");
+    const QString prepared = m_folder.filePath("Stick-B");
+    const std::map<QString, QByteArray> theOther = emptyStickAndStickB(place, prepared);
+    ASSERT_FALSE(theOther.empty());
+    const QString path = copyOfRealIcon(QStringLiteral("emblem"));
+    const std::map<QString, QByteArray> bundle = filesUnder(path);
+    IconFileDocument *document = m_controller.openDocument(path);
+    ASSERT_TRUE(document);
+    SwappedSticks sticks(place, prepared, 0);
+    std::optional<SlowToTellSwappedStick> slow(std::in_place, sticks, place);
+    m_script.folders = {place};
+
+    m_controller.setSaveWait(std::chrono::milliseconds(150));
+    EXPECT_FALSE(m_controller.moveTo(document));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_controller.isMoving(document); }, 20000));
+    m_controller.setSaveWait(std::chrono::seconds(20));
+    slow.reset();
+
+    EXPECT_EQ(m_script.alerts, QStringList{"The document “emblem” could not be moved. | Its disk is not answering. "
+                                           "Choose a folder on another disk."});
+    EXPECT_TRUE(sticks.swapped());
+    EXPECT_TRUE(filesUnder(place) == theOther) << "the bundle was moved onto the other stick";
+    EXPECT_EQ(document->path(), path);
+    EXPECT_EQ(filesUnder(path), bundle);
+    EXPECT_TRUE(m_controller.close(document));
+}
+
+// Save As… onto the document's own bundle, its stick unplugged between the dialog and the write: its mount point is an
+// empty folder of the disk beneath, where the bundle would be hidden once the stick is back. Nothing is written there;
+// the user is asked as a save asks about a bundle that can no longer be found.
+TEST_F(Controller, SaveAsOntoItsOwnBundleWithItsStickUnpluggedWritesNothingUnderTheMountPoint) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    const QString place = m_folder.filePath("Stick");
+    const QString path = place + "/Emblem.icon";
+    copyFixtureFolder(realIconsPath("emblem"), path);
+    QString mountPoint = place;
+    const StandInVolumes stick(
+        place, [&] { return Volume{mountPoint, "fuseblk", false, "UUID=AAAA-AAAA", Volume::Identity::known, 1}; });
+    // As the mount table lists it while the dialog is up.
+    const StandInMountTable table(place, "fuseblk");
+    IconFileDocument *document = openAndDeleteALayer(path);
+    ASSERT_TRUE(document);
+    m_script.saveLocations = {path};
+    m_script.onceSaveLocationChosen = [&] {
+        // The stick takes its bundle along, and leaves its mount point empty.
+        ASSERT_TRUE(QDir(path).removeRecursively());
+        mountPoint = m_folder.path();
+    };
+
+    EXPECT_FALSE(m_controller.saveAs(document));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_controller.isSaving(); }, 20000));
+
+    EXPECT_EQ(m_script.missingBundleQuestions, QStringList{"Emblem"});
+    EXPECT_TRUE(m_script.replaceQuestions.isEmpty()) << "not taken as its own bundle";
+    EXPECT_TRUE(filesUnder(place).empty()) << "written into the empty mount point";
+    EXPECT_TRUE(document->isModified());
+    EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+    document->markSaved();
+    EXPECT_TRUE(m_controller.close(document));
+}
+
 TEST_F(Controller, EveryRealBundleOpenedAndSavedUnchangedIsWrittenBackByteForByte) {
     VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     ASSERT_FALSE(realIconNames().isEmpty());
@@ -1492,37 +1666,60 @@ TEST_F(Controller, MovingOffAReadOnlyDiskIsRefusedBeforeAnythingIsCopied) {
 }
 
 // A move onto another disk that could not remove all of the original (a folder in it is another user's) is no silent
-// copy: the window follows the complete copy, and the user is told what stays behind.
+// copy: the window follows the complete copy, and the user is told what stays behind. Where another stick stands at the
+// original's folder by then, the words name the disk the original is on, not a folder of the other stick's.
 TEST_F(Controller, AMoveThatCouldNotRemoveAllOfTheOriginalSaysSo) {
     VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     if (const std::string obstacle = UnprivilegedFileAccess::obstacle(); !obstacle.empty())
         GTEST_SKIP() << obstacle;
-    QTemporaryDir other(QStringLiteral("/dev/shm/vorla-move-XXXXXX"));
-    if (!other.isValid() || !onDifferentFileSystems(m_folder.path(), other.path()))
-        GTEST_SKIP() << "needs /dev/shm on a file system of its own";
     if (::geteuid() != 0)
         GTEST_SKIP() << "a folder the user may not empty needs another owner, which only root can give";
-    const QString path = copyOfRealIcon(QStringLiteral("bookplayer"));
-    const QString target = other.filePath("bookplayer.icon");
-    // The user's own folder and bundle, but its "Assets" folder is root's.
-    for (const QString &entry : {m_folder.path(), path, path + "/icon.json"})
-        ASSERT_EQ(::chown(QFile::encodeName(entry).constData(), 65534, gid_t(-1)), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(m_folder.path()).constData(), 0755), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(other.path()).constData(), 0777), 0);
-    IconFileDocument *document = m_controller.openDocument(path);
-    ASSERT_TRUE(document);
-    m_script.folders = {other.path()};
-    std::optional<UnprivilegedFileAccess> user(std::in_place);
-    EXPECT_TRUE(m_controller.moveTo(document));
-    user.reset();
-    EXPECT_EQ(document->path(), target);
-    EXPECT_EQ(filesUnder(target), filesUnder(realIconsPath("bookplayer")));
-    EXPECT_EQ(m_script.alerts,
-              QStringList{QStringLiteral("The document “bookplayer” was copied, but the original could "
-                                         "not be removed whole. | What could not be removed is still in "
-                                         "“%1”: Permission denied")
-                              .arg(m_folder.path())});
-    EXPECT_TRUE(QFileInfo::exists(path + "/Assets"));
+    const QString stick = m_folder.filePath("Stick");
+    const struct {
+        const char *what;
+        bool swapped;
+        QString place;
+    } cases[] = {
+        {"its disk still there", false, QStringLiteral("“%1”").arg(stick)},
+        {"another stick at its folder since", true,
+         QStringLiteral("“%1” on the disk “Stick” (UUID AAAA-AAAA), which is no longer the one there").arg(stick)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir other(QStringLiteral("/dev/shm/vorla-move-XXXXXX"));
+        if (!other.isValid() || !onDifferentFileSystems(m_folder.path(), other.path()))
+            GTEST_SKIP() << "needs /dev/shm on a file system of its own";
+        const QString path = stick + "/bookplayer.icon";
+        copyFixtureFolder(realIconsPath("bookplayer"), path);
+        const QString target = other.filePath("bookplayer.icon");
+        // Stick B stands at the folder once the bundle is copied, as far as the question of its disk tells.
+        const StandInVolumes sticks(stick, [&] {
+            const bool b = c.swapped && QFileInfo::exists(target + "/icon.json");
+            return Volume{
+                stick, "fuseblk", false, b ? "UUID=BBBB-BBBB" : "UUID=AAAA-AAAA", Volume::Identity::known, b ? 2u : 1u};
+        });
+        // The user's own folders and bundle, but its "Assets" folder is root's.
+        for (const QString &entry : {m_folder.path(), stick, path, path + "/icon.json"})
+            ASSERT_EQ(::chown(QFile::encodeName(entry).constData(), 65534, gid_t(-1)), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(m_folder.path()).constData(), 0755), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(other.path()).constData(), 0777), 0);
+        m_script = {};
+        IconFileDocument *document = m_controller.openDocument(path);
+        ASSERT_TRUE(document);
+        m_script.folders = {other.path()};
+        std::optional<UnprivilegedFileAccess> user(std::in_place);
+        EXPECT_TRUE(m_controller.moveTo(document));
+        user.reset();
+        EXPECT_EQ(document->path(), target);
+        EXPECT_EQ(filesUnder(target), filesUnder(realIconsPath("bookplayer")));
+        EXPECT_EQ(m_script.alerts, QStringList{QStringLiteral("The document “bookplayer” was copied, but the original "
+                                                              "could not be removed whole. | What could not be "
+                                                              "removed is still in %1: Permission denied")
+                                                   .arg(c.place)});
+        EXPECT_TRUE(QFileInfo::exists(path + "/Assets"));
+        EXPECT_TRUE(m_controller.close(document));
+        FileTree::remove(path);
+    }
 }
 
 // As users meet them: a stick of exFAT or NTFS through FUSE, mounted in a folder that stays when it is pulled out,
@@ -3450,6 +3647,8 @@ TEST_F(StuckStick, AMoveWhoseDiskDoesNotAnswerGivesTheWindowBackAndLandsLater) {
     ASSERT_TRUE(document);
     const EditorDocument edited = document->editor();
     QSignalSpy notices(&m_controller, &DocumentController::saveNotice);
+    // As the dialog listed it before the stick stopped answering.
+    m_script.listedDisks = {Volume::of(m_stick)};
     m_disk.stick(StuckSaveDisk::At::volume);
     m_script.folders = {m_stick};
     bool timerFired = false;

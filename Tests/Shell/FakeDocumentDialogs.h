@@ -26,6 +26,9 @@ public:
         // Runs once the Save As dialog has closed on a choice.
         std::function<void()> onceSaveLocationChosen;
         QList<std::optional<QString>> folders;
+        // The disk the dialog listed each path chosen from, Save As… and Move To… alike, in the order chosen; running
+        // out, or a none, is a path typed.
+        QList<std::optional<Volume>> listedDisks;
         QList<SaveChoice> saveChoices;
         QList<OutsideChangeChoice> outsideChangeChoices;
         // Unscripted, the question about a bundle that can no longer be found is cancelled.
@@ -83,13 +86,13 @@ public:
         m_script.proposedNames.append(proposedName);
         if (m_script.whileChoosingSaveLocation)
             std::exchange(m_script.whileChoosingSaveLocation, nullptr)();
-        std::optional<QString> chosen = choose(m_script.saveLocations, check);
+        std::optional<QString> chosen = choose(m_script.saveLocations, m_script.listedDisks, check);
         if (chosen && m_script.onceSaveLocationChosen)
             std::exchange(m_script.onceSaveLocationChosen, nullptr)();
         return chosen;
     }
     std::optional<QString> chooseFolder(QWidget *, const QString &, const PathCheck &check) override {
-        return choose(m_script.folders, check);
+        return choose(m_script.folders, m_script.listedDisks, check);
     }
     SaveChoice askToSaveChanges(QWidget *, const QString &documentName) override {
         m_script.questions.append(documentName);
@@ -163,9 +166,11 @@ private:
         return answers.isEmpty() ? std::nullopt : answers.takeFirst();
     }
     // As in the dialog: what the check refuses leaves the user choosing again.
-    static std::optional<QString> choose(QList<std::optional<QString>> &answers, const PathCheck &check) {
+    static std::optional<QString> choose(QList<std::optional<QString>> &answers,
+                                         QList<std::optional<Volume>> &listedDisks, const PathCheck &check) {
         while (std::optional<QString> path = take(answers)) {
-            if (check(nullptr, *path))
+            const std::optional<Volume> listedOn = listedDisks.isEmpty() ? std::nullopt : listedDisks.takeFirst();
+            if (check(nullptr, *path, listedOn))
                 return path;
         }
         return std::nullopt;

@@ -34,6 +34,7 @@
 #include <QThreadPool>
 #include <QUrl>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -71,8 +72,10 @@ struct Fixture {
     std::unique_ptr<WindowState> state;
     std::unique_ptr<DocumentFileActions> actions;
 
-    // A saved document is a copy of a real bundle under the name's bytes, in the temporary folder or `where`.
-    explicit Fixture(bool saved = true, const QByteArray &name = "Health.icon", const QString &where = QString()) {
+    // A saved document is a copy of a real bundle under the name's bytes, in the temporary folder or `where`; opened
+    // through a symbolic link at `link` to it, where one is given.
+    explicit Fixture(bool saved = true, const QByteArray &name = "Health.icon", const QString &where = QString(),
+                     const QString &link = QString()) {
         if (saved) {
             const QString parent = where.isEmpty() ? folder.path() : where;
             const QString plain = parent + "/healthtrends";
@@ -80,6 +83,8 @@ struct Fixture {
             const QByteArray native = QFile::encodeName(parent) + '/' + name;
             ::rename(QFile::encodeName(plain).constData(), native.constData());
             path = FileName::decode(native);
+            if (!link.isEmpty() && QFile::link(path, link))
+                path = link;
             document = controller.openDocument(path);
         } else {
             document = controller.newDocument();
@@ -234,20 +239,17 @@ QString namesOf(const std::map<QString, QByteArray> &files) {
     return names.join(", ");
 }
 
-// Stick A, which the document's bundle was read from, is swapped for stick B, holding another bundle of that name with
-// a file of its own, at each moment an action on the bundle asks about a disk: before it looks, between its look and
-// its act, and after (SwappedSticks). Nothing on B is ever touched or read as the document's; A's bundle is acted on
-// whole or not at all, wherever A then is.
-TEST(DocumentFileActions, AStickSwappedAtAnyMomentOfAnActionIsNeverTouched) {
-    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
-    const QString trashFolder = qEnvironmentVariable("XDG_DATA_HOME") + "/Trash";
-    const QString trash = trashFolder + "/files";
-    const struct {
-        const char *what;
-        std::function<void(Fixture &fixture, const QString &root)> act;
-        // Where A's bundle may be once acted on, relative to where A is then; or in the Trash.
-        QStringList landed;
-    } actions[] = {
+// An action on the document's bundle, from the title's menu or the File menu, in a temporary folder `root` holding the
+// stick, and where the entry it acts on may be once acted on, relative to the folder it was in then; or in the Trash.
+struct FileAction {
+    const char *what;
+    std::function<void(Fixture &fixture, const QString &root)> act;
+    QStringList landed;
+};
+
+// Rename…, Move To… a folder beside the stick and Move to Trash… of the entry `name`.
+QList<FileAction> renameMoveAndTrash(const QString &name) {
+    return {
         {"Rename…",
          [](Fixture &fixture, const QString &) { fixture.rename(QStringLiteral("Renamed")); },
          {"Renamed.icon"}},
@@ -256,33 +258,47 @@ TEST(DocumentFileActions, AStickSwappedAtAnyMomentOfAnActionIsNeverTouched) {
              fixture.script.folders = {root + "/Dest"};
              fixture.controller.moveTo(fixture.document);
          },
-         {"../Dest/Emblem.icon"}},
-        {"Move To… a folder on its stick",
-         [](Fixture &fixture, const QString &root) {
-             fixture.script.folders = {root + "/Stick/Folder"};
-             fixture.controller.moveTo(fixture.document);
-         },
-         {"Folder/Emblem.icon"}},
+         {"../Dest/" + name}},
         {"Move to Trash…",
          [](Fixture &fixture, const QString &) {
              fixture.answers = {true};
              fixture.actions->trash();
          },
          {}},
-        {"Save",
-         [](Fixture &fixture, const QString &) {
-             fixture.document->editing().perform(EditorCommand::setBackground(std::nullopt), "Clear Background");
-             fixture.controller.save(fixture.document);
-         },
-         {}},
-        {"Revert to Saved",
-         [](Fixture &fixture, const QString &) {
-             fixture.document->editing().perform(EditorCommand::setBackground(std::nullopt), "Clear Background");
-             fixture.script.revertAnswers = {true};
-             fixture.controller.revert(fixture.document);
-         },
-         {}},
     };
+}
+
+// Stick A, which the document's bundle was read from, is swapped for stick B, holding another bundle of that name with
+// a file of its own, at each moment an action on the bundle asks about a disk: before it looks, between its look and
+// its act, and after (SwappedSticks). Nothing on B is ever touched or read as the document's; A's bundle is acted on
+// whole or not at all, wherever A then is.
+TEST(DocumentFileActions, AStickSwappedAtAnyMomentOfAnActionIsNeverTouched) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    const QString trashFolder = qEnvironmentVariable("XDG_DATA_HOME") + "/Trash";
+    const QString trash = trashFolder + "/files";
+    const QList<FileAction> actions =
+        renameMoveAndTrash("Emblem.icon") +
+        QList<FileAction>{
+            {"Move To… a folder on its stick",
+             [](Fixture &fixture, const QString &root) {
+                 fixture.script.folders = {root + "/Stick/Folder"};
+                 fixture.controller.moveTo(fixture.document);
+             },
+             {"Folder/Emblem.icon"}},
+            {"Save",
+             [](Fixture &fixture, const QString &) {
+                 fixture.document->editing().perform(EditorCommand::setBackground(std::nullopt), "Clear Background");
+                 fixture.controller.save(fixture.document);
+             },
+             {}},
+            {"Revert to Saved",
+             [](Fixture &fixture, const QString &) {
+                 fixture.document->editing().perform(EditorCommand::setBackground(std::nullopt), "Clear Background");
+                 fixture.script.revertAnswers = {true};
+                 fixture.controller.revert(fixture.document);
+             },
+             {}},
+        };
     for (const auto &action : actions) {
         // Each moment the action asks about a disk, found by a first run that swaps nothing.
         int moments = 0;
@@ -342,6 +358,72 @@ TEST(DocumentFileActions, AStickSwappedAtAnyMomentOfAnActionIsNeverTouched) {
             std::map<QString, QByteArray> expected = bundleA;
             expected.erase("icon.json");
             EXPECT_TRUE(found == expected) << "A's bundle holds " << namesOf(found).toStdString();
+            if (document)
+                document->markSaved();
+        }
+    }
+}
+
+// A document opened through a symbolic link on stick A, its bundle on another disk: Rename…, Move To… and Move to
+// Trash… act on the link, in its folder on A. Stick B, holding an item of the link's name with a file of its own, is
+// swapped in at A's folder before the action or at each moment it asks about a disk: nothing on B is ever touched, and
+// A's link is acted on whole or not at all, still leading to the bundle, which stays where it is.
+TEST(DocumentFileActions, AStickSwappedAtTheFolderOfTheDocumentsLinkIsNeverTouched) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    const QString trashFolder = qEnvironmentVariable("XDG_DATA_HOME") + "/Trash";
+    const QString trash = trashFolder + "/files";
+    const QList<FileAction> actions = renameMoveAndTrash("Link.icon");
+    for (const auto &action : actions) {
+        // Swapped before the action (-1), then at each moment the action asks about a disk, found by a run that swaps
+        // nothing.
+        int moments = 0;
+        for (int swapAt = -1; swapAt <= moments; ++swapAt) {
+            SCOPED_TRACE(std::string(action.what) + ", swapped at question " + std::to_string(swapAt));
+            QTemporaryDir root;
+            const QString place = root.filePath("Stick");
+            const QString prepared = root.filePath("Stick-B");
+            const QString real = root.filePath("Real");
+            ASSERT_TRUE(QDir().mkpath(place) && QDir().mkpath(real) && QDir().mkpath(root.filePath("Dest")));
+            copyFixtureFolder(realIconsPath("emblem"), prepared + "/Link.icon");
+            QFile own(prepared + "/Link.icon/README-B.txt");
+            ASSERT_TRUE(own.open(QIODevice::WriteOnly) && own.write("B's own") == 7);
+            own.close();
+            const std::map<QString, QByteArray> theOther = filesUnder(prepared);
+            QDir(trashFolder).removeRecursively();
+
+            Fixture fixture(true, "Emblem.icon", real, place + "/Link.icon");
+            ASSERT_TRUE(fixture.document) << fixture.script.alerts.join('\n').toStdString();
+            const QString bundle = real + "/Emblem.icon";
+            const std::map<QString, QByteArray> bundleFiles = filesUnder(bundle);
+            SwappedSticks sticks(place, prepared, std::max(swapAt, 0));
+            fixture.document->setLinkFolderVolume(sticks.a());
+            if (swapAt < 0)
+                sticks.swap();
+            const QPointer<IconFileDocument> document = fixture.document;
+
+            action.act(fixture, root.path());
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return !fixture.controller.isSaving() && !fixture.controller.isMoving(document); }, 20000));
+            if (swapAt == 0) {
+                moments = sticks.asked();
+                ASSERT_GT(moments, 0) << "the action asked about no disk of the link's folder";
+            }
+
+            if (sticks.swapped()) {
+                EXPECT_TRUE(filesUnder(place) == theOther)
+                    << "B's item was touched; it holds: " << namesOf(filesUnder(place)).toStdString();
+            }
+            // A's link, acted on or not, is in one place, still leading to the bundle.
+            const QString a = sticks.swapped() ? sticks.aside() : place;
+            QStringList links;
+            for (const QString &where : QStringList{"Link.icon"} + action.landed)
+                if (QFileInfo(a + '/' + where).isSymLink())
+                    links.append(a + '/' + where);
+            if (QFileInfo(trash + "/Link.icon").isSymLink())
+                links.append(trash + "/Link.icon");
+            ASSERT_EQ(links.size(), 1) << links.join(", ").toStdString();
+            EXPECT_EQ(QFileInfo(links[0]).symLinkTarget(), bundle);
+            EXPECT_TRUE(filesUnder(bundle) == bundleFiles) << "the bundle the link leads to changed";
             if (document)
                 document->markSaved();
         }
@@ -751,6 +833,8 @@ TEST(DocumentFileActions, ARenameWhileAMoveWaitsForItsDiskIsRefusedInWords) {
     const QString stick = fixture.folder.filePath("Stick");
     ASSERT_TRUE(QDir().mkpath(stick));
     StuckSaveDisk disk(stick);
+    // As the dialog listed it before the stick stopped answering.
+    fixture.script.listedDisks = {Volume::of(stick)};
     disk.stick(StuckSaveDisk::At::volume);
     fixture.script.folders = {stick};
     // Long enough for the looks that answer, on a machine under load.

@@ -703,12 +703,32 @@ bool DocumentFileDialog::eventFilter(QObject *watched, QEvent *event) {
     return QDialog::eventFilter(watched, event);
 }
 
+std::optional<Volume> DocumentFileDialog::listedDisk(const QString &path) const {
+    if (!m_files->isListed() || m_files->error() != 0)
+        return std::nullopt;
+    const QString listed = m_files->folder();
+    const bool choosingFolder = m_purpose == DocumentChoice::Purpose::chooseFolder;
+    // Choosing a folder, the one shown; saving, a bundle in it.
+    if (path == listed)
+        return choosingFolder ? m_files->volume() : std::nullopt;
+    if (parentOf(path) != listed)
+        return std::nullopt;
+    if (!choosingFolder)
+        return m_files->volume();
+    // A folder listed there lies on the disk listed, unless another disk is mounted on it or it is a link, which may
+    // lead anywhere.
+    const std::optional<FolderListing::Entry> entry = m_files->entryNamed(path.mid(path.lastIndexOf(u'/') + 1));
+    if (!entry || entry->mountPoint || entry->link)
+        return std::nullopt;
+    return m_files->volume();
+}
+
 void DocumentFileDialog::take(const DocumentChoice &choice) {
     switch (choice.step) {
     case DocumentChoice::Step::choose:
         // Refused or not confirmed, the choice is made again from where the user was: beside the bundle, when a place
         // naming it was entered.
-        if (m_check && !m_check(this, choice.path)) {
+        if (m_check && !m_check(this, choice.path, listedDisk(choice.path))) {
             if (m_purpose != DocumentChoice::Purpose::chooseFolder && m_shown == choice.path)
                 showFolder(parentOf(choice.path));
             break;

@@ -2,6 +2,7 @@
 
 #include "App/Shell/FileDialog/DocumentChoice.h"
 #include "Platform/DiskProbe.h"
+#include "Platform/Volume.h"
 
 #include <QDialog>
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QAbstractItemView;
 class QComboBox;
@@ -63,9 +65,11 @@ public:
                                              std::function<void(const QString &path)> chosen);
     // The bundle or folder chosen, once accepted.
     QString chosenPath() const { return m_chosen; }
-    // Runs on a bundle or folder chosen before the dialog closes, with the dialog to ask and tell over; false keeps
-    // the dialog open where the user was, with the name they typed, to choose again.
-    using Check = std::function<bool(QWidget *dialog, const QString &path)>;
+    // Runs on a bundle or folder chosen before the dialog closes, with the dialog to ask and tell over, and the disk
+    // the folder it lies in (choosing a folder: the folder itself) was listed from, as the user saw it; none where the
+    // choice was not among what the dialog listed (a path typed), or that disk was not told. False keeps the dialog
+    // open where the user was, with the name they typed, to choose again.
+    using Check = std::function<bool(QWidget *dialog, const QString &path, const std::optional<Volume> &listedOn)>;
     void setCheck(Check check) { m_check = std::move(check); }
 
     // The folder shown.
@@ -97,6 +101,8 @@ private:
     void makeTools(QHBoxLayout *tools);
     void makeViews();
     void take(const DocumentChoice &choice);
+    // The disk the dialog listed the choice at `path` from (Check).
+    std::optional<Volume> listedDisk(const QString &path) const;
     // Asks the disk of `path` from another thread, makes the choice `choose` gives there once it has answered (a
     // choice looks at the path and the folders on its way), and gives it to `then`, unless, by then, the user has asked
     // for another place, changed the name typed or the entry selected, or closed the dialog. A disk that does not

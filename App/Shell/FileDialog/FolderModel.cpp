@@ -44,7 +44,7 @@ FolderModel::FolderModel(QObject *parent) : QAbstractTableModel(parent), m_colla
 void FolderModel::list(const QString &folder) {
     const quint64 generation = ++m_generation;
     beginResetModel();
-    m_listing = FolderListing{folder, {}, 0};
+    m_listing = FolderListing{folder, {}, 0, std::nullopt};
     m_rows.clear();
     endResetModel();
     m_listed = false;
@@ -62,7 +62,7 @@ void FolderModel::list(const QString &folder) {
                               if (outcome.value)
                                   take(*outcome.value);
                               else
-                                  take(FolderListing{m_listing.folder, {}, EIO});
+                                  take(FolderListing{m_listing.folder, {}, EIO, std::nullopt});
                               resolveLinks();
                           });
 }

@@ -37,6 +37,8 @@ public:
     bool isListed() const { return m_listed; }
     // Why the folder could not be read (errno), else 0.
     int error() const { return m_listing.error; }
+    // The disk the entries of folder() came from (FolderListing::volume); none before they come.
+    const std::optional<Volume> &volume() const { return m_listing.volume; }
 
     // Files shown are those matching one of the patterns ("*.png", letter case aside); all where there are none.
     void setNameFilters(const QStringList &patterns);

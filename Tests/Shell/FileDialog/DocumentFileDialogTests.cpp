@@ -9,6 +9,7 @@
 #include "Support/QtPrinters.h"
 #include "Support/SaveSteps.h"
 #include "Support/ScratchDisk.h"
+#include "Support/StandInVolumes.h"
 #include "Support/StuckDisk.h"
 #include "Support/StuckMount.h"
 #include "Support/UnprivilegedFileAccess.h"
@@ -39,6 +40,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <optional>
 
 #include <cerrno>
@@ -246,7 +248,7 @@ TEST_F(DocumentFileDialogTest, ARefusedChoiceLeavesTheDialogWhereTheUserWas) {
         auto dialog = shown(c.purpose);
         listed(*dialog);
         QStringList checked;
-        dialog->setCheck([&](QWidget *over, const QString &path) {
+        dialog->setCheck([&](QWidget *over, const QString &path, const std::optional<Volume> &) {
             checked.append(path);
             if (checked.size() > 1)
                 return true;
@@ -331,6 +333,65 @@ TEST_F(DocumentFileDialogTest, ChoosingAFolderListsNoBundleAndTakesTheFolderSele
         listed(*nothingPicked);
         nothingPicked->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open)->click();
         EXPECT_EQ(nothingPicked->chosenPath(), QDir::cleanPath(m_folder.path()));
+    }
+}
+
+// The check hears the disk the dialog listed the chosen place from, as the user saw it: another stick mounted at the
+// folder since is not the one chosen on. A place not among what was listed (a path typed into another folder, or a
+// folder in the one listed that is not listed itself) is heard without one.
+TEST_F(DocumentFileDialogTest, TheCheckHearsTheDiskThePlaceChosenWasListedFrom) {
+    std::atomic<bool> swapped = false;
+    const vorla::test::StandInVolumes stick(m_folder.path(), [&swapped] {
+        return swapped ? Volume{QString(), "fuseblk", false, "UUID=BBBB-BBBB", Volume::Identity::known, 2}
+                       : Volume{QString(), "fuseblk", false, "UUID=AAAA-AAAA", Volume::Identity::known, 1};
+    });
+    enum class Way { typed, selected, shownFolder };
+    const struct {
+        DialogPurpose purpose;
+        Way way;
+        const char *name;
+        const char *chosen;
+        bool heardDisk;
+    } cases[] = {
+        {DialogPurpose::save, Way::typed, "Copy", "Copy.icon", true},
+        {DialogPurpose::save, Way::typed, "Plain/Inner/Copy", "Plain/Inner/Copy.icon", false},
+        {DialogPurpose::moveTo, Way::selected, "Plain", "Plain", true},
+        {DialogPurpose::moveTo, Way::shownFolder, "", "", true},
+        {DialogPurpose::moveTo, Way::typed, "Plain/Inner", "Plain/Inner", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.purpose)) + " " + c.name);
+        swapped = false;
+        auto dialog = shown(c.purpose);
+        listed(*dialog);
+        std::optional<std::optional<Volume>> heard;
+        dialog->setCheck([&](QWidget *, const QString &, const std::optional<Volume> &listedOn) {
+            heard = listedOn;
+            return true;
+        });
+        // Stick B stands at the folder from now on.
+        swapped = true;
+        switch (c.way) {
+        case Way::typed:
+            type(*dialog, QString::fromUtf8(c.name));
+            break;
+        case Way::selected:
+            list(*dialog)->setCurrentIndex(row(*dialog, QString::fromUtf8(c.name)));
+            dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open)->click();
+            break;
+        case Way::shownFolder:
+            dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open)->click();
+            break;
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return heard.has_value(); }));
+        EXPECT_EQ(dialog->chosenPath(), path(c.chosen));
+        if (c.heardDisk) {
+            ASSERT_TRUE(*heard);
+            EXPECT_EQ((*heard)->disk, "UUID=AAAA-AAAA");
+            EXPECT_EQ((*heard)->mountPoint, QDir::cleanPath(m_folder.path()));
+        } else {
+            EXPECT_FALSE(*heard);
+        }
     }
 }
 
@@ -447,7 +508,7 @@ TEST_F(DocumentFileDialogTest, NamingANewFolderChoosesNothingAndEscapeGivesTheNa
             SCOPED_TRACE(std::to_string(int(purpose)) + " " + name.toStdString() + " key " + std::to_string(key));
             auto dialog = shown(purpose);
             QStringList checked;
-            dialog->setCheck([&checked](QWidget *, const QString &chosen) {
+            dialog->setCheck([&checked](QWidget *, const QString &chosen, const std::optional<Volume> &) {
                 checked.append(chosen);
                 return true;
             });

@@ -100,7 +100,7 @@ protected:
         if (purpose == DialogPurpose::save)
             dialog->proposeName(QStringLiteral("Start.icon"));
         m_chosen.clear();
-        dialog->setCheck([this](QWidget *, const QString &chosen) {
+        dialog->setCheck([this](QWidget *, const QString &chosen, const std::optional<Volume> &) {
             m_chosen.append(chosen);
             return true;
         });
