@@ -64,7 +64,6 @@ BundleHandle BundleHandle::open(const QString &location, const std::optional<Vol
     bundle.m_bundle = HoldingFolder::of(location);
     if (path && *path != location) {
         bundle.m_link = true;
-        bundle.m_linkPath = *path;
         bundle.m_linkHolder = HoldingFolder::of(*path);
     }
     if (bundle.m_bundle.folder.valid())
@@ -209,7 +208,7 @@ std::optional<QString> BundleHandle::moveToTrash() const {
     const HoldingFolder &at = entry();
     if (!at.folder.valid())
         return qt_error_string(at.error);
-    return Trash::moveToTrash(at.folder.get(), at.name, entryPath());
+    return Trash::moveToTrash(at.folder.get(), at.name);
 }
 
 } // namespace vorla

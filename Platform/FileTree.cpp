@@ -333,6 +333,16 @@ std::optional<QByteArray> FileTree::realPath(const QByteArray &path) {
     return QByteArray(resolved.get());
 }
 
+std::optional<QByteArray> FileTree::pathOf(int descriptor) {
+    QByteArray path(PATH_MAX, Qt::Uninitialized);
+    const ssize_t length =
+        ::readlink(("/proc/self/fd/" + QByteArray::number(descriptor)).constData(), path.data(), size_t(path.size()));
+    if (length <= 0 || length >= path.size() || path[0] != '/')
+        return std::nullopt;
+    path.truncate(length);
+    return path;
+}
+
 std::optional<struct stat> FileTree::status(const QString &path, Links links) {
     DiskAccess::asking("FileTree::status");
     const std::optional<QByteArray> native = FileName::encode(path);

@@ -36,18 +36,9 @@ constexpr char completeLine[] = "complete\n";
 // name stays within 255 bytes (ext4's limit) and so within 255 UTF-16 units (exFAT's and NTFS's).
 constexpr qsizetype keptNameBytes = 200;
 
-bool isContinuationByte(char byte) {
-    return (uchar(byte) & 0xc0) == 0x80;
-}
-
-// The name cut to keptNameBytes at most, never inside a UTF-8 character: FAT, exFAT and NTFS refuse a name that is
-// not UTF-8 (EILSEQ), and other file systems would keep a name that no file manager shows.
+// The name cut to keptNameBytes at most, in whole characters (FileName::cut).
 QByteArray keptName(const QByteArray &name) {
-    qsizetype end = std::min(name.size(), keptNameBytes);
-    if (end < name.size())
-        for (int step = 0; step < 3 && end > 0 && isContinuationByte(name[end]); ++step)
-            --end;
-    return name.left(end);
+    return FileName::cut(name, keptNameBytes);
 }
 
 QByteArray prefixOf(const QByteArray &kept) {
@@ -164,7 +155,7 @@ StagingCopies::Steps &currentSteps() {
             return ::renameat(folder, from.constData(), folder, to.constData()) == 0 ? 0 : errno;
         },
         [] {},
-        [](int folder, const QByteArray &name, const QString &path) { return Trash::moveToTrash(folder, name, path); },
+        [](int folder, const QByteArray &name) { return Trash::moveToTrash(folder, name); },
     };
     return steps;
 }

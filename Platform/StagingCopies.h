@@ -31,9 +31,9 @@ public:
         std::function<int(int folder, const QByteArray &from, const QByteArray &to)> rename;
         // Called once the new copy is at the destination's name, before anything else is done.
         std::function<void()> placed;
-        // Moves the entry `name` of the folder, known to the user as `path`, to the trash (Trash::moveToTrash): the
-        // failure in words, none when it is there.
-        std::function<std::optional<QString>(int folder, const QByteArray &name, const QString &path)> trash;
+        // Moves the entry `name` of the folder to the trash (Trash::moveToTrash): the failure in words, none when it is
+        // there.
+        std::function<std::optional<QString>(int folder, const QByteArray &name)> trash;
     };
     // The steps that every save takes.
     static const Steps &steps();

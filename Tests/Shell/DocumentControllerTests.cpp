@@ -2554,9 +2554,7 @@ TEST_F(SaveAsOver, WhenTheTrashFailsNothingIsWrittenAndTheUserIsTold) {
     IconFileDocument *document = editedDocument();
     const QList<QByteArray> entries = nativeEntriesOf(m_folder.path());
     SaveSteps steps;
-    steps.steps().trash = [](int, const QByteArray &, const QString &) {
-        return std::optional<QString>(QStringLiteral("No room"));
-    };
+    steps.steps().trash = [](int, const QByteArray &) { return std::optional<QString>(QStringLiteral("No room")); };
     steps.apply();
     m_script.saveLocations = {m_folder.filePath("Repo")};
     EXPECT_FALSE(m_controller.saveAs(document));
