@@ -88,7 +88,8 @@ void DocumentFileActions::move(const QString &from, const QString &to) {
     // A save asked meanwhile follows the bundle.
     const QPointer<IconFileDocument> document = m_state.document();
     if (m_controller && document)
-        m_controller->renameBegan(document);
+        m_controller->renameBegan(document,
+                                  {DocumentDialogs::AwaitedMove::Kind::rename, QFileInfo(to).completeBaseName()});
     // Another disk mounted where the bundle's disk was, or one that may be another, is looked for first, as a save
     // looks for it: its bundle of the same name is not the document's.
     // It renames only through the folder it looked at: another disk mounted over the bundle's path meanwhile is never
@@ -216,7 +217,7 @@ void DocumentFileActions::moveToTrash() {
 
 void DocumentFileActions::trashBundle(IconFileDocument *document, const QString &path) {
     // A save asked meanwhile would write where the bundle is leaving.
-    m_controller->renameBegan(document);
+    m_controller->renameBegan(document, {DocumentDialogs::AwaitedMove::Kind::trash, {}});
     // What became of it: where the bundle was found, and why the Trash did not take it.
     struct Trashed {
         SaveChecks::Whereabouts whereabouts = SaveChecks::Whereabouts::here;
