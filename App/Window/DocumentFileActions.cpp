@@ -188,8 +188,8 @@ void DocumentFileActions::moveToTrash() {
         return;
     }
     if (const std::optional<QString> path = document->path()) {
-        // The Trash is asked on the GUI thread, which a disk that does not answer would hold for as long as it does
-        // not: its silence is told at once instead.
+        // Every disk is asked off the window's thread, the Trash too (trashBundle), but the window waits a while for
+        // the bundle's place below: a disk that does not answer within a moment is told at once instead.
         if (DiskProbe::withinAMoment(*path) == DiskProbe::Answer::noAnswer) {
             m_alerts->showError(tr("“%1” could not be moved to the Trash.").arg(m_state.iconName()),
                                 tr("Its disk is not answering, so it stays where it is."));
