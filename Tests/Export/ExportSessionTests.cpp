@@ -7,6 +7,7 @@
 #include "Rendering/ProcessRunner.h"
 #include "Rendering/RenderingError.h"
 #include "Support/ManualTimers.h"
+#include "Support/QtPrinters.h"
 #include "Support/StandInVolumes.h"
 #include "Support/StuckDisk.h"
 
