@@ -68,7 +68,6 @@ BundleHandle BundleHandle::open(const QString &location, const std::optional<Vol
     bundle.m_disk = diskWhereabouts(bundle.m_volume, was);
     if (path && *path != location) {
         bundle.m_link = true;
-        bundle.m_linkPath = *path;
         bundle.m_linkHolder = HoldingFolder::of(*path);
         if (bundle.m_linkHolder.folder.valid())
             bundle.m_linkVolume = Volume::ofFolder(bundle.m_linkHolder.folder.get());
@@ -225,7 +224,7 @@ std::optional<QString> BundleHandle::moveToTrash() const {
     const HoldingFolder &at = entry();
     if (!at.folder.valid())
         return qt_error_string(at.error);
-    return Trash::moveToTrash(at.folder.get(), at.name, entryPath());
+    return Trash::moveToTrash(at.folder.get(), at.name);
 }
 
 } // namespace vorla

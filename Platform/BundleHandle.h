@@ -111,14 +111,12 @@ private:
     BundleHandle() = default;
     // Where the entry that renames, moves and the Trash act on is: the link's folder, or the bundle's own.
     const HoldingFolder &entry() const { return m_link ? m_linkHolder : m_bundle; }
-    const QString &entryPath() const { return m_link ? m_linkPath : m_location; }
 
     QString m_location;
     HoldingFolder m_bundle;
     std::optional<Volume> m_volume;
     SaveChecks::Whereabouts m_disk = SaveChecks::Whereabouts::missing;
     bool m_link = false;
-    QString m_linkPath;
     HoldingFolder m_linkHolder;
     std::optional<Volume> m_linkVolume;
 };

@@ -133,6 +133,15 @@ std::optional<QString> FileName::reservedCharacterRefusal(QStringView name) {
                                                    "\" * : < > ? \\ | in names");
 }
 
+QByteArray FileName::cut(const QByteArray &name, qsizetype bytes) {
+    qsizetype end = std::clamp<qsizetype>(bytes, 0, name.size());
+    // A byte 10xxxxxx continues a character; a character is at most four bytes.
+    if (end < name.size())
+        for (int step = 0; step < 3 && end > 0 && (uchar(name[end]) & 0xc0) == 0x80; ++step)
+            --end;
+    return name.left(end);
+}
+
 bool FileName::isWithin(const QString &path, const QString &folder) {
     return path == folder || path.startsWith(folder.endsWith(u'/') ? folder : folder + u'/');
 }

@@ -32,6 +32,9 @@ public:
     // Why a disk formatted for other systems (Volume::refusesReservedCharacters) refuses the name, in the words of
     // refusalText: it holds any of " * : < > ? \ |. None when it holds none.
     static std::optional<QString> reservedCharacterRefusal(QStringView name);
+    // The name's first `bytes` bytes at most, never cut inside a UTF-8 character: FAT, exFAT and NTFS refuse a name
+    // that is not UTF-8 (EILSEQ), and other file systems would keep a name that no file manager shows.
+    static QByteArray cut(const QByteArray &name, qsizetype bytes);
     // Whether the path is the folder or lies in it, by their letters: no disk is asked, and no link followed.
     static bool isWithin(const QString &path, const QString &folder);
 };

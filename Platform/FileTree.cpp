@@ -333,6 +333,16 @@ std::optional<QByteArray> FileTree::realPath(const QByteArray &path) {
     return QByteArray(resolved.get());
 }
 
+std::optional<QByteArray> FileTree::pathOf(int descriptor) {
+    QByteArray path(PATH_MAX, Qt::Uninitialized);
+    const ssize_t length =
+        ::readlink(("/proc/self/fd/" + QByteArray::number(descriptor)).constData(), path.data(), size_t(path.size()));
+    if (length <= 0 || length >= path.size() || path[0] != '/')
+        return std::nullopt;
+    path.truncate(length);
+    return path;
+}
+
 std::optional<struct stat> FileTree::status(const QString &path, Links links) {
     DiskAccess::asking("FileTree::status");
     const std::optional<QByteArray> native = FileName::encode(path);
@@ -449,16 +459,25 @@ FileTree::Moved FileTree::move(int fromFolder, const QByteArray &name, int toFol
     // be a copy: nothing is copied.
     if (const int denial = writeDenialAt(fromFolder, "."))
         return {denial};
-    // Nothing half-copied is ever at `toName`.
+    // Nothing half-copied is ever at `toName`. The copy is marked as a move's before it is filled, so that one a move
+    // killed or cut off left is known for one, and goes where its original is still whole (StagingCopies); the marker
+    // stays locked until the copy is at its name.
     const QByteArray staging = StagingCopies::newName(toName);
+    const Descriptor marker(StagingCopies::markMove(toFolder, staging, toName, fromFolder, name));
+    if (!marker.valid())
+        return {errno};
     Copied copied;
     int failure = copyItem(fromFolder, name, toFolder, staging, copied);
+    if (failure == 0)
+        failure = StagingCopies::markComplete(marker.get());
     if (failure == 0)
         failure = moveWithoutReplacing(toFolder, staging, toFolder, toName);
     if (failure != 0) {
         removeTree(toFolder, staging);
+        StagingCopies::unmark(toFolder, staging);
         return {failure};
     }
+    StagingCopies::unmark(toFolder, staging);
     // The original goes only once its copy is on the disk for good.
     if (::fsync(toFolder) != 0)
         return {0, errno};

@@ -19,6 +19,10 @@ public:
     static std::optional<struct stat> status(const QString &path, Links links = Links::follow);
     // The path with every link in it resolved; none when it leads nowhere.
     static std::optional<QByteArray> realPath(const QByteArray &path);
+    // Where the open folder or file is, as the system names it now (/proc/self/fd), never the letters it was opened
+    // by: a linked folder's place, a disk's new mount point where it was moved since. An absolute path; none where the
+    // system does not tell.
+    static std::optional<QByteArray> pathOf(int descriptor);
     // Moves the entry `from` of the folder `fromFolder` to `to` in the folder `toFolder` (descriptors, or AT_FDCWD for
     // paths), only when nothing is at `to`: rename(2) would replace a file or an empty folder there. 0, else the errno
     // (EEXIST when something is there, EXDEV when the folders are on two file systems).

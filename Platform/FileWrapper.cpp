@@ -411,7 +411,7 @@ void putInPlaceOfTrashed(int parent, const Staging &staging, const QByteArray &n
         discard(parent, sibling);
         throw writeError(path, notReplacedText());
     }
-    if (const std::optional<QString> failure = occupied ? steps.trash(parent, name, path) : std::nullopt) {
+    if (const std::optional<QString> failure = occupied ? steps.trash(parent, name) : std::nullopt) {
         discard(parent, sibling);
         throw writeError(path, QStringLiteral("what is there could not be moved to the Trash, and nothing was "
                                               "written: %1")

@@ -8,6 +8,7 @@
 #include "Platform/FolderWalker.h"
 #include "Platform/HoldingFolder.h"
 #include "Platform/Trash.h"
+#include "Platform/Volume.h"
 
 #include <QList>
 #include <QRandomGenerator>
@@ -36,18 +37,9 @@ constexpr char completeLine[] = "complete\n";
 // name stays within 255 bytes (ext4's limit) and so within 255 UTF-16 units (exFAT's and NTFS's).
 constexpr qsizetype keptNameBytes = 200;
 
-bool isContinuationByte(char byte) {
-    return (uchar(byte) & 0xc0) == 0x80;
-}
-
-// The name cut to keptNameBytes at most, never inside a UTF-8 character: FAT, exFAT and NTFS refuse a name that is
-// not UTF-8 (EILSEQ), and other file systems would keep a name that no file manager shows.
+// The name cut to keptNameBytes at most, in whole characters (FileName::cut).
 QByteArray keptName(const QByteArray &name) {
-    qsizetype end = std::min(name.size(), keptNameBytes);
-    if (end < name.size())
-        for (int step = 0; step < 3 && end > 0 && isContinuationByte(name[end]); ++step)
-            --end;
-    return name.left(end);
+    return FileName::cut(name, keptNameBytes);
 }
 
 QByteArray prefixOf(const QByteArray &kept) {
@@ -75,6 +67,15 @@ bool isSameEntry(int descriptor, int parent, const QByteArray &name) {
            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
+// Where a move's original was as its copy began: the entry's path as the system named it, its disk (Volume::disk,
+// identity and mount), its kind and file number.
+struct Original {
+    QByteArray path;
+    Volume volume;
+    mode_t kind = 0;
+    ino_t fileNumber = 0;
+};
+
 // A marker as read back: what it says of its copy, when it is one of ours for the entry `name`.
 struct Marker {
     QByteArray copy;
@@ -82,7 +83,34 @@ struct Marker {
     bool complete;
     // When it was last written: among copies of one role, the latest is put back.
     qint64 written;
+    // A move's.
+    std::optional<Original> original;
 };
+
+QByteArray originalLines(const Original &original) {
+    return "original " + original.path.toPercentEncoding() + "\ndisk " + original.volume.disk.toPercentEncoding() +
+           ' ' + (original.volume.identity == Volume::Identity::known ? "known " : "device ") +
+           QByteArray::number(original.volume.mountId) + "\nentry " + QByteArray::number(original.kind, 8) + ' ' +
+           QByteArray::number(quint64(original.fileNumber)) + '\n';
+}
+
+std::optional<Original> originalOf(const QList<QByteArray> &lines) {
+    if (lines.size() < 6 || !lines[3].startsWith("original ") || !lines[4].startsWith("disk ") ||
+        !lines[5].startsWith("entry "))
+        return std::nullopt;
+    const QList<QByteArray> disk = lines[4].split(' ');
+    const QList<QByteArray> entry = lines[5].split(' ');
+    if (disk.size() != 4 || entry.size() != 3)
+        return std::nullopt;
+    Original original;
+    original.path = QByteArray::fromPercentEncoding(lines[3].mid(9));
+    original.volume.disk = QByteArray::fromPercentEncoding(disk[1]);
+    original.volume.identity = disk[2] == "known" ? Volume::Identity::known : Volume::Identity::deviceNameOnly;
+    original.volume.mountId = disk[3].toULongLong();
+    original.kind = mode_t(entry[1].toUInt(nullptr, 8));
+    original.fileNumber = ino_t(entry[2].toULongLong());
+    return original;
+}
 
 std::optional<Marker> readMarker(int marker, const QByteArray &copy, const QByteArray &name) {
     QByteArray text(4096, Qt::Uninitialized);
@@ -95,14 +123,19 @@ std::optional<Marker> readMarker(int marker, const QByteArray &copy, const QByte
     if (!text.startsWith(markerHeading) || lines.size() < 3 || lines[1] != "bundle " + name.toPercentEncoding())
         return std::nullopt;
     StagingCopies::Role role;
+    std::optional<Original> original;
     if (lines[2] == "role new")
         role = StagingCopies::Role::newVersion;
     else if (lines[2] == "role previous")
         role = StagingCopies::Role::previousVersion;
+    else if (lines[2] == "role moved" && (original = originalOf(lines)))
+        role = StagingCopies::Role::moved;
     else
         return std::nullopt;
-    const bool complete = lines.size() > 3 && lines[3] + '\n' == completeLine;
-    return Marker{copy, role, complete, qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
+    // Noted after what the copy was marked with.
+    const bool complete = lines.indexOf(QByteArray(completeLine).chopped(1), 3) >= 0;
+    return Marker{copy, role, complete, qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec,
+                  std::move(original)};
 }
 
 // The entry whose copy the marker text says it marks.
@@ -164,7 +197,7 @@ StagingCopies::Steps &currentSteps() {
             return ::renameat(folder, from.constData(), folder, to.constData()) == 0 ? 0 : errno;
         },
         [] {},
-        [](int folder, const QByteArray &name, const QString &path) { return Trash::moveToTrash(folder, name, path); },
+        [](int folder, const QByteArray &name) { return Trash::moveToTrash(folder, name); },
     };
     return steps;
 }
@@ -197,15 +230,15 @@ int StagingCopies::lock(int parent, const QByteArray &name) {
     return entry.release();
 }
 
-int StagingCopies::mark(int parent, const QByteArray &copy, const QByteArray &name, Role role, bool complete) {
+namespace {
+
+// Writes the marker `text` of the copy, on disk before it returns, and gives it open and locked; -1 with errno.
+int writeMarker(int parent, const QByteArray &copy, const QByteArray &text) {
     const QByteArray marker = markerName(copy);
     Descriptor file(
         ::openat(parent, marker.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
     if (!file.valid())
         return -1;
-    const QByteArray text = QByteArray(markerHeading) + "bundle " + name.toPercentEncoding() + '\n' +
-                            (role == Role::newVersion ? "role new\n" : "role previous\n") +
-                            (complete ? completeLine : "");
     int error = ::flock(file.get(), LOCK_EX | LOCK_NB) != 0 ? errno : FilePieces::writeAll(file.get(), text);
     if (error == 0 && ::fsync(file.get()) != 0)
         error = errno;
@@ -215,6 +248,34 @@ int StagingCopies::mark(int parent, const QByteArray &copy, const QByteArray &na
         return -1;
     }
     return file.release();
+}
+
+QByteArray markerStart(const QByteArray &name, const char *role) {
+    return QByteArray(markerHeading) + "bundle " + name.toPercentEncoding() + "\nrole " + role + '\n';
+}
+
+} // namespace
+
+int StagingCopies::mark(int parent, const QByteArray &copy, const QByteArray &name, Role role, bool complete) {
+    return writeMarker(parent, copy,
+                       markerStart(name, role == Role::newVersion ? "new" : "previous") +
+                           (complete ? completeLine : ""));
+}
+
+int StagingCopies::markMove(int parent, const QByteArray &copy, const QByteArray &name, int fromFolder,
+                            const QByteArray &from) {
+    struct stat status;
+    if (::fstatat(fromFolder, from.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return -1;
+    // Where the system does not tell, the original is never found there again: its copy is never removed.
+    Original original;
+    if (const std::optional<QByteArray> folder = FileTree::pathOf(fromFolder))
+        original.path = (*folder == "/" ? QByteArray() : *folder) + '/' + from;
+    if (const std::optional<Volume> volume = Volume::ofFolder(fromFolder))
+        original.volume = *volume;
+    original.kind = status.st_mode & S_IFMT;
+    original.fileNumber = status.st_ino;
+    return writeMarker(parent, copy, markerStart(name, "moved") + originalLines(original));
 }
 
 int StagingCopies::markComplete(int marker) {
@@ -252,10 +313,57 @@ bool isMissing(int parent, const QByteArray &name) {
     return ::fstatat(parent, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
 }
 
+bool isMoved(const Abandoned &copy) {
+    return copy.marker.role == StagingCopies::Role::moved;
+}
+
+// Whether the original of a move's copy is still where it was: at its path, on its disk, an entry of its kind, and the
+// same file where its file number tells (the same mount, or a disk that keeps them). Where that cannot be told, it is
+// not: its copy may be the only one.
+bool isStillThere(const Original &original) {
+    if (original.path.isEmpty() || original.volume.disk.isEmpty())
+        return false;
+    const HoldingFolder holding = HoldingFolder::ofNative(original.path, O_PATH);
+    const std::optional<Volume> volume = holding.folder.valid() ? Volume::ofFolder(holding.folder.get()) : std::nullopt;
+    struct stat status;
+    if (!volume || volume->disk.isEmpty() || !volume->isSameDisk(original.volume) ||
+        ::fstatat(holding.folder.get(), holding.name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+        (status.st_mode & S_IFMT) != original.kind)
+        return false;
+    const bool numbersTell = volume->mountId == original.volume.mountId || volume->keepsFileNumbers();
+    return !numbersTell || status.st_ino == original.fileNumber;
+}
+
+// The latest complete copy of a move whose original is not where it was, which the move would have put at the name.
+Abandoned *movedCopyToPutBack(std::vector<Abandoned> &abandoned) {
+    Abandoned *best = nullptr;
+    for (Abandoned &copy : abandoned)
+        if (isMoved(copy) && copy.copyLock.valid() && copy.marker.complete &&
+            (!best || best->marker.written < copy.marker.written) && !isStillThere(*copy.marker.original))
+            best = &copy;
+    return best;
+}
+
+// Puts right what interrupted moves left, whatever is at the name: a copy whose original is still there goes, and a
+// marker whose copy is gone (renamed to the name as the move ended). Gives the copies that stay, and the others.
+std::vector<Abandoned> settleMoves(int parent, std::vector<Abandoned> abandoned) {
+    std::erase_if(abandoned, [parent](const Abandoned &copy) {
+        if (!isMoved(copy))
+            return false;
+        if (copy.copyLock.valid() && isStillThere(*copy.marker.original))
+            FileTree::remove(parent, copy.marker.copy);
+        else if (!isMissing(parent, copy.marker.copy))
+            return false;
+        StagingCopies::unmark(parent, copy.marker.copy);
+        return true;
+    });
+    return abandoned;
+}
+
 } // namespace
 
 std::optional<QByteArray> StagingCopies::recover(int parent, const QByteArray &name) {
-    std::vector<Abandoned> abandoned = abandonedCopies(parent, name);
+    std::vector<Abandoned> abandoned = settleMoves(parent, abandonedCopies(parent, name));
     if (abandoned.empty())
         return std::nullopt;
     std::optional<QByteArray> restored;
@@ -264,6 +372,8 @@ std::optional<QByteArray> StagingCopies::recover(int parent, const QByteArray &n
         if (errno != ENOENT)
             return std::nullopt;
         Abandoned *best = copyToPutBack(abandoned);
+        if (!best)
+            best = movedCopyToPutBack(abandoned);
         if (!best)
             return std::nullopt;
         if (FileTree::moveWithoutReplacing(parent, best->marker.copy, parent, name) != 0)
@@ -274,10 +384,13 @@ std::optional<QByteArray> StagingCopies::recover(int parent, const QByteArray &n
         if (::fstatat(parent, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
             return restored;
     }
-    // What is at the name is whole: the copies are what saves set aside or did not finish.
+    // What is at the name is whole: the copies are what saves set aside or did not finish. A move's stay: what is at
+    // the name says nothing of their originals.
     if (!(S_ISDIR(status.st_mode) || S_ISREG(status.st_mode)))
         return restored;
     for (const Abandoned &copy : abandoned) {
+        if (isMoved(copy))
+            continue;
         if (copy.copyLock.valid())
             FileTree::remove(parent, copy.marker.copy);
         unmark(parent, copy.marker.copy);
@@ -313,7 +426,7 @@ bool StagingCopies::recoverable(const QString &path) {
     if (!holding.folder.valid() || !isMissing(holding.folder.get(), holding.name))
         return false;
     std::vector<Abandoned> abandoned = abandonedCopies(holding.folder.get(), holding.name);
-    return copyToPutBack(abandoned) != nullptr;
+    return copyToPutBack(abandoned) != nullptr || movedCopyToPutBack(abandoned) != nullptr;
 }
 
 QList<QByteArray> StagingCopies::recoverMissing(const QString &folder) {

@@ -17,6 +17,11 @@ namespace vorla {
 // that what an interrupted save left (nobody holds it: the lock ended with its process) can be told from what a save is
 // doing now, in this process or another.
 //
+// A move onto another disk (FileTree::move) copies the entry under such a name in the folder it moves to, marked the
+// same way, with where the original is: an interrupted move's copy goes where its original is still there, whole or
+// not; a complete one whose original is not is put at the name where nothing is, as the move would have; any other
+// stays, since it may be the only copy of the user's data.
+//
 // Only marked copies are ever put back or removed: an entry that merely bears such a name is never touched.
 class StagingCopies {
 public:
@@ -31,16 +36,17 @@ public:
         std::function<int(int folder, const QByteArray &from, const QByteArray &to)> rename;
         // Called once the new copy is at the destination's name, before anything else is done.
         std::function<void()> placed;
-        // Moves the entry `name` of the folder, known to the user as `path`, to the trash (Trash::moveToTrash): the
-        // failure in words, none when it is there.
-        std::function<std::optional<QString>(int folder, const QByteArray &name, const QString &path)> trash;
+        // Moves the entry `name` of the folder to the trash (Trash::moveToTrash): the failure in words, none when it is
+        // there.
+        std::function<std::optional<QString>(int folder, const QByteArray &name)> trash;
     };
     // The steps that every save takes.
     static const Steps &steps();
     // Puts `steps` in place of the ones every save takes, process-wide, and gives the ones it replaced. For tests.
     static Steps replaceSteps(Steps steps);
 
-    enum class Role { newVersion, previousVersion };
+    // What a copy holds: a save's new version or the version it replaces, or a move's copy of its original.
+    enum class Role { newVersion, previousVersion, moved };
 
     // A fresh name for a copy of the entry `name`.
     static QByteArray newName(const QByteArray &name);
@@ -52,15 +58,22 @@ public:
     // Writes the marker of the copy `copy` of the entry `name`, on disk before it returns, and gives it open and
     // locked; -1 with errno on failure.
     static int mark(int parent, const QByteArray &copy, const QByteArray &name, Role role, bool complete);
+    // Writes the marker of the copy `copy`, which a move of the entry `from` of the open folder `fromFolder` makes
+    // under the name `name` in the folder `parent`, naming where that original is (its folder as the system names it
+    // now, the disk it is on, and the entry as it is now); on disk before it returns, and given open and locked; -1
+    // with errno on failure.
+    static int markMove(int parent, const QByteArray &copy, const QByteArray &name, int fromFolder,
+                        const QByteArray &from);
     // Notes in the marker open as `marker` that its copy is complete, on disk before it returns: 0, else the errno.
     static int markComplete(int marker);
     // Removes the marker of the copy `copy`.
     static void unmark(int parent, const QByteArray &copy);
 
-    // Puts right what interrupted saves of the entry `name` in the folder `parent` left, where no save holds it now.
-    // When nothing is at the name, the copy holding a complete new version, else the one holding the previous version,
-    // is put back there, never deleted. When a folder or regular file is at the name, the marked copies are removed
-    // with their markers. Anything else at the name leaves the copies alone. Gives the copy it put back, if any.
+    // Puts right what interrupted saves and moves of the entry `name` in the folder `parent` left, where no save or
+    // move holds it now. When nothing is at the name, the copy holding a complete new version, else the one holding
+    // the previous version, is put back there, never deleted. When a folder or regular file is at the name, the marked
+    // copies of saves are removed with their markers. Anything else at the name leaves them alone. A move's copy goes
+    // as said above. Gives the copy it put back, if any.
     static std::optional<QByteArray> recover(int parent, const QByteArray &name);
     // The same for the entry at the path, or what a symbolic link there names, as it is opened.
     static std::optional<QByteArray> recover(const QString &path);

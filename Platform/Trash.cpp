@@ -17,6 +17,7 @@
 #include <QList>
 
 #include <cerrno>
+#include <climits>
 #include <utility>
 
 #include <fcntl.h>
@@ -40,6 +41,10 @@ QString noTrashText() {
     return QCoreApplication::translate("Trash", "The disk it is on has no Trash, so it stays where it is.");
 }
 
+QString noPlaceText() {
+    return QCoreApplication::translate("Trash", "The system does not tell where it is, so it stays where it is.");
+}
+
 QString anotherDiskText() {
     return QCoreApplication::translate("Trash", "Its Trash is on another disk, so it stays where it is.");
 }
@@ -53,10 +58,8 @@ struct Placement {
     // The trash's folders for the items and for their records.
     Descriptor files;
     Descriptor info;
-    // The home trash records an item by its absolute path; a trash at the top of a disk by its path from that top,
-    // which lies `depth` folders above the entry's folder.
-    bool home = false;
-    int depth = 0;
+    // Where the entry is, for the record that Put Back reads (placeOf).
+    QByteArray place;
 };
 
 Placement refusal(QString text) {
@@ -160,6 +163,22 @@ Descriptor trashPart(int trash, const char *name) {
     return Descriptor(::openat(trash, name, trashFolderFlags));
 }
 
+// Where the entry `name` of the open folder really is, as the system names the folder now (FileTree::pathOf): never the
+// letters it was reached by, which through a linked folder name a place that never held it. Its absolute path for the
+// home trash; for a trash at the top of a disk, which lies `depth` folders above the folder, its path from that top,
+// however the disk's mount point is called now. None where the system does not tell.
+std::optional<QByteArray> placeOf(int folder, const QByteArray &name, std::optional<int> depth) {
+    const std::optional<QByteArray> path = FileTree::pathOf(folder);
+    if (!path)
+        return std::nullopt;
+    QList<QByteArray> names = path->split('/');
+    names.removeAll(QByteArray());
+    if (depth && names.size() < *depth)
+        return std::nullopt;
+    names = names.mid(depth ? names.size() - *depth : 0) << name;
+    return (depth ? QByteArray() : QByteArray("/")) + names.join('/');
+}
+
 // Everything moveToTrash checks, and the trash it finds (made where missing), without moving anything.
 Placement placementOf(int folder, const QByteArray &name) {
     if (name.isEmpty() || name == "." || name == ".." || name.contains('/'))
@@ -185,22 +204,22 @@ Placement placementOf(int folder, const QByteArray &name) {
     // As GLib decides: a folder by its own disk, anything else by its folder's (a link lies where it is).
     const dev_t device = S_ISDIR(status.st_mode) ? status.st_dev : folderStatus.st_dev;
     struct stat home;
-    Descriptor trash;
-    if (::stat(QFile::encodeName(QDir::homePath()).constData(), &home) == 0 && home.st_dev == device) {
-        placement.home = true;
-        trash = homeTrash();
-        if (!trash.valid())
-            return refusal(qt_error_string(errno));
-    } else {
-        std::optional<std::pair<Descriptor, int>> top = topOf(folder);
+    const bool atHome = ::stat(QFile::encodeName(QDir::homePath()).constData(), &home) == 0 && home.st_dev == device;
+    std::optional<std::pair<Descriptor, int>> top;
+    if (!atHome) {
+        top = topOf(folder);
         const std::optional<Volume> volume = top ? Volume::ofFolder(top->first.get()) : std::nullopt;
         if (!volume || volume->isSystemInternal())
             return refusal(noTrashText());
-        trash = topTrash(top->first.get(), user);
-        if (!trash.valid())
-            return refusal(noTrashText());
-        placement.depth = top->second;
     }
+    // The home trash records the entry's absolute path; a trash at a disk's top its path from there.
+    std::optional<QByteArray> place = placeOf(folder, placement.name, top ? std::optional(top->second) : std::nullopt);
+    if (!place)
+        return refusal(noPlaceText());
+    placement.place = std::move(*place);
+    const Descriptor trash = atHome ? homeTrash() : topTrash(top->first.get(), user);
+    if (!trash.valid())
+        return refusal(atHome ? qt_error_string(errno) : noTrashText());
     placement.files = trashPart(trash.get(), "files");
     placement.info = placement.files.valid() ? trashPart(trash.get(), "info") : Descriptor();
     if (!placement.info.valid())
@@ -211,45 +230,41 @@ Placement placementOf(int folder, const QByteArray &name) {
     return placement;
 }
 
-// The path the record gives the entry, from the letters of `path` the caller knows it by: the absolute path for the
-// home trash; for a trash at the top of a disk, the path from that top, whose folders are the last of `path`'s,
-// however the disk's mount point is called now. The entry's name as listed.
-QByteArray recordedPath(const QString &path, const Placement &placement) {
-    QByteArray folder = FileName::encode(FileName::absolute(path)).value_or(QByteArray());
-    folder.truncate(std::max<qsizetype>(folder.lastIndexOf('/'), 0));
-    if (placement.home)
-        return folder + '/' + placement.name;
-    QList<QByteArray> names = folder.split('/');
-    names.removeAll(QByteArray());
-    return (names.mid(std::max<qsizetype>(names.size() - placement.depth, 0)) << placement.name).join('/');
-}
-
 QByteArray recordText(const QByteArray &recordedPath) {
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
     return "[Trash Info]\nPath=" + recordedPath.toPercentEncoding("/") + "\nDeletionDate=" + now.toLatin1() + '\n';
 }
 
+constexpr char recordSuffix[] = ".trashinfo";
+// The longest name an item may take in the trash: its record is named after it, and that name must fit in a folder too
+// (255 bytes, 255 UTF-16 units on exFAT).
+constexpr qsizetype longestTrashName = NAME_MAX - qsizetype(sizeof recordSuffix - 1);
+
 // The name an item takes in the trash: its own, else (`number` from 2 on) with the number after its first part, as
-// GLib numbers them: "Plain.2.icon", "Plain.2".
+// GLib numbers them: "Plain.2.icon", "Plain.2". A name too long for its record loses the end of its first part, in
+// whole characters, as file managers shorten it: Put Back reads the whole name from the record's path.
 QByteArray numbered(const QByteArray &name, int number) {
-    if (number == 1)
-        return name;
     const qsizetype dot = name.indexOf('.');
-    const QByteArray suffix = '.' + QByteArray::number(number);
-    return dot < 0 ? name + suffix : name.left(dot) + suffix + name.mid(dot);
+    const QByteArray first = dot < 0 ? name : name.left(dot);
+    const QByteArray rest = (number == 1 ? QByteArray() : '.' + QByteArray::number(number)) + name.mid(first.size());
+    if (first.size() + rest.size() <= longestTrashName)
+        return first + rest;
+    if (rest.size() < longestTrashName)
+        return FileName::cut(first, longestTrashName - rest.size()) + rest;
+    return FileName::cut(first + rest, longestTrashName);
 }
 
 } // namespace
 
-std::optional<QString> Trash::moveToTrash(int folder, const QByteArray &name, const QString &path) {
+std::optional<QString> Trash::moveToTrash(int folder, const QByteArray &name) {
     DiskAccess::asking("Trash::moveToTrash");
     const Placement placement = placementOf(folder, name);
     if (placement.refusal)
         return placement.refusal;
-    const QByteArray record = recordText(recordedPath(path, placement));
+    const QByteArray record = recordText(placement.place);
     for (int number = 1;; ++number) {
         const QByteArray trashName = numbered(placement.name, number);
-        const QByteArray recordName = trashName + ".trashinfo";
+        const QByteArray recordName = trashName + recordSuffix;
         struct stat taken;
         if (::fstatat(placement.files.get(), trashName.constData(), &taken, AT_SYMLINK_NOFOLLOW) == 0)
             continue;

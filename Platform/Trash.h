@@ -14,13 +14,14 @@ namespace vorla {
 // disk the system keeps for itself (tmpfs, "/usr"…) has none.
 class Trash {
 public:
-    // Moves the entry `name` of the open folder `folder` to the trash of its disk; `path` is the path the caller knows
-    // the entry by, for the record that Put Back reads. Nothing after `folder` was opened is found by a path again: a
+    // Moves the entry `name` of the open folder `folder` to the trash of its disk, with a record of where it really
+    // is, which Put Back reads: the folder as the system names it now, never the letters it was reached by (a linked
+    // folder's would send it back where it never was). Nothing after `folder` was opened is found by a path again: a
     // stick swapped in at the path meanwhile is never touched. The entry goes under the name its folder lists it by
-    // (which a disk that ignores case may spell otherwise than `name`), a symbolic link as a link. The failure in the
-    // system's words, or ours where the disk has no Trash or is read-only; none when it is there. What cannot go
-    // stays where it is.
-    static std::optional<QString> moveToTrash(int folder, const QByteArray &name, const QString &path);
+    // (which a disk that ignores case may spell otherwise than `name`), shortened where its record's name would be too
+    // long for a folder, a symbolic link as a link. The failure in the system's words, or ours where the disk has no
+    // Trash or is read-only; none when it is there. What cannot go stays where it is.
+    static std::optional<QString> moveToTrash(int folder, const QByteArray &name);
     // Whether moveToTrash would take it: exactly, on the same checks. It may make the user's trash at the top of the
     // disk where it is missing, as a file manager does when first used there, but removes one that it made and that
     // turns out unusable.

@@ -115,7 +115,8 @@ TreeWritingProtocol::Reply replyTo(TreeWritingProtocol::Request request, WriteTu
     // A reply without what the request's checks found says nothing of what was written.
     if (!reply || (request.checks && !reply->findings && reply->failure.isEmpty()))
         throw writeError(
-            path, QStringLiteral("the program that writes it (%1) ended before it said whether it wrote").arg(program));
+            path,
+            QStringLiteral("the program that writes it (%1) ended before it said whether it wrote.").arg(program));
     return std::move(*reply);
 }
 

@@ -1,6 +1,9 @@
 #include "App/Export/ExportSession.h"
 
+#include "App/Shell/DiskName.h"
 #include "Platform/DiskWork.h"
+#include "Platform/FileName.h"
+#include "Platform/Volume.h"
 #include "Rendering/CancellationError.h"
 #include "Rendering/RenderingError.h"
 
@@ -8,6 +11,24 @@
 #include <QPointer>
 
 namespace vorla {
+
+namespace {
+
+// The failure's words, and, where another disk now stands at the destination's path than the one the export began on
+// (a stick swapped meanwhile), which disk each is: a path the words name leads to the other disk now.
+QString withDisks(QString words, const std::optional<Volume> &began, const QString &destination) {
+    const std::optional<Volume> now = Volume::of(IconExporter::nearestExisting(destination));
+    if (!began || !now || !now->isCertainlyAnotherDisk(*began))
+        return words;
+    if (!words.endsWith(u'.'))
+        words += u'.';
+    return words + u' ' +
+           QCoreApplication::translate("ExportSession",
+                                       "“%1” is now on another disk, %2; the export was writing on %3.")
+               .arg(FileName::displayed(destination), DiskName::of(*now), DiskName::of(*began));
+}
+
+} // namespace
 
 ExportSession::ExportSession(QObject *parent) : QObject(parent) {}
 
@@ -63,14 +84,17 @@ void ExportSession::start(Exporter exporter, const IconBundle &bundle, const Exp
     // finished would run inside start() itself.
     const auto outcome = [exporter = std::move(exporter), bundle, plan, tint, backdrop, destination, progress,
                           stop = m_task->get_token()]() -> Outcome {
+        // The disk the export begins on: where another stands at the folder's path by the time it fails, the words
+        // that name a path there say so.
+        const std::optional<Volume> began = Volume::of(IconExporter::nearestExisting(destination));
         try {
             return {exporter(bundle, plan, tint, backdrop, destination, progress, stop), {}};
         } catch (const CancellationError &) {
             return {};
         } catch (const std::exception &error) {
-            return {{}, message(error)};
+            return {{}, withDisks(message(error), began, destination)};
         } catch (...) {
-            return {{}, message(std::exception())};
+            return {{}, withDisks(message(std::exception()), began, destination)};
         }
     };
     (void)DiskWork::run(destination, [outcome, session, run] {

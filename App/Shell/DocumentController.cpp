@@ -1151,7 +1151,7 @@ bool DocumentController::moveTo(IconFileDocument *document) {
     const std::optional<Moving> moved = BoundedWait::of(work, m_saveWait);
     if (work.isFinished())
         return moveEnded(document, source, target, moved, false);
-    renameBegan(document);
+    renameBegan(document, {DocumentDialogs::AwaitedMove::Kind::move, FileName::displayed(*folder)});
     emit saveNotice(document, tr("Moving %1… its disk is not answering.").arg(quoted(document->displayName())));
     QueuedResult::deliver(this, work,
                           [this, document = QPointer(document), source, target](DiskWork::Outcome<Moving> ended) {
@@ -1343,7 +1343,8 @@ DocumentController::UnfinishedSave DocumentController::settleUnfinishedSave(Icon
     const DocumentDialogs::UnfinishedSaveChoice choice = m_dialogs->askAboutUnfinishedSave(
         alertParent(document), document->displayName(), saving,
         m_savesAfterRename.contains(document) ? DocumentDialogs::UnfinishedSave::givenUp
-                                              : DocumentDialogs::UnfinishedSave::landsLater);
+                                              : DocumentDialogs::UnfinishedSave::landsLater,
+        m_renaming.value(document));
     if (m_unfinishedSaveQuestions.value(document) == saving)
         delete m_unfinishedSaveQuestions.take(document);
     switch (choice) {
@@ -1364,8 +1365,8 @@ void DocumentController::endUnfinishedSaveQuestion(const IconFileDocument *docum
         delete m_unfinishedSaveQuestions.take(document);
 }
 
-void DocumentController::renameBegan(IconFileDocument *document) {
-    m_renaming.insert(document);
+void DocumentController::renameBegan(IconFileDocument *document, const DocumentDialogs::AwaitedMove &move) {
+    m_renaming.insert(document, move);
 }
 
 void DocumentController::renameEnded(IconFileDocument *document, const QString &landedAt) {

@@ -114,9 +114,10 @@ public:
     bool isSaving(const IconFileDocument *document) const;
     bool isSaving() const { return !m_saves.isEmpty() || !m_savesAfterRename.isEmpty(); }
 
-    // A rename of the document's bundle, from where the document is now, has begun on its disk: a save asked before it
-    // ends waits for it (said so in the window), since it would write where the bundle no longer is.
-    void renameBegan(IconFileDocument *document);
+    // A rename of the document's bundle (or a move, `move` says which and where to), from where the document is now,
+    // has begun on its disk: a save asked before it ends waits for it (said so in the window), since it would write
+    // where the bundle no longer is.
+    void renameBegan(IconFileDocument *document, const DocumentDialogs::AwaitedMove &move);
     // The rename has ended, the bundle now at `landedAt` (moved there, or left where it was): the save asked meanwhile
     // is made there, unless the document went elsewhere since. The window hears whether it was saved.
     void renameEnded(IconFileDocument *document, const QString &landedAt);
@@ -349,7 +350,7 @@ private:
     // The saves run() is waiting for.
     QSet<const BundleSave *> m_waitedFor;
     // The documents whose rename waits for its disk, and the saves asked meanwhile.
-    QSet<const IconFileDocument *> m_renaming;
+    QHash<const IconFileDocument *, DocumentDialogs::AwaitedMove> m_renaming;
     QSet<const IconFileDocument *> m_savesAfterRename;
     // The documents whose Save As dialog is up.
     QSet<const IconFileDocument *> m_choosingWhereToSave;

@@ -36,6 +36,14 @@ public:
     // the order asked once the disk answers; or the last waits in the editor for a rename or a move of the bundle to
     // land, and is given up, with the changes made since the last save that landed.
     enum class UnfinishedSave { landsLater, givenUp };
+    // The rename or move of the bundle that a save given up waited for: to the name `destination` (Rename…), into the
+    // folder `destination` (Move To…), or to the Trash. It is already asked of the disk, and may still land.
+    struct AwaitedMove {
+        enum class Kind { rename, move, trash };
+        Kind kind = Kind::rename;
+        QString destination;
+        bool operator==(const AwaitedMove &) const = default;
+    };
 
     virtual ~DocumentDialogs() = default;
 
@@ -62,10 +70,11 @@ public:
     // "Save As…", false for "Cancel".
     virtual bool askAboutReadOnlyDisk(QWidget *parent, const QString &documentName) = 0;
     // "“<name>” is still being saved." as its window closes while its disk does not answer, saying what becomes of the
-    // saves (`fate`); "Save As…", "Close Anyway" or "Cancel". The question goes by itself, answered `ended`, once
-    // `saving` is gone: the caller deletes it as the last save ends.
+    // saves (`fate`), and of the move that a save given up waits for (`awaited`, named); "Save As…", "Close Anyway" or
+    // "Cancel". The question goes by itself, answered `ended`, once `saving` is gone: the caller deletes it as the last
+    // save ends.
     virtual UnfinishedSaveChoice askAboutUnfinishedSave(QWidget *parent, const QString &documentName, QObject *saving,
-                                                        UnfinishedSave fate) = 0;
+                                                        UnfinishedSave fate, const AwaitedMove &awaited) = 0;
     // "“<name>” already exists. Do you want to replace it?", saying what becomes of the bundle replaced: the one at
     // `name`, or the one a link of that name leads to (`linkTarget`, a path for showing), on the disk `disk` names
     // (DiskName) where it is not the home folder's; true to replace.

@@ -133,9 +133,30 @@ bool QtDocumentDialogs::askAboutReadOnlyDisk(QWidget *parent, const QString &doc
                0) == 0;
 }
 
+namespace {
+
+// What closing does to a save that waits for a move of the bundle, and to that move, which the disk was already asked
+// for: nothing can take it back.
+QString givenUpText(const QString &documentName, const DocumentDialogs::AwaitedMove &awaited) {
+    using Kind = DocumentDialogs::AwaitedMove::Kind;
+    const QString waited = awaited.kind == Kind::rename ? QObject::tr("renamed “%1”").arg(awaited.destination)
+                           : awaited.kind == Kind::move ? QObject::tr("moved to “%1”").arg(awaited.destination)
+                                                        : QObject::tr("moved to the Trash");
+    const QString move = awaited.kind == Kind::rename ? QObject::tr("the rename to “%1”").arg(awaited.destination)
+                         : awaited.kind == Kind::move ? QObject::tr("the move to “%1”").arg(awaited.destination)
+                                                      : QObject::tr("the move to the Trash");
+    return QObject::tr("Its disk is not answering, and your last save waits for “%1” to be %2 first. If you close it "
+                       "now, that save is given up, and the changes made since the last save that landed are lost; "
+                       "%3 may still take place once the disk answers. Save As… saves them on another disk.")
+        .arg(documentName, waited, move);
+}
+
+} // namespace
+
 DocumentDialogs::UnfinishedSaveChoice QtDocumentDialogs::askAboutUnfinishedSave(QWidget *parent,
                                                                                 const QString &documentName,
-                                                                                QObject *saving, UnfinishedSave fate) {
+                                                                                QObject *saving, UnfinishedSave fate,
+                                                                                const AwaitedMove &awaited) {
     const UnfinishedSaveChoice choices[] = {UnfinishedSaveChoice::saveAs, UnfinishedSaveChoice::closeAnyway,
                                             UnfinishedSaveChoice::cancel};
     // Closing anyway may lose the changes: Return gives Save As….
@@ -147,10 +168,7 @@ DocumentDialogs::UnfinishedSaveChoice QtDocumentDialogs::askAboutUnfinishedSave(
                               "program has changed “%1”, it is gone, or another disk is in its place: then nothing "
                               "more is written. Save As… saves the changes on another disk now.")
                       .arg(documentName)
-                : QObject::tr("Its disk is not answering, and your last save waits for “%1” to be moved there first. "
-                              "If you close it now, that save is given up, and the changes made since the last save "
-                              "that landed are lost. Save As… saves them on another disk.")
-                      .arg(documentName),
+                : givenUpText(documentName, awaited),
             {{QObject::tr("Save As…"), QMessageBox::AcceptRole},
              {QObject::tr("Close Anyway"), QMessageBox::DestructiveRole},
              {QObject::tr("Cancel"), QMessageBox::RejectRole}},

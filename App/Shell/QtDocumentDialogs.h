@@ -19,7 +19,7 @@ public:
                                             AnotherDisk certainty) override;
     bool askAboutReadOnlyDisk(QWidget *parent, const QString &documentName) override;
     UnfinishedSaveChoice askAboutUnfinishedSave(QWidget *parent, const QString &documentName, QObject *saving,
-                                                UnfinishedSave fate) override;
+                                                UnfinishedSave fate, const AwaitedMove &awaited) override;
     bool confirmReplace(QWidget *parent, const QString &name, const std::optional<QString> &linkTarget,
                         ReplacedBundle fate, const std::optional<QString> &disk) override;
     bool confirmRevert(QWidget *parent, const QString &documentName) override;

@@ -88,7 +88,8 @@ void DocumentFileActions::move(const QString &from, const QString &to) {
     // A save asked meanwhile follows the bundle.
     const QPointer<IconFileDocument> document = m_state.document();
     if (m_controller && document)
-        m_controller->renameBegan(document);
+        m_controller->renameBegan(document,
+                                  {DocumentDialogs::AwaitedMove::Kind::rename, QFileInfo(to).completeBaseName()});
     // Another disk mounted where the bundle's disk was, or one that may be another, is looked for first, as a save
     // looks for it: its bundle of the same name is not the document's.
     // It renames only through the folder it looked at: another disk mounted over the bundle's path meanwhile is never
@@ -188,8 +189,8 @@ void DocumentFileActions::moveToTrash() {
         return;
     }
     if (const std::optional<QString> path = document->path()) {
-        // A disk that does not answer is told at once, before the question about the bundle's place and a save of
-        // unsaved edits would each wait for it.
+        // Every disk is asked off the window's thread, the Trash too (trashBundle), but the window waits a while for
+        // the bundle's place below: a disk that does not answer within a moment is told at once instead.
         if (DiskProbe::withinAMoment(*path) == DiskProbe::Answer::noAnswer) {
             m_alerts->showError(tr("“%1” could not be moved to the Trash.").arg(m_state.iconName()),
                                 tr("Its disk is not answering, so it stays where it is."));
@@ -217,7 +218,7 @@ void DocumentFileActions::moveToTrash() {
 
 void DocumentFileActions::trashBundle(IconFileDocument *document, const QString &path) {
     // A save asked meanwhile would write where the bundle is leaving.
-    m_controller->renameBegan(document);
+    m_controller->renameBegan(document, {DocumentDialogs::AwaitedMove::Kind::trash, {}});
     // What became of it: where the bundle was found, and why the Trash did not take it.
     struct Trashed {
         SaveChecks::Whereabouts whereabouts = SaveChecks::Whereabouts::here;

@@ -175,9 +175,13 @@ ScratchDirectory IconExporter::stagingRoot(const QString &destination) {
     if (sameFileSystem(temporary, nearest))
         return ScratchDirectory(temporary);
     // Hidden, since it sits in a folder of the user's until the export ends. An export killed outright leaves its
-    // staging folder behind: the next export into the same place clears it.
-    ScratchDirectory::removeAbandoned(nearest, QStringLiteral(".Vorla-"));
-    return ScratchDirectory(nearest, QStringLiteral(".Vorla-"));
+    // staging folder behind: the next export into the same place clears it. The folder is opened once, so that the
+    // staging folder is removed from the disk it was made on, wherever that disk is by then.
+    Descriptor folder(::open(QFile::encodeName(nearest).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.valid())
+        throwFileSystem(errno);
+    ScratchDirectory::removeAbandoned(folder.get(), QStringLiteral(".Vorla-"));
+    return ScratchDirectory(std::move(folder), nearest, QStringLiteral(".Vorla-"));
 }
 
 QStringList IconExporter::exportIcon(const IconBundle &bundle, const ExportPlan &plan, const Tint &tint,

@@ -3,6 +3,8 @@
 #include "IconFormat/IconBundle.h"
 #include "IconFormat/IconFormatError.h"
 #include "Platform/FileName.h"
+#include "Platform/FileTree.h"
+#include "Platform/FolderWalker.h"
 #include "Rendering/RenderingError.h"
 
 #include <QDir>
@@ -20,69 +22,80 @@ namespace vorla {
 
 namespace {
 
-// The folder at `path` opened and locked, or -1 when it is locked already or is not (or no longer) what is at that
-// path: a folder being removed by another process meanwhile, say.
-int lockedFolder(const QByteArray &path) {
-    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
+// The folder `name` of the open folder `base`, opened and locked; invalid when it is locked already or is not (or no
+// longer) what is at that name: a folder being removed by another process meanwhile, say.
+Descriptor lockedFolder(int base, const QByteArray &name) {
+    Descriptor folder(::openat(base, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat opened {};
     struct stat named {};
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &opened) != 0 || ::lstat(path.constData(), &named) != 0 ||
-        opened.st_dev != named.st_dev || opened.st_ino != named.st_ino) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    if (!folder.valid() || ::flock(folder.get(), LOCK_EX | LOCK_NB) != 0 || ::fstat(folder.get(), &opened) != 0 ||
+        ::fstatat(base, name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 || opened.st_dev != named.st_dev ||
+        opened.st_ino != named.st_ino)
+        return Descriptor();
+    return folder;
+}
+
+// The folder at the path, made with its missing parents where missing, and opened.
+Descriptor openedBase(const QString &base) {
+    // A base that cannot be made shows in the error of opening it.
+    QDir().mkpath(base);
+    Descriptor folder(::open(QFile::encodeName(base).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.valid())
+        throw RenderingError::fileSystem(qt_error_string(errno));
+    return folder;
 }
 
 } // namespace
 
-ScratchDirectory::ScratchDirectory(const QString &base, const QString &prefix) {
-    // A base that cannot be made shows in the error of making the folder itself.
-    QDir().mkpath(base);
-    // Another editor starting up may take a folder for abandoned between its making and its locking, and remove it:
+ScratchDirectory::ScratchDirectory(const QString &base, const QString &prefix)
+    : ScratchDirectory(openedBase(base), base, prefix) {}
+
+ScratchDirectory::ScratchDirectory(Descriptor base, const QString &basePath, const QString &prefix)
+    : m_base(std::move(base)) { // Another editor starting up may take a folder for abandoned between its making and its
+                                // locking, and remove it:
     // then another name is tried.
     for (int attempt = 0;; ++attempt) {
-        const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-        m_path = QDir(base).filePath(prefix + uuid);
-        const QByteArray native = QFile::encodeName(m_path);
-        if (::mkdir(native.constData(), S_IRWXU) != 0)
+        const QString name = prefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        m_name = QFile::encodeName(name);
+        m_path = QDir(basePath).filePath(name);
+        if (::mkdirat(m_base.get(), m_name.constData(), S_IRWXU) != 0)
             throw RenderingError::fileSystem(qt_error_string(errno));
         // The umask cannot widen the mode, but an odd one could narrow it below what we need ourselves.
-        if (::chmod(native.constData(), S_IRWXU) != 0) {
+        if (::fchmodat(m_base.get(), m_name.constData(), S_IRWXU, 0) != 0) {
             const int error = errno;
-            ::rmdir(native.constData());
+            ::unlinkat(m_base.get(), m_name.constData(), AT_REMOVEDIR);
             throw RenderingError::fileSystem(qt_error_string(error));
         }
-        m_lock = lockedFolder(native);
-        if (m_lock >= 0)
+        m_lock = lockedFolder(m_base.get(), m_name);
+        if (m_lock.valid())
             break;
-        ::rmdir(native.constData());
+        ::unlinkat(m_base.get(), m_name.constData(), AT_REMOVEDIR);
         if (attempt == 10)
             throw RenderingError::fileSystem(QStringLiteral("A scratch folder could not be locked."));
     }
 }
 
 ScratchDirectory::~ScratchDirectory() {
-    QDir(m_path).removeRecursively();
-    ::close(m_lock);
+    FileTree::remove(m_base.get(), m_name);
 }
 
 void ScratchDirectory::removeAbandoned(const QString &base, const QString &prefix) {
+    const Descriptor folder(::open(QFile::encodeName(base).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.valid())
+        removeAbandoned(folder.get(), prefix);
+}
+
+void ScratchDirectory::removeAbandoned(int base, const QString &prefix) {
     static const QRegularExpression uuid(
         QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
-    const QStringList names = QDir(base).entryList({prefix + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks);
-    for (const QString &name : names) {
-        if (!name.startsWith(prefix) || !uuid.match(QStringView(name).mid(prefix.size())).hasMatch())
+    const QByteArray start = QFile::encodeName(prefix);
+    for (const QByteArray &name : FolderWalker::open(base, QByteArrayLiteral(".")).names()) {
+        if (!name.startsWith(start) || !uuid.match(QString::fromLatin1(name.mid(start.size()))).hasMatch())
             continue;
-        const QString path = QDir(base).filePath(name);
         // Held while removing, so that nobody can take the folder for theirs meanwhile.
-        const int lock = lockedFolder(QFile::encodeName(path));
-        if (lock < 0)
-            continue;
-        QDir(path).removeRecursively();
-        ::close(lock);
+        const Descriptor lock = lockedFolder(base, name);
+        if (lock.valid())
+            FileTree::remove(base, name);
     }
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Platform/Descriptor.h"
+
+#include <QByteArray>
 #include <QString>
 
 #include <utility>
@@ -14,24 +17,36 @@ class IconBundle;
 //
 // A process killed outright cannot remove its folders, so each folder is locked (flock) for as long as it is in use:
 // the lock ends with its process, which tells an abandoned folder from one in use by a running editor.
+//
+// The base folder is opened once, and the folder made, locked and removed through that descriptor: a disk moved
+// elsewhere since, or another disk mounted where the base was, never keeps the folder on the first disk nor loses
+// the other disk's entry of that name.
 class ScratchDirectory {
 public:
     // Creates the base folder's missing parents too. Throws RenderingError::fileSystem.
     explicit ScratchDirectory(const QString &base, const QString &prefix = QStringLiteral("Vorla-"));
+    // In the folder open as `base`, whose path is `basePath`. Throws RenderingError::fileSystem.
+    ScratchDirectory(Descriptor base, const QString &basePath, const QString &prefix);
     ScratchDirectory(const ScratchDirectory &) = delete;
     ScratchDirectory &operator=(const ScratchDirectory &) = delete;
     // Removal errors are ignored: the folder only ever holds copies.
     ~ScratchDirectory();
 
     const QString &path() const { return m_path; }
+    // The folder it is in, open.
+    int base() const { return m_base.get(); }
 
     // Removes the folders "<prefix><UUID>" in `base` that no process holds any more, with everything in them; leaves
     // everything else alone. Blocking: the folders may hold whole bundles.
     static void removeAbandoned(const QString &base, const QString &prefix = QStringLiteral("Vorla-"));
+    // The same in the open folder `base`.
+    static void removeAbandoned(int base, const QString &prefix);
 
 private:
+    Descriptor m_base;
+    QByteArray m_name;
     QString m_path;
-    int m_lock = -1;
+    Descriptor m_lock;
 };
 
 // Runs `body` with the path of a new scratch folder in `base` and removes the folder afterwards, whether

@@ -1,9 +1,14 @@
 #include "App/Export/ExportSession.h"
 
+#include "App/Shell/DiskName.h"
+#include "Platform/Volume.h"
+
 #include "Rendering/CancellationError.h"
 #include "Rendering/ProcessRunner.h"
 #include "Rendering/RenderingError.h"
 #include "Support/ManualTimers.h"
+#include "Support/QtPrinters.h"
+#include "Support/StandInVolumes.h"
 #include "Support/StuckDisk.h"
 
 #include <QCoreApplication>
@@ -118,9 +123,9 @@ protected:
                          [this](bool running) { m_running.append(running); });
     }
 
-    void start(ScriptedExporter &exporter) {
+    void start(ScriptedExporter &exporter, const QString &destination = QStringLiteral("/tmp/out")) {
         m_session.start(exporter.exporter(), IconBundle(IconDocument::blank(), {}, {}), plan, Tint::standard(),
-                        ExportBackdrop::black(), QStringLiteral("/tmp/out"));
+                        ExportBackdrop::black(), destination);
     }
     // Runs the event loop until the session shows the state.
     void waitFor(const State &state) {
@@ -197,6 +202,46 @@ TEST_F(ExportSessionTest, ErrorsBecomeTheirMessages) {
         waitFor(State::failed(QString::fromUtf8(c.message)));
         EXPECT_TRUE(m_session.exported().isEmpty());
         EXPECT_FALSE(m_session.isRunning());
+    }
+}
+
+// A stick swapped at the destination's folder while the export ran: its failure names a path that now leads to the
+// other stick, so the words say which disk stands there now and which one the export was writing on.
+TEST_F(ExportSessionTest, AFailureAfterAnotherDiskTookTheDestinationsPlaceSaysWhichDiskIsWhich) {
+    const QTemporaryDir stick;
+    const QString destination = stick.path() + "/Icons";
+    const Volume photos{QString(), "exfat",  false,       "UUID=AAAA-AAAA", Volume::Identity::known,
+                        1,         "PHOTOS", "/dev/sdb1", 8000000000};
+    const Volume backup{QString(), "exfat",  false,       "UUID=BBBB-BBBB", Volume::Identity::known,
+                        2,         "BACKUP", "/dev/sdc1", 16000000000};
+    const auto swapped = std::make_shared<std::atomic<bool>>(false);
+    const test::StandInVolumes sticks(stick.path(), [&, swapped] { return *swapped ? backup : photos; });
+    const auto placed = [&](Volume volume) {
+        volume.mountPoint = stick.path();
+        return DiskName::of(volume);
+    };
+    for (const bool swap : {false, true}) {
+        SCOPED_TRACE(swap ? "swapped" : "the same stick");
+        *swapped = false;
+        ScriptedExporter exporter;
+        start(exporter, destination);
+        // Under way: the disk it began on is known.
+        exporter.report(1, 2);
+        waitFor(State::running(1, 2));
+        *swapped = swap;
+        exporter.fail(std::make_exception_ptr(RenderingError::fileSystem(QStringLiteral("No such file or directory"))));
+        QEventLoop loop;
+        QObject::connect(&m_session, &ExportSession::stateChanged, &loop, [&] {
+            if (m_session.state().phase() == State::Phase::failed)
+                loop.quit();
+        });
+        if (m_session.state().phase() != State::Phase::failed)
+            loop.exec();
+        const QString words = QStringLiteral("The files couldn't be written: No such file or directory");
+        EXPECT_EQ(m_session.state().message(),
+                  swap ? words + QStringLiteral(". “%1” is now on another disk, %2; the export was writing on %3.")
+                                     .arg(destination, placed(backup), placed(photos))
+                       : words);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "Platform/FileName.h"
 #include "Platform/FileTree.h"
 #include "Platform/FileWrapper.h"
+#include "Platform/StagingCopies.h"
 #include "Support/BackdatedFiles.h"
 #include "Support/ExtendedAttributes.h"
 #include "Support/OpenFolder.h"
@@ -28,6 +29,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace vorla;
@@ -532,6 +534,41 @@ TEST_F(AMove, AcrossFileSystemsLeavesWhatWasWrittenWhileItWasCopied) {
     EXPECT_EQ(filesUnder(original), kept);
     EXPECT_EQ(entriesUnder(original),
               QStringList({"Assets", "Assets/b.svg", "Assets/c.svg", "Assets/new.svg", "icon.json"}));
+}
+
+// A move across file systems cut short (the editor killed while it copies) leaves its copy beside the name it moves to,
+// marked as a move's: the next look at that name removes it, since its original is still whole where it was.
+TEST_F(AMove, AcrossFileSystemsKilledWhileCopyingLeavesACopyThatTheNextLookRemoves) {
+    const OtherFileSystem other;
+    if (const std::string unavailable = other.unavailable(); !unavailable.empty())
+        GTEST_SKIP() << unavailable;
+    const QString original = at("bundle.icon");
+    putBundle(original, "moved");
+    const std::map<QString, QByteArray> bundle = filesUnder(original);
+    const pid_t mover = ::fork();
+    if (mover == 0) {
+        // No destructors, no lock let go: as if killed once the first entry is copied.
+        FileTree::replaceCopyWatch([](const QByteArray &) { ::_exit(0); });
+        FileTree::move(openFolder(m_scratch.path()).get(), "bundle.icon", openFolder(other.path({})).get(),
+                       "bundle.icon");
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(mover, &status, 0), mover);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const auto left = [&] {
+        return QDir(other.path({}))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    };
+    const QStringList copy = left();
+    ASSERT_EQ(copy.size(), 2) << copy.join(' ').toStdString();
+    EXPECT_TRUE(copy[0].startsWith(".bundle.icon.vorla-")) << copy[0].toStdString();
+    EXPECT_EQ(copy[1], copy[0] + ".marker");
+
+    const Descriptor to = openFolder(other.path({}));
+    EXPECT_EQ(StagingCopies::recover(to.get(), "bundle.icon"), std::nullopt);
+    EXPECT_TRUE(left().isEmpty()) << left().join(' ').toStdString();
+    EXPECT_EQ(filesUnder(original), bundle);
 }
 
 // A move across file systems that cannot be made leaves both sides as they were: nothing replaces what is at the

@@ -949,11 +949,11 @@ TEST_F(FileWrapperTest, WhatASaveMovesToTheTrashGoesOnceTheNewTreeIsCompleteAndA
         bundleTree("{}").write(bundle);
         QStringList besideWhenTrashed;
         test::SaveSteps steps;
-        steps.steps().trash = [&](int folder, const QByteArray &name, const QString &path) -> std::optional<QString> {
+        steps.steps().trash = [&](int folder, const QByteArray &name) -> std::optional<QString> {
             besideWhenTrashed = entriesOf(scratch.path());
             if (fails)
                 return QStringLiteral("No room");
-            EXPECT_EQ(path, bundle);
+            EXPECT_EQ(name, "Icon.icon");
             EXPECT_EQ(::renameat(folder, name.constData(), AT_FDCWD, QFile::encodeName(trash + "/Icon.icon")), 0);
             return std::nullopt;
         };

@@ -1,8 +1,12 @@
 #include "Platform/Descriptor.h"
+#include "Platform/FileTree.h"
 #include "Platform/StagingCopies.h"
+#include "Platform/Volume.h"
+#include "Support/StandInVolumes.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -10,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -89,3 +94,141 @@ TEST(StagingCopies, ACopyNamedInsideACharacterByAnEarlierVersionIsStillPutBack) 
 }
 
 } // namespace
+
+namespace {
+
+// A bundle folder whose "icon.json" holds `contents`.
+void putBundle(const QByteArray &path, const QByteArray &contents) {
+    ASSERT_EQ(::mkdir(path.constData(), 0755), 0);
+    QFile file(QFile::decodeName(path + "/icon.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(contents), contents.size());
+}
+
+QByteArray contentsOf(const QByteArray &path) {
+    QFile file(QFile::decodeName(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The names in the folder, hidden ones too, sorted.
+QStringList entriesOf(const QByteArray &folder) {
+    return QDir(QFile::decodeName(folder))
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+// A move onto another disk interrupted (the editor killed, the stick pulled) leaves its copy beside the name it moves
+// to, marked with where its original is. The next look at that name or folder removes the copy where its original is
+// still there, whole or not; puts a complete one at the name where nothing is and its original is not there (gone, or
+// another entry or disk in its place), as the move would have; and leaves any other, which may be the only copy.
+TEST(StagingCopies, AMovesCopyGoesWhereItsOriginalIsStillThereElseIsPutInPlaceWholeOrKept) {
+    enum class Original { there, gone, replaced, onAnotherDisk };
+    enum class Looked { atTheName, atTheFolder };
+    const struct {
+        const char *title;
+        bool complete;
+        Original original;
+        bool somethingAtTheName;
+        Looked looked;
+        // What is left in the folder moved to: the copy, and what is at the name.
+        bool copyKept;
+        QByteArray atTheName;
+    } cases[] = {
+        {"half copied, its original there", false, Original::there, false, Looked::atTheName, false, ""},
+        {"whole, its original there", true, Original::there, false, Looked::atTheName, false, ""},
+        {"whole, its original there, something at the name", true, Original::there, true, Looked::atTheName, false,
+         "other"},
+        {"whole, its original gone", true, Original::gone, false, Looked::atTheName, false, "moved"},
+        {"whole, its original gone, seen by the Open dialog", true, Original::gone, false, Looked::atTheFolder, false,
+         "moved"},
+        {"whole, another entry where its original was", true, Original::replaced, false, Looked::atTheName, false,
+         "moved"},
+        {"whole, another disk where its original was", true, Original::onAnotherDisk, false, Looked::atTheName, false,
+         "moved"},
+        {"whole, its original gone, something at the name", true, Original::gone, true, Looked::atTheName, true,
+         "other"},
+        {"half copied, its original gone", false, Original::gone, false, Looked::atTheName, true, ""},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.title);
+        const QTemporaryDir scratch;
+        const QByteArray root = QFile::encodeName(scratch.path());
+        // Both disks known by their own identities; the original's may be swapped for another.
+        const auto swapped = std::make_shared<bool>(false);
+        const test::StandInVolumes disks(scratch.path() + "/from", [swapped] {
+            return Volume{
+                QString(),         "ext4", false, *swapped ? "UUID=BBBB" : "UUID=AAAA", Volume::Identity::known,
+                *swapped ? 8u : 7u};
+        });
+        ASSERT_EQ(::mkdir((root + "/from").constData(), 0755), 0);
+        ASSERT_EQ(::mkdir((root + "/to").constData(), 0755), 0);
+        putBundle(root + "/from/Moved.icon", "moved");
+        const Descriptor from(::open((root + "/from").constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        const Descriptor to(::open((root + "/to").constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        ASSERT_TRUE(from.valid() && to.valid());
+        // What a move leaves as it is killed: its marked copy, whole or not.
+        const QByteArray copy = StagingCopies::newName("Moved.icon");
+        {
+            const Descriptor marker(StagingCopies::markMove(to.get(), copy, "Moved.icon", from.get(), "Moved.icon"));
+            ASSERT_TRUE(marker.valid()) << std::strerror(errno);
+            ASSERT_EQ(FileTree::copy(from.get(), "Moved.icon", to.get(), copy), 0);
+            if (row.complete) {
+                ASSERT_EQ(StagingCopies::markComplete(marker.get()), 0);
+            }
+        }
+        switch (row.original) {
+        case Original::there:
+            break;
+        case Original::gone:
+            FileTree::remove(from.get(), "Moved.icon");
+            break;
+        case Original::replaced:
+            ASSERT_EQ(::rename((root + "/from/Moved.icon").constData(), (root + "/Aside.icon").constData()), 0);
+            putBundle(root + "/from/Moved.icon", "another");
+            break;
+        case Original::onAnotherDisk:
+            *swapped = true;
+            break;
+        }
+        if (row.somethingAtTheName)
+            putBundle(root + "/to/Moved.icon", "other");
+
+        if (row.looked == Looked::atTheName)
+            StagingCopies::recover(to.get(), "Moved.icon");
+        else
+            EXPECT_EQ(StagingCopies::recoverMissing(scratch.path() + "/to"), QList<QByteArray>{"Moved.icon"});
+        QStringList left;
+        if (row.copyKept)
+            left << QString::fromLatin1(copy) << QString::fromLatin1(copy + ".marker");
+        if (!row.atTheName.isEmpty())
+            left << QStringLiteral("Moved.icon");
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(entriesOf(root + "/to"), left);
+        EXPECT_EQ(contentsOf(root + "/to/Moved.icon/icon.json"), row.atTheName);
+        // The original, wherever it is, is never touched.
+        if (row.original == Original::there || row.original == Original::onAnotherDisk) {
+            EXPECT_EQ(contentsOf(root + "/from/Moved.icon/icon.json"), "moved");
+        }
+    }
+}
+
+// A move's copy being made is held by the move, in this process or another: nothing looking at the folder meanwhile
+// takes it for one left behind, whether its original is there or not.
+TEST(StagingCopies, AMovesCopyBeingMadeIsLeftAlone) {
+    const QTemporaryDir scratch;
+    const QByteArray root = QFile::encodeName(scratch.path());
+    ASSERT_EQ(::mkdir((root + "/to").constData(), 0755), 0);
+    putBundle(root + "/Moved.icon", "moved");
+    const Descriptor from(::open(root.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Descriptor to(::open((root + "/to").constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const QByteArray copy = StagingCopies::newName("Moved.icon");
+    const Descriptor marker(StagingCopies::markMove(to.get(), copy, "Moved.icon", from.get(), "Moved.icon"));
+    ASSERT_TRUE(marker.valid());
+    ASSERT_EQ(FileTree::copy(from.get(), "Moved.icon", to.get(), copy), 0);
+    ASSERT_EQ(StagingCopies::markComplete(marker.get()), 0);
+    FileTree::remove(from.get(), "Moved.icon");
+    EXPECT_EQ(StagingCopies::recover(to.get(), "Moved.icon"), std::nullopt);
+    EXPECT_TRUE(StagingCopies::recoverMissing(scratch.path() + "/to").isEmpty());
+    EXPECT_EQ(entriesOf(root + "/to"), (QStringList{QString::fromLatin1(copy), QString::fromLatin1(copy + ".marker")}));
+}

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -112,7 +113,7 @@ void expectRecord(const QByteArray &file, const QByteArray &escapedPath, const M
 // Moves the entry at the path to the Trash through the folder holding it, opened once, as the editor does.
 std::optional<QString> trashAt(const QString &path) {
     const test::EntryAt entry(path);
-    return Trash::moveToTrash(entry.folder.get(), entry.name, path);
+    return Trash::moveToTrash(entry.folder.get(), entry.name);
 }
 
 } // namespace
@@ -217,17 +218,56 @@ TEST(Trash, TheEntryThatGoesIsTheOneOfTheFolderOpenedWhateverIsAtItsPathSince) {
     ASSERT_TRUE(makeBundle(place + "/Swapped.icon", "another"));
 
     const QByteArray path = place + "/Swapped.icon";
-    EXPECT_EQ(Trash::moveToTrash(opened.get(), "Swapped.icon", FileName::decode(path)), std::nullopt);
+    EXPECT_EQ(Trash::moveToTrash(opened.get(), "Swapped.icon"), std::nullopt);
     EXPECT_EQ(contentsOf(path + "/icon.json"), "another");
     EXPECT_FALSE(exists(aside + "/Swapped.icon"));
     const QByteArray trash = homeTrash();
     EXPECT_EQ(contentsOf(trash + "/files/Swapped.icon/icon.json"), "opened");
-    // The record names the item by the path the caller knows it by.
+    // The record names the place the item was taken from, which Put Back restores it to, not the path it was opened by.
     const std::string record = contentsOf(trash + "/info/Swapped.icon.trashinfo");
-    EXPECT_NE(record.find("\nPath=" + QUrl::toPercentEncoding(FileName::decode(path), "/").toStdString() + '\n'),
+    const QByteArray real = QFile::encodeName(QFileInfo(QFile::decodeName(aside)).canonicalFilePath());
+    EXPECT_NE(record.find("\nPath=" +
+                          QUrl::toPercentEncoding(FileName::decode(real + "/Swapped.icon"), "/").toStdString() + '\n'),
               std::string::npos)
         << record;
     takeOut(trash, "Swapped.icon");
+}
+
+// A name of 246 to 255 bytes leaves no room for its record's name ("<name>.trashinfo"): it goes to the Trash under its
+// first part shortened, in whole characters, as file managers shorten it, with its whole name in the record's path,
+// which Put Back restores it by; a second of one name is numbered within the same room. canTrash says so beforehand.
+TEST(Trash, AnItemWhoseNameLeavesNoRoomForItsRecordGoesUnderAShortenedNameRecordedWhole) {
+    const QByteArray trash = homeTrash();
+    QTemporaryDir folder;
+    const QByteArray parent = QFile::encodeName(QFileInfo(folder.path()).canonicalFilePath());
+    const QByteArray e = "\xc3\xa9";
+    const struct {
+        const char *title;
+        QByteArray name, first, second;
+    } cases[] = {
+        {"246 bytes", QByteArray(241, 'a') + ".icon", QByteArray(240, 'a') + ".icon", QByteArray(238, 'a') + ".2.icon"},
+        {"255 bytes", QByteArray(250, 'b') + ".icon", QByteArray(240, 'b') + ".icon", QByteArray(238, 'b') + ".2.icon"},
+        {"254 bytes of two-byte characters, never cut in two", 'c' + e.repeated(124) + ".icon",
+         'c' + e.repeated(119) + ".icon", 'c' + e.repeated(118) + ".2.icon"},
+        {"245 bytes, which fits", QByteArray(240, 'd') + ".icon", QByteArray(240, 'd') + ".icon",
+         QByteArray(238, 'd') + ".2.icon"},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.title);
+        const QByteArray path = parent + '/' + row.name;
+        for (const QByteArray &trashed : {row.first, row.second}) {
+            ASSERT_TRUE(makeBundle(path, trashed.toStdString()));
+            EXPECT_TRUE(Trash::canTrash(FileName::decode(path)));
+            EXPECT_EQ(trashAt(FileName::decode(path)), std::nullopt);
+            EXPECT_FALSE(exists(path));
+            EXPECT_EQ(contentsOf(trash + "/files/" + trashed + "/icon.json"), trashed.toStdString());
+            const std::string record = contentsOf(trash + "/info/" + trashed + ".trashinfo");
+            EXPECT_NE(record.find("\nPath=" + path.toPercentEncoding("/").toStdString() + '\n'), std::string::npos)
+                << record;
+        }
+        takeOut(trash, row.first);
+        takeOut(trash, row.second);
+    }
 }
 
 // Two items of one name in turn: the second takes the number 2, after the name's first part as the desktop numbers
@@ -315,7 +355,7 @@ void expectTrashedAt(const QByteArray &top, bool asUnprivileged, const QByteArra
         const Descriptor opened = openFolder(top + "/Folder");
         ASSERT_TRUE(opened.valid());
         can = Trash::canTrash(opened.get(), "Item.icon");
-        given = Trash::moveToTrash(opened.get(), "Item.icon", FileName::decode(top + "/Folder/Item.icon"));
+        given = Trash::moveToTrash(opened.get(), "Item.icon");
     }
     EXPECT_EQ(can, !failure);
     EXPECT_EQ(given, failure);
@@ -341,6 +381,52 @@ struct UsersDisk {
 };
 
 } // namespace
+
+// A bundle reached through a linked folder is recorded where it really is, so that Put Back (a file manager, trash-cli,
+// GIO) restores it there, never into a folder made after the link's name: on the home folder's disk by its absolute
+// path, on another disk by its path from that disk's top, whether the link lies on that disk or on the home folder's.
+TEST(Trash, AnItemReachedThroughALinkedFolderIsRecordedWhereItReallyIs) {
+    const UsersDisk users;
+    QTemporaryDir home;
+    const QByteArray homeSide = QFile::encodeName(QFileInfo(home.path()).canonicalFilePath());
+    const struct {
+        const char *title;
+        // The folder the bundle is in, the link that leads to it and where the link lies.
+        QByteArray folder, link, linkTarget;
+        // The record's path, and the trash the bundle goes to; none when the disk of its own is missing.
+        QByteArray recorded, trash;
+        bool onDisk;
+    } cases[] = {
+        {"a relative link on the home folder's disk", homeSide + "/Real/Deep", homeSide + "/Data", "Real/Deep",
+         homeSide + "/Real/Deep/X.icon", homeTrash(), false},
+        {"an absolute link on the home folder's disk", homeSide + "/Real/Deep", homeSide + "/Data",
+         homeSide + "/Real/Deep", homeSide + "/Real/Deep/X.icon", homeTrash(), false},
+        {"a link inside another disk", users.top + "/deep/er", users.top + "/link", "deep/er", "deep/er/X.icon",
+         users.top + "/.Trash-" + QByteArray::number(::getuid()), true},
+        {"a link on the home folder's disk to another disk", users.top + "/B", homeSide + "/Data", users.top + "/B",
+         "B/X.icon", users.top + "/.Trash-" + QByteArray::number(::getuid()), true},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.title);
+        if (row.onDisk && users.disk.unavailable()) {
+            ADD_FAILURE() << "no disk of its own: " << users.disk.unavailable()->toStdString();
+            continue;
+        }
+        ASSERT_TRUE(QDir().mkpath(QFile::decodeName(row.folder)));
+        ASSERT_TRUE(makeBundle(row.folder + "/X.icon", row.title));
+        ASSERT_TRUE(makeLink(row.linkTarget.constData(), row.link));
+        const QString through = FileName::decode(row.link + "/X.icon");
+        EXPECT_TRUE(Trash::canTrash(through));
+        EXPECT_EQ(trashAt(through), std::nullopt);
+        EXPECT_FALSE(exists(row.folder + "/X.icon"));
+        EXPECT_EQ(contentsOf(row.trash + "/files/X.icon/icon.json"), row.title);
+        const std::string record = contentsOf(row.trash + "/info/X.icon.trashinfo");
+        EXPECT_NE(record.find("\nPath=" + row.recorded.toPercentEncoding("/").toStdString() + '\n'), std::string::npos)
+            << record;
+        takeOut(row.trash, "X.icon");
+        ASSERT_EQ(::unlink(row.link.constData()), 0);
+    }
+}
 
 // On a disk that keeps owners and is the user's own, the trash at its top is a folder of the user's that no one else
 // may rename: $top/.Trash/<uid> in a sticky .Trash, else $top/.Trash-<uid>, never reached through a link.
@@ -464,7 +550,7 @@ TEST(Trash, CanTrashAndMoveToTrashAgreeForRootAndForAnotherUser) {
             const Descriptor opened = openFolder(top + "/Shared");
             ASSERT_TRUE(opened.valid());
             can = Trash::canTrash(opened.get(), "Agreed.icon");
-            failure = Trash::moveToTrash(opened.get(), "Agreed.icon", disk.path("Shared/Agreed.icon"));
+            failure = Trash::moveToTrash(opened.get(), "Agreed.icon");
         }
         EXPECT_EQ(can, !row.failure);
         EXPECT_EQ(failure, row.failure);
@@ -509,7 +595,7 @@ TEST(Trash, InsideItsOwnMountNamespaceAnItemDeepInAStickGoesToItsTrashWhereverTh
             ASSERT_FALSE(exists(QFile::encodeName(path)));
         }
 
-        EXPECT_EQ(Trash::moveToTrash(opened.get(), "Deep.icon", path), std::nullopt);
+        EXPECT_EQ(Trash::moveToTrash(opened.get(), "Deep.icon"), std::nullopt);
         const QByteArray now = QFile::encodeName(stick.mountPoint());
         EXPECT_FALSE(exists(now + "/Work/Icons/Deep.icon"));
         const QByteArray trash = now + "/.Trash-" + QByteArray::number(::getuid());
@@ -546,7 +632,7 @@ TEST(Trash, InsideItsOwnMountNamespaceAnItemOnAnotherMountOfTheHomeFoldersDiskSt
         const Descriptor opened = openFolder(bound);
         ASSERT_TRUE(opened.valid());
         EXPECT_FALSE(Trash::canTrash(opened.get(), "Bound.icon"));
-        EXPECT_EQ(Trash::moveToTrash(opened.get(), "Bound.icon", FileName::decode(bound + "/Bound.icon")),
+        EXPECT_EQ(Trash::moveToTrash(opened.get(), "Bound.icon"),
                   "Its Trash is on another disk, so it stays where it is.");
     }
     EXPECT_TRUE(exists(bound + "/Bound.icon"));

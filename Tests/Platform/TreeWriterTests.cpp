@@ -135,7 +135,7 @@ TEST(TreeWriter, AHelperThatIsMissingOrDiesFailsTheWriteInWords) {
         const char *words;
     } cases[] = {
         {"missing", folder.filePath("none"), "could not be started: No such file or directory"},
-        {"dying", folder.filePath("dying"), "ended before it said whether it wrote"},
+        {"dying", folder.filePath("dying"), "ended before it said whether it wrote."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,7 +145,8 @@ TEST(TreeWriter, AHelperThatIsMissingOrDiesFailsTheWriteInWords) {
         ASSERT_FALSE(result.written);
         EXPECT_TRUE(result.failure.startsWith("Couldn't write \"" + path + "\": the program that writes it ("))
             << result.failure.toStdString();
-        EXPECT_TRUE(result.failure.contains(QLatin1String(c.words))) << result.failure.toStdString();
+        // The words end the sentence.
+        EXPECT_TRUE(result.failure.endsWith(QLatin1String(c.words))) << result.failure.toStdString();
         EXPECT_FALSE(QFileInfo::exists(path));
     }
 }

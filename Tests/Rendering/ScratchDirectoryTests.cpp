@@ -86,6 +86,28 @@ TEST(ScratchDirectoryTest, AnUnusableBaseFailsWithFileSystemAndSkipsTheBody) {
     EXPECT_FALSE(ran);
 }
 
+// The folder goes from the folder it was made in, reached through that folder opened once: where that folder was moved
+// aside and another took its path (as when another stick is mounted where the first was), the folder and all in it go
+// from the first, and the other's entry of the same name stays.
+TEST(ScratchDirectoryTest, IsRemovedFromTheFolderItWasMadeInWhateverTookThatFoldersPathSince) {
+    const QTemporaryDir scratch;
+    const QString place = scratch.path() + "/Place";
+    const QString aside = scratch.path() + "/Aside";
+    ASSERT_TRUE(QDir().mkpath(place));
+    QString name;
+    {
+        const ScratchDirectory staging(place, ".Vorla-");
+        name = QFileInfo(staging.path()).fileName();
+        writeForTool(IconBundle(IconDocument::untitled(), {{"art.svg", "<svg/>"}}, {}), "Icon", staging.path());
+        ASSERT_TRUE(QDir().rename(place, aside));
+        ASSERT_TRUE(QDir().mkpath(place + '/' + name));
+        QFile theirs(place + '/' + name + "/theirs.txt");
+        ASSERT_TRUE(theirs.open(QIODevice::WriteOnly));
+    }
+    EXPECT_TRUE(QDir(aside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(place + '/' + name + "/theirs.txt"));
+}
+
 // The scratch folder of a session killed outright: made and filled by a process that then ended without removing it.
 QString abandonedFolder(const QString &base, const QString &prefix) {
     const QString pathFile = base + "/abandoned-path";

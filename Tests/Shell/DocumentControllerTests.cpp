@@ -2791,9 +2791,7 @@ TEST_F(SaveAsOver, WhenTheTrashFailsNothingIsWrittenAndTheUserIsTold) {
     IconFileDocument *document = editedDocument();
     const QList<QByteArray> entries = nativeEntriesOf(m_folder.path());
     SaveSteps steps;
-    steps.steps().trash = [](int, const QByteArray &, const QString &) {
-        return std::optional<QString>(QStringLiteral("No room"));
-    };
+    steps.steps().trash = [](int, const QByteArray &) { return std::optional<QString>(QStringLiteral("No room")); };
     steps.apply();
     m_script.saveLocations = {m_folder.filePath("Repo")};
     EXPECT_FALSE(m_controller.saveAs(document));
@@ -3360,18 +3358,21 @@ TEST_F(StuckStick, ClosingWhileTheSaveDoesNotEndAsks) {
 }
 
 // A save asked while a rename of the bundle waits for its disk waits in the editor, not with the writing helper: the
-// question as the window closes says that closing gives it up; once the rename lands, the save is made there.
+// question as the window closes says that closing gives it up, and names the rename it waits for; once the rename
+// lands, the save is made there.
 TEST_F(Controller, ClosingWhileASaveWaitsForARenameSaysClosingGivesItUp) {
     const QString path = m_folder.filePath("Waiting.icon");
     IconFileDocument::write(IconFileDocument::untitledEditor(), path);
     IconFileDocument *document = m_controller.openDocument(path);
     ASSERT_TRUE(document);
     document->editing().perform(EditorCommand::setBackground(std::nullopt), "Clear Background");
-    m_controller.renameBegan(document);
+    const DocumentDialogs::AwaitedMove rename{DocumentDialogs::AwaitedMove::Kind::rename, QStringLiteral("Renamed")};
+    m_controller.renameBegan(document, rename);
     EXPECT_FALSE(m_controller.save(document));
     m_script.unfinishedSaveChoices = {DocumentDialogs::UnfinishedSaveChoice::cancel};
     EXPECT_FALSE(m_controller.windowWillClose(document));
     EXPECT_EQ(m_script.unfinishedSaveFates, QList{DocumentDialogs::UnfinishedSave::givenUp});
+    EXPECT_EQ(m_script.awaitedMoves, QList{rename});
     m_controller.renameEnded(document, path);
     EXPECT_FALSE(document->isModified());
     EXPECT_EQ(IconFileDocument::read(path).bundle().document, document->editor().bundle().document);

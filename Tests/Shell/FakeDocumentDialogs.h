@@ -58,6 +58,8 @@ public:
         QStringList readOnlyDiskQuestions;
         QStringList unfinishedSaveQuestions;
         QList<UnfinishedSave> unfinishedSaveFates;
+        // The move each save given up waited for.
+        QList<AwaitedMove> awaitedMoves;
         // "name | where a link leads | trash" (or "delete"), and " | " and the disk where the question names one
         QStringList replaceQuestions;
         QStringList proposedNames;
@@ -119,9 +121,11 @@ public:
         return !m_script.readOnlyDiskAnswers.isEmpty() && m_script.readOnlyDiskAnswers.takeFirst();
     }
     UnfinishedSaveChoice askAboutUnfinishedSave(QWidget *, const QString &documentName, QObject *saving,
-                                                UnfinishedSave fate) override {
+                                                UnfinishedSave fate, const AwaitedMove &awaited) override {
         m_script.unfinishedSaveQuestions.append(documentName);
         m_script.unfinishedSaveFates.append(fate);
+        if (fate == UnfinishedSave::givenUp)
+            m_script.awaitedMoves.append(awaited);
         const QPointer<QObject> watched(saving);
         if (m_script.whileUnfinishedSaveAsked)
             m_script.whileUnfinishedSaveAsked();
