@@ -105,7 +105,7 @@ void putBundle(const QByteArray &path, const QByteArray &contents) {
     ASSERT_EQ(file.write(contents), contents.size());
 }
 
-QByteArray contentsOf(const QByteArray &path) {
+QByteArray fileContentsAt(const QByteArray &path) {
     QFile file(QFile::decodeName(path));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -205,10 +205,10 @@ TEST(StagingCopies, AMovesCopyGoesWhereItsOriginalIsStillThereElseIsPutInPlaceWh
             left << QStringLiteral("Moved.icon");
         std::sort(left.begin(), left.end());
         EXPECT_EQ(entriesOf(root + "/to"), left);
-        EXPECT_EQ(contentsOf(root + "/to/Moved.icon/icon.json"), row.atTheName);
+        EXPECT_EQ(fileContentsAt(root + "/to/Moved.icon/icon.json"), row.atTheName);
         // The original, wherever it is, is never touched.
         if (row.original == Original::there || row.original == Original::onAnotherDisk) {
-            EXPECT_EQ(contentsOf(root + "/from/Moved.icon/icon.json"), "moved");
+            EXPECT_EQ(fileContentsAt(root + "/from/Moved.icon/icon.json"), "moved");
         }
     }
 }
