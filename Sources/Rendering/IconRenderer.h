@@ -2,6 +2,7 @@
 
 #include "IconFormat/IconBundle.h"
 #include "Rendering/AssetDigests.h"
+#include "Rendering/PictureCopies.h"
 #include "Rendering/ProcessRunner.h"
 #include "Rendering/RenderCache.h"
 #include "Rendering/RenderRequest.h"
@@ -82,6 +83,7 @@ private:
     std::shared_ptr<VersionQuery> m_toolVersion;
     std::vector<std::pair<IconBundle, QByteArray>> m_recentDigests;
     AssetDigests m_assetDigests;
+    PictureCopies m_pictureCopies;
     // Last, so that it is stopped and joined before the state it writes goes away. Its own thread rather
     // than the shared pool: renders queued in the pool may all be waiting for this very answer.
     std::jthread m_versionThread;

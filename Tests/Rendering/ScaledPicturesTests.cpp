@@ -2,6 +2,8 @@
 #include "Rendering/AppleTools.h"
 #include "Rendering/CancellationError.h"
 #include "Rendering/IconExporter.h"
+#include "Rendering/IconRenderer.h"
+#include "Rendering/PictureCopies.h"
 #include "Rendering/RenderRequest.h"
 #include "Rendering/ScaledPictures.h"
 #include "Rendering/ScratchDirectory.h"
@@ -24,6 +26,8 @@
 #include <mutex>
 #include <optional>
 #include <ostream>
+#include <thread>
+#include <vector>
 
 namespace vorla {
 
@@ -392,6 +396,65 @@ TEST_F(ScaledPictureRenders, TheExportedFilesMatchTheToolDrawingTheWholePicture)
         ++compared;
     }
     EXPECT_GE(compared, 4);
+}
+
+TEST(PictureCopies, EachPictureIsShrunkOnceForEveryRenderOfOneSizeAndAgainForAnother) {
+    const IconBundle bundle = pictureBundle(oneLayer("picture.png", 0.25), picturePng(pictureSize));
+    PictureCopies copies;
+    std::vector<std::jthread> renders;
+    std::mutex mutex;
+    QList<QByteArray> seen;
+    for (const Rendition rendition :
+         {Rendition::default_, Rendition::dark, Rendition::clearLight, Rendition::tintedDark})
+        renders.emplace_back([&, rendition] {
+            const QByteArray read = copies.forRender(bundle, {rendition, 256}).assets.at(AssetName("picture.png"));
+            const std::lock_guard lock(mutex);
+            seen.append(read);
+        });
+    renders.clear();
+    ASSERT_EQ(seen.size(), 4);
+    EXPECT_EQ(copies.madeCount(), 1);
+    for (const QByteArray &read : seen) {
+        QBuffer buffer;
+        buffer.setData(read);
+        // 256 pixels wide, where the picture covers 250.
+        EXPECT_EQ(QImageReader(&buffer).size(), QSize(250, 125));
+        EXPECT_EQ(ScaledPictures::statedSize(read), QSizeF(pictureSize));
+    }
+    // An edit elsewhere in the document keeps the picture's bytes: its copy is remembered.
+    IconBundle edited = bundle;
+    edited.assets[AssetName("other.svg")] = "<svg/>";
+    copies.forRender(edited, {Rendition::default_, 256});
+    EXPECT_EQ(copies.madeCount(), 1);
+    copies.forRender(bundle, {Rendition::default_, 512});
+    EXPECT_EQ(copies.madeCount(), 2);
+}
+
+TEST(PictureCopies, APictureDrawnAtItsOwnSizeOrLargerIsLeftAsItIs) {
+    const QByteArray png = picturePng(QSize(400, 200));
+    const IconBundle bundle = pictureBundle(oneLayer("picture.png", 2), png);
+    PictureCopies copies;
+    EXPECT_EQ(copies.forRender(bundle, {Rendition::default_, 1024}).assets.at(AssetName("picture.png")), png);
+    EXPECT_EQ(copies.madeCount(), 0);
+}
+
+TEST(IconRendererPictures, ThePreviewToolReadsThePictureShrunkToWhatItDraws) {
+    QTemporaryDir temporary;
+    std::mutex mutex;
+    QList<QSize> read;
+    const auto runner = std::make_shared<FakeProcessRunner>([&](const FakeProcessRunner::Call &call, std::stop_token) {
+        if (call.arguments != QStringList{"--version"}) {
+            QImageReader reader(call.arguments.value(0) + QStringLiteral("/Assets/picture.png"));
+            const std::lock_guard lock(mutex);
+            read.append(reader.size());
+        }
+        return FakeIctool()(call);
+    });
+    IconRenderer renderer("/opt/ictool", runner, temporary.path(), 256, 256LL * 1024 * 1024);
+    const IconBundle bundle = pictureBundle(oneLayer("picture.png", 0.25), picturePng(pictureSize));
+    renderer.render(bundle, RenderRequest(Rendition::default_, 128, 2));
+    renderer.render(bundle, RenderRequest(Rendition::dark, 64, 1));
+    EXPECT_EQ(read, (QList<QSize>{QSize(250, 125), QSize(63, 31)}));
 }
 
 } // namespace
