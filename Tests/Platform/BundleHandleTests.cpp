@@ -135,6 +135,21 @@ TEST(BundleHandle, EveryActionLandsInTheFolderItOpenedWhateverTakesItsPathMeanwh
     }
 }
 
+// The stick a folder lies on at a look, and where a bundle there is found for a document that knew stick A at mount 1.
+struct StickSeen {
+    const char *what;
+    QByteArray disk;
+    quint64 mount;
+    SaveChecks::Whereabouts found;
+};
+const StickSeen sticksSeen[] = {
+    {"its own stick", "UUID=AAAA-AAAA", 1, SaveChecks::Whereabouts::here},
+    {"its own stick, mounted again", "UUID=AAAA-AAAA", 2, SaveChecks::Whereabouts::here},
+    {"another stick", "UUID=BBBB-BBBB", 2, SaveChecks::Whereabouts::anotherDisk},
+    {"a stick known only by its device's name, mounted again", "/dev/sdb1", 2,
+     SaveChecks::Whereabouts::perhapsAnotherDisk},
+};
+
 // Where the bundle is, as found through its folder's descriptor, for a document that read it on stick A.
 TEST(BundleHandle, FindsTheBundleOnItsDiskNoneOrAnother) {
     QTemporaryDir root;
@@ -148,18 +163,7 @@ TEST(BundleHandle, FindsTheBundleOnItsDiskNoneOrAnother) {
         place, [&] { return Volume{mountPoint, "fuseblk", false, disk, Volume::identityOf(disk, "fuseblk"), mount}; });
     const Volume was{place, "fuseblk", false, "UUID=AAAA-AAAA", Volume::Identity::known, 1};
     using Where = SaveChecks::Whereabouts;
-    const struct {
-        const char *what;
-        QByteArray disk;
-        quint64 mount;
-        Where found;
-    } cases[] = {
-        {"its own stick", "UUID=AAAA-AAAA", 1, Where::here},
-        {"its own stick, mounted again", "UUID=AAAA-AAAA", 2, Where::here},
-        {"another stick", "UUID=BBBB-BBBB", 2, Where::anotherDisk},
-        {"a stick known only by its device's name, mounted again", "/dev/sdb1", 2, Where::perhapsAnotherDisk},
-    };
-    for (const auto &row : cases) {
+    for (const StickSeen &row : sticksSeen) {
         SCOPED_TRACE(row.what);
         disk = row.disk;
         mount = row.mount;
@@ -201,18 +205,7 @@ TEST(BundleHandle, FindsTheLinksFolderOnItsDiskNoneOrAnother) {
         place, [&] { return Volume{mountPoint, "fuseblk", false, disk, Volume::identityOf(disk, "fuseblk"), mount}; });
     const Volume was{place, "fuseblk", false, "UUID=AAAA-AAAA", Volume::Identity::known, 1};
     using Where = SaveChecks::Whereabouts;
-    const struct {
-        const char *what;
-        QByteArray disk;
-        quint64 mount;
-        Where found;
-    } cases[] = {
-        {"its own stick", "UUID=AAAA-AAAA", 1, Where::here},
-        {"its own stick, mounted again", "UUID=AAAA-AAAA", 2, Where::here},
-        {"another stick", "UUID=BBBB-BBBB", 2, Where::anotherDisk},
-        {"a stick known only by its device's name, mounted again", "/dev/sdb1", 2, Where::perhapsAnotherDisk},
-    };
-    for (const auto &row : cases) {
+    for (const StickSeen &row : sticksSeen) {
         SCOPED_TRACE(row.what);
         disk = row.disk;
         mount = row.mount;
