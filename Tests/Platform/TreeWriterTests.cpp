@@ -531,9 +531,11 @@ TEST(TreeWriter, AWriteAfterOneKilledAsItLandedTakesThatOnesTreeAsItsOwnAndClear
         ASSERT_TRUE(attempt([&] { return TreeWriter::write(bundleTree("{}"), path, "icon.json"); }).written);
         const SaveChecks::Rules rules{SaveChecks::Place::inPlace, Volume::of(folder.path()),
                                       FileTreeFingerprint::of(path), std::nullopt};
-        auto [firstTurn, firstEnd] = WriteTurn::make();
+        // Not a structured binding: a lambda below takes the first turn, which clang refuses for one.
+        std::pair<WriteTurn, WriteTurn::End> first = WriteTurn::make();
+        WriteTurn &firstTurn = first.first;
         auto [secondTurn, secondEnd] = WriteTurn::make();
-        secondTurn.follow(std::move(firstEnd));
+        secondTurn.follow(std::move(first.second));
         const FileWrapper firstTree = bundleTree("{\"first\":true}");
         interrupted(
             [&, kill = c.kill, exchanges = c.exchanges] {
