@@ -15,6 +15,7 @@ packages=(
     libblkid-dev # a disk's own identity, read from its device
     libgtest-dev libgmock-dev libbenchmark-dev
     imagemagick # the export benchmark measures a large picture's export beside ImageMagick's convert
+    strace # a test kills the writing helper at a chosen system call, as a pulled stick or a crash would
     acl attr # setfacl, getfacl, setfattr and getfattr: the tests give saved files ACLs and attributes and check them
     exfatprogs exfat-fuse ntfs-3g squashfs-tools # as root, tests save and move on real exFAT, NTFS and read-only disks
     dosfstools fusefat # and on FAT through a FUSE program that keeps no modes
