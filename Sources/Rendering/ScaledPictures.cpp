@@ -19,18 +19,6 @@ namespace vorla {
 
 namespace {
 
-bool isPicture(const QByteArray &bytes) {
-    switch (Raster::format(bytes)) {
-    case Raster::Format::png:
-    case Raster::Format::jpeg:
-    case Raster::Format::tiff:
-    case Raster::Format::heic:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The render's pixels per canvas point times the frame's extent per point of the artwork, on the larger axis.
 double drawnScale(const QRectF &frame, QSizeF artwork, qint64 pixels) {
     const double perPoint = double(pixels) / IconCanvas::side;
@@ -41,6 +29,11 @@ double drawnScale(const QRectF &frame, QSizeF artwork, qint64 pixels) {
 
 std::map<AssetName, ScaledPictures::Need> ScaledPictures::needs(const IconBundle &bundle,
                                                                 const QList<ExportRender> &renders) {
+    const auto isPicture = [](const QByteArray &bytes) { return Raster::isPicture(Raster::format(bytes)); };
+    // Most bundles hold artwork alone: they are spared the layout, which every preview render asks for.
+    if (std::none_of(bundle.assets.begin(), bundle.assets.end(),
+                     [&](const auto &asset) { return isPicture(asset.second); }))
+        return {};
     // Every render of one appearance lays the icon out alike, so only the largest of them matters.
     QHash<Appearance, qint64> largest;
     for (const ExportRender &render : renders) {
