@@ -957,14 +957,16 @@ bool DocumentController::saveAs(IconFileDocument *document, const std::optional<
         over.reset();
         chosenDisk.reset();
         linkDisk.reset();
-        const auto isBeingSaved = [&](const QString &location) {
-            if (!saveAt(location))
+        // Only a save to that place on the disk chosen: one waiting for another stick once at that path is no reason
+        // to refuse this one.
+        const auto isBeingSaved = [&](const QString &location, const std::optional<Volume> &disk) {
+            if (!saveAt(location, disk))
                 return false;
             m_dialogs->showAlert(dialog, tr("%1 is still being saved.").arg(quoted(bundleName(target))),
                                  tr("Its disk is not answering. Choose a place on another disk."));
             return true;
         };
-        if (isBeingSaved(target))
+        if (isBeingSaved(target, listedOn))
             return false;
         const QString typedName = QFileInfo(target).fileName();
         const QString stem = typedName.chopped(QStringLiteral(".icon").size());
@@ -997,7 +999,7 @@ bool DocumentController::saveAs(IconFileDocument *document, const std::optional<
         chosenDisk = link || !listedOn ? found->destinationFolderVolume : listedOn;
         if (link)
             linkDisk = listedOn ? listedOn : found->folderVolume;
-        if (link && isBeingSaved(*link))
+        if (link && isBeingSaved(*link, chosenDisk))
             return false;
         over = mayReplace(document, dialog, target, *found);
         return over.has_value();

@@ -3238,6 +3238,42 @@ TEST_F(StuckStick, ASaveOfAnotherSticksBundleAtTheSamePathDoesNotWaitForTheFirst
     m_controller.closeAll();
 }
 
+// Stick A's save waits for its disk as A is swapped for stick B; another document is saved as a bundle of that name
+// on B, chosen among B's entries. A's save is no reason to refuse it: the place chosen is on another disk, so it is
+// written there, while A's save still lands on A once A answers.
+TEST_F(StuckStick, SaveAsOntoAnotherSticksPlaceOfTheSameNameIsNotRefusedForTheFirstSticksSave) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    QDir().mkpath(m_folder.filePath("Stick-B"));
+    SwappedSticks sticks(m_stick, m_folder.filePath("Stick-B"), 0);
+    IconFileDocument *onA = openOnStick();
+    ASSERT_TRUE(onA);
+    const EditorDocument editedOnA = onA->editor();
+    m_disk.stick(StuckSaveDisk::At::exchange);
+    EXPECT_FALSE(saveStuck(onA));
+    ASSERT_TRUE(heldByTheDisk());
+    sticks.swap();
+    ASSERT_TRUE(sticks.swapped());
+
+    IconFileDocument *other = openAndDeleteALayer(copyOfRealIcon(QStringLiteral("emblem")));
+    ASSERT_TRUE(other);
+    const EditorDocument editedOther = other->editor();
+    m_script.saveLocations = {m_path};
+    m_script.listedDisks = {sticks.b()};
+    m_controller.saveAs(other);
+    EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+
+    m_disk.letGo();
+    ASSERT_TRUE(savesEnd());
+    EXPECT_EQ(IconFileDocument::read(m_path).bundle().document, editedOther.bundle().document);
+    EXPECT_EQ(IconFileDocument::read(sticks.aside() + "/Book Player.icon").bundle().document,
+              editedOnA.bundle().document);
+    EXPECT_EQ(other->path(), m_path);
+    EXPECT_FALSE(other->isModified());
+    EXPECT_TRUE(m_script.outsideChangeQuestions.isEmpty());
+    EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+    m_controller.closeAll();
+}
+
 // A save asked the moment the one that waited for its disk has ended on its thread, before the window has heard of
 // that end (a key press ahead of it in the queue), is made, and nothing says the disk does not answer.
 TEST_F(StuckStick, ASaveAskedAsTheOneThatWaitedEndsIsMade) {

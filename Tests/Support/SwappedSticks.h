@@ -44,7 +44,9 @@ public:
     // Where A is once swapped.
     QString aside() const { return m_state->aside; }
     // A's volume, where the document read its bundle.
-    Volume a() const { return m_state->volumeOf("UUID=AAAA-AAAA", m_state->place, 1); }
+    Volume a() const { return m_state->volumeOf(State::aDisk, m_state->place, 1); }
+    // B's volume, once swapped in.
+    Volume b() const { return m_state->volumeOf(State::bDisk, m_state->place, 2); }
     // Swaps now, between two actions.
     void swap() {
         const std::lock_guard lock(m_state->mutex);
@@ -65,6 +67,8 @@ private:
         State(QString place, QString prepared, int swapAt)
             : place(place), aside(place + "-A"), prepared(std::move(prepared)), swapAt(swapAt) {}
 
+        static constexpr const char *aDisk = "UUID=AAAA-AAAA";
+        static constexpr const char *bDisk = "UUID=BBBB-BBBB";
         const QString place;
         const QString aside;
         const QString prepared;
@@ -80,10 +84,10 @@ private:
         std::optional<Volume> answer(const QString &path) {
             const std::lock_guard lock(mutex);
             if (FileName::isWithin(path, aside))
-                return volumeOf("UUID=AAAA-AAAA", aside, 1);
+                return volumeOf(aDisk, aside, 1);
             if (!FileName::isWithin(path, place))
                 return std::nullopt;
-            const Volume before = swapped ? volumeOf("UUID=BBBB-BBBB", place, 2) : volumeOf("UUID=AAAA-AAAA", place, 1);
+            const Volume before = swapped ? volumeOf(bDisk, place, 2) : volumeOf(aDisk, place, 1);
             if (++asked == swapAt)
                 swap();
             return before;
