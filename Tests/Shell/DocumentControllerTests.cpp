@@ -3051,6 +3051,19 @@ protected:
     bool heldByTheDisk() {
         return QTest::qWaitFor([&] { return m_disk.waiting() > 0; }, 20000);
     }
+    // The bundle on stick A, open and edited, its save held by A's disk as A is swapped for B; none where any step
+    // failed.
+    IconFileDocument *savingAsItsStickIsSwapped(SwappedSticks &sticks) {
+        IconFileDocument *document = openOnStick();
+        if (!document)
+            return nullptr;
+        m_disk.stick(StuckSaveDisk::At::exchange);
+        EXPECT_FALSE(saveStuck(document));
+        if (!heldByTheDisk())
+            return nullptr;
+        sticks.swap();
+        return sticks.swapped() ? document : nullptr;
+    }
 
     QString m_stick;
     QString m_path;
@@ -3209,14 +3222,9 @@ TEST_F(StuckStick, ASaveOfAnotherSticksBundleAtTheSamePathDoesNotWaitForTheFirst
     VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     copyFixtureFolder(realIconsPath("emblem"), m_folder.filePath("Stick-B/Book Player.icon"));
     SwappedSticks sticks(m_stick, m_folder.filePath("Stick-B"), 0);
-    IconFileDocument *onA = openOnStick();
+    IconFileDocument *onA = savingAsItsStickIsSwapped(sticks);
     ASSERT_TRUE(onA);
     const EditorDocument editedOnA = onA->editor();
-    m_disk.stick(StuckSaveDisk::At::exchange);
-    EXPECT_FALSE(saveStuck(onA));
-    ASSERT_TRUE(heldByTheDisk());
-    sticks.swap();
-    ASSERT_TRUE(sticks.swapped());
 
     IconFileDocument *onB = openAndDeleteALayer(m_path);
     ASSERT_TRUE(onB);
@@ -3245,14 +3253,9 @@ TEST_F(StuckStick, SaveAsOntoAnotherSticksPlaceOfTheSameNameIsNotRefusedForTheFi
     VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     QDir().mkpath(m_folder.filePath("Stick-B"));
     SwappedSticks sticks(m_stick, m_folder.filePath("Stick-B"), 0);
-    IconFileDocument *onA = openOnStick();
+    IconFileDocument *onA = savingAsItsStickIsSwapped(sticks);
     ASSERT_TRUE(onA);
     const EditorDocument editedOnA = onA->editor();
-    m_disk.stick(StuckSaveDisk::At::exchange);
-    EXPECT_FALSE(saveStuck(onA));
-    ASSERT_TRUE(heldByTheDisk());
-    sticks.swap();
-    ASSERT_TRUE(sticks.swapped());
 
     IconFileDocument *other = openAndDeleteALayer(copyOfRealIcon(QStringLiteral("emblem")));
     ASSERT_TRUE(other);
