@@ -9,7 +9,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <utility>
 
@@ -90,12 +89,7 @@ std::optional<QByteArray> ListedPath::entryIn(const FolderWalker &folder, const 
 
 std::optional<QByteArray> ListedPath::entryIn(const FolderWalker &folder, const QByteArray &name,
                                               const struct stat &status) {
-    char target[PATH_MAX];
-    const QByteArray link = "/proc/self/fd/" + QByteArray::number(folder.descriptor());
-    const ssize_t length = ::readlink(link.constData(), target, sizeof target);
-    const QByteArray folderPath =
-        length > 0 && length < ssize_t(sizeof target) ? QByteArray(target, length) : QByteArray();
-    return entryIn(folder, folderPath, name, status);
+    return entryIn(folder, FileTree::pathOf(folder.descriptor()).value_or(QByteArray()), name, status);
 }
 
 std::optional<QString> ListedPath::of(const QString &path, FileTree::Links links) {

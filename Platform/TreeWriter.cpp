@@ -40,13 +40,14 @@ void reap(pid_t pid) {
     }
 }
 
-// The reply to the request, made in its turn, from the helper, or from this process where writes are made here.
+// Puts the request in the open file `requestFile`, at its offset; false where it could not.
 bool put(int requestFile, const TreeWritingProtocol::Request &request) {
     QFile file;
     return file.open(requestFile, QIODevice::WriteOnly, QFileDevice::DontCloseHandle) &&
            TreeWritingProtocol::send(file, request) && file.flush();
 }
 
+// The reply to the request, made in its turn, from the helper, or from this process where writes are made here.
 TreeWritingProtocol::Reply replyTo(TreeWritingProtocol::Request request, WriteTurn turn) {
     request.turn = turn.kind();
     const QString &path = request.path;

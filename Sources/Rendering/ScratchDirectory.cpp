@@ -51,8 +51,8 @@ ScratchDirectory::ScratchDirectory(const QString &base, const QString &prefix)
     : ScratchDirectory(openedBase(base), base, prefix) {}
 
 ScratchDirectory::ScratchDirectory(Descriptor base, const QString &basePath, const QString &prefix)
-    : m_base(std::move(base)) { // Another editor starting up may take a folder for abandoned between its making and its
-                                // locking, and remove it:
+    : m_base(std::move(base)) {
+    // Another editor starting up may take a folder for abandoned between its making and its locking, and remove it:
     // then another name is tried.
     for (int attempt = 0;; ++attempt) {
         const QString name = prefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();

@@ -33,8 +33,6 @@ public:
     ~ScratchDirectory();
 
     const QString &path() const { return m_path; }
-    // The folder it is in, open.
-    int base() const { return m_base.get(); }
 
     // Removes the folders "<prefix><UUID>" in `base` that no process holds any more, with everything in them; leaves
     // everything else alone. Blocking: the folders may hold whole bundles.

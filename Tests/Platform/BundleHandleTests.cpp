@@ -150,6 +150,15 @@ const StickSeen sticksSeen[] = {
      SaveChecks::Whereabouts::perhapsAnotherDisk},
 };
 
+// What a document that read its bundle on stick A (`was`) knows of that disk for the row: A's identity, or only the
+// device's name where the row's stick is told by that alone.
+Volume knownDisk(Volume was, const StickSeen &row) {
+    if (row.disk == "/dev/sdb1")
+        was.disk = row.disk;
+    was.identity = Volume::identityOf(was.disk, "fuseblk");
+    return was;
+}
+
 // Where the bundle is, as found through its folder's descriptor, for a document that read it on stick A.
 TEST(BundleHandle, FindsTheBundleOnItsDiskNoneOrAnother) {
     QTemporaryDir root;
@@ -167,9 +176,7 @@ TEST(BundleHandle, FindsTheBundleOnItsDiskNoneOrAnother) {
         SCOPED_TRACE(row.what);
         disk = row.disk;
         mount = row.mount;
-        Volume known = was;
-        known.disk = row.disk == "/dev/sdb1" ? row.disk : was.disk;
-        known.identity = Volume::identityOf(known.disk, "fuseblk");
+        const Volume known = knownDisk(was, row);
         BundleHandle bundle = BundleHandle::open(bundlePath, known);
         EXPECT_EQ(bundle.whereabouts(), row.found);
         EXPECT_EQ(bundle.disk(), row.found);
@@ -209,9 +216,7 @@ TEST(BundleHandle, FindsTheLinksFolderOnItsDiskNoneOrAnother) {
         SCOPED_TRACE(row.what);
         disk = row.disk;
         mount = row.mount;
-        Volume known = was;
-        known.disk = row.disk == "/dev/sdb1" ? row.disk : was.disk;
-        known.identity = Volume::identityOf(known.disk, "fuseblk");
+        const Volume known = knownDisk(was, row);
         BundleHandle bundle = BundleHandle::open(bundlePath, std::nullopt, link, known);
         EXPECT_EQ(bundle.whereabouts(), row.found);
         EXPECT_EQ(bundle.disk(), row.found);
