@@ -216,9 +216,11 @@ TEST_F(SystemProcessRunnerTest, ARunPastItsTimeLimitIsEndedAndReturnsHowItEnded)
 // The time limit is a backstop for a tool that stopped: one that works on past it, slowly as on cores that other work
 // keeps busy, ends as it would.
 TEST_F(SystemProcessRunnerTest, ARunThatWorksOnPastItsTimeLimitEndsByItself) {
-    SystemProcessRunner limited(SystemProcessRunner::QualityOfService::userInitiated, std::chrono::milliseconds(300));
-    const QString busy = tool.write(QStringLiteral("tool"),
-                                    QStringLiteral("i=0; while [ $i -lt 1000000 ]; do i=$((i+1)); done; printf done"));
+    // The limit leaves the room a busy machine needs to give the tool a slice of processor time in every window; the
+    // tool works on, by the clock, for two and a half of them.
+    SystemProcessRunner limited(SystemProcessRunner::QualityOfService::userInitiated, std::chrono::milliseconds(2000));
+    const QString busy = tool.write(QStringLiteral("tool"), QStringLiteral(R"(read up _ </proc/uptime; start=${up%.*}${up#*.}
+while read up _ </proc/uptime; [ $((${up%.*}${up#*.} - start)) -lt 500 ]; do :; done; printf done)"));
     EXPECT_EQ(limited.run(busy, {}, {}), (ProcessResult{0, "done", ""}));
 }
 
