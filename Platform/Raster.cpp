@@ -1,6 +1,7 @@
 #include "Platform/Raster.h"
 
 #include "Platform/ImageBands.h"
+#include "Platform/PictureCost.h"
 #include "Platform/PlatformColor.h"
 
 #include <QBuffer>
@@ -156,6 +157,8 @@ void widenQtAllocationLimit() {
 
 // A picture larger than `longestSide` is scaled down by the reader itself, which JPEG does while decoding.
 QImage qtImage(const QByteArray &bytes, Raster::Format format, int longestSide = 0) {
+    if (!PictureCost::isBoundedByPixels(bytes))
+        return {};
     widenQtAllocationLimit();
     QBuffer buffer;
     buffer.setData(bytes);
@@ -472,7 +475,7 @@ bool Raster::fits(QSize size) {
 }
 
 std::optional<QSizeF> Raster::naturalSize(const QByteArray &bytes) {
-    if (bytes.size() > maximumByteCount)
+    if (bytes.size() > maximumByteCount || !PictureCost::isBoundedByPixels(bytes))
         return std::nullopt;
     switch (const Format kind = format(bytes)) {
     case Format::svg: {

@@ -13,6 +13,7 @@ packages=(
     libpng-dev # the renderer tool writes its PNG with libpng
     libpolyclipping-dev
     libblkid-dev # a disk's own identity, read from its device
+    libjpeg-dev # the tests write progressive JPEG pictures
     libgtest-dev libgmock-dev libbenchmark-dev
     imagemagick # the export benchmark measures a large picture's export beside ImageMagick's convert
     strace # a test kills the writing helper at a chosen system call, as a pulled stick or a crash would

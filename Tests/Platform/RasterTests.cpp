@@ -1,5 +1,9 @@
 #include "Platform/Raster.h"
 
+#include "Platform/PictureCost.h"
+
+#include "Support/CostlyPictures.h"
+#include "Support/LargePicture.h"
 #include "Support/OnePagePdf.h"
 #include "Support/PixelExpectation.h"
 #include "Support/TestPaths.h"
@@ -67,16 +71,6 @@ QByteArray heicBytes(const QImage &picture) {
     return bytes;
 }
 
-quint32 pngChunkCrc(const QByteArray &bytes) {
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char byte : bytes) {
-        crc ^= uchar(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
 // A PNG that is only a signature and a header chunk claiming the given size: a decoder that trusts it
 // allocates that many pixels.
 QByteArray pngHeaderClaiming(quint32 width, quint32 height) {
@@ -84,7 +78,7 @@ QByteArray pngHeaderClaiming(quint32 width, quint32 height) {
     quint32 size[2] = {qToBigEndian(width), qToBigEndian(height)};
     chunk.append(reinterpret_cast<const char *>(size), 8);
     chunk.append("\x08\x06\x00\x00\x00", 5);
-    const quint32 crc = qToBigEndian(pngChunkCrc(chunk));
+    const quint32 crc = qToBigEndian(test::pngCrc(chunk));
     QByteArray bytes("\x89PNG\r\n\x1A\n", 8);
     const quint32 length = qToBigEndian(quint32(13));
     bytes.append(reinterpret_cast<const char *>(&length), 4);
@@ -368,6 +362,71 @@ TEST(RasterPicture, IsConvertedToSRGB) {
     EXPECT_EQ(image.colorSpace(), QColorSpace(QColorSpace::SRgb));
     // Display P3 red lies beyond sRGB: it shows as the strongest sRGB red.
     test::expectPixel(image, {2, 2}, QColor(255, 0, 0), 2);
+}
+
+// What a file asks of its decoder beyond its pixels: each case decodes, or is refused as an unreadable picture is
+// (no size, no image, however it is asked for), before any of that work is done.
+struct CostlyCase {
+    const char *name;
+    QByteArray bytes;
+    bool decodes;
+};
+
+void expectDecodedOrRefused(const CostlyCase &c) {
+    SCOPED_TRACE(c.name);
+    if (c.decodes) {
+        const auto size = Raster::naturalSize(c.bytes);
+        ASSERT_TRUE(size);
+        EXPECT_EQ(Raster::image(c.bytes).size(), size->toSize());
+        EXPECT_FALSE(Raster::image(c.bytes, QSize(16, 16)).isNull());
+        return;
+    }
+    EXPECT_FALSE(Raster::naturalSize(c.bytes));
+    EXPECT_TRUE(Raster::image(c.bytes).isNull());
+    EXPECT_TRUE(Raster::image(c.bytes, QSize(16, 16)).isNull());
+    EXPECT_TRUE(Raster::image(c.bytes, QSize(16, 16), QRectF(-100, -100, 400, 400)).isNull());
+    EXPECT_TRUE(Raster::picture(c.bytes, 16).isNull());
+}
+
+TEST(RasterCostlyPicture, AJpegOfMoreScansThanEncodersWriteIsRefused) {
+    const QByteArray progressive = test::progressiveJpeg(QSize(64, 64), 0);
+    const int written = test::jpegScans(progressive);
+    ASSERT_GT(written, 5) << "libjpeg wrote no progressive JPEG";
+    const int allowed = PictureCost::maximumJpegScans - written;
+    ASSERT_EQ(test::jpegScans(test::progressiveJpeg(QSize(64, 64), allowed)), PictureCost::maximumJpegScans);
+    const CostlyCase cases[] = {
+        {"as libjpeg writes it", progressive, true},
+        {"a scan repeated up to the limit", test::progressiveJpeg(QSize(64, 64), allowed), true},
+        {"one scan more", test::progressiveJpeg(QSize(64, 64), allowed + 1), false},
+        // Each of its scans costs a pass over four million pixels.
+        {"2048 x 2048 pixels and 300 scans", test::progressiveJpeg(QSize(2048, 2048), 300), false},
+    };
+    for (const CostlyCase &c : cases)
+        expectDecodedOrRefused(c);
+}
+
+TEST(RasterCostlyPicture, APngWhoseCompressedTextInflatesPastItsPixelsIsRefused) {
+    const QByteArray small = encoded(twoColourPicture(QSize(64, 64)), "png");
+    const QByteArray large = test::monochromePng(QSize(4096, 4096));
+    const qsizetype megabyte = 1024 * 1024;
+    QByteArray textAfterTheImage = small;
+    textAfterTheImage.insert(small.size() - 12, test::compressedTextChunks(3, 8 * megabyte));
+    const CostlyCase cases[] = {
+        {"a few kilobytes of text", test::withPngChunks(small, test::compressedTextChunks(4, 4096)), true},
+        {"two megabytes of text", test::withPngChunks(small, test::compressedTextChunks(2, megabyte)), true},
+        {"text as large as the pixels",
+         test::withPngChunks(large, test::compressedTextChunks(7, 8 * megabyte, true)), true},
+        {"24 megabytes of zTXt", test::withPngChunks(small, test::compressedTextChunks(3, 8 * megabyte)), false},
+        {"24 megabytes of iTXt", test::withPngChunks(small, test::compressedTextChunks(3, 8 * megabyte, true)), false},
+        {"24 megabytes of zTXt after the image", textAfterTheImage, false},
+        // libpng stops each chunk's text at 8 MB, and so does the count.
+        {"a chunk of 100 megabytes of text", test::withPngChunks(small, test::compressedTextChunks(1, 100 * megabyte)),
+         true},
+        {"text past the large picture's pixels",
+         test::withPngChunks(large, test::compressedTextChunks(9, 8 * megabyte)), false},
+    };
+    for (const CostlyCase &c : cases)
+        expectDecodedOrRefused(c);
 }
 
 TEST(RasterPdf, IsRecognisedButLeftToPdfPage) {

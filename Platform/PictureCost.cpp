@@ -1,0 +1,158 @@
+#include "Platform/PictureCost.h"
+
+#include "Platform/Raster.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace vorla {
+namespace {
+
+using Byte = unsigned char;
+
+quint32 bigEndian16(const Byte *at) {
+    return quint32(at[0]) << 8 | at[1];
+}
+
+quint32 bigEndian32(const Byte *at) {
+    return quint32(at[0]) << 24 | quint32(at[1]) << 16 | quint32(at[2]) << 8 | at[3];
+}
+
+// --- JPEG ---
+
+// Walks the marker segments, skipping each scan's entropy-coded data to the marker that ends it, and counts the
+// scans up to the end of the image.
+bool jpegScansWithinLimit(const Byte *bytes, qsizetype size) {
+    int scans = 0;
+    qsizetype at = 2; // past the start of image
+    while (at + 1 < size) {
+        if (bytes[at] != 0xFF)
+            return true; // not a marker: broken, and the decoder says so
+        while (at + 1 < size && bytes[at + 1] == 0xFF) // fill bytes
+            ++at;
+        if (at + 1 >= size)
+            return true;
+        const Byte marker = bytes[at + 1];
+        at += 2;
+        if (marker == 0xD9) // end of image: the decoder reads no further
+            return true;
+        const bool standalone = marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7);
+        if (standalone)
+            continue;
+        if (at + 2 > size)
+            return true;
+        at += bigEndian16(bytes + at);
+        if (marker != 0xDA)
+            continue;
+        if (++scans > PictureCost::maximumJpegScans)
+            return false;
+        // The scan's data runs to the next marker other than a stuffed zero or a restart marker.
+        while (at + 1 < size) {
+            const void *found = std::memchr(bytes + at, 0xFF, size_t(size - at - 1));
+            if (!found)
+                return true;
+            at = static_cast<const Byte *>(found) - bytes;
+            const Byte next = bytes[at + 1];
+            if (next != 0x00 && !(next >= 0xD0 && next <= 0xD7) && next != 0xFF)
+                break;
+            ++at;
+        }
+    }
+    return true;
+}
+
+// --- PNG ---
+
+// libpng inflates a compressed text chunk up to this many bytes (its default chunk allocation limit, which Qt keeps)
+// and warns of the rest.
+constexpr qint64 pngTextLimit = 8'000'000;
+
+// How many bytes the zlib stream inflates to, counted up to `cap`.
+qint64 inflatedSize(const Byte *stream, qsizetype size, qint64 cap) {
+    z_stream inflation{};
+    if (inflateInit(&inflation) != Z_OK)
+        return 0;
+    std::vector<Byte> scratch(64 * 1024);
+    inflation.next_in = const_cast<Byte *>(stream);
+    inflation.avail_in = uInt(std::min<qsizetype>(size, std::numeric_limits<uInt>::max()));
+    qint64 total = 0;
+    int status = Z_OK;
+    while (status == Z_OK && total < cap) {
+        inflation.next_out = scratch.data();
+        inflation.avail_out = uInt(scratch.size());
+        status = inflate(&inflation, Z_NO_FLUSH);
+        total += qint64(scratch.size() - inflation.avail_out);
+        if (status == Z_BUF_ERROR && inflation.avail_out != 0)
+            break; // no more input
+        if (status == Z_BUF_ERROR)
+            status = Z_OK;
+    }
+    inflateEnd(&inflation);
+    return std::min(total, cap);
+}
+
+// Where a text chunk's compressed text starts within its data, or null when it holds none.
+const Byte *compressedText(const Byte *type, const Byte *data, quint32 length) {
+    const Byte *end = data + length;
+    const Byte *keywordEnd = static_cast<const Byte *>(std::memchr(data, 0, length));
+    if (!keywordEnd)
+        return nullptr;
+    if (std::memcmp(type, "zTXt", 4) == 0)
+        return keywordEnd + 2 <= end ? keywordEnd + 2 : nullptr; // past the compression method
+    if (std::memcmp(type, "iTXt", 4) != 0 || keywordEnd + 3 > end || keywordEnd[1] != 1)
+        return nullptr;
+    const Byte *language = keywordEnd + 3; // past the compression flag and method
+    const Byte *languageEnd = static_cast<const Byte *>(std::memchr(language, 0, size_t(end - language)));
+    if (!languageEnd)
+        return nullptr;
+    const Byte *translated = languageEnd + 1;
+    const Byte *translatedEnd = static_cast<const Byte *>(std::memchr(translated, 0, size_t(end - translated)));
+    return translatedEnd ? translatedEnd + 1 : nullptr;
+}
+
+// Inflating the compressed text costs libpng work of its own, which the picture's size bounds. Everything else in a
+// PNG costs at most its own bytes: libpng inflates only the image data the pixels need and skips the rest, and it
+// checks an ICC profile's stated length before inflating it.
+bool pngTextWithinLimit(const Byte *bytes, qsizetype size) {
+    constexpr qsizetype signature = 8, header = 8, crc = 4;
+    qsizetype at = signature;
+    if (at + header + 13 > size || std::memcmp(bytes + at + 4, "IHDR", 4) != 0)
+        return true;
+    const qint64 pixels = qint64(bigEndian32(bytes + at + header)) * bigEndian32(bytes + at + header + 4);
+    const qint64 budget = std::max(PictureCost::minimumTextBytes, pixels * 4);
+    qint64 text = 0;
+    while (at + header + crc <= size) {
+        const quint32 length = bigEndian32(bytes + at);
+        const Byte *type = bytes + at + 4;
+        if (length > quint64(size - at - header - crc) || std::memcmp(type, "IEND", 4) == 0)
+            return true;
+        const Byte *data = bytes + at + header;
+        if (const Byte *stream = length > 0 ? compressedText(type, data, length) : nullptr) {
+            text += inflatedSize(stream, data + length - stream, std::min(pngTextLimit, budget - text + 1));
+            if (text > budget)
+                return false;
+        }
+        at += header + qsizetype(length) + crc;
+    }
+    return true;
+}
+
+} // namespace
+
+bool PictureCost::isBoundedByPixels(const QByteArray &bytes) {
+    const auto *data = reinterpret_cast<const Byte *>(bytes.constData());
+    switch (Raster::format(bytes)) {
+    case Raster::Format::jpeg:
+        return jpegScansWithinLimit(data, bytes.size());
+    case Raster::Format::png:
+        return pngTextWithinLimit(data, bytes.size());
+    default:
+        return true;
+    }
+}
+
+} // namespace vorla
