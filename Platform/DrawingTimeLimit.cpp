@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <csignal>
 #include <ctime>
 #include <sys/time.h>
@@ -48,6 +49,11 @@ void arm(int which, std::chrono::microseconds delay, std::chrono::microseconds i
 }
 
 } // namespace
+
+std::chrono::milliseconds DrawingTimeLimit::forPicture(qint64 pixels, std::chrono::milliseconds perMegapixel) {
+    const double megapixels = double(std::max<qint64>(pixels, 0)) / 1e6 + double(pictureFloorMegapixels);
+    return std::chrono::milliseconds(qint64(std::ceil(double(perMegapixel.count()) * megapixels)));
+}
 
 DrawingTimeLimit::DrawingTimeLimit(std::optional<std::chrono::milliseconds> limit) {
     // The profiling timer counts the processor time of every thread of the process, in the kernel too: the work

@@ -1,8 +1,11 @@
 // Runs the built stand-in renderer as the rendering engine does: as a child process with an argument list.
 #include "IconFormat/JSONParser.h"
+#include "Platform/DrawingTimeLimit.h"
 #include "Platform/Path.h"
 #include "Shapes/ParametricShape.h"
 #include "Support/BusyCores.h"
+#include "Support/CostlyPictures.h"
+#include "Support/EncodedImage.h"
 #include "Support/PixelExpectation.h"
 #include "Support/TestPaths.h"
 
@@ -788,6 +791,52 @@ TEST(IconToolPictures, APictureDrawsPastTheTimeLimitThatEndsAStallingSvg) {
     const ToolRun result = run(stalling.arguments(QStringLiteral("Default"), 1024), limit);
     EXPECT_EQ(result.status, 1) << result;
     EXPECT_TRUE(result.standardError.contains("took longer than 0.001 s")) << result;
+}
+
+// One layer showing the picture "picture.jpg" (or another name), at its own size in the middle of the canvas.
+QByteArray onePicture(const QString &name = QStringLiteral("picture.jpg")) {
+    return QStringLiteral(R"({"groups":[{"layers":[{"image-name":"%1"}]}]})").arg(name).toUtf8();
+}
+
+// A progressive JPEG of 10240 × 10240 pixels whose one refinement scan comes 2000 times asks for a pass over a
+// hundred million pixels for each: the tool refuses it at once, as it does a picture it cannot read, and draws the
+// rest of the icon.
+TEST(IconToolPictures, APictureAskingForFarMoreWorkThanItsPixelsIsRefusedAsUnreadable) {
+    const Bundle hostile(onePicture(), {{QStringLiteral("picture.jpg"),
+                                         test::progressiveJpeg(QSize(10240, 10240), 2000)}});
+    const Bundle unreadable(onePicture(), {{QStringLiteral("picture.jpg"), QByteArray("\xFF\xD8\xFF not a JPEG")}});
+    const QImage drawn = hostile.render(QStringLiteral("Default"), 256);
+    ASSERT_FALSE(drawn.isNull());
+    EXPECT_EQ(drawn, unreadable.render(QStringLiteral("Default"), 256));
+}
+
+// A picture's limit of processor time grows with its pixels. At 5 ms a megapixel (and ten more), a picture of
+// 512 × 512 pixels draws within its 51 ms; a JPEG of 10240 × 10240 pixels whose refinement scan comes 240 more
+// times, within the count of scans a JPEG may have, works for seconds and ends at its 0.575 s, which the tool names.
+TEST(IconToolPictures, APictureIsEndedByATimeLimitThatGrowsWithItsPixels) {
+    constexpr int perMegapixel = 5;
+    const auto runWithin = [&](const Bundle &bundle) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("VORLA_ICTOOL_PICTURE_TIME_LIMIT_MS_PER_MEGAPIXEL"),
+                           QString::number(perMegapixel));
+        process.setProcessEnvironment(environment);
+        process.start(ictool, bundle.arguments(QStringLiteral("Default"), 64));
+        // A guard against a hung tool, not a measurement.
+        EXPECT_TRUE(process.waitForFinished(300000));
+        return std::pair(process.exitCode(), process.readAllStandardError());
+    };
+    const Bundle small(onePicture(QStringLiteral("picture.png")),
+                       {{QStringLiteral("picture.png"), test::encodedImage("PNG", QSize(512, 512))}});
+    const auto [drawnStatus, drawnError] = runWithin(small);
+    EXPECT_EQ(drawnStatus, 0) << drawnError.toStdString();
+    constexpr int side = 10240;
+    const Bundle costly(onePicture(), {{QStringLiteral("picture.jpg"), test::progressiveJpeg(QSize(side, side), 240)}});
+    const auto [status, error] = runWithin(costly);
+    EXPECT_EQ(status, 1);
+    const auto limit = DrawingTimeLimit::forPicture(qint64(side) * side, std::chrono::milliseconds(perMegapixel));
+    EXPECT_EQ(error, QByteArray("ictool: drawing the artwork took longer than ") +
+                         QByteArray::number(double(limit.count()) / 1000, 'g', 3) + " s of processor time\n");
 }
 
 // An inside stroke as wide as the shape or far wider paints the shape's whole interior in its colour.

@@ -3,6 +3,7 @@
 #include "Platform/DrawingTimeLimit.h"
 #include "Tools/IconTool/IconToolCommand.h"
 #include "Tools/IconTool/IconToolError.h"
+#include "Tools/IconTool/IsolatedRun.h"
 #include "Tools/IconTool/RenditionLook.h"
 #include "Tools/IconTool/ToolBundle.h"
 
@@ -120,12 +121,21 @@ struct LayerDrawing {
     BlendMode blendMode;
 };
 
-QImage layerImage(const LayerDrawing &layer, std::chrono::milliseconds timeLimit) {
+// A picture takes longer the more pixels it has, and gets a limit that grows with them; one that cannot be read has
+// none to decode and gets the least.
+std::chrono::milliseconds timeLimit(const LayerDrawing &layer, const FlatIconRenderer::TimeLimits &limits) {
+    if (!Raster::isPicture(Raster::format(layer.artwork)))
+        return limits.artwork;
+    const QSizeF size = Raster::naturalSize(layer.artwork).value_or(QSizeF());
+    return DrawingTimeLimit::forPicture(qint64(size.width()) * qint64(size.height()), limits.picturePerMegapixel);
+}
+
+QImage layerImage(const LayerDrawing &layer, const FlatIconRenderer::TimeLimits &limits) {
     QImage image;
     {
-        // A picture only takes longer the larger it is, and no clock may end it: it keeps the backstop alone.
-        const bool picture = Raster::isPicture(Raster::format(layer.artwork));
-        const DrawingTimeLimit limit(picture ? std::nullopt : std::optional(timeLimit));
+        const std::chrono::milliseconds limit = timeLimit(layer, limits);
+        IsolatedRun::tellTimeLimit(limit);
+        const DrawingTimeLimit running(limit);
         image = Raster::image(layer.artwork, layer.region.size(), layer.frame);
     }
     if (image.isNull())
@@ -152,8 +162,8 @@ QPointF drawingOrigin(const QRectF &frame, const QRect &region) {
 class Renderer {
 public:
     Renderer(const EditorDocument &document, const CanvasLayout &layout, QSize size,
-             std::chrono::milliseconds drawingTimeLimit)
-        : m_document(document), m_layout(layout), m_drawingTimeLimit(drawingTimeLimit) {
+             const FlatIconRenderer::TimeLimits &timeLimits)
+        : m_document(document), m_layout(layout), m_timeLimits(timeLimits) {
         const double side = std::min(size.width(), size.height());
         m_iconRect = QRectF((size.width() - side) / 2, (size.height() - side) / 2, side, side);
         m_pixelsPerPoint = side / IconCanvas::side;
@@ -198,7 +208,7 @@ private:
             return;
         // A lone layer over the group's empty backdrop is the layer itself: no group image is needed.
         if (layers.size() == 1) {
-            const QImage drawn = layerImage(layers.first(), m_drawingTimeLimit);
+            const QImage drawn = layerImage(layers.first(), m_timeLimits);
             if (!drawn.isNull())
                 composite(image, drawn, layers.first().region.topLeft(), layers.first().opacity, blendMode);
             return;
@@ -209,7 +219,7 @@ private:
         if (opacity == 1 && isNormal(blendMode) &&
             std::all_of(layers.begin(), layers.end(), [&](const LayerDrawing &l) { return isNormal(l.blendMode); })) {
             for (const LayerDrawing &layer : layers) {
-                const QImage drawn = layerImage(layer, m_drawingTimeLimit);
+                const QImage drawn = layerImage(layer, m_timeLimits);
                 if (!drawn.isNull())
                     composite(image, drawn, layer.region.topLeft(), layer.opacity, layer.blendMode);
             }
@@ -221,7 +231,7 @@ private:
             area |= layer.region;
         QImage groupImage = transparentImage(area.size());
         for (const LayerDrawing &layer : layers) {
-            const QImage drawn = layerImage(layer, m_drawingTimeLimit);
+            const QImage drawn = layerImage(layer, m_timeLimits);
             if (!drawn.isNull())
                 composite(groupImage, drawn, layer.region.topLeft() - area.topLeft(), layer.opacity / opacity,
                           layer.blendMode);
@@ -260,7 +270,7 @@ private:
 
     const EditorDocument &m_document;
     const CanvasLayout &m_layout;
-    std::chrono::milliseconds m_drawingTimeLimit;
+    FlatIconRenderer::TimeLimits m_timeLimits;
     QRectF m_iconRect;
     double m_pixelsPerPoint = 1;
     bool m_plainColorsAreDisplayP3 = false;
@@ -282,13 +292,12 @@ void cutToIconShape(QImage &image, const QRectF &iconRect) {
 
 } // namespace
 
-QImage FlatIconRenderer::render(const IconBundle &bundle, const IconToolCommand &command,
-                                std::chrono::milliseconds drawingTimeLimit) {
+QImage FlatIconRenderer::render(const IconBundle &bundle, const IconToolCommand &command, const TimeLimits &limits) {
     const RenditionLook look(command.rendition, command.tint());
     const EditorDocument document(bundle);
     const CanvasLayout layout(document, ToolBundle::artworkSizes(document.bundle()), look.appearance());
     QImage image = transparentImage(command.pixelSize());
-    const Renderer renderer(document, layout, image.size(), drawingTimeLimit);
+    const Renderer renderer(document, layout, image.size(), limits);
     if (look.tone() == RenditionLook::Tone::ownColours) {
         look.paintBackground(image, renderer.iconRect(), layout.background());
         renderer.drawGroups(image);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IconFormat/IconBundle.h"
+#include "Platform/DrawingTimeLimit.h"
 
 #include <QImage>
 
@@ -18,11 +19,16 @@ struct IconToolCommand;
 // and the group is then composited over what lies behind it.
 class FlatIconRenderer {
 public:
+    // The limits of processor time each artwork's drawing runs under (a DrawingTimeLimit): an SVG's, and a picture's
+    // for each of its megapixels (DrawingTimeLimit::forPicture). Each limit is told to IsolatedRun as it starts.
+    struct TimeLimits {
+        std::chrono::milliseconds artwork = DrawingTimeLimit::standard;
+        std::chrono::milliseconds picturePerMegapixel = DrawingTimeLimit::picturePerMegapixel;
+    };
+
     // The pixel size the command asks for, in premultiplied ARGB32 sRGB. Throws IconToolError (render) when the
-    // image cannot be made. Each SVG artwork's drawing runs under a DrawingTimeLimit of `drawingTimeLimit`; a
-    // picture's decoding and scaling, bounded by its pixels, under the limit's backstop alone.
-    static QImage render(const IconBundle &bundle, const IconToolCommand &command,
-                         std::chrono::milliseconds drawingTimeLimit);
+    // image cannot be made.
+    static QImage render(const IconBundle &bundle, const IconToolCommand &command, const TimeLimits &limits);
 };
 
 } // namespace vorla

@@ -8,11 +8,14 @@
 #include <QString>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -23,6 +26,10 @@ namespace {
 
 // What the signal handler may touch.
 volatile sig_atomic_t workerPid = 0;
+
+// The time limit the copy's drawing works under, in milliseconds: a page the tool and its copy share.
+std::atomic<qint64> *sharedTimeLimit = nullptr;
+static_assert(std::atomic<qint64>::is_always_lock_free, "shared between processes");
 
 // The worker cleans up after itself on the signal; the tool waits for that, then tells the signal and dies of it.
 void endWorkerAndDie(int signal) {
@@ -69,7 +76,18 @@ QByteArray seconds(std::chrono::milliseconds duration) {
 
 } // namespace
 
-int IsolatedRun::run(const std::function<int()> &body, std::chrono::milliseconds drawingTimeLimit) {
+void IsolatedRun::tellTimeLimit(std::chrono::milliseconds limit) {
+    if (sharedTimeLimit)
+        sharedTimeLimit->store(limit.count());
+}
+
+int IsolatedRun::run(const std::function<int()> &body) {
+    if (!sharedTimeLimit) {
+        void *page = ::mmap(nullptr, sizeof(std::atomic<qint64>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS,
+                            -1, 0);
+        if (page != MAP_FAILED)
+            sharedTimeLimit = new (page) std::atomic<qint64>(DrawingTimeLimit::standard.count());
+    }
     // Without a pipe or a fork the work runs here, unprotected, rather than not at all.
     int errorPipe[2];
     if (::pipe2(errorPipe, O_CLOEXEC) != 0)
@@ -112,14 +130,14 @@ int IsolatedRun::run(const std::function<int()> &body, std::chrono::milliseconds
         return WEXITSTATUS(status);
     }
     const int signal = WTERMSIG(status);
+    const std::chrono::milliseconds limit(sharedTimeLimit ? sharedTimeLimit->load() : 0);
     // The editor knows a time limit's end by its words, as a failure that a later run may not meet.
     if (signal == SIGPROF)
         std::fprintf(stderr, "ictool: drawing the artwork %s %s s of processor time\n", RenderingError::timeLimitWords,
-                     seconds(drawingTimeLimit).constData());
+                     seconds(limit).constData());
     else if (signal == SIGALRM)
         std::fprintf(stderr, "ictool: drawing the artwork stopped: it %s %s s without progress\n",
-                     RenderingError::timeLimitWords,
-                     seconds(std::max(drawingTimeLimit, DrawingTimeLimit::backstop)).constData());
+                     RenderingError::timeLimitWords, seconds(std::max(limit, DrawingTimeLimit::backstop)).constData());
     else
         std::fprintf(stderr, "ictool: drawing the artwork crashed (signal %d, %s)\n", signal, strsignal(signal));
     return 1;

@@ -13,7 +13,11 @@ namespace vorla {
 class IsolatedRun {
 public:
     // The status the tool exits with: the work's own, with its standard error passed on, or 1 when the copy died.
-    static int run(const std::function<int()> &work, std::chrono::milliseconds drawingTimeLimit);
+    static int run(const std::function<int()> &work);
+
+    // Called by the work as a drawing starts under a DrawingTimeLimit of `limit`, so that the tool names the limit
+    // that the copy passed. Does nothing outside a run's copy.
+    static void tellTimeLimit(std::chrono::milliseconds limit);
 };
 
 } // namespace vorla

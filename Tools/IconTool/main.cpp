@@ -28,16 +28,21 @@ void printVersion() {
                 IconToolBuild::buildNumber);
 }
 
-// Tests shorten the time limit of each artwork's drawing (whole milliseconds) so that stalling artwork costs them
-// little; nothing else sets it.
-std::chrono::milliseconds drawingTimeLimit() {
+// Tests shorten the time limits of each artwork's drawing (whole milliseconds: an SVG's, and a picture's for each of
+// its megapixels) so that stalling artwork costs them little; nothing else sets them.
+std::chrono::milliseconds shortened(const char *variable, std::chrono::milliseconds standard) {
     bool valid = false;
-    const qint64 milliseconds = qEnvironmentVariableIntValue("VORLA_ICTOOL_DRAWING_TIME_LIMIT_MS", &valid);
-    return valid && milliseconds > 0 ? std::chrono::milliseconds(milliseconds) : DrawingTimeLimit::standard;
+    const qint64 milliseconds = qEnvironmentVariableIntValue(variable, &valid);
+    return valid && milliseconds > 0 ? std::chrono::milliseconds(milliseconds) : standard;
 }
 
-void exportImage(const IconToolCommand &command, std::chrono::milliseconds drawingTimeLimit) {
-    const QImage image = FlatIconRenderer::render(ToolBundle::read(command.bundle), command, drawingTimeLimit);
+FlatIconRenderer::TimeLimits timeLimits() {
+    return {shortened("VORLA_ICTOOL_DRAWING_TIME_LIMIT_MS", DrawingTimeLimit::standard),
+            shortened("VORLA_ICTOOL_PICTURE_TIME_LIMIT_MS_PER_MEGAPIXEL", DrawingTimeLimit::picturePerMegapixel)};
+}
+
+void exportImage(const IconToolCommand &command, const FlatIconRenderer::TimeLimits &limits) {
+    const QImage image = FlatIconRenderer::render(ToolBundle::read(command.bundle), command, limits);
     AtomicFileWriter::write(command.outputFile, PngEncoder::encode(image));
 }
 
@@ -77,6 +82,6 @@ int main(int argc, char **argv) {
         printVersion();
         return 0;
     }
-    const std::chrono::milliseconds limit = drawingTimeLimit();
-    return IsolatedRun::run([&] { return reported([&] { exportImage(*command, limit); }); }, limit);
+    const FlatIconRenderer::TimeLimits limits = timeLimits();
+    return IsolatedRun::run([&] { return reported([&] { exportImage(*command, limits); }); });
 }
