@@ -839,6 +839,30 @@ TEST(IconToolPictures, APictureIsEndedByATimeLimitThatGrowsWithItsPixels) {
                          QByteArray::number(double(limit.count()) / 1000, 'g', 3) + " s of processor time\n");
 }
 
+// The kernel ends a process that runs the machine, or its memory limit, out of memory with SIGKILL: the tool says
+// that memory ran out rather than that its drawing crashed.
+TEST(IconToolPictures, ADrawingEndedForMemorySaysSo) {
+    const Bundle costly(onePicture(),
+                        {{QStringLiteral("picture.jpg"), test::progressiveJpeg(QSize(10240, 10240), 240)}});
+    QProcess process;
+    process.start(ictool, costly.arguments(QStringLiteral("Default"), 64));
+    ASSERT_TRUE(process.waitForStarted());
+    // The drawing copy, forked by the tool: the one child it has.
+    const QString children = QStringLiteral("/proc/%1/task/%1/children").arg(process.processId());
+    pid_t copy = 0;
+    for (QDeadlineTimer deadline(60000); copy == 0 && !deadline.hasExpired(); QThread::msleep(20)) {
+        QFile file(children);
+        if (file.open(QIODevice::ReadOnly))
+            copy = pid_t(file.readAll().trimmed().toInt());
+    }
+    ASSERT_NE(copy, 0) << "the tool started no drawing copy";
+    ::kill(copy, SIGKILL);
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_EQ(process.readAllStandardError(), "ictool: drawing the artwork ran out of memory, and the system ended it\n");
+}
+
 // An inside stroke as wide as the shape or far wider paints the shape's whole interior in its colour.
 TEST(IconToolShapes, AnInsideStrokeWiderThanTheShapeCoversTheInterior) {
     using Shape = ParametricShape;

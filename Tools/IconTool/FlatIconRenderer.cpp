@@ -97,13 +97,16 @@ void composite(QImage &target, const QImage &source, QPoint at, double opacity, 
 }
 
 QImage transparentImage(QSize size) {
-    QImage image;
-    if (Raster::fits(size))
-        image = QImage(size, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
+    if (!Raster::fits(size))
         throw IconToolError(
             IconToolError::Case::render,
             QStringLiteral("cannot make an image of %1 x %2 pixels").arg(size.width()).arg(size.height()));
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        throw IconToolError(IconToolError::Case::render,
+                            QStringLiteral("ran out of memory for an image of %1 x %2 pixels")
+                                .arg(size.width())
+                                .arg(size.height()));
     image.fill(Qt::transparent);
     image.setColorSpace(QColorSpace::SRgb);
     return image;

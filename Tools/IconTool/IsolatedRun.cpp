@@ -138,6 +138,9 @@ int IsolatedRun::run(const std::function<int()> &body) {
     else if (signal == SIGALRM)
         std::fprintf(stderr, "ictool: drawing the artwork stopped: it %s %s s without progress\n",
                      RenderingError::timeLimitWords, seconds(std::max(limit, DrawingTimeLimit::backstop)).constData());
+    // Nothing of ours sends the copy SIGKILL: the kernel does when memory runs out, the machine's or a limit's.
+    else if (signal == SIGKILL)
+        std::fputs("ictool: drawing the artwork ran out of memory, and the system ended it\n", stderr);
     else
         std::fprintf(stderr, "ictool: drawing the artwork crashed (signal %d, %s)\n", signal, strsignal(signal));
     return 1;
