@@ -44,6 +44,38 @@ QImage ImageBands::converted(const QImage &image, QImage::Format format) {
     return result;
 }
 
+void ImageBands::convert(QImage &image, QImage::Format format) {
+    const auto paletted = [](QImage::Format f) {
+        return f == QImage::Format_Indexed8 || f == QImage::Format_Mono || f == QImage::Format_MonoLSB;
+    };
+    if (image.isNull() || image.format() == format || paletted(format) || paletted(image.format()) ||
+        image.depth() != int(QImage::toPixelFormat(format).bitsPerPixel())) {
+        image = converted(image, format);
+        return;
+    }
+    // Detached once, before the rows are written through.
+    uchar *pixels = image.bits();
+    if (!pixels) {
+        image = {};
+        return;
+    }
+    const int rows = int(std::max<qsizetype>(1, conversionPixels / image.width()));
+    const size_t rowBytes = size_t((qsizetype(image.width()) * image.depth() + 7) / 8);
+    for (int top = 0; top < image.height(); top += rows) {
+        const int height = std::min(rows, image.height() - top);
+        const QImage band(pixels + qsizetype(top) * image.bytesPerLine(), image.width(), height, image.bytesPerLine(),
+                          image.format());
+        const QImage done = band.convertToFormat(format);
+        if (done.isNull()) {
+            image = {};
+            return;
+        }
+        for (int row = 0; row < height; ++row)
+            std::memcpy(pixels + qsizetype(top + row) * image.bytesPerLine(), done.constScanLine(row), rowBytes);
+    }
+    image.reinterpretAsFormat(format);
+}
+
 QImage ImageBands::halved(const QImage &picture, Qt::Orientations sides) {
     if (picture.isNull() || picture.format() != QImage::Format_ARGB32_Premultiplied)
         return {};

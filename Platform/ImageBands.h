@@ -22,6 +22,9 @@ public:
     static constexpr int drawnRows = 30;
 
     static QImage converted(const QImage &image, QImage::Format format);
+    // As converted, but in the image's own pixels where both formats take as many bits a pixel and no palette: a
+    // whole picture's worth of memory less at the peak.
+    static void convert(QImage &image, QImage::Format format);
 
     // A premultiplied ARGB32 picture halved along the sides given, each pixel the average of the two or four it
     // covers (an odd last row or column averages with itself): shrinking by halves keeps a picture's fine detail

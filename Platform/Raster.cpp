@@ -47,13 +47,14 @@ bool isHeifBrand(const QByteArray &brand) {
     return std::find(std::begin(brands), std::end(brands), brand) != std::end(brands);
 }
 
-// Pictures are shown in sRGB; a picture that says nothing about its colours is taken as sRGB.
+// Pictures are shown in sRGB; a picture that says nothing about its colours is taken as sRGB. Both conversions work
+// in the decoded picture's own pixels where they can, so that an 8-bit picture costs its decoding alone.
 QImage inSRGB(QImage image) {
     if (image.isNull())
         return {};
     if (image.colorSpace().isValid() && image.colorSpace() != QColorSpace(QColorSpace::SRgb))
         image.convertToColorSpace(QColorSpace::SRgb);
-    image = ImageBands::converted(image, QImage::Format_ARGB32_Premultiplied);
+    ImageBands::convert(image, QImage::Format_ARGB32_Premultiplied);
     image.setColorSpace(QColorSpace::SRgb);
     return image;
 }
@@ -321,8 +322,8 @@ QImage heifImage(const QByteArray &bytes) {
         return {};
     QImage image(plane, decodedSize.width(), decodedSize.height(), stride, QImage::Format_RGBA8888);
     image.setColorSpace(heifColorSpace(library, handle.get()));
-    // The copy made by the conversion outlives libheif's buffer.
-    return inSRGB(image.copy());
+    // The one copy, made by the conversion, outlives libheif's buffer; the rest is done in its pixels.
+    return inSRGB(ImageBands::converted(image, QImage::Format_ARGB32));
 }
 
 // --- Pictures of any kind ---

@@ -29,8 +29,11 @@ TEST(ImageBands, GivesThePixelsAndTheDetailsQtsOwnConversionGives) {
         const char *name;
         QImage::Format from;
         QImage::Format to;
+        bool sameDepth = false;
     } cases[] = {
-        {"ARGB32 to premultiplied", QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied},
+        {"ARGB32 to premultiplied", QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied, true},
+        {"RGB32 to premultiplied", QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied, true},
+        {"RGBA8888 to premultiplied", QImage::Format_RGBA8888, QImage::Format_ARGB32_Premultiplied, true},
         {"RGB888 to premultiplied", QImage::Format_RGB888, QImage::Format_ARGB32_Premultiplied},
         {"RGBA64 to premultiplied", QImage::Format_RGBA64, QImage::Format_ARGB32_Premultiplied},
         {"grey to premultiplied", QImage::Format_Grayscale8, QImage::Format_ARGB32_Premultiplied},
@@ -55,6 +58,17 @@ TEST(ImageBands, GivesThePixelsAndTheDetailsQtsOwnConversionGives) {
         EXPECT_EQ(banded.dotsPerMeterX(), 5000) << c.name;
         EXPECT_EQ(banded.dotsPerMeterY(), 4000) << c.name;
         EXPECT_EQ(banded.text(QStringLiteral("Comment")), QStringLiteral("kept")) << c.name;
+        // In its own pixels where both formats take as many bits a pixel.
+        QImage inPlace = source.copy();
+        const uchar *const pixels = inPlace.constBits();
+        ImageBands::convert(inPlace, c.to);
+        EXPECT_EQ(inPlace.format(), c.to) << c.name;
+        EXPECT_TRUE(inPlace == expected) << c.name;
+        EXPECT_EQ(inPlace.colorSpace(), expected.colorSpace()) << c.name;
+        EXPECT_EQ(inPlace.text(QStringLiteral("Comment")), QStringLiteral("kept")) << c.name;
+        if (c.sameDepth) {
+            EXPECT_EQ(inPlace.constBits(), pixels) << c.name;
+        }
     }
     EXPECT_TRUE(ImageBands::converted(QImage(), QImage::Format_ARGB32_Premultiplied).isNull());
     // One row wider than a band.
@@ -73,6 +87,13 @@ TEST(ImageBands, ALargePictureIsConvertedWithoutQtsPool) {
     }
     EXPECT_EQ(converted.pixel(2999, 2999),
               picture.convertToFormat(QImage::Format_ARGB32_Premultiplied).pixel(2999, 2999));
+    QImage inPlace = picture.copy();
+    {
+        const HeldQtPool held;
+        ImageBands::convert(inPlace, QImage::Format_ARGB32_Premultiplied);
+        EXPECT_FALSE(held.released()) << "the conversion in place waited for Qt's pool";
+    }
+    EXPECT_TRUE(inPlace == converted);
 }
 
 TEST(ImageBands, DrawsThePixelsOneDrawingCallDraws) {
