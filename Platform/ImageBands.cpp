@@ -48,9 +48,14 @@ void ImageBands::convert(QImage &image, QImage::Format format) {
     const auto paletted = [](QImage::Format f) {
         return f == QImage::Format_Indexed8 || f == QImage::Format_Mono || f == QImage::Format_MonoLSB;
     };
+    const int depth = int(QImage::toPixelFormat(format).bitsPerPixel());
     if (image.isNull() || image.format() == format || paletted(format) || paletted(image.format()) ||
-        image.depth() != int(QImage::toPixelFormat(format).bitsPerPixel())) {
+        image.depth() < depth) {
         image = converted(image, format);
+        return;
+    }
+    if (image.depth() > depth) {
+        image.convertTo(format);
         return;
     }
     // Detached once, before the rows are written through.

@@ -22,8 +22,10 @@ public:
     static constexpr int drawnRows = 30;
 
     static QImage converted(const QImage &image, QImage::Format format);
-    // As converted, but in the image's own pixels where both formats take as many bits a pixel and no palette: a
-    // whole picture's worth of memory less at the peak.
+    // As converted, but in the image's own pixels where the format takes no palette and no more bits a pixel: a
+    // whole picture's worth of memory less at the peak. Into fewer bits a pixel, as a 16-bit or floating-point
+    // picture made 8-bit, Qt converts and gives back what the pixels no longer take, splitting the work across its
+    // pool: a deep picture's memory, twice or four times its 8-bit copy, weighs more than that wait.
     static void convert(QImage &image, QImage::Format format);
 
     // A premultiplied ARGB32 picture halved along the sides given, each pixel the average of the two or four it

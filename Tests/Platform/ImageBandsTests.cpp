@@ -29,17 +29,18 @@ TEST(ImageBands, GivesThePixelsAndTheDetailsQtsOwnConversionGives) {
         const char *name;
         QImage::Format from;
         QImage::Format to;
-        bool sameDepth = false;
+        bool inPlace = false;
     } cases[] = {
         {"ARGB32 to premultiplied", QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied, true},
         {"RGB32 to premultiplied", QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied, true},
         {"RGBA8888 to premultiplied", QImage::Format_RGBA8888, QImage::Format_ARGB32_Premultiplied, true},
         {"RGB888 to premultiplied", QImage::Format_RGB888, QImage::Format_ARGB32_Premultiplied},
-        {"RGBA64 to premultiplied", QImage::Format_RGBA64, QImage::Format_ARGB32_Premultiplied},
+        {"RGBA64 to premultiplied", QImage::Format_RGBA64, QImage::Format_ARGB32_Premultiplied, true},
+        {"floating point to premultiplied", QImage::Format_RGBA32FPx4, QImage::Format_ARGB32_Premultiplied, true},
         {"grey to premultiplied", QImage::Format_Grayscale8, QImage::Format_ARGB32_Premultiplied},
         {"a palette to premultiplied", QImage::Format_Indexed8, QImage::Format_ARGB32_Premultiplied},
         {"one bit to premultiplied", QImage::Format_Mono, QImage::Format_ARGB32_Premultiplied},
-        {"premultiplied to alpha", QImage::Format_ARGB32_Premultiplied, QImage::Format_Alpha8},
+        {"premultiplied to alpha", QImage::Format_ARGB32_Premultiplied, QImage::Format_Alpha8, true},
         {"premultiplied to RGB888, rows not of whole words", QImage::Format_ARGB32_Premultiplied,
          QImage::Format_RGB888},
         {"to a palette, which Qt picks for the whole", QImage::Format_ARGB32, QImage::Format_Indexed8},
@@ -58,7 +59,7 @@ TEST(ImageBands, GivesThePixelsAndTheDetailsQtsOwnConversionGives) {
         EXPECT_EQ(banded.dotsPerMeterX(), 5000) << c.name;
         EXPECT_EQ(banded.dotsPerMeterY(), 4000) << c.name;
         EXPECT_EQ(banded.text(QStringLiteral("Comment")), QStringLiteral("kept")) << c.name;
-        // In its own pixels where both formats take as many bits a pixel.
+        // In its own pixels where the format takes no more bits a pixel.
         QImage inPlace = source.copy();
         const uchar *const pixels = inPlace.constBits();
         ImageBands::convert(inPlace, c.to);
@@ -66,7 +67,7 @@ TEST(ImageBands, GivesThePixelsAndTheDetailsQtsOwnConversionGives) {
         EXPECT_TRUE(inPlace == expected) << c.name;
         EXPECT_EQ(inPlace.colorSpace(), expected.colorSpace()) << c.name;
         EXPECT_EQ(inPlace.text(QStringLiteral("Comment")), QStringLiteral("kept")) << c.name;
-        if (c.sameDepth) {
+        if (c.inPlace) {
             EXPECT_EQ(inPlace.constBits(), pixels) << c.name;
         }
     }
