@@ -427,6 +427,11 @@ TEST(RasterCostlyPicture, APngWhoseCompressedTextInflatesPastItsPixelsIsRefused)
     };
     for (const CostlyCase &c : cases)
         expectDecodedOrRefused(c);
+    // A header claiming more pixels than a picture may have earns no more text than the largest picture: the text is
+    // measured no further than that.
+    const QByteArray claiming = pngHeaderClaiming(0x7fffffff, 0x7fffffff);
+    EXPECT_TRUE(PictureCost::isBoundedByPixels(claiming + test::compressedTextChunks(2, 8 * megabyte)));
+    EXPECT_FALSE(PictureCost::isBoundedByPixels(claiming + test::compressedTextChunks(60, 8 * megabyte)));
 }
 
 TEST(RasterPdf, IsRecognisedButLeftToPdfPage) {
