@@ -1,6 +1,7 @@
 #include "Editor/ArtworkSizes.h"
 
 #include "IconFormat/SharedBytes.h"
+#include "Platform/PictureCost.h"
 #include "Platform/Raster.h"
 #include "SVG/SVGIntrinsicSize.h"
 
@@ -12,6 +13,9 @@ namespace vorla {
 namespace {
 
 std::optional<QSizeF> rasterPixelSize(const QByteArray &data) {
+    // Refused as unreadable before its reader runs: reading a PNG's size inflates its compressed text first.
+    if (!PictureCost::isBoundedByPixels(data))
+        return std::nullopt;
     QBuffer buffer;
     buffer.setData(data);
     if (!buffer.open(QIODevice::ReadOnly))

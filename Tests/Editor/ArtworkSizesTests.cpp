@@ -1,5 +1,6 @@
 #include "Editor/ArtworkSizes.h"
 #include "IconFormat/JSONTesting.h"
+#include "Support/CostlyPictures.h"
 #include "Support/TestPaths.h"
 
 #include <QBuffer>
@@ -75,6 +76,10 @@ TEST(ArtworkSizes, IntrinsicSizeOfArtwork) {
         {"Empty", QByteArray(), std::nullopt},
         {"Text", "hello, artwork", std::nullopt},
         {"BrokenXML", "<svg width='10' height=", std::nullopt},
+        // Pictures whose files ask for far more work than their pixels have no size, as unreadable ones.
+        {"PNGWhoseTextInflatesPastItsPixels", test::withPngChunks(png, test::compressedTextChunks(3, 8'000'000)),
+         std::nullopt},
+        {"JPEGOfMoreScansThanEncodersWrite", test::progressiveJpeg(QSize(17, 33), 300), std::nullopt},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
