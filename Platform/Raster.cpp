@@ -156,7 +156,23 @@ void widenQtAllocationLimit() {
     });
 }
 
-// A picture larger than `longestSide` is scaled down by the reader itself, which JPEG does while decoding.
+// The picture turned and mirrored as its file says, in Qt's order: a quarter turn back alone, else the mirroring (in
+// its own pixels) and then a quarter turn.
+QImage oriented(QImage picture, QImageIOHandler::Transformations orientation) {
+    if (picture.isNull() || orientation == QImageIOHandler::TransformationNone)
+        return picture;
+    if (orientation == QImageIOHandler::TransformationRotate270)
+        return picture.transformed(QTransform().rotate(270));
+    picture.mirror(orientation & QImageIOHandler::TransformationMirror,
+                   orientation & QImageIOHandler::TransformationFlip);
+    if (orientation & QImageIOHandler::TransformationRotate90)
+        return picture.transformed(QTransform().rotate(90));
+    return picture;
+}
+
+// A picture larger than `longestSide` is scaled down by the reader itself, which JPEG does while decoding. Its
+// orientation is applied once it is 8-bit: turned as decoded, a floating-point picture took a second copy of its
+// 16 bytes a pixel.
 QImage qtImage(const QByteArray &bytes, Raster::Format format, int longestSide = 0) {
     if (!PictureCost::isBoundedByPixels(bytes))
         return {};
@@ -165,8 +181,9 @@ QImage qtImage(const QByteArray &bytes, Raster::Format format, int longestSide =
     buffer.setData(bytes);
     QImageReader reader(&buffer, qtFormatName(format));
     reader.setDecideFormatFromContent(false);
-    reader.setAutoTransform(true);
+    reader.setAutoTransform(false);
     const QSize size = reader.size();
+    const QImageIOHandler::Transformations orientation = reader.transformation();
     if (!Raster::fits(size))
         return {};
     if (longestSide > 0 && std::max(size.width(), size.height()) > longestSide) {
@@ -177,7 +194,7 @@ QImage qtImage(const QByteArray &bytes, Raster::Format format, int longestSide =
     QImage image;
     if (!reader.read(&image))
         return {};
-    return inSRGB(std::move(image));
+    return oriented(inSRGB(std::move(image)), orientation);
 }
 
 // --- HEIC through libheif ---

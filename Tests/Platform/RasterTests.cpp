@@ -322,6 +322,48 @@ TEST(RasterPicture, DrawnFarSmallerItShowsTheAverageOfItsDetail) {
     }
 }
 
+// A picture whose file says to turn or mirror it is drawn so, at every depth: a TIFF of red over blue stored on its
+// side, mirrored, or both.
+TEST(RasterPicture, IsTurnedAndMirroredAsItsFileSays) {
+    QImage stored(48, 32, QImage::Format_RGB32); // red on the left, blue on the right
+    stored.fill(Qt::blue);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 24; ++x)
+            stored.setPixel(x, y, qRgb(255, 0, 0));
+    const struct {
+        const char *name;
+        QImageIOHandler::Transformations orientation;
+        QSize size;
+        QPoint red, blue;
+    } cases[] = {
+        {"as stored", QImageIOHandler::TransformationNone, {48, 32}, {10, 16}, {38, 16}},
+        {"mirrored", QImageIOHandler::TransformationMirror, {48, 32}, {38, 16}, {10, 16}},
+        {"turned a quarter", QImageIOHandler::TransformationRotate90, {32, 48}, {16, 10}, {16, 38}},
+        {"turned a quarter back", QImageIOHandler::TransformationRotate270, {32, 48}, {16, 38}, {16, 10}},
+        {"turned half", QImageIOHandler::TransformationRotate180, {48, 32}, {38, 16}, {10, 16}},
+        {"mirrored and turned a quarter", QImageIOHandler::TransformationMirrorAndRotate90, {32, 48}, {16, 38},
+         {16, 10}},
+    };
+    for (const QImage::Format depth : {QImage::Format_RGB32, QImage::Format_RGBA64, QImage::Format_RGBA32FPx4}) {
+        SCOPED_TRACE(testing::Message() << "format " << depth);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.name);
+            QByteArray tiff;
+            QBuffer buffer(&tiff);
+            buffer.open(QIODevice::WriteOnly);
+            QImageWriter writer(&buffer, "tiff");
+            writer.setTransformation(c.orientation);
+            ASSERT_TRUE(writer.write(stored.convertToFormat(depth)));
+            EXPECT_EQ(Raster::naturalSize(tiff), QSizeF(c.size));
+            const QImage image = Raster::image(tiff);
+            ASSERT_EQ(image.size(), c.size);
+            EXPECT_EQ(image.format(), QImage::Format_ARGB32_Premultiplied);
+            test::expectPixel(image, c.red, QColor(255, 0, 0));
+            test::expectPixel(image, c.blue, QColor(0, 0, 255));
+        }
+    }
+}
+
 TEST(RasterPicture, ShrinksToTheLongestSideButNeverEnlarges) {
     for (const EncodedPicture &c : inEachFormat(twoColourPicture(QSize(400, 200)))) {
         SCOPED_TRACE(c.name);
