@@ -758,9 +758,9 @@ TEST(IconToolHostileArtwork, ACrashOrAStallInTheDrawingIsOneLineOfError) {
     }
 }
 
-// A picture only takes longer to decode and scale the larger it is, and no time limit ends it, however short; an SVG
-// that draws for ever still ends by the same limit. Noise in the picture's low bits makes its decoding take many
-// times the limit of processor time.
+// A picture only takes longer to decode and scale the larger it is, and an SVG's time limit, however short, does not
+// end it (its own grows with its pixels); an SVG that draws for ever still ends by that limit. Noise in the picture's
+// low bits makes its decoding take many times the limit of processor time.
 TEST(IconToolPictures, APictureDrawsPastTheTimeLimitThatEndsAStallingSvg) {
     VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
     constexpr int limit = 1;
