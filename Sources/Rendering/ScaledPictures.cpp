@@ -5,6 +5,7 @@
 #include "Editor/EditorDocument.h"
 #include "IconFormat/IconCanvas.h"
 #include "Platform/NumberText.h"
+#include "Platform/PictureCost.h"
 #include "Platform/Raster.h"
 
 #include <QBuffer>
@@ -84,7 +85,8 @@ QByteArray ScaledPictures::copy(const QByteArray &picture, const Need &need) {
 }
 
 std::optional<QSizeF> ScaledPictures::statedSize(const QByteArray &bytes) {
-    if (Raster::format(bytes) != Raster::Format::png)
+    // The reader inflates all of a PNG's compressed text to find the statement: a picture refused for it states none.
+    if (Raster::format(bytes) != Raster::Format::png || !PictureCost::isBoundedByPixels(bytes))
         return std::nullopt;
     QBuffer buffer;
     buffer.setData(bytes);

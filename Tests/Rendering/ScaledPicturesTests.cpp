@@ -10,6 +10,7 @@
 #include "Rendering/SystemProcessRunner.h"
 
 #include "FakeProcessRunner.h"
+#include "Support/CostlyPictures.h"
 #include "Support/QtPrinters.h"
 
 #include <QBuffer>
@@ -242,6 +243,9 @@ TEST(ScaledPicturesStatedSize, OnlyAStatementThatFitsThePixelsCounts) {
         {"no statement", stating({1000, 500}, QString()), std::nullopt},
         {"not a PNG", stating({1000, 500}, "4000 2000", "JPEG"), std::nullopt},
         {"not a picture", "4000 2000", std::nullopt},
+        {"beside text that inflates past its pixels",
+         test::withPngChunks(stating({1000, 500}, "4000 2000"), test::compressedTextChunks(3, 8'000'000)),
+         std::nullopt},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
