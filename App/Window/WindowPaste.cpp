@@ -64,8 +64,9 @@ void WindowPaste::pasteOfferedArtwork(ClipboardOffer &offer) {
         return;
     }
     m_workers.decode(found->kind, found->bytes).then(m_context.get(), [this, interval](const Decoded &decoded) {
+        // Why the picture was refused stays until read and closed.
         if (const auto *failure = std::get_if<PasteboardArtwork::Failure>(&decoded))
-            m_state.post(PasteboardArtwork::message(*failure));
+            m_state.postLasting(PasteboardArtwork::message(*failure));
         else
             pasteArtwork(std::get<PastedArtwork>(decoded));
     });

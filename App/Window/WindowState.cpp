@@ -31,7 +31,7 @@ WindowState::WindowState(IconFileDocument *document, AppServices *services, Wall
     connect(document, &IconFileDocument::editorChanged, this, &WindowState::documentChanged);
     connect(document->liveEdit(), &LiveEditSession::previewChanged, this, &WindowState::documentChanged);
     connect(document, &IconFileDocument::pathChanged, this, &WindowState::notify);
-    connect(document, &IconFileDocument::refused, this, &WindowState::post);
+    connect(document, &IconFileDocument::refused, this, &WindowState::postLasting);
     if (services) {
         connect(services->settings(), &Settings::changed, this, &WindowState::settingChanged);
         connect(services, &AppServices::rendererChanged, this, &WindowState::notify);
@@ -275,6 +275,12 @@ void WindowState::setRendition(Rendition rendition) {
 
 void WindowState::post(const QString &text) {
     m_message = Message{text};
+    emit messageChanged();
+    emit changed();
+}
+
+void WindowState::postLasting(const QString &text) {
+    m_message = Message{text, QUuid::createUuid(), true};
     emit messageChanged();
     emit changed();
 }

@@ -44,10 +44,12 @@ class WallpaperLibrary;
 class WindowState : public QObject {
     Q_OBJECT
 public:
-    // A note for the window's banner; the same text posted again is a new message.
+    // A note for the window's banner; the same text posted again is a new message. A lasting one stays until the
+    // user closes it or a newer message takes its place.
     struct Message {
         QString text;
         QUuid id = QUuid::createUuid();
+        bool lasting = false;
         friend bool operator==(const Message &, const Message &) = default;
     };
     // The elements of the last Duplicate and the copies it made, one per original in the same order.
@@ -140,6 +142,8 @@ public:
     void setRendition(Rendition rendition);
     const std::optional<Message> &message() const { return m_message; }
     void post(const QString &text);
+    // Posts why something the user asked for was refused, which they need time to read and may act on.
+    void postLasting(const QString &text);
     // Clears the banner unless a newer message replaced `shown`.
     void clearMessage(const Message &shown);
     bool isRenaming() const { return m_isRenaming; }

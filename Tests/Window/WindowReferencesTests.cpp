@@ -159,7 +159,8 @@ TEST(WindowReferences, AChosenFileIsAddedNamedAfterItOrRefusedWithItsMessage) {
          "", ""},
         {"a pipe", pipe, "This file can't be read.", "", ""},
         {"a folder", folder.filePath(QStringLiteral("folder.png")), "This file can't be read.", "", ""},
-        {"a file too large", giant, "This file can't be read.", "", ""},
+        {"a file too large", giant,
+         "This image is too large to use: its file is 257 MB, and a picture's file can be up to 256 MB.", "", ""},
         {"a file gone", folder.filePath(QStringLiteral("gone.png")), "This file can't be read.", "", ""},
     };
     for (const auto &row : cases) {
@@ -255,8 +256,9 @@ TEST(WindowReferences, ReadingAChosenFileReservesWhatItHoldsNotTheLimit) {
         QFile file(picture);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
     }
-    EXPECT_TRUE(succeedsWithinAddressSpace(TreeLimits::largestFile / 2,
-                                           [&] { return WindowReferences::readFile(picture) == bytes; }));
+    EXPECT_TRUE(succeedsWithinAddressSpace(TreeLimits::largestFile / 2, [&] {
+        return WindowReferences::readFile(picture) == WindowReferences::Read(bytes);
+    }));
 }
 
 TEST(WindowReferences, TheClipboardsPictureIsAddedAsReferenceOrRefused) {
