@@ -360,6 +360,8 @@ void DocumentWindow::buildToolbar() {
                 [this] { m_state->editing().holdLiveEdit(true); });
         connect(m_wallpaperControl, &WallpaperControl::colorPopoverClosed, this,
                 [this] { m_state->editing().holdLiveEdit(false); });
+        connect(m_wallpaperControl, &WallpaperControl::refused, this,
+                [this](const QString &text) { m_state->postLasting(text); });
         m_toolbar->addWidget(m_wallpaperControl);
         m_toolbar->addWidget(spacer(8));
     }
