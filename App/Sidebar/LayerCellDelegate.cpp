@@ -178,7 +178,7 @@ QString LayerCellDelegate::toolTipAt(const QRect &rowRect, const QModelIndex &in
     case lockButton:
         return look.lockToolTip;
     default:
-        return {};
+        return look.toolTip;
     }
 }
 

@@ -603,7 +603,8 @@ void DocumentWindow::sync() {
     commands.canPickColor = m_colorPicking.isAvailable();
     m_commands->setState(commands);
 
-    m_sidebar->setState(shown, state.soloed(), state.appearance(), state.selection(), m_layerActions);
+    m_sidebar->setState(shown, state.soloed(), state.appearance(), state.selection(), m_layerActions,
+                        m_state->notDrawnLayers());
     m_groupLimitNote->setShown(shownGroupCount(shown));
 
     const QList<ElementID> soloed = state.soloed();

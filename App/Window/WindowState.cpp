@@ -3,6 +3,7 @@
 #include "App/Previews/WallpaperLibrary.h"
 #include "App/Shell/AppServices.h"
 #include "App/Shell/IconFileDocument.h"
+#include "App/Shell/OversizedPicture.h"
 #include "App/Shell/Settings.h"
 #include "Editor/Operations/Arrangement.h"
 #include "Editor/Operations/Duplication.h"
@@ -67,6 +68,24 @@ Tint WindowState::tint() const {
 CanvasLayout WindowState::layout() {
     const EditorDocument &shown = editor();
     return CanvasLayout(shown, m_artworkSizes.sizes(shown.bundle()), appearance());
+}
+
+QHash<LayerID, QString> WindowState::notDrawnLayers() {
+    const EditorDocument &shown = editor();
+    const ArtworkSizes &sizes = m_artworkSizes.sizes(shown.bundle());
+    QHash<AssetName, QString> pictures;
+    for (const auto &[name, bytes] : shown.bundle().assets)
+        if (const std::optional<OversizedPicture> oversized = OversizedPicture::ofAsset(shown.bundle(), name, sizes))
+            pictures.insert(name, oversized->notDrawn());
+    QHash<LayerID, QString> layers;
+    // Most documents hold no such picture: they are spared the layout.
+    if (pictures.isEmpty())
+        return layers;
+    const CanvasLayout layout(shown, sizes, appearance());
+    for (const CanvasLayout::Item &item : layout.items())
+        if (item.asset && pictures.contains(*item.asset))
+            layers.insert(item.id, pictures.value(*item.asset));
+    return layers;
 }
 
 Wallpaper WindowState::wallpaper() const {

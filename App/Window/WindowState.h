@@ -19,6 +19,7 @@
 #include "Rendering/Tint.h"
 
 #include <QColor>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -81,6 +82,8 @@ public:
     Tint tint() const;
     // The shown document laid out for the shown appearance with the natural artwork sizes.
     CanvasLayout layout();
+    // The shown document's layers whose picture is too large to draw, each with why, for the appearance shown.
+    QHash<LayerID, QString> notDrawnLayers();
     ArtworkSizeCache &artworkSizes() { return m_artworkSizes; }
 
     // The document's backdrop wallpaper when it names a readable one, else the last one chosen; a vanished

@@ -6,6 +6,9 @@
 #include "App/Previews/AppearanceBar.h"
 #include "App/Shell/DocumentController.h"
 #include "App/Shell/VorlaApp.h"
+#include "App/Sidebar/LayerOutlineModel.h"
+#include "App/Sidebar/LayerOutlineView.h"
+#include "App/Sidebar/LayerSidebar.h"
 #include "App/Shell/WindowCommands.h"
 #include "App/Window/DocumentTitle.h"
 #include "App/Window/DocumentWindow.h"
@@ -600,7 +603,18 @@ TEST(DocumentWindow, ABundleWithPicturesTooLargeToDrawNamesThemWhenItOpens) {
     for (const std::shared_ptr<FakeTimer::State> &timer : app.timers)
         FakeTimer::elapse(*timer);
     EXPECT_EQ(window->banner()->text().toStdString(), told.toStdString());
-    // Where the layer is, the inspector tells why it shows nothing.
+    // Where the layer is, its row in the sidebar and the inspector tell why it shows nothing.
+    const LayerTree &rows = window->sidebar()->outline()->outlineModel()->tree();
+    ASSERT_EQ(rows.groups.size(), 1);
+    ASSERT_EQ(rows.groups[0].layers.size(), 3);
+    QStringList rowTips;
+    for (const LayerTree::Row &row : rows.groups[0].layers)
+        rowTips.append(row.notDrawn.isEmpty() ? QStringLiteral("drawn") : row.notDrawn.section(QStringLiteral(": "), 1, 1));
+    EXPECT_EQ(rowTips, QStringList({QStringLiteral("it has 10241 × 10241 pixels, and a picture can have up to 104 "
+                                                   "million pixels and 32767 on a side. The file keeps it unchanged."),
+                                    QStringLiteral("drawn"),
+                                    QStringLiteral("it has 40000 × 4 pixels, and a picture can have up to 104 million "
+                                                   "pixels and 32767 on a side. The file keeps it unchanged.")}));
     const EditorDocument &opened = window->state().editor();
     window->state().setSelection(Selection(ElementID::layer(opened.layerIDs().at(0).at(0))));
     const HeaderSection *header = nullptr;
