@@ -77,6 +77,8 @@ void WindowPaste::pasteArtwork(const PastedArtwork &artwork) {
     const NewLayer inserted = pasteCommand(m_state.editor(), artwork, m_state.selection());
     if (!m_state.editing().perform(inserted.command, tr("Paste")))
         return;
+    // A refusal of an earlier paste no longer holds.
+    m_state.clearLastingMessage();
     m_state.setSelection(Selection(ElementID::layer(inserted.layer)));
     showOnCanvas();
 }
@@ -103,6 +105,7 @@ void WindowPaste::pasteClip() {
                       }
                       if (!m_state.editing().perform(pasted->command, tr("Paste")))
                           return;
+                      m_state.clearLastingMessage();
                       m_state.setSelection(Selection(pasted->pasted, m_state.editor()));
                       showOnCanvas();
                   });

@@ -155,6 +155,8 @@ void WindowReferences::addReference(const ReferenceImport &import) {
             return;
         if (!m_state.editing().perform(added->command, tr("Add Reference")))
             return;
+        // A refusal of an earlier picture no longer holds.
+        m_state.clearLastingMessage();
         m_state.setSelection(Selection(ElementID::reference(added->reference)));
     });
 }

@@ -312,6 +312,11 @@ void WindowState::clearMessage(const Message &shown) {
     emit changed();
 }
 
+void WindowState::clearLastingMessage() {
+    if (m_message && m_message->lasting)
+        clearMessage(*m_message);
+}
+
 void WindowState::setRenaming(bool renaming) {
     if (renaming == m_isRenaming)
         return;

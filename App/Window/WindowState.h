@@ -149,6 +149,8 @@ public:
     void postLasting(const QString &text);
     // Clears the banner unless a newer message replaced `shown`.
     void clearMessage(const Message &shown);
+    // Clears a lasting message: what it refused has since been done, and its words would now mislead.
+    void clearLastingMessage();
     bool isRenaming() const { return m_isRenaming; }
     void setRenaming(bool renaming);
     const std::optional<QString> &unsavedName() const { return m_unsavedName; }

@@ -297,6 +297,24 @@ TEST(WindowReferences, TheClipboardsPictureIsAddedAsReferenceOrRefused) {
     }
 }
 
+// Why a picture was refused stays until a reference is added after all: its words would then mislead.
+TEST(WindowReferences, APictureRefusedStaysUntilAReferenceIsAdded) {
+    ReferencesWindow window;
+    auto *broken = new QMimeData;
+    broken->setData(QStringLiteral("image/png"), imageBytes("PNG").left(30));
+    QGuiApplication::clipboard()->setMimeData(broken);
+    window.wait([&] { window.references.pasteReference(); });
+    ASSERT_TRUE(window.state.message());
+    EXPECT_TRUE(window.state.message()->lasting);
+
+    auto *picture = new QMimeData;
+    picture->setData(QStringLiteral("image/png"), imageBytes("PNG"));
+    QGuiApplication::clipboard()->setMimeData(picture);
+    window.references.pasteReference();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.undo().count() == 1; }));
+    EXPECT_FALSE(window.state.message());
+}
+
 // A clipboard owner that does not answer is asked once for its types and once at most for a picture, and Paste as
 // Reference then ends with its message: the window waits for one time-out at most. Data that cannot be read at all
 // ends it too.
