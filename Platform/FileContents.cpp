@@ -33,7 +33,7 @@ FileContents FileContents::read(int folder, const QByteArray &name, qint64 limit
     if (!S_ISREG(status.st_mode))
         return {Status::notRegularFile};
     if (status.st_size > limit)
-        return {Status::tooLarge};
+        return tooLarge(status.st_size);
 
     // One buffer of the size the file has, so each byte is copied once; a file that grows meanwhile is read on, the
     // buffer growing by half, until one byte past the limit tells that it has gone beyond it.
@@ -42,7 +42,7 @@ FileContents FileContents::read(int folder, const QByteArray &name, qint64 limit
     qsizetype filled = 0;
     for (;;) {
         if (filled > limit)
-            return {Status::tooLarge};
+            return tooLarge(filled);
         if (filled == bytes.size())
             bytes.resize(
                 qsizetype(std::min<qint64>(bytes.size() + std::max<qsizetype>(bytes.size() / 2, 64 * 1024), past)));
@@ -53,10 +53,18 @@ FileContents FileContents::read(int folder, const QByteArray &name, qint64 limit
             return {Status::failed, errno};
         if (count == 0) {
             bytes.truncate(filled);
-            return FileContents(std::move(bytes));
+            FileContents read(std::move(bytes));
+            read.m_size = filled;
+            return read;
         }
         filled += count;
     }
+}
+
+FileContents FileContents::tooLarge(qint64 size) {
+    FileContents refused(Status::tooLarge);
+    refused.m_size = size;
+    return refused;
 }
 
 FileContents FileContents::read(const QString &path, qint64 limit) {

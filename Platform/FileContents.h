@@ -36,6 +36,9 @@ public:
     Status status() const { return m_status; }
     // The bytes when the file was read, else none.
     const std::optional<QByteArray> &bytes() const { return m_bytes; }
+    // How many bytes were read; for a file over the limit, its size by its status, or what was read when it grew past
+    // the limit meanwhile; 0 otherwise. Tells the user how large a refused file is.
+    qint64 size() const { return m_size; }
     // The errno of a failure; 0 otherwise.
     int systemError() const { return m_systemError; }
     // The system's own description of a failure.
@@ -43,11 +46,13 @@ public:
 
 private:
     FileContents(Status status, int systemError = 0) : m_status(status), m_systemError(systemError) {}
+    static FileContents tooLarge(qint64 size);
     explicit FileContents(QByteArray bytes) : m_status(Status::read), m_bytes(std::move(bytes)) {}
 
     Status m_status;
     std::optional<QByteArray> m_bytes;
     int m_systemError = 0;
+    qint64 m_size = 0;
 };
 
 } // namespace vorla

@@ -7,9 +7,12 @@
 #include "App/Inspector/InspectorStyle.h"
 #include "App/Inspector/WrappingLabel.h"
 #include "App/InspectorSections/SectionScope.h"
+#include "App/Shell/OversizedPicture.h"
+#include "App/Shell/Symbols.h"
 #include "App/Shell/UndoWords.h"
 #include "Editor/Operations/Renaming.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 
 namespace vorla {
@@ -21,6 +24,37 @@ QLabel *rowTitle(const QString &title) {
     label->setFont(InspectorStyle::font());
     label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     return label;
+}
+
+// Why the one selected layer's picture is not drawn; empty when it is drawn or is no layer.
+QString undrawnReason(const InspectorContext &context, const std::optional<ElementID> &element) {
+    if (!element || element->kind() != ElementID::Kind::layer)
+        return {};
+    const IconBundle &bundle = context.document().bundle();
+    for (const CanvasLayout::Item &item : context.layout().itemsOf(*element)) {
+        if (!item.asset)
+            continue;
+        if (const auto oversized = OversizedPicture::ofAsset(bundle, *item.asset, context.artworkSizes()(bundle)))
+            return oversized->notDrawn();
+    }
+    return {};
+}
+
+// The note with a warning sign before it, as the group-limit note has.
+QWidget *warning(WrappingLabel *note) {
+    auto *content = new QWidget;
+    auto *across = new QHBoxLayout(content);
+    across->setContentsMargins(0, 0, 0, 0);
+    across->setSpacing(6);
+    auto *sign = new QLabel;
+    QPalette yellow = sign->palette();
+    yellow.setColor(QPalette::WindowText, QColor(0xF5, 0xC2, 0x11));
+    const int side = note->fontMetrics().height();
+    sign->setPixmap(Symbols::icon(QStringLiteral("exclamationmark.triangle.fill"), yellow)
+                        .pixmap(QSize(side, side), sign->devicePixelRatioF()));
+    across->addWidget(sign, 0, Qt::AlignTop);
+    across->addWidget(note, 1);
+    return content;
 }
 
 } // namespace
@@ -43,7 +77,9 @@ QWidget *HeaderSection::makeView() {
     m_countRow = new InspectorRow(m_countLabel);
     m_groupLink->onClick = [this] { openGroup(); };
     m_groupRow = new InspectorRow(rowTitle(QStringLiteral("Group")), {m_groupLink}, true);
-    section->add({m_nameRow, m_countRow, m_groupRow});
+    m_pictureNote = WrappingLabel::inspectorNote(QString());
+    m_pictureRow = new InspectorRow(warning(m_pictureNote));
+    section->add({m_nameRow, m_pictureRow, m_countRow, m_groupRow});
     return section;
 }
 
@@ -61,6 +97,9 @@ void HeaderSection::update(const InspectorContext &context) {
         m_name->showText(context.document().displayName(*m_element));
     else
         m_countLabel->setText(QString::number(context.selection().count()) + QStringLiteral(" selected"));
+    const QString undrawn = undrawnReason(context, m_element);
+    m_pictureRow->setHidden(undrawn.isEmpty());
+    m_pictureNote->setText(undrawn);
     m_groupRow->setHidden(!m_group);
     if (m_group)
         m_groupLink->setName(context.document().displayName(*m_group));

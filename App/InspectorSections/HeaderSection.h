@@ -13,7 +13,8 @@ class GroupLink;
 class WrappingLabel;
 
 // Names the selection: a Name field that renames the one selected element, or "N selected" for several; and,
-// when the selection is layers of one group, a Group row whose link selects that group.
+// when the selection is layers of one group, a Group row whose link selects that group. Under the name, a layer
+// whose picture is too large to draw says so and why, for as long as it is selected: the canvas shows nothing of it.
 class HeaderSection : public InspectorSection {
 public:
     explicit HeaderSection(InspectorController &inspector);
@@ -29,6 +30,8 @@ public:
     WrappingLabel *countLabel() const { return m_countLabel; }
     GroupLink *groupLink() const { return m_groupLink; }
     InspectorRow *groupRow() const { return m_groupRow; }
+    InspectorRow *pictureRow() const { return m_pictureRow; }
+    WrappingLabel *pictureNote() const { return m_pictureNote; }
 
 private:
     void rename(const QString &name);
@@ -42,6 +45,8 @@ private:
     InspectorRow *m_nameRow = nullptr;
     InspectorRow *m_countRow = nullptr;
     WrappingLabel *m_countLabel = nullptr;
+    InspectorRow *m_pictureRow = nullptr;
+    WrappingLabel *m_pictureNote = nullptr;
 };
 
 } // namespace vorla

@@ -139,6 +139,7 @@ void WallpaperControl::openWallpaperPopover() {
         m_picker->setFilePicker(m_filePicker);
         m_wallpaperPopover = new BackdropPopover(m_picker, this);
         connect(m_picker, &WallpaperPicker::wallpaperChosen, this, &WallpaperControl::chooseWallpaper);
+        connect(m_picker, &WallpaperPicker::refused, this, &WallpaperControl::refused);
         refresh();
     }
     m_wallpaperPopover->showBelow(m_wallpaperSwatch);

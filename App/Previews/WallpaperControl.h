@@ -61,6 +61,8 @@ signals:
     // The colour popover opened or closed: a colour gesture begins or is over.
     void colorPopoverOpened();
     void colorPopoverClosed();
+    // A picture the user picked as a wallpaper was refused, for the reason told.
+    void refused(const QString &text);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

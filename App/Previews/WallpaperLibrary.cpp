@@ -1,6 +1,7 @@
 #include "App/Previews/WallpaperLibrary.h"
 
 #include "App/Shell/AppServices.h"
+#include "App/Shell/OversizedPicture.h"
 #include "App/Shell/QueuedResult.h"
 #include "Platform/DiskWork.h"
 #include "Platform/FileContents.h"
@@ -76,17 +77,25 @@ QList<WallpaperLibrary::Item> scan(const std::optional<QString> &builtInFolder, 
     return items;
 }
 
-std::optional<WallpaperLibrary::Item> copied(const QString &picked, const QString &folder,
-                                             const WallpaperLibrary::Decoder &decoder) {
+// A picked picture copied into the user's folder, or the words that refuse it.
+struct PickedCopy {
+    std::optional<WallpaperLibrary::Item> item;
+    QString refusal;
+};
+
+PickedCopy copied(const QString &picked, const QString &folder, const WallpaperLibrary::Decoder &decoder) {
+    // Said before any decoding: a file too large to read is refused for its size, which the user can change.
+    if (const std::optional<OversizedPicture> oversized = OversizedPicture::ofFile(QFileInfo(picked).size()))
+        return {std::nullopt, oversized->refusal()};
     const QImage thumbnail = WallpaperLibrary::decode(decoder, picked, thumbnailPixels, 1.0, backdropPixels);
     if (thumbnail.isNull())
-        return std::nullopt;
+        return {};
     QDir().mkpath(folder);
     const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QLatin1Char('.') +
                          QFileInfo(picked).suffix().toLower();
     if (!QFile::copy(picked, folder + QLatin1Char('/') + name))
-        return std::nullopt;
-    return WallpaperLibrary::Item{Wallpaper::custom(name), thumbnail};
+        return {};
+    return {WallpaperLibrary::Item{Wallpaper::custom(name), thumbnail}, {}};
 }
 
 // Gone counts as deleted: what matters is that the list matches the disk.
@@ -233,22 +242,22 @@ void WallpaperLibrary::whenLoaded(std::function<void()> action) {
         action();
 }
 
-QFuture<std::optional<Wallpaper>> WallpaperLibrary::add(const QString &path) {
-    const auto promise = std::make_shared<QPromise<std::optional<Wallpaper>>>();
+QFuture<WallpaperLibrary::Added> WallpaperLibrary::add(const QString &path) {
+    const auto promise = std::make_shared<QPromise<Added>>();
     promise->start();
     whenLoaded([this, path, promise] { startCopy(path, promise); });
     return promise->future();
 }
 
-void WallpaperLibrary::startCopy(const QString &path,
-                                 const std::shared_ptr<QPromise<std::optional<Wallpaper>>> &promise) {
+void WallpaperLibrary::startCopy(const QString &path, const std::shared_ptr<QPromise<Added>> &promise) {
     QueuedResult::deliver(this, QtConcurrent::run(&decodingPool(), copied, path, m_customFolder, m_decoder),
-                          [this, promise](const std::optional<Item> &item) {
-                              if (item) {
-                                  m_items.append(*item);
+                          [this, promise](const PickedCopy &copy) {
+                              if (copy.item) {
+                                  m_items.append(*copy.item);
                                   emit itemsChanged();
                               }
-                              promise->addResult(item ? std::optional(item->wallpaper) : std::nullopt);
+                              promise->addResult(
+                                  Added{copy.item ? std::optional(copy.item->wallpaper) : std::nullopt, copy.refusal});
                               promise->finish();
                           });
 }

@@ -79,10 +79,16 @@ public:
     // The built-in default in place of a user's wallpaper missing from a non-empty list; otherwise unchanged.
     // Reads only `items`.
     Wallpaper available(const Wallpaper &wallpaper) const;
+    // What an add gave: the wallpaper made, or none; then the words that refuse a file too large to read, which
+    // the user can do something about (empty for any other failure).
+    struct Added {
+        std::optional<Wallpaper> wallpaper;
+        QString refusal;
+    };
     // Copies a picked picture, bytes unchanged, into the user folder under a new upper-case UUID name with the
-    // lower-case extension, after any scan under way has been applied; appends it to `items`. None when it is
-    // not a readable picture (then nothing is copied and no folder is made) or the copy fails.
-    QFuture<std::optional<Wallpaper>> add(const QString &path);
+    // lower-case extension, after any scan under way has been applied; appends it to `items`. No wallpaper when
+    // it is not a readable picture (then nothing is copied and no folder is made) or the copy fails.
+    QFuture<Added> add(const QString &path);
     // Deletes a user's picture and then takes it out of `items` and the cache; gives whether it did. A built-in
     // wallpaper, a name that could leave the folder, or a file that cannot be deleted leaves the list as it is,
     // so the list always matches the disk.
@@ -101,7 +107,7 @@ private:
 
     static QFuture<QImage> answer(Decode &decode);
     void whenLoaded(std::function<void()> action);
-    void startCopy(const QString &path, const std::shared_ptr<QPromise<std::optional<Wallpaper>>> &promise);
+    void startCopy(const QString &path, const std::shared_ptr<QPromise<Added>> &promise);
 
     const QString m_customFolder;
     const Decoder m_decoder;

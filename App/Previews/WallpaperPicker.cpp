@@ -80,9 +80,11 @@ void WallpaperPicker::addBackground() {
     m_filePicker(window(), [picker = QPointer(this)](const QString &path) {
         if (!picker || !picker->m_library)
             return;
-        QueuedResult::deliver(picker, picker->m_library->add(path), [picker](const std::optional<Wallpaper> &added) {
-            if (added)
-                emit picker->wallpaperChosen(*added);
+        QueuedResult::deliver(picker, picker->m_library->add(path), [picker](const WallpaperLibrary::Added &added) {
+            if (added.wallpaper)
+                emit picker->wallpaperChosen(*added.wallpaper);
+            else if (!added.refusal.isEmpty())
+                emit picker->refused(added.refusal);
         });
     });
 }

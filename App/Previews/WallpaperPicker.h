@@ -52,6 +52,8 @@ public:
 signals:
     // The user chose this wallpaper, to be shown.
     void wallpaperChosen(const vorla::Wallpaper &wallpaper);
+    // A picture picked was refused, for the reason told.
+    void refused(const QString &text);
 
 private:
     void rebuild();

@@ -56,11 +56,12 @@ std::variant<PastedArtwork, PasteboardArtwork::Failure> PasteboardArtwork::decod
                                                                                   const QByteArray &bytes) {
     const Signposter::Interval interval = signposter().beginInterval(QStringLiteral("Decode pasted artwork"));
     const Failure unreadable{Failure::Case::unreadable, kind};
+    // Before measuring: a file too large to read would otherwise be told as unreadable.
+    if (const std::optional<OversizedPicture> oversized = OversizedPicture::of(bytes))
+        return Failure{Failure::Case::tooLarge, kind, oversized->pixels, oversized->fileBytes};
     std::optional<PastedArtwork> artwork = PastedArtwork::fromKind(kind, bytes);
     if (!artwork)
         return unreadable;
-    if (const std::optional<OversizedPicture> oversized = OversizedPicture::of(bytes))
-        return Failure{Failure::Case::tooLarge, kind, oversized->pixels};
     if (SafeRaster::image(bytes).isNull())
         return unreadable;
     return *artwork;
@@ -70,7 +71,7 @@ QString PasteboardArtwork::message(const Failure &failure) {
     if (failure.which == Failure::Case::nothingToPaste)
         return QObject::tr("The clipboard has no SVG or PNG to paste.");
     if (failure.which == Failure::Case::tooLarge)
-        return OversizedPicture{failure.pixels}.refusal();
+        return OversizedPicture{failure.pixels, failure.fileBytes}.refusal();
     if (failure.kind == PastedArtwork::Kind::svg)
         return QObject::tr("This SVG can't be drawn. It needs a width and height.");
     return QObject::tr("This image can't be read.");

@@ -26,8 +26,9 @@ public:
         Case which = Case::nothingToPaste;
         // Of the artwork that could not be used.
         PastedArtwork::Kind kind = PastedArtwork::Kind::svg;
-        // Of a picture too large: its pixels.
+        // Of a picture too large: its pixels, or the size of a file too large to read (else 0).
         QSize pixels = {};
+        qint64 fileBytes = 0;
         friend bool operator==(const Failure &, const Failure &) = default;
     };
 

@@ -5,6 +5,8 @@ namespace vorla {
 namespace {
 
 QString iconOf(const LayerTree::Row &row) {
+    if (!row.notDrawn.isEmpty())
+        return QStringLiteral("exclamationmark.triangle.fill");
     switch (row.id.kind()) {
     case ElementID::Kind::group:
         return QStringLiteral("folder");
@@ -27,7 +29,7 @@ QString eyeToolTipOf(const LayerTree::Row &row) {
 } // namespace
 
 LayerCell::LayerCell(const LayerTree::Row &row, bool isHovering, bool isEmphasized)
-    : icon(iconOf(row)), name(row.name) {
+    : icon(iconOf(row)), name(row.name), toolTip(row.notDrawn) {
     tone = isEmphasized ? Tone::emphasized : row.isHidden || row.isDimmed ? Tone::quiet : Tone::plain;
 
     showsEye = row.isHidden || isHovering || row.isSoloed;

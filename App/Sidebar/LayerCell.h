@@ -11,8 +11,11 @@ namespace vorla {
 struct LayerCell {
     enum class Tone { plain, quiet, emphasized };
 
+    // A warning sign in place of the kind's symbol for a layer whose picture is not drawn.
     QString icon;
     QString name;
+    // Of the row outside its buttons: why its picture is not drawn; empty for any other row.
+    QString toolTip;
     // Of the icon and the name: emphasized on a row drawn as selected, quiet when hidden or dimmed.
     Tone tone = Tone::plain;
 

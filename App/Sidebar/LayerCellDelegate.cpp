@@ -178,7 +178,8 @@ QString LayerCellDelegate::toolTipAt(const QRect &rowRect, const QModelIndex &in
     case lockButton:
         return look.lockToolTip;
     default:
-        return {};
+        // As rich text, which Qt wraps: the reason a picture is not drawn is too long for one line.
+        return look.toolTip.isEmpty() ? QString() : QStringLiteral("<p>") + look.toolTip.toHtmlEscaped() + "</p>";
     }
 }
 

@@ -27,10 +27,11 @@ LayerSidebar::LayerSidebar(QWidget *parent)
 }
 
 void LayerSidebar::setState(const EditorDocument &shown, const QList<ElementID> &soloed,
-                            const Appearance &appearance, const Selection &selection, const LayerActions &actions) {
+                            const Appearance &appearance, const Selection &selection, const LayerActions &actions,
+                            const QHash<LayerID, QString> &notDrawn) {
     m_coordinator->setActions(actions);
     m_coordinator->setDocument(shown);
-    m_coordinator->show(LayerTree(shown, soloed, appearance), selection);
+    m_coordinator->show(LayerTree(shown, soloed, appearance, notDrawn), selection);
 }
 
 void LayerSidebar::setCanvas(QWidget *canvas) { m_coordinator->setCanvas(canvas); }

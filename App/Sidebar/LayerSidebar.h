@@ -26,9 +26,11 @@ public:
     explicit LayerSidebar(QWidget *parent = nullptr);
 
     // The shown document (the live preview while a live edit runs), the soloed elements, the appearance of the
-    // chosen rendition, the window's selection and its actions.
+    // chosen rendition, the window's selection and its actions, and why each layer whose picture is not drawn is
+    // not.
     void setState(const EditorDocument &shown, const QList<ElementID> &soloed, const Appearance &appearance,
-                  const Selection &selection, const LayerActions &actions);
+                  const Selection &selection, const LayerActions &actions,
+                  const QHash<LayerID, QString> &notDrawn = {});
     // The widget that takes the focus with Tab, Shift+Tab and the arrow keys, and gets those keys.
     void setCanvas(QWidget *canvas);
 

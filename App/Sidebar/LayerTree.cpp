@@ -20,12 +20,14 @@ LayerTree::Row rowOf(const EditorDocument &document, const ElementID &id, const 
                           document.visibilityVaries(id),
                           isSoloed,
                           std::nullopt,
-                          std::nullopt};
+                          std::nullopt,
+                          {}};
 }
 
 } // namespace
 
-LayerTree::LayerTree(const EditorDocument &document, const QList<ElementID> &soloed, const Appearance &appearance) {
+LayerTree::LayerTree(const EditorDocument &document, const QList<ElementID> &soloed, const Appearance &appearance,
+                     const QHash<LayerID, QString> &notDrawn) {
     const QSet<ElementID> solo(soloed.begin(), soloed.end());
     const bool soloActive = !solo.isEmpty();
     groups.reserve(document.groupIDs().size());
@@ -44,6 +46,7 @@ LayerTree::LayerTree(const EditorDocument &document, const QList<ElementID> &sol
             row.isDimmed = group.row.isHidden || (soloActive && !groupSoloed && !layerSoloed);
             if (const std::optional<ParametricShape> shape = document.shape(layerID))
                 row.shapeSymbol = Symbols::nameOf(*shape);
+            row.notDrawn = notDrawn.value(layerID);
             group.layers.append(std::move(row));
         }
         groups.append(std::move(group));

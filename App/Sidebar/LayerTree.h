@@ -3,6 +3,7 @@
 #include "Editor/ElementID.h"
 #include "IconFormat/Appearance.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -30,6 +31,8 @@ struct LayerTree {
         std::optional<bool> isLocked;
         // Layers showing one of our own shapes: the symbol of the shape's kind.
         std::optional<QString> shapeSymbol;
+        // Layers whose picture is too large to draw: why the canvas shows nothing of them. Empty otherwise.
+        QString notDrawn;
 
         friend bool operator==(const Row &, const Row &) = default;
     };
@@ -45,8 +48,10 @@ struct LayerTree {
     QList<Row> references;
 
     LayerTree() = default;
-    // `soloed` in any order, duplicates allowed; solo is active when it is not empty.
-    LayerTree(const EditorDocument &document, const QList<ElementID> &soloed, const Appearance &appearance);
+    // `soloed` in any order, duplicates allowed; solo is active when it is not empty. `notDrawn` tells why, for
+    // each layer whose picture is not drawn.
+    LayerTree(const EditorDocument &document, const QList<ElementID> &soloed, const Appearance &appearance,
+              const QHash<LayerID, QString> &notDrawn = {});
 
     // The first row standing for the element: groups with their layers, then references.
     const Row *row(const ElementID &element) const;

@@ -133,9 +133,16 @@ DocumentWindow::DocumentWindow(IconFileDocument *document, Surroundings surround
     m_paste.showOnCanvas = [this] { syncCanvas(); };
     connect(m_state.get(), &WindowState::changed, this, &DocumentWindow::sync);
     connect(m_state.get(), &WindowState::messageChanged, this, [this] {
-        m_banner->post(m_state->message() ? m_state->message()->text : QString());
+        const std::optional<WindowState::Message> &message = m_state->message();
+        m_banner->post(message ? message->text : QString(), message && message->lasting
+                                                                ? MessageBanner::Keeping::untilClosed
+                                                                : MessageBanner::Keeping::moment);
         placeOverlays();
     });
+    m_banner->closed = [this] {
+        if (m_state->message())
+            m_state->clearMessage(*m_state->message());
+    };
     m_banner->expired = [this] {
         // A save or revert whose disk does not answer is told for as long as it goes on, not only for the banner's
         // moment.
@@ -191,7 +198,7 @@ DocumentWindow::DocumentWindow(IconFileDocument *document, Surroundings surround
     const IconBundle &bundle = document->editor().bundle();
     if (const QString notice = OversizedPicture::notice(bundle, m_state->artworkSizes().sizes(bundle));
         !notice.isEmpty())
-        m_state->post(notice);
+        m_state->postLasting(notice);
     sync();
 }
 
@@ -353,6 +360,8 @@ void DocumentWindow::buildToolbar() {
                 [this] { m_state->editing().holdLiveEdit(true); });
         connect(m_wallpaperControl, &WallpaperControl::colorPopoverClosed, this,
                 [this] { m_state->editing().holdLiveEdit(false); });
+        connect(m_wallpaperControl, &WallpaperControl::refused, this,
+                [this](const QString &text) { m_state->postLasting(text); });
         m_toolbar->addWidget(m_wallpaperControl);
         m_toolbar->addWidget(spacer(8));
     }
@@ -594,7 +603,8 @@ void DocumentWindow::sync() {
     commands.canPickColor = m_colorPicking.isAvailable();
     m_commands->setState(commands);
 
-    m_sidebar->setState(shown, state.soloed(), state.appearance(), state.selection(), m_layerActions);
+    m_sidebar->setState(shown, state.soloed(), state.appearance(), state.selection(), m_layerActions,
+                        m_state->notDrawnLayers());
     m_groupLimitNote->setShown(shownGroupCount(shown));
 
     const QList<ElementID> soloed = state.soloed();
@@ -661,6 +671,7 @@ void DocumentWindow::placeOverlays() {
     const QObjectList &stack = m_canvasHost->children();
     if (stack.indexOf(m_wallpaperView) > stack.indexOf(m_canvas))
         m_wallpaperView->lower();
+    m_banner->setWidthLimit(area.width() - 2 * overlayMargin);
     const QSize banner = m_banner->sizeHint();
     m_banner->setGeometry(QRect(QPoint((area.width() - banner.width()) / 2, overlayMargin), banner));
     m_soloBadge->adjustSize();

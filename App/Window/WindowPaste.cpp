@@ -64,8 +64,9 @@ void WindowPaste::pasteOfferedArtwork(ClipboardOffer &offer) {
         return;
     }
     m_workers.decode(found->kind, found->bytes).then(m_context.get(), [this, interval](const Decoded &decoded) {
+        // Why the picture was refused stays until read and closed.
         if (const auto *failure = std::get_if<PasteboardArtwork::Failure>(&decoded))
-            m_state.post(PasteboardArtwork::message(*failure));
+            m_state.postLasting(PasteboardArtwork::message(*failure));
         else
             pasteArtwork(std::get<PastedArtwork>(decoded));
     });
@@ -76,6 +77,8 @@ void WindowPaste::pasteArtwork(const PastedArtwork &artwork) {
     const NewLayer inserted = pasteCommand(m_state.editor(), artwork, m_state.selection());
     if (!m_state.editing().perform(inserted.command, tr("Paste")))
         return;
+    // A refusal of an earlier paste no longer holds.
+    m_state.clearLastingMessage();
     m_state.setSelection(Selection(ElementID::layer(inserted.layer)));
     showOnCanvas();
 }
@@ -102,6 +105,7 @@ void WindowPaste::pasteClip() {
                       }
                       if (!m_state.editing().perform(pasted->command, tr("Paste")))
                           return;
+                      m_state.clearLastingMessage();
                       m_state.setSelection(Selection(pasted->pasted, m_state.editor()));
                       showOnCanvas();
                   });

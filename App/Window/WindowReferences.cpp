@@ -12,6 +12,7 @@
 
 #include "Platform/DiskWork.h"
 #include "Platform/FileContents.h"
+#include "Platform/Raster.h"
 #include "Platform/TreeLimits.h"
 #include "Platform/WorkPool.h"
 
@@ -25,15 +26,23 @@
 
 namespace vorla {
 
-namespace {} // namespace
+namespace {
+
+// A chosen file refused for its size is told by the picture's limit.
+static_assert(TreeLimits::largestFile == Raster::maximumByteCount);
+
+QString unreadableFile() {
+    return WindowReferences::tr("This file can't be read.");
+}
+
+} // namespace
 
 WindowReferences::Workers WindowReferences::pool() {
     return {
         [](const QString &path) {
-            return DiskWork::run(path, [path] { return readFile(path); })
-                .then([](DiskWork::Outcome<std::optional<QByteArray>> read) {
-                    return read.failure ? std::nullopt : std::move(*read.value);
-                });
+            return DiskWork::run(path, [path] { return readFile(path); }).then([](DiskWork::Outcome<Read> read) {
+                return read.failure ? Read(unreadableFile()) : std::move(*read.value);
+            });
         },
         [](const ReferenceImport &import) {
             return QtConcurrent::run(&WorkPool::computing(), [import]() -> Prepared {
@@ -52,9 +61,15 @@ WindowReferences::WindowReferences(WindowState &state, std::unique_ptr<Reference
     : m_state(state), m_chooser(std::move(chooser)), m_workers(std::move(workers)),
       m_readDisk(std::make_unique<DiskWatch>([this](bool silent) { showReadWaiting(silent); })) {}
 
-std::optional<QByteArray> WindowReferences::readFile(const QString &path) {
+WindowReferences::Read WindowReferences::readFile(const QString &path) {
     // The picture becomes one file of the bundle, which must stay within a bundle's limits to open again.
-    return FileContents::read(path, TreeLimits::largestFile).bytes();
+    const FileContents file = FileContents::read(path, TreeLimits::largestFile);
+    if (file.bytes())
+        return *file.bytes();
+    if (file.status() == FileContents::Status::tooLarge)
+        if (const std::optional<OversizedPicture> oversized = OversizedPicture::ofFile(file.size()))
+            return oversized->refusal();
+    return unreadableFile();
 }
 
 void WindowReferences::chooseReference() {
@@ -64,20 +79,21 @@ void WindowReferences::chooseReference() {
         const quint64 read = ++m_reads;
         m_readNotice = tr("Reading “%1”… its disk is not answering.").arg(QFileInfo(path).fileName());
         m_readDisk->start(path);
-        m_workers.readFile(path).then(m_context.get(), [this, path, read](const std::optional<QByteArray> &bytes) {
+        m_workers.readFile(path).then(m_context.get(), [this, path, read](const Read &contents) {
             if (read == m_reads) {
                 m_readDisk->stop();
                 showReadWaiting(false);
             }
-            if (!bytes) {
-                m_state.post(tr("This file can't be read."));
+            if (const auto *refusal = std::get_if<QString>(&contents)) {
+                m_state.postLasting(*refusal);
                 return;
             }
+            const QByteArray &bytes = std::get<QByteArray>(contents);
             const QFileInfo file(path);
             m_lastFolder = file.absolutePath();
             if (AppServices *services = m_state.services())
                 services->settings()->setLastReferenceFolder(m_lastFolder);
-            addReference({*bytes, file.suffix().toLower(), file.completeBaseName()});
+            addReference({bytes, file.suffix().toLower(), file.completeBaseName()});
         });
     });
 }
@@ -128,7 +144,7 @@ void WindowReferences::addReference(const ReferenceImport &import) {
         CanvasSignposter::shared().beginInterval(QStringLiteral("Add reference")));
     m_workers.prepare(import).then(m_context.get(), [this, interval, name = import.name](const Prepared &prepared) {
         if (const auto *refusal = std::get_if<QString>(&prepared)) {
-            m_state.post(*refusal);
+            m_state.postLasting(*refusal);
             return;
         }
         const auto &[stored, size] = std::get<std::pair<ReferenceImport, QSizeF>>(prepared);
@@ -139,6 +155,8 @@ void WindowReferences::addReference(const ReferenceImport &import) {
             return;
         if (!m_state.editing().perform(added->command, tr("Add Reference")))
             return;
+        // A refusal of an earlier picture no longer holds.
+        m_state.clearLastingMessage();
         m_state.setSelection(Selection(ElementID::reference(added->reference)));
     });
 }

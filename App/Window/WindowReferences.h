@@ -30,10 +30,12 @@ class WindowReferences {
 public:
     // The import as stored with its natural size, or the words that refuse it.
     using Prepared = std::variant<std::pair<ReferenceImport, QSizeF>, QString>;
+    // The chosen file's bytes, or the words that refuse it.
+    using Read = std::variant<QByteArray, QString>;
     // The background work, a file read on a thread of its own and the preparing on the pool, unless a test answers it
     // itself.
     struct Workers {
-        std::function<QFuture<std::optional<QByteArray>>(const QString &path)> readFile;
+        std::function<QFuture<Read>(const QString &path)> readFile;
         std::function<QFuture<Prepared>(const ReferenceImport &)> prepare;
     };
 
@@ -49,9 +51,9 @@ public:
     void addReference(const ReferenceImport &import);
 
     // The bytes of a regular file of at most TreeLimits::largestFile bytes, the most one file of a bundle may
-    // have; none for anything else (a folder, a pipe, a device, a file that cannot be opened or is too large).
-    // Never blocks on a pipe. Worker threads only.
-    static std::optional<QByteArray> readFile(const QString &path);
+    // have; for anything else (a folder, a pipe, a device, a file that cannot be opened or is too large) the words
+    // that refuse it, a file too large with its size. Never blocks on a pipe. Worker threads only.
+    static Read readFile(const QString &path);
 
     static Workers pool();
 

@@ -3,6 +3,7 @@
 #include "App/Previews/WallpaperLibrary.h"
 #include "App/Shell/AppServices.h"
 #include "App/Shell/IconFileDocument.h"
+#include "App/Shell/OversizedPicture.h"
 #include "App/Shell/Settings.h"
 #include "Editor/Operations/Arrangement.h"
 #include "Editor/Operations/Duplication.h"
@@ -31,7 +32,7 @@ WindowState::WindowState(IconFileDocument *document, AppServices *services, Wall
     connect(document, &IconFileDocument::editorChanged, this, &WindowState::documentChanged);
     connect(document->liveEdit(), &LiveEditSession::previewChanged, this, &WindowState::documentChanged);
     connect(document, &IconFileDocument::pathChanged, this, &WindowState::notify);
-    connect(document, &IconFileDocument::refused, this, &WindowState::post);
+    connect(document, &IconFileDocument::refused, this, &WindowState::postLasting);
     if (services) {
         connect(services->settings(), &Settings::changed, this, &WindowState::settingChanged);
         connect(services, &AppServices::rendererChanged, this, &WindowState::notify);
@@ -67,6 +68,24 @@ Tint WindowState::tint() const {
 CanvasLayout WindowState::layout() {
     const EditorDocument &shown = editor();
     return CanvasLayout(shown, m_artworkSizes.sizes(shown.bundle()), appearance());
+}
+
+QHash<LayerID, QString> WindowState::notDrawnLayers() {
+    const EditorDocument &shown = editor();
+    const ArtworkSizes &sizes = m_artworkSizes.sizes(shown.bundle());
+    QHash<AssetName, QString> pictures;
+    for (const auto &[name, bytes] : shown.bundle().assets)
+        if (const std::optional<OversizedPicture> oversized = OversizedPicture::ofAsset(shown.bundle(), name, sizes))
+            pictures.insert(name, oversized->notDrawn());
+    QHash<LayerID, QString> layers;
+    // Most documents hold no such picture: they are spared the layout.
+    if (pictures.isEmpty())
+        return layers;
+    const CanvasLayout layout(shown, sizes, appearance());
+    for (const CanvasLayout::Item &item : layout.items())
+        if (item.asset && pictures.contains(*item.asset))
+            layers.insert(item.id, pictures.value(*item.asset));
+    return layers;
 }
 
 Wallpaper WindowState::wallpaper() const {
@@ -279,12 +298,23 @@ void WindowState::post(const QString &text) {
     emit changed();
 }
 
+void WindowState::postLasting(const QString &text) {
+    m_message = Message{text, QUuid::createUuid(), true};
+    emit messageChanged();
+    emit changed();
+}
+
 void WindowState::clearMessage(const Message &shown) {
     if (m_message != shown)
         return;
     m_message.reset();
     emit messageChanged();
     emit changed();
+}
+
+void WindowState::clearLastingMessage() {
+    if (m_message && m_message->lasting)
+        clearMessage(*m_message);
 }
 
 void WindowState::setRenaming(bool renaming) {

@@ -19,6 +19,7 @@
 #include "Rendering/Tint.h"
 
 #include <QColor>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -44,10 +45,12 @@ class WallpaperLibrary;
 class WindowState : public QObject {
     Q_OBJECT
 public:
-    // A note for the window's banner; the same text posted again is a new message.
+    // A note for the window's banner; the same text posted again is a new message. A lasting one stays until the
+    // user closes it or a newer message takes its place.
     struct Message {
         QString text;
         QUuid id = QUuid::createUuid();
+        bool lasting = false;
         friend bool operator==(const Message &, const Message &) = default;
     };
     // The elements of the last Duplicate and the copies it made, one per original in the same order.
@@ -79,6 +82,8 @@ public:
     Tint tint() const;
     // The shown document laid out for the shown appearance with the natural artwork sizes.
     CanvasLayout layout();
+    // The shown document's layers whose picture is too large to draw, each with why, for the appearance shown.
+    QHash<LayerID, QString> notDrawnLayers();
     ArtworkSizeCache &artworkSizes() { return m_artworkSizes; }
 
     // The document's backdrop wallpaper when it names a readable one, else the last one chosen; a vanished
@@ -140,8 +145,12 @@ public:
     void setRendition(Rendition rendition);
     const std::optional<Message> &message() const { return m_message; }
     void post(const QString &text);
+    // Posts why something the user asked for was refused, which they need time to read and may act on.
+    void postLasting(const QString &text);
     // Clears the banner unless a newer message replaced `shown`.
     void clearMessage(const Message &shown);
+    // Clears a lasting message: what it refused has since been done, and its words would now mislead.
+    void clearLastingMessage();
     bool isRenaming() const { return m_isRenaming; }
     void setRenaming(bool renaming);
     const std::optional<QString> &unsavedName() const { return m_unsavedName; }

@@ -197,6 +197,45 @@ TEST_F(SelectionSectionsTest, TheHeaderNamesOneElementCountsSeveralAndLinksLayer
     EXPECT_FALSE(showing<HeaderSection>());
 }
 
+// The canvas shows nothing of a layer whose picture is too large to draw: the inspector says why under the layer's
+// name for as long as it is selected, and says nothing of a picture that draws, of a shape's artwork, or of a group.
+TEST_F(SelectionSectionsTest, ALayerWhosePictureIsTooLargeToDrawSaysWhyUnderItsName) {
+    const QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    open(EditorDocument(IconBundle(IconDocument::fromJsonData(R"({"groups": [{"layers": [
+        {"name": "Poster", "image-name": "poster.png"}, {"name": "Stamp", "image-name": "stamp.png"},
+        {"name": "Plan", "image-name": "plan.svg"}]}]})"),
+                                   {{AssetName("poster.png"), png + "poster"},
+                                    {AssetName("stamp.png"), png + "stamp"},
+                                    {AssetName("plan.svg"), "plan"}},
+                                   {})));
+    sizes = {{AssetName("poster.png"), QSizeF(12000, 10000)},
+             {AssetName("stamp.png"), QSizeF(64, 64)},
+             {AssetName("plan.svg"), QSizeF(40000, 40000)}};
+    const struct {
+        const char *name;
+        QList<ElementID> selected;
+        const char *note;
+    } cases[] = {
+        {"the poster",
+         {layerID(0, 0)},
+         "This layer's picture is too large to draw, so it is not shown or exported: it has 12000 × 10000 pixels, and "
+         "a picture can have up to 104 million pixels and 32767 on a side. The file keeps it unchanged."},
+        {"a picture that draws", {layerID(0, 1)}, nullptr},
+        {"an SVG, drawn at the size asked", {layerID(0, 2)}, nullptr},
+        {"the poster's group", {groupID(0)}, nullptr},
+        {"the poster among others", {layerID(0, 0), layerID(0, 1)}, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        select(c.selected);
+        const HeaderSection &header = section<HeaderSection>();
+        EXPECT_EQ(header.pictureRow()->isHidden(), c.note == nullptr);
+        if (c.note) {
+            EXPECT_EQ(header.pictureNote()->text().toStdString(), c.note);
+        }
+    }
+}
+
 TEST_F(SelectionSectionsTest, RenamingTrimsAndIsNamedAfterTheKindNeverAnAppearance) {
     select({layerID(0, 0)}, dark);
     section<HeaderSection>().nameField()->onCommit(QStringLiteral("  Sun \n"));

@@ -50,23 +50,26 @@ TEST_F(FileContentsTest, ARegularFileIsReadWithinItsLimitAndNothingElseIs) {
         Links links;
         Status status;
         QByteArray bytes;
+        // What size() tells: the bytes read, or a refused file's size.
+        qint64 size = 0;
     } cases[] = {
-        {"a file under its limit", write("under", text), 100, Links::follow, Status::read, text},
-        {"a file at its limit", write("at", text), text.size(), Links::follow, Status::read, text},
+        {"a file under its limit", write("under", text), 100, Links::follow, Status::read, text, text.size()},
+        {"a file at its limit", write("at", text), text.size(), Links::follow, Status::read, text, text.size()},
         {"an empty file", write("empty", {}), 0, Links::follow, Status::read, QByteArray("")},
-        {"one byte over", write("over", text), text.size() - 1, Links::follow, Status::tooLarge, {}},
+        {"one byte over", write("over", text), text.size() - 1, Links::follow, Status::tooLarge, {}, text.size()},
         // Refused by its status: a read would take 40 GB of memory.
         {"a sparse file of 40 GB",
          sparse("huge", qint64(40) << 30),
          qint64(1) << 30,
          Links::follow,
          Status::tooLarge,
-         {}},
+         {},
+         qint64(40) << 30},
         {"nothing there", path("gone"), 100, Links::follow, Status::absent, {}},
         // Opened without blocking, so that the read does not wait for a writer that never comes.
         {"a pipe", path("pipe"), 100, Links::follow, Status::notRegularFile, {}},
         {"a folder", path("folder"), 100, Links::follow, Status::notRegularFile, {}},
-        {"a link followed", path("link"), 100, Links::follow, Status::read, text},
+        {"a link followed", path("link"), 100, Links::follow, Status::read, text, text.size()},
         {"a link refused", path("link"), 100, Links::refuse, Status::notRegularFile, {}},
     };
     for (const auto &row : cases) {
@@ -74,6 +77,7 @@ TEST_F(FileContentsTest, ARegularFileIsReadWithinItsLimitAndNothingElseIs) {
         const FileContents read = FileContents::read(AT_FDCWD, QFile::encodeName(row.path), row.limit, row.links);
         EXPECT_EQ(read.status(), row.status);
         EXPECT_EQ(read.bytes().has_value(), row.status == Status::read);
+        EXPECT_EQ(read.size(), row.size);
         if (read.bytes()) {
             EXPECT_EQ(*read.bytes(), row.bytes);
         }
@@ -124,6 +128,7 @@ TEST_F(FileContentsTest, AFileHoldingMoreThanItsStatusToldIsReadOnAndStillHeldTo
     const FileContents cut = FileContents::read(AT_FDCWD, status, 64, FileContents::Links::follow);
     EXPECT_EQ(cut.status(), FileContents::Status::tooLarge);
     EXPECT_FALSE(cut.bytes());
+    EXPECT_GT(cut.size(), 64) << "more than the limit, though its status told 0";
 }
 
 // Reading takes the memory the file needs, never its limit: a process allowed 64 MB more than it has still reads a

@@ -279,6 +279,26 @@ TEST_F(WallpaperControlTest, AddingWhatIsNoPictureChangesNothing) {
     EXPECT_EQ(picker->cells().size(), 4);
 }
 
+// A picture too large to read is not added either, and the control tells the window why.
+TEST_F(WallpaperControlTest, AddingAFileTooLargeToReadTellsWhy) {
+    const QString picked = m_root.filePath(QStringLiteral("Poster.png"));
+    QFile file(picked);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    // Sparse: no disk is spent on it.
+    ASSERT_TRUE(file.resize(qint64(276) << 20));
+    file.close();
+    QStringList told;
+    QObject::connect(m_control.get(), &WallpaperControl::refused, [&](const QString &text) { told.append(text); });
+    m_control->setFilePicker([&](QWidget *, std::function<void(const QString &)> done) { done(picked); });
+    WallpaperPicker *picker = openGrid();
+    picker->addBackground();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }));
+    EXPECT_EQ(told, QStringList({"This image is too large to use: its file is 276 MB, and a picture's file can be up "
+                                 "to 256 MB."}));
+    EXPECT_TRUE(m_wallpapers.isEmpty());
+    EXPECT_EQ(picker->cells().size(), 4);
+}
+
 struct CloseCase {
     const char *name;
     PlatformColor picked;

@@ -287,7 +287,7 @@ TEST_F(WallpaperLibraryTest, AddingCopiesThePictureUnderANewNameAtTheEnd) {
     const QString picked = m_root.filePath(QStringLiteral("Holiday.PNG"));
     const QByteArray bytes = encoded({300, 200}, Qt::blue, "png");
     writeFile(picked, bytes);
-    const std::optional<Wallpaper> added = waitFor(made->add(picked)).result();
+    const std::optional<Wallpaper> added = waitFor(made->add(picked)).result().wallpaper;
     ASSERT_TRUE(added);
     EXPECT_TRUE(added->isCustom());
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\.png$"))
@@ -302,7 +302,7 @@ TEST_F(WallpaperLibraryTest, AddingCopiesThePictureUnderANewNameAtTheEnd) {
     EXPECT_EQ(copy.readAll(), bytes);
     EXPECT_TRUE(QFileInfo::exists(picked)) << "the picked file is left alone";
 
-    const std::optional<Wallpaper> again = waitFor(made->add(picked)).result();
+    const std::optional<Wallpaper> again = waitFor(made->add(picked)).result().wallpaper;
     ASSERT_TRUE(again);
     EXPECT_NE(*again, *added);
 }
@@ -315,8 +315,29 @@ TEST_F(WallpaperLibraryTest, AddingWhatIsNoPictureCopiesNothingAndMakesNoFolder)
     writeFile(svg, R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"/>)");
     for (const QString &picked : {text, svg, m_root.filePath(QStringLiteral("missing.png")), m_root.path()}) {
         SCOPED_TRACE(picked.toStdString());
-        EXPECT_FALSE(waitFor(made->add(picked)).result());
+        const WallpaperLibrary::Added added = waitFor(made->add(picked)).result();
+        EXPECT_FALSE(added.wallpaper);
+        EXPECT_EQ(added.refusal, QString());
     }
+    EXPECT_TRUE(made->items().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(m_custom));
+}
+
+// A picture whose file is larger than a picture's may be is refused before it is read, in words naming its size
+// against the limit: the user can do something about that, where a picture silently left out tells them nothing.
+TEST_F(WallpaperLibraryTest, AddingAFileTooLargeToReadIsRefusedWithItsSize) {
+    const auto made = loaded(m_ictool);
+    const QString picked = m_root.filePath(QStringLiteral("Poster.png"));
+    writeFile(picked, encoded({8, 8}, Qt::red, "png"));
+    {
+        QFile file(picked);
+        // Sparse: no disk is spent on it.
+        ASSERT_TRUE(file.resize(qint64(300) << 20));
+    }
+    const WallpaperLibrary::Added added = waitFor(made->add(picked)).result();
+    EXPECT_FALSE(added.wallpaper);
+    EXPECT_EQ(added.refusal,
+              "This image is too large to use: its file is 300 MB, and a picture's file can be up to 256 MB.");
     EXPECT_TRUE(made->items().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(m_custom));
 }

@@ -2,6 +2,7 @@
 #include "App/Shell/PasteboardArtwork.h"
 #include "App/Shell/ReferenceImport.h"
 #include "Platform/PdfPage.h"
+#include "Platform/Raster.h"
 #include "Support/CountingMimeData.h"
 #include "Support/EncodedImage.h"
 #include "Support/LargePicture.h"
@@ -116,6 +117,27 @@ TEST(PasteboardArtwork, DecodingMeasuresAndDrawsOrSaysWhatFailed) {
     }
     EXPECT_EQ(PasteboardArtwork::message({Failure::Case::nothingToPaste, PastedArtwork::Kind::svg}),
               "The clipboard has no SVG or PNG to paste.");
+}
+
+// A picture whose file is larger than can be read is refused in words naming the file's size against the limit, not
+// as unreadable: the user can do something about a size. Whatever the bytes hold, their size alone refuses them.
+TEST(PasteboardArtwork, AFileTooLargeToReadIsRefusedWithItsSize) {
+    using Failure = PasteboardArtwork::Failure;
+    QByteArray picture = test::monochromePng({64, 64});
+    const qsizetype fileBytes = qsizetype(276) << 20;
+    picture.resize(fileBytes, '\0');
+    for (const PastedArtwork::Kind kind : {PastedArtwork::Kind::png, PastedArtwork::Kind::svg}) {
+        SCOPED_TRACE(int(kind));
+        const auto result = PasteboardArtwork::decode(kind, picture);
+        ASSERT_TRUE(std::holds_alternative<Failure>(result));
+        EXPECT_EQ(std::get<Failure>(result), (Failure{Failure::Case::tooLarge, kind, {}, fileBytes}));
+        EXPECT_EQ(PasteboardArtwork::message(std::get<Failure>(result)),
+                  "This image is too large to use: its file is 276 MB, and a picture's file can be up to 256 MB.");
+    }
+    // One byte over the limit is told as more than the limit, never as the limit itself.
+    EXPECT_EQ(PasteboardArtwork::message(
+                  {Failure::Case::tooLarge, PastedArtwork::Kind::png, {}, Raster::maximumByteCount + 1}),
+              "This image is too large to use: its file is 257 MB, and a picture's file can be up to 256 MB.");
 }
 
 // A picture with more pixels than can be drawn is refused in words naming its size as it is pasted: it would

@@ -21,7 +21,7 @@ QString describe(const LayerCell &cell) {
 TEST(LayerCell, ButtonsShowByStateAndPointer) {
     const EditorDocument document = test::fourGroups();
     const ElementID layer = test::named(document, "a"), reference = test::named(document, "One");
-    auto row = [](const ElementID &id) { return LayerTree::Row{id, "x", false, false, false, false, std::nullopt, std::nullopt}; };
+    auto row = [](const ElementID &id) { return LayerTree::Row{id, "x", false, false, false, false, std::nullopt, std::nullopt, {}}; };
     LayerTree::Row hidden = row(layer);
     hidden.isHidden = true;
     LayerTree::Row dimmed = row(layer);
@@ -59,13 +59,29 @@ TEST(LayerCell, ButtonsShowByStateAndPointer) {
 TEST(LayerCell, IconsFollowTheKindOfRow) {
     const EditorDocument document = test::fourGroups();
     auto icon = [&](const QString &name, std::optional<QString> symbol = std::nullopt) {
-        LayerTree::Row row{test::named(document, name), name, false, false, false, false, std::nullopt, symbol};
+        LayerTree::Row row{test::named(document, name), name, false, false, false, false, std::nullopt, symbol, {}};
         return LayerCell(row, false, false).icon;
     };
     EXPECT_EQ(icon("Front"), "folder");
     EXPECT_EQ(icon("a"), "square.on.square.dashed");
     EXPECT_EQ(icon("a", "circle"), "circle");
     EXPECT_EQ(icon("One"), "photo");
+}
+
+// A layer whose picture is not drawn shows a warning sign in place of its kind's symbol, and tells why when the
+// pointer rests on it; other rows have no such words.
+TEST(LayerCell, ALayerWhosePictureIsNotDrawnShowsAWarningThatTellsWhy) {
+    const EditorDocument document = test::fourGroups();
+    LayerTree::Row row{test::named(document, "a"), "a", false, false, false, false, std::nullopt, std::nullopt, {}};
+    EXPECT_EQ(LayerCell(row, false, false).toolTip, QString());
+    row.notDrawn = QStringLiteral("This layer's picture is too large to draw.");
+    for (const bool emphasized : {false, true}) {
+        SCOPED_TRACE(emphasized);
+        const LayerCell cell(row, false, emphasized);
+        EXPECT_EQ(cell.icon, "exclamationmark.triangle.fill");
+        EXPECT_EQ(cell.toolTip, row.notDrawn);
+        EXPECT_EQ(cell.name, "a");
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTextDocument>
 #include <QToolTip>
 
 #include <gtest/gtest.h>
@@ -278,6 +279,31 @@ TEST(LayerOutlineView, OnlyThisOutlinesDragDropsAndTheReceivingGroupLightsUp) {
     EXPECT_EQ(harness.calls, QStringList{"move c"});
     coordinator->endDrag();
     EXPECT_FALSE(coordinator->dragged().has_value());
+}
+
+// A layer whose picture is not drawn tells why when the pointer rests on its row, in a tip that wraps its long
+// words instead of running one line across the screen.
+TEST(LayerOutlineView, ALayerWhosePictureIsNotDrawnTellsWhyInAWrappedTip) {
+    SidebarHarness harness;
+    const QString why = QStringLiteral("This layer's picture is too large to draw, so it is not shown or exported: it "
+                                       "has 12000 × 10000 pixels, and a picture can have up to 104 million pixels "
+                                       "and 32767 on a side. The file keeps it unchanged.");
+    harness.notDrawn = {{*named(harness.document, "a").layerID(), why}};
+    harness.update();
+    const auto tipAt = [&](const QString &name) {
+        const QPoint at = harness.rowRect(name).center();
+        QHelpEvent help(QEvent::ToolTip, at, harness.outline()->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(harness.outline()->viewport(), &help);
+        const QString text = QToolTip::text();
+        QToolTip::hideText();
+        return text;
+    };
+    EXPECT_EQ(tipAt(QStringLiteral("c")), QString());
+    const QString tip = tipAt(QStringLiteral("a"));
+    EXPECT_TRUE(Qt::mightBeRichText(tip)) << "Qt wraps only a rich tip";
+    QTextDocument shown;
+    shown.setHtml(tip);
+    EXPECT_EQ(shown.toPlainText(), why);
 }
 
 } // namespace

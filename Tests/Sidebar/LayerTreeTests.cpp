@@ -144,5 +144,21 @@ TEST(LayerTree, ManyGroupsAndOddNamesBuildWithoutTrouble) {
     EXPECT_EQ(tree.groups.back().row.name.size(), 5000);
 }
 
+// Why a layer's picture is not drawn reaches that layer's row only.
+TEST(LayerTree, WhyALayersPictureIsNotDrawnGoesToItsRow) {
+    const EditorDocument document = fourGroups();
+    const ElementID a = named(document, "a");
+    const QString why = QStringLiteral("This layer's picture is too large to draw.");
+    const LayerTree tree(document, {}, Appearance(Appearance::Kind::light), {{*a.layerID(), why}});
+    QStringList told;
+    for (const LayerTree::Group &group : tree.groups) {
+        EXPECT_EQ(group.row.notDrawn, QString());
+        for (const LayerTree::Row &layer : group.layers)
+            if (!layer.notDrawn.isEmpty())
+                told.append(layer.name + u'=' + layer.notDrawn);
+    }
+    EXPECT_EQ(told, QStringList({QStringLiteral("a=") + why}));
+}
+
 } // namespace
 } // namespace vorla

@@ -37,6 +37,8 @@ protected:
 struct SidebarHarness {
     EditorDocument document = fourGroups();
     QList<ElementID> soloed;
+    // Why each layer whose picture is not drawn is not.
+    QHash<LayerID, QString> notDrawn;
     Selection selection;
     QWidget window;
     LayerSidebar *sidebar = new LayerSidebar(&window);
@@ -90,7 +92,7 @@ struct SidebarHarness {
     }
 
     void update() {
-        sidebar->setState(document, soloed, Appearance(Appearance::Kind::light), selection, actions());
+        sidebar->setState(document, soloed, Appearance(Appearance::Kind::light), selection, actions(), notDrawn);
     }
     void select(const QStringList &names) {
         selection = Selection(namedList(document, names), document);

@@ -1,9 +1,14 @@
 #include "App/Canvas/CanvasController.h"
 #include "App/Canvas/CanvasWidget.h"
 #include "App/Inspector/InspectorController.h"
+#include "App/Inspector/WrappingLabel.h"
+#include "App/InspectorSections/HeaderSection.h"
 #include "App/Previews/AppearanceBar.h"
 #include "App/Shell/DocumentController.h"
 #include "App/Shell/VorlaApp.h"
+#include "App/Sidebar/LayerOutlineModel.h"
+#include "App/Sidebar/LayerOutlineView.h"
+#include "App/Sidebar/LayerSidebar.h"
 #include "App/Shell/WindowCommands.h"
 #include "App/Window/DocumentTitle.h"
 #include "App/Window/DocumentWindow.h"
@@ -28,6 +33,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QMimeData>
 #include <QMenuBar>
 #include <QPointer>
@@ -532,6 +538,46 @@ TEST(DocumentWindow, ThumbnailsThatCannotRenderTellWhyInTheBanner) {
     EXPECT_EQ(window->banner()->text(), told);
 }
 
+// Whether the banner's words show whole within the canvas: the banner inside it and each line of its label shown.
+testing::AssertionResult bannerFitsTheCanvas(DocumentWindow *window) {
+    QCoreApplication::processEvents();
+    const MessageBanner *banner = window->banner();
+    const QLabel *label = banner->label();
+    const QRect canvas = window->canvas()->geometry();
+    if (!canvas.contains(banner->geometry()))
+        return testing::AssertionFailure() << "banner " << banner->geometry().x() << "," << banner->width()
+                                           << " wide, past a canvas of " << canvas.width();
+    if (label->height() < label->heightForWidth(label->width()))
+        return testing::AssertionFailure()
+               << "label " << label->height() << " high, its lines need " << label->heightForWidth(label->width());
+    return testing::AssertionSuccess();
+}
+
+// A picture too large to use, pasted in a window of 1200 pixels: the refusal wraps within the canvas, every line
+// of it shown, and stays when the banner's wait would have ended, until the user closes it.
+TEST(DocumentWindow, APastedPictureTooLargeIsRefusedInWordsThatFitTheCanvasAndStayUntilClosed) {
+    ShownWindow shown;
+    DocumentWindow *window = shown.window.get();
+    ASSERT_EQ(window->width(), 1200);
+    auto *mime = new QMimeData;
+    mime->setData(QStringLiteral("image/png"), monochromePng({12000, 10000}));
+    QGuiApplication::clipboard()->setMimeData(mime);
+    window->canvas()->actions.paste();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->state().message().has_value(); }, 20000));
+    const QString told = QStringLiteral("This image is too large to use: it has 12000 × 10000 pixels, and a picture "
+                                        "can have up to 104 million pixels and 32767 on a side.");
+    EXPECT_EQ(window->banner()->text(), told);
+    EXPECT_TRUE(bannerFitsTheCanvas(window));
+    for (const std::shared_ptr<FakeTimer::State> &timer : shown.timers)
+        FakeTimer::elapse(*timer);
+    EXPECT_EQ(window->banner()->text(), told) << "still shown after every wait ended";
+    ASSERT_TRUE(window->banner()->closeButton()->isVisible());
+    QTest::mouseClick(window->banner()->closeButton(), Qt::LeftButton);
+    EXPECT_FALSE(window->state().message());
+    EXPECT_FALSE(window->banner()->isShown());
+    EXPECT_EQ(window->document()->undoStack()->count(), 0);
+}
+
 // A bundle holding pictures too large to draw opens with a notice naming each, so that the user never learns of them
 // at export; the pictures stay in the bundle as they were, and a picture within the limits is not named.
 TEST(DocumentWindow, ABundleWithPicturesTooLargeToDrawNamesThemWhenItOpens) {
@@ -552,6 +598,39 @@ TEST(DocumentWindow, ABundleWithPicturesTooLargeToDrawNamesThemWhenItOpens) {
         "side.");
     EXPECT_EQ(window->state().message()->text.toStdString(), told.toStdString());
     EXPECT_EQ(window->banner()->text().toStdString(), told.toStdString());
+    // It stays, every word of it in the canvas, until closed.
+    EXPECT_TRUE(bannerFitsTheCanvas(window));
+    for (const std::shared_ptr<FakeTimer::State> &timer : app.timers)
+        FakeTimer::elapse(*timer);
+    EXPECT_EQ(window->banner()->text().toStdString(), told.toStdString());
+    // Where the layer is, its row in the sidebar and the inspector tell why it shows nothing.
+    const LayerTree &rows = window->sidebar()->outline()->outlineModel()->tree();
+    ASSERT_EQ(rows.groups.size(), 1);
+    ASSERT_EQ(rows.groups[0].layers.size(), 3);
+    QStringList rowTips;
+    for (const LayerTree::Row &row : rows.groups[0].layers)
+        rowTips.append(row.notDrawn.isEmpty() ? QStringLiteral("drawn") : row.notDrawn.section(QStringLiteral(": "), 1, 1));
+    EXPECT_EQ(rowTips, QStringList({QStringLiteral("it has 10241 × 10241 pixels, and a picture can have up to 104 "
+                                                   "million pixels and 32767 on a side. The file keeps it unchanged."),
+                                    QStringLiteral("drawn"),
+                                    QStringLiteral("it has 40000 × 4 pixels, and a picture can have up to 104 million "
+                                                   "pixels and 32767 on a side. The file keeps it unchanged.")}));
+    const EditorDocument &opened = window->state().editor();
+    window->state().setSelection(Selection(ElementID::layer(opened.layerIDs().at(0).at(0))));
+    const HeaderSection *header = nullptr;
+    for (const auto &section : window->inspector()->sections())
+        if (auto *found = dynamic_cast<const HeaderSection *>(section.get()))
+            header = found;
+    ASSERT_TRUE(header);
+    // The inspector follows the selection on the window's timer.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const std::shared_ptr<FakeTimer::State> &timer : app.timers)
+                FakeTimer::elapse(*timer);
+            return header->pictureRow() && !header->pictureRow()->isHidden();
+        },
+        10000));
+    EXPECT_TRUE(header->pictureNote()->text().contains(QStringLiteral("10241 × 10241 pixels")));
     for (const auto &[name, bytes] : assets) {
         QFile file(path + QStringLiteral("/Assets/") + name.rawValue);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -1,7 +1,10 @@
+#include "App/Shell/CloseButton.h"
 #include "App/Window/MessageBanner.h"
 #include "Support/FakeTimer.h"
 
 #include <QAbstractAnimation>
+#include <QLabel>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +75,67 @@ TEST(MessageBanner, FadesOutWithItsWordsAndIsGoneAfterTheFade) {
     banner.finishFade();
     EXPECT_TRUE(banner.banner->isVisible());
     EXPECT_EQ(banner.banner->text(), "Two");
+}
+
+const QString refusal = QStringLiteral("This image is too large to use: it has 12000 × 10000 pixels, and a picture "
+                                       "can have up to 104 million pixels and 32767 on a side.");
+
+// Why a picture was refused stays until the user closes it, however long they take to read it; a passing note
+// posted after it clears as ever.
+TEST(MessageBanner, ALastingTextStaysUntilClosed) {
+    Banner banner;
+    int closings = 0;
+    banner.banner->closed = [&] {
+        ++closings;
+        banner.banner->post(QString());
+    };
+    banner.banner->post(QStringLiteral("Nothing to paste."));
+    banner.banner->post(refusal, MessageBanner::Keeping::untilClosed);
+    banner.finishFade();
+    EXPECT_FALSE(banner.wait->fire) << "no wait runs for it";
+    FakeTimer::elapse(*banner.wait);
+    EXPECT_EQ(banner.expiries, 0);
+    EXPECT_EQ(banner.banner->text(), refusal);
+    EXPECT_TRUE(banner.banner->isLasting());
+    ASSERT_TRUE(banner.banner->closeButton()->isVisible());
+    EXPECT_FALSE(banner.banner->testAttribute(Qt::WA_TransparentForMouseEvents)) << "its button takes the click";
+
+    QTest::mouseClick(banner.banner->closeButton(), Qt::LeftButton);
+    EXPECT_EQ(closings, 1);
+    EXPECT_FALSE(banner.banner->isShown());
+
+    banner.banner->post(QStringLiteral("Nothing to paste."));
+    EXPECT_FALSE(banner.banner->isLasting());
+    EXPECT_TRUE(banner.banner->closeButton()->isHidden());
+    EXPECT_TRUE(banner.banner->testAttribute(Qt::WA_TransparentForMouseEvents));
+    FakeTimer::elapse(*banner.wait);
+    EXPECT_EQ(banner.expiries, 1);
+}
+
+// A text longer than the banner may be wide wraps within that width, each line whole: no end of it is cut off. A
+// short one stays on one line.
+TEST(MessageBanner, ALongTextWrapsWithinItsWidthLimit) {
+    for (const MessageBanner::Keeping keeping : {MessageBanner::Keeping::moment, MessageBanner::Keeping::untilClosed}) {
+        SCOPED_TRACE(int(keeping));
+        Banner banner;
+        const int limit = 400;
+        banner.banner->setWidthLimit(limit);
+        banner.banner->post(refusal, keeping);
+        banner.banner->resize(banner.banner->sizeHint());
+        QCoreApplication::processEvents();
+        const QLabel *label = banner.banner->label();
+        EXPECT_LE(banner.banner->width(), limit);
+        EXPECT_LT(label->width(), label->fontMetrics().horizontalAdvance(refusal)) << "more than one line";
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "every line shows";
+        EXPECT_GE(label->geometry().right(), 0);
+        EXPECT_LE(label->geometry().right(), banner.banner->width());
+        EXPECT_EQ(label->text(), refusal);
+
+        banner.banner->post(QStringLiteral("Nothing to paste."), keeping);
+        banner.banner->resize(banner.banner->sizeHint());
+        QCoreApplication::processEvents();
+        EXPECT_LT(label->height(), 2 * label->fontMetrics().lineSpacing()) << "one line";
+    }
 }
 
 } // namespace

@@ -182,6 +182,28 @@ TEST(WindowPaste, ArtworkBecomesOneSelectedLayerThatOneUndoTakesAway) {
     }
 }
 
+// Why a picture was refused stays until closed, but not past a paste that then succeeds: its words would say that
+// the picture on the canvas could not be used.
+TEST(WindowPaste, APictureRefusedStaysUntilAPasteSucceeds) {
+    PasteWindow window;
+    putOnClipboard({{QStringLiteral("image/png"), png().left(40)}});
+    window.pasteAndWait();
+    ASSERT_TRUE(window.state->message());
+    EXPECT_EQ(window.message(), "This image can't be read.");
+    EXPECT_TRUE(window.state->message()->lasting);
+
+    putOnClipboard({{QStringLiteral("image/svg+xml"), svg}});
+    window.paste.paste();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.undo().count() == 1; }));
+    EXPECT_FALSE(window.state->message());
+
+    // A passing note is no refusal: a paste leaves it to its own time.
+    window.state->post(QStringLiteral("Saved."));
+    window.paste.paste();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.undo().count() == 2; }));
+    EXPECT_EQ(window.message(), "Saved.");
+}
+
 // What is saved must open again: artwork that would take the bundle past the most it may hold is refused with the
 // reason, and nothing changes, the selection included.
 TEST(WindowPaste, ArtworkThatWouldPassTheBundlesLimitIsRefusedWithItsReason) {

@@ -159,7 +159,8 @@ TEST(WindowReferences, AChosenFileIsAddedNamedAfterItOrRefusedWithItsMessage) {
          "", ""},
         {"a pipe", pipe, "This file can't be read.", "", ""},
         {"a folder", folder.filePath(QStringLiteral("folder.png")), "This file can't be read.", "", ""},
-        {"a file too large", giant, "This file can't be read.", "", ""},
+        {"a file too large", giant,
+         "This image is too large to use: its file is 257 MB, and a picture's file can be up to 256 MB.", "", ""},
         {"a file gone", folder.filePath(QStringLiteral("gone.png")), "This file can't be read.", "", ""},
     };
     for (const auto &row : cases) {
@@ -255,8 +256,9 @@ TEST(WindowReferences, ReadingAChosenFileReservesWhatItHoldsNotTheLimit) {
         QFile file(picture);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
     }
-    EXPECT_TRUE(succeedsWithinAddressSpace(TreeLimits::largestFile / 2,
-                                           [&] { return WindowReferences::readFile(picture) == bytes; }));
+    EXPECT_TRUE(succeedsWithinAddressSpace(TreeLimits::largestFile / 2, [&] {
+        return WindowReferences::readFile(picture) == WindowReferences::Read(bytes);
+    }));
 }
 
 TEST(WindowReferences, TheClipboardsPictureIsAddedAsReferenceOrRefused) {
@@ -293,6 +295,24 @@ TEST(WindowReferences, TheClipboardsPictureIsAddedAsReferenceOrRefused) {
         ASSERT_TRUE(added);
         EXPECT_EQ(added->name, "Reference");
     }
+}
+
+// Why a picture was refused stays until a reference is added after all: its words would then mislead.
+TEST(WindowReferences, APictureRefusedStaysUntilAReferenceIsAdded) {
+    ReferencesWindow window;
+    auto *broken = new QMimeData;
+    broken->setData(QStringLiteral("image/png"), imageBytes("PNG").left(30));
+    QGuiApplication::clipboard()->setMimeData(broken);
+    window.wait([&] { window.references.pasteReference(); });
+    ASSERT_TRUE(window.state.message());
+    EXPECT_TRUE(window.state.message()->lasting);
+
+    auto *picture = new QMimeData;
+    picture->setData(QStringLiteral("image/png"), imageBytes("PNG"));
+    QGuiApplication::clipboard()->setMimeData(picture);
+    window.references.pasteReference();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.undo().count() == 1; }));
+    EXPECT_FALSE(window.state.message());
 }
 
 // A clipboard owner that does not answer is asked once for its types and once at most for a picture, and Paste as
