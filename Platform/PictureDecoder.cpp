@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace vorla {
 
@@ -203,8 +204,13 @@ QImage PictureDecoder::decode(const std::shared_ptr<Decoding> &decoding, qint64 
         }
     }
     QImage image;
-    if (admitted)
-        image = halvedToward(m_codec.decode(decoding->bytes, target, abandoned), target, abandoned);
+    try {
+        if (admitted)
+            image = halvedToward(m_codec.decode(decoding->bytes, target, abandoned), target, abandoned);
+    } catch (const std::bad_alloc &) {
+        // A picture too large for the memory left is one that cannot be read; its waiters must still be told.
+        image = {};
+    }
     {
         const std::lock_guard lock(m_mutex);
         if (admitted && large)

@@ -55,26 +55,29 @@ QByteArray PictureCopies::copy(const QByteArray &picture, const ScaledPictures::
         m_making.push_back(making);
     }
     QByteArray made;
-    bool stopped = false;
     try {
         made = PictureCopies::made(picture, need, m_decoder, stop);
-    } catch (const CancellationError &) {
-        stopped = true;
+    } catch (...) {
+        // Stopped, or out of memory: the renders waiting for this copy make it themselves.
+        finishMaking(making, {});
+        throw;
     }
+    finishMaking(making, made);
+    return made;
+}
+
+void PictureCopies::finishMaking(const Making &making, const QByteArray &made) {
     {
         const std::lock_guard lock(m_mutex);
         std::erase(m_making, making);
-        if (!stopped && !made.isEmpty()) {
+        if (!made.isEmpty()) {
             ++m_madeCount;
-            m_entries.push_front({making.digest, need, made});
+            m_entries.push_front({making.digest, making.need, made});
             if (m_entries.size() > size_t(kept))
                 m_entries.pop_back();
         }
     }
     m_made.notify_all();
-    if (stopped)
-        throw CancellationError();
-    return made;
 }
 
 QByteArray PictureCopies::made(const QByteArray &picture, const ScaledPictures::Need &need, PictureDecoder &decoder,

@@ -59,6 +59,8 @@ private:
 
     QByteArray copy(const QByteArray &picture, const ScaledPictures::Need &need, const std::stop_token &stop);
     const Entry *find(const QByteArray &digest, const ScaledPictures::Need &need) const;
+    // The copy is no longer on its way: kept when it was made, and the renders waiting for it go on.
+    void finishMaking(const Making &making, const QByteArray &made);
 
     AssetDigests &m_digests;
     PictureDecoder &m_decoder;

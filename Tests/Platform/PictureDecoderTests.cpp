@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <new>
 #include <set>
 #include <stop_token>
 #include <thread>
@@ -240,6 +241,24 @@ TEST(PictureDecoder, APictureAskedForWhileItsAbandonedDecodeEndsIsDecodedAgainFo
     expectShrunkTo(later, QSize(100, 75));
     EXPECT_EQ(pictures.startedCount("photo"), 2);
     EXPECT_EQ(pictures.mostAtOnce(), 1);
+}
+
+TEST(PictureDecoder, APictureThatRunsOutOfMemoryIsUnreadableAndHoldsNothingBack) {
+    bool throws = true;
+    PictureDecoder decoder({[](const QByteArray &) -> std::optional<QSize> { return large; },
+                            [&](const QByteArray &, QSize target, std::stop_token) {
+                                if (throws)
+                                    throw std::bad_alloc();
+                                QImage image(target, QImage::Format_ARGB32_Premultiplied);
+                                image.fill(Qt::red);
+                                return image;
+                            }},
+                           Raster::maximumPixelCount);
+    EXPECT_TRUE(decoder.picture("photo", QSize(100, 75)).isNull());
+    throws = false;
+    // Neither the picture nor the budget is left taken.
+    expectShrunkTo(decoder.picture("photo", QSize(100, 75)), QSize(100, 75));
+    expectShrunkTo(decoder.picture("other", QSize(100, 75)), QSize(100, 75));
 }
 
 TEST(PictureDecoder, RealPicturesAreDecodedShrunkAndStretchedAsRasterDrawsThem) {
