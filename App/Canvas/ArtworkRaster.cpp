@@ -4,6 +4,8 @@
 #include "App/Canvas/RasterSize.h"
 #include "Editor/FillPainter.h"
 #include "Platform/ImageBands.h"
+#include "Platform/PictureDecoder.h"
+#include "Platform/Raster.h"
 #include "Platform/SafeRaster.h"
 #include "SVG/PlainColor.h"
 #include "Shapes/ParametricShape.h"
@@ -19,6 +21,13 @@ namespace {
 
 QByteArray readable(const QByteArray &bytes, bool plainColorsAreDisplayP3) {
     return plainColorsAreDisplayP3 ? svgReadingPlainColorsAsDisplayP3(bytes) : bytes;
+}
+
+// A picture comes from the editor's one decoder, which the previews' copies share: never a decode of its own.
+QImage artworkImage(const QByteArray &bytes, QSize pixels) {
+    if (Raster::isPicture(Raster::format(bytes)))
+        return PictureDecoder::application().stretched(bytes, pixels);
+    return SafeRaster::image(bytes, pixels);
 }
 
 int gridSide(double points, int pixels) {
@@ -76,7 +85,7 @@ std::optional<ArtworkRaster> ArtworkRaster::make(const Key &key, QSizeF canvasSi
             drawBlurred(*shape, key.plainColorsAreDisplayP3, painter, pixels);
         } else {
             const QByteArray drawn = shape ? ShapeArtwork::drawn(*shape) : key.data;
-            const QImage artwork = SafeRaster::image(readable(drawn, key.plainColorsAreDisplayP3), pixels);
+            const QImage artwork = artworkImage(readable(drawn, key.plainColorsAreDisplayP3), pixels);
             if (artwork.isNull())
                 return std::nullopt;
             painter.drawImage(QPoint(0, 0), artwork);

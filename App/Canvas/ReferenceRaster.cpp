@@ -2,6 +2,8 @@
 
 #include "App/Canvas/RasterSize.h"
 #include "IconFormat/IconCanvas.h"
+#include "Platform/PictureDecoder.h"
+#include "Platform/Raster.h"
 #include "Platform/SafeRaster.h"
 
 #include <algorithm>
@@ -18,7 +20,11 @@ std::optional<ReferenceRaster::Key> ReferenceRaster::key(const Reference &refere
 }
 
 QImage ReferenceRaster::make(const Key &key, const QByteArray &bytes) {
-    return SafeRaster::image(bytes, QSize(key.pixelWidth, key.pixelHeight));
+    const QSize pixels(key.pixelWidth, key.pixelHeight);
+    // A picture comes from the editor's one decoder, shared with everyone else who needs it at once.
+    if (Raster::isPicture(Raster::format(bytes)))
+        return PictureDecoder::application().stretched(bytes, pixels);
+    return SafeRaster::image(bytes, pixels);
 }
 
 std::optional<QSizeF> ReferenceRaster::naturalSize(const QByteArray &bytes) {

@@ -2,7 +2,9 @@
 
 #include "IconFormat/IconBundle.h"
 #include "Platform/FileName.h"
+#include "Platform/PictureDecoder.h"
 #include "Rendering/CancellationError.h"
+#include "Rendering/PictureCopies.h"
 #include "Rendering/PngStructure.h"
 #include "Rendering/RenderRequest.h"
 #include "Rendering/RenderingError.h"
@@ -196,12 +198,15 @@ QStringList IconExporter::exportIcon(const IconBundle &bundle, const ExportPlan 
             ++reported.completed;
             progress(reported);
         };
-        // Every render would decode each picture whole: it is decoded and shrunk here once, one at a time, so that
-        // the renders read small copies and memory holds one decoded picture at most.
+        // Every render would decode each picture whole: it is decoded and shrunk here once, one at a time and through
+        // the editor's one decoder, so that the renders read small copies and memory holds one decoded picture at
+        // most; a cancel abandons the copy under way.
         IconBundle scaled = bundle;
         for (const auto &[name, need] : pictures) {
             throwIfStopped(stop);
-            if (QByteArray copy = ScaledPictures::copy(bundle.assets.at(name), need); !copy.isEmpty())
+            if (QByteArray copy =
+                    PictureCopies::made(bundle.assets.at(name), need, PictureDecoder::application(), stop);
+                !copy.isEmpty())
                 scaled.assets[name] = std::move(copy);
             advance();
         }

@@ -47,7 +47,7 @@ std::optional<QString> versionText(const QByteArray &output) {
 IconRenderer::IconRenderer(const QString &ictool, std::shared_ptr<ProcessRunner> runner,
                            const QString &temporaryDirectory, qint64 cacheCapacity, qint64 cacheByteLimit)
     : m_ictool(ictool), m_runner(std::move(runner)), m_temporaryDirectory(temporaryDirectory),
-      m_cache(cacheCapacity, cacheByteLimit) {}
+      m_cache(cacheCapacity, cacheByteLimit), m_pictureCopies(m_assetDigests) {}
 
 IconRenderer::~IconRenderer() = default;
 
@@ -142,8 +142,8 @@ RenderedImage IconRenderer::render(const IconBundle &bundle, const RenderRequest
 RenderedImage IconRenderer::runTool(const IconBundle &bundle, const RenderRequest &request, std::stop_token stop) {
     return withScratchDirectory(m_temporaryDirectory, [&](const QString &scratch) {
         // The tool would decode each picture whole: it reads a copy no larger than this render draws it.
-        const IconBundle scaled =
-            m_pictureCopies.forRender(bundle, ExportRender{request.rendition(), request.size() * request.scale()});
+        const IconBundle scaled = m_pictureCopies.forRender(
+            bundle, ExportRender{request.rendition(), request.size() * request.scale()}, stop);
         const QString bundlePath = writeForTool(scaled, QStringLiteral("Icon"), scratch);
         const QString outputPath = QDir(scratch).filePath(QStringLiteral("Icon.png"));
         const ProcessResult result = m_runner->run(m_ictool, request.toolArguments(bundlePath, outputPath), stop);

@@ -6,40 +6,70 @@
 
 #include <QByteArray>
 
+#include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <stop_token>
+#include <vector>
 
 namespace vorla {
 
-// The shrunk copies of pictures (ScaledPictures) made last, so that the renders of one picture at one size decode it
-// once: a document's six appearance previews, and the previews of each edit that leaves the picture as it was. Copies
-// are made one at a time, so memory holds one decoded picture at most however many renders ask at once. Any thread
+class AssetDigests;
+class PictureDecoder;
+
+// The shrunk copies of pictures (ScaledPictures) made last, so that the renders of one picture at one size make it
+// once: a document's six appearance previews, and the previews of each edit that leaves the picture as it was. A copy
+// is known by the digest of its original, never by the original's bytes, so nothing of a closed document's pictures
+// stays here but their small copies. Copies are looked up before anything waits: a known copy never waits for another
+// picture's making, and a render asking for a copy on its way waits for that one alone. Pictures are decoded through
+// the application's decoder, shared with the canvas, which bounds the memory of decodes running at once. Any thread
 // may call it.
 class PictureCopies {
 public:
     static constexpr qsizetype kept = 8;
 
+    // Digests of the originals come from `digests`, which the renderer keeps for its own cache key.
+    explicit PictureCopies(AssetDigests &digests);
+    PictureCopies(AssetDigests &digests, PictureDecoder &decoder);
+
     // The bundle with each picture that `render` draws smaller than it is replaced by its shrunk copy, remembered or
-    // made now. Blocking while a picture is decoded.
-    IconBundle forRender(const IconBundle &bundle, const ExportRender &render);
+    // made now. Blocking while a picture is decoded; throws CancellationError when `stop` is requested, abandoning a
+    // copy being made that no other render waits for.
+    IconBundle forRender(const IconBundle &bundle, const ExportRender &render, std::stop_token stop = {});
     // How many copies were made so far.
     qint64 madeCount() const;
 
+    // The copy of one picture, made now from one decode by `decoder`: the decoded pixels, written losslessly, are what
+    // ScaledPictures copies, so that the picture is decoded once with everyone else who needs it. Empty when the
+    // picture cannot be read; throws CancellationError when `stop` is requested.
+    static QByteArray made(const QByteArray &picture, const ScaledPictures::Need &need, PictureDecoder &decoder,
+                           std::stop_token stop);
+
 private:
     struct Entry {
-        QByteArray picture;
+        QByteArray digest;
         ScaledPictures::Need need;
         QByteArray copy;
     };
+    struct Making {
+        QByteArray digest;
+        ScaledPictures::Need need;
+        friend bool operator==(const Making &, const Making &) = default;
+    };
 
-    QByteArray copy(const QByteArray &picture, const ScaledPictures::Need &need);
-    const Entry *find(const QByteArray &picture, const ScaledPictures::Need &need) const;
+    QByteArray copy(const QByteArray &picture, const ScaledPictures::Need &need, const std::stop_token &stop);
+    const Entry *find(const QByteArray &digest, const ScaledPictures::Need &need) const;
+    // The copy is no longer on its way: kept when it was made, and the renders waiting for it go on.
+    void finishMaking(const Making &making, const QByteArray &made);
 
+    AssetDigests &m_digests;
+    PictureDecoder &m_decoder;
     mutable std::mutex m_mutex;
-    // Held while a copy is made, so that a render asking for the same one waits for it instead of decoding it again.
-    std::mutex m_making;
+    std::condition_variable_any m_made;
     // The most recent first.
     std::deque<Entry> m_entries;
+    // The copies being made now.
+    std::vector<Making> m_making;
     qint64 m_madeCount = 0;
 };
 

@@ -1,9 +1,11 @@
 #include "App/Canvas/ArtworkRaster.h"
 #include "App/Canvas/GradientTool.h"
 #include "App/Canvas/RasterSize.h"
+#include "App/Canvas/ReferenceRaster.h"
 #include "ImageBytes.h"
 #include "Editor/FillPainter.h"
 #include "IconFormat/IconBundle.h"
+#include "Platform/PictureDecoder.h"
 #include "Support/PixelExpectation.h"
 #include "Shapes/ParametricShape.h"
 #include "Support/TestPaths.h"
@@ -126,6 +128,24 @@ TEST(ArtworkRaster, CoversTruncatesTowardZero) {
 
 ArtworkRaster::Key pngKey(const QByteArray &bytes, std::optional<Fill> fill, QSize pixels) {
     return {AssetName("a.png"), bytes, fill, false, pixels.width(), pixels.height()};
+}
+
+// The previews' copies decode through the same decoder: a picture that both need at once is decoded once.
+TEST(ArtworkRaster, PicturesOfLayersAndReferencesComeFromTheEditorsOneDecoder) {
+    const QByteArray square = pngBytes({400, 400}, QColor(0, 0, 255), 100);
+    PictureDecoder &decoder = PictureDecoder::application();
+    const qint64 before = decoder.decodeCount();
+    const auto layer = ArtworkRaster::make(pngKey(square, std::nullopt, {40, 40}), {40, 40});
+    ASSERT_TRUE(layer);
+    expectPixel(layer->image, {20, 20}, QColor(0, 0, 255));
+    expectPixel(layer->image, {2, 2}, QColor(0, 0, 0, 0));
+    const QImage reference = ReferenceRaster::make({QStringLiteral("r.png"), 30, 30}, square);
+    ASSERT_EQ(reference.size(), QSize(30, 30));
+    expectPixel(reference, {15, 15}, QColor(0, 0, 255));
+    EXPECT_EQ(decoder.decodeCount(), before + 2);
+    const QByteArray svg = test::svgBytes(10, 10, "<rect width='10' height='10'/>");
+    ASSERT_TRUE(ArtworkRaster::make(pngKey(svg, std::nullopt, {40, 40}), {40, 40}));
+    EXPECT_EQ(decoder.decodeCount(), before + 2);
 }
 
 TEST(ArtworkRaster, FillTakesTheArtworksCoverage) {

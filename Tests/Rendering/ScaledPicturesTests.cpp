@@ -1,5 +1,8 @@
 #include "IconFormat/IconBundle.h"
+#include "Platform/PictureDecoder.h"
+#include "Platform/Raster.h"
 #include "Rendering/AppleTools.h"
+#include "Rendering/AssetDigests.h"
 #include "Rendering/CancellationError.h"
 #include "Rendering/IconExporter.h"
 #include "Rendering/IconRenderer.h"
@@ -24,6 +27,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <ostream>
@@ -404,7 +410,8 @@ TEST_F(ScaledPictureRenders, TheExportedFilesMatchTheToolDrawingTheWholePicture)
 
 TEST(PictureCopies, EachPictureIsShrunkOnceForEveryRenderOfOneSizeAndAgainForAnother) {
     const IconBundle bundle = pictureBundle(oneLayer("picture.png", 0.25), picturePng(pictureSize));
-    PictureCopies copies;
+    AssetDigests digests;
+    PictureCopies copies(digests);
     std::vector<std::jthread> renders;
     std::mutex mutex;
     QList<QByteArray> seen;
@@ -437,9 +444,125 @@ TEST(PictureCopies, EachPictureIsShrunkOnceForEveryRenderOfOneSizeAndAgainForAno
 TEST(PictureCopies, APictureDrawnAtItsOwnSizeOrLargerIsLeftAsItIs) {
     const QByteArray png = picturePng(QSize(400, 200));
     const IconBundle bundle = pictureBundle(oneLayer("picture.png", 2), png);
-    PictureCopies copies;
+    AssetDigests digests;
+    PictureCopies copies(digests);
     EXPECT_EQ(copies.forRender(bundle, {Rendition::default_, 1024}).assets.at(AssetName("picture.png")), png);
     EXPECT_EQ(copies.madeCount(), 0);
+}
+
+// Raster's own decoding, but the decode of the picture held waits until it is let go or nobody wants it any more.
+class HeldDecodes {
+public:
+    explicit HeldDecodes(QByteArray held) : m_held(std::move(held)) {}
+
+    PictureDecoder::Codec codec() {
+        return {[](const QByteArray &bytes) -> std::optional<QSize> {
+                    const std::optional<QSizeF> size = Raster::naturalSize(bytes);
+                    return size ? std::optional(size->toSize()) : std::nullopt;
+                },
+                [this](const QByteArray &bytes, QSize, std::stop_token stop) {
+                    if (bytes == m_held) {
+                        std::unique_lock lock(m_mutex);
+                        m_started = true;
+                        m_changed.notify_all();
+                        if (!m_changed.wait(lock, stop, [&] { return m_letGo; })) {
+                            m_sawStop = true;
+                            return QImage();
+                        }
+                    }
+                    return Raster::image(bytes);
+                }};
+    }
+    bool started() {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(60), [&] { return m_started; });
+    }
+    void letGo() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_letGo = true;
+        }
+        m_changed.notify_all();
+    }
+    bool sawStop() {
+        const std::lock_guard lock(m_mutex);
+        return m_sawStop;
+    }
+
+private:
+    QByteArray m_held;
+    std::mutex m_mutex;
+    std::condition_variable_any m_changed;
+    bool m_started = false;
+    bool m_letGo = false;
+    bool m_sawStop = false;
+};
+
+QByteArray copyIn(const IconBundle &bundle) {
+    return bundle.assets.at(AssetName("picture.png"));
+}
+
+TEST(PictureCopies, AKnownCopyAndAnotherPicturesCopyAreGivenWhileAPictureIsDecoded) {
+    const IconBundle known = pictureBundle(oneLayer("picture.png", 0.25), picturePng(pictureSize));
+    const IconBundle slow = pictureBundle(oneLayer("picture.png", 0.25), picturePng(QSize(1200, 900)));
+    const IconBundle other = pictureBundle(oneLayer("picture.png", 0.25), picturePng(QSize(2000, 1000)));
+    HeldDecodes decodes(copyIn(slow));
+    PictureDecoder decoder(decodes.codec(), Raster::maximumPixelCount);
+    AssetDigests digests;
+    PictureCopies copies(digests, decoder);
+    const QByteArray knownCopy = copyIn(copies.forRender(known, {Rendition::default_, 256}));
+    std::jthread slowRender([&] { copies.forRender(slow, {Rendition::default_, 256}); });
+    ASSERT_TRUE(decodes.started());
+    // Run apart, so that a render held behind the slow picture fails here instead of hanging the suite.
+    auto knownRender = std::async(std::launch::async, [&] { return copies.forRender(known, {Rendition::dark, 256}); });
+    auto otherRender = std::async(std::launch::async, [&] { return copies.forRender(other, {Rendition::dark, 256}); });
+    const bool knownAnswered = knownRender.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    const bool otherAnswered = otherRender.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    decodes.letGo();
+    ASSERT_TRUE(knownAnswered);
+    ASSERT_TRUE(otherAnswered);
+    EXPECT_EQ(copyIn(knownRender.get()), knownCopy);
+    QBuffer buffer;
+    buffer.setData(copyIn(otherRender.get()));
+    EXPECT_EQ(QImageReader(&buffer).size().width(), 125);
+}
+
+TEST(PictureCopies, KeepNothingOfTheOriginalPictures) {
+    QByteArray original = picturePng(pictureSize);
+    AssetDigests digests;
+    PictureCopies copies(digests);
+    copies.forRender(pictureBundle(oneLayer("picture.png", 0.25), original), {Rendition::default_, 256});
+    ASSERT_EQ(copies.madeCount(), 1);
+    for (int round = 0; round <= AssetDigests::keptRounds; ++round)
+        digests.finishRound();
+    // The document that held the picture is gone: its bytes are held here alone.
+    EXPECT_TRUE(original.isDetached());
+}
+
+TEST(PictureCopies, AStoppedRenderAbandonsTheCopyItAloneWaitedForAndKeepsNothingOfIt) {
+    const IconBundle bundle = pictureBundle(oneLayer("picture.png", 0.25), picturePng(pictureSize));
+    HeldDecodes decodes(copyIn(bundle));
+    PictureDecoder decoder(decodes.codec(), Raster::maximumPixelCount);
+    AssetDigests digests;
+    PictureCopies copies(digests, decoder);
+    std::stop_source stop;
+    bool cancelled = false;
+    std::jthread render([&] {
+        try {
+            copies.forRender(bundle, {Rendition::default_, 256}, stop.get_token());
+        } catch (const CancellationError &) {
+            cancelled = true;
+        }
+    });
+    ASSERT_TRUE(decodes.started());
+    stop.request_stop();
+    render.join();
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(decodes.sawStop());
+    EXPECT_EQ(copies.madeCount(), 0);
+    decodes.letGo();
+    EXPECT_NE(copyIn(copies.forRender(bundle, {Rendition::default_, 256})), copyIn(bundle));
+    EXPECT_EQ(copies.madeCount(), 1);
 }
 
 TEST(IconRendererPictures, ThePreviewToolReadsThePictureShrunkToWhatItDraws) {
