@@ -87,9 +87,13 @@ void WindowExport::exportNow() {
     Capture capture{planned, m_state->editor().bundle(), m_state->tint(), *services->ictool()};
     m_dialogs->chooseFolder(
         ExportWords::summary(planned), start,
-        [self = QPointer(this), capture = std::move(capture)](const std::optional<QString> &folder) {
-            if (self && folder)
-                self->exportInto(capture, *folder);
+        [self = QPointer(this), capture = std::move(capture)](const std::optional<QString> &folder,
+                                                              const std::optional<Volume> &chosenOn) {
+            if (!self || !folder)
+                return;
+            Capture chosen = capture;
+            chosen.chosenOn = chosenOn;
+            self->exportInto(chosen, *folder);
         });
 }
 
@@ -166,7 +170,8 @@ void WindowExport::start(const Capture &capture, const QString &folder, const Ex
     if (!m_session)
         return;
     m_exportingInto = folder;
-    m_session->start(m_exporter(capture.ictool), capture.bundle, capture.plan, capture.tint, backdrop, folder);
+    m_session->start(m_exporter(capture.ictool), capture.bundle, capture.plan, capture.tint, backdrop, folder,
+                     capture.chosenOn);
 }
 
 void WindowExport::sessionChanged() {

@@ -40,7 +40,15 @@ public:
         int panels = 0;
         QString message;
         std::optional<QString> start;
-        std::function<void(const std::optional<QString> &)> chosen;
+        // Gives the panel's answer: the folder, and the disk the panel listed it from.
+        struct Chosen {
+            ExportDialogs::Chosen give;
+            void operator()(const std::optional<QString> &folder,
+                            const std::optional<Volume> &chosenOn = std::nullopt) const {
+                give(folder, chosenOn);
+            }
+            explicit operator bool() const { return bool(give); }
+        } chosen;
         QStringList existing;
         QString alertFolder;
         std::function<void(Answer)> answer;
@@ -48,12 +56,11 @@ public:
 
     explicit FakeExportDialogs(std::shared_ptr<Script> script) : m_script(std::move(script)) {}
 
-    void chooseFolder(const QString &message, const std::optional<QString> &start,
-                      std::function<void(const std::optional<QString> &)> chosen) override {
+    void chooseFolder(const QString &message, const std::optional<QString> &start, Chosen chosen) override {
         ++m_script->panels;
         m_script->message = message;
         m_script->start = start;
-        m_script->chosen = std::move(chosen);
+        m_script->chosen.give = std::move(chosen);
     }
     void askReplacing(const QStringList &existing, const QString &folder, std::function<void(Answer)> answer) override {
         m_script->existing = existing;
@@ -74,6 +81,8 @@ struct Exports {
     QList<IconBundle> bundles;
     QStringList tools;
     QStringList destinations;
+    // The disks the destinations were chosen on.
+    QList<std::optional<Volume>> disks;
     // The file system's words for an export that writes nothing.
     std::optional<QString> failure;
 };
@@ -107,13 +116,15 @@ struct ExportWindow {
         surroundings.exporter = [exports = exports](const QString &ictool) -> ExportSession::Exporter {
             return [exports, ictool](const IconBundle &bundle, const ExportPlan &plan, const Tint &,
                                      const ExportBackdrop &backdrop, const QString &destination,
-                                     const IconExporter::ProgressHandler &, std::stop_token) {
+                                     const IconExporter::ProgressHandler &, std::stop_token,
+                                     const std::optional<Volume> &chosenOn) {
                 std::lock_guard lock(exports->mutex);
                 exports->plans.append(plan);
                 exports->backdrops.append(backdrop);
                 exports->bundles.append(bundle);
                 exports->tools.append(ictool);
                 exports->destinations.append(destination);
+                exports->disks.append(chosenOn);
                 if (exports->failure)
                     throw RenderingError::fileSystem(*exports->failure);
                 QStringList placed;
@@ -362,6 +373,21 @@ TEST(WindowExport, FilesAlreadyThereAreReplacedKeptBesideOrLeftAlone) {
     }
 }
 
+// The disk the panel listed the folder from goes with the folder to the exporter, which writes only on that disk.
+TEST(WindowExport, TheDiskTheFolderWasChosenOnGoesToTheExporter) {
+    QTemporaryDir folder;
+    const Volume stick{folder.path(), "exfat", false, "UUID=AAAA-AAAA", Volume::Identity::known, 1};
+    for (const std::optional<Volume> &chosenOn : {std::optional(stick), std::optional<Volume>()}) {
+        SCOPED_TRACE(chosenOn ? "listed" : "not told");
+        ExportWindow window;
+        window.flow->exportFromMenu();
+        window.dialogs->chosen(folder.path(), chosenOn);
+        window.settle();
+        ASSERT_EQ(window.exportCount(), 1);
+        EXPECT_EQ(window.exports->disks.last(), chosenOn);
+    }
+}
+
 // A folder is remembered once the export has written its files there: one it could not write in is not proposed
 // again, and the folder remembered before stays.
 TEST(WindowExport, TheFolderIsRememberedOnceTheFilesAreWritten) {
@@ -376,8 +402,11 @@ TEST(WindowExport, TheFolderIsRememberedOnceTheFilesAreWritten) {
     window.flow->exportFromMenu();
     window.dialogs->chosen(denied.path());
     window.settle();
-    ASSERT_EQ(window.session.state(),
-              ExportSession::State::failed(QStringLiteral("The files couldn't be written: Permission denied")));
+    ASSERT_EQ(window.session.state().phase(), ExportSession::State::Phase::failed);
+    EXPECT_TRUE(window.session.state().message().startsWith(
+        QStringLiteral("The files couldn't be written: Permission denied. The export was writing into “%1”, on ")
+            .arg(denied.path())))
+        << window.session.state().message().toStdString();
     EXPECT_EQ(window.remembered(), "/exports/before");
     window.flow->exportFromMenu();
     EXPECT_EQ(window.dialogs->start, "/exports/before");
@@ -480,7 +509,8 @@ TEST(WindowExport, ClosingTheWindowStopsTheExportUnderWay) {
     surroundings.exportDialogs = std::make_unique<FakeExportDialogs>(dialogs);
     surroundings.exporter = [run](const QString &) -> ExportSession::Exporter {
         return [run](const IconBundle &, const ExportPlan &, const Tint &, const ExportBackdrop &, const QString &,
-                     const IconExporter::ProgressHandler &, std::stop_token stop) -> QStringList {
+                     const IconExporter::ProgressHandler &, std::stop_token stop,
+                     const std::optional<Volume> &) -> QStringList {
             std::unique_lock lock(run->mutex);
             run->started = true;
             std::condition_variable_any wake;
