@@ -26,8 +26,10 @@ QString translated(const char *words) {
     return QCoreApplication::translate("ExportSession", words);
 }
 
-QString sentence(QString words) {
-    return words.endsWith(u'.') ? words : words + u'.';
+// The words as a sentence of their own, whatever white space a tool's output ended with.
+QString sentence(const QString &words) {
+    const QString trimmed = words.trimmed();
+    return trimmed.endsWith(u'.') ? trimmed : trimmed + u'.';
 }
 
 // The paths of the export's own working folders ("Vorla-…" in the temporary folder, ".Vorla-…" hidden in the user's)

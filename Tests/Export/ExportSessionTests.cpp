@@ -201,9 +201,11 @@ TEST_F(ExportSessionTest, ErrorsBecomeTheirMessagesNamingTheFolderAndItsDisk) {
          std::make_exception_ptr(RenderingError::toolFailed(RenderingError::Tool::ictool, 5, QString())),
          "Icon Composer couldn't render the icon."},
         {"tool failed on the working copy in the temporary folder",
-         std::make_exception_ptr(RenderingError::toolFailed(
-             RenderingError::Tool::ictool, 1, "ictool: cannot read the bundle " + temporary + "/" + working + "/Icon.icon")),
-         "Icon Composer couldn't render the icon: ictool: cannot read the bundle the export's working copy."},
+         std::make_exception_ptr(RenderingError::toolFailed(RenderingError::Tool::ictool, 1,
+                                                            "ictool: cannot read the bundle " + temporary + "/" +
+                                                                working + "/Icon.icon: No such file or directory\n")),
+         "Icon Composer couldn't render the icon: ictool: cannot read the bundle the export's working copy: No such "
+         "file or directory."},
         {"the bundle written into the working copy hidden in a folder whose name has a space",
          std::make_exception_ptr(RenderingError::fileSystem(
              "Could not write " + destination + "/." + working + "/Icon.icon/icon.json: Permission denied")),
@@ -271,21 +273,39 @@ TEST_F(ExportSessionTest, AFailureAfterAnotherDiskTookTheDestinationsPlaceSaysWh
                         1,         "PHOTOS", "/dev/sdb1", 8000000000};
     const Volume backup{QString(), "exfat",  false,       "UUID=BBBB-BBBB", Volume::Identity::known,
                         2,         "BACKUP", "/dev/sdc1", 16000000000};
-    const auto swapped = std::make_shared<std::atomic<bool>>(false);
-    const test::StandInVolumes sticks(stick.path(), [&, swapped] { return *swapped ? backup : photos; });
+    // The stick pulled: its mount point is a folder of the system's own disk, which has no label.
+    const Volume system{"/", "ext4", false, "UUID=1234-ABCD", Volume::Identity::known, 3, QString(), "/dev/vda"};
+    const auto now = std::make_shared<std::atomic<const Volume *>>(&photos);
+    const test::StandInVolumes sticks(stick.path(), [now] { return **now; });
     const auto placed = [&](Volume volume) {
         volume.mountPoint = stick.path();
         return DiskName::of(volume);
     };
-    for (const bool swap : {false, true}) {
-        SCOPED_TRACE(swap ? "swapped" : "the same stick");
-        *swapped = false;
+    const QString words = QStringLiteral("The files couldn't be written: No such file or directory.");
+    const struct {
+        const char *what;
+        const Volume *there;
+        QString said;
+    } cases[] = {
+        {"the same stick", &photos,
+         words + QStringLiteral(" The export was writing into “%1”, on %2.").arg(destination, placed(photos))},
+        {"swapped", &backup,
+         words + QStringLiteral(" “%1” is now on another disk, %2; the export was writing on %3.")
+                     .arg(destination, placed(backup), placed(photos))},
+        {"pulled", &system,
+         words + QStringLiteral(" “%1” is now on another disk, “/” (/dev/vda, UUID 1234-ABCD); the export was "
+                                "writing on %2.")
+                     .arg(destination, placed(photos))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        *now = &photos;
         ScriptedExporter exporter;
         start(exporter, destination);
         // Under way: the disk it began on is known.
         exporter.report(1, 2);
         waitFor(State::running(1, 2));
-        *swapped = swap;
+        *now = c.there;
         exporter.fail(std::make_exception_ptr(RenderingError::fileSystem(QStringLiteral("No such file or directory"))));
         QEventLoop loop;
         QObject::connect(&m_session, &ExportSession::stateChanged, &loop, [&] {
@@ -294,12 +314,7 @@ TEST_F(ExportSessionTest, AFailureAfterAnotherDiskTookTheDestinationsPlaceSaysWh
         });
         if (m_session.state().phase() != State::Phase::failed)
             loop.exec();
-        const QString words = QStringLiteral("The files couldn't be written: No such file or directory.");
-        EXPECT_EQ(m_session.state().message(),
-                  swap ? words + QStringLiteral(" “%1” is now on another disk, %2; the export was writing on %3.")
-                                     .arg(destination, placed(backup), placed(photos))
-                       : words + QStringLiteral(" The export was writing into “%1”, on %2.")
-                                     .arg(destination, placed(photos)));
+        EXPECT_EQ(m_session.state().message(), c.said);
     }
 }
 
