@@ -1,8 +1,12 @@
 #include "App/Export/ExportChoices.h"
 #include "App/Export/ExportFolders.h"
 #include "App/Export/ExportSection.h"
+#include "App/Shell/DiskName.h"
+#include "App/Shell/FileDialog/DocumentFileDialog.h"
+#include "App/Shell/FileDialog/FolderModel.h"
 #include "App/Shell/WindowMenus.h"
 #include "App/Window/DocumentWindow.h"
+#include "App/Window/ExportDialogs.h"
 #include "App/Window/WindowExport.h"
 #include "App/Window/WindowState.h"
 #include "Editor/Operations/Renaming.h"
@@ -10,6 +14,7 @@
 #include "Rendering/RenderingError.h"
 #include "Support/FakeToolSearch.h"
 #include "Support/ManualTimers.h"
+#include "Support/StandInVolumes.h"
 #include "Support/StuckDiskWork.h"
 #include "WindowFixtures.h"
 
@@ -17,6 +22,9 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -26,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <stop_token>
@@ -385,6 +394,64 @@ TEST(WindowExport, TheDiskTheFolderWasChosenOnGoesToTheExporter) {
         window.settle();
         ASSERT_EQ(window.exportCount(), 1);
         EXPECT_EQ(window.exports->disks.last(), chosenOn);
+    }
+}
+
+// The export panel holds a folder typed to the disk it listed it from, as the document dialogs do: with stick B mounted
+// where stick A was listed since, the folder is refused in words naming both disks, nothing goes to the export, and
+// the user chooses again; with A still there, the folder goes to the export with A.
+TEST(WindowExport, ThePanelGivesTheFolderWithTheDiskItListedAndRefusesItOnAnother) {
+    QTemporaryDir root;
+    const QString stick = QDir::cleanPath(root.filePath("Stick"));
+    ASSERT_TRUE(QDir().mkpath(stick + "/Out"));
+    const Volume a{stick, "exfat", false, "UUID=AAAA-AAAA", Volume::Identity::known, 1, "PHOTOS", "/dev/sdb1"};
+    const Volume b{stick, "exfat", false, "UUID=BBBB-BBBB", Volume::Identity::known, 2, "PHOTOS", "/dev/sdc1"};
+    std::atomic<bool> swapped = false;
+    const test::StandInVolumes volumes(stick, [&] { return swapped ? b : a; });
+    QWidget window;
+    window.show();
+    const std::unique_ptr<ExportDialogs> dialogs = ExportDialogs::sheets(&window);
+    for (const bool swap : {true, false}) {
+        SCOPED_TRACE(swap ? "B swapped in" : "A still there");
+        swapped = false;
+        std::optional<std::pair<std::optional<QString>, std::optional<Volume>>> chosen;
+        dialogs->chooseFolder(QStringLiteral("Export 1 image"), root.path(),
+                              [&](const std::optional<QString> &folder, const std::optional<Volume> &disk) {
+                                  chosen.emplace(folder, disk);
+                              });
+        QPointer<DocumentFileDialog> panel;
+        for (DocumentFileDialog *shown : window.findChildren<DocumentFileDialog *>())
+            if (shown->isVisible())
+                panel = shown;
+        ASSERT_TRUE(panel);
+        auto *field = panel->findChild<QLineEdit *>("fileNameEdit");
+        field->setFocus();
+        QTest::keyClicks(field, stick + "/Out");
+        const auto *completions = panel->findChild<FolderModel *>("completionModel");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return completions->folder() == stick && completions->isListed(); }));
+        swapped = swap;
+        QTest::keyClick(field, Qt::Key_Return);
+        if (!swap) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return chosen.has_value(); }));
+            EXPECT_EQ(chosen->first, stick + "/Out");
+            EXPECT_EQ(chosen->second, a);
+            continue;
+        }
+        QMessageBox *refusal = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            refusal = panel->findChild<QMessageBox *>();
+            return refusal && refusal->isVisible();
+        }));
+        EXPECT_EQ(refusal->text(),
+                  QStringLiteral("Nothing was exported into “%1/Out”: the disk you chose, %2, is no longer there; the "
+                                 "disk %3 is in its place. Choose the folder again.")
+                      .arg(stick, DiskName::of(a), DiskName::of(b)));
+        EXPECT_TRUE(panel->isVisible()) << "the user chooses again";
+        EXPECT_FALSE(chosen);
+        refusal->accept();
+        panel->reject();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return chosen.has_value(); }));
+        EXPECT_EQ(*chosen, std::pair(std::optional<QString>(), std::optional<Volume>()));
     }
 }
 
