@@ -35,7 +35,7 @@ QString sentence(const QString &words) {
 // The paths of the export's own working folders ("Vorla-…" in the temporary folder, ".Vorla-…" hidden in the user's)
 // and of what is in them, which a tool or the system may name: the user never chose them. `bases` are folders they
 // may be in, whose names may hold spaces.
-QString withoutWorkingFolders(QString words, const QStringList &bases = {}) {
+QString withoutWorkingFolders(QString words, const QStringList &bases) {
     for (const QString &base : bases)
         for (const QString &prefix : {QStringLiteral("/.Vorla-"), QStringLiteral("/Vorla-")})
             words.replace(QDir::cleanPath(base) + prefix, prefix);
@@ -62,9 +62,9 @@ QString wordsOf(const std::exception &error) {
     case RenderingError::Case::toolNotFound:
         return QStringLiteral("Install Icon Composer to export.");
     case RenderingError::Case::toolFailed:
-        return rendering->text().isEmpty() ? QStringLiteral("Icon Composer couldn't render the icon.")
-                                           : QStringLiteral("Icon Composer couldn't render the icon: ") +
-                                                 rendering->text();
+        return rendering->text().isEmpty()
+                   ? QStringLiteral("Icon Composer couldn't render the icon.")
+                   : QStringLiteral("Icon Composer couldn't render the icon: ") + rendering->text();
     case RenderingError::Case::fileSystem:
         return QStringLiteral("The files couldn't be written: ") + rendering->text();
     case RenderingError::Case::bundle:
@@ -84,12 +84,12 @@ ExportSession::~ExportSession() {
 }
 
 ExportSession::Exporter ExportSession::exporting(std::shared_ptr<const IconExporter> exporter) {
-    return [exporter](const IconBundle &bundle, const ExportPlan &plan, const Tint &tint,
-                      const ExportBackdrop &backdrop, const QString &destination,
-                      const IconExporter::ProgressHandler &progress, std::stop_token stop,
-                      const std::optional<Volume> &chosenOn) {
-        return exporter->exportIcon(bundle, plan, tint, backdrop, destination, progress, stop, chosenOn);
-    };
+    return
+        [exporter](const IconBundle &bundle, const ExportPlan &plan, const Tint &tint, const ExportBackdrop &backdrop,
+                   const QString &destination, const IconExporter::ProgressHandler &progress, std::stop_token stop,
+                   const std::optional<Volume> &chosenOn) {
+            return exporter->exportIcon(bundle, plan, tint, backdrop, destination, progress, stop, chosenOn);
+        };
 }
 
 void ExportSession::setState(const State &state) {
@@ -183,10 +183,6 @@ void ExportSession::conclude(const Outcome &outcome, const QUuid &run) {
     } else {
         setState(State::failed(*outcome.failure));
     }
-}
-
-QString ExportSession::message(const std::exception &error) {
-    return withoutWorkingFolders(wordsOf(error));
 }
 
 QString ExportSession::failure(const std::exception &error, const QString &destination,

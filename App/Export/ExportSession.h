@@ -96,12 +96,6 @@ public:
     // The files the last finished run wrote; emptied when a run starts.
     const QStringList &exported() const { return m_exported; }
 
-    // The words for an export's error: what went wrong, never the path of the export's own working folder.
-    static QString message(const std::exception &error);
-    // The words for an export into `destination` that failed with `error`: what went wrong, and where, the folder and
-    // the disk it was being written on (`began`), and which disk stands there now where it is another.
-    static QString failure(const std::exception &error, const QString &destination, const std::optional<Volume> &began);
-
 signals:
     void stateChanged();
     void isRunningChanged(bool running);
@@ -112,6 +106,10 @@ private:
         // None for a cancellation.
         std::optional<QString> failure;
     };
+
+    // The words for an export into `destination` that failed with `error`: what went wrong, and where, the folder and
+    // the disk it was being written on (`began`), and which disk stands there now where it is another.
+    static QString failure(const std::exception &error, const QString &destination, const std::optional<Volume> &began);
 
     void advance(const IconExporter::Progress &progress, const QUuid &run);
     void conclude(const Outcome &outcome, const QUuid &run);

@@ -76,8 +76,8 @@ private:
     // panel listed it from, or does not answer. Else none, and `chosenOn` is the disk it was chosen on.
     static std::optional<QString> refusalOf(const QString &folder, const std::optional<Volume> &listedOn,
                                             std::optional<Volume> &chosenOn) {
-        const std::optional<std::optional<Volume>> there = BoundedWait::of(
-            DiskWork::run(folder, [folder] { return Volume::of(folder); }), lookWait);
+        const std::optional<std::optional<Volume>> there =
+            BoundedWait::of(DiskWork::run(folder, [folder] { return Volume::of(folder); }), lookWait);
         if (!there)
             return QStringLiteral("The disk of “%1” is not answering. Choose a folder on another disk.")
                 .arg(FileName::displayed(folder));

@@ -188,8 +188,8 @@ ScratchDirectory IconExporter::stagingRoot(const Destination &destination) {
     const QString temporary = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
     struct stat here {};
     struct stat there {};
-    if (::fstat(destination.folder.get(), &there) == 0 && ::stat(QFile::encodeName(temporary).constData(), &here) == 0 &&
-        here.st_dev == there.st_dev)
+    if (::fstat(destination.folder.get(), &there) == 0 &&
+        ::stat(QFile::encodeName(temporary).constData(), &here) == 0 && here.st_dev == there.st_dev)
         return ScratchDirectory(temporary);
     // Hidden, since it sits in a folder of the user's until the export ends. An export killed outright leaves its
     // staging folder behind: the next export into the same place clears it. It is made in, and removed through, the

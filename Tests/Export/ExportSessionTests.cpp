@@ -56,8 +56,8 @@ public:
 
     ExportSession::Exporter exporter() {
         return [script = m_script](const IconBundle &, const ExportPlan &, const Tint &, const ExportBackdrop &,
-                                   const QString &, const IconExporter::ProgressHandler &progress,
-                                   std::stop_token stop, const std::optional<Volume> &) -> QStringList {
+                                   const QString &, const IconExporter::ProgressHandler &progress, std::stop_token stop,
+                                   const std::optional<Volume> &) -> QStringList {
             // A stop wakes the wait through a callback taking the mutex, so it cannot slip in between the check
             // and the wait; registered before the lock is taken, as it runs at once when the stop came first.
             const std::stop_callback wakeOnStop(stop, [&script] {
@@ -187,8 +187,8 @@ TEST_F(ExportSessionTest, ErrorsBecomeTheirMessagesNamingTheFolderAndItsDisk) {
     const QTemporaryDir stick;
     const QString destination = stick.path() + "/My Icons";
     ASSERT_TRUE(QDir().mkpath(destination));
-    const Volume photos{stick.path(), "exfat",  false,       "UUID=AAAA-AAAA", Volume::Identity::known,
-                        1,            "PHOTOS", "/dev/sdb1", 8000000000};
+    const Volume photos{stick.path(), "exfat",     false,     "UUID=AAAA-AAAA", Volume::Identity::known, 1,
+                        "PHOTOS",     "/dev/sdb1", 8000000000};
     const test::StandInVolumes volume(stick.path(), [&] { return photos; });
     const QString working = "Vorla-0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9";
     const QString temporary = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
@@ -207,8 +207,8 @@ TEST_F(ExportSessionTest, ErrorsBecomeTheirMessagesNamingTheFolderAndItsDisk) {
          "Icon Composer couldn't render the icon: ictool: cannot read the bundle the export's working copy: No such "
          "file or directory."},
         {"the bundle written into the working copy hidden in a folder whose name has a space",
-         std::make_exception_ptr(RenderingError::fileSystem(
-             "Could not write " + destination + "/." + working + "/Icon.icon/icon.json: Permission denied")),
+         std::make_exception_ptr(RenderingError::fileSystem("Could not write " + destination + "/." + working +
+                                                            "/Icon.icon/icon.json: Permission denied")),
          "The files couldn't be written: Could not write the export's working copy: Permission denied."},
         {"file system", std::make_exception_ptr(RenderingError::fileSystem(QStringLiteral("No space"))),
          "The files couldn't be written: No space."},
@@ -236,8 +236,8 @@ TEST_F(ExportSessionTest, ErrorsBecomeTheirMessagesNamingTheFolderAndItsDisk) {
 // disks, where the other stands in the first one's place.
 TEST_F(ExportSessionTest, AFolderNoLongerOnTheDiskChosenIsSaidToBeSoNamingTheDisks) {
     const QString destination = QStringLiteral("/media/user/STICK/Icons");
-    const Volume photos{"/media/user/STICK", "exfat", false,       "UUID=AAAA-AAAA", Volume::Identity::known,
-                        1,                   "PHOTOS", "/dev/sdb1", 8000000000};
+    const Volume photos{"/media/user/STICK", "exfat",   false, "UUID=AAAA-AAAA", Volume::Identity::known, 1, "PHOTOS",
+                        "/dev/sdb1",         8000000000};
     Volume backup = photos;
     backup.disk = "UUID=BBBB-BBBB";
     backup.label = "BACKUP";
@@ -427,7 +427,8 @@ TEST(ExportSessionDisk, InsideAChildProcessAnExportWaitsForItsDisk) {
     const auto writing = std::make_shared<std::atomic<bool>>(false);
     session->start(
         [writing](const IconBundle &, const ExportPlan &, const Tint &, const ExportBackdrop &, const QString &,
-                  const IconExporter::ProgressHandler &, std::stop_token, const std::optional<Volume> &) -> QStringList {
+                  const IconExporter::ProgressHandler &, std::stop_token,
+                  const std::optional<Volume> &) -> QStringList {
             *writing = true;
             std::this_thread::sleep_for(std::chrono::seconds(60));
             return {};

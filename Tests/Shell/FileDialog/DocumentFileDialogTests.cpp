@@ -434,8 +434,8 @@ TEST_F(DocumentFileDialogTest, APathTypedIsHeldToTheDiskItsCompletionListed) {
         edit->selectAll();
         QTest::keyClicks(edit, QString::fromUtf8(c.typed));
         const auto *completions = dialog->findChild<FolderModel *>("completionModel");
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return completions->folder() == path(c.completedIn) && completions->isListed(); }));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return completions->folder() == path(c.completedIn) && completions->isListed(); }));
         // Stick B stands at the folder from now on.
         swapped = true;
         QTest::keyClick(edit, Qt::Key_Return);
