@@ -51,6 +51,14 @@ QString entryPath(const QString &folder, const QString &name) {
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
+// The disk mounted at the path: of the mounts there, the last, which covers the others.
+std::optional<Volume> mountAt(const QList<Volume> &mounts, const QString &path) {
+    for (auto mount = mounts.crbegin(); mount != mounts.crend(); ++mount)
+        if (mount->mountPoint == path)
+            return Volume::asMounted(*mount);
+    return std::nullopt;
+}
+
 } // namespace
 
 FolderListing::Steps FolderListing::steps() {
@@ -69,7 +77,8 @@ FolderListing FolderListing::read(const QString &folder) {
     FolderListing listing;
     listing.folder = folder;
     // Read before the folder is opened: the mount table asks no disk.
-    const QSet<QByteArray> mounted = Volume::mountedIn(folder, Volume::mounted());
+    const QList<Volume> mounts = Volume::mounted();
+    const QSet<QByteArray> mounted = Volume::mountedIn(folder, mounts);
     const int descriptor = asked.open(folder);
     if (descriptor < 0) {
         listing.error = errno;
@@ -95,6 +104,7 @@ FolderListing FolderListing::read(const QString &folder) {
         if (mounted.contains(name)) {
             entry.kind = Kind::folder;
             entry.mountPoint = true;
+            entry.mounted = mountAt(mounts, entryPath(folder, entry.name));
             listing.entries.append(entry);
             continue;
         }

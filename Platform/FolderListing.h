@@ -32,6 +32,8 @@ struct FolderListing {
         bool link = false;
         // A disk is mounted there: its kind is folder, and nothing else about it is known.
         bool mountPoint = false;
+        // That disk, as the mount table listed it as the folder was read (Volume::asMounted).
+        std::optional<Volume> mounted;
         qint64 size = 0;
         // Invalid where not known.
         QDateTime modified;

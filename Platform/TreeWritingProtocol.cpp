@@ -103,7 +103,8 @@ void writeVolume(QDataStream &stream, const std::optional<Volume> &volume) {
     stream << volume.has_value();
     if (volume)
         stream << volume->mountPoint << volume->fileSystemType << volume->readOnly << volume->disk
-               << quint8(volume->identity) << volume->mountId << volume->label << volume->device << volume->size;
+               << quint8(volume->identity) << volume->mountId << volume->label << volume->device << volume->size
+               << volume->listedMountId;
 }
 
 std::optional<Volume> readVolume(QDataStream &stream, bool &valid) {
@@ -114,7 +115,7 @@ std::optional<Volume> readVolume(QDataStream &stream, bool &valid) {
     Volume volume;
     quint8 identity = 0;
     stream >> volume.mountPoint >> volume.fileSystemType >> volume.readOnly >> volume.disk >> identity >>
-        volume.mountId >> volume.label >> volume.device >> volume.size;
+        volume.mountId >> volume.label >> volume.device >> volume.size >> volume.listedMountId;
     if (identity > quint8(Volume::Identity::deviceNameOnly))
         valid = false;
     volume.identity = Volume::Identity(identity);

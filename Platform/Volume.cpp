@@ -201,6 +201,7 @@ Volume identified(Volume volume, const std::optional<struct statvfs> &system, st
         volume.size = sizeOf(block->second);
         volume.label = Volume::labelOf(source);
     }
+    volume.listedMountId = volume.mountId;
     if (uniqueMountId)
         volume.mountId = *uniqueMountId;
     return volume;
@@ -279,7 +280,14 @@ bool Volume::isSameDisk(const Volume &other) const {
         return true;
     if (disk != other.disk)
         return false;
-    return (identity == Identity::known && other.identity == Identity::known) || mountId == other.mountId;
+    if ((identity == Identity::known && other.identity == Identity::known) || mountId == other.mountId)
+        return true;
+    // One known by the table's ID alone (a mount listed, never looked into) is the other's mount where the table
+    // lists that one under the same ID: no two mounts have it at once.
+    const auto tableOnly = [](const Volume &volume) {
+        return volume.listedMountId != 0 && volume.mountId == volume.listedMountId;
+    };
+    return (tableOnly(*this) || tableOnly(other)) && listedMountId != 0 && listedMountId == other.listedMountId;
 }
 
 bool Volume::isCertainlyAnotherDisk(const Volume &other) const {
@@ -400,6 +408,10 @@ QList<Volume> Volume::allFromMountInfo(const QByteArray &mountInfo) {
         if (std::optional<MountLine> mount = parsedLine(line))
             volumes.append(std::move(mount->volume));
     return volumes;
+}
+
+Volume Volume::asMounted(Volume listed) {
+    return identified(std::move(listed), std::nullopt, std::nullopt);
 }
 
 QSet<QByteArray> Volume::mountedIn(const QString &folder, const QList<Volume> &mounts) {

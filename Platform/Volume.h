@@ -45,6 +45,9 @@ struct Volume {
     QString label{};
     QByteArray device{};
     quint64 size = 0;
+    // The ID under which /proc/self/mountinfo lists the mount, where mountId is the kernel's unique one; 0 where it
+    // was not read. A mount known only from the table (asMounted) has the one in both.
+    quint64 listedMountId = 0;
 
     // Whether a file keeps its file number (inode) when the volume is mounted again. FAT and exFAT make them up at
     // each mount, the kernel's drivers and FUSE's alike, and FUSE file systems in general may; disk file systems
@@ -125,6 +128,10 @@ struct Volume {
     static QList<Volume> mounted();
     // The mounts the text of a /proc/self/mountinfo lists, in its order.
     static QList<Volume> allFromMountInfo(const QByteArray &mountInfo);
+    // A mount as the mount table lists it (mounted()), with its disk's identity, label and size as its source device
+    // tells them: never asking the mounted file system, which may not answer. What a folder listing knows of a disk
+    // mounted on one of its entries, to be compared with what stands there when the user acts.
+    static Volume asMounted(Volume listed);
     // The names of the entries of `folder` (absolute and clean) where one of `mounts` is mounted, by their bytes.
     static QSet<QByteArray> mountedIn(const QString &folder, const QList<Volume> &mounts);
 

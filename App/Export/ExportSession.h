@@ -2,6 +2,7 @@
 
 #include "App/Shell/DiskWatch.h"
 #include "IconFormat/IconBundle.h"
+#include "Platform/Volume.h"
 #include "Rendering/ExportBackdrop.h"
 #include "Rendering/ExportPlan.h"
 #include "Rendering/IconExporter.h"
@@ -64,11 +65,13 @@ public:
         bool m_waitingForDisk;
     };
 
-    // Exports the plan into the folder and gives the placed files; reports progress from any thread; throws as
-    // IconExporter::exportIcon does (CancellationError once `stop` is requested).
+    // Exports the plan into the folder, on the disk it was chosen on where that is known, and gives the placed files;
+    // reports progress from any thread; throws as IconExporter::exportIcon does (CancellationError once `stop` is
+    // requested).
     using Exporter = std::function<QStringList(const IconBundle &bundle, const ExportPlan &plan, const Tint &tint,
                                                const ExportBackdrop &backdrop, const QString &destination,
-                                               const IconExporter::ProgressHandler &progress, std::stop_token stop)>;
+                                               const IconExporter::ProgressHandler &progress, std::stop_token stop,
+                                               const std::optional<Volume> &chosenOn)>;
 
     explicit ExportSession(QObject *parent = nullptr);
     // Cancels a run under way.
@@ -77,9 +80,12 @@ public:
     // The exporter's own export as an Exporter.
     static Exporter exporting(std::shared_ptr<const IconExporter> exporter);
 
-    // Cancels the current run and starts a new one at once: running with 0 of the plan's steps.
+    // Cancels the current run and starts a new one at once: running with 0 of the plan's steps. `chosenOn` is the disk
+    // the user chose the destination on (as the dialog listed it), which the files are written on, or none; a failure's
+    // words name the folder and that disk (else the one it began on).
     void start(Exporter exporter, const IconBundle &bundle, const ExportPlan &plan, const Tint &tint,
-               const ExportBackdrop &backdrop, const QString &destination);
+               const ExportBackdrop &backdrop, const QString &destination,
+               const std::optional<Volume> &chosenOn = std::nullopt);
     // Stops the run's exporter, forgets it and shows nothing; a run that still returns its files ends finished.
     void cancel();
 
@@ -89,9 +95,6 @@ public:
     bool isRunning() const { return m_isRunning; }
     // The files the last finished run wrote; emptied when a run starts.
     const QStringList &exported() const { return m_exported; }
-
-    // The words for an export's error.
-    static QString message(const std::exception &error);
 
 signals:
     void stateChanged();
@@ -103,6 +106,10 @@ private:
         // None for a cancellation.
         std::optional<QString> failure;
     };
+
+    // The words for an export into `destination` that failed with `error`: what went wrong, and where, the folder and
+    // the disk it was being written on (`began`), and which disk stands there now where it is another.
+    static QString failure(const std::exception &error, const QString &destination, const std::optional<Volume> &began);
 
     void advance(const IconExporter::Progress &progress, const QUuid &run);
     void conclude(const Outcome &outcome, const QUuid &run);

@@ -1,5 +1,8 @@
 #include "App/Export/ExportWords.h"
 
+#include "App/Shell/DiskName.h"
+#include "Platform/FileName.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -35,6 +38,18 @@ QString alreadyThere(const QStringList &existing, const QString &folder) {
     if (existing.size() == 1)
         return QStringLiteral("\u201C") + existing.constFirst() + QStringLiteral("\u201D is already in ") + name;
     return decimal(existing.size()) + QStringLiteral(" of these files are already in ") + name;
+}
+
+QString notWhereChosen(const QString &folder, const std::optional<Volume> &chosen, const std::optional<Volume> &there) {
+    const QString shown = FileName::displayed(folder);
+    if (!chosen)
+        return QStringLiteral("Nothing was exported into “%1”: it is no longer on the disk you chose.").arg(shown);
+    if (there && there->mountPoint == chosen->mountPoint)
+        return QStringLiteral("Nothing was exported into “%1”: the disk you chose, %2, is no longer there; the disk %3 "
+                              "is in its place.")
+            .arg(shown, DiskName::of(*chosen), DiskName::of(*there));
+    return QStringLiteral("Nothing was exported into “%1”: the disk you chose, %2, is no longer there.")
+        .arg(shown, DiskName::of(*chosen));
 }
 
 QString replaceOrKeepBoth() {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "Platform/Volume.h"
 #include "Rendering/ExportPlan.h"
 #include "Rendering/ExportSize.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace vorla::ExportWords {
 
@@ -27,6 +30,10 @@ QString help(ExportSize size);
 QString alreadyThere(const QStringList &existing, const QString &folder);
 // The words under that question, the same for one file and for several.
 QString replaceOrKeepBoth();
+
+// Why nothing was exported into `folder`: the disk the user chose it on, `chosen`, is no longer there, and `there`,
+// where it is mounted at the same place, stands in its place. Both disks named as DiskName names them.
+QString notWhereChosen(const QString &folder, const std::optional<Volume> &chosen, const std::optional<Volume> &there);
 
 // The running banner: "Exporting k of t", k the step under way, never past t.
 QString progress(qint64 completed, qint64 total);

@@ -9,8 +9,11 @@
 namespace vorla {
 
 QString DiskName::of(const Volume &volume) {
-    const QString label =
-        volume.label.isEmpty() ? FileName::displayed(QFileInfo(volume.mountPoint).fileName()) : volume.label;
+    // The system's own disk, mounted at "/", has no folder name: it goes by "/".
+    const QString folder = QFileInfo(volume.mountPoint).fileName();
+    const QString label = !volume.label.isEmpty() ? volume.label
+                          : folder.isEmpty()      ? FileName::displayed(volume.mountPoint)
+                                                  : FileName::displayed(folder);
     QStringList apart;
     if (volume.size > 0)
         apart.append(QLocale().formattedDataSize(qint64(volume.size), 1, QLocale::DataSizeSIFormat));

@@ -1095,6 +1095,12 @@ bool DocumentController::moveTo(IconFileDocument *document) {
             bool occupied = false;
             std::optional<Volume> volume;
         };
+        // A folder listed is looked at again beside: another disk mounted at its path since, or none, is not where the
+        // user chose, and they choose again. Its disk slow to tell which it is holds nothing up: the move compares the
+        // disks again as it opens the folder.
+        const QFuture<DiskWork::Outcome<std::optional<Volume>>> there =
+            listedOn ? DiskWork::run(chosen, [chosen] { return Volume::of(chosen); })
+                     : QFuture<DiskWork::Outcome<std::optional<Volume>>>();
         const std::optional<Found> found = BoundedWait::of(
             DiskWork::run(target,
                           [target, chosen, listed = listedOn.has_value()] {
@@ -1104,7 +1110,12 @@ bool DocumentController::moveTo(IconFileDocument *document) {
                               return there;
                           }),
             m_saveWait);
-        const QString refusal = !found            ? tr("Its disk is not answering. Choose a folder on another disk.")
+        const std::optional<std::optional<Volume>> listedNow =
+            found && listedOn ? BoundedWait::of(there, m_saveWait) : std::nullopt;
+        const bool listedElsewhere = listedNow && (!*listedNow || !(*listedNow)->isSameDiskInPlace(*listedOn));
+        const QString refusal = !found ? tr("Its disk is not answering. Choose a folder on another disk.")
+                                : listedElsewhere
+                                    ? tr("%1 Nothing was moved.").arg(notWhereChosenText(*listedOn, *listedNow))
                                 : found->occupied ? taken
                                 : listedOn        ? QString()
                                 : !found->volume  ? tr("Its disk could not be told. Choose another folder.")

@@ -84,13 +84,16 @@ void WindowExport::exportNow() {
         start = FileName::absolute(*icon + QStringLiteral("/.."));
     else if (!start && !services->settings()->lastBundleFolder().isEmpty())
         start = services->settings()->lastBundleFolder();
-    Capture capture{planned, m_state->editor().bundle(), m_state->tint(), *services->ictool()};
-    m_dialogs->chooseFolder(
-        ExportWords::summary(planned), start,
-        [self = QPointer(this), capture = std::move(capture)](const std::optional<QString> &folder) {
-            if (self && folder)
-                self->exportInto(capture, *folder);
-        });
+    Capture capture{planned, m_state->editor().bundle(), m_state->tint(), *services->ictool(), std::nullopt};
+    m_dialogs->chooseFolder(ExportWords::summary(planned), start,
+                            [self = QPointer(this), capture = std::move(capture)](
+                                const std::optional<QString> &folder, const std::optional<Volume> &chosenOn) {
+                                if (!self || !folder)
+                                    return;
+                                Capture chosen = capture;
+                                chosen.chosenOn = chosenOn;
+                                self->exportInto(chosen, *folder);
+                            });
 }
 
 void WindowExport::exportInto(const Capture &capture, const QString &folder) {
@@ -166,7 +169,8 @@ void WindowExport::start(const Capture &capture, const QString &folder, const Ex
     if (!m_session)
         return;
     m_exportingInto = folder;
-    m_session->start(m_exporter(capture.ictool), capture.bundle, capture.plan, capture.tint, backdrop, folder);
+    m_session->start(m_exporter(capture.ictool), capture.bundle, capture.plan, capture.tint, backdrop, folder,
+                     capture.chosenOn);
 }
 
 void WindowExport::sessionChanged() {

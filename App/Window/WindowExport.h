@@ -73,6 +73,8 @@ private:
         IconBundle bundle;
         Tint tint;
         QString ictool;
+        // The disk the folder was chosen on, which the files are written on; none where it was not told.
+        std::optional<Volume> chosenOn;
     };
 
     ExportPlan plan() const;

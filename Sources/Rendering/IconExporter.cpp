@@ -4,6 +4,7 @@
 #include "Platform/FileName.h"
 #include "Platform/PictureDecoder.h"
 #include "Rendering/CancellationError.h"
+#include "Rendering/DestinationMovedError.h"
 #include "Rendering/PictureCopies.h"
 #include "Rendering/PngStructure.h"
 #include "Rendering/RenderRequest.h"
@@ -66,18 +67,6 @@ void openNew(QFile &file) {
     }
 }
 
-void makePath(const QString &path) {
-    const QString clean = QDir::cleanPath(path);
-    qsizetype slash = 0;
-    while (slash >= 0) {
-        slash = clean.indexOf(QLatin1Char('/'), slash + 1);
-        const QByteArray native = QFile::encodeName(slash < 0 ? clean : clean.left(slash));
-        if (native.isEmpty() || ::mkdir(native.constData(), 0777) == 0 || errno == EEXIST)
-            continue;
-        throwEntryFailure(slash < 0 ? clean : clean.left(slash), errno);
-    }
-}
-
 // A new file with the default permissions of the user's files (a copy would keep the tool's).
 void copyFile(const QString &source, const QString &target) {
     QFile input(source);
@@ -110,28 +99,31 @@ QByteArray readFile(const QString &path) {
     return file.readAll();
 }
 
-// Puts the source in the target's place in one step, whatever the target is; the old item ends up at the
-// source's path and goes with the staging folder.
-void replaceItem(const QString &target, const QString &source) {
+// Puts the source in the place of the entry `name` of the open folder `folder` (at `target`) in one step, whatever
+// the entry is; the old item ends up at the source's path and goes with the staging folder.
+void replaceItem(int folder, const QString &name, const QString &target, const QString &source) {
     const QByteArray from = QFile::encodeName(source);
-    const QByteArray to = QFile::encodeName(target);
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0)
+    const QByteArray to = QFile::encodeName(name);
+    if (::renameat2(AT_FDCWD, from.constData(), folder, to.constData(), RENAME_EXCHANGE) == 0)
         return;
     // File systems without the exchange can still replace anything but a folder.
-    if ((errno != EINVAL && errno != ENOSYS) || ::rename(from.constData(), to.constData()) != 0)
+    if ((errno != EINVAL && errno != ENOSYS) || ::renameat(AT_FDCWD, from.constData(), folder, to.constData()) != 0)
         throwEntryFailure(target, errno);
 }
 
-void moveItem(const QString &source, const QString &target) {
-    if (::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0)
+void moveItem(const QString &source, int folder, const QString &name, const QString &target) {
+    if (::renameat(AT_FDCWD, QFile::encodeName(source).constData(), folder, QFile::encodeName(name).constData()) != 0)
         throwEntryFailure(target, errno);
 }
 
-bool sameFileSystem(const QString &a, const QString &b) {
-    struct stat first {};
-    struct stat second {};
-    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
-           ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev;
+bool somethingIn(int folder, const QString &name) {
+    struct stat status {};
+    return ::fstatat(folder, QFile::encodeName(name).constData(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+QString folderAbove(const QString &path) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
 }
 
 void throwIfStopped(const std::stop_token &stop) {
@@ -171,25 +163,52 @@ QString IconExporter::nearestExisting(const QString &path) {
     return candidate;
 }
 
-ScratchDirectory IconExporter::stagingRoot(const QString &destination) {
-    const QString nearest = nearestExisting(destination);
+IconExporter::Destination IconExporter::openDestination(const QString &destination,
+                                                        const std::optional<Volume> &chosenOn) {
+    Destination opened{destination, QDir::cleanPath(QFileInfo(destination).absoluteFilePath()), Descriptor(), {}};
+    for (;;) {
+        opened.folder =
+            Descriptor(::open(QFile::encodeName(opened.nearest).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (opened.folder.valid())
+            break;
+        if (errno != ENOENT || opened.nearest == QStringLiteral("/"))
+            throwEntryFailure(opened.nearest, errno);
+        opened.missing.prepend(opened.nearest.mid(opened.nearest.lastIndexOf(QLatin1Char('/')) + 1));
+        opened.nearest = folderAbove(opened.nearest);
+    }
+    // Opened by its path: another disk mounted there since the user chose it, or the empty folder a disk's mount point
+    // leaves, is not where they chose to export. The folders missing are made on neither.
+    if (chosenOn) {
+        std::optional<Volume> there = Volume::ofFolder(opened.folder.get());
+        if (!there || !there->isSameDiskInPlace(*chosenOn))
+            throw DestinationMovedError(std::move(there));
+    }
+    return opened;
+}
+
+ScratchDirectory IconExporter::stagingRoot(const Destination &destination) {
     const QString temporary = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-    if (sameFileSystem(temporary, nearest))
+    struct stat here {};
+    struct stat there {};
+    if (::fstat(destination.folder.get(), &there) == 0 &&
+        ::stat(QFile::encodeName(temporary).constData(), &here) == 0 && here.st_dev == there.st_dev)
         return ScratchDirectory(temporary);
     // Hidden, since it sits in a folder of the user's until the export ends. An export killed outright leaves its
-    // staging folder behind: the next export into the same place clears it. The folder is opened once, so that the
-    // staging folder is removed from the disk it was made on, wherever that disk is by then.
-    Descriptor folder(::open(QFile::encodeName(nearest).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // staging folder behind: the next export into the same place clears it. It is made in, and removed through, the
+    // folder opened, on the disk that folder is on, wherever that disk is by then.
+    Descriptor folder(::fcntl(destination.folder.get(), F_DUPFD_CLOEXEC, 0));
     if (!folder.valid())
         throwFileSystem(errno);
     ScratchDirectory::removeAbandoned(folder.get(), QStringLiteral(".Vorla-"));
-    return ScratchDirectory(std::move(folder), nearest, QStringLiteral(".Vorla-"));
+    return ScratchDirectory(std::move(folder), destination.nearest, QStringLiteral(".Vorla-"));
 }
 
 QStringList IconExporter::exportIcon(const IconBundle &bundle, const ExportPlan &plan, const Tint &tint,
                                      const ExportBackdrop &backdrop, const QString &destination,
-                                     const ProgressHandler &progress, std::stop_token stop) const {
-    const ScratchDirectory staging = stagingRoot(destination);
+                                     const ProgressHandler &progress, std::stop_token stop,
+                                     const std::optional<Volume> &chosenOn) const {
+    const Destination target = openDestination(destination, chosenOn);
+    const ScratchDirectory staging = stagingRoot(target);
     return withScratchDirectory(staging.path(), [&](const QString &scratch) {
         const std::map<AssetName, ScaledPictures::Need> pictures = ScaledPictures::needs(bundle, plan.renders());
         Progress reported{0, plan.stepCount() + qint64(pictures.size())};
@@ -235,7 +254,7 @@ QStringList IconExporter::exportIcon(const IconBundle &bundle, const ExportPlan 
             advance();
         }
         throwIfStopped(stop);
-        return place(plan.fileNames(), files, destination);
+        return place(plan.fileNames(), files, target);
     });
 }
 
@@ -297,23 +316,38 @@ void IconExporter::renderOne(const ExportRender &render, const QString &input, c
         throw RenderingError::toolFailed(RenderingError::Tool::ictool, result.status, result.combinedText());
 }
 
-QStringList IconExporter::place(const QStringList &names, const QString &source, const QString &destination) {
-    if (somethingAt(destination)) {
+QStringList IconExporter::place(const QStringList &names, const QString &source, const Destination &destination) {
+    if (destination.missing.isEmpty()) {
+        const int folder = destination.folder.get();
         for (const QString &name : names) {
             const QString from = QDir(source).filePath(name);
-            const QString target = QDir(destination).filePath(name);
-            if (somethingAt(target))
-                replaceItem(target, from);
+            const QString target = QDir(destination.path).filePath(name);
+            if (somethingIn(folder, name))
+                replaceItem(folder, name, target, from);
             else
-                moveItem(from, target);
+                moveItem(from, folder, name, target);
         }
     } else {
-        makePath(QFileInfo(destination).absolutePath());
-        moveItem(source, destination);
+        // Each missing folder is made in the one before it, opened in turn, and the finished files go in as the last.
+        Descriptor made;
+        int folder = destination.folder.get();
+        QString path = destination.nearest;
+        for (const QString &name : destination.missing.first(destination.missing.size() - 1)) {
+            path = QDir(path).filePath(name);
+            const QByteArray native = QFile::encodeName(name);
+            if (::mkdirat(folder, native.constData(), 0777) != 0 && errno != EEXIST)
+                throwEntryFailure(path, errno);
+            Descriptor next(::openat(folder, native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (!next.valid())
+                throwEntryFailure(path, errno);
+            made = std::move(next);
+            folder = made.get();
+        }
+        moveItem(source, folder, destination.missing.last(), destination.path);
     }
     QStringList placed;
     for (const QString &name : names)
-        placed.append(QDir(destination).filePath(name));
+        placed.append(QDir(destination.path).filePath(name));
     return placed;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Descriptor.h"
+#include "Platform/Volume.h"
 #include "Rendering/ExportBackdrop.h"
 #include "Rendering/ExportPlan.h"
 #include "Rendering/ProcessRunner.h"
@@ -12,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stop_token>
 
 namespace vorla {
@@ -49,9 +52,15 @@ public:
     // once with 0 completed, then after every picture shrunk for the renders, every render and every wallpaper file.
     // `tint` applies to the tinted renditions only. Throws RenderingError (toolFailed also for output that is not a
     // whole PNG), CancellationError, or the runner's ProcessLaunchError.
+    //
+    // The nearest of the destination's folders that exists is opened once, before anything is made, and everything
+    // is made through it: the folders missing under it, the staging folder where the temporary folder is on another
+    // disk, and the files placed. Given `chosenOn`, the disk the user chose the destination on, that folder must lie
+    // on it, where it was: another disk mounted at its path since, or none (a mount point left empty), throws
+    // DestinationMovedError before anything is made.
     QStringList exportIcon(const IconBundle &bundle, const ExportPlan &plan, const Tint &tint,
                            const ExportBackdrop &backdrop, const QString &destination, const ProgressHandler &progress,
-                           std::stop_token stop = {}) const;
+                           std::stop_token stop = {}, const std::optional<Volume> &chosenOn = std::nullopt) const;
 
     // The planned names that something (a file, a folder or a link) already has in the folder, in plan order.
     static QStringList existingFiles(const ExportPlan &plan, const QString &folder);
@@ -59,17 +68,32 @@ public:
     static ExportPlan keepingBoth(const ExportPlan &plan, const QString &folder);
     // The path itself or its closest ancestor that exists.
     static QString nearestExisting(const QString &path);
+
+private:
+    // The destination as an export acts on it: the nearest of its folders that exists, opened once, and the names of
+    // the folders under that one still to be made, outermost first.
+    struct Destination {
+        // As given.
+        QString path;
+        // Absolute and clean.
+        QString nearest;
+        Descriptor folder;
+        QStringList missing;
+    };
+    // Opens the destination's nearest existing folder, on the disk `chosenOn` where given (DestinationMovedError).
+    static Destination openDestination(const QString &destination, const std::optional<Volume> &chosenOn);
     // The folder the files of an export are made in: in the temporary folder when that is on the file system of
     // the destination's nearest existing folder, else hidden in that folder, so that finished files are moved
     // into place rather than copied.
-    static ScratchDirectory stagingRoot(const QString &destination);
+    static ScratchDirectory stagingRoot(const Destination &destination);
 
-private:
     void render(const QList<ExportRender> &renders, int atOnce, const QString &input, const Tint &tint,
                 const QString &scratch, const std::function<void()> &done, std::stop_token stop) const;
     void renderOne(const ExportRender &render, const QString &input, const Tint &tint, const QString &output,
                    std::stop_token stop) const;
-    static QStringList place(const QStringList &names, const QString &source, const QString &destination);
+    // Moves the files named from the folder `source` into the destination, making its missing folders first, all
+    // through the folder opened.
+    static QStringList place(const QStringList &names, const QString &source, const Destination &destination);
 
     QString m_ictool;
     std::shared_ptr<ProcessRunner> m_runner;

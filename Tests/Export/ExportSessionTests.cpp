@@ -4,6 +4,7 @@
 #include "Platform/Volume.h"
 
 #include "Rendering/CancellationError.h"
+#include "Rendering/DestinationMovedError.h"
 #include "Rendering/ProcessRunner.h"
 #include "Rendering/RenderingError.h"
 #include "Support/ManualTimers.h"
@@ -12,8 +13,10 @@
 #include "Support/StuckDisk.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
@@ -53,8 +56,8 @@ public:
 
     ExportSession::Exporter exporter() {
         return [script = m_script](const IconBundle &, const ExportPlan &, const Tint &, const ExportBackdrop &,
-                                   const QString &, const IconExporter::ProgressHandler &progress,
-                                   std::stop_token stop) -> QStringList {
+                                   const QString &, const IconExporter::ProgressHandler &progress, std::stop_token stop,
+                                   const std::optional<Volume> &) -> QStringList {
             // A stop wakes the wait through a callback taking the mutex, so it cannot slip in between the check
             // and the wait; registered before the lock is taken, as it runs at once when the stop came first.
             const std::stop_callback wakeOnStop(stop, [&script] {
@@ -123,9 +126,10 @@ protected:
                          [this](bool running) { m_running.append(running); });
     }
 
-    void start(ScriptedExporter &exporter, const QString &destination = QStringLiteral("/tmp/out")) {
+    void start(ScriptedExporter &exporter, const QString &destination = QStringLiteral("/tmp/out"),
+               const std::optional<Volume> &chosenOn = std::nullopt) {
         m_session.start(exporter.exporter(), IconBundle(IconDocument::blank(), {}, {}), plan, Tint::standard(),
-                        ExportBackdrop::black(), destination);
+                        ExportBackdrop::black(), destination, chosenOn);
     }
     // Runs the event loop until the session shows the state.
     void waitFor(const State &state) {
@@ -176,32 +180,87 @@ struct FailureCase {
     const char *message;
 };
 
-TEST_F(ExportSessionTest, ErrorsBecomeTheirMessages) {
+// Every failure says what went wrong, in the error's own words where it has them, and where: the folder chosen and
+// the disk it was being written on. The export's own working folders, in the temporary folder or hidden in the
+// user's, are never named: the user never chose them.
+TEST_F(ExportSessionTest, ErrorsBecomeTheirMessagesNamingTheFolderAndItsDisk) {
+    const QTemporaryDir stick;
+    const QString destination = stick.path() + "/My Icons";
+    ASSERT_TRUE(QDir().mkpath(destination));
+    const Volume photos{stick.path(), "exfat",     false,     "UUID=AAAA-AAAA", Volume::Identity::known, 1,
+                        "PHOTOS",     "/dev/sdb1", 8000000000};
+    const test::StandInVolumes volume(stick.path(), [&] { return photos; });
+    const QString working = "Vorla-0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9";
+    const QString temporary = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
     const FailureCase cases[] = {
         {"tool missing", std::make_exception_ptr(RenderingError::toolNotFound(RenderingError::Tool::ictool)),
          "Install Icon Composer to export."},
         {"tool failed", std::make_exception_ptr(RenderingError::toolFailed(RenderingError::Tool::ictool, 5, "exit 5")),
-         "Icon Composer couldn't render the icon: exit 5"},
+         "Icon Composer couldn't render the icon: exit 5."},
         {"tool failed silently",
          std::make_exception_ptr(RenderingError::toolFailed(RenderingError::Tool::ictool, 5, QString())),
          "Icon Composer couldn't render the icon."},
-        {"white space is output",
-         std::make_exception_ptr(RenderingError::toolFailed(RenderingError::Tool::ictool, 1, " ")),
-         "Icon Composer couldn't render the icon:  "},
+        {"tool failed on the working copy in the temporary folder",
+         std::make_exception_ptr(RenderingError::toolFailed(RenderingError::Tool::ictool, 1,
+                                                            "ictool: cannot read the bundle " + temporary + "/" +
+                                                                working + "/Icon.icon: No such file or directory\n")),
+         "Icon Composer couldn't render the icon: ictool: cannot read the bundle the export's working copy: No such "
+         "file or directory."},
+        {"the bundle written into the working copy hidden in a folder whose name has a space",
+         std::make_exception_ptr(RenderingError::fileSystem("Could not write " + destination + "/." + working +
+                                                            "/Icon.icon/icon.json: Permission denied")),
+         "The files couldn't be written: Could not write the export's working copy: Permission denied."},
         {"file system", std::make_exception_ptr(RenderingError::fileSystem(QStringLiteral("No space"))),
-         "The files couldn't be written: No space"},
-        {"launch", std::make_exception_ptr(ProcessLaunchError(2, QStringLiteral("missing"))),
-         "The icon couldn't be exported."},
-        {"anything else", std::make_exception_ptr(std::runtime_error("boom")), "The icon couldn't be exported."},
+         "The files couldn't be written: No space."},
+        {"launch", std::make_exception_ptr(ProcessLaunchError(2, QStringLiteral("No such file or directory"))),
+         "The icon couldn't be exported: No such file or directory."},
+        {"anything else", std::make_exception_ptr(std::runtime_error("boom")), "The icon couldn't be exported: boom."},
+        {"nothing told", std::make_exception_ptr(std::exception()), "The icon couldn't be exported."},
     };
-    for (const FailureCase &c : cases) {
+    for (const bool chosen : {false, true}) {
+        for (const FailureCase &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (chosen ? ", the disk chosen told" : ", the disk it began on"));
+            ScriptedExporter exporter;
+            start(exporter, destination, chosen ? std::optional(photos) : std::nullopt);
+            exporter.fail(c.error);
+            waitFor(State::failed(QString::fromUtf8(c.message) + " The export was writing into “" + destination +
+                                  "”, on " + DiskName::of(photos) + "."));
+            EXPECT_TRUE(m_session.exported().isEmpty());
+            EXPECT_FALSE(m_session.isRunning());
+        }
+    }
+}
+
+// The folder chosen is no longer on the disk it was chosen on as the export begins (the exporter finds another disk
+// there, or the empty folder a mount point leaves): the words say nothing was exported, and name the folder and both
+// disks, where the other stands in the first one's place.
+TEST_F(ExportSessionTest, AFolderNoLongerOnTheDiskChosenIsSaidToBeSoNamingTheDisks) {
+    const QString destination = QStringLiteral("/media/user/STICK/Icons");
+    const Volume photos{"/media/user/STICK", "exfat",   false, "UUID=AAAA-AAAA", Volume::Identity::known, 1, "PHOTOS",
+                        "/dev/sdb1",         8000000000};
+    Volume backup = photos;
+    backup.disk = "UUID=BBBB-BBBB";
+    backup.label = "BACKUP";
+    backup.device = "/dev/sdc1";
+    const Volume system{"/", "ext4", false, "UUID=1234", Volume::Identity::known, 3};
+    const struct {
+        const char *name;
+        std::optional<Volume> there;
+        QString words;
+    } cases[] = {
+        {"another stick", backup,
+         "Nothing was exported into “/media/user/STICK/Icons”: the disk you chose, " + DiskName::of(photos) +
+             ", is no longer there; the disk " + DiskName::of(backup) + " is in its place."},
+        {"its mount point left empty", system,
+         "Nothing was exported into “/media/user/STICK/Icons”: the disk you chose, " + DiskName::of(photos) +
+             ", is no longer there."},
+    };
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedExporter exporter;
-        start(exporter);
-        exporter.fail(c.error);
-        waitFor(State::failed(QString::fromUtf8(c.message)));
-        EXPECT_TRUE(m_session.exported().isEmpty());
-        EXPECT_FALSE(m_session.isRunning());
+        start(exporter, destination, photos);
+        exporter.fail(std::make_exception_ptr(DestinationMovedError(c.there)));
+        waitFor(State::failed(c.words));
     }
 }
 
@@ -214,21 +273,39 @@ TEST_F(ExportSessionTest, AFailureAfterAnotherDiskTookTheDestinationsPlaceSaysWh
                         1,         "PHOTOS", "/dev/sdb1", 8000000000};
     const Volume backup{QString(), "exfat",  false,       "UUID=BBBB-BBBB", Volume::Identity::known,
                         2,         "BACKUP", "/dev/sdc1", 16000000000};
-    const auto swapped = std::make_shared<std::atomic<bool>>(false);
-    const test::StandInVolumes sticks(stick.path(), [&, swapped] { return *swapped ? backup : photos; });
+    // The stick pulled: its mount point is a folder of the system's own disk, which has no label.
+    const Volume system{"/", "ext4", false, "UUID=1234-ABCD", Volume::Identity::known, 3, QString(), "/dev/vda"};
+    const auto now = std::make_shared<std::atomic<const Volume *>>(&photos);
+    const test::StandInVolumes sticks(stick.path(), [now] { return **now; });
     const auto placed = [&](Volume volume) {
         volume.mountPoint = stick.path();
         return DiskName::of(volume);
     };
-    for (const bool swap : {false, true}) {
-        SCOPED_TRACE(swap ? "swapped" : "the same stick");
-        *swapped = false;
+    const QString words = QStringLiteral("The files couldn't be written: No such file or directory.");
+    const struct {
+        const char *what;
+        const Volume *there;
+        QString said;
+    } cases[] = {
+        {"the same stick", &photos,
+         words + QStringLiteral(" The export was writing into “%1”, on %2.").arg(destination, placed(photos))},
+        {"swapped", &backup,
+         words + QStringLiteral(" “%1” is now on another disk, %2; the export was writing on %3.")
+                     .arg(destination, placed(backup), placed(photos))},
+        {"pulled", &system,
+         words + QStringLiteral(" “%1” is now on another disk, “/” (/dev/vda, UUID 1234-ABCD); the export was "
+                                "writing on %2.")
+                     .arg(destination, placed(photos))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        *now = &photos;
         ScriptedExporter exporter;
         start(exporter, destination);
         // Under way: the disk it began on is known.
         exporter.report(1, 2);
         waitFor(State::running(1, 2));
-        *swapped = swap;
+        *now = c.there;
         exporter.fail(std::make_exception_ptr(RenderingError::fileSystem(QStringLiteral("No such file or directory"))));
         QEventLoop loop;
         QObject::connect(&m_session, &ExportSession::stateChanged, &loop, [&] {
@@ -237,11 +314,7 @@ TEST_F(ExportSessionTest, AFailureAfterAnotherDiskTookTheDestinationsPlaceSaysWh
         });
         if (m_session.state().phase() != State::Phase::failed)
             loop.exec();
-        const QString words = QStringLiteral("The files couldn't be written: No such file or directory");
-        EXPECT_EQ(m_session.state().message(),
-                  swap ? words + QStringLiteral(". “%1” is now on another disk, %2; the export was writing on %3.")
-                                     .arg(destination, placed(backup), placed(photos))
-                       : words);
+        EXPECT_EQ(m_session.state().message(), c.said);
     }
 }
 
@@ -354,7 +427,8 @@ TEST(ExportSessionDisk, InsideAChildProcessAnExportWaitsForItsDisk) {
     const auto writing = std::make_shared<std::atomic<bool>>(false);
     session->start(
         [writing](const IconBundle &, const ExportPlan &, const Tint &, const ExportBackdrop &, const QString &,
-                  const IconExporter::ProgressHandler &, std::stop_token) -> QStringList {
+                  const IconExporter::ProgressHandler &, std::stop_token,
+                  const std::optional<Volume> &) -> QStringList {
             *writing = true;
             std::this_thread::sleep_for(std::chrono::seconds(60));
             return {};

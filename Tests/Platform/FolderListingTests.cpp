@@ -130,7 +130,7 @@ TEST_F(FolderListingTest, ResolvingLooksAtWhatEachLinkLeadsTo) {
 }
 
 // Any look at a mount point asks the disk mounted there, which may not answer: the mount table alone says it is a
-// folder.
+// folder, and which disk is mounted there.
 TEST_F(FolderListingTest, AMountPointIsAFolderNeverLookedAt) {
     const RecordedSteps steps(path("Plain"));
     const FolderListing listing = FolderListing::read(QDir::cleanPath(m_folder.path()));
@@ -138,6 +138,12 @@ TEST_F(FolderListingTest, AMountPointIsAFolderNeverLookedAt) {
     ASSERT_NE(mounted, nullptr);
     EXPECT_TRUE(mounted->mountPoint);
     EXPECT_EQ(mounted->kind, FolderListing::Kind::folder);
+    // The disk mounted there, as the table lists it: what the user chose when they chose that folder.
+    ASSERT_TRUE(mounted->mounted);
+    EXPECT_EQ(mounted->mounted->mountPoint, path("Plain"));
+    EXPECT_EQ(mounted->mounted->disk, "share");
+    EXPECT_EQ(mounted->mounted->fileSystemType, "fuse.share");
+    EXPECT_EQ(mounted->mounted->listedMountId, mounted->mounted->mountId);
     EXPECT_FALSE(entry(listing, "three")->mountPoint);
     EXPECT_TRUE(steps.asked().contains(path("three")));
     EXPECT_FALSE(steps.asked().contains(path("Plain")));

@@ -169,6 +169,34 @@ TEST(Volume, TheLabelOfADiskIsReadFromItsDevice) {
     EXPECT_EQ(Volume::labelOf("tmpfs", root), "");
 }
 
+// A mount known from the table alone (a folder listing's entry where a disk is mounted) has only the ID the table
+// lists; told through a folder on it, the kernel gives the mount's unique ID as well. Known only by its device's name,
+// the disk is the same where the table lists both under one ID, and not where the unique IDs of two mounts differ.
+TEST(Volume, AMountKnownFromTheTableAloneIsTheOneToldThroughItsFolderWhereTheTableListsBothUnderOneId) {
+    const auto mount = [](quint64 unique, quint64 listed) {
+        Volume volume{"/media/STICK", "fuseblk", false, "/dev/loop0#7", Volume::Identity::deviceNameOnly, unique};
+        volume.listedMountId = listed;
+        return volume;
+    };
+    const struct {
+        const char *what;
+        Volume one, other;
+        bool same;
+    } cases[] = {
+        {"listed, and told", mount(41, 41), mount(0x100000123, 41), true},
+        {"listed, and another mount told", mount(41, 41), mount(0x100000124, 42), false},
+        {"told twice", mount(0x100000123, 41), mount(0x100000123, 41), true},
+        {"two mounts told, the later under the first one's listed ID", mount(0x100000123, 41), mount(0x100000200, 41),
+         false},
+        {"listed twice", mount(41, 41), mount(41, 41), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.one.isSameDisk(c.other), c.same);
+        EXPECT_EQ(c.other.isSameDisk(c.one), c.same);
+    }
+}
+
 // A disk known by its own identity is the same on any mount; one known only by its device's name only on the mount it
 // was seen on, since another stick may have been put in that device and mounted since; a disk not known may be any.
 TEST(Volume, TwoVolumesAreTheSameDiskUnlessBothTellAndDifferOrOnlyADeviceNameTellsAndTheMountDiffers) {

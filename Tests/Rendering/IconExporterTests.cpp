@@ -1,11 +1,13 @@
 #include "IconFormat/IconBundle.h"
 #include "Rendering/CancellationError.h"
+#include "Rendering/DestinationMovedError.h"
 #include "Rendering/IconExporter.h"
 #include "Rendering/RenderingError.h"
 
 #include "FakeProcessRunner.h"
 #include "Support/QtPrinters.h"
 #include "Support/ScratchDisk.h"
+#include "Support/StandInVolumes.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -18,6 +20,7 @@
 
 #include <atomic>
 #include <map>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 
@@ -61,13 +64,16 @@ protected:
         runner = std::make_shared<FakeProcessRunner>(
             [tool](const FakeProcessRunner::Call &call, std::stop_token) { return tool(call); });
     }
-    QStringList exportPlan(const ExportPlan &plan, const QString &destination, const Tint &tint = Tint::standard()) {
+    QStringList exportPlan(const ExportPlan &plan, const QString &destination, const Tint &tint = Tint::standard(),
+                           const std::optional<Volume> &chosenOn = std::nullopt) {
         return IconExporter("/opt/ictool", runner)
-            .exportIcon(bundle, plan, tint, ExportBackdrop::black(), destination,
-                        [this](const IconExporter::Progress &progress) {
-                            EXPECT_EQ(std::this_thread::get_id(), testThread);
-                            reports.append(progress);
-                        });
+            .exportIcon(
+                bundle, plan, tint, ExportBackdrop::black(), destination,
+                [this](const IconExporter::Progress &progress) {
+                    EXPECT_EQ(std::this_thread::get_id(), testThread);
+                    reports.append(progress);
+                },
+                {}, chosenOn);
     }
     QString path(const QString &relative) const { return root.filePath(relative); }
 
@@ -230,6 +236,53 @@ TEST_F(IconExporterTest, AMissingDestinationIsMadeWithItsParents) {
     EXPECT_EQ(placed, QStringList{destination + "/Icon-iOS-Dark-1024x1024@1x.png"});
     EXPECT_EQ(snapshot(destination).size(), 1u);
     EXPECT_EQ(QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"a"});
+}
+
+// The folder chosen lies on a stick. Pulled before the export begins (its mount point left an empty folder of the disk
+// beneath), or swapped for another stick: nothing is made at the folder's path, neither the folders the export misses
+// nor its staging folder, and the error tells the disk found there. On the stick chosen, the folders missing are made.
+TEST_F(IconExporterTest, ExportsOnlyOnTheDiskTheFolderWasChosenOn) {
+    useTool(FakeIctool());
+    const QString stick = path("Stick");
+    ASSERT_TRUE(QDir().mkpath(stick));
+    const Volume chosen{stick, "exfat", false, "UUID=AAAA-AAAA", Volume::Identity::known, 1};
+    Volume another = chosen;
+    another.disk = "UUID=BBBB-BBBB";
+    another.mountId = 2;
+    const Volume beneath{root.path(), "ext4", false, "UUID=0000-0000", Volume::Identity::known, 3};
+    const QString destination = stick + "/Out/Icons";
+    const ExportPlan plan("Icon", {Rendition::dark}, {ExportSize::x1});
+    const QByteArray savedTemporary = qgetenv("TMPDIR");
+    // Staged beside the files too, where the temporary folder is on another disk.
+    for (const QByteArray &temporary : {QByteArray(), QByteArray("/dev/shm")}) {
+        for (const Volume &there : {chosen, another, beneath}) {
+            SCOPED_TRACE((temporary + " " + there.disk).toStdString());
+            if (!temporary.isEmpty())
+                qputenv("TMPDIR", temporary);
+            const test::StandInVolumes volumes(stick, [&] { return there; });
+            std::optional<DestinationMovedError> refused;
+            try {
+                const QStringList placed = exportPlan(plan, destination, Tint::standard(), chosen);
+                EXPECT_EQ(placed, QStringList{destination + "/Icon-iOS-Dark-1024x1024@1x.png"});
+            } catch (const DestinationMovedError &error) {
+                refused = error;
+            }
+            qputenv("TMPDIR", savedTemporary);
+            if (there == chosen) {
+                EXPECT_FALSE(refused);
+                EXPECT_EQ(snapshot(stick), (std::map<QString, QByteArray>{
+                                               {"Out", "<dir>"},
+                                               {"Out/Icons", "<dir>"},
+                                               {"Out/Icons/Icon-iOS-Dark-1024x1024@1x.png", FakeIctool().png}}));
+                QDir(stick + "/Out").removeRecursively();
+                continue;
+            }
+            ASSERT_TRUE(refused);
+            ASSERT_TRUE(refused->there());
+            EXPECT_EQ(refused->there()->disk, there.disk);
+            EXPECT_TRUE(snapshot(stick).empty()) << "made at the path of a disk not chosen";
+        }
+    }
 }
 
 TEST_F(IconExporterTest, ToolOutputThatIsNotAWholePngFailsAndLeavesTheDestinationAsItWas) {

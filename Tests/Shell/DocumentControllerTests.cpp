@@ -281,6 +281,54 @@ TEST_F(Controller, APlaceChosenAmongTheEntriesOfOneStickIsNeverTakenOnAnotherSwa
     }
 }
 
+// Move To… a folder where the dialog's listing saw a stick mounted, known only by its device's name, as the mount table
+// lists it (the ID the table gives the mount, never looked into): while that stick is there, told through its folder
+// with the mount's unique ID as well, the bundle moves onto it. Once the stick is pulled, its mount point an empty
+// folder of the disk beneath, the folder is refused in the dialog, naming the stick, and nothing is moved there.
+TEST_F(Controller, MoveToAFolderListedAsAMountPointLandsOnlyOnTheStickMountedThere) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    const QString place = m_folder.filePath("Stick");
+    ASSERT_TRUE(QDir().mkpath(place));
+    Volume listed{place, "fuseblk", false, "/dev/loop0#7", Volume::Identity::deviceNameOnly, 41};
+    listed.device = "/dev/loop0";
+    listed.listedMountId = 41;
+    Volume told = listed;
+    told.mountId = 0x100000123;
+    const Volume beneath{m_folder.path(), "ext4", false, "UUID=0000-0000", Volume::Identity::known, 3};
+    for (const bool pulled : {false, true}) {
+        SCOPED_TRACE(pulled ? "pulled" : "there");
+        m_script = {};
+        const QString path = copyOfRealIcon(QStringLiteral("emblem"));
+        const std::map<QString, QByteArray> bundle = filesUnder(path);
+        IconFileDocument *document = m_controller.openDocument(path);
+        ASSERT_TRUE(document);
+        const StandInVolumes stick(place, [&] { return pulled ? beneath : told; });
+        m_script.folders = {place};
+        m_script.listedDisks = {listed};
+
+        const bool moved = m_controller.moveTo(document);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_controller.isMoving(document); }, 20000));
+
+        if (!pulled) {
+            EXPECT_TRUE(moved);
+            EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
+            EXPECT_EQ(document->path(), place + "/emblem.icon");
+            EXPECT_EQ(filesUnder(place + "/emblem.icon"), bundle);
+            EXPECT_TRUE(m_controller.close(document));
+            FileTree::remove(place + "/emblem.icon");
+            continue;
+        }
+        EXPECT_FALSE(moved);
+        EXPECT_EQ(m_script.alerts, QStringList{"The document “emblem” could not be moved. | The disk you chose, "
+                                               "“Stick” (/dev/loop0), is no longer there. Nothing was moved."});
+        EXPECT_TRUE(filesUnder(place).empty()) << "moved under the empty mount point";
+        EXPECT_EQ(document->path(), path);
+        EXPECT_EQ(filesUnder(path), bundle);
+        EXPECT_TRUE(m_controller.close(document));
+        FileTree::remove(path);
+    }
+}
+
 // The volume of a path on one stick, asked, answers only once the test lets it, and stick B is swapped in for A as it
 // is asked: the folder's entries answer while the question of its disk does not, as on a stick the kernel still holds
 // some of, and the stick at the folder changes before its disk has told which it is.

@@ -1,8 +1,12 @@
 #include "App/Export/ExportChoices.h"
 #include "App/Export/ExportFolders.h"
 #include "App/Export/ExportSection.h"
+#include "App/Shell/DiskName.h"
+#include "App/Shell/FileDialog/DocumentFileDialog.h"
+#include "App/Shell/FileDialog/FolderModel.h"
 #include "App/Shell/WindowMenus.h"
 #include "App/Window/DocumentWindow.h"
+#include "App/Window/ExportDialogs.h"
 #include "App/Window/WindowExport.h"
 #include "App/Window/WindowState.h"
 #include "Editor/Operations/Renaming.h"
@@ -10,6 +14,7 @@
 #include "Rendering/RenderingError.h"
 #include "Support/FakeToolSearch.h"
 #include "Support/ManualTimers.h"
+#include "Support/StandInVolumes.h"
 #include "Support/StuckDiskWork.h"
 #include "WindowFixtures.h"
 
@@ -17,6 +22,9 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -26,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <stop_token>
@@ -40,7 +49,15 @@ public:
         int panels = 0;
         QString message;
         std::optional<QString> start;
-        std::function<void(const std::optional<QString> &)> chosen;
+        // Gives the panel's answer: the folder, and the disk the panel listed it from.
+        struct Chosen {
+            ExportDialogs::Chosen give;
+            void operator()(const std::optional<QString> &folder,
+                            const std::optional<Volume> &chosenOn = std::nullopt) const {
+                give(folder, chosenOn);
+            }
+            explicit operator bool() const { return bool(give); }
+        } chosen;
         QStringList existing;
         QString alertFolder;
         std::function<void(Answer)> answer;
@@ -48,12 +65,11 @@ public:
 
     explicit FakeExportDialogs(std::shared_ptr<Script> script) : m_script(std::move(script)) {}
 
-    void chooseFolder(const QString &message, const std::optional<QString> &start,
-                      std::function<void(const std::optional<QString> &)> chosen) override {
+    void chooseFolder(const QString &message, const std::optional<QString> &start, Chosen chosen) override {
         ++m_script->panels;
         m_script->message = message;
         m_script->start = start;
-        m_script->chosen = std::move(chosen);
+        m_script->chosen.give = std::move(chosen);
     }
     void askReplacing(const QStringList &existing, const QString &folder, std::function<void(Answer)> answer) override {
         m_script->existing = existing;
@@ -74,6 +90,8 @@ struct Exports {
     QList<IconBundle> bundles;
     QStringList tools;
     QStringList destinations;
+    // The disks the destinations were chosen on.
+    QList<std::optional<Volume>> disks;
     // The file system's words for an export that writes nothing.
     std::optional<QString> failure;
 };
@@ -107,13 +125,15 @@ struct ExportWindow {
         surroundings.exporter = [exports = exports](const QString &ictool) -> ExportSession::Exporter {
             return [exports, ictool](const IconBundle &bundle, const ExportPlan &plan, const Tint &,
                                      const ExportBackdrop &backdrop, const QString &destination,
-                                     const IconExporter::ProgressHandler &, std::stop_token) {
+                                     const IconExporter::ProgressHandler &, std::stop_token,
+                                     const std::optional<Volume> &chosenOn) {
                 std::lock_guard lock(exports->mutex);
                 exports->plans.append(plan);
                 exports->backdrops.append(backdrop);
                 exports->bundles.append(bundle);
                 exports->tools.append(ictool);
                 exports->destinations.append(destination);
+                exports->disks.append(chosenOn);
                 if (exports->failure)
                     throw RenderingError::fileSystem(*exports->failure);
                 QStringList placed;
@@ -362,6 +382,79 @@ TEST(WindowExport, FilesAlreadyThereAreReplacedKeptBesideOrLeftAlone) {
     }
 }
 
+// The disk the panel listed the folder from goes with the folder to the exporter, which writes only on that disk.
+TEST(WindowExport, TheDiskTheFolderWasChosenOnGoesToTheExporter) {
+    QTemporaryDir folder;
+    const Volume stick{folder.path(), "exfat", false, "UUID=AAAA-AAAA", Volume::Identity::known, 1};
+    for (const std::optional<Volume> &chosenOn : {std::optional(stick), std::optional<Volume>()}) {
+        SCOPED_TRACE(chosenOn ? "listed" : "not told");
+        ExportWindow window;
+        window.flow->exportFromMenu();
+        window.dialogs->chosen(folder.path(), chosenOn);
+        window.settle();
+        ASSERT_EQ(window.exportCount(), 1);
+        EXPECT_EQ(window.exports->disks.last(), chosenOn);
+    }
+}
+
+// The export panel holds a folder typed to the disk it listed it from, as the document dialogs do: with stick B mounted
+// where stick A was listed since, the folder is refused in words naming both disks, nothing goes to the export, and
+// the user chooses again; with A still there, the folder goes to the export with A.
+TEST(WindowExport, ThePanelGivesTheFolderWithTheDiskItListedAndRefusesItOnAnother) {
+    QTemporaryDir root;
+    const QString stick = QDir::cleanPath(root.filePath("Stick"));
+    ASSERT_TRUE(QDir().mkpath(stick + "/Out"));
+    const Volume a{stick, "exfat", false, "UUID=AAAA-AAAA", Volume::Identity::known, 1, "PHOTOS", "/dev/sdb1"};
+    const Volume b{stick, "exfat", false, "UUID=BBBB-BBBB", Volume::Identity::known, 2, "PHOTOS", "/dev/sdc1"};
+    std::atomic<bool> swapped = false;
+    const test::StandInVolumes volumes(stick, [&] { return swapped ? b : a; });
+    QWidget window;
+    window.show();
+    const std::unique_ptr<ExportDialogs> dialogs = ExportDialogs::sheets(&window);
+    for (const bool swap : {true, false}) {
+        SCOPED_TRACE(swap ? "B swapped in" : "A still there");
+        swapped = false;
+        std::optional<std::pair<std::optional<QString>, std::optional<Volume>>> chosen;
+        dialogs->chooseFolder(QStringLiteral("Export 1 image"), root.path(),
+                              [&](const std::optional<QString> &folder, const std::optional<Volume> &disk) {
+                                  chosen.emplace(folder, disk);
+                              });
+        QPointer<DocumentFileDialog> panel;
+        for (DocumentFileDialog *shown : window.findChildren<DocumentFileDialog *>())
+            if (shown->isVisible())
+                panel = shown;
+        ASSERT_TRUE(panel);
+        auto *field = panel->findChild<QLineEdit *>("fileNameEdit");
+        field->setFocus();
+        QTest::keyClicks(field, stick + "/Out");
+        const auto *completions = panel->findChild<FolderModel *>("completionModel");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return completions->folder() == stick && completions->isListed(); }));
+        swapped = swap;
+        QTest::keyClick(field, Qt::Key_Return);
+        if (!swap) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return chosen.has_value(); }));
+            EXPECT_EQ(chosen->first, stick + "/Out");
+            EXPECT_EQ(chosen->second, a);
+            continue;
+        }
+        QMessageBox *refusal = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            refusal = panel->findChild<QMessageBox *>();
+            return refusal && refusal->isVisible();
+        }));
+        EXPECT_EQ(refusal->text(),
+                  QStringLiteral("Nothing was exported into “%1/Out”: the disk you chose, %2, is no longer there; the "
+                                 "disk %3 is in its place. Choose the folder again.")
+                      .arg(stick, DiskName::of(a), DiskName::of(b)));
+        EXPECT_TRUE(panel->isVisible()) << "the user chooses again";
+        EXPECT_FALSE(chosen);
+        refusal->accept();
+        panel->reject();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return chosen.has_value(); }));
+        EXPECT_EQ(*chosen, std::pair(std::optional<QString>(), std::optional<Volume>()));
+    }
+}
+
 // A folder is remembered once the export has written its files there: one it could not write in is not proposed
 // again, and the folder remembered before stays.
 TEST(WindowExport, TheFolderIsRememberedOnceTheFilesAreWritten) {
@@ -376,8 +469,11 @@ TEST(WindowExport, TheFolderIsRememberedOnceTheFilesAreWritten) {
     window.flow->exportFromMenu();
     window.dialogs->chosen(denied.path());
     window.settle();
-    ASSERT_EQ(window.session.state(),
-              ExportSession::State::failed(QStringLiteral("The files couldn't be written: Permission denied")));
+    ASSERT_EQ(window.session.state().phase(), ExportSession::State::Phase::failed);
+    EXPECT_TRUE(window.session.state().message().startsWith(
+        QStringLiteral("The files couldn't be written: Permission denied. The export was writing into “%1”, on ")
+            .arg(denied.path())))
+        << window.session.state().message().toStdString();
     EXPECT_EQ(window.remembered(), "/exports/before");
     window.flow->exportFromMenu();
     EXPECT_EQ(window.dialogs->start, "/exports/before");
@@ -480,7 +576,8 @@ TEST(WindowExport, ClosingTheWindowStopsTheExportUnderWay) {
     surroundings.exportDialogs = std::make_unique<FakeExportDialogs>(dialogs);
     surroundings.exporter = [run](const QString &) -> ExportSession::Exporter {
         return [run](const IconBundle &, const ExportPlan &, const Tint &, const ExportBackdrop &, const QString &,
-                     const IconExporter::ProgressHandler &, std::stop_token stop) -> QStringList {
+                     const IconExporter::ProgressHandler &, std::stop_token stop,
+                     const std::optional<Volume> &) -> QStringList {
             std::unique_lock lock(run->mutex);
             run->started = true;
             std::condition_variable_any wake;

@@ -704,23 +704,31 @@ bool DocumentFileDialog::eventFilter(QObject *watched, QEvent *event) {
 }
 
 std::optional<Volume> DocumentFileDialog::listedDisk(const QString &path) const {
-    if (!m_files->isListed() || m_files->error() != 0)
+    // Picked among the entries of the folder shown, or typed: in the folder its completion listed.
+    for (const FolderModel *model : {m_files, m_completions})
+        if (std::optional<Volume> disk = listedDiskIn(*model, path))
+            return disk;
+    return std::nullopt;
+}
+
+std::optional<Volume> DocumentFileDialog::listedDiskIn(const FolderModel &model, const QString &path) const {
+    if (!model.isListed() || model.error() != 0)
         return std::nullopt;
-    const QString listed = m_files->folder();
+    const QString listed = model.folder();
     const bool choosingFolder = m_purpose == DocumentChoice::Purpose::chooseFolder;
-    // Choosing a folder, the one shown; saving, a bundle in it.
+    // Choosing a folder, the one listed; saving, a bundle in it.
     if (path == listed)
-        return choosingFolder ? m_files->volume() : std::nullopt;
+        return choosingFolder ? model.volume() : std::nullopt;
     if (parentOf(path) != listed)
         return std::nullopt;
     if (!choosingFolder)
-        return m_files->volume();
-    // A folder listed there lies on the disk listed, unless another disk is mounted on it or it is a link, which may
-    // lead anywhere.
-    const std::optional<FolderListing::Entry> entry = m_files->entryNamed(path.mid(path.lastIndexOf(u'/') + 1));
-    if (!entry || entry->mountPoint || entry->link)
+        return model.volume();
+    // A folder listed there lies on the disk listed, unless it is a link, which may lead anywhere, or another disk is
+    // mounted on it: that disk, as the mount table listed it.
+    const std::optional<FolderListing::Entry> entry = model.entryNamed(path.mid(path.lastIndexOf(u'/') + 1));
+    if (!entry || entry->link)
         return std::nullopt;
-    return m_files->volume();
+    return entry->mountPoint ? entry->mounted : model.volume();
 }
 
 void DocumentFileDialog::take(const DocumentChoice &choice) {

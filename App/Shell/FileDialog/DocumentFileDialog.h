@@ -66,9 +66,10 @@ public:
     // The bundle or folder chosen, once accepted.
     QString chosenPath() const { return m_chosen; }
     // Runs on a bundle or folder chosen before the dialog closes, with the dialog to ask and tell over, and the disk
-    // the folder it lies in (choosing a folder: the folder itself) was listed from, as the user saw it; none where the
-    // choice was not among what the dialog listed (a path typed), or that disk was not told. False keeps the dialog
-    // open where the user was, with the name they typed, to choose again.
+    // the folder it lies in (choosing a folder: the folder itself) was listed from, as the user saw it: picked among
+    // the folder shown, or typed in a folder the field's completion listed (a disk mounted on a folder listed: the one
+    // the mount table listed there); none where the dialog never listed it, or that disk was not told. False keeps the
+    // dialog open where the user was, with the name they typed, to choose again.
     using Check = std::function<bool(QWidget *dialog, const QString &path, const std::optional<Volume> &listedOn)>;
     void setCheck(Check check) { m_check = std::move(check); }
 
@@ -103,6 +104,8 @@ private:
     void take(const DocumentChoice &choice);
     // The disk the dialog listed the choice at `path` from (Check).
     std::optional<Volume> listedDisk(const QString &path) const;
+    // The same of the entries `model` listed; none where the path is not among them.
+    std::optional<Volume> listedDiskIn(const FolderModel &model, const QString &path) const;
     // Asks the disk of `path` from another thread, makes the choice `choose` gives there once it has answered (a
     // choice looks at the path and the folders on its way), and gives it to `then`, unless, by then, the user has asked
     // for another place, changed the name typed or the entry selected, or closed the dialog. A disk that does not

@@ -9,6 +9,7 @@
 #include "Support/QtPrinters.h"
 #include "Support/SaveSteps.h"
 #include "Support/ScratchDisk.h"
+#include "Support/StandInMountTable.h"
 #include "Support/StandInVolumes.h"
 #include "Support/StuckDisk.h"
 #include "Support/StuckMount.h"
@@ -113,6 +114,16 @@ protected:
         const QModelIndexList found = view->model()->match(view->model()->index(0, 0, view->rootIndex()),
                                                            Qt::DisplayRole, name, 1, Qt::MatchExactly);
         return found.value(0);
+    }
+
+    // What the check hears of the disk the choice was listed from, once it has run; it takes every choice.
+    static std::shared_ptr<std::optional<std::optional<Volume>>> diskHeard(DocumentFileDialog &dialog) {
+        auto heard = std::make_shared<std::optional<std::optional<Volume>>>();
+        dialog.setCheck([heard](QWidget *, const QString &, const std::optional<Volume> &listedOn) {
+            *heard = listedOn;
+            return true;
+        });
+        return heard;
     }
 
     static void type(DocumentFileDialog &dialog, const QString &text) {
@@ -337,8 +348,7 @@ TEST_F(DocumentFileDialogTest, ChoosingAFolderListsNoBundleAndTakesTheFolderSele
 }
 
 // The check hears the disk the dialog listed the chosen place from, as the user saw it: another stick mounted at the
-// folder since is not the one chosen on. A place not among what was listed (a path typed into another folder, or a
-// folder in the one listed that is not listed itself) is heard without one.
+// folder since is not the one chosen on.
 TEST_F(DocumentFileDialogTest, TheCheckHearsTheDiskThePlaceChosenWasListedFrom) {
     std::atomic<bool> swapped = false;
     const vorla::test::StandInVolumes stick(m_folder.path(), [&swapped] {
@@ -351,24 +361,17 @@ TEST_F(DocumentFileDialogTest, TheCheckHearsTheDiskThePlaceChosenWasListedFrom) 
         Way way;
         const char *name;
         const char *chosen;
-        bool heardDisk;
     } cases[] = {
-        {DialogPurpose::save, Way::typed, "Copy", "Copy.icon", true},
-        {DialogPurpose::save, Way::typed, "Plain/Inner/Copy", "Plain/Inner/Copy.icon", false},
-        {DialogPurpose::moveTo, Way::selected, "Plain", "Plain", true},
-        {DialogPurpose::moveTo, Way::shownFolder, "", "", true},
-        {DialogPurpose::moveTo, Way::typed, "Plain/Inner", "Plain/Inner", false},
+        {DialogPurpose::save, Way::typed, "Copy", "Copy.icon"},
+        {DialogPurpose::moveTo, Way::selected, "Plain", "Plain"},
+        {DialogPurpose::moveTo, Way::shownFolder, "", ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(int(c.purpose)) + " " + c.name);
         swapped = false;
         auto dialog = shown(c.purpose);
         listed(*dialog);
-        std::optional<std::optional<Volume>> heard;
-        dialog->setCheck([&](QWidget *, const QString &, const std::optional<Volume> &listedOn) {
-            heard = listedOn;
-            return true;
-        });
+        const auto heard = diskHeard(*dialog);
         // Stick B stands at the folder from now on.
         swapped = true;
         switch (c.way) {
@@ -383,15 +386,68 @@ TEST_F(DocumentFileDialogTest, TheCheckHearsTheDiskThePlaceChosenWasListedFrom) 
             dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open)->click();
             break;
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return heard.has_value(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return heard->has_value(); }));
         EXPECT_EQ(dialog->chosenPath(), path(c.chosen));
-        if (c.heardDisk) {
-            ASSERT_TRUE(*heard);
-            EXPECT_EQ((*heard)->disk, "UUID=AAAA-AAAA");
-            EXPECT_EQ((*heard)->mountPoint, QDir::cleanPath(m_folder.path()));
-        } else {
-            EXPECT_FALSE(*heard);
+        ASSERT_TRUE(**heard);
+        EXPECT_EQ((**heard)->disk, "UUID=AAAA-AAAA");
+        EXPECT_EQ((**heard)->mountPoint, QDir::cleanPath(m_folder.path()));
+    }
+}
+
+// A path typed is held to the disk the dialog last listed its folder from, as its completion showed it: another stick
+// mounted at that folder since is not the one chosen on. A disk mounted on a folder listed is the one the mount table
+// listed there, which the disk beneath its mount point, once that disk is pulled, is not. A link may lead anywhere: it
+// is heard without one.
+TEST_F(DocumentFileDialogTest, APathTypedIsHeldToTheDiskItsCompletionListed) {
+    std::atomic<bool> swapped = false;
+    const vorla::test::StandInVolumes stick(m_folder.path(), [&swapped] {
+        return swapped ? Volume{QString(), "fuseblk", false, "UUID=BBBB-BBBB", Volume::Identity::known, 2}
+                       : Volume{QString(), "fuseblk", false, "UUID=AAAA-AAAA", Volume::Identity::known, 1};
+    });
+    ASSERT_TRUE(QFile::link(path("Plain"), path("Link")));
+    const vorla::test::StandInMountTable table(path("Plain/Inner"), "fuseblk", "/dev/sdz1");
+    const struct {
+        DialogPurpose purpose;
+        const char *typed;
+        // The folder whose listing completes it.
+        const char *completedIn;
+        const char *chosen;
+        // The disk heard, and where it is mounted; none for an empty disk.
+        QByteArray disk;
+        const char *mountPoint;
+    } cases[] = {
+        {DialogPurpose::save, "Plain/Copy", "Plain", "Plain/Copy.icon", "UUID=AAAA-AAAA", ""},
+        {DialogPurpose::moveTo, "Plain/", "Plain", "Plain", "UUID=AAAA-AAAA", ""},
+        {DialogPurpose::exportTo, "Plain/", "Plain", "Plain", "UUID=AAAA-AAAA", ""},
+        {DialogPurpose::moveTo, "Plain/Inner", "Plain", "Plain/Inner", "/dev/sdz1", "Plain/Inner"},
+        {DialogPurpose::exportTo, "Plain/Inner", "Plain", "Plain/Inner", "/dev/sdz1", "Plain/Inner"},
+        {DialogPurpose::moveTo, "Link", "", "Link", "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.purpose)) + " " + c.typed);
+        swapped = false;
+        auto dialog = shown(c.purpose);
+        listed(*dialog);
+        const auto heard = diskHeard(*dialog);
+        QLineEdit *edit = field(*dialog);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromUtf8(c.typed));
+        const auto *completions = dialog->findChild<FolderModel *>("completionModel");
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return completions->folder() == path(c.completedIn) && completions->isListed(); }));
+        // Stick B stands at the folder from now on.
+        swapped = true;
+        QTest::keyClick(edit, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return heard->has_value(); }));
+        EXPECT_EQ(dialog->chosenPath(), path(c.chosen));
+        if (c.disk.isEmpty()) {
+            EXPECT_FALSE(**heard);
+            continue;
         }
+        ASSERT_TRUE(**heard);
+        EXPECT_EQ((**heard)->disk, c.disk);
+        EXPECT_EQ((**heard)->mountPoint, path(c.mountPoint));
     }
 }
 
