@@ -365,8 +365,8 @@ int FileTree::moveWithoutReplacing(int fromFolder, const QByteArray &from, int t
     return ::renameat(fromFolder, from.constData(), toFolder, to.constData()) == 0 ? 0 : errno;
 }
 
-void FileTree::remove(int parent, const QByteArray &name) {
-    removeTree(parent, name);
+int FileTree::remove(int parent, const QByteArray &name) {
+    return removeTree(parent, name);
 }
 
 void FileTree::remove(const QString &path) {
@@ -473,8 +473,7 @@ FileTree::Moved FileTree::move(int fromFolder, const QByteArray &name, int toFol
     if (failure == 0)
         failure = moveWithoutReplacing(toFolder, staging, toFolder, toName);
     if (failure != 0) {
-        removeTree(toFolder, staging);
-        StagingCopies::unmark(toFolder, staging);
+        StagingCopies::discard(toFolder, staging);
         return {failure};
     }
     StagingCopies::unmark(toFolder, staging);

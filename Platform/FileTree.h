@@ -28,9 +28,10 @@ public:
     // (EEXIST when something is there, EXDEV when the folders are on two file systems).
     static int moveWithoutReplacing(int fromFolder, const QByteArray &from, int toFolder, const QByteArray &to);
     // Removes the entry `name` of the folder `parent` (a descriptor, or AT_FDCWD for a path) with everything in it,
-    // ignoring failures. A symbolic link goes as a link. A folder is made writable first: one the user made
-    // read-only would otherwise keep its contents, and itself.
-    static void remove(int parent, const QByteArray &name);
+    // going on past failures. A symbolic link goes as a link. A folder is made writable first: one the user made
+    // read-only would otherwise keep its contents, and itself. 0 once nothing is at the name, else the errno of the
+    // first entry that stays.
+    static int remove(int parent, const QByteArray &name);
     // The same for the entry at the path.
     static void remove(const QString &path);
 

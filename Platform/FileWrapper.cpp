@@ -253,12 +253,6 @@ struct Staging {
     Descriptor marker;
 };
 
-// Removes a copy that will not be put in place, and its marker.
-void discard(int parent, const QByteArray &copy) {
-    FileTree::remove(parent, copy);
-    StagingCopies::unmark(parent, copy);
-}
-
 // Writes the whole tree as a new, locked and marked sibling of `name`; removes what it wrote when it fails.
 Staging writeSibling(int parent, const QByteArray &name, const FileWrapper &tree, const QString &path,
                      const Replaced *replaced, Written &written) {
@@ -296,7 +290,7 @@ Staging writeSibling(int parent, const QByteArray &name, const FileWrapper &tree
             if (const int error = StagingCopies::markComplete(marker.get()))
                 throw writeError(path, systemText(error));
         } catch (...) {
-            discard(parent, sibling);
+            StagingCopies::discard(parent, sibling);
             throw;
         }
         return {sibling, std::move(lock), std::move(marker)};
@@ -326,7 +320,7 @@ void putInPlace(int parent, const Staging &staging, const QByteArray &name, cons
         // The copy holds the previous tree now.
         if (!mayReplace(sibling)) {
             if (steps.exchange(parent, sibling, name) == 0) {
-                discard(parent, sibling);
+                StagingCopies::discard(parent, sibling);
                 throw writeError(path, notReplacedText());
             }
             // Unmarked, so that no sweep ever takes what is now under the copy's name for a leftover.
@@ -337,11 +331,11 @@ void putInPlace(int parent, const Staging &staging, const QByteArray &name, cons
                 QStringLiteral("%1; what was there is now \"%2\"").arg(notReplacedText(), FileName::displayed(kept)));
         }
         steps.placed();
-        discard(parent, sibling);
+        StagingCopies::discard(parent, sibling);
         return;
     }
     if (!noExchange(exchanged) && exchanged != ENOENT) {
-        discard(parent, sibling);
+        StagingCopies::discard(parent, sibling);
         throw writeError(path, systemText(exchanged));
     }
     // The previous tree is moved aside, then the new one in: both copies are marked first, so that the next open puts
@@ -351,7 +345,7 @@ void putInPlace(int parent, const Staging &staging, const QByteArray &name, cons
     // Nothing there to exchange with (a file system without the exchange says so only now).
     if (exchanged == ENOENT || (!previousLock.valid() && errno == ENOENT)) {
         if (const int error = FileTree::moveWithoutReplacing(parent, sibling, parent, name)) {
-            discard(parent, sibling);
+            StagingCopies::discard(parent, sibling);
             throw creationError(path, error);
         }
         steps.placed();
@@ -360,7 +354,7 @@ void putInPlace(int parent, const Staging &staging, const QByteArray &name, cons
     }
     if (!previousLock.valid()) {
         const int error = errno;
-        discard(parent, sibling);
+        StagingCopies::discard(parent, sibling);
         throw writeError(path, error == EWOULDBLOCK ? QStringLiteral("another save is replacing it at this moment")
                                                     : systemText(error));
     }
@@ -368,12 +362,12 @@ void putInPlace(int parent, const Staging &staging, const QByteArray &name, cons
     const Descriptor asideMarker(StagingCopies::mark(parent, aside, name, StagingCopies::Role::previousVersion, true));
     if (!asideMarker.valid()) {
         const int error = errno;
-        discard(parent, sibling);
+        StagingCopies::discard(parent, sibling);
         throw writeError(path, systemText(error));
     }
     if (const int error = steps.rename(parent, name, aside)) {
         StagingCopies::unmark(parent, aside);
-        discard(parent, sibling);
+        StagingCopies::discard(parent, sibling);
         throw writeError(path, systemText(error));
     }
     if (const int error = steps.rename(parent, sibling, name)) {
@@ -381,7 +375,7 @@ void putInPlace(int parent, const Staging &staging, const QByteArray &name, cons
         // renames), both copies stay marked, and the next open puts the new one in place: the error says so.
         if (steps.rename(parent, aside, name) == 0) {
             StagingCopies::unmark(parent, aside);
-            discard(parent, sibling);
+            StagingCopies::discard(parent, sibling);
             throw writeError(path, systemText(error));
         }
         const QString kept = childPath(QFileInfo(path).path(), FileName::decode(sibling));
@@ -393,8 +387,7 @@ void putInPlace(int parent, const Staging &staging, const QByteArray &name, cons
             FileTreeFingerprint::fromEntries(written.entries));
     }
     steps.placed();
-    FileTree::remove(parent, aside);
-    StagingCopies::unmark(parent, aside);
+    StagingCopies::discard(parent, aside);
     StagingCopies::unmark(parent, sibling);
 }
 
@@ -408,18 +401,18 @@ void putInPlaceOfTrashed(int parent, const Staging &staging, const QByteArray &n
     // Gone meanwhile: nothing to trash.
     const bool occupied = ::fstatat(parent, name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0;
     if (occupied && !mayReplace(name)) {
-        discard(parent, sibling);
+        StagingCopies::discard(parent, sibling);
         throw writeError(path, notReplacedText());
     }
     if (const std::optional<QString> failure = occupied ? steps.trash(parent, name) : std::nullopt) {
-        discard(parent, sibling);
+        StagingCopies::discard(parent, sibling);
         throw writeError(path, QStringLiteral("what is there could not be moved to the Trash, and nothing was "
                                               "written: %1")
                                    .arg(*failure));
     }
     // From here until the rename, nothing is at the name: the next open puts the marked complete copy there.
     if (const int error = FileTree::moveWithoutReplacing(parent, sibling, parent, name)) {
-        discard(parent, sibling);
+        StagingCopies::discard(parent, sibling);
         throw writeError(path, occupied ? QStringLiteral("%1; what was there is in the Trash").arg(systemText(error))
                                         : systemText(error));
     }
