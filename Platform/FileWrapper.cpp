@@ -142,11 +142,12 @@ std::optional<Replaced> replacedEntry(int previousFolder, const QByteArray &name
     return Replaced{std::move(entry), status};
 }
 
-// An entry that replaces one of its kind takes that one's group, ACL, extended attributes and then `mode`, so that a
-// private bundle stays private and a shared one shared. The group first: giving a file another group clears its
-// set-ID bits. Only a member of a group may give it, so a failure there leaves the group the entry was created with.
+// An entry that replaces one of its kind takes that one's owner and group, ACL, extended attributes and then `mode`,
+// so that a private bundle stays private, a shared one shared, and another user's bundle saved by the administrator
+// stays theirs. The owner and group first: giving them clears a file's set-ID bits. As far as the user may give them
+// (FileAttributes::setOwner): where they may not, the entry keeps the ones it was created with.
 void takeOver(const Replaced &replaced, int descriptor, mode_t mode, const QString &path) {
-    (void)!::fchown(descriptor, uid_t(-1), replaced.status.st_gid);
+    FileAttributes::setOwner(descriptor, replaced.status.st_uid, replaced.status.st_gid);
     if (const int error = FileAttributes::copy(replaced.entry.get(), descriptor))
         throw writeError(path, systemText(error));
     if (const int error = FileAttributes::setMode(descriptor, mode))
@@ -215,6 +216,15 @@ void writeDirectory(int folder, const QByteArray &name, const FileWrapper &tree,
     // its owner may write in it until it is full, so that a folder that is to be read-only can be filled.
     if (replaced)
         takeOver(*replaced, directory.get(), modeOf(*replaced) | S_IRWXU, path);
+    // A new entry of another user's tree, which the administrator saves, is theirs as well, with the folder's group.
+    struct stat made;
+    if (::fstat(directory.get(), &made) != 0)
+        throw writeError(path, systemText(errno));
+    const auto adopt = [&](const Replaced *childReplaced, const QByteArray &childName) {
+        if (!childReplaced && made.st_uid != ::geteuid())
+            FileAttributes::setOwner(directory.get(), childName.constData(), made.st_uid, made.st_gid,
+                                     AT_SYMLINK_NOFOLLOW);
+    };
     for (const auto &[childName, child] : tree.fileWrappers()) {
         const QString entryPath = childPath(path, childName);
         if (!FileWrapper::isValidName(childName))
@@ -229,12 +239,14 @@ void writeDirectory(int folder, const QByteArray &name, const FileWrapper &tree,
         if (child.isDirectory()) {
             if (createFolder(directory.get(), *nativeName, childReplaced) != 0)
                 throw creationError(entryPath, errno);
+            adopt(childReplaced, *nativeName);
             writeDirectory(directory.get(), *nativeName, child, entryPath, childReplaced, childRelative, written,
                            depth + 1);
         } else {
             Descriptor file(createFile(directory.get(), *nativeName, childReplaced));
             if (!file.valid())
                 throw creationError(entryPath, errno);
+            adopt(childReplaced, *nativeName);
             finishFile(file, child.regularFileContents(), childReplaced, entryPath, childRelative, written);
         }
     }

@@ -583,6 +583,28 @@ TEST_F(AMoveAcross, KilledWhileCopyingLeavesACopyThatTheNextLookRemoves) {
     EXPECT_EQ(filesUnder(m_original), m_bundle);
 }
 
+// The administrator moving another user's bundle onto another disk keeps it theirs, as mv does: every entry of the
+// copy, links included, has its original's owner and group.
+TEST_F(AMoveAcross, ByTheAdministratorKeepsAnotherUsersBundleTheirs) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can move another user's bundle as theirs";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(m_original + "/Other/pipe").constData(), 0600), 0);
+    QStringList entries = entriesUnder(m_original);
+    entries.prepend(QString());
+    for (const QString &entry : entries)
+        ASSERT_EQ(::lchown(QFile::encodeName(m_original + u'/' + entry).constData(), 65534, 65534), 0);
+    const FileTree::Moved moved = FileTree::move(openFolder(m_scratch.path()).get(), "bundle.icon",
+                                                 openFolder(m_other.path({})).get(), "bundle.icon");
+    ASSERT_EQ(moved.error, 0);
+    for (const QString &entry : entries) {
+        SCOPED_TRACE(entry.toStdString());
+        struct stat status;
+        ASSERT_EQ(::lstat(QFile::encodeName(m_other.path("bundle.icon/" + entry)).constData(), &status), 0);
+        EXPECT_EQ(status.st_uid, 65534u);
+        EXPECT_EQ(status.st_gid, 65534u);
+    }
+}
+
 // A move that fails once its copy is made (something put at its name meanwhile) and cannot remove that copy whole (an
 // I/O error, its stick pulled as it cleans up; here a folder nested deeper than any walk goes) leaves what is left of
 // the copy marked, never a hidden copy that nothing would remove: a later look, once the obstacle is gone, removes it.
