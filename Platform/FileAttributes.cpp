@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 namespace vorla {
 
@@ -117,6 +118,11 @@ int FileAttributes::setMode(int descriptor, mode_t mode) {
     // The owner is refused a mode only by a file system that keeps none of its own; one that does not implement modes
     // at all (FAT through fusefat) says so outright.
     return error == EPERM || error == ENOSYS || isUnsupported(error) ? 0 : error;
+}
+
+void FileAttributes::setOwner(int folder, const char *name, uid_t owner, gid_t group, int flags) {
+    if (::fchownat(folder, name, owner, group, flags) != 0)
+        (void)!::fchownat(folder, name, uid_t(-1), group, flags);
 }
 
 FileAttributes::ModeChange FileAttributes::replaceModeChange(ModeChange change) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include <fcntl.h>
 #include <sys/types.h>
 
 namespace vorla {
@@ -29,6 +30,16 @@ public:
     // no modes at all (FAT through fusefat, which does not implement them), it keeps the one the disk gives. 0, else
     // the errno.
     static int setMode(int descriptor, mode_t mode);
+
+    // Gives the entry `name` of the folder `folder` (a symbolic link as a link; "" with AT_EMPTY_PATH for the entry
+    // open as `folder` itself) the owner `owner` and group `group` as far as the user may: only the administrator
+    // gives an entry to another user, and any owner gives it a group they belong to. Failing the owner, the group
+    // alone; failing that too, the entry keeps the ones it was created with. Giving either clears the set-ID bits:
+    // the mode comes after.
+    static void setOwner(int folder, const char *name, uid_t owner, gid_t group, int flags);
+    static void setOwner(int descriptor, uid_t owner, gid_t group) {
+        setOwner(descriptor, "", owner, group, AT_EMPTY_PATH);
+    }
 
     // The call by which setMode changes a mode (fchmod), giving 0 or an errno. Tests put another in its place,
     // process-wide, to stand in for a file system that refuses modes; gives the one it replaced.

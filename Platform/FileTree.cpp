@@ -123,10 +123,11 @@ int treeWriteDenialIn(const FolderWalker &folder) {
     return 0;
 }
 
-// The group first: giving another group clears the set-ID bits. Only a member may give a group: failing that, the
-// entry keeps the user's. The mode before the ACL, which sets the bits that go with it; the times last.
+// The owner and group first, as far as the user may give them (as mv does: the administrator keeps another user's
+// entry theirs): giving them clears the set-ID bits. The mode before the ACL, which sets the bits that go with it;
+// the times last.
 int finishCopy(int from, int to, const struct stat &status) {
-    (void)!::fchown(to, uid_t(-1), status.st_gid);
+    FileAttributes::setOwner(to, status.st_uid, status.st_gid);
     if (const int error = FileAttributes::setMode(to, status.st_mode & 07777))
         return error;
     if (const int error = FileAttributes::copy(from, to))
@@ -180,7 +181,7 @@ int copyLink(int source, const struct stat &status, int toFolder, const QByteArr
     text.truncate(length);
     if (::symlinkat(text.constData(), toFolder, toName.constData()) != 0)
         return errno;
-    (void)!::fchownat(toFolder, toName.constData(), uid_t(-1), status.st_gid, AT_SYMLINK_NOFOLLOW);
+    FileAttributes::setOwner(toFolder, toName.constData(), status.st_uid, status.st_gid, AT_SYMLINK_NOFOLLOW);
     const struct timespec times[2] = {status.st_atim, status.st_mtim};
     return ::utimensat(toFolder, toName.constData(), times, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
 }
@@ -191,6 +192,7 @@ int copyFifo(int source, const struct stat &status, int toFolder, const QByteArr
     const Descriptor copy(::openat(toFolder, toName.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     if (!copy.valid())
         return errno;
+    FileAttributes::setOwner(copy.get(), status.st_uid, status.st_gid);
     if (::fchmodat(toFolder, toName.constData(), status.st_mode & 07777, 0) != 0)
         return errno;
     return FileAttributes::copy(source, copy.get());
@@ -365,8 +367,8 @@ int FileTree::moveWithoutReplacing(int fromFolder, const QByteArray &from, int t
     return ::renameat(fromFolder, from.constData(), toFolder, to.constData()) == 0 ? 0 : errno;
 }
 
-void FileTree::remove(int parent, const QByteArray &name) {
-    removeTree(parent, name);
+int FileTree::remove(int parent, const QByteArray &name) {
+    return removeTree(parent, name);
 }
 
 void FileTree::remove(const QString &path) {
@@ -473,8 +475,7 @@ FileTree::Moved FileTree::move(int fromFolder, const QByteArray &name, int toFol
     if (failure == 0)
         failure = moveWithoutReplacing(toFolder, staging, toFolder, toName);
     if (failure != 0) {
-        removeTree(toFolder, staging);
-        StagingCopies::unmark(toFolder, staging);
+        StagingCopies::discard(toFolder, staging);
         return {failure};
     }
     StagingCopies::unmark(toFolder, staging);

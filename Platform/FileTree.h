@@ -28,9 +28,10 @@ public:
     // (EEXIST when something is there, EXDEV when the folders are on two file systems).
     static int moveWithoutReplacing(int fromFolder, const QByteArray &from, int toFolder, const QByteArray &to);
     // Removes the entry `name` of the folder `parent` (a descriptor, or AT_FDCWD for a path) with everything in it,
-    // ignoring failures. A symbolic link goes as a link. A folder is made writable first: one the user made
-    // read-only would otherwise keep its contents, and itself.
-    static void remove(int parent, const QByteArray &name);
+    // going on past failures. A symbolic link goes as a link. A folder is made writable first: one the user made
+    // read-only would otherwise keep its contents, and itself. 0 once nothing is at the name, else the errno of the
+    // first entry that stays.
+    static int remove(int parent, const QByteArray &name);
     // The same for the entry at the path.
     static void remove(const QString &path);
 
@@ -61,10 +62,11 @@ public:
 
     // Copies the entry `name` of the open folder `fromFolder` to `toName` in the open folder `toFolder`, where nothing
     // may be, as mv does across file systems: everything in it, folders and files with their modes (as far as the disk
-    // keeps them: FileAttributes::setMode), group (where the user may give it), times, ACLs and extended attributes
-    // (FileAttributes), symbolic links as links, FIFOs as FIFOs; a device or socket fails it. It reads the source only
-    // through descriptors: the entry is opened once relative to `fromFolder`, without following a link, and what is
-    // in it relative to that. The data reaches the disk before it returns. 0, else the errno; what was copied stays.
+    // keeps them: FileAttributes::setMode), owner and group (where the user may give them), times, ACLs and extended
+    // attributes (FileAttributes), symbolic links as links, FIFOs as FIFOs; a device or socket fails it. It reads the
+    // source only through descriptors: the entry is opened once relative to `fromFolder`, without following a link, and
+    // what is in it relative to that. The data reaches the disk before it returns. 0, else the errno; what was copied
+    // stays.
     static int copy(int fromFolder, const QByteArray &name, int toFolder, const QByteArray &toName);
 
     // Told of each entry inside the item that a copy copies, once it is copied (a folder once everything in it is), by

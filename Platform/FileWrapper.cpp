@@ -142,11 +142,12 @@ std::optional<Replaced> replacedEntry(int previousFolder, const QByteArray &name
     return Replaced{std::move(entry), status};
 }
 
-// An entry that replaces one of its kind takes that one's group, ACL, extended attributes and then `mode`, so that a
-// private bundle stays private and a shared one shared. The group first: giving a file another group clears its
-// set-ID bits. Only a member of a group may give it, so a failure there leaves the group the entry was created with.
+// An entry that replaces one of its kind takes that one's owner and group, ACL, extended attributes and then `mode`,
+// so that a private bundle stays private, a shared one shared, and another user's bundle saved by the administrator
+// stays theirs. The owner and group first: giving them clears a file's set-ID bits. As far as the user may give them
+// (FileAttributes::setOwner): where they may not, the entry keeps the ones it was created with.
 void takeOver(const Replaced &replaced, int descriptor, mode_t mode, const QString &path) {
-    (void)!::fchown(descriptor, uid_t(-1), replaced.status.st_gid);
+    FileAttributes::setOwner(descriptor, replaced.status.st_uid, replaced.status.st_gid);
     if (const int error = FileAttributes::copy(replaced.entry.get(), descriptor))
         throw writeError(path, systemText(error));
     if (const int error = FileAttributes::setMode(descriptor, mode))
@@ -215,6 +216,15 @@ void writeDirectory(int folder, const QByteArray &name, const FileWrapper &tree,
     // its owner may write in it until it is full, so that a folder that is to be read-only can be filled.
     if (replaced)
         takeOver(*replaced, directory.get(), modeOf(*replaced) | S_IRWXU, path);
+    // A new entry of another user's tree, which the administrator saves, is theirs as well, with the folder's group.
+    struct stat made;
+    if (::fstat(directory.get(), &made) != 0)
+        throw writeError(path, systemText(errno));
+    const auto adopt = [&](const Replaced *childReplaced, const QByteArray &childName) {
+        if (!childReplaced && made.st_uid != ::geteuid())
+            FileAttributes::setOwner(directory.get(), childName.constData(), made.st_uid, made.st_gid,
+                                     AT_SYMLINK_NOFOLLOW);
+    };
     for (const auto &[childName, child] : tree.fileWrappers()) {
         const QString entryPath = childPath(path, childName);
         if (!FileWrapper::isValidName(childName))
@@ -229,12 +239,14 @@ void writeDirectory(int folder, const QByteArray &name, const FileWrapper &tree,
         if (child.isDirectory()) {
             if (createFolder(directory.get(), *nativeName, childReplaced) != 0)
                 throw creationError(entryPath, errno);
+            adopt(childReplaced, *nativeName);
             writeDirectory(directory.get(), *nativeName, child, entryPath, childReplaced, childRelative, written,
                            depth + 1);
         } else {
             Descriptor file(createFile(directory.get(), *nativeName, childReplaced));
             if (!file.valid())
                 throw creationError(entryPath, errno);
+            adopt(childReplaced, *nativeName);
             finishFile(file, child.regularFileContents(), childReplaced, entryPath, childRelative, written);
         }
     }
@@ -252,12 +264,6 @@ struct Staging {
     Descriptor lock;
     Descriptor marker;
 };
-
-// Removes a copy that will not be put in place, and its marker.
-void discard(int parent, const QByteArray &copy) {
-    FileTree::remove(parent, copy);
-    StagingCopies::unmark(parent, copy);
-}
 
 // Writes the whole tree as a new, locked and marked sibling of `name`; removes what it wrote when it fails.
 Staging writeSibling(int parent, const QByteArray &name, const FileWrapper &tree, const QString &path,
@@ -296,7 +302,7 @@ Staging writeSibling(int parent, const QByteArray &name, const FileWrapper &tree
             if (const int error = StagingCopies::markComplete(marker.get()))
                 throw writeError(path, systemText(error));
         } catch (...) {
-            discard(parent, sibling);
+            StagingCopies::discard(parent, sibling);
             throw;
         }
         return {sibling, std::move(lock), std::move(marker)};
@@ -326,7 +332,7 @@ void putInPlace(int parent, const Staging &staging, const QByteArray &name, cons
         // The copy holds the previous tree now.
         if (!mayReplace(sibling)) {
             if (steps.exchange(parent, sibling, name) == 0) {
-                discard(parent, sibling);
+                StagingCopies::discard(parent, sibling);
                 throw writeError(path, notReplacedText());
             }
             // Unmarked, so that no sweep ever takes what is now under the copy's name for a leftover.
@@ -337,11 +343,11 @@ void putInPlace(int parent, const Staging &staging, const QByteArray &name, cons
                 QStringLiteral("%1; what was there is now \"%2\"").arg(notReplacedText(), FileName::displayed(kept)));
         }
         steps.placed();
-        discard(parent, sibling);
+        StagingCopies::discard(parent, sibling);
         return;
     }
     if (!noExchange(exchanged) && exchanged != ENOENT) {
-        discard(parent, sibling);
+        StagingCopies::discard(parent, sibling);
         throw writeError(path, systemText(exchanged));
     }
     // The previous tree is moved aside, then the new one in: both copies are marked first, so that the next open puts
@@ -351,7 +357,7 @@ void putInPlace(int parent, const Staging &staging, const QByteArray &name, cons
     // Nothing there to exchange with (a file system without the exchange says so only now).
     if (exchanged == ENOENT || (!previousLock.valid() && errno == ENOENT)) {
         if (const int error = FileTree::moveWithoutReplacing(parent, sibling, parent, name)) {
-            discard(parent, sibling);
+            StagingCopies::discard(parent, sibling);
             throw creationError(path, error);
         }
         steps.placed();
@@ -360,7 +366,7 @@ void putInPlace(int parent, const Staging &staging, const QByteArray &name, cons
     }
     if (!previousLock.valid()) {
         const int error = errno;
-        discard(parent, sibling);
+        StagingCopies::discard(parent, sibling);
         throw writeError(path, error == EWOULDBLOCK ? QStringLiteral("another save is replacing it at this moment")
                                                     : systemText(error));
     }
@@ -368,12 +374,12 @@ void putInPlace(int parent, const Staging &staging, const QByteArray &name, cons
     const Descriptor asideMarker(StagingCopies::mark(parent, aside, name, StagingCopies::Role::previousVersion, true));
     if (!asideMarker.valid()) {
         const int error = errno;
-        discard(parent, sibling);
+        StagingCopies::discard(parent, sibling);
         throw writeError(path, systemText(error));
     }
     if (const int error = steps.rename(parent, name, aside)) {
         StagingCopies::unmark(parent, aside);
-        discard(parent, sibling);
+        StagingCopies::discard(parent, sibling);
         throw writeError(path, systemText(error));
     }
     if (const int error = steps.rename(parent, sibling, name)) {
@@ -381,7 +387,7 @@ void putInPlace(int parent, const Staging &staging, const QByteArray &name, cons
         // renames), both copies stay marked, and the next open puts the new one in place: the error says so.
         if (steps.rename(parent, aside, name) == 0) {
             StagingCopies::unmark(parent, aside);
-            discard(parent, sibling);
+            StagingCopies::discard(parent, sibling);
             throw writeError(path, systemText(error));
         }
         const QString kept = childPath(QFileInfo(path).path(), FileName::decode(sibling));
@@ -393,8 +399,7 @@ void putInPlace(int parent, const Staging &staging, const QByteArray &name, cons
             FileTreeFingerprint::fromEntries(written.entries));
     }
     steps.placed();
-    FileTree::remove(parent, aside);
-    StagingCopies::unmark(parent, aside);
+    StagingCopies::discard(parent, aside);
     StagingCopies::unmark(parent, sibling);
 }
 
@@ -408,18 +413,18 @@ void putInPlaceOfTrashed(int parent, const Staging &staging, const QByteArray &n
     // Gone meanwhile: nothing to trash.
     const bool occupied = ::fstatat(parent, name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0;
     if (occupied && !mayReplace(name)) {
-        discard(parent, sibling);
+        StagingCopies::discard(parent, sibling);
         throw writeError(path, notReplacedText());
     }
     if (const std::optional<QString> failure = occupied ? steps.trash(parent, name) : std::nullopt) {
-        discard(parent, sibling);
+        StagingCopies::discard(parent, sibling);
         throw writeError(path, QStringLiteral("what is there could not be moved to the Trash, and nothing was "
                                               "written: %1")
                                    .arg(*failure));
     }
     // From here until the rename, nothing is at the name: the next open puts the marked complete copy there.
     if (const int error = FileTree::moveWithoutReplacing(parent, sibling, parent, name)) {
-        discard(parent, sibling);
+        StagingCopies::discard(parent, sibling);
         throw writeError(path, occupied ? QStringLiteral("%1; what was there is in the Trash").arg(systemText(error))
                                         : systemText(error));
     }

@@ -15,8 +15,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <iterator>
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -32,6 +34,12 @@ namespace {
 constexpr char markerSuffix[] = ".marker";
 constexpr char markerHeading[] = "Vorla save copy 1\n";
 constexpr char completeLine[] = "complete\n";
+constexpr char toldLine[] = "told\n";
+constexpr char discardedLine[] = "discarded\n";
+
+// A marker holds a few short lines and one path, percent-encoded (three bytes a byte where its folders are named in
+// another script): within 13 KB. A file longer than this is none of ours, and its copy is left alone.
+constexpr qsizetype longestMarker = 4 * PATH_MAX;
 
 // How much of the entry's name a copy's name holds: with the dot, ".vorla-", 8 hex digits and ".marker" the marker's
 // name stays within 255 bytes (ext4's limit) and so within 255 UTF-16 units (exFAT's and NTFS's).
@@ -81,6 +89,10 @@ struct Marker {
     QByteArray copy;
     StagingCopies::Role role;
     bool complete;
+    // Being removed: never put back, whatever it held.
+    bool discarded;
+    // A move's copy kept for the user that a look has told of.
+    bool told;
     // When it was last written: among copies of one role, the latest is put back.
     qint64 written;
     // A move's.
@@ -112,13 +124,30 @@ std::optional<Original> originalOf(const QList<QByteArray> &lines) {
     return original;
 }
 
+// The whole text of the marker open as `marker`; none where it cannot be read, or is longer than any of ours.
+std::optional<QByteArray> markerText(int marker) {
+    QByteArray text;
+    char piece[4096];
+    for (;;) {
+        const ssize_t count = ::pread(marker, piece, sizeof piece, off_t(text.size()));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return std::nullopt;
+        if (count == 0)
+            return text.isEmpty() ? std::nullopt : std::optional(text);
+        text.append(piece, count);
+        if (text.size() > longestMarker)
+            return std::nullopt;
+    }
+}
+
 std::optional<Marker> readMarker(int marker, const QByteArray &copy, const QByteArray &name) {
-    QByteArray text(4096, Qt::Uninitialized);
-    const ssize_t size = ::pread(marker, text.data(), size_t(text.size()), 0);
+    const std::optional<QByteArray> read = markerText(marker);
     struct stat status;
-    if (size <= 0 || ::fstat(marker, &status) != 0)
+    if (!read || ::fstat(marker, &status) != 0)
         return std::nullopt;
-    text.truncate(size);
+    const QByteArray &text = *read;
     const QList<QByteArray> lines = text.split('\n');
     if (!text.startsWith(markerHeading) || lines.size() < 3 || lines[1] != "bundle " + name.toPercentEncoding())
         return std::nullopt;
@@ -132,9 +161,14 @@ std::optional<Marker> readMarker(int marker, const QByteArray &copy, const QByte
         role = StagingCopies::Role::moved;
     else
         return std::nullopt;
-    // Noted after what the copy was marked with.
-    const bool complete = lines.indexOf(QByteArray(completeLine).chopped(1), 3) >= 0;
-    return Marker{copy, role, complete, qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec,
+    // Each noted after what the copy was marked with.
+    const auto noted = [&lines](const char *line) { return lines.indexOf(QByteArray(line).chopped(1), 3) >= 0; };
+    return Marker{copy,
+                  role,
+                  noted(completeLine),
+                  noted(discardedLine),
+                  noted(toldLine),
+                  qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec,
                   std::move(original)};
 }
 
@@ -292,6 +326,26 @@ void StagingCopies::unmark(int parent, const QByteArray &copy) {
 
 namespace {
 
+// Adds the line to the marker of the copy, on disk before it returns where `lasting` is set.
+void note(int parent, const QByteArray &copy, const char *line, bool lasting) {
+    const Descriptor marker(
+        ::openat(parent, markerName(copy).constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC));
+    if (marker.valid() && FilePieces::writeAll(marker.get(), line) == 0 && lasting)
+        std::ignore = ::fsync(marker.get());
+}
+
+} // namespace
+
+void StagingCopies::discard(int parent, const QByteArray &copy) {
+    // Noted first: what is left of a copy whose removal stops part way is never taken for what the marker said it
+    // was (a complete version, a whole copy), and goes at a later look.
+    note(parent, copy, discardedLine, true);
+    if (FileTree::remove(parent, copy) == 0)
+        unmark(parent, copy);
+}
+
+namespace {
+
 // The copy to put back where nothing is at the entry's name: the complete new version, which the save had finished
 // writing, else the previous one; the latest of each. None when no copy holds either.
 Abandoned *copyToPutBack(std::vector<Abandoned> &abandoned) {
@@ -303,7 +357,8 @@ Abandoned *copyToPutBack(std::vector<Abandoned> &abandoned) {
     };
     Abandoned *best = nullptr;
     for (Abandoned &copy : abandoned)
-        if (copy.copyLock.valid() && rank(copy).first > 0 && (!best || rank(*best) < rank(copy)))
+        if (copy.copyLock.valid() && !copy.marker.discarded && rank(copy).first > 0 &&
+            (!best || rank(*best) < rank(copy)))
             best = &copy;
     return best;
 }
@@ -334,25 +389,20 @@ bool isStillThere(const Original &original) {
     return !numbersTell || status.st_ino == original.fileNumber;
 }
 
-// The latest complete copy of a move whose original is not where it was, which the move would have put at the name.
-Abandoned *movedCopyToPutBack(std::vector<Abandoned> &abandoned) {
-    Abandoned *best = nullptr;
-    for (Abandoned &copy : abandoned)
-        if (isMoved(copy) && copy.copyLock.valid() && copy.marker.complete &&
-            (!best || best->marker.written < copy.marker.written) && !isStillThere(*copy.marker.original))
-            best = &copy;
-    return best;
-}
-
-// Puts right what interrupted moves left, whatever is at the name: a copy whose original is still there goes, and a
-// marker whose copy is gone (renamed to the name as the move ended). Gives the copies that stay, and the others.
+// Puts right what interrupted moves left, whatever is at the name: a copy goes where its original is still there, or
+// where it is partial (its move stopped before it was whole, so the original was never touched); a marker goes whose
+// copy is gone (renamed to the name as the move ended). Gives the copies that stay: the saves', and the whole copies
+// of moves whose originals are out of sight or gone since, which are the user's (see the class's comment).
 std::vector<Abandoned> settleMoves(int parent, std::vector<Abandoned> abandoned) {
     std::erase_if(abandoned, [parent](const Abandoned &copy) {
         if (!isMoved(copy))
             return false;
-        if (copy.copyLock.valid() && isStillThere(*copy.marker.original))
-            FileTree::remove(parent, copy.marker.copy);
-        else if (!isMissing(parent, copy.marker.copy))
+        if (copy.copyLock.valid() &&
+            (!copy.marker.complete || copy.marker.discarded || isStillThere(*copy.marker.original))) {
+            StagingCopies::discard(parent, copy.marker.copy);
+            return true;
+        }
+        if (!isMissing(parent, copy.marker.copy))
             return false;
         StagingCopies::unmark(parent, copy.marker.copy);
         return true;
@@ -360,42 +410,54 @@ std::vector<Abandoned> settleMoves(int parent, std::vector<Abandoned> abandoned)
     return abandoned;
 }
 
-} // namespace
-
-std::optional<QByteArray> StagingCopies::recover(int parent, const QByteArray &name) {
-    std::vector<Abandoned> abandoned = settleMoves(parent, abandonedCopies(parent, name));
-    if (abandoned.empty())
-        return std::nullopt;
+// What recover did, with the moves' copies kept.
+struct Recovered {
     std::optional<QByteArray> restored;
+    QList<StagingCopies::Kept> kept;
+};
+
+// recover, telling of the moves' copies kept that no look told of before where `tell` is set.
+Recovered recoverEntry(int parent, const QByteArray &name, bool tell) {
+    std::vector<Abandoned> abandoned = settleMoves(parent, abandonedCopies(parent, name));
+    Recovered recovered;
+    for (const Abandoned &copy : abandoned)
+        if (tell && isMoved(copy) && !copy.marker.told) {
+            // Not forced to the disk: at worst the user is told twice.
+            note(parent, copy.marker.copy, toldLine, false);
+            recovered.kept.append({name, copy.marker.copy, copy.marker.original->path});
+        }
+    std::erase_if(abandoned, isMoved);
+    if (abandoned.empty())
+        return recovered;
     struct stat status;
     if (::fstatat(parent, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno != ENOENT)
-            return std::nullopt;
+            return recovered;
         Abandoned *best = copyToPutBack(abandoned);
-        if (!best)
-            best = movedCopyToPutBack(abandoned);
-        if (!best)
-            return std::nullopt;
-        if (FileTree::moveWithoutReplacing(parent, best->marker.copy, parent, name) != 0)
-            return std::nullopt;
-        restored = best->marker.copy;
-        unmark(parent, best->marker.copy);
+        if (!best || FileTree::moveWithoutReplacing(parent, best->marker.copy, parent, name) != 0)
+            return recovered;
+        recovered.restored = best->marker.copy;
+        StagingCopies::unmark(parent, best->marker.copy);
         abandoned.erase(abandoned.begin() + (best - abandoned.data()));
         if (::fstatat(parent, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
-            return restored;
+            return recovered;
     }
-    // What is at the name is whole: the copies are what saves set aside or did not finish. A move's stay: what is at
-    // the name says nothing of their originals.
+    // What is at the name is whole: the copies are what saves set aside or did not finish.
     if (!(S_ISDIR(status.st_mode) || S_ISREG(status.st_mode)))
-        return restored;
+        return recovered;
     for (const Abandoned &copy : abandoned) {
-        if (isMoved(copy))
-            continue;
         if (copy.copyLock.valid())
-            FileTree::remove(parent, copy.marker.copy);
-        unmark(parent, copy.marker.copy);
+            StagingCopies::discard(parent, copy.marker.copy);
+        else
+            StagingCopies::unmark(parent, copy.marker.copy);
     }
-    return restored;
+    return recovered;
+}
+
+} // namespace
+
+std::optional<QByteArray> StagingCopies::recover(int parent, const QByteArray &name) {
+    return recoverEntry(parent, name, false).restored;
 }
 
 std::optional<QByteArray> StagingCopies::recover(const QString &path) {
@@ -426,10 +488,10 @@ bool StagingCopies::recoverable(const QString &path) {
     if (!holding.folder.valid() || !isMissing(holding.folder.get(), holding.name))
         return false;
     std::vector<Abandoned> abandoned = abandonedCopies(holding.folder.get(), holding.name);
-    return copyToPutBack(abandoned) != nullptr || movedCopyToPutBack(abandoned) != nullptr;
+    return copyToPutBack(abandoned) != nullptr;
 }
 
-QList<QByteArray> StagingCopies::recoverMissing(const QString &folder) {
+StagingCopies::Look StagingCopies::recoverMissing(const QString &folder) {
     DiskAccess::asking("StagingCopies::recoverMissing");
     const std::optional<QByteArray> native = FileName::encode(folder);
     const Descriptor parent(native ? ::open(native->constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
@@ -439,21 +501,20 @@ QList<QByteArray> StagingCopies::recoverMissing(const QString &folder) {
             continue;
         const Descriptor marker(
             ::openat(parent.get(), entry.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-        QByteArray text(4096, Qt::Uninitialized);
-        const ssize_t size = marker.valid() ? ::pread(marker.get(), text.data(), size_t(text.size()), 0) : -1;
-        if (size <= 0)
-            continue;
-        text.truncate(size);
-        const std::optional<QByteArray> name = markedEntry(text);
+        const std::optional<QByteArray> text = marker.valid() ? markerText(marker.get()) : std::nullopt;
+        const std::optional<QByteArray> name = text ? markedEntry(*text) : std::nullopt;
         if (name && isCopyName(entry.chopped(int(sizeof markerSuffix) - 1), *name) && !missing.contains(*name) &&
             isMissing(parent.get(), *name))
             missing.append(*name);
     }
-    QList<QByteArray> restored;
-    for (const QByteArray &name : std::as_const(missing))
-        if (recover(parent.get(), name))
-            restored.append(name);
-    return restored;
+    Look look;
+    for (const QByteArray &name : std::as_const(missing)) {
+        Recovered recovered = recoverEntry(parent.get(), name, true);
+        if (recovered.restored)
+            look.restored.append(name);
+        look.kept.append(std::move(recovered.kept));
+    }
+    return look;
 }
 
 } // namespace vorla

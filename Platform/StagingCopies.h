@@ -18,9 +18,12 @@ namespace vorla {
 // doing now, in this process or another.
 //
 // A move onto another disk (FileTree::move) copies the entry under such a name in the folder it moves to, marked the
-// same way, with where the original is: an interrupted move's copy goes where its original is still there, whole or
-// not; a complete one whose original is not is put at the name where nothing is, as the move would have; any other
-// stays, since it may be the only copy of the user's data.
+// same way, with where the original is. The move puts its copy at the entry's name, on disk, before it removes
+// anything of the original: a copy still under its hidden name is one whose move never touched its original. So it is
+// never put at the name: an original out of sight (its stick out) would come back beside it, and one the user removed
+// since would come back. A partial copy goes: it is never the only whole copy. A whole one goes where its original is
+// still there; elsewhere it may be the only copy of the user's data, and is kept, hidden, until its original is seen
+// again; the user is told of it once (recoverMissing), by its name.
 //
 // Only marked copies are ever put back or removed: an entry that merely bears such a name is never touched.
 class StagingCopies {
@@ -68,22 +71,42 @@ public:
     static int markComplete(int marker);
     // Removes the marker of the copy `copy`.
     static void unmark(int parent, const QByteArray &copy);
+    // Removes the copy `copy`, then its marker. Where the copy could not be removed whole (an I/O error, its disk
+    // pulled) its marker stays, so that a later look knows what is left for a copy and removes it.
+    static void discard(int parent, const QByteArray &copy);
 
     // Puts right what interrupted saves and moves of the entry `name` in the folder `parent` left, where no save or
     // move holds it now. When nothing is at the name, the copy holding a complete new version, else the one holding
     // the previous version, is put back there, never deleted. When a folder or regular file is at the name, the marked
     // copies of saves are removed with their markers. Anything else at the name leaves them alone. A move's copy goes
-    // as said above. Gives the copy it put back, if any.
+    // or stays as said above. Gives the copy it put back, if any.
     static std::optional<QByteArray> recover(int parent, const QByteArray &name);
     // The same for the entry at the path, or what a symbolic link there names, as it is opened.
     static std::optional<QByteArray> recover(const QString &path);
     // Whether recover would put a copy back at the path, where nothing is.
     static bool recoverable(const QString &path);
+
+    // A whole copy that a stopped move left under its hidden name, kept for the user since its original is not where
+    // it was.
+    struct Kept {
+        // The entry it is a copy of, and the copy's own name, in the folder looked at.
+        QByteArray name;
+        QByteArray copy;
+        // Where the original was, as the system named it when the move began.
+        QByteArray original;
+    };
+    // What a look at a folder did, and found for the user to hear of.
+    struct Look {
+        // The entries put back.
+        QList<QByteArray> restored;
+        // The copies kept that no look told of before: each is told of once, as its marker then notes.
+        QList<Kept> kept;
+    };
     // Puts back, in the folder at the path, each entry missing from it that interrupted saves left marked copies of,
-    // as recover does, and gives their names. Copies of an entry that is there are left alone: a folder merely shown
-    // is no reason to remove them. Only the names of the folder's entries are looked at until a marker is met, so that
-    // a large folder costs one listing.
-    static QList<QByteArray> recoverMissing(const QString &folder);
+    // as recover does, and settles the moves' copies of those entries. Copies of an entry that is there are left
+    // alone: a folder merely shown is no reason to remove them. Only the names of the folder's entries are looked at
+    // until a marker is met, so that a large folder costs one listing.
+    static Look recoverMissing(const QString &folder);
 };
 
 } // namespace vorla

@@ -4,6 +4,7 @@
 #include "Platform/FileTree.h"
 #include "Platform/FileWrapper.h"
 #include "Platform/StagingCopies.h"
+#include "Platform/TreeLimits.h"
 #include "Support/BackdatedFiles.h"
 #include "Support/ExtendedAttributes.h"
 #include "Support/OpenFolder.h"
@@ -410,6 +411,27 @@ protected:
     QTemporaryDir m_scratch;
 };
 
+// A move of the small bundle at "bundle.icon" onto another file system.
+class AMoveAcross : public AMove {
+protected:
+    void SetUp() override {
+        if (const std::string unavailable = m_other.unavailable(); !unavailable.empty())
+            GTEST_SKIP() << unavailable;
+        putBundle(m_original, "moved");
+        m_bundle = filesUnder(m_original);
+    }
+
+    // The names in the folder moved to, hidden ones too, sorted.
+    QStringList left() const {
+        return QDir(m_other.path({}))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    const OtherFileSystem m_other;
+    const QString m_original = at("bundle.icon");
+    std::map<QString, QByteArray> m_bundle;
+};
+
 // A move acts on the folder it was given open, never through its path again: another folder put at that path (as
 // another stick mounted in the same place), before the move or while it copies, keeps its bundle; and a bundle put in
 // place of the original while it is copied stays, as does the original.
@@ -538,37 +560,86 @@ TEST_F(AMove, AcrossFileSystemsLeavesWhatWasWrittenWhileItWasCopied) {
 
 // A move across file systems cut short (the editor killed while it copies) leaves its copy beside the name it moves to,
 // marked as a move's: the next look at that name removes it, since its original is still whole where it was.
-TEST_F(AMove, AcrossFileSystemsKilledWhileCopyingLeavesACopyThatTheNextLookRemoves) {
-    const OtherFileSystem other;
-    if (const std::string unavailable = other.unavailable(); !unavailable.empty())
-        GTEST_SKIP() << unavailable;
-    const QString original = at("bundle.icon");
-    putBundle(original, "moved");
-    const std::map<QString, QByteArray> bundle = filesUnder(original);
+TEST_F(AMoveAcross, KilledWhileCopyingLeavesACopyThatTheNextLookRemoves) {
     const pid_t mover = ::fork();
     if (mover == 0) {
         // No destructors, no lock let go: as if killed once the first entry is copied.
         FileTree::replaceCopyWatch([](const QByteArray &) { ::_exit(0); });
-        FileTree::move(openFolder(m_scratch.path()).get(), "bundle.icon", openFolder(other.path({})).get(),
+        FileTree::move(openFolder(m_scratch.path()).get(), "bundle.icon", openFolder(m_other.path({})).get(),
                        "bundle.icon");
         ::_exit(1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(mover, &status, 0), mover);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    const auto left = [&] {
-        return QDir(other.path({}))
-            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    };
     const QStringList copy = left();
     ASSERT_EQ(copy.size(), 2) << copy.join(' ').toStdString();
     EXPECT_TRUE(copy[0].startsWith(".bundle.icon.vorla-")) << copy[0].toStdString();
     EXPECT_EQ(copy[1], copy[0] + ".marker");
 
-    const Descriptor to = openFolder(other.path({}));
+    const Descriptor to = openFolder(m_other.path({}));
     EXPECT_EQ(StagingCopies::recover(to.get(), "bundle.icon"), std::nullopt);
     EXPECT_TRUE(left().isEmpty()) << left().join(' ').toStdString();
-    EXPECT_EQ(filesUnder(original), bundle);
+    EXPECT_EQ(filesUnder(m_original), m_bundle);
+}
+
+// The administrator moving another user's bundle onto another disk keeps it theirs, as mv does: every entry of the
+// copy, links included, has its original's owner and group.
+TEST_F(AMoveAcross, ByTheAdministratorKeepsAnotherUsersBundleTheirs) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can move another user's bundle as theirs";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(m_original + "/Other/pipe").constData(), 0600), 0);
+    QStringList entries = entriesUnder(m_original);
+    entries.prepend(QString());
+    for (const QString &entry : entries)
+        ASSERT_EQ(::lchown(QFile::encodeName(m_original + u'/' + entry).constData(), 65534, 65534), 0);
+    const FileTree::Moved moved = FileTree::move(openFolder(m_scratch.path()).get(), "bundle.icon",
+                                                 openFolder(m_other.path({})).get(), "bundle.icon");
+    ASSERT_EQ(moved.error, 0);
+    for (const QString &entry : entries) {
+        SCOPED_TRACE(entry.toStdString());
+        struct stat status;
+        ASSERT_EQ(::lstat(QFile::encodeName(m_other.path("bundle.icon/" + entry)).constData(), &status), 0);
+        EXPECT_EQ(status.st_uid, 65534u);
+        EXPECT_EQ(status.st_gid, 65534u);
+    }
+}
+
+// A move that fails once its copy is made (something put at its name meanwhile) and cannot remove that copy whole (an
+// I/O error, its stick pulled as it cleans up; here a folder nested deeper than any walk goes) leaves what is left of
+// the copy marked, never a hidden copy that nothing would remove: a later look, once the obstacle is gone, removes it.
+TEST_F(AMoveAcross, ThatCannotRemoveItsCopyLeavesItMarkedForALaterLook) {
+    const QString to = m_other.path({});
+    QString obstacle;
+    const CopyWatching watching([&](const QByteArray &entry) {
+        if (entry != "Assets" || !obstacle.isEmpty())
+            return;
+        obstacle = to + u'/' + left().constFirst() + "/Assets/deep";
+        ASSERT_TRUE(QDir().mkpath(obstacle));
+        Descriptor folder = openFolder(obstacle);
+        for (int depth = 0; depth <= TreeLimits::deepestFolder + 2; ++depth) {
+            ASSERT_EQ(::mkdirat(folder.get(), "d", 0755), 0);
+            folder = Descriptor(::openat(folder.get(), "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            ASSERT_TRUE(folder.valid());
+        }
+        putFile(to + "/bundle.icon", "in the way");
+    });
+    const FileTree::Moved moved =
+        FileTree::move(openFolder(m_scratch.path()).get(), "bundle.icon", openFolder(to).get(), "bundle.icon");
+    ASSERT_FALSE(obstacle.isEmpty());
+    EXPECT_EQ(moved.error, EEXIST);
+    EXPECT_EQ(filesUnder(m_original), m_bundle);
+    const QStringList kept = left();
+    ASSERT_EQ(kept.size(), 3) << kept.join(' ').toStdString();
+    EXPECT_TRUE(kept[0].startsWith(".bundle.icon.vorla-")) << kept[0].toStdString();
+    EXPECT_EQ(kept[1], kept[0] + ".marker");
+    EXPECT_EQ(kept[2], "bundle.icon");
+
+    // The obstacle goes (the stick comes back, the disk recovers): the next look at the name removes the rest.
+    ASSERT_TRUE(QDir(obstacle).removeRecursively());
+    EXPECT_EQ(StagingCopies::recover(openFolder(to).get(), "bundle.icon"), std::nullopt);
+    EXPECT_EQ(left(), QStringList{"bundle.icon"});
+    EXPECT_EQ(filesUnder(m_original), m_bundle);
 }
 
 // A move across file systems that cannot be made leaves both sides as they were: nothing replaces what is at the

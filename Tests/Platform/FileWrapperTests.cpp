@@ -857,13 +857,13 @@ TEST_F(FileWrapperTest, AFolderShownPutsBackTheBundlesKilledSavesLeftMissingAndR
     for (const char *name : {"Present.icon", "Unfinished.icon", "Nothing.icon"})
         EXPECT_FALSE(StagingCopies::recoverable(at(name))) << name;
 
-    EXPECT_EQ(StagingCopies::recoverMissing(parent.path()), QList<QByteArray>{"Missing.icon"});
+    EXPECT_EQ(StagingCopies::recoverMissing(parent.path()).restored, QList<QByteArray>{"Missing.icon"});
     EXPECT_TRUE(sameTree(FileWrapper::fromPath(at("Missing.icon")), bundleTree("{\"new\":1}")));
     EXPECT_TRUE(stagingSiblingsOf(parent.path(), "Missing.icon").isEmpty());
     EXPECT_EQ(stagingSiblingsOf(parent.path(), "Present.icon"), presentCopies);
     EXPECT_EQ(stagingSiblingsOf(parent.path(), "Unfinished.icon").size(), 2);
     EXPECT_TRUE(sameTree(FileWrapper::fromPath(at("Sound.icon")), bundleTree("{}")));
-    EXPECT_TRUE(StagingCopies::recoverMissing(parent.path()).isEmpty());
+    EXPECT_TRUE(StagingCopies::recoverMissing(parent.path()).restored.isEmpty());
 }
 
 // A save into a folder where the bundle is missing and a copy of it survives puts the copy back and fails, saying so,

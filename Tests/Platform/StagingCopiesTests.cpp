@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -110,6 +111,19 @@ QByteArray fileContentsAt(const QByteArray &path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// What a move of "Moved.icon" from the folder `from` to the folder `to` leaves as it is killed: its marked copy, whole
+// or not. Gives the copy's name.
+QByteArray leftByAMove(int from, int to, bool complete) {
+    const QByteArray copy = StagingCopies::newName("Moved.icon");
+    const Descriptor marker(StagingCopies::markMove(to, copy, "Moved.icon", from, "Moved.icon"));
+    EXPECT_TRUE(marker.valid()) << std::strerror(errno);
+    EXPECT_EQ(FileTree::copy(from, "Moved.icon", to, copy), 0);
+    if (complete) {
+        EXPECT_EQ(StagingCopies::markComplete(marker.get()), 0);
+    }
+    return copy;
+}
+
 // The names in the folder, hidden ones too, sorted.
 QStringList entriesOf(const QByteArray &folder) {
     return QDir(QFile::decodeName(folder))
@@ -119,11 +133,13 @@ QStringList entriesOf(const QByteArray &folder) {
 } // namespace
 
 // A move onto another disk interrupted (the editor killed, the stick pulled) leaves its copy beside the name it moves
-// to, marked with where its original is. The next look at that name or folder removes the copy where its original is
-// still there, whole or not; puts a complete one at the name where nothing is and its original is not there (gone, or
-// another entry or disk in its place), as the move would have; and leaves any other, which may be the only copy.
-TEST(StagingCopies, AMovesCopyGoesWhereItsOriginalIsStillThereElseIsPutInPlaceWholeOrKept) {
-    enum class Original { there, gone, replaced, onAnotherDisk };
+// to, marked with where its original is. The move had not touched its original: it removes it only once the copy is at
+// its name. So the next look at that name or folder never puts the copy at the name: it removes it where its original
+// is still there, and where it is partial; a whole one whose original is out of sight (its stick out, another disk or
+// entry in its place) or gone since (the user removed it) is kept for the user, hidden, and told of once by the Open
+// dialog's look; once its original is seen again, it goes.
+TEST(StagingCopies, AMovesCopyIsNeverPutInPlaceAndGoesWhereItsOriginalIsStillThereOrItIsPartial) {
+    enum class Original { there, gone, replaced, stickOut, onAnotherDisk };
     enum class Looked { atTheName, atTheFolder };
     const struct {
         const char *title;
@@ -131,24 +147,23 @@ TEST(StagingCopies, AMovesCopyGoesWhereItsOriginalIsStillThereElseIsPutInPlaceWh
         Original original;
         bool somethingAtTheName;
         Looked looked;
-        // What is left in the folder moved to: the copy, and what is at the name.
         bool copyKept;
-        QByteArray atTheName;
     } cases[] = {
-        {"half copied, its original there", false, Original::there, false, Looked::atTheName, false, ""},
-        {"whole, its original there", true, Original::there, false, Looked::atTheName, false, ""},
-        {"whole, its original there, something at the name", true, Original::there, true, Looked::atTheName, false,
-         "other"},
-        {"whole, its original gone", true, Original::gone, false, Looked::atTheName, false, "moved"},
-        {"whole, its original gone, seen by the Open dialog", true, Original::gone, false, Looked::atTheFolder, false,
-         "moved"},
-        {"whole, another entry where its original was", true, Original::replaced, false, Looked::atTheName, false,
-         "moved"},
-        {"whole, another disk where its original was", true, Original::onAnotherDisk, false, Looked::atTheName, false,
-         "moved"},
-        {"whole, its original gone, something at the name", true, Original::gone, true, Looked::atTheName, true,
-         "other"},
-        {"half copied, its original gone", false, Original::gone, false, Looked::atTheName, true, ""},
+        {"half copied, its original there", false, Original::there, false, Looked::atTheName, false},
+        {"whole, its original there", true, Original::there, false, Looked::atTheName, false},
+        {"whole, its original there, something at the name", true, Original::there, true, Looked::atTheName, false},
+        {"whole, its original removed by the user", true, Original::gone, false, Looked::atTheName, true},
+        {"whole, its original removed by the user, seen by the Open dialog", true, Original::gone, false,
+         Looked::atTheFolder, true},
+        {"whole, another entry where its original was", true, Original::replaced, false, Looked::atTheName, true},
+        {"whole, its original's stick out", true, Original::stickOut, false, Looked::atTheName, true},
+        {"whole, its original's stick out, seen by the Open dialog", true, Original::stickOut, false,
+         Looked::atTheFolder, true},
+        {"whole, another disk where its original was", true, Original::onAnotherDisk, false, Looked::atTheName, true},
+        {"whole, its original gone, something at the name", true, Original::gone, true, Looked::atTheName, true},
+        {"half copied, its original removed by the user", false, Original::gone, false, Looked::atTheName, false},
+        {"half copied, its original's stick out, seen by the Open dialog", false, Original::stickOut, false,
+         Looked::atTheFolder, false},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.title);
@@ -167,16 +182,13 @@ TEST(StagingCopies, AMovesCopyGoesWhereItsOriginalIsStillThereElseIsPutInPlaceWh
         const Descriptor from(::open((root + "/from").constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         const Descriptor to(::open((root + "/to").constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         ASSERT_TRUE(from.valid() && to.valid());
-        // What a move leaves as it is killed: its marked copy, whole or not.
-        const QByteArray copy = StagingCopies::newName("Moved.icon");
-        {
-            const Descriptor marker(StagingCopies::markMove(to.get(), copy, "Moved.icon", from.get(), "Moved.icon"));
-            ASSERT_TRUE(marker.valid()) << std::strerror(errno);
-            ASSERT_EQ(FileTree::copy(from.get(), "Moved.icon", to.get(), copy), 0);
-            if (row.complete) {
-                ASSERT_EQ(StagingCopies::markComplete(marker.get()), 0);
-            }
-        }
+        const QByteArray copy = leftByAMove(from.get(), to.get(), row.complete);
+        // The stick pulled leaves its mount point empty; put back, it holds the original again.
+        const auto pullStick = [&](bool out) {
+            const QByteArray mounted = root + "/from", aside = root + "/stick";
+            ASSERT_EQ(out ? ::rename(mounted.constData(), aside.constData()) : ::rmdir(mounted.constData()), 0);
+            ASSERT_EQ(out ? ::mkdir(mounted.constData(), 0755) : ::rename(aside.constData(), mounted.constData()), 0);
+        };
         switch (row.original) {
         case Original::there:
             break;
@@ -187,6 +199,9 @@ TEST(StagingCopies, AMovesCopyGoesWhereItsOriginalIsStillThereElseIsPutInPlaceWh
             ASSERT_EQ(::rename((root + "/from/Moved.icon").constData(), (root + "/Aside.icon").constData()), 0);
             putBundle(root + "/from/Moved.icon", "another");
             break;
+        case Original::stickOut:
+            pullStick(true);
+            break;
         case Original::onAnotherDisk:
             *swapped = true;
             break;
@@ -194,23 +209,70 @@ TEST(StagingCopies, AMovesCopyGoesWhereItsOriginalIsStillThereElseIsPutInPlaceWh
         if (row.somethingAtTheName)
             putBundle(root + "/to/Moved.icon", "other");
 
-        if (row.looked == Looked::atTheName)
-            StagingCopies::recover(to.get(), "Moved.icon");
-        else
-            EXPECT_EQ(StagingCopies::recoverMissing(scratch.path() + "/to"), QList<QByteArray>{"Moved.icon"});
+        const QString toFolder = scratch.path() + "/to";
+        if (row.looked == Looked::atTheName) {
+            EXPECT_EQ(StagingCopies::recover(to.get(), "Moved.icon"), std::nullopt);
+        } else {
+            const StagingCopies::Look look = StagingCopies::recoverMissing(toFolder);
+            EXPECT_TRUE(look.restored.isEmpty());
+            // Told once, by the name it is kept under.
+            ASSERT_EQ(look.kept.size(), row.copyKept ? 1 : 0);
+            if (row.copyKept) {
+                EXPECT_EQ(look.kept[0].name, "Moved.icon");
+                EXPECT_EQ(look.kept[0].copy, copy);
+                EXPECT_EQ(look.kept[0].original, FileTree::realPath(root).value() + "/from/Moved.icon");
+            }
+            EXPECT_TRUE(StagingCopies::recoverMissing(toFolder).kept.isEmpty());
+        }
         QStringList left;
         if (row.copyKept)
             left << QString::fromLatin1(copy) << QString::fromLatin1(copy + ".marker");
-        if (!row.atTheName.isEmpty())
+        if (row.somethingAtTheName)
             left << QStringLiteral("Moved.icon");
         std::sort(left.begin(), left.end());
         EXPECT_EQ(entriesOf(root + "/to"), left);
-        EXPECT_EQ(fileContentsAt(root + "/to/Moved.icon/icon.json"), row.atTheName);
+        if (row.somethingAtTheName) {
+            EXPECT_EQ(fileContentsAt(root + "/to/Moved.icon/icon.json"), "other");
+        }
         // The original, wherever it is, is never touched.
-        if (row.original == Original::there || row.original == Original::onAnotherDisk) {
-            EXPECT_EQ(fileContentsAt(root + "/from/Moved.icon/icon.json"), "moved");
+        if (row.original == Original::stickOut)
+            pullStick(false);
+        if (row.original != Original::gone) {
+            EXPECT_EQ(fileContentsAt(root + (row.original == Original::replaced ? "/Aside.icon" : "/from/Moved.icon") +
+                                     "/icon.json"),
+                      "moved");
+        }
+        // Its stick put back, the next look finds the original where it was: the copy goes, and no second bundle
+        // stays.
+        if (row.original == Original::stickOut && row.copyKept) {
+            StagingCopies::recover(to.get(), "Moved.icon");
+            EXPECT_EQ(entriesOf(root + "/to"), QStringList{});
         }
     }
+}
+
+// A marker names where a move's original is whole: one whose path runs through folders named in another script is
+// read whole however long, and its copy goes as any other once the original is seen still there.
+TEST(StagingCopies, AMarkerOfAMoveFromALongPathIsReadWhole) {
+    const QTemporaryDir scratch;
+    const QByteArray root = QFile::encodeName(scratch.path());
+    // 1.7 KB of folders named in katakana: their path takes over 5 KB in the marker.
+    QByteArray deep = root;
+    for (int level = 0; level < 28; ++level) {
+        deep += '/' + repeated("\xe3\x83\x95", 20);
+        ASSERT_EQ(::mkdir(deep.constData(), 0755), 0) << std::strerror(errno);
+    }
+    putBundle(deep + "/Moved.icon", "moved");
+    ASSERT_EQ(::mkdir((root + "/to").constData(), 0755), 0);
+    const Descriptor from(::open(deep.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Descriptor to(::open((root + "/to").constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(from.valid() && to.valid());
+    const QByteArray copy = leftByAMove(from.get(), to.get(), true);
+    ASSERT_GT(QFileInfo(QFile::decodeName(root + "/to/" + copy + ".marker")).size(), 5000);
+
+    EXPECT_TRUE(StagingCopies::recoverMissing(scratch.path() + "/to").kept.isEmpty());
+    EXPECT_EQ(entriesOf(root + "/to"), QStringList{});
+    EXPECT_EQ(fileContentsAt(deep + "/Moved.icon/icon.json"), "moved");
 }
 
 // A move's copy being made is held by the move, in this process or another: nothing looking at the folder meanwhile
@@ -229,6 +291,8 @@ TEST(StagingCopies, AMovesCopyBeingMadeIsLeftAlone) {
     ASSERT_EQ(StagingCopies::markComplete(marker.get()), 0);
     FileTree::remove(from.get(), "Moved.icon");
     EXPECT_EQ(StagingCopies::recover(to.get(), "Moved.icon"), std::nullopt);
-    EXPECT_TRUE(StagingCopies::recoverMissing(scratch.path() + "/to").isEmpty());
+    const StagingCopies::Look look = StagingCopies::recoverMissing(scratch.path() + "/to");
+    EXPECT_TRUE(look.restored.isEmpty());
+    EXPECT_TRUE(look.kept.isEmpty());
     EXPECT_EQ(entriesOf(root + "/to"), (QStringList{QString::fromLatin1(copy), QString::fromLatin1(copy + ".marker")}));
 }

@@ -14,6 +14,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -26,9 +27,11 @@
 #include <functional>
 #include <future>
 #include <iostream>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include <csignal>
 
@@ -201,6 +204,54 @@ TEST(TreeWriter, TheHelperWritesWithTheRightsOfTheAskingThread) {
     EXPECT_FALSE(QFileInfo::exists(path));
     const WriteResult written = attempt([&] { return TreeWriter::write(bundleTree("{}"), path, "icon.json"); });
     EXPECT_TRUE(written.written) << written.failure.toStdString();
+}
+
+// The owner and group of the entry at the path and of everything in it, by its path in it ("" for itself), links not
+// followed.
+std::map<QString, std::pair<uid_t, gid_t>> ownersUnder(const QString &path) {
+    std::map<QString, std::pair<uid_t, gid_t>> owners;
+    const auto note = [&](const QString &entry) {
+        struct stat status;
+        owners[QDir(path).relativeFilePath(entry)] = ::lstat(QFile::encodeName(entry).constData(), &status) == 0
+                                                         ? std::pair(status.st_uid, status.st_gid)
+                                                         : std::pair(uid_t(-1), gid_t(-1));
+    };
+    note(path);
+    QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        note(it.next());
+    return owners;
+}
+
+// The administrator saving another user's bundle keeps it theirs: every folder and file of the saved tree, those that
+// replace the bundle's own and those new to it, has the bundle's owner and group, so that its owner may save it again.
+TEST(TreeWriter, TheAdministratorSavingAnotherUsersBundleKeepsItTheirs) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can save another user's bundle as theirs";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath("Theirs.icon");
+    bundleTree("{}").write(path);
+    std::map<QString, std::pair<uid_t, gid_t>> owners = ownersUnder(path);
+    for (auto &[entry, owner] : owners) {
+        ASSERT_EQ(::lchown(QFile::encodeName(folder.filePath("Theirs.icon/" + entry)).constData(), 65534, 65534), 0);
+        owner = {65534, 65534};
+    }
+    FileWrapper::Children assets = bundleTree("{}").fileWrappers().at(QStringLiteral("Assets")).fileWrappers();
+    assets.emplace(QStringLiteral("New.svg"), FileWrapper::regularFile("<svg id=\"new\"/>"));
+    FileWrapper::Children children = bundleTree("{\"edited\":1}").fileWrappers();
+    children.insert_or_assign(QStringLiteral("Assets"), FileWrapper::directory(std::move(assets)));
+    children.emplace(QStringLiteral("Notes"),
+                     FileWrapper::directory({{QStringLiteral("a.txt"), FileWrapper::regularFile("new")}}));
+    const FileWrapper edited = FileWrapper::directory(std::move(children));
+
+    const WriteResult written = attempt([&] { return TreeWriter::write(edited, path, "icon.json"); });
+    ASSERT_TRUE(written.written) << written.failure.toStdString();
+    EXPECT_EQ(FileWrapper::fromPath(path), edited);
+    for (const char *added : {"Assets/New.svg", "Notes", "Notes/a.txt"})
+        owners[added] = {65534, 65534};
+    EXPECT_EQ(ownersUnder(path), owners);
 }
 
 // The editor may end while its save waits for a disk that does not answer (Close Anyway): the save's writing is in a

@@ -11,6 +11,7 @@
 #include "Platform/DiskProbe.h"
 #include "Platform/DiskWork.h"
 #include "Platform/FileName.h"
+#include "Platform/StagingCopies.h"
 #include "Platform/Volume.h"
 
 #include <QAction>
@@ -82,6 +83,19 @@ QString diskName(const QString &path) {
 // The note for a folder whose disk does not answer.
 QString notAnswering(const QString &path) {
     return DocumentFileDialog::tr("“%1” is not answering.").arg(diskName(path));
+}
+
+// The note that tells, once, of the copies that stopped moves left in the folder shown and that are kept there for the
+// user: where each is, and why.
+QString keptNote(const QList<StagingCopies::Kept> &kept) {
+    QStringList sentences;
+    for (const StagingCopies::Kept &copy : kept)
+        sentences << DocumentFileDialog::tr("A copy of “%1” that a move did not finish is kept here, hidden, as “%2”: "
+                                            "its original is not at “%3”.")
+                         .arg(FileName::displayed(FileName::decode(copy.name)),
+                              FileName::displayed(FileName::decode(copy.copy)),
+                              FileName::displayed(FileName::decode(copy.original)));
+    return sentences.join(QLatin1Char(' '));
 }
 
 QString parentOf(const QString &path) {
@@ -419,6 +433,8 @@ DocumentFileDialog *DocumentFileDialog::choosePicture(QWidget *parent, const QSt
 void DocumentFileDialog::showNote(const QString &note) {
     m_note = note;
     m_noteLine->setText(note);
+    // Two lines are shown; a longer note is read whole here.
+    m_noteLine->setToolTip(note);
 }
 
 void DocumentFileDialog::showPlaces() {
@@ -560,9 +576,14 @@ void DocumentFileDialog::showFolder(const QString &folder) {
 }
 
 void DocumentFileDialog::listed(const QString &folder) {
-    // Only a note there is compared: naming the disk reads the mount table.
-    if (!m_note.isEmpty() && m_note == notAnswering(folder))
+    // Only a note there is compared: naming the disk reads the mount table. What is kept in another folder is not
+    // here.
+    if (!m_note.isEmpty() && (m_note == notAnswering(folder) || m_note == m_keptNote))
         showNote(QString());
+    if (!m_files->keptCopies().isEmpty()) {
+        m_keptNote = keptNote(m_files->keptCopies());
+        showNote(m_keptNote);
+    }
     if (const int error = m_files->error())
         showNote(error == EACCES ? tr("You don't have permission to see what is in the folder “%1”.")
                                        .arg(FileName::displayed(folder.section(QLatin1Char('/'), -1)))

@@ -177,6 +177,8 @@ private:
     QDialogButtonBox *m_buttons;
     ViewMode m_viewMode = ViewMode::list;
     QString m_note;
+    // The note last given of copies kept in the folder shown, which goes with the folder.
+    QString m_keptNote;
     // Each place asked for: an answer that comes after another was asked for is not followed.
     quint64 m_request = 0;
     QString m_shown;

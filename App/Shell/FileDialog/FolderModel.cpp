@@ -13,6 +13,7 @@
 #include <QMimeDatabase>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace vorla {
@@ -45,24 +46,29 @@ void FolderModel::list(const QString &folder) {
     const quint64 generation = ++m_generation;
     beginResetModel();
     m_listing = FolderListing{folder, {}, 0, std::nullopt};
+    m_kept.clear();
     m_rows.clear();
     endResetModel();
     m_listed = false;
     const bool recovers = m_recoversCopies;
+    using Read = std::pair<FolderListing, QList<StagingCopies::Kept>>;
     QueuedResult::deliver(this,
                           DiskWork::run(folder,
                                         [folder, recovers] {
+                                            QList<StagingCopies::Kept> kept;
                                             if (recovers)
-                                                StagingCopies::recoverMissing(folder);
-                                            return FolderListing::read(folder);
+                                                kept = StagingCopies::recoverMissing(folder).kept;
+                                            return Read{FolderListing::read(folder), std::move(kept)};
                                         }),
-                          [this, generation](DiskWork::Outcome<FolderListing> outcome) {
+                          [this, generation](DiskWork::Outcome<Read> outcome) {
                               if (generation != m_generation)
                                   return;
-                              if (outcome.value)
-                                  take(*outcome.value);
-                              else
+                              if (outcome.value) {
+                                  m_kept = outcome.value->second;
+                                  take(outcome.value->first);
+                              } else {
                                   take(FolderListing{m_listing.folder, {}, EIO, std::nullopt});
+                              }
                               resolveLinks();
                           });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/FolderListing.h"
+#include "Platform/StagingCopies.h"
 
 #include <QAbstractTableModel>
 #include <QCollator>
@@ -49,6 +50,9 @@ public:
     // Bundles a save interrupted between its two renames left beside their names are put back before the folder is
     // read, there and off the GUI thread (StagingCopies::recoverMissing).
     void setRecoversCopies(bool recovers) { m_recoversCopies = recovers; }
+    // The copies that stopped moves left in folder(), kept for the user, that this reading was the first to find;
+    // empty unless copies are recovered.
+    const QList<StagingCopies::Kept> &keptCopies() const { return m_kept; }
 
     QString path(const QModelIndex &index) const;
     // A folder, or a link to one; a bundle is one too.
@@ -85,6 +89,7 @@ private:
     QString kindOf(const FolderListing::Entry &entry) const;
 
     FolderListing m_listing;
+    QList<StagingCopies::Kept> m_kept;
     bool m_listed = false;
     // Each listing asked for: a reading that comes after another was asked for is dropped.
     quint64 m_generation = 0;

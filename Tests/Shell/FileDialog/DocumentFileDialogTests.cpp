@@ -2,8 +2,11 @@
 #include "App/Shell/FileDialog/FolderModel.h"
 #include "App/Shell/QtDocumentDialogs.h"
 #include "App/Shell/Settings.h"
+#include "Platform/Descriptor.h"
 #include "Platform/FileName.h"
+#include "Platform/FileTree.h"
 #include "Platform/FileWrapper.h"
+#include "Platform/StagingCopies.h"
 #include "Support/NativeTree.h"
 #include "Support/OwnMountNamespace.h"
 #include "Support/QtPrinters.h"
@@ -24,6 +27,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -1022,6 +1026,46 @@ TEST_F(DocumentFileDialogTest, ABundleASaveLeftMissingIsListedAndChosenAsAnyOthe
         // Put back by the folder shown; a path typed is put back as it is opened.
         EXPECT_EQ(QFileInfo(bundle + "/icon.json").isFile(), !typed);
     }
+}
+
+// A move onto another disk stopped once its copy was whole leaves it hidden beside the name, marked. Where its original
+// is gone since (the user removed it) the Open dialog's look at the folder never puts the copy at the name: nothing the
+// user removed comes back. The copy is kept, and the note says once where it is; the next look says nothing.
+TEST_F(DocumentFileDialogTest, ACopyAStoppedMoveLeftIsNotListedAndIsToldOfOnceWhereItIsKept) {
+    ASSERT_TRUE(QDir(m_folder.path()).mkpath("Away"));
+    FileWrapper::fromPath(path("Health.icon")).write(path("Away/Moved.icon"));
+    const QByteArray copy = StagingCopies::newName("Moved.icon");
+    {
+        const Descriptor from(::open(QFile::encodeName(path("Away")).constData(), O_RDONLY | O_DIRECTORY));
+        const Descriptor to(::open(QFile::encodeName(m_folder.path()).constData(), O_RDONLY | O_DIRECTORY));
+        const Descriptor marker(StagingCopies::markMove(to.get(), copy, "Moved.icon", from.get(), "Moved.icon"));
+        ASSERT_TRUE(marker.valid());
+        ASSERT_EQ(FileTree::copy(from.get(), "Moved.icon", to.get(), copy), 0);
+        ASSERT_EQ(StagingCopies::markComplete(marker.get()), 0);
+    }
+    FileTree::remove(path("Away/Moved.icon"));
+    const auto note = [](DocumentFileDialog &dialog) {
+        auto *line = dialog.findChild<QLabel *>("noteLine");
+        return line ? line->text() : QString();
+    };
+
+    auto dialog = shown(DialogPurpose::open);
+    EXPECT_FALSE(listed(*dialog).contains("Moved.icon"));
+    EXPECT_EQ(note(*dialog), "A copy of “Moved.icon” that a move did not finish is kept here, hidden, as “" +
+                                 QString::fromLatin1(copy) + "”: its original is not at “" +
+                                 QFile::decodeName(FileTree::realPath(QFile::encodeName(path("Away"))).value_or("?")) +
+                                 "/Moved.icon”.");
+    EXPECT_FALSE(QFileInfo::exists(path("Moved.icon")));
+    EXPECT_TRUE(QFileInfo(m_folder.filePath(QString::fromLatin1(copy + "/icon.json"))).isFile());
+    // Into another folder, the note goes with the folder it told of.
+    dialog->setDirectory(path("Plain"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return note(*dialog).isEmpty(); }));
+    dialog.reset();
+
+    dialog = shown(DialogPurpose::open);
+    listed(*dialog);
+    EXPECT_EQ(note(*dialog), QString());
+    EXPECT_TRUE(QFileInfo(m_folder.filePath(QString::fromLatin1(copy + "/icon.json"))).isFile());
 }
 
 // A name that is not UTF-8 is listed as other programs show it, and chosen by its bytes.
