@@ -175,7 +175,9 @@ TreeWritingProtocol::Reply TreeWriter::handle(const TreeWritingProtocol::Request
         // written.
         BundleHandle bundle = BundleHandle::open(request.path, checks->was);
         // From the checks until the tree has landed: another editor's save of the bundle waits, then finds this one's.
-        bundle.holdAgainstOtherWriters();
+        // The editor tells its user what the save waits for.
+        bundle.holdAgainstOtherWriters([&turn] { turn.noteWaitingForAnotherWriter(true); });
+        turn.noteWaitingForAnotherWriter(false);
         const SaveChecks::Rules rules =
             turn.unanswered() ? afterUnanswered(bundle, *checks, *turn.unanswered()) : *checks;
         reply.findings = SaveChecks::of(bundle, rules);

@@ -16,11 +16,13 @@ namespace vorla {
 namespace {
 
 // Where the writing helper finds its own turn and the one it follows, after its standard error.
+// Numbered without a gap: the helper closes every descriptor above the last one given.
 constexpr int heldAt = 3;
 constexpr int replyAt = 4;
-constexpr int earlierEndedAt = 5;
-constexpr int earlierReplyAt = 6;
-constexpr int earlierRequestAt = 7;
+constexpr int waitingAt = 5;
+constexpr int earlierEndedAt = 6;
+constexpr int earlierReplyAt = 7;
+constexpr int earlierRequestAt = 8;
 
 // Close-on-exec, so that no other child of the editor holds a turn open.
 Descriptor memoryFile() {
@@ -63,6 +65,7 @@ std::pair<WriteTurn, WriteTurn::End> WriteTurn::make() {
     turn.m_held = Descriptor(ends[1]);
     turn.m_reply = memoryFile();
     turn.m_request = memoryFile();
+    turn.m_waiting = memoryFile();
     Descriptor reply(::fcntl(turn.m_reply.get(), F_DUPFD_CLOEXEC, 0));
     Descriptor request(::fcntl(turn.m_request.get(), F_DUPFD_CLOEXEC, 0));
     if (!reply.valid() || !request.valid())
@@ -76,6 +79,7 @@ WriteTurn WriteTurn::handedOver(TreeWritingProtocol::Request::Turn kind) {
         return turn;
     turn.m_held = handed(heldAt);
     turn.m_reply = handed(replyAt);
+    turn.m_waiting = handed(waitingAt);
     if (kind == TreeWritingProtocol::Request::Turn::afterAnother)
         turn.m_earlier = End{handed(earlierEndedAt), handed(earlierReplyAt), handed(earlierRequestAt)};
     return turn;
@@ -91,9 +95,24 @@ bool WriteTurn::giveTo(HelperSpawn &spawn) const {
     if (!m_held.valid())
         return true;
     return spawn.give(m_held.get(), heldAt) && spawn.give(m_reply.get(), replyAt) &&
+           spawn.give(m_waiting.get(), waitingAt) &&
            (!m_earlier ||
             (spawn.give(m_earlier->ended.get(), earlierEndedAt) && spawn.give(m_earlier->reply.get(), earlierReplyAt) &&
              spawn.give(m_earlier->request.get(), earlierRequestAt)));
+}
+
+Descriptor WriteTurn::waitingNote() const {
+    return Descriptor(m_waiting.valid() ? ::fcntl(m_waiting.get(), F_DUPFD_CLOEXEC, 0) : -1);
+}
+
+bool WriteTurn::waitsForAnotherWriter(int waitingNote) {
+    char waiting = 0;
+    return waitingNote >= 0 && ::pread(waitingNote, &waiting, 1, 0) == 1 && waiting == 1;
+}
+
+bool WriteTurn::noteWaitingForAnotherWriter(bool waiting) const {
+    const char note = waiting ? 1 : 0;
+    return m_waiting.valid() && ::pwrite(m_waiting.get(), &note, 1, 0) == 1;
 }
 
 std::optional<SaveChecks::Rules> WriteTurn::rulesAfterEarlier(std::optional<SaveChecks::Rules> rules) {

@@ -42,6 +42,15 @@ public:
 
     // The file the write's request is put in (TreeWritingProtocol::send); -1 for no turn.
     int requestFile() const { return m_request.get(); }
+    // A file in memory that tells whether the write waits for another program of the user writing the same bundle
+    // (waitsForAnotherWriter), for the editor to read while the write goes on: a copy of the turn's own, which the
+    // caller owns; none for no turn.
+    Descriptor waitingNote() const;
+    // Whether the write whose waiting note this is waits for another program writing the same bundle now.
+    static bool waitsForAnotherWriter(int waitingNote);
+    // In the process making the write: it waits for another writer of the bundle now, or no longer. Whether it could
+    // say so; where it could not, the editor says its disk does not answer.
+    bool noteWaitingForAnotherWriter(bool waiting) const;
     // Makes the write wait for the one whose turn's end this is.
     void follow(End earlier) { m_earlier = std::move(earlier); }
     // What the request tells the helper of the turn.
@@ -66,6 +75,7 @@ private:
     Descriptor m_held;
     Descriptor m_reply;
     Descriptor m_request;
+    Descriptor m_waiting;
     std::optional<End> m_earlier;
     std::optional<TreeWritingProtocol::Reply> m_earlierReply;
     // The earlier request's bytes, to which its tree refers.

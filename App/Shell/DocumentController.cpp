@@ -1229,8 +1229,9 @@ DocumentController::UnfinishedSave DocumentController::settleUnfinishedSave(Icon
     // A save waiting for a rename or a move to land has not reached the writing helper.
     const DocumentDialogs::UnfinishedSaveChoice choice = m_dialogs->askAboutUnfinishedSave(
         alertParent(document), document->displayName(), saving,
-        m_savesAfterRename.contains(document) ? DocumentDialogs::UnfinishedSave::givenUp
-                                              : DocumentDialogs::UnfinishedSave::landsLater,
+        m_savesAfterRename.contains(document)       ? DocumentDialogs::UnfinishedSave::givenUp
+        : m_saves->waitsForAnotherProgram(document) ? DocumentDialogs::UnfinishedSave::waitsForAnotherProgram
+                                                    : DocumentDialogs::UnfinishedSave::landsLater,
         m_renaming.value(document));
     if (m_unfinishedSaveQuestions.value(document) == saving)
         delete m_unfinishedSaveQuestions.take(document);

@@ -20,7 +20,10 @@ bool mayBeTheSameDisk(const std::optional<Volume> &a, const std::optional<Volume
 
 } // namespace
 
-DocumentSaves::DocumentSaves(QObject *parent) : QObject(parent) {}
+DocumentSaves::DocumentSaves(QObject *parent) : QObject(parent) {
+    m_watch.setSingleShot(true);
+    connect(&m_watch, &QTimer::timeout, this, &DocumentSaves::watchTheWaits);
+}
 
 bool DocumentSaves::isSaving(const IconFileDocument *document) const {
     for (const Saving &saving : m_saves)
@@ -61,12 +64,14 @@ std::optional<BundleSave::Ending> DocumentSaves::run(BundleSave::Snapshot snapsh
     if (!earlier)
         if (std::optional<WriteTurn::End> unanswered = takeUnanswered(save->snapshot().location, save->disk()))
             save->follow(std::move(*unanswered));
-    // It can only wait for the earlier save, which waits for its disk: the window is not held, and says so at once.
+    m_watch.setInterval(wait);
+    // It can only wait for the earlier save, which waits for its disk or another program: the window is not held, and
+    // says so at once.
     if (earlier) {
         save->follow(*earlier);
         save->start();
-        if (document && !save->hasEnded())
-            emit saveNotice(document, tr("Saving %1… its disk is not answering.").arg(noticeName(document)));
+        if (!save->hasEnded())
+            tellWhatItWaitsFor(save);
         return std::nullopt;
     }
     m_waitedFor.insert(save);
@@ -74,13 +79,55 @@ std::optional<BundleSave::Ending> DocumentSaves::run(BundleSave::Snapshot snapsh
     const bool waited = save->wait(wait);
     m_waitedFor.remove(save);
     if (!waited) {
-        if (document)
-            emit saveNotice(document, tr("Saving %1… its disk is not answering.").arg(noticeName(document)));
+        tellWhatItWaitsFor(save);
         return std::nullopt;
     }
     const BundleSave::Ending ending = *save->ending();
     delete save;
     return ending;
+}
+
+bool DocumentSaves::waitsForAnotherProgram(const IconFileDocument *document) const {
+    for (auto at = m_saves.cbegin(); at != m_saves.cend(); ++at)
+        if (at->document == document && at->startedAt == document->path() && waitsForAnotherProgram(at.key()))
+            return true;
+    return false;
+}
+
+bool DocumentSaves::waitsForAnotherProgram(const BundleSave *save) const {
+    for (auto at = m_saves.cbegin(); at != m_saves.cend(); ++at)
+        if (at.key()->snapshot().location == save->snapshot().location &&
+            mayBeTheSameDisk(at.key()->disk(), save->disk()) && at.key()->waitsForAnotherWriter())
+            return true;
+    return false;
+}
+
+void DocumentSaves::tellWhatItWaitsFor(BundleSave *save) {
+    const auto at = m_saves.find(save);
+    if (at == m_saves.end() || !at->document)
+        return;
+    IconFileDocument *document = at->document;
+    const QString notice =
+        waitsForAnotherProgram(save)
+            ? tr("Saving %1… waiting for another program that is saving it.").arg(noticeName(document))
+            : tr("Saving %1… its disk is not answering.").arg(noticeName(document));
+    if (QString &told = m_notices[save]; told != notice) {
+        told = notice;
+        emit saveNotice(document, notice);
+    }
+    if (!m_watch.isActive())
+        m_watch.start();
+}
+
+void DocumentSaves::watchTheWaits() {
+    // Only the last save asked at a place speaks for it, while its document is still where it began.
+    QList<BundleSave *> told;
+    for (auto at = m_saves.cbegin(); at != m_saves.cend(); ++at)
+        if (m_notices.contains(at.key()) && !at.key()->isFollowed() && at->document &&
+            at->document->path() == at->startedAt)
+            told.append(at.key());
+    for (BundleSave *save : std::as_const(told))
+        tellWhatItWaitsFor(save);
 }
 
 std::optional<WriteTurn::End> DocumentSaves::takeUnanswered(const QString &location,
@@ -96,6 +143,7 @@ std::optional<WriteTurn::End> DocumentSaves::takeUnanswered(const QString &locat
 
 void DocumentSaves::ended(BundleSave *save) {
     const Saving saving = m_saves.take(save);
+    m_notices.remove(save);
     // What its write was asked to write may have landed: the next save there takes it for the editor's own.
     if (std::optional<WriteTurn::End> unanswered = save->takeUnansweredTurnEnd()) {
         takeUnanswered(save->snapshot().location, save->disk());

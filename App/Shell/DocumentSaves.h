@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QTimer>
 
 #include <chrono>
 #include <exception>
@@ -56,6 +57,9 @@ public:
     // Save As… took it elsewhere is no longer its own.
     bool isSaving(const IconFileDocument *document) const;
     bool isEmpty() const { return m_saves.isEmpty(); }
+    // Whether a save of the document where it is now waits for another program of the user saving the same bundle
+    // (another editor), rather than for its disk.
+    bool waitsForAnotherProgram(const IconFileDocument *document) const;
 
 signals:
     // A note for the document's window about its save: it goes on while its disk does not answer, or it ended late.
@@ -78,6 +82,12 @@ private:
     // The end of the last save to `location` on `disk` whose write ended without a reply, taken; none where there is
     // none.
     std::optional<WriteTurn::End> takeUnanswered(const QString &location, const std::optional<Volume> &disk);
+    // Whether a save to the place of `save`, it or one it follows, waits for another program saving the bundle.
+    bool waitsForAnotherProgram(const BundleSave *save) const;
+    // Tells the window what the save, which goes on alone, waits for, where that is not what it was told last; and
+    // looks again a moment later while any save goes on so.
+    void tellWhatItWaitsFor(BundleSave *save);
+    void watchTheWaits();
 
     // The saves under way; each deletes itself once it has ended and nobody waits for it.
     QHash<BundleSave *, Saving> m_saves;
@@ -91,6 +101,9 @@ private:
     std::vector<Unanswered> m_unanswered;
     // The saves run() is waiting for.
     QSet<const BundleSave *> m_waitedFor;
+    // What the window was last told each save that goes on alone waits for, and when to look again.
+    QHash<const BundleSave *, QString> m_notices;
+    QTimer m_watch;
 };
 
 } // namespace vorla

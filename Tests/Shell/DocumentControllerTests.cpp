@@ -8,9 +8,11 @@
 #include "Platform/FileName.h"
 #include "Platform/FileTree.h"
 #include "Platform/FileWrapper.h"
+#include "Platform/HoldingFolder.h"
 #include "Platform/SaveChecks.h"
 #include "Platform/StagingCopies.h"
 #include "Platform/Trash.h"
+#include "Platform/WriterLock.h"
 #include "ShellFixtures.h"
 #include "Support/BackdatedFiles.h"
 #include "Support/BundleReads.h"
@@ -3415,6 +3417,34 @@ TEST_F(Controller, ClosingWhileASaveWaitsForARenameSaysClosingGivesItUp) {
     m_controller.renameEnded(document, path);
     EXPECT_FALSE(document->isModified());
     EXPECT_EQ(IconFileDocument::read(path).bundle().document, document->editor().bundle().document);
+}
+
+// Another program of the user (another editor) is saving the bundle, and holds it: the save waits for it, and the
+// window and the question as it closes say so, not that the disk does not answer. Once that program is done, having
+// changed nothing, the save lands.
+TEST_F(Controller, ASaveWaitingForAnotherProgramSavingTheBundleSaysSo) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    const QString path = bookPlayer();
+    IconFileDocument *document = openAndDeleteALayer(path);
+    ASSERT_TRUE(document);
+    const HoldingFolder holding = HoldingFolder::of(path);
+    std::optional<WriterLock> otherProgram(WriterLock::take(holding.folder.get(), holding.name));
+    ASSERT_TRUE(otherProgram->isHeld());
+    QSignalSpy notices(&m_controller, &DocumentController::saveNotice);
+    m_controller.setSaveWait(std::chrono::milliseconds(100));
+    EXPECT_FALSE(m_controller.save(document));
+    const QString waiting = "Saving “Book Player”… waiting for another program that is saving it.";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !notices.isEmpty() && notices.last()[1].toString() == waiting; }, 20000))
+        << (notices.isEmpty() ? std::string() : notices.last()[1].toString().toStdString());
+    m_script.unfinishedSaveChoices = {DocumentDialogs::UnfinishedSaveChoice::cancel};
+    EXPECT_FALSE(m_controller.windowWillClose(document));
+    EXPECT_EQ(m_script.unfinishedSaveFates, QList{DocumentDialogs::UnfinishedSave::waitsForAnotherProgram});
+    otherProgram.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_controller.isSaving(); }, 20000));
+    EXPECT_EQ(notices.last()[1].toString(), "“Book Player” is saved.");
+    EXPECT_FALSE(document->isModified());
+    EXPECT_EQ(IconFileDocument::read(path).bundle().document, document->editor().bundle().document);
+    EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
 }
 
 namespace {
