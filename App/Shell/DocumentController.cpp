@@ -1324,6 +1324,7 @@ bool DocumentController::closeAll() {
 }
 
 void DocumentController::forget(IconFileDocument *document) {
+    m_saves->forget(document);
     m_renaming.remove(document);
     m_savesAfterRename.remove(document);
     m_listed.remove(document);

@@ -130,6 +130,13 @@ void DocumentSaves::watchTheWaits() {
         tellWhatItWaitsFor(save);
 }
 
+void DocumentSaves::forget(const IconFileDocument *document) {
+    std::erase_if(m_unanswered, [document](const Unanswered &kept) { return kept.document == document; });
+    for (auto at = m_saves.cbegin(); at != m_saves.cend(); ++at)
+        if (at->document == document)
+            m_windowClosed.insert(at.key());
+}
+
 std::optional<WriteTurn::End> DocumentSaves::takeUnanswered(const QString &location,
                                                             const std::optional<Volume> &disk) {
     for (auto at = m_unanswered.begin(); at != m_unanswered.end(); ++at)
@@ -144,15 +151,18 @@ std::optional<WriteTurn::End> DocumentSaves::takeUnanswered(const QString &locat
 void DocumentSaves::ended(BundleSave *save) {
     const Saving saving = m_saves.take(save);
     m_notices.remove(save);
-    // What its write was asked to write may have landed: the next save there takes it for the editor's own.
-    if (std::optional<WriteTurn::End> unanswered = save->takeUnansweredTurnEnd()) {
+    const bool windowClosed = m_windowClosed.remove(save);
+    IconFileDocument *document = saving.document;
+    // What its write was asked to write may have landed: the next save there from its window takes it for the editor's
+    // own.
+    if (std::optional<WriteTurn::End> unanswered = save->takeUnansweredTurnEnd();
+        unanswered && document && !windowClosed) {
         takeUnanswered(save->snapshot().location, save->disk());
-        m_unanswered.push_back({save->snapshot().location, save->disk(), std::move(*unanswered)});
+        m_unanswered.push_back({save->snapshot().location, save->disk(), std::move(*unanswered), document});
     }
     const bool late = !m_waitedFor.contains(save);
     if (late)
         save->deleteLater();
-    IconFileDocument *document = saving.document;
     switch (*save->ending()) {
     case BundleSave::Ending::written:
         // Never back to where it was, nor newer edits marked saved: only the revision written, only while the

@@ -57,6 +57,9 @@ public:
     // Save As… took it elsewhere is no longer its own.
     bool isSaving(const IconFileDocument *document) const;
     bool isEmpty() const { return m_saves.isEmpty(); }
+    // The document's window has closed: what its saves kept for a later save (the request of one whose writing helper
+    // was killed, the whole tree) goes with it, and so does what its saves under way would keep.
+    void forget(const IconFileDocument *document);
     // Whether a save of the document where it is now waits for another program of the user saving the same bundle
     // (another editor), rather than for its disk.
     bool waitsForAnotherProgram(const IconFileDocument *document) const;
@@ -97,8 +100,12 @@ private:
         QString location;
         std::optional<Volume> disk;
         WriteTurn::End end;
+        // The document whose save it was.
+        const IconFileDocument *document;
     };
     std::vector<Unanswered> m_unanswered;
+    // The saves under way whose window has closed.
+    QSet<const BundleSave *> m_windowClosed;
     // The saves run() is waiting for.
     QSet<const BundleSave *> m_waitedFor;
     // What the window was last told each save that goes on alone waits for, and when to look again.

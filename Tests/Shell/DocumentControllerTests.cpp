@@ -1858,28 +1858,53 @@ TEST_F(Controller, MovesOntoARealExfatStickFromASharedFolderAndNeverOffARealRead
     m_controller.closeAll();
 }
 
+namespace {
+
+// Puts in `folder` a writing helper that strace runs on a disk without an exchange, killed at its second rename:
+// between the two renames that stand in for the exchange, as it lands its tree. False where strace is not installed.
+bool writeHelpersKilledBetweenTheRenames(const QString &folder) {
+    const QString strace = QStandardPaths::findExecutable("strace");
+    if (strace.isEmpty())
+        return false;
+    QFile script(folder + "/vorla-write");
+    EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\nexec '%1' -qq -o /dev/null -e inject=renameat2:error=EINVAL "
+                                "-e inject=renameat:signal=KILL:when=2 '%2'\n")
+                     .arg(strace, HelperProgram::path(QStringLiteral("vorla-write")))
+                     .toUtf8());
+    script.close();
+    EXPECT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    return true;
+}
+
+// How many files this process holds open that are write turns' (WriteTurn), which hold a save's request.
+int openTurnFiles() {
+    int open = 0;
+    for (const QString &name :
+         QDir("/proc/self/fd").entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[256];
+        const ssize_t size = ::readlink(QFile::encodeName("/proc/self/fd/" + name).constData(), target, sizeof target);
+        if (size > 0 && QByteArrayView(target, size).startsWith("/memfd:vorla-write turn"))
+            ++open;
+    }
+    return open;
+}
+
+} // namespace
+
 // The writing helper of a save is killed between the two renames that stand in for an exchange (strace makes the disk
 // lack one, and kills it there): the save fails in words, its tree left beside the bundle's name. The next save puts
 // that tree back, takes it for the window's own rather than another program's change, lands, and clears what the
 // killed save left; nothing is asked.
 TEST_F(Controller, ASaveAfterOneWhoseHelperWasKilledAsItLandedTakesThatTreeAsTheWindowsOwn) {
     VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
-    const QString strace = QStandardPaths::findExecutable("strace");
-    if (strace.isEmpty())
+    QTemporaryDir helpers;
+    ASSERT_TRUE(helpers.isValid());
+    if (!writeHelpersKilledBetweenTheRenames(helpers.path()))
         GTEST_SKIP() << "strace is not installed";
     const QString path = bookPlayer();
     IconFileDocument *document = openAndDeleteALayer(path);
     ASSERT_TRUE(document);
-    QTemporaryDir helpers;
-    ASSERT_TRUE(helpers.isValid());
-    QFile script(helpers.filePath("vorla-write"));
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(QStringLiteral("#!/bin/sh\nexec '%1' -qq -o /dev/null -e inject=renameat2:error=EINVAL "
-                                "-e inject=renameat:signal=KILL:when=2 '%2'\n")
-                     .arg(strace, HelperProgram::path(QStringLiteral("vorla-write")))
-                     .toUtf8());
-    script.close();
-    ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     {
         const HelpersIn killed(helpers.path());
         EXPECT_FALSE(m_controller.save(document));
@@ -1896,6 +1921,29 @@ TEST_F(Controller, ASaveAfterOneWhoseHelperWasKilledAsItLandedTakesThatTreeAsThe
     EXPECT_EQ(IconFileDocument::read(path).bundle().document, document->editor().bundle().document);
     EXPECT_FALSE(document->isModified());
     EXPECT_EQ(QDir(m_folder.path()).entryList({".Book Player.icon*"}, QDir::AllEntries | QDir::Hidden), QStringList());
+}
+
+// A save whose writing helper was killed as it landed keeps that helper's request, the whole tree with its pictures,
+// for the next save of the bundle: only while its window is open. Closing the window lets go of it.
+TEST_F(Controller, TheRequestOfAKilledSaveGoesWithItsWindow) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    QTemporaryDir helpers;
+    ASSERT_TRUE(helpers.isValid());
+    if (!writeHelpersKilledBetweenTheRenames(helpers.path()))
+        GTEST_SKIP() << "strace is not installed";
+    const int openBefore = openTurnFiles();
+    IconFileDocument *document = openAndDeleteALayer(bookPlayer());
+    ASSERT_TRUE(document);
+    {
+        const HelpersIn killed(helpers.path());
+        EXPECT_FALSE(m_controller.save(document));
+    }
+    ASSERT_EQ(m_script.alerts.size(), 1);
+    EXPECT_GT(openTurnFiles(), openBefore) << "the killed save's request was not kept for the next save";
+    m_script.saveChoices = {DocumentDialogs::SaveChoice::dontSave};
+    EXPECT_TRUE(m_controller.close(document));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(openTurnFiles(), openBefore);
 }
 
 // A program that acts the moment a save has put the bundle in place (a sync client, a build watcher) has its change
