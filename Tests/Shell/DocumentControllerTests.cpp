@@ -1860,22 +1860,33 @@ TEST_F(Controller, MovesOntoARealExfatStickFromASharedFolderAndNeverOffARealRead
 
 namespace {
 
-// Puts in `folder` a writing helper that strace runs on a disk without an exchange, killed at its second rename:
-// between the two renames that stand in for the exchange, as it lands its tree. False where strace is not installed.
-bool writeHelpersKilledBetweenTheRenames(const QString &folder) {
-    const QString strace = QStandardPaths::findExecutable("strace");
-    if (strace.isEmpty())
-        return false;
-    QFile script(folder + "/vorla-write");
-    EXPECT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(QStringLiteral("#!/bin/sh\nexec '%1' -qq -o /dev/null -e inject=renameat2:error=EINVAL "
-                                "-e inject=renameat:signal=KILL:when=2 '%2'\n")
-                     .arg(strace, HelperProgram::path(QStringLiteral("vorla-write")))
-                     .toUtf8());
-    script.close();
-    EXPECT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    return true;
-}
+// Writing helpers, in a folder of their own, that strace runs on a disk without an exchange, killed at their second
+// rename: between the two renames that stand in for the exchange, as they land their tree. None where strace is not
+// installed.
+class HelpersKilledAsTheyLand {
+public:
+    HelpersKilledAsTheyLand() {
+        const QString strace = QStandardPaths::findExecutable("strace");
+        if (strace.isEmpty() || !m_folder.isValid())
+            return;
+        QFile script(m_folder.filePath("vorla-write"));
+        m_available =
+            script.open(QIODevice::WriteOnly) &&
+            script.write(QStringLiteral("#!/bin/sh\nexec '%1' -qq -o /dev/null -e inject=renameat2:error=EINVAL "
+                                        "-e inject=renameat:signal=KILL:when=2 '%2'\n")
+                             .arg(strace, HelperProgram::path(QStringLiteral("vorla-write")))
+                             .toUtf8()) > 0;
+        script.close();
+        m_available = m_available && script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    bool available() const { return m_available; }
+    QString folder() const { return m_folder.path(); }
+
+private:
+    QTemporaryDir m_folder;
+    bool m_available = false;
+};
 
 // How many files this process holds open that are write turns' (WriteTurn), which hold a save's request.
 int openTurnFiles() {
@@ -1898,15 +1909,14 @@ int openTurnFiles() {
 // killed save left; nothing is asked.
 TEST_F(Controller, ASaveAfterOneWhoseHelperWasKilledAsItLandedTakesThatTreeAsTheWindowsOwn) {
     VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
-    QTemporaryDir helpers;
-    ASSERT_TRUE(helpers.isValid());
-    if (!writeHelpersKilledBetweenTheRenames(helpers.path()))
+    const HelpersKilledAsTheyLand helpers;
+    if (!helpers.available())
         GTEST_SKIP() << "strace is not installed";
     const QString path = bookPlayer();
     IconFileDocument *document = openAndDeleteALayer(path);
     ASSERT_TRUE(document);
     {
-        const HelpersIn killed(helpers.path());
+        const HelpersIn killed(helpers.folder());
         EXPECT_FALSE(m_controller.save(document));
     }
     ASSERT_EQ(m_script.alerts.size(), 1);
@@ -1927,15 +1937,14 @@ TEST_F(Controller, ASaveAfterOneWhoseHelperWasKilledAsItLandedTakesThatTreeAsThe
 // for the next save of the bundle: only while its window is open. Closing the window lets go of it.
 TEST_F(Controller, TheRequestOfAKilledSaveGoesWithItsWindow) {
     VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
-    QTemporaryDir helpers;
-    ASSERT_TRUE(helpers.isValid());
-    if (!writeHelpersKilledBetweenTheRenames(helpers.path()))
+    const HelpersKilledAsTheyLand helpers;
+    if (!helpers.available())
         GTEST_SKIP() << "strace is not installed";
     const int openBefore = openTurnFiles();
     IconFileDocument *document = openAndDeleteALayer(bookPlayer());
     ASSERT_TRUE(document);
     {
-        const HelpersIn killed(helpers.path());
+        const HelpersIn killed(helpers.folder());
         EXPECT_FALSE(m_controller.save(document));
     }
     ASSERT_EQ(m_script.alerts.size(), 1);
