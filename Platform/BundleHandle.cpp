@@ -95,6 +95,10 @@ FileTreeFingerprint BundleHandle::fingerprint() const {
     return FileTreeFingerprint::of(m_bundle.folder.get(), m_bundle.name, m_volume);
 }
 
+TreeAttributes BundleHandle::attributes() const {
+    return TreeAttributes::of(m_bundle.folder.get(), m_bundle.name);
+}
+
 FileWrapper BundleHandle::read() const {
     if (!m_bundle.folder.valid())
         throw FileWrapperError::ofRead(m_location, qt_error_string(m_bundle.error));

@@ -5,6 +5,7 @@
 #include "Platform/FileWrapper.h"
 #include "Platform/HoldingFolder.h"
 #include "Platform/SaveChecks.h"
+#include "Platform/TreeAttributes.h"
 #include "Platform/Volume.h"
 #include "Platform/WriterLock.h"
 
@@ -55,6 +56,8 @@ public:
     std::optional<struct stat> status() const;
     // Of the bundle as it is now (FileTreeFingerprint).
     FileTreeFingerprint fingerprint() const;
+    // What the bundle holds now that a save keeps (TreeAttributes).
+    TreeAttributes attributes() const;
     // The bundle's tree (FileWrapper::fromPath, through the descriptor). Throws FileWrapperError.
     FileWrapper read() const;
     // The path of the bundle with its name as its folder lists it, where that differs from the one asked (a disk that

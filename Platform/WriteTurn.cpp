@@ -1,5 +1,6 @@
 #include "Platform/WriteTurn.h"
 
+#include "Platform/FilePieces.h"
 #include "Platform/HelperSpawn.h"
 
 #include <QFile>
@@ -20,9 +21,11 @@ namespace {
 constexpr int heldAt = 3;
 constexpr int replyAt = 4;
 constexpr int waitingAt = 5;
-constexpr int earlierEndedAt = 6;
-constexpr int earlierReplyAt = 7;
-constexpr int earlierRequestAt = 8;
+constexpr int replacedAt = 6;
+constexpr int earlierEndedAt = 7;
+constexpr int earlierReplyAt = 8;
+constexpr int earlierRequestAt = 9;
+constexpr int earlierReplacedAt = 10;
 
 // Close-on-exec, so that no other child of the editor holds a turn open.
 Descriptor memoryFile() {
@@ -66,11 +69,13 @@ std::pair<WriteTurn, WriteTurn::End> WriteTurn::make() {
     turn.m_reply = memoryFile();
     turn.m_request = memoryFile();
     turn.m_waiting = memoryFile();
+    turn.m_replaced = memoryFile();
     Descriptor reply(::fcntl(turn.m_reply.get(), F_DUPFD_CLOEXEC, 0));
     Descriptor request(::fcntl(turn.m_request.get(), F_DUPFD_CLOEXEC, 0));
-    if (!reply.valid() || !request.valid())
+    Descriptor replaced(::fcntl(turn.m_replaced.get(), F_DUPFD_CLOEXEC, 0));
+    if (!reply.valid() || !request.valid() || !replaced.valid())
         throw std::system_error(errno, std::generic_category());
-    return {std::move(turn), End{std::move(ended), std::move(reply), std::move(request)}};
+    return {std::move(turn), End{std::move(ended), std::move(reply), std::move(request), std::move(replaced)}};
 }
 
 WriteTurn WriteTurn::handedOver(TreeWritingProtocol::Request::Turn kind) {
@@ -80,8 +85,10 @@ WriteTurn WriteTurn::handedOver(TreeWritingProtocol::Request::Turn kind) {
     turn.m_held = handed(heldAt);
     turn.m_reply = handed(replyAt);
     turn.m_waiting = handed(waitingAt);
+    turn.m_replaced = handed(replacedAt);
     if (kind == TreeWritingProtocol::Request::Turn::afterAnother)
-        turn.m_earlier = End{handed(earlierEndedAt), handed(earlierReplyAt), handed(earlierRequestAt)};
+        turn.m_earlier =
+            End{handed(earlierEndedAt), handed(earlierReplyAt), handed(earlierRequestAt), handed(earlierReplacedAt)};
     return turn;
 }
 
@@ -95,10 +102,11 @@ bool WriteTurn::giveTo(HelperSpawn &spawn) const {
     if (!m_held.valid())
         return true;
     return spawn.give(m_held.get(), heldAt) && spawn.give(m_reply.get(), replyAt) &&
-           spawn.give(m_waiting.get(), waitingAt) &&
+           spawn.give(m_waiting.get(), waitingAt) && spawn.give(m_replaced.get(), replacedAt) &&
            (!m_earlier ||
             (spawn.give(m_earlier->ended.get(), earlierEndedAt) && spawn.give(m_earlier->reply.get(), earlierReplyAt) &&
-             spawn.give(m_earlier->request.get(), earlierRequestAt)));
+             spawn.give(m_earlier->request.get(), earlierRequestAt) &&
+             spawn.give(m_earlier->replaced.get(), earlierReplacedAt)));
 }
 
 Descriptor WriteTurn::waitingNote() const {
@@ -138,7 +146,18 @@ std::optional<SaveChecks::Rules> WriteTurn::rulesAfterEarlier(std::optional<Save
     return rules;
 }
 
+bool WriteTurn::noteReplacing(const TreeAttributes &replaced) const {
+    if (!m_replaced.valid())
+        return false;
+    const QByteArray bytes = replaced.toBytes();
+    return ::ftruncate(m_replaced.get(), 0) == 0 && ::lseek(m_replaced.get(), 0, SEEK_SET) == 0 &&
+           FilePieces::writeAll(m_replaced.get(), bytes) == 0;
+}
+
 void WriteTurn::readUnanswered() {
+    QFile replaced;
+    if (replaced.open(m_earlier->replaced.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle) && replaced.seek(0))
+        m_unansweredReplaced = TreeAttributes::fromBytes(replaced.readAll());
     QFile file;
     if (!file.open(m_earlier->request.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle) || !file.seek(0))
         return;

@@ -1,3 +1,4 @@
+#include "Platform/FileName.h"
 #include "Platform/FileTreeFingerprint.h"
 #include "Platform/FileWrapper.h"
 #include "Platform/HelperProgram.h"
@@ -33,11 +34,13 @@
 #include <thread>
 
 #include <csignal>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace vorla;
@@ -621,6 +624,64 @@ TEST(TreeWriter, ASaveOfOneBundleGoesOnWhileAnotherBundleOfItsFolderIsHeldMidSav
     EXPECT_EQ(FileWrapper::fromPath(mine), mineTree);
 }
 
+namespace {
+
+// Writes `tree` at `path` as its checks say, in a process of its own killed at `kill` (on a disk without an exchange
+// where `exchanges` is false), in its turn, which that process alone holds.
+void writeKilled(const FileWrapper &tree, const QString &path, const SaveChecks::Rules &rules, WriteTurn turn,
+                 SaveKill kill, bool exchanges) {
+    interrupted(
+        [&] {
+            static SaveSteps steps;
+            const StagingCopies::Steps original = steps.steps();
+            steps.steps().exchange = [=](int parent, const QByteArray &a, const QByteArray &b) {
+                if (kill == SaveKill::atTheExchange)
+                    ::raise(SIGKILL);
+                return exchanges ? original.exchange(parent, a, b) : EINVAL;
+            };
+            steps.steps().rename = [=, renames = 0](int parent, const QByteArray &from, const QByteArray &to) mutable {
+                if (kill == SaveKill::betweenTheRenames && ++renames == 2)
+                    ::raise(SIGKILL);
+                return original.rename(parent, from, to);
+            };
+            steps.steps().placed = [=] {
+                if (kill == SaveKill::onceInPlace)
+                    ::raise(SIGKILL);
+            };
+            steps.apply();
+            TreeWriter::writeChecked(tree, path, "icon.json", FileWrapper::Previous::remove, rules, std::move(turn));
+        },
+        SIGKILL);
+}
+
+// A checked write of `tree` at `path` in its turn: none, its failure printed, where it failed.
+std::optional<TreeWriter::Checked> checkedWrite(const FileWrapper &tree, const QString &path,
+                                                const SaveChecks::Rules &rules, WriteTurn turn) {
+    try {
+        return TreeWriter::writeChecked(tree, path, "icon.json", FileWrapper::Previous::remove, rules, std::move(turn));
+    } catch (const FileWrapperError &error) {
+        ADD_FAILURE() << error.text().toStdString();
+        return std::nullopt;
+    }
+}
+
+// The bundle "{}" made at `path`, and a write of `tree` there killed at `kill`: the rules it was checked with, and the
+// turn of a write that follows it. None where the bundle could not be made.
+std::optional<std::pair<SaveChecks::Rules, WriteTurn>> afterAKilledWrite(const QString &path, const FileWrapper &tree,
+                                                                         SaveKill kill, bool exchanges) {
+    if (!attempt([&] { return TreeWriter::write(bundleTree("{}"), path, "icon.json"); }).written)
+        return std::nullopt;
+    const SaveChecks::Rules rules{SaveChecks::Place::inPlace, Volume::of(FileName::absolute(path + "/..")),
+                                  FileTreeFingerprint::of(path), std::nullopt};
+    auto [firstTurn, firstEnd] = WriteTurn::make();
+    auto [secondTurn, secondEnd] = WriteTurn::make();
+    secondTurn.follow(std::move(firstEnd));
+    writeKilled(tree, path, rules, std::move(firstTurn), kill, exchanges);
+    return std::pair(rules, std::move(secondTurn));
+}
+
+} // namespace
+
 // A write killed as it lands its tree leaves no reply: the write that follows it reads the tree it was asked to write,
 // takes it for the editor's own where the bundle holds it (put back first from beside it, where it was killed between
 // its two renames), lands its own and clears what the killed one left. Nothing of the editor's is asked about as
@@ -641,55 +702,62 @@ TEST(TreeWriter, AWriteAfterOneKilledAsItLandedTakesThatOnesTreeAsItsOwnAndClear
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         QDir(path).removeRecursively();
-        ASSERT_TRUE(attempt([&] { return TreeWriter::write(bundleTree("{}"), path, "icon.json"); }).written);
-        const SaveChecks::Rules rules{SaveChecks::Place::inPlace, Volume::of(folder.path()),
-                                      FileTreeFingerprint::of(path), std::nullopt};
-        // Not a structured binding: a lambda below takes the first turn, which clang refuses for one.
-        std::pair<WriteTurn, WriteTurn::End> first = WriteTurn::make();
-        WriteTurn &firstTurn = first.first;
-        auto [secondTurn, secondEnd] = WriteTurn::make();
-        secondTurn.follow(std::move(first.second));
-        const FileWrapper firstTree = bundleTree("{\"first\":true}");
-        interrupted(
-            [&, kill = c.kill, exchanges = c.exchanges] {
-                static SaveSteps steps;
-                const StagingCopies::Steps original = steps.steps();
-                steps.steps().exchange = [=](int parent, const QByteArray &a, const QByteArray &b) {
-                    if (kill == SaveKill::atTheExchange)
-                        ::raise(SIGKILL);
-                    return exchanges ? original.exchange(parent, a, b) : EINVAL;
-                };
-                steps.steps().rename = [=, renames = 0](int parent, const QByteArray &from,
-                                                        const QByteArray &to) mutable {
-                    if (kill == SaveKill::betweenTheRenames && ++renames == 2)
-                        ::raise(SIGKILL);
-                    return original.rename(parent, from, to);
-                };
-                steps.steps().placed = [=] {
-                    if (kill == SaveKill::onceInPlace)
-                        ::raise(SIGKILL);
-                };
-                steps.apply();
-                TreeWriter::writeChecked(firstTree, path, "icon.json", FileWrapper::Previous::remove, rules,
-                                         std::move(firstTurn));
-            },
-            SIGKILL);
-        // Its process alone held its turn.
-        firstTurn = WriteTurn();
+        auto after = afterAKilledWrite(path, bundleTree("{\"first\":true}"), c.kill, c.exchanges);
+        ASSERT_TRUE(after);
         const FileWrapper secondTree = bundleTree("{\"second\":true}");
-        std::optional<TreeWriter::Checked> second;
-        QString failure;
-        try {
-            second = TreeWriter::writeChecked(secondTree, path, "icon.json", FileWrapper::Previous::remove, rules,
-                                              std::move(secondTurn));
-        } catch (const FileWrapperError &error) {
-            failure = error.text();
-        }
-        ASSERT_TRUE(second) << failure.toStdString();
+        const std::optional<TreeWriter::Checked> second =
+            checkedWrite(secondTree, path, after->first, std::move(after->second));
+        ASSERT_TRUE(second);
         EXPECT_FALSE(second->findings.changedOutside);
         EXPECT_TRUE(second->written);
         EXPECT_EQ(FileWrapper::fromPath(path), secondTree);
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
                   QStringList{"Mine.icon"});
+    }
+}
+
+// After a write killed as it landed its tree, another program changed what a save keeps of the bundle without
+// changing its contents: the permissions of a file, its attributes, or a file put back as a link to the same bytes.
+// The write that follows finds another program's change there, as for any change, and writes nothing, for its user to
+// be asked.
+TEST(TreeWriter, AWriteAfterOneKilledAsItLandedFindsAnotherProgramsChangeOfWhatASaveKeeps) {
+    const struct {
+        const char *name;
+        // Changes the file at `file`, a file in the folder `aside` beside the bundle being at hand: whether it could.
+        std::function<bool(const QByteArray &file, const QByteArray &aside)> change;
+    } changes[] = {
+        {"its permissions",
+         [](const QByteArray &file, const QByteArray &) {
+             struct stat status;
+             return ::stat(file, &status) == 0 && ::chmod(file, (status.st_mode & 07777) ^ S_IRGRP) == 0;
+         }},
+        {"an attribute",
+         [](const QByteArray &file, const QByteArray &) { return ::setxattr(file, "user.tag", "red", 3, 0) == 0; }},
+        {"a link to the same bytes",
+         [](const QByteArray &file, const QByteArray &aside) {
+             return ::rename(file, aside) == 0 && ::symlink(aside, file) == 0;
+         }},
+    };
+    for (const auto &c : changes) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString path = folder.filePath("Mine.icon");
+        const QByteArray json = QFile::encodeName(path + "/icon.json");
+        const FileWrapper firstTree = bundleTree("{\"first\":true}");
+        auto after = afterAKilledWrite(path, firstTree, SaveKill::onceInPlace, true);
+        ASSERT_TRUE(after);
+        ASSERT_EQ(FileWrapper::fromPath(path), firstTree);
+        if (!c.change(json, QFile::encodeName(folder.filePath("icon.json")))) {
+            ADD_FAILURE() << "the disk refused the change: " << std::strerror(errno);
+            continue;
+        }
+        const FileTreeFingerprint changed = FileTreeFingerprint::of(path);
+        const std::optional<TreeWriter::Checked> second =
+            checkedWrite(bundleTree("{\"second\":true}"), path, after->first, std::move(after->second));
+        ASSERT_TRUE(second);
+        EXPECT_TRUE(second->findings.changedOutside);
+        EXPECT_FALSE(second->written);
+        EXPECT_EQ(FileTreeFingerprint::of(path), changed);
     }
 }
