@@ -11,7 +11,6 @@
 #include <cstdio>
 
 #include <fcntl.h>
-#include <sys/file.h>
 
 namespace vorla {
 namespace {
@@ -96,6 +95,10 @@ FileTreeFingerprint BundleHandle::fingerprint() const {
     return FileTreeFingerprint::of(m_bundle.folder.get(), m_bundle.name, m_volume);
 }
 
+TreeAttributes BundleHandle::attributes() const {
+    return TreeAttributes::of(m_bundle.folder.get(), m_bundle.name);
+}
+
 FileWrapper BundleHandle::read() const {
     if (!m_bundle.folder.valid())
         throw FileWrapperError::ofRead(m_location, qt_error_string(m_bundle.error));
@@ -119,12 +122,9 @@ std::optional<QString> BundleHandle::denial() const {
     return SaveChecks::denial(m_bundle.folder.get(), m_bundle.name);
 }
 
-void BundleHandle::holdAgainstOtherWriters() {
-    if (!m_bundle.folder.valid())
-        return;
-    // ENOLCK, EOPNOTSUPP and the like: a disk without locks is written as it was before there were any.
-    while (::flock(m_bundle.folder.get(), LOCK_EX) != 0 && errno == EINTR) {
-    }
+void BundleHandle::holdAgainstOtherWriters(const std::function<void()> &waiting) {
+    if (m_bundle.folder.valid())
+        m_writerLock = WriterLock::take(m_bundle.folder.get(), m_bundle.name, waiting);
 }
 
 FileTreeFingerprint BundleHandle::write(const FileWrapper &tree, const QByteArray &marker,

@@ -5,11 +5,14 @@
 #include "Platform/FileWrapper.h"
 #include "Platform/HoldingFolder.h"
 #include "Platform/SaveChecks.h"
+#include "Platform/TreeAttributes.h"
 #include "Platform/Volume.h"
+#include "Platform/WriterLock.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 #include <sys/stat.h>
@@ -53,6 +56,8 @@ public:
     std::optional<struct stat> status() const;
     // Of the bundle as it is now (FileTreeFingerprint).
     FileTreeFingerprint fingerprint() const;
+    // What the bundle holds now that a save keeps (TreeAttributes).
+    TreeAttributes attributes() const;
     // The bundle's tree (FileWrapper::fromPath, through the descriptor). Throws FileWrapperError.
     FileWrapper read() const;
     // The path of the bundle with its name as its folder lists it, where that differs from the one asked (a disk that
@@ -61,13 +66,13 @@ public:
     // Why the user may not replace the bundle (SaveChecks::denial): none where they may.
     std::optional<QString> denial() const;
 
-    // Waits until no other writer, in this process or another, holds the folder holding the bundle, then holds it
-    // itself until the handle is destroyed: taken before a save's checks and kept until its tree has landed, so that of
-    // two saves of the bundle the later one checks against what the earlier one left, rather than land first and be
-    // written over. The lock is the folder's (flock through its descriptor), which the save's exchange of the bundle
-    // leaves in place; it holds bundles of one folder one at a time. Where the disk keeps no such locks (some FUSE and
-    // network file systems) the save goes on without it, as it did before.
-    void holdAgainstOtherWriters();
+    // Waits until no other writer, in this process or another of the user's, holds the bundle, then holds it itself
+    // until the handle is destroyed: taken before a save's checks and kept until its tree has landed, so that of two
+    // saves of the bundle the later one checks against what the earlier one left, rather than land first and be
+    // written over. The lock is the bundle's own (WriterLock), which only the user's processes can take: no other
+    // user's process holds a save, nor a save of another bundle of its folder. `waiting` is called once, before a
+    // wait for another writer. Where the user has no folder for the lock, the save goes on without it.
+    void holdAgainstOtherWriters(const std::function<void()> &waiting = {});
 
     // Writes `tree` in place of the bundle, as FileWrapper::write does, under the name `spelledOnDisk` gives where it
     // gives one. Throws FileWrapperError.
@@ -119,6 +124,7 @@ private:
     bool m_link = false;
     HoldingFolder m_linkHolder;
     std::optional<Volume> m_linkVolume;
+    WriterLock m_writerLock;
 };
 
 } // namespace vorla

@@ -129,6 +129,27 @@ FileAttributes::ModeChange FileAttributes::replaceModeChange(ModeChange change) 
     return std::exchange(currentModeChange(), std::move(change));
 }
 
+std::optional<std::map<QByteArray, QByteArray>> FileAttributes::kept(int descriptor) {
+    const AttributedEntry entry(descriptor);
+    QList<QByteArray> names;
+    if (entry.names(names))
+        return std::nullopt;
+    std::map<QByteArray, QByteArray> attributes;
+    for (const QByteArray &name : std::as_const(names)) {
+        if (!isCopied(name) || isSecurityLabel(name))
+            continue;
+        QByteArray value;
+        const int error = entry.value(name, value);
+        // Removed since it was listed.
+        if (error == ENODATA)
+            continue;
+        if (error)
+            return std::nullopt;
+        attributes.emplace(name, value);
+    }
+    return attributes;
+}
+
 int FileAttributes::copy(int from, int to) {
     const AttributedEntry source(from);
     const AttributedEntry target(to);

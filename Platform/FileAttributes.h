@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QByteArray>
+
 #include <functional>
+#include <map>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/types.h>
@@ -23,6 +27,10 @@ public:
     // not take. Setting an access ACL sets the permission bits that go with it, as the system keeps the two in step.
     // 0, else the errno of the first failure; what was copied before it stays.
     static int copy(int from, int to);
+    // The attributes copy() gives another entry, by name, of the entry open as `descriptor` (O_PATH too), security
+    // labels aside: the system gives a new entry its own. Empty where the file system keeps none; none where they could
+    // not be read.
+    static std::optional<std::map<QByteArray, QByteArray>> kept(int descriptor);
 
     // Gives the entry open as `descriptor`, which the caller owns, the mode `mode` (permission, set-ID and sticky
     // bits) as far as its file system keeps modes, as mv does: where it refuses the set-ID and sticky bits (exFAT

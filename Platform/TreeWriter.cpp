@@ -123,15 +123,17 @@ TreeWritingProtocol::Reply replyTo(TreeWritingProtocol::Request request, WriteTu
 
 // The rules after a write followed that ended without a reply (killed as it landed its tree): the tree it was asked to
 // write is the editor's own, no change another program made, where the bundle holds it, once what that write left
-// beside the bundle is put back.
-SaveChecks::Rules afterUnanswered(BundleHandle &bundle, SaveChecks::Rules rules, const FileWrapper &unanswered) {
+// beside the bundle is put back, with what a save keeps of the tree it replaced (`replaced`): another program's change
+// of a file's permissions or attributes, or a file it made a link, is asked about as any change is.
+SaveChecks::Rules afterUnanswered(BundleHandle &bundle, SaveChecks::Rules rules, const FileWrapper &unanswered,
+                                  const std::optional<TreeAttributes> &replaced) {
     if (!rules.known || bundle.whereabouts() != SaveChecks::Whereabouts::here)
         return rules;
     const FileTreeFingerprint now = bundle.fingerprint();
     if (now == *rules.known || (rules.kept && now == *rules.kept))
         return rules;
     try {
-        if (bundle.read() == unanswered) {
+        if (replaced && bundle.read() == unanswered && replaced->isKeptIn(bundle.attributes(), unanswered)) {
             rules.known = now;
             rules.kept.reset();
         }
@@ -175,12 +177,18 @@ TreeWritingProtocol::Reply TreeWriter::handle(const TreeWritingProtocol::Request
         // written.
         BundleHandle bundle = BundleHandle::open(request.path, checks->was);
         // From the checks until the tree has landed: another editor's save of the bundle waits, then finds this one's.
-        bundle.holdAgainstOtherWriters();
+        // The editor tells its user what the save waits for.
+        bundle.holdAgainstOtherWriters([&turn] { turn.noteWaitingForAnotherWriter(true); });
+        turn.noteWaitingForAnotherWriter(false);
         const SaveChecks::Rules rules =
-            turn.unanswered() ? afterUnanswered(bundle, *checks, *turn.unanswered()) : *checks;
+            turn.unanswered() ? afterUnanswered(bundle, *checks, *turn.unanswered(), turn.unansweredReplaced())
+                              : *checks;
         reply.findings = SaveChecks::of(bundle, rules);
         if (SaveChecks::needsTheUser(*reply.findings, rules.place))
             return reply;
+        // Put down where the write has a turn, which the next write reads should this one end without a reply.
+        if (turn.kind() != TreeWritingProtocol::Request::Turn::none)
+            turn.noteReplacing(bundle.attributes());
         reply.written = bundle.write(request.tree, request.marker, request.previous, reply.findings->spelledOnDisk);
     } catch (const FileWrapperError &error) {
         reply.failure = error.text();

@@ -1,5 +1,6 @@
 #include "Platform/WriteTurn.h"
 
+#include "Platform/FilePieces.h"
 #include "Platform/HelperSpawn.h"
 
 #include <QFile>
@@ -16,11 +17,15 @@ namespace vorla {
 namespace {
 
 // Where the writing helper finds its own turn and the one it follows, after its standard error.
+// Numbered without a gap: the helper closes every descriptor above the last one given.
 constexpr int heldAt = 3;
 constexpr int replyAt = 4;
-constexpr int earlierEndedAt = 5;
-constexpr int earlierReplyAt = 6;
-constexpr int earlierRequestAt = 7;
+constexpr int waitingAt = 5;
+constexpr int replacedAt = 6;
+constexpr int earlierEndedAt = 7;
+constexpr int earlierReplyAt = 8;
+constexpr int earlierRequestAt = 9;
+constexpr int earlierReplacedAt = 10;
 
 // Close-on-exec, so that no other child of the editor holds a turn open.
 Descriptor memoryFile() {
@@ -63,11 +68,14 @@ std::pair<WriteTurn, WriteTurn::End> WriteTurn::make() {
     turn.m_held = Descriptor(ends[1]);
     turn.m_reply = memoryFile();
     turn.m_request = memoryFile();
+    turn.m_waiting = memoryFile();
+    turn.m_replaced = memoryFile();
     Descriptor reply(::fcntl(turn.m_reply.get(), F_DUPFD_CLOEXEC, 0));
     Descriptor request(::fcntl(turn.m_request.get(), F_DUPFD_CLOEXEC, 0));
-    if (!reply.valid() || !request.valid())
+    Descriptor replaced(::fcntl(turn.m_replaced.get(), F_DUPFD_CLOEXEC, 0));
+    if (!reply.valid() || !request.valid() || !replaced.valid())
         throw std::system_error(errno, std::generic_category());
-    return {std::move(turn), End{std::move(ended), std::move(reply), std::move(request)}};
+    return {std::move(turn), End{std::move(ended), std::move(reply), std::move(request), std::move(replaced)}};
 }
 
 WriteTurn WriteTurn::handedOver(TreeWritingProtocol::Request::Turn kind) {
@@ -76,8 +84,11 @@ WriteTurn WriteTurn::handedOver(TreeWritingProtocol::Request::Turn kind) {
         return turn;
     turn.m_held = handed(heldAt);
     turn.m_reply = handed(replyAt);
+    turn.m_waiting = handed(waitingAt);
+    turn.m_replaced = handed(replacedAt);
     if (kind == TreeWritingProtocol::Request::Turn::afterAnother)
-        turn.m_earlier = End{handed(earlierEndedAt), handed(earlierReplyAt), handed(earlierRequestAt)};
+        turn.m_earlier =
+            End{handed(earlierEndedAt), handed(earlierReplyAt), handed(earlierRequestAt), handed(earlierReplacedAt)};
     return turn;
 }
 
@@ -91,9 +102,25 @@ bool WriteTurn::giveTo(HelperSpawn &spawn) const {
     if (!m_held.valid())
         return true;
     return spawn.give(m_held.get(), heldAt) && spawn.give(m_reply.get(), replyAt) &&
+           spawn.give(m_waiting.get(), waitingAt) && spawn.give(m_replaced.get(), replacedAt) &&
            (!m_earlier ||
             (spawn.give(m_earlier->ended.get(), earlierEndedAt) && spawn.give(m_earlier->reply.get(), earlierReplyAt) &&
-             spawn.give(m_earlier->request.get(), earlierRequestAt)));
+             spawn.give(m_earlier->request.get(), earlierRequestAt) &&
+             spawn.give(m_earlier->replaced.get(), earlierReplacedAt)));
+}
+
+Descriptor WriteTurn::waitingNote() const {
+    return Descriptor(m_waiting.valid() ? ::fcntl(m_waiting.get(), F_DUPFD_CLOEXEC, 0) : -1);
+}
+
+bool WriteTurn::waitsForAnotherWriter(int waitingNote) {
+    char waiting = 0;
+    return waitingNote >= 0 && ::pread(waitingNote, &waiting, 1, 0) == 1 && waiting == 1;
+}
+
+bool WriteTurn::noteWaitingForAnotherWriter(bool waiting) const {
+    const char note = waiting ? 1 : 0;
+    return m_waiting.valid() && ::pwrite(m_waiting.get(), &note, 1, 0) == 1;
 }
 
 std::optional<SaveChecks::Rules> WriteTurn::rulesAfterEarlier(std::optional<SaveChecks::Rules> rules) {
@@ -119,7 +146,18 @@ std::optional<SaveChecks::Rules> WriteTurn::rulesAfterEarlier(std::optional<Save
     return rules;
 }
 
+bool WriteTurn::noteReplacing(const TreeAttributes &replaced) const {
+    if (!m_replaced.valid())
+        return false;
+    const QByteArray bytes = replaced.toBytes();
+    return ::ftruncate(m_replaced.get(), 0) == 0 && ::lseek(m_replaced.get(), 0, SEEK_SET) == 0 &&
+           FilePieces::writeAll(m_replaced.get(), bytes) == 0;
+}
+
 void WriteTurn::readUnanswered() {
+    QFile replaced;
+    if (replaced.open(m_earlier->replaced.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle) && replaced.seek(0))
+        m_unansweredReplaced = TreeAttributes::fromBytes(replaced.readAll());
     QFile file;
     if (!file.open(m_earlier->request.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle) || !file.seek(0))
         return;

@@ -3,6 +3,7 @@
 #include "Platform/Descriptor.h"
 #include "Platform/FileWrapper.h"
 #include "Platform/SaveChecks.h"
+#include "Platform/TreeAttributes.h"
 #include "Platform/TreeWritingProtocol.h"
 
 #include <optional>
@@ -27,6 +28,8 @@ public:
         Descriptor ended;
         Descriptor reply;
         Descriptor request;
+        // What the write was about to replace, as a save keeps it (noteReplacing).
+        Descriptor replaced;
 
         // Once the write has ended: whether it ended without a reply (killed), having perhaps landed its tree.
         bool isUnanswered() const;
@@ -42,6 +45,18 @@ public:
 
     // The file the write's request is put in (TreeWritingProtocol::send); -1 for no turn.
     int requestFile() const { return m_request.get(); }
+    // A file in memory that tells whether the write waits for another program of the user writing the same bundle
+    // (waitsForAnotherWriter), for the editor to read while the write goes on: a copy of the turn's own, which the
+    // caller owns; none for no turn.
+    Descriptor waitingNote() const;
+    // Whether the write whose waiting note this is waits for another program writing the same bundle now.
+    static bool waitsForAnotherWriter(int waitingNote);
+    // In the process making the write: it waits for another writer of the bundle now, or no longer. Whether it could
+    // say so; where it could not, the editor says its disk does not answer.
+    bool noteWaitingForAnotherWriter(bool waiting) const;
+    // In the process making the write, before it writes: what the tree it replaces holds that a save keeps, for the
+    // write that follows should this one end without a reply. Whether it could be put down.
+    bool noteReplacing(const TreeAttributes &replaced) const;
     // Makes the write wait for the one whose turn's end this is.
     void follow(End earlier) { m_earlier = std::move(earlier); }
     // What the request tells the helper of the turn.
@@ -56,6 +71,8 @@ public:
     // Once rulesAfterEarlier has waited, where the write followed ended without a reply: the tree it was asked to
     // write, which it may have landed, whole at the place or beside it.
     const std::optional<FileWrapper> &unanswered() const { return m_unanswered; }
+    // And what the tree it was about to replace held that a save keeps (noteReplacing); none where it put down none.
+    const std::optional<TreeAttributes> &unansweredReplaced() const { return m_unansweredReplaced; }
     // Ends the turn: puts what the write left where the next write reads it, and lets go of the pipe. A write that left
     // the place as it was passes on what the write it followed left.
     void end(const TreeWritingProtocol::Reply &reply);
@@ -66,11 +83,14 @@ private:
     Descriptor m_held;
     Descriptor m_reply;
     Descriptor m_request;
+    Descriptor m_waiting;
+    Descriptor m_replaced;
     std::optional<End> m_earlier;
     std::optional<TreeWritingProtocol::Reply> m_earlierReply;
     // The earlier request's bytes, to which its tree refers.
     QByteArray m_unansweredRequest;
     std::optional<FileWrapper> m_unanswered;
+    std::optional<TreeAttributes> m_unansweredReplaced;
 };
 
 } // namespace vorla

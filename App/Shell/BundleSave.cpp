@@ -48,6 +48,7 @@ void BundleSave::request() {
         m_unanswered.reset();
     }
     m_turnEnd = std::move(turn->second);
+    m_waitingNote = turn->first.waitingNote();
     // No thread to be had fails the save, nothing asked of the disk.
     m_writing.setFuture(
         DiskWork::run([editor = m_snapshot.editor, location = m_snapshot.location, previous = m_snapshot.previous,

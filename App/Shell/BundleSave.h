@@ -75,6 +75,9 @@ public:
     // the worker goes to the disk; the time a question waits for the user does not count. Whether it ended.
     bool wait(std::chrono::milliseconds bound);
     bool hasEnded() const { return m_ending.has_value(); }
+    // Whether its write waits for another program of the user writing the same bundle (another editor), not for its
+    // disk.
+    bool waitsForAnotherWriter() const { return !m_ending && WriteTurn::waitsForAnotherWriter(m_waitingNote.get()); }
     // Ends a save whose write has finished or failed on the worker but whose end the GUI thread has not yet heard of
     // (it waits in the event queue behind what is handled now), after the save it follows; a question the checks
     // raise waits for its turn. Whether the save has ended.
@@ -111,6 +114,8 @@ private:
     // gave none.
     std::optional<WriteTurn::End> m_unanswered;
     std::optional<WriteTurn::End> m_unansweredTurnEnd;
+    // Where its write's turn tells whether it waits for another writer (WriteTurn::waitingNote).
+    Descriptor m_waitingNote;
     bool m_deciding = false;
     bool m_requested = false;
     QFutureWatcher<DiskWork::Outcome<TreeWriter::Checked>> m_writing;

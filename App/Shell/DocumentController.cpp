@@ -158,11 +158,6 @@ bool isOnReadOnlyDisk(const QString &folder) {
     return volume && volume->readOnly;
 }
 
-// Whether two disks may be one, as far as they are known: one not known may be any.
-bool mayBeTheSameDisk(const std::optional<Volume> &a, const std::optional<Volume> &b) {
-    return !a || !b || a->isSameDisk(*b);
-}
-
 // What makes a folder a bundle that a save may replace.
 const QByteArray bundleMarker = QByteArrayLiteral("icon.json");
 
@@ -200,7 +195,18 @@ std::optional<QString> openUnderAnotherName(const QString &folder, const QList<Q
 } // namespace
 
 DocumentController::DocumentController(AppServices *services, std::unique_ptr<DocumentDialogs> dialogs, QObject *parent)
-    : QObject(parent), m_services(services), m_dialogs(std::move(dialogs)) {}
+    : QObject(parent), m_services(services), m_dialogs(std::move(dialogs)), m_saves(new DocumentSaves(this)) {
+    connect(m_saves, &DocumentSaves::saveNotice, this, &DocumentController::saveNotice);
+    connect(m_saves, &DocumentSaves::landed, this, &DocumentController::noteBundleFolder);
+    connect(m_saves, &DocumentSaves::failed, this, &DocumentController::tellSaveFailure);
+    connect(m_saves, &DocumentSaves::endedLate, this, [this](IconFileDocument *document, BundleSave::Ending ending) {
+        if (ending == BundleSave::Ending::saveAs)
+            saveAs(document);
+        else
+            revert(document);
+    });
+    connect(m_saves, &DocumentSaves::saveEnded, this, &DocumentController::endUnfinishedSaveQuestion);
+}
 
 // A notice without a window would outlive the controller it calls.
 DocumentController::~DocumentController() {
@@ -520,65 +526,17 @@ void DocumentController::openAtStart(const QStringList &paths) {
 }
 
 bool DocumentController::isSaving(const IconFileDocument *document) const {
-    if (m_savesAfterRename.contains(document))
-        return true;
-    for (const Saving &saving : m_saves)
-        if (saving.document == document && saving.startedAt == document->path())
-            return true;
-    return false;
-}
-
-BundleSave *DocumentController::saveAt(const QString &location, const std::optional<Volume> &disk) {
-    for (auto at = m_saves.begin(); at != m_saves.end(); ++at)
-        // The last asked there, which follows the others there. One whose write has just finished is over: its end
-        // comes now, after theirs, and it is no longer under way.
-        if (at.key()->snapshot().location == location && mayBeTheSameDisk(at.key()->disk(), disk) &&
-            !at.key()->isFollowed())
-            return at.key()->settle() ? nullptr : at.key();
-    return nullptr;
+    return m_savesAfterRename.contains(document) || m_saves->isSaving(document);
 }
 
 bool DocumentController::run(BundleSave::Snapshot snapshot, SaveChecks::Rules checks, BundleSave::Decision decision,
-                             Saving saving, BundleSave *earlier) {
+                             DocumentSaves::Saving saving, BundleSave *earlier) {
     const QPointer<IconFileDocument> document = saving.document;
-    auto *save = new BundleSave(
-        std::move(snapshot), std::move(checks),
-        [document, startedAt = saving.startedAt, decision = std::move(decision)](const SaveChecks::Findings &found) {
-            // Answered late, the save may no longer be wanted: its document went elsewhere meanwhile, or away.
-            if (!document || document->path() != startedAt)
-                return BundleSave::Next::stop;
-            return decision(found);
-        },
-        this);
-    m_saves.insert(save, std::move(saving));
-    connect(save, &BundleSave::ended, this, [this, save, document] {
-        saveEnded(save);
-        if (document)
-            endUnfinishedSaveQuestion(document);
-    });
-    if (!earlier)
-        if (std::optional<WriteTurn::End> unanswered = takeUnansweredSave(save->snapshot().location, save->disk()))
-            save->follow(std::move(*unanswered));
-    // It can only wait for the earlier save, which waits for its disk: the window is not held, and says so at once.
-    if (earlier) {
-        save->follow(*earlier);
-        save->start();
-        if (document && !save->hasEnded())
-            emit saveNotice(document, tr("Saving %1… its disk is not answering.").arg(quoted(document->displayName())));
+    const std::optional<BundleSave::Ending> ending = m_saves->run(
+        std::move(snapshot), std::move(checks), std::move(decision), std::move(saving), earlier, m_saveWait);
+    if (!ending)
         return false;
-    }
-    m_waitedFor.insert(save);
-    save->start();
-    const bool ended = save->wait(m_saveWait);
-    m_waitedFor.remove(save);
-    if (!ended) {
-        if (document)
-            emit saveNotice(document, tr("Saving %1… its disk is not answering.").arg(quoted(document->displayName())));
-        return false;
-    }
-    const BundleSave::Ending ending = *save->ending();
-    delete save;
-    switch (ending) {
+    switch (*ending) {
     case BundleSave::Ending::written:
         return true;
     case BundleSave::Ending::saveAs:
@@ -595,88 +553,15 @@ bool DocumentController::run(BundleSave::Snapshot snapshot, SaveChecks::Rules ch
     return false;
 }
 
-std::optional<WriteTurn::End> DocumentController::takeUnansweredSave(const QString &location,
-                                                                     const std::optional<Volume> &disk) {
-    for (auto at = m_unansweredSaves.begin(); at != m_unansweredSaves.end(); ++at)
-        if (at->location == location && mayBeTheSameDisk(at->disk, disk)) {
-            WriteTurn::End end = std::move(at->end);
-            m_unansweredSaves.erase(at);
-            return end;
-        }
-    return std::nullopt;
-}
-
-void DocumentController::saveEnded(BundleSave *save) {
-    const Saving saving = m_saves.take(save);
-    // What its write was asked to write may have landed: the next save there takes it for the editor's own.
-    if (std::optional<WriteTurn::End> unanswered = save->takeUnansweredTurnEnd()) {
-        takeUnansweredSave(save->snapshot().location, save->disk());
-        m_unansweredSaves.push_back({save->snapshot().location, save->disk(), std::move(*unanswered)});
+void DocumentController::tellSaveFailure(IconFileDocument *document, const QString &name, std::exception_ptr failure) {
+    QWidget *parent = document ? alertParent(document) : nullptr;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &error) {
+        m_dialogs->showAlert(parent, saveFailure(name), saveFailureDetails(error));
+    } catch (...) {
+        m_dialogs->showAlert(parent, saveFailure(name), QString());
     }
-    const bool late = !m_waitedFor.contains(save);
-    if (late)
-        save->deleteLater();
-    IconFileDocument *document = saving.document;
-    switch (*save->ending()) {
-    case BundleSave::Ending::written:
-        // Never back to where it was, nor newer edits marked saved: only the revision written, only while the
-        // document is still where it was when the save began.
-        if (document && document->path() == saving.startedAt) {
-            document->setPath(saving.path);
-            document->setLinkTarget(saving.link);
-            if (document->revision() == save->snapshot().revision)
-                document->markSaved();
-            document->setDiskState(*save->written());
-            // The disk it was written to as the save began: a stick pulled meanwhile leaves another in its place.
-            document->setFolderVolume(save->findings()->volume);
-            document->setLinkFolderVolume(saving.linkVolume);
-            noteBundleFolder(saving.path);
-            // Once, as the last save asked lands.
-            if (late && !save->isFollowed())
-                emit saveNotice(document, tr("%1 is saved.").arg(quoted(document->displayName())));
-        }
-        return;
-    case BundleSave::Ending::failed: {
-        try {
-            std::rethrow_exception(save->failure());
-        } catch (const IconFormatError &error) {
-            // Its own version, put back from where the save left it, is no change another program made.
-            if (document && document->path() == saving.startedAt && saving.startedAt == saving.path &&
-                error.newVersionKept())
-                document->setKeptDiskState(*error.newVersionKept());
-            m_dialogs->showAlert(document ? alertParent(document) : nullptr, saveFailure(saving.name),
-                                 saveFailureDetails(error));
-        } catch (const std::exception &error) {
-            m_dialogs->showAlert(document ? alertParent(document) : nullptr, saveFailure(saving.name),
-                                 saveFailureDetails(error));
-        } catch (...) {
-            m_dialogs->showAlert(document ? alertParent(document) : nullptr, saveFailure(saving.name), QString());
-        }
-        tellNotSavedLate(save, document, saving, late);
-        return;
-    }
-    case BundleSave::Ending::saveAs:
-        if (late && document)
-            saveAs(document);
-        return;
-    case BundleSave::Ending::revert:
-        if (late && document)
-            revert(document);
-        return;
-    case BundleSave::Ending::stopped:
-        tellNotSavedLate(save, document, saving, late);
-        return;
-    case BundleSave::Ending::leftToLater:
-        return;
-    }
-}
-
-void DocumentController::tellNotSavedLate(const BundleSave *save, IconFileDocument *document, const Saving &saving,
-                                          bool late) {
-    // The window said the save waited for its disk: it answered since, and the window says what came of it, unless a
-    // later save, which holds the newer edits, is to say it.
-    if (late && document && document->path() == saving.startedAt && !save->isFollowed())
-        emit saveNotice(document, tr("%1 was not saved.").arg(quoted(document->displayName())));
 }
 
 std::optional<SaveChecks::Findings> DocumentController::askPlace(IconFileDocument *document) {
@@ -914,7 +799,7 @@ bool DocumentController::save(IconFileDocument *document) {
     // Asked first: one that has just ended is noted now, and what it wrote is the bundle the checks know. Only a save
     // of this bundle, on its disk: another stick's bundle at the same path is no reason to wait for this one's disk,
     // and what a save wrote there is not what this bundle is.
-    BundleSave *earlier = saveAt(location, document->folderVolume());
+    BundleSave *earlier = m_saves->saveAt(location, document->folderVolume());
     // Checked by the process that writes it, as it takes the save; after the earlier save, with what that one wrote.
     SaveChecks::Rules checks{SaveChecks::Place::inPlace, document->folderVolume(), document->diskState(),
                              document->keptDiskState()};
@@ -960,7 +845,7 @@ bool DocumentController::saveAs(IconFileDocument *document, const std::optional<
         // Only a save to that place on the disk chosen: one waiting for another stick once at that path is no reason
         // to refuse this one.
         const auto isBeingSaved = [&](const QString &location, const std::optional<Volume> &disk) {
-            if (!saveAt(location, disk))
+            if (!m_saves->saveAt(location, disk))
                 return false;
             m_dialogs->showAlert(dialog, tr("%1 is still being saved.").arg(quoted(bundleName(target))),
                                  tr("Its disk is not answering. Choose a place on another disk."));
@@ -1355,8 +1240,9 @@ DocumentController::UnfinishedSave DocumentController::settleUnfinishedSave(Icon
     // A save waiting for a rename or a move to land has not reached the writing helper.
     const DocumentDialogs::UnfinishedSaveChoice choice = m_dialogs->askAboutUnfinishedSave(
         alertParent(document), document->displayName(), saving,
-        m_savesAfterRename.contains(document) ? DocumentDialogs::UnfinishedSave::givenUp
-                                              : DocumentDialogs::UnfinishedSave::landsLater,
+        m_savesAfterRename.contains(document)       ? DocumentDialogs::UnfinishedSave::givenUp
+        : m_saves->waitsForAnotherProgram(document) ? DocumentDialogs::UnfinishedSave::waitsForAnotherProgram
+                                                    : DocumentDialogs::UnfinishedSave::landsLater,
         m_renaming.value(document));
     if (m_unfinishedSaveQuestions.value(document) == saving)
         delete m_unfinishedSaveQuestions.take(document);
@@ -1449,6 +1335,7 @@ bool DocumentController::closeAll() {
 }
 
 void DocumentController::forget(IconFileDocument *document) {
+    m_saves->forget(document);
     m_renaming.remove(document);
     m_savesAfterRename.remove(document);
     m_listed.remove(document);

@@ -3,6 +3,7 @@
 #include "App/Shell/BundleRead.h"
 #include "App/Shell/BundleSave.h"
 #include "App/Shell/DocumentDialogs.h"
+#include "App/Shell/DocumentSaves.h"
 #include "App/Shell/IconFileDocument.h"
 #include "App/Shell/SingleShotTimer.h"
 #include "Platform/FileTree.h"
@@ -112,7 +113,7 @@ public:
     // the document was before Save As… took it elsewhere is no longer its own. Without a document, whether any save
     // has not ended.
     bool isSaving(const IconFileDocument *document) const;
-    bool isSaving() const { return !m_saves.isEmpty() || !m_savesAfterRename.isEmpty(); }
+    bool isSaving() const { return !m_saves->isEmpty() || !m_savesAfterRename.isEmpty(); }
 
     // A rename of the document's bundle (or a move, `move` says which and where to), from where the document is now,
     // has begun on its disk: a save asked before it ends waits for it (said so in the window), since it would write
@@ -221,29 +222,12 @@ private:
     IconFileDocument *openedAs(const BundleRead::Found &found) const;
     // The document shown in the window, or none.
     IconFileDocument *documentIn(const QWidget *window) const;
-    // A save under way: the document it saves, where that document was when it began (none while untitled), where
-    // the document lives once it is written (a symbolic link at `path` leading to `link`), and the name a failure
-    // names.
-    struct Saving {
-        QPointer<IconFileDocument> document;
-        std::optional<QString> startedAt;
-        QString path;
-        std::optional<QString> link;
-        QString name;
-        // The volume of the folder holding that link, as it was chosen.
-        std::optional<Volume> linkVolume;
-    };
-    // Runs a save of `snapshot` and waits for it a moment: whether it wrote, after what its end asks for (Save As…,
-    // Revert). False, with a notice in the window, while it goes on; at once where it follows `earlier`, the last save
-    // to the same place, which has not ended. `decision` is asked only while the document is still where it was as the
-    // save began.
-    bool run(BundleSave::Snapshot snapshot, SaveChecks::Rules checks, BundleSave::Decision decision, Saving saving,
-             BundleSave *earlier = nullptr);
-    // A save has ended, waited for or late: the document notes what was written, the user hears of a failure.
-    void saveEnded(BundleSave *save);
-    // A save that ended `late` without writing is said not to have saved the document, while it is still where the
-    // save began and no later save follows it.
-    void tellNotSavedLate(const BundleSave *save, IconFileDocument *document, const Saving &saving, bool late);
+    // Runs a save of `snapshot` and waits for it a moment (DocumentSaves::run): whether it wrote, after what its end
+    // asks for (Save As…, Revert). False, with a notice in the window, while it goes on.
+    bool run(BundleSave::Snapshot snapshot, SaveChecks::Rules checks, BundleSave::Decision decision,
+             DocumentSaves::Saving saving, BundleSave *earlier = nullptr);
+    // Tells the user why the save of the document (none once it has gone), named `name`, failed.
+    void tellSaveFailure(IconFileDocument *document, const QString &name, std::exception_ptr failure);
     // What a closing window does after the question about its document's save that waits for its disk: close at once
     // (Close Anyway), go on to any changes not saved yet (Save As… saved them, or the save ended, which takes the
     // question away by itself), or stay open.
@@ -251,9 +235,6 @@ private:
     UnfinishedSave settleUnfinishedSave(IconFileDocument *document);
     // Ends the question about the document's unfinished save once none is under way.
     void endUnfinishedSaveQuestion(const IconFileDocument *document);
-    // The save writing at `location` that has not ended, if any: the last asked there, on `disk` where it is given
-    // (the disk the document knows its bundle's folder on, found through that folder's descriptor), else on any disk.
-    BundleSave *saveAt(const QString &location, const std::optional<Volume> &disk = std::nullopt);
     // What Save As writes over.
     enum class SaveAsOver { nothing, ownBundle, bundleToTrash, bundleToDelete };
     // What Save As finds at a target chosen in its dialog, asked of its disk in one visit away from the window's thread
@@ -334,21 +315,7 @@ private:
     WindowFactory m_windowFactory;
     QList<IconFileDocument *> m_documents;
     QHash<const IconFileDocument *, QPointer<QWidget>> m_windows;
-    // The saves under way; each deletes itself once it has ended and nobody waits for it.
-    QHash<BundleSave *, Saving> m_saves;
-    // The turns' ends of saves whose writes ended without a reply, by the place they wrote, which the next save there
-    // follows (BundleSave::takeUnansweredTurnEnd).
-    struct UnansweredSave {
-        QString location;
-        std::optional<Volume> disk;
-        WriteTurn::End end;
-    };
-    std::vector<UnansweredSave> m_unansweredSaves;
-    // The end of the last save to `location` on `disk` whose write ended without a reply, taken; none where there is
-    // none.
-    std::optional<WriteTurn::End> takeUnansweredSave(const QString &location, const std::optional<Volume> &disk);
-    // The saves run() is waiting for.
-    QSet<const BundleSave *> m_waitedFor;
+    DocumentSaves *m_saves;
     // The documents whose rename waits for its disk, and the saves asked meanwhile.
     QHash<const IconFileDocument *, DocumentDialogs::AwaitedMove> m_renaming;
     QSet<const IconFileDocument *> m_savesAfterRename;

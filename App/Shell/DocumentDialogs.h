@@ -33,9 +33,10 @@ public:
     // `ended`: the save ended while the question was up, which then went by itself.
     enum class UnfinishedSaveChoice { saveAs, closeAnyway, cancel, ended };
     // What becomes of the unfinished saves as their window closes: they are the writing helper's, which lands them in
-    // the order asked once the disk answers; or the last waits in the editor for a rename or a move of the bundle to
-    // land, and is given up, with the changes made since the last save that landed.
-    enum class UnfinishedSave { landsLater, givenUp };
+    // the order asked once the disk answers (or, `waitsForAnotherProgram`, once another program of the user saving the
+    // bundle is done with it); or the last waits in the editor for a rename or a move of the bundle to land, and is
+    // given up, with the changes made since the last save that landed.
+    enum class UnfinishedSave { landsLater, waitsForAnotherProgram, givenUp };
     // The rename or move of the bundle that a save given up waited for: to the name `destination` (Rename…), into the
     // folder `destination` (Move To…), or to the Trash. It is already asked of the disk, and may still land.
     struct AwaitedMove {

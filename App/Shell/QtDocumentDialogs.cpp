@@ -168,6 +168,12 @@ DocumentDialogs::UnfinishedSaveChoice QtDocumentDialogs::askAboutUnfinishedSave(
                               "program has changed “%1”, it is gone, or another disk is in its place: then nothing "
                               "more is written. Save As… saves the changes on another disk now.")
                       .arg(documentName)
+            : fate == UnfinishedSave::waitsForAnotherProgram
+                ? QObject::tr("It waits for another program that is saving it. If you close it now, every save you "
+                              "asked goes on by itself once that program is done, in the order you asked them, unless "
+                              "that program has changed “%1” by then: then nothing more is written. Save As… saves the "
+                              "changes elsewhere now.")
+                      .arg(documentName)
                 : givenUpText(documentName, awaited),
             {{QObject::tr("Save As…"), QMessageBox::AcceptRole},
              {QObject::tr("Close Anyway"), QMessageBox::DestructiveRole},

@@ -1,11 +1,14 @@
+#include "Platform/FileName.h"
 #include "Platform/FileTreeFingerprint.h"
 #include "Platform/FileWrapper.h"
 #include "Platform/HelperProgram.h"
+#include "Platform/HoldingFolder.h"
 #include "Platform/SaveChecks.h"
 #include "Platform/TreeWriter.h"
 #include "Platform/TreeWritingProtocol.h"
 #include "Platform/Volume.h"
 #include "Platform/WriteTurn.h"
+#include "Platform/WriterLock.h"
 #include "Support/HeldWriteHelper.h"
 #include "Support/SaveSteps.h"
 #include "Support/UnprivilegedFileAccess.h"
@@ -34,9 +37,13 @@
 #include <utility>
 
 #include <csignal>
+#include <cstring>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace vorla;
@@ -510,6 +517,47 @@ bool someoneWaitsForTheLockOn(const QString &path) {
 
 } // namespace
 
+namespace {
+
+// The lock file a save of the bundle at `path` holds while it checks and lands (WriterLock).
+QString lockFileOf(const QString &path) {
+    const HoldingFolder holding = HoldingFolder::of(path);
+    return WriterLock::fileOf(holding.folder.get(), holding.name).value_or(QString());
+}
+
+// Holds the first write that puts its tree in place (its exchange) until letGo(), written in this process.
+class FirstExchangeHeld {
+public:
+    FirstExchangeHeld() {
+        m_steps.steps().exchange = [original = m_steps.steps().exchange, mayGo = m_mayGo, held = m_held,
+                                    exchanges = std::make_shared<std::atomic<int>>(0)](int parent, const QByteArray &a,
+                                                                                       const QByteArray &b) {
+            if (exchanges->fetch_add(1) == 0) {
+                *held = true;
+                mayGo.wait();
+            }
+            return original(parent, a, b);
+        };
+        m_steps.apply();
+    }
+    FirstExchangeHeld(const FirstExchangeHeld &) = delete;
+    FirstExchangeHeld &operator=(const FirstExchangeHeld &) = delete;
+
+    bool isHeld() const { return *m_held; }
+    void letGo() {
+        std::call_once(m_once, [this] { m_letGo.set_value(); });
+    }
+
+private:
+    std::promise<void> m_letGo;
+    std::shared_future<void> m_mayGo = m_letGo.get_future().share();
+    std::shared_ptr<std::atomic<bool>> m_held = std::make_shared<std::atomic<bool>>(false);
+    std::once_flag m_once;
+    SaveSteps m_steps;
+};
+
+} // namespace
+
 // Two writers of one bundle that know nothing of each other (two editors) each check it and write it. The later one
 // waits for the earlier from that one's checks until its tree has landed, then finds it there as another program's
 // change and writes nothing, to ask its user: neither lands over the other unseen. The earlier is held just before it
@@ -521,32 +569,18 @@ TEST(TreeWriter, OfTwoWritersOfOneBundleTheLaterChecksAgainstWhatTheEarlierLande
     ASSERT_TRUE(attempt([&] { return TreeWriter::write(bundleTree("{}"), path, "icon.json"); }).written);
     const SaveChecks::Rules rules{SaveChecks::Place::inPlace, Volume::of(folder.path()), FileTreeFingerprint::of(path),
                                   std::nullopt};
-    std::promise<void> letFirstGo;
-    std::shared_future<void> firstMayGo = letFirstGo.get_future().share();
-    std::atomic<bool> firstHeld = false;
-    SaveSteps steps;
-    steps.steps().exchange = [original = steps.steps().exchange, firstMayGo, &firstHeld,
-                              exchanges = std::make_shared<std::atomic<int>>(0)](int parent, const QByteArray &a,
-                                                                                 const QByteArray &b) {
-        if (exchanges->fetch_add(1) == 0) {
-            firstHeld = true;
-            firstMayGo.wait();
-        }
-        return original(parent, a, b);
-    };
-    steps.apply();
-    std::once_flag once;
-    const auto letGo = [&] { std::call_once(once, [&] { letFirstGo.set_value(); }); };
+    FirstExchangeHeld held;
+    const auto letGo = [&] { held.letGo(); };
     const FileWrapper firstTree = bundleTree("{\"first\":true}");
     const FileWrapper secondTree = bundleTree("{\"second\":true}");
     {
         CheckedWrite first(firstTree, path, rules, WriteTurn());
         // Let go before the writes are joined, however the test ends.
         const auto release = qScopeGuard(letGo);
-        ASSERT_TRUE(waitUntil([&] { return firstHeld.load(); }));
+        ASSERT_TRUE(waitUntil([&] { return held.isHeld(); }));
         CheckedWrite second(secondTree, path, rules, WriteTurn());
         const auto releaseFirst = qScopeGuard(letGo);
-        ASSERT_TRUE(waitUntil([&] { return second.isDone() || someoneWaitsForTheLockOn(folder.path()); }));
+        ASSERT_TRUE(waitUntil([&] { return second.isDone() || someoneWaitsForTheLockOn(lockFileOf(path)); }));
         EXPECT_FALSE(second.isDone()) << "the later writer did not wait for the earlier";
         letGo();
         ASSERT_TRUE(waitUntil([&] { return first.isDone() && second.isDone(); }));
@@ -558,6 +592,146 @@ TEST(TreeWriter, OfTwoWritersOfOneBundleTheLaterChecksAgainstWhatTheEarlierLande
     }
     EXPECT_EQ(FileWrapper::fromPath(path), firstTree);
 }
+
+// Another user's process that may read the folder holding the bundle locks that folder (flock -s): the save goes on at
+// once. Only the user's own writers of the bundle can hold its save.
+TEST(TreeWriter, ASaveIsNotHeldByAnotherUsersLockOnItsFolder) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the administrator can act as another user";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
+    const QString path = folder.filePath("Mine.icon");
+    ASSERT_TRUE(attempt([&] { return TreeWriter::write(bundleTree("{}"), path, "icon.json"); }).written);
+    const QByteArray native = QFile::encodeName(folder.path());
+    int held[2];
+    int release[2];
+    ASSERT_EQ(::pipe(held), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        ::close(held[0]);
+        ::close(release[1]);
+        char byte = 1;
+        const int locked =
+            ::setgid(65534) == 0 && ::setuid(65534) == 0 ? ::open(native.constData(), O_RDONLY | O_DIRECTORY) : -1;
+        if (locked < 0 || ::flock(locked, LOCK_SH) != 0 || ::write(held[1], &byte, 1) != 1)
+            ::_exit(1);
+        // Until the test lets go, however it ends.
+        while (::read(release[0], &byte, 1) < 0 && errno == EINTR) {
+        }
+        ::_exit(0);
+    }
+    ::close(held[1]);
+    ::close(release[0]);
+    std::optional<CheckedWrite> write;
+    const auto letGo = qScopeGuard([&] {
+        ::close(release[1]);
+        ::waitpid(other, nullptr, 0);
+    });
+    char byte = 0;
+    ASSERT_EQ(::read(held[0], &byte, 1), 1) << "the other user could not lock the folder";
+    ::close(held[0]);
+    const SaveChecks::Rules rules{SaveChecks::Place::inPlace, Volume::of(folder.path()), FileTreeFingerprint::of(path),
+                                  std::nullopt};
+    const FileWrapper mine = bundleTree("{\"mine\":true}");
+    write.emplace(mine, path, rules, WriteTurn());
+    ASSERT_TRUE(waitUntil([&] { return write->isDone(); })) << "the save waited for the other user's lock";
+    ASSERT_TRUE(write->checked()) << write->failure().toStdString();
+    EXPECT_TRUE(write->checked()->written);
+    EXPECT_EQ(FileWrapper::fromPath(path), mine);
+}
+
+// A save of one bundle held from its checks until it lands (its disk slow, or silent) holds no save of another bundle
+// of its folder.
+TEST(TreeWriter, ASaveOfOneBundleGoesOnWhileAnotherBundleOfItsFolderIsHeldMidSave) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString held = folder.filePath("Held.icon");
+    const QString mine = folder.filePath("Mine.icon");
+    for (const QString &path : {held, mine})
+        ASSERT_TRUE(attempt([&] { return TreeWriter::write(bundleTree("{}"), path, "icon.json"); }).written);
+    const auto rulesOf = [&](const QString &path) {
+        return SaveChecks::Rules{SaveChecks::Place::inPlace, Volume::of(folder.path()), FileTreeFingerprint::of(path),
+                                 std::nullopt};
+    };
+    FirstExchangeHeld heldAtItsExchange;
+    const auto letGo = [&] { heldAtItsExchange.letGo(); };
+    const FileWrapper mineTree = bundleTree("{\"mine\":true}");
+    {
+        CheckedWrite first(bundleTree("{\"held\":true}"), held, rulesOf(held), WriteTurn());
+        const auto release = qScopeGuard(letGo);
+        ASSERT_TRUE(waitUntil([&] { return heldAtItsExchange.isHeld(); }));
+        CheckedWrite second(mineTree, mine, rulesOf(mine), WriteTurn());
+        const auto releaseFirst = qScopeGuard(letGo);
+        EXPECT_TRUE(waitUntil([&] { return second.isDone(); })) << "the save waited for another bundle's";
+        EXPECT_FALSE(first.isDone());
+        letGo();
+        ASSERT_TRUE(waitUntil([&] { return first.isDone() && second.isDone(); }));
+        ASSERT_TRUE(second.checked()) << second.failure().toStdString();
+        EXPECT_TRUE(second.checked()->written);
+    }
+    EXPECT_EQ(FileWrapper::fromPath(mine), mineTree);
+}
+
+namespace {
+
+// Writes `tree` at `path` as its checks say, in a process of its own killed at `kill` (on a disk without an exchange
+// where `exchanges` is false), in its turn, which that process alone holds.
+void writeKilled(const FileWrapper &tree, const QString &path, const SaveChecks::Rules &rules, WriteTurn turn,
+                 SaveKill kill, bool exchanges) {
+    interrupted(
+        [&] {
+            static SaveSteps steps;
+            const StagingCopies::Steps original = steps.steps();
+            steps.steps().exchange = [=](int parent, const QByteArray &a, const QByteArray &b) {
+                if (kill == SaveKill::atTheExchange)
+                    ::raise(SIGKILL);
+                return exchanges ? original.exchange(parent, a, b) : EINVAL;
+            };
+            steps.steps().rename = [=, renames = 0](int parent, const QByteArray &from, const QByteArray &to) mutable {
+                if (kill == SaveKill::betweenTheRenames && ++renames == 2)
+                    ::raise(SIGKILL);
+                return original.rename(parent, from, to);
+            };
+            steps.steps().placed = [=] {
+                if (kill == SaveKill::onceInPlace)
+                    ::raise(SIGKILL);
+            };
+            steps.apply();
+            TreeWriter::writeChecked(tree, path, "icon.json", FileWrapper::Previous::remove, rules, std::move(turn));
+        },
+        SIGKILL);
+}
+
+// A checked write of `tree` at `path` in its turn: none, its failure printed, where it failed.
+std::optional<TreeWriter::Checked> checkedWrite(const FileWrapper &tree, const QString &path,
+                                                const SaveChecks::Rules &rules, WriteTurn turn) {
+    try {
+        return TreeWriter::writeChecked(tree, path, "icon.json", FileWrapper::Previous::remove, rules, std::move(turn));
+    } catch (const FileWrapperError &error) {
+        ADD_FAILURE() << error.text().toStdString();
+        return std::nullopt;
+    }
+}
+
+// The bundle "{}" made at `path`, and a write of `tree` there killed at `kill`: the rules it was checked with, and the
+// turn of a write that follows it. None where the bundle could not be made.
+std::optional<std::pair<SaveChecks::Rules, WriteTurn>> afterAKilledWrite(const QString &path, const FileWrapper &tree,
+                                                                         SaveKill kill, bool exchanges) {
+    if (!attempt([&] { return TreeWriter::write(bundleTree("{}"), path, "icon.json"); }).written)
+        return std::nullopt;
+    const SaveChecks::Rules rules{SaveChecks::Place::inPlace, Volume::of(FileName::absolute(path + "/..")),
+                                  FileTreeFingerprint::of(path), std::nullopt};
+    auto [firstTurn, firstEnd] = WriteTurn::make();
+    auto [secondTurn, secondEnd] = WriteTurn::make();
+    secondTurn.follow(std::move(firstEnd));
+    writeKilled(tree, path, rules, std::move(firstTurn), kill, exchanges);
+    return std::pair(rules, std::move(secondTurn));
+}
+
+} // namespace
 
 // A write killed as it lands its tree leaves no reply: the write that follows it reads the tree it was asked to write,
 // takes it for the editor's own where the bundle holds it (put back first from beside it, where it was killed between
@@ -579,55 +753,62 @@ TEST(TreeWriter, AWriteAfterOneKilledAsItLandedTakesThatOnesTreeAsItsOwnAndClear
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         QDir(path).removeRecursively();
-        ASSERT_TRUE(attempt([&] { return TreeWriter::write(bundleTree("{}"), path, "icon.json"); }).written);
-        const SaveChecks::Rules rules{SaveChecks::Place::inPlace, Volume::of(folder.path()),
-                                      FileTreeFingerprint::of(path), std::nullopt};
-        // Not a structured binding: a lambda below takes the first turn, which clang refuses for one.
-        std::pair<WriteTurn, WriteTurn::End> first = WriteTurn::make();
-        WriteTurn &firstTurn = first.first;
-        auto [secondTurn, secondEnd] = WriteTurn::make();
-        secondTurn.follow(std::move(first.second));
-        const FileWrapper firstTree = bundleTree("{\"first\":true}");
-        interrupted(
-            [&, kill = c.kill, exchanges = c.exchanges] {
-                static SaveSteps steps;
-                const StagingCopies::Steps original = steps.steps();
-                steps.steps().exchange = [=](int parent, const QByteArray &a, const QByteArray &b) {
-                    if (kill == SaveKill::atTheExchange)
-                        ::raise(SIGKILL);
-                    return exchanges ? original.exchange(parent, a, b) : EINVAL;
-                };
-                steps.steps().rename = [=, renames = 0](int parent, const QByteArray &from,
-                                                        const QByteArray &to) mutable {
-                    if (kill == SaveKill::betweenTheRenames && ++renames == 2)
-                        ::raise(SIGKILL);
-                    return original.rename(parent, from, to);
-                };
-                steps.steps().placed = [=] {
-                    if (kill == SaveKill::onceInPlace)
-                        ::raise(SIGKILL);
-                };
-                steps.apply();
-                TreeWriter::writeChecked(firstTree, path, "icon.json", FileWrapper::Previous::remove, rules,
-                                         std::move(firstTurn));
-            },
-            SIGKILL);
-        // Its process alone held its turn.
-        firstTurn = WriteTurn();
+        auto after = afterAKilledWrite(path, bundleTree("{\"first\":true}"), c.kill, c.exchanges);
+        ASSERT_TRUE(after);
         const FileWrapper secondTree = bundleTree("{\"second\":true}");
-        std::optional<TreeWriter::Checked> second;
-        QString failure;
-        try {
-            second = TreeWriter::writeChecked(secondTree, path, "icon.json", FileWrapper::Previous::remove, rules,
-                                              std::move(secondTurn));
-        } catch (const FileWrapperError &error) {
-            failure = error.text();
-        }
-        ASSERT_TRUE(second) << failure.toStdString();
+        const std::optional<TreeWriter::Checked> second =
+            checkedWrite(secondTree, path, after->first, std::move(after->second));
+        ASSERT_TRUE(second);
         EXPECT_FALSE(second->findings.changedOutside);
         EXPECT_TRUE(second->written);
         EXPECT_EQ(FileWrapper::fromPath(path), secondTree);
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
                   QStringList{"Mine.icon"});
+    }
+}
+
+// After a write killed as it landed its tree, another program changed what a save keeps of the bundle without
+// changing its contents: the permissions of a file, its attributes, or a file put back as a link to the same bytes.
+// The write that follows finds another program's change there, as for any change, and writes nothing, for its user to
+// be asked.
+TEST(TreeWriter, AWriteAfterOneKilledAsItLandedFindsAnotherProgramsChangeOfWhatASaveKeeps) {
+    const struct {
+        const char *name;
+        // Changes the file at `file`, a file in the folder `aside` beside the bundle being at hand: whether it could.
+        std::function<bool(const QByteArray &file, const QByteArray &aside)> change;
+    } changes[] = {
+        {"its permissions",
+         [](const QByteArray &file, const QByteArray &) {
+             struct stat status;
+             return ::stat(file, &status) == 0 && ::chmod(file, (status.st_mode & 07777) ^ S_IRGRP) == 0;
+         }},
+        {"an attribute",
+         [](const QByteArray &file, const QByteArray &) { return ::setxattr(file, "user.tag", "red", 3, 0) == 0; }},
+        {"a link to the same bytes",
+         [](const QByteArray &file, const QByteArray &aside) {
+             return ::rename(file, aside) == 0 && ::symlink(aside, file) == 0;
+         }},
+    };
+    for (const auto &c : changes) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString path = folder.filePath("Mine.icon");
+        const QByteArray json = QFile::encodeName(path + "/icon.json");
+        const FileWrapper firstTree = bundleTree("{\"first\":true}");
+        auto after = afterAKilledWrite(path, firstTree, SaveKill::onceInPlace, true);
+        ASSERT_TRUE(after);
+        ASSERT_EQ(FileWrapper::fromPath(path), firstTree);
+        if (!c.change(json, QFile::encodeName(folder.filePath("icon.json")))) {
+            ADD_FAILURE() << "the disk refused the change: " << std::strerror(errno);
+            continue;
+        }
+        const FileTreeFingerprint changed = FileTreeFingerprint::of(path);
+        const std::optional<TreeWriter::Checked> second =
+            checkedWrite(bundleTree("{\"second\":true}"), path, after->first, std::move(after->second));
+        ASSERT_TRUE(second);
+        EXPECT_TRUE(second->findings.changedOutside);
+        EXPECT_FALSE(second->written);
+        EXPECT_EQ(FileTreeFingerprint::of(path), changed);
     }
 }

@@ -8,9 +8,11 @@
 #include "Platform/FileName.h"
 #include "Platform/FileTree.h"
 #include "Platform/FileWrapper.h"
+#include "Platform/HoldingFolder.h"
 #include "Platform/SaveChecks.h"
 #include "Platform/StagingCopies.h"
 #include "Platform/Trash.h"
+#include "Platform/WriterLock.h"
 #include "ShellFixtures.h"
 #include "Support/BackdatedFiles.h"
 #include "Support/BundleReads.h"
@@ -1904,30 +1906,65 @@ TEST_F(Controller, MovesOntoARealExfatStickFromASharedFolderAndNeverOffARealRead
     m_controller.closeAll();
 }
 
+namespace {
+
+// Writing helpers, in a folder of their own, that strace runs on a disk without an exchange, killed at their second
+// rename: between the two renames that stand in for the exchange, as they land their tree. None where strace is not
+// installed.
+class HelpersKilledAsTheyLand {
+public:
+    HelpersKilledAsTheyLand() {
+        const QString strace = QStandardPaths::findExecutable("strace");
+        if (strace.isEmpty() || !m_folder.isValid())
+            return;
+        QFile script(m_folder.filePath("vorla-write"));
+        m_available =
+            script.open(QIODevice::WriteOnly) &&
+            script.write(QStringLiteral("#!/bin/sh\nexec '%1' -qq -o /dev/null -e inject=renameat2:error=EINVAL "
+                                        "-e inject=renameat:signal=KILL:when=2 '%2'\n")
+                             .arg(strace, HelperProgram::path(QStringLiteral("vorla-write")))
+                             .toUtf8()) > 0;
+        script.close();
+        m_available = m_available && script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    bool available() const { return m_available; }
+    QString folder() const { return m_folder.path(); }
+
+private:
+    QTemporaryDir m_folder;
+    bool m_available = false;
+};
+
+// How many files this process holds open that are write turns' (WriteTurn), which hold a save's request.
+int openTurnFiles() {
+    int open = 0;
+    for (const QString &name :
+         QDir("/proc/self/fd").entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[256];
+        const ssize_t size = ::readlink(QFile::encodeName("/proc/self/fd/" + name).constData(), target, sizeof target);
+        if (size > 0 && QByteArrayView(target, size).startsWith("/memfd:vorla-write turn"))
+            ++open;
+    }
+    return open;
+}
+
+} // namespace
+
 // The writing helper of a save is killed between the two renames that stand in for an exchange (strace makes the disk
 // lack one, and kills it there): the save fails in words, its tree left beside the bundle's name. The next save puts
 // that tree back, takes it for the window's own rather than another program's change, lands, and clears what the
 // killed save left; nothing is asked.
 TEST_F(Controller, ASaveAfterOneWhoseHelperWasKilledAsItLandedTakesThatTreeAsTheWindowsOwn) {
     VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
-    const QString strace = QStandardPaths::findExecutable("strace");
-    if (strace.isEmpty())
+    const HelpersKilledAsTheyLand helpers;
+    if (!helpers.available())
         GTEST_SKIP() << "strace is not installed";
     const QString path = bookPlayer();
     IconFileDocument *document = openAndDeleteALayer(path);
     ASSERT_TRUE(document);
-    QTemporaryDir helpers;
-    ASSERT_TRUE(helpers.isValid());
-    QFile script(helpers.filePath("vorla-write"));
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(QStringLiteral("#!/bin/sh\nexec '%1' -qq -o /dev/null -e inject=renameat2:error=EINVAL "
-                                "-e inject=renameat:signal=KILL:when=2 '%2'\n")
-                     .arg(strace, HelperProgram::path(QStringLiteral("vorla-write")))
-                     .toUtf8());
-    script.close();
-    ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     {
-        const HelpersIn killed(helpers.path());
+        const HelpersIn killed(helpers.folder());
         EXPECT_FALSE(m_controller.save(document));
     }
     ASSERT_EQ(m_script.alerts.size(), 1);
@@ -1942,6 +1979,28 @@ TEST_F(Controller, ASaveAfterOneWhoseHelperWasKilledAsItLandedTakesThatTreeAsThe
     EXPECT_EQ(IconFileDocument::read(path).bundle().document, document->editor().bundle().document);
     EXPECT_FALSE(document->isModified());
     EXPECT_EQ(QDir(m_folder.path()).entryList({".Book Player.icon*"}, QDir::AllEntries | QDir::Hidden), QStringList());
+}
+
+// A save whose writing helper was killed as it landed keeps that helper's request, the whole tree with its pictures,
+// for the next save of the bundle: only while its window is open. Closing the window lets go of it.
+TEST_F(Controller, TheRequestOfAKilledSaveGoesWithItsWindow) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    const HelpersKilledAsTheyLand helpers;
+    if (!helpers.available())
+        GTEST_SKIP() << "strace is not installed";
+    const int openBefore = openTurnFiles();
+    IconFileDocument *document = openAndDeleteALayer(bookPlayer());
+    ASSERT_TRUE(document);
+    {
+        const HelpersIn killed(helpers.folder());
+        EXPECT_FALSE(m_controller.save(document));
+    }
+    ASSERT_EQ(m_script.alerts.size(), 1);
+    EXPECT_GT(openTurnFiles(), openBefore) << "the killed save's request was not kept for the next save";
+    m_script.saveChoices = {DocumentDialogs::SaveChoice::dontSave};
+    EXPECT_TRUE(m_controller.close(document));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(openTurnFiles(), openBefore);
 }
 
 // A program that acts the moment a save has put the bundle in place (a sync client, a build watcher) has its change
@@ -3463,6 +3522,34 @@ TEST_F(Controller, ClosingWhileASaveWaitsForARenameSaysClosingGivesItUp) {
     m_controller.renameEnded(document, path);
     EXPECT_FALSE(document->isModified());
     EXPECT_EQ(IconFileDocument::read(path).bundle().document, document->editor().bundle().document);
+}
+
+// Another program of the user (another editor) is saving the bundle, and holds it: the save waits for it, and the
+// window and the question as it closes say so, not that the disk does not answer. Once that program is done, having
+// changed nothing, the save lands.
+TEST_F(Controller, ASaveWaitingForAnotherProgramSavingTheBundleSaysSo) {
+    VORLA_SKIP_WITHOUT_SHARED_FIXTURES();
+    const QString path = bookPlayer();
+    IconFileDocument *document = openAndDeleteALayer(path);
+    ASSERT_TRUE(document);
+    const HoldingFolder holding = HoldingFolder::of(path);
+    std::optional<WriterLock> otherProgram(WriterLock::take(holding.folder.get(), holding.name));
+    ASSERT_TRUE(otherProgram->isHeld());
+    QSignalSpy notices(&m_controller, &DocumentController::saveNotice);
+    m_controller.setSaveWait(std::chrono::milliseconds(100));
+    EXPECT_FALSE(m_controller.save(document));
+    const QString waiting = "Saving “Book Player”… waiting for another program that is saving it.";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !notices.isEmpty() && notices.last()[1].toString() == waiting; }, 20000))
+        << (notices.isEmpty() ? std::string() : notices.last()[1].toString().toStdString());
+    m_script.unfinishedSaveChoices = {DocumentDialogs::UnfinishedSaveChoice::cancel};
+    EXPECT_FALSE(m_controller.windowWillClose(document));
+    EXPECT_EQ(m_script.unfinishedSaveFates, QList{DocumentDialogs::UnfinishedSave::waitsForAnotherProgram});
+    otherProgram.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_controller.isSaving(); }, 20000));
+    EXPECT_EQ(notices.last()[1].toString(), "“Book Player” is saved.");
+    EXPECT_FALSE(document->isModified());
+    EXPECT_EQ(IconFileDocument::read(path).bundle().document, document->editor().bundle().document);
+    EXPECT_TRUE(m_script.alerts.isEmpty()) << m_script.alerts.join('\n').toStdString();
 }
 
 namespace {

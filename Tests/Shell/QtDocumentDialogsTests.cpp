@@ -68,6 +68,11 @@ TEST(QtDocumentDialogs, TheUnfinishedSaveQuestionSaysWhatClosingDoesAndGoesByIts
          "disk answers, in the order you asked them, unless by then another program has changed “Heavy”, it is gone, "
          "or another disk is in its place: then nothing more is written. Save As… saves the changes on another disk "
          "now."},
+        {Fate::waitsForAnotherProgram,
+         {},
+         "It waits for another program that is saving it. If you close it now, every save you asked goes on by itself "
+         "once that program is done, in the order you asked them, unless that program has changed “Heavy” by then: "
+         "then nothing more is written. Save As… saves the changes elsewhere now."},
         {Fate::givenUp,
          {Move::Kind::rename, "Light"},
          "Its disk is not answering, and your last save waits for “Heavy” to be renamed “Light” first. If you close it "
