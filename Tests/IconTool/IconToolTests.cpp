@@ -1,8 +1,12 @@
 // Runs the built stand-in renderer as the rendering engine does: as a child process with an argument list.
+#include "Editor/ArtworkSizes.h"
+#include "Editor/CanvasLayout.h"
+#include "Editor/EditorDocument.h"
 #include "IconFormat/JSONParser.h"
 #include "Platform/Path.h"
 #include "Shapes/ParametricShape.h"
 #include "Support/BusyCores.h"
+#include "Support/EncodedImage.h"
 #include "Support/PixelExpectation.h"
 #include "Support/TestPaths.h"
 
@@ -377,6 +381,57 @@ TEST(IconToolArtwork, PicturesOfEachFormatDraw) {
                                     .toUtf8();
         const Bundle bundle(json, {{name, c.bytes}});
         test::expectPixel(bundle.render(QStringLiteral("Default"), 64), {32, 32}, red, 8);
+    }
+}
+
+// The pixels of the image that are red (as the layer's picture is), bounded.
+QRect redArea(const QImage &image) {
+    QRect area;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.red() > 200 && pixel.green() < 60 && pixel.blue() < 60)
+                area |= QRect(x, y, 1, 1);
+        }
+    return area;
+}
+
+TEST(IconToolLayout, APictureLandsWhereTheEditorLaysItOut) {
+    QFile heic(test::fixturePath(QStringLiteral("red-30x20.heic")));
+    ASSERT_TRUE(heic.open(QIODevice::ReadOnly));
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        QSizeF shown;
+    } cases[] = {
+        // Stored 40 x 30, shown 30 x 40: its orientation turns it.
+        {"jpeg", test::turnedPicture("JPEG", {40, 30}), QSizeF(30, 40)},
+        {"tiff", test::turnedPicture("TIFF", {40, 30}), QSizeF(30, 40)},
+        {"png", test::encodedImage("PNG", {30, 40}), QSizeF(30, 40)},
+        {"heic", heic.readAll(), QSizeF(30, 20)},
+        {"svg", rectangleSvg(30, 40, "#f00"), QSizeF(30, 40)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("red.") + QLatin1String(c.name);
+        const QByteArray json = QStringLiteral(R"({"groups" : [ { "layers" : [ { "image-name" : "%1",
+            "position" : { "scale" : 10, "translation-in-points" : [ 40, -30 ] } } ] } ]})")
+                                    .arg(name)
+                                    .toUtf8();
+        const IconBundle icon(IconDocument::fromJsonData(json), {{AssetName(name), c.bytes}}, {});
+        const EditorDocument document(icon);
+        const ArtworkSizes sizes = artworkSizes(icon);
+        EXPECT_EQ(sizes.value(AssetName(name)), c.shown);
+        const QList<CanvasLayout::Item> items = CanvasLayout(document, sizes, Appearance(Appearance::Kind::light)).items();
+        ASSERT_EQ(items.size(), 1);
+        const Bundle bundle(json, {{name, c.bytes}});
+        const QRect drawn = redArea(bundle.render(QStringLiteral("Default"), 1024));
+        // The edges are smoothed over a pixel.
+        const QRect laidOut = items.first().frame.toRect();
+        for (const auto &[edge, expected] : {std::pair(drawn.left(), laidOut.left()), {drawn.top(), laidOut.top()},
+                                             {drawn.right(), laidOut.right()}, {drawn.bottom(), laidOut.bottom()}})
+            EXPECT_NEAR(edge, expected, 1) << "drawn " << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x"
+                                           << drawn.height();
     }
 }
 
