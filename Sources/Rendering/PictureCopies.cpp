@@ -2,11 +2,13 @@
 
 namespace vorla {
 
-IconBundle PictureCopies::forRender(const IconBundle &bundle, const ExportRender &render) {
-    IconBundle scaled = bundle;
+ScaledPictures::Copied PictureCopies::forRender(const IconBundle &bundle, const ExportRender &render) {
+    ScaledPictures::Copied scaled{bundle, {}};
     for (const auto &[name, need] : ScaledPictures::needs(bundle, {render})) {
-        if (QByteArray made = copy(bundle.assets.at(name), need); !made.isEmpty())
-            scaled.assets[name] = std::move(made);
+        if (QByteArray made = copy(bundle.assets.at(name), need); !made.isEmpty()) {
+            scaled.bundle.assets[name] = std::move(made);
+            scaled.needs.emplace(name, need);
+        }
     }
     return scaled;
 }

@@ -11,7 +11,7 @@
 
 namespace vorla {
 
-// The shrunk copies of pictures (ScaledPictures) made last, so that the renders of one picture at one size decode it
+// The copies of pictures (ScaledPictures) made last, so that the renders of one picture at one size decode it
 // once: a document's six appearance previews, and the previews of each edit that leaves the picture as it was. Copies
 // are made one at a time, so memory holds one decoded picture at most however many renders ask at once. Any thread
 // may call it.
@@ -19,9 +19,9 @@ class PictureCopies {
 public:
     static constexpr qsizetype kept = 8;
 
-    // The bundle with each picture that `render` draws smaller than it is replaced by its shrunk copy, remembered or
-    // made now. Blocking while a picture is decoded.
-    IconBundle forRender(const IconBundle &bundle, const ExportRender &render);
+    // The bundle with each picture of which `render` needs fewer pixels than it has replaced by its copy, remembered
+    // or made now, and what each copy is of its original. Blocking while a picture is decoded.
+    ScaledPictures::Copied forRender(const IconBundle &bundle, const ExportRender &render);
     // How many copies were made so far.
     qint64 madeCount() const;
 

@@ -85,6 +85,15 @@ TEST_F(SystemProcessRunnerTest, PassesEachArgumentUnchanged) {
     EXPECT_EQ(QString::fromUtf8(result.output), expected);
 }
 
+TEST_F(SystemProcessRunnerTest, TheEnvironmentGivenIsSetOverOurOwn) {
+    const QString path = tool.write(QStringLiteral("tool"), R"(printf '[%s][%s][%s]' "$VORLA_GIVEN" "$HOME" "$PATH")");
+    const QString home = qEnvironmentVariable("HOME"), ownPath = qEnvironmentVariable("PATH");
+    const ProcessResult result =
+        runner.runWithEnvironment(path, {}, {QStringLiteral("VORLA_GIVEN=a b=c"), QStringLiteral("HOME=/elsewhere")}, {});
+    EXPECT_EQ(QString::fromUtf8(result.output), QStringLiteral("[a b=c][/elsewhere][%1]").arg(ownPath));
+    EXPECT_EQ(QString::fromUtf8(runner.run(path, {}, {}).output), QStringLiteral("[][%1][%2]").arg(home, ownPath));
+}
+
 TEST_F(SystemProcessRunnerTest, ExecutableItselfIsTheFirstWord) {
     const QString path = tool.write(QStringLiteral("named tool"), "printf '%s' \"$0\"");
     EXPECT_EQ(QString::fromUtf8(runner.run(path, {}, {}).output), path);

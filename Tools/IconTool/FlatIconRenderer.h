@@ -1,10 +1,12 @@
 #pragma once
 
 #include "IconFormat/IconBundle.h"
+#include "Rendering/ScaledPictures.h"
 
 #include <QImage>
 
 #include <chrono>
+#include <map>
 
 namespace vorla {
 
@@ -21,8 +23,10 @@ public:
     // The pixel size the command asks for, in premultiplied ARGB32 sRGB. Throws IconToolError (render) when the
     // image cannot be made. Each SVG artwork's drawing runs under a DrawingTimeLimit of `drawingTimeLimit`; a
     // picture's decoding and scaling, bounded by its pixels, under the limit's backstop alone.
-    static QImage render(const IconBundle &bundle, const IconToolCommand &command,
-                         std::chrono::milliseconds drawingTimeLimit);
+    // A picture that is one of the application's copies (`copies`, ToolBundle::statedCopies) is laid out at its
+    // original's size and drawn over the part of that frame it was cut from.
+    static QImage render(const IconBundle &bundle, const std::map<AssetName, ScaledPictures::Need> &copies,
+                         const IconToolCommand &command, std::chrono::milliseconds drawingTimeLimit);
 };
 
 } // namespace vorla

@@ -37,7 +37,8 @@ std::chrono::milliseconds drawingTimeLimit() {
 }
 
 void exportImage(const IconToolCommand &command, std::chrono::milliseconds drawingTimeLimit) {
-    const QImage image = FlatIconRenderer::render(ToolBundle::read(command.bundle), command, drawingTimeLimit);
+    const QImage image = FlatIconRenderer::render(ToolBundle::read(command.bundle), ToolBundle::statedCopies(), command,
+                                                  drawingTimeLimit);
     AtomicFileWriter::write(command.outputFile, PngEncoder::encode(image));
 }
 
