@@ -5,9 +5,10 @@
 // The same export of a bundle whose one layer is a large picture (6000 x 4000, or 12000 x 8000 with alpha), scaled to
 // fit the icon or, as a logo layer holds a photograph pasted at its own size, at 0.95: drawn far larger than the
 // icon, which shows a part of it. Beside it, ImageMagick's convert reading that picture once and writing the same sizes
-// in one process, and the floor: one decoding of the picture and its scalings to those sizes, in this process. The export's peakMiB counter is the
-// most memory the exporting process held, the bundle's bytes included. The export should take at most as
-// long as convert. Run them pinned to the same cores, e.g. `taskset -c 0,1 build/Benchmarks/ExportBenchmark`.
+// in one process, and the floor: one decoding of the picture and its scalings to those sizes, in this process. The
+// export's peakMiB counter is the most memory the exporting process held, the bundle's bytes included. The export
+// should take at most as long as convert. Run them pinned to the same cores, e.g. `taskset -c 0,1
+// build/Benchmarks/ExportBenchmark`.
 #include "App/Export/ExportChoices.h"
 #include "App/Export/ExportSession.h"
 #include "IconFormat/IconBundle.h"

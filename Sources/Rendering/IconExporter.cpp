@@ -291,8 +291,8 @@ void IconExporter::render(const QList<ExportRender> &renders, int atOnce, const 
 void IconExporter::renderOne(const ExportRender &render, const Input &input, const Tint &tint, const QString &output,
                              std::stop_token stop) const {
     const RenderRequest request(render.rendition, render.pixels, 1, tint);
-    const ProcessResult result = m_runner->runWithEnvironment(m_ictool, request.toolArguments(input.bundle, output),
-                                                              input.environment, stop);
+    const ProcessResult result =
+        m_runner->runWithEnvironment(m_ictool, request.toolArguments(input.bundle, output), input.environment, stop);
     if (result.status != 0 || !PngStructure::isCompleteFile(output))
         throw RenderingError::toolFailed(RenderingError::Tool::ictool, result.status, result.combinedText());
 }

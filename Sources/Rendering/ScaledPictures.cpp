@@ -59,7 +59,8 @@ int roundedUp(int value, int block) {
 // The rectangle grown to whole blocks counted from the picture's start, within the picture.
 QRect inWholeBlocks(const QRect &rect, const QRect &picture) {
     const int left = rect.left() / halvingBlock * halvingBlock, top = rect.top() / halvingBlock * halvingBlock;
-    const QPoint end(roundedUp(rect.x() + rect.width(), halvingBlock), roundedUp(rect.y() + rect.height(), halvingBlock));
+    const QPoint end(roundedUp(rect.x() + rect.width(), halvingBlock),
+                     roundedUp(rect.y() + rect.height(), halvingBlock));
     return QRect(QPoint(left, top), QPoint(end.x() - 1, end.y() - 1)) & picture;
 }
 
@@ -126,7 +127,8 @@ std::map<AssetName, ScaledPictures::Need> ScaledPictures::needs(const IconBundle
         const QRect whole(QPoint(0, 0), size.toSize());
         const double scale = std::min(picture.scale, 1.0);
         const double margin = filterMargin / scale;
-        const QRect crop = inWholeBlocks(picture.part.adjusted(-margin, -margin, margin, margin).toAlignedRect(), whole);
+        const QRect crop =
+            inWholeBlocks(picture.part.adjusted(-margin, -margin, margin, margin).toAlignedRect(), whole);
         if (crop.isEmpty())
             continue;
         const int side = int(std::ceil(scale * std::max(crop.width(), crop.height())));
@@ -172,14 +174,13 @@ QStringList ScaledPictures::toolEnvironment(const std::map<AssetName, Need> &cop
         return {};
     QJsonObject pictures;
     for (const auto &[name, need] : copied) {
-        pictures.insert(name.rawValue,
-                        QJsonObject{{QStringLiteral("layout-size"),
-                                     numbers({need.layoutSize.width(), need.layoutSize.height()})},
-                                    {QStringLiteral("crop"), numbers({double(need.crop.x()), double(need.crop.y()),
-                                                                      double(need.crop.width()),
-                                                                      double(need.crop.height())})},
-                                    {QStringLiteral("pixels"),
-                                     numbers({double(need.pixels.width()), double(need.pixels.height())})}});
+        pictures.insert(
+            name.rawValue,
+            QJsonObject{
+                {QStringLiteral("layout-size"), numbers({need.layoutSize.width(), need.layoutSize.height()})},
+                {QStringLiteral("crop"), numbers({double(need.crop.x()), double(need.crop.y()),
+                                                  double(need.crop.width()), double(need.crop.height())})},
+                {QStringLiteral("pixels"), numbers({double(need.pixels.width()), double(need.pixels.height())})}});
     }
     const QString path = QDir(folder).filePath(QStringLiteral("PictureLayouts.json"));
     QFile file(path);

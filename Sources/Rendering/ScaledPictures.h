@@ -57,8 +57,7 @@ public:
     // whole picture shows), oriented, in sRGB, shrunk by area averaging to the need's pixels and written as a PNG.
     // Empty when the picture cannot be read, or when the PNG would be larger than `byteLimit`, a file the renderer tool
     // would not read: the renders then take the original.
-    static QByteArray copy(const QByteArray &picture, const Need &need,
-                           qsizetype byteLimit = Raster::maximumByteCount);
+    static QByteArray copy(const QByteArray &picture, const Need &need, qsizetype byteLimit = Raster::maximumByteCount);
 
     // The layouts of the copies in a file made in `folder`, and the environment entry that tells the renderer tool its
     // path; nothing when there are no copies. Throws RenderingError::fileSystem.

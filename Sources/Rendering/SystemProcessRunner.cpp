@@ -234,8 +234,14 @@ pid_t spawn(const QString &executable, const QStringList &arguments, const QStri
     std::vector<QByteArray> environmentTexts = environmentWith(environment);
     const std::vector<char *> envp = nullTerminated(environmentTexts);
 
-    const SpawnPlan plan{argv.front(), argv.data(), envp.data(), input, output, errorOutput,
-                         qualityOfService == SystemProcessRunner::QualityOfService::utility, ::getpid()};
+    const SpawnPlan plan{argv.front(),
+                         argv.data(),
+                         envp.data(),
+                         input,
+                         output,
+                         errorOutput,
+                         qualityOfService == SystemProcessRunner::QualityOfService::utility,
+                         ::getpid()};
     const pid_t pid = registry.start([&] { return spawnChild(plan); });
     // The application is quitting: nothing starts any more.
     if (pid < 0)

@@ -75,14 +75,17 @@ std::string ending(const QProcess &process, pid_t pid) {
 
 // `drawingTimeLimit` shortens the tool's time limit for each artwork's drawing, in milliseconds; the tool runs on
 // `core` alone when one is given.
-ToolRun run(const QStringList &arguments, int drawingTimeLimit = 0, std::optional<int> core = std::nullopt) {
+// `variables` are set in its environment as well.
+ToolRun run(const QStringList &arguments, int drawingTimeLimit = 0, std::optional<int> core = std::nullopt,
+            const QList<std::pair<QString, QString>> &variables = {}) {
     QProcess process;
     process.setStandardInputFile(QProcess::nullDevice());
-    if (drawingTimeLimit > 0) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (drawingTimeLimit > 0)
         environment.insert(QStringLiteral("VORLA_ICTOOL_DRAWING_TIME_LIMIT_MS"), QString::number(drawingTimeLimit));
-        process.setProcessEnvironment(environment);
-    }
+    for (const auto &[name, value] : variables)
+        environment.insert(name, value);
+    process.setProcessEnvironment(environment);
     {
         // The tool takes the core of the thread that starts it. Not a child modifier: Qt 6.4 runs one in a vfork
         // child on a 4 KiB stack lying just above the descriptor it waits on, and the sanitizers' code in the
@@ -422,17 +425,44 @@ TEST(IconToolLayout, APictureLandsWhereTheEditorLaysItOut) {
         const EditorDocument document(icon);
         const ArtworkSizes sizes = artworkSizes(icon);
         EXPECT_EQ(sizes.value(AssetName(name)), c.shown);
-        const QList<CanvasLayout::Item> items = CanvasLayout(document, sizes, Appearance(Appearance::Kind::light)).items();
+        const QList<CanvasLayout::Item> items =
+            CanvasLayout(document, sizes, Appearance(Appearance::Kind::light)).items();
         ASSERT_EQ(items.size(), 1);
         const Bundle bundle(json, {{name, c.bytes}});
         const QRect drawn = redArea(bundle.render(QStringLiteral("Default"), 1024));
         // The edges are smoothed over a pixel.
         const QRect laidOut = items.first().frame.toRect();
-        for (const auto &[edge, expected] : {std::pair(drawn.left(), laidOut.left()), {drawn.top(), laidOut.top()},
-                                             {drawn.right(), laidOut.right()}, {drawn.bottom(), laidOut.bottom()}})
-            EXPECT_NEAR(edge, expected, 1) << "drawn " << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x"
-                                           << drawn.height();
+        for (const auto &[edge, expected] : {std::pair(drawn.left(), laidOut.left()),
+                                             {drawn.top(), laidOut.top()},
+                                             {drawn.right(), laidOut.right()},
+                                             {drawn.bottom(), laidOut.bottom()}})
+            EXPECT_NEAR(edge, expected, 1)
+                << "drawn " << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x" << drawn.height();
     }
+}
+
+TEST(IconToolLayout, ACopyIsDrawnOverThePartOfItsOriginalItWasCutFrom) {
+    // The application's copy of the right half of a 128 x 64 picture, 32 x 32 pixels: at scale 4 the original's
+    // frame is (256, 384, 512, 256), its right half (512, 384, 256, 256).
+    const QByteArray json = R"({"groups" : [ { "layers" : [ { "image-name" : "copy.png",
+        "position" : { "scale" : 4, "translation-in-points" : [ 0, 0 ] } } ] } ]})";
+    const Bundle bundle(json, {{QStringLiteral("copy.png"), test::encodedImage("PNG", {32, 32})}});
+    const QString layouts = bundle.folder.filePath(QStringLiteral("PictureLayouts.json"));
+    writeFile(layouts, R"({"copy.png":{"layout-size":[128,64],"crop":[64,0,64,64],"pixels":[32,32]}})");
+    const ToolRun told = run(bundle.arguments(QStringLiteral("Default"), 256), 0, std::nullopt,
+                             {{"VORLA_ICTOOL_PICTURE_LAYOUTS", layouts}});
+    ASSERT_EQ(told.status, 0) << told;
+    const QImage image = QImage(bundle.output).convertToFormat(QImage::Format_ARGB32);
+    const auto at = [](double x, double y) { return QPoint(int(x / 4), int(y / 4)); };
+    for (const QPoint inside : {at(520, 392), at(760, 632), at(640, 512)})
+        test::expectPixel(image, inside, red);
+    for (const QPoint outside : {at(500, 512), at(640, 370), at(640, 650), at(300, 512)})
+        test::expectPixel(image, outside, white);
+    // Told of layouts it cannot read, it draws nothing rather than lay the copy out wrong.
+    const ToolRun unreadable = run(bundle.arguments(QStringLiteral("Default"), 256), 0, std::nullopt,
+                                   {{"VORLA_ICTOOL_PICTURE_LAYOUTS", bundle.folder.filePath(QStringLiteral("none"))}});
+    EXPECT_EQ(unreadable.status, 1) << unreadable;
+    EXPECT_TRUE(unreadable.standardError.startsWith("ictool: cannot read the layouts")) << unreadable;
 }
 
 TEST(IconToolArtwork, ArtworkNamedForOneAppearanceDrawsInThatAppearance) {

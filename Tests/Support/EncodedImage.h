@@ -29,7 +29,7 @@ inline QByteArray turnedPicture(const char *format, QSize stored, QColor color =
         const QByteArray jpeg = encodedImage(format, stored, color);
         // Big-endian TIFF header and one IFD entry: Orientation (0x0112), SHORT, count 1, value 6.
         const QByteArray exif = QByteArray("Exif\0\0", 6) + QByteArray::fromHex("4d4d002a000000080001011200030000000100"
-                                                                                 "06000000000000");
+                                                                                "06000000000000");
         const quint16 length = qToBigEndian(quint16(exif.size() + 2));
         return jpeg.first(2) + QByteArray::fromHex("ffe1") + QByteArray(reinterpret_cast<const char *>(&length), 2) +
                exif + jpeg.sliced(2);

@@ -119,12 +119,12 @@ std::map<AssetName, ScaledPictures::Need> ToolBundle::statedCopies() {
         return {};
     const FileContents file = FileContents::read(path, ScaledPictures::maximumLayoutsSize);
     if (!file.bytes())
-        throw IconToolError(IconToolError::Case::bundle,
-                            QStringLiteral("cannot read the layouts of the pictures' copies %1: %2")
-                                .arg(path, file.status() == FileContents::Status::tooLarge
-                                               ? QStringLiteral("larger than %1 bytes")
-                                                     .arg(ScaledPictures::maximumLayoutsSize)
-                                               : file.systemText()));
+        throw IconToolError(
+            IconToolError::Case::bundle,
+            QStringLiteral("cannot read the layouts of the pictures' copies %1: %2")
+                .arg(path, file.status() == FileContents::Status::tooLarge
+                               ? QStringLiteral("larger than %1 bytes").arg(ScaledPictures::maximumLayoutsSize)
+                               : file.systemText()));
     return ScaledPictures::layouts(*file.bytes());
 }
 
