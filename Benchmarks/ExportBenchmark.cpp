@@ -2,11 +2,13 @@
 // bundle through the stand-in renderer. Going through a window's ExportSession (pool, progress hops, state)
 // should cost at most 1.05 times calling the exporter directly on the same thread.
 //
-// The same export of a bundle whose one layer is a large picture (6000 x 4000, or 12000 x 8000 with alpha) beside
-// ImageMagick's convert reading that picture once and writing the same sizes in one process, and beside the floor:
-// one decoding of the picture and its scalings to those sizes, in this process. The export's peakMiB counter is the
-// most memory the exporting process held, the bundle's bytes included. The export should take at most as
-// long as convert. Run them pinned to the same cores, e.g. `taskset -c 0,1 build/Benchmarks/ExportBenchmark`.
+// The same export of a bundle whose one layer is a large picture (6000 x 4000, or 12000 x 8000 with alpha), scaled to
+// fit the icon or, as a logo layer holds a photograph pasted at its own size, at 0.95: drawn far larger than the
+// icon, which shows a part of it. Beside it, ImageMagick's convert reading that picture once and writing the same sizes
+// in one process, and the floor: one decoding of the picture and its scalings to those sizes, in this process. The
+// export's peakMiB counter is the most memory the exporting process held, the bundle's bytes included. The export
+// should take at most as long as convert. Run them pinned to the same cores, e.g. `taskset -c 0,1
+// build/Benchmarks/ExportBenchmark`.
 #include "App/Export/ExportChoices.h"
 #include "App/Export/ExportSession.h"
 #include "IconFormat/IconBundle.h"
@@ -107,7 +109,8 @@ QByteArray largePicturePng(int width, int height, bool alpha) {
     return png;
 }
 
-// A bundle whose one layer is the picture, scaled to fill most of the canvas: the picture of a user's photo icon.
+// A bundle whose one layer is the picture, scaled to fill most of the canvas (the picture of a user's photo icon), or
+// at 0.95 where the fourth argument is 1 (a photograph pasted whole, only its middle in the icon).
 struct LargePictureSetup {
     QTemporaryDir temporary;
     QString picturePath = temporary.filePath(QStringLiteral("picture.png"));
@@ -123,7 +126,7 @@ struct LargePictureSetup {
             file.write(png);
         const QByteArray json = QStringLiteral(R"({"groups":[{"layers":[{"image-name":"picture.png",
             "position":{"scale":%1,"translation-in-points":[0,0]}}]}]})")
-                                    .arg(900.0 / width)
+                                    .arg(state.range(3) != 0 ? 0.95 : 900.0 / width)
                                     .toUtf8();
         bundle = IconBundle(IconDocument::fromJsonData(json), {{AssetName("picture.png"), png}}, {});
     }
@@ -144,7 +147,13 @@ struct LargePictureSetup {
 };
 
 void pictureArguments(benchmark::internal::Benchmark *benchmark) {
-    benchmark->Args({6000, 4000, 0})->Args({12000, 8000, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark->ArgNames({"width", "height", "alpha", "larger"})
+        ->Args({6000, 4000, 0, 0})
+        ->Args({6000, 4000, 0, 1})
+        ->Args({12000, 8000, 1, 0})
+        ->Args({12000, 8000, 1, 1})
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
 }
 
 // The most memory this process held since the last forgetPeakMemory(), in MiB. The renderer tool's runs are not in

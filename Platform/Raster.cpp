@@ -361,39 +361,49 @@ int halvings(int natural, double drawn) {
     return count;
 }
 
-// The picture's pixels to draw over a frame of `drawn` pixels. Drawing a picture many times larger than its frame
-// samples a few of its pixels and aliases its fine detail, so it is first halved, averaging its pixels, along each
-// side that stays at least as large as the frame's: what is left to the drawing's filtering is less than a halving.
-// JPEG takes the halvings both sides share while it decodes, at a fraction of the cost.
-QImage shrunkPicture(const QByteArray &bytes, Raster::Format format, QSizeF drawn) {
-    QImage picture;
+// The picture's pixels to draw over a frame of `drawn` pixels, and the part of them that holds the whole picture: a
+// side halved from an odd count of pixels ends in a pixel that holds only half a pixel's worth of it.
+struct ShrunkPicture {
+    QImage pixels;
+    QRectF whole;
+};
+
+// Drawing a picture many times larger than its frame samples a few of its pixels and aliases its fine detail, so it is
+// first halved, averaging its pixels, along each side that stays at least as large as the frame's: what is left to
+// the drawing's filtering is less than a halving. JPEG takes the halvings both sides share while it decodes, at a
+// fraction of the cost.
+ShrunkPicture shrunkPicture(const QByteArray &bytes, Raster::Format format, QSizeF drawn) {
+    ShrunkPicture picture;
     if (const auto natural = format == Raster::Format::jpeg ? qtNaturalSize(bytes, format) : std::nullopt) {
         const int both =
             std::min(halvings(int(natural->width()), drawn.width()), halvings(int(natural->height()), drawn.height()));
         const int longestSide = int(std::max(natural->width(), natural->height()));
-        picture = qtImage(bytes, format, both > 0 ? (longestSide + (1 << both) - 1) >> both : 0);
+        picture.pixels = qtImage(bytes, format, both > 0 ? (longestSide + (1 << both) - 1) >> both : 0);
     } else {
-        picture = pictureImage(bytes, format);
+        picture.pixels = pictureImage(bytes, format);
     }
+    picture.whole = QRectF(picture.pixels.rect());
     for (;;) {
         Qt::Orientations sides;
-        if (halvings(picture.width(), drawn.width()) > 0)
+        if (halvings(picture.pixels.width(), drawn.width()) > 0)
             sides |= Qt::Horizontal;
-        if (halvings(picture.height(), drawn.height()) > 0)
+        if (halvings(picture.pixels.height(), drawn.height()) > 0)
             sides |= Qt::Vertical;
-        if (!sides || picture.isNull())
+        if (!sides || picture.pixels.isNull())
             return picture;
-        picture = ImageBands::halved(picture, sides);
+        picture.pixels = ImageBands::halved(picture.pixels, sides);
+        picture.whole.setWidth(picture.whole.width() / (sides & Qt::Horizontal ? 2 : 1));
+        picture.whole.setHeight(picture.whole.height() / (sides & Qt::Vertical ? 2 : 1));
     }
 }
 
-QImage drawnPicture(const QImage &picture, QSize size, const QRectF &frame) {
+QImage drawnPicture(const ShrunkPicture &picture, QSize size, const QRectF &frame) {
     QImage image = Raster::transparentImage(size);
-    if (image.isNull() || picture.isNull())
+    if (image.isNull() || picture.pixels.isNull())
         return {};
     QPainter painter(&image);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    ImageBands::draw(painter, frame, picture);
+    ImageBands::draw(painter, frame, picture.pixels, picture.whole);
     return image;
 }
 

@@ -22,9 +22,10 @@ struct ArtworkSizeRun {
     ArtworkSizes sizes;
 };
 
-// The SVG's intrinsic size; else the pixel size of a picture's first image (HEIC included), read from its header
-// only. SVG data is never measured by an image plugin, so an SVG without a size of its own has none. Nothing for
-// data that is no readable image.
+// The SVG's intrinsic size; else a picture's (PNG, JPEG, TIFF or HEIC) as Raster::naturalSize gives it: its pixel
+// size turned by its orientation, read from its header only. The canvas, the export's copies and the renderer tool
+// all lay a picture out by this size, so they place it alike. An SVG without a size of its own has none; nor has
+// data that is no readable picture.
 std::optional<QSizeF> artworkIntrinsicSize(const QByteArray &data);
 
 // Every asset of the bundle measured.

@@ -217,27 +217,30 @@ QStringList IconExporter::exportIcon(const IconBundle &bundle, const ExportPlan 
             ++reported.completed;
             progress(reported);
         };
-        // Every render would decode each picture whole: it is decoded and shrunk here once, one at a time and through
-        // the editor's one decoder, so that the renders read small copies and memory holds one decoded picture at
-        // most; a cancel abandons the copy under way.
-        IconBundle scaled = bundle;
+        // Every render would decode each picture whole: it is decoded, cut and shrunk here once, one at a time and
+        // through the editor's one decoder, so that the renders read small copies and memory holds one decoded picture
+        // at most; a cancel abandons the copy under way. A picture with no copy is drawn from the original.
+        ScaledPictures::Copied scaled{bundle, {}};
         for (const auto &[name, need] : pictures) {
             throwIfStopped(stop);
             if (QByteArray copy =
                     PictureCopies::made(bundle.assets.at(name), need, PictureDecoder::application(), stop);
-                !copy.isEmpty())
-                scaled.assets[name] = std::move(copy);
+                !copy.isEmpty()) {
+                scaled.bundle.assets[name] = std::move(copy);
+                scaled.needs.emplace(name, need);
+            }
             advance();
         }
         throwIfStopped(stop);
-        const QString input = writeForTool(scaled, QStringLiteral("Icon"), scratch);
+        const QString input = writeForTool(scaled.bundle, QStringLiteral("Icon"), scratch);
+        const QStringList environment = ScaledPictures::toolEnvironment(scaled.needs, scratch);
 
         QList<ExportRender> small;
         QList<ExportRender> large;
         for (const ExportRender &render : plan.renders())
             (render.pixels < largeRenderPixels ? small : large).append(render);
-        render(small, smallRendersAtOnce, input, tint, scratch, advance, stop);
-        render(large, 1, input, tint, scratch, advance, stop);
+        render(small, smallRendersAtOnce, {input, environment}, tint, scratch, advance, stop);
+        render(large, 1, {input, environment}, tint, scratch, advance, stop);
 
         const QString files = QDir(scratch).filePath(QStringLiteral("Files"));
         if (::mkdir(QFile::encodeName(files).constData(), 0777) != 0)
@@ -258,7 +261,7 @@ QStringList IconExporter::exportIcon(const IconBundle &bundle, const ExportPlan 
     });
 }
 
-void IconExporter::render(const QList<ExportRender> &renders, int atOnce, const QString &input, const Tint &tint,
+void IconExporter::render(const QList<ExportRender> &renders, int atOnce, const Input &input, const Tint &tint,
                           const QString &scratch, const std::function<void()> &done, std::stop_token stop) const {
     // Renders end in any order; each reports here and this thread, the export's own, counts the progress.
     std::stop_source group;
@@ -308,10 +311,11 @@ void IconExporter::render(const QList<ExportRender> &renders, int atOnce, const 
     }
 }
 
-void IconExporter::renderOne(const ExportRender &render, const QString &input, const Tint &tint, const QString &output,
+void IconExporter::renderOne(const ExportRender &render, const Input &input, const Tint &tint, const QString &output,
                              std::stop_token stop) const {
     const RenderRequest request(render.rendition, render.pixels, 1, tint);
-    const ProcessResult result = m_runner->run(m_ictool, request.toolArguments(input, output), stop);
+    const ProcessResult result =
+        m_runner->runWithEnvironment(m_ictool, request.toolArguments(input.bundle, output), input.environment, stop);
     if (result.status != 0 || !PngStructure::isCompleteFile(output))
         throw RenderingError::toolFailed(RenderingError::Tool::ictool, result.status, result.combinedText());
 }

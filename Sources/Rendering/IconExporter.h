@@ -22,7 +22,7 @@ namespace vorla {
 class IconBundle;
 
 // Carries out an export plan: renders every distinct image once on a scratch copy of the bundle (its pictures
-// shrunk to the most any render draws of them), makes the
+// cut to what the renders show of them and shrunk to the most any render draws of that), makes the
 // planned files (copies, or wallpaper composites) in a private staging folder on the destination's file system,
 // and only when all are ready moves them into the destination. Nothing is left behind but the placed files; a failure
 // or cancellation before placing leaves the destination as it was.
@@ -87,9 +87,15 @@ private:
     // into place rather than copied.
     static ScratchDirectory stagingRoot(const Destination &destination);
 
-    void render(const QList<ExportRender> &renders, int atOnce, const QString &input, const Tint &tint,
+    // What every render reads: the scratch bundle, and the environment telling the tool where its copies lie.
+    struct Input {
+        QString bundle;
+        QStringList environment;
+    };
+
+    void render(const QList<ExportRender> &renders, int atOnce, const Input &input, const Tint &tint,
                 const QString &scratch, const std::function<void()> &done, std::stop_token stop) const;
-    void renderOne(const ExportRender &render, const QString &input, const Tint &tint, const QString &output,
+    void renderOne(const ExportRender &render, const Input &input, const Tint &tint, const QString &output,
                    std::stop_token stop) const;
     // Moves the files named from the folder `source` into the destination, making its missing folders first, all
     // through the folder opened.

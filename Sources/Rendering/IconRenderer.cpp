@@ -142,11 +142,13 @@ RenderedImage IconRenderer::render(const IconBundle &bundle, const RenderRequest
 RenderedImage IconRenderer::runTool(const IconBundle &bundle, const RenderRequest &request, std::stop_token stop) {
     return withScratchDirectory(m_temporaryDirectory, [&](const QString &scratch) {
         // The tool would decode each picture whole: it reads a copy no larger than this render draws it.
-        const IconBundle scaled = m_pictureCopies.forRender(
+        const ScaledPictures::Copied scaled = m_pictureCopies.forRender(
             bundle, ExportRender{request.rendition(), request.size() * request.scale()}, stop);
-        const QString bundlePath = writeForTool(scaled, QStringLiteral("Icon"), scratch);
+        const QString bundlePath = writeForTool(scaled.bundle, QStringLiteral("Icon"), scratch);
         const QString outputPath = QDir(scratch).filePath(QStringLiteral("Icon.png"));
-        const ProcessResult result = m_runner->run(m_ictool, request.toolArguments(bundlePath, outputPath), stop);
+        const ProcessResult result =
+            m_runner->runWithEnvironment(m_ictool, request.toolArguments(bundlePath, outputPath),
+                                         ScaledPictures::toolEnvironment(scaled.needs, scratch), stop);
         if (result.status == 0) {
             const std::optional<QByteArray> png = FileContents::read(outputPath, Raster::maximumByteCount).bytes();
             if (png && PngStructure::isComplete(*png))

@@ -5,8 +5,6 @@
 #include "Rendering/AssetDigests.h"
 #include "Rendering/CancellationError.h"
 
-#include <QBuffer>
-
 #include <algorithm>
 #include <cmath>
 
@@ -16,11 +14,14 @@ PictureCopies::PictureCopies(AssetDigests &digests) : PictureCopies(digests, Pic
 
 PictureCopies::PictureCopies(AssetDigests &digests, PictureDecoder &decoder) : m_digests(digests), m_decoder(decoder) {}
 
-IconBundle PictureCopies::forRender(const IconBundle &bundle, const ExportRender &render, std::stop_token stop) {
-    IconBundle scaled = bundle;
+ScaledPictures::Copied PictureCopies::forRender(const IconBundle &bundle, const ExportRender &render,
+                                                std::stop_token stop) {
+    ScaledPictures::Copied scaled{bundle, {}};
     for (const auto &[name, need] : ScaledPictures::needs(bundle, {render})) {
-        if (QByteArray made = copy(bundle.assets.at(name), need, stop); !made.isEmpty())
-            scaled.assets[name] = std::move(made);
+        if (QByteArray made = copy(bundle.assets.at(name), need, stop); !made.isEmpty()) {
+            scaled.bundle.assets[name] = std::move(made);
+            scaled.needs.emplace(name, need);
+        }
     }
     return scaled;
 }
@@ -82,24 +83,17 @@ void PictureCopies::finishMaking(const Making &making, const QByteArray &made) {
 
 QByteArray PictureCopies::made(const QByteArray &picture, const ScaledPictures::Need &need, PictureDecoder &decoder,
                                std::stop_token stop) {
+    // The crop is in the pixels the need was measured in: a picture of any other size is not the one it was for.
     const std::optional<QSizeF> natural = Raster::naturalSize(picture);
-    if (!natural || natural->isEmpty())
+    if (!natural || natural->toSize() != need.layoutSize.toSize() || need.crop.isEmpty())
         return {};
-    // The picture at the copy's size: its sides halve apart while it is decoded, so it is drawn back to its aspect.
-    const QSize size = QSize(int(std::ceil(natural->width())), int(std::ceil(natural->height())))
-                           .scaled(need.longestSide, need.longestSide, Qt::KeepAspectRatio)
-                           .expandedTo(QSize(1, 1));
-    const QImage decoded = decoder.stretched(picture, size, stop);
+    // Decoded no smaller than the copy needs: the crop's part of it at least the copy's pixels.
+    const QSize target(int(std::ceil(natural->width() * need.pixels.width() / need.crop.width())),
+                       int(std::ceil(natural->height() * need.pixels.height() / need.crop.height())));
+    const QImage decoded = decoder.picture(picture, target, stop);
     if (stop.stop_requested())
         throw CancellationError();
-    if (decoded.isNull())
-        return {};
-    QByteArray lossless;
-    QBuffer buffer(&lossless);
-    // Read back at once and dropped: written uncompressed, which is fastest.
-    if (!buffer.open(QIODevice::WriteOnly) || !decoded.save(&buffer, "PNG", 100))
-        return {};
-    return ScaledPictures::copy(lossless, need);
+    return ScaledPictures::copy(decoded, need);
 }
 
 } // namespace vorla

@@ -17,9 +17,9 @@ namespace vorla {
 class AssetDigests;
 class PictureDecoder;
 
-// The shrunk copies of pictures (ScaledPictures) made last, so that the renders of one picture at one size make it
-// once: a document's six appearance previews, and the previews of each edit that leaves the picture as it was. A copy
-// is known by the digest of its original, never by the original's bytes, so nothing of a closed document's pictures
+// The copies of pictures (ScaledPictures) made last, so that the renders of one picture at one size make it once: a
+// document's six appearance previews, and the previews of each edit that leaves the picture as it was. A copy is
+// known by the digest of its original, never by the original's bytes, so nothing of a closed document's pictures
 // stays here but their small copies. Copies are looked up before anything waits: a known copy never waits for another
 // picture's making, and a render asking for a copy on its way waits for that one alone. Pictures are decoded through
 // the application's decoder, shared with the canvas, which bounds the memory of decodes running at once. Any thread
@@ -32,16 +32,17 @@ public:
     explicit PictureCopies(AssetDigests &digests);
     PictureCopies(AssetDigests &digests, PictureDecoder &decoder);
 
-    // The bundle with each picture that `render` draws smaller than it is replaced by its shrunk copy, remembered or
-    // made now. Blocking while a picture is decoded; throws CancellationError when `stop` is requested, abandoning a
-    // copy being made that no other render waits for.
-    IconBundle forRender(const IconBundle &bundle, const ExportRender &render, std::stop_token stop = {});
+    // The bundle with each picture of which `render` needs fewer pixels than it has replaced by its copy, remembered
+    // or made now, and what each copy is of its original. Blocking while a picture is decoded; throws
+    // CancellationError when `stop` is requested, abandoning a copy being made that no other render waits for.
+    ScaledPictures::Copied forRender(const IconBundle &bundle, const ExportRender &render, std::stop_token stop = {});
     // How many copies were made so far.
     qint64 madeCount() const;
 
-    // The copy of one picture, made now from one decode by `decoder`: the decoded pixels, written losslessly, are what
-    // ScaledPictures copies, so that the picture is decoded once with everyone else who needs it. Empty when the
-    // picture cannot be read; throws CancellationError when `stop` is requested.
+    // The copy of one picture, made now from one decode by `decoder` (ScaledPictures::copy), so that the picture is
+    // decoded once with everyone else who needs it. Empty when the picture cannot be read or is not of the need's
+    // layout size, and when its copy would be larger than a file the renderer tool reads; throws CancellationError
+    // when `stop` is requested.
     static QByteArray made(const QByteArray &picture, const ScaledPictures::Need &need, PictureDecoder &decoder,
                            std::stop_token stop);
 

@@ -31,6 +31,15 @@ public:
     // `stop` is requested before or during the run (the child is ended), ProcessLaunchError when it cannot
     // start.
     virtual ProcessResult run(const QString &executable, const QStringList &arguments, std::stop_token stop) = 0;
+
+    // As run(), the child's environment holding `environment` ("NAME=value" each) over the application's own: a way
+    // to tell a tool what no file it reads may say. A runner that starts no real process has no environment to give
+    // and runs as run() does.
+    virtual ProcessResult runWithEnvironment(const QString &executable, const QStringList &arguments,
+                                             const QStringList &environment, std::stop_token stop) {
+        Q_UNUSED(environment);
+        return run(executable, arguments, stop);
+    }
 };
 
 } // namespace vorla

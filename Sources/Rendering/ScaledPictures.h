@@ -2,49 +2,70 @@
 
 #include "IconFormat/AssetName.h"
 #include "IconFormat/IconBundle.h"
+#include "Platform/Raster.h"
 #include "Rendering/ExportPlan.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QList>
+#include <QRect>
+#include <QSize>
 #include <QSizeF>
+#include <QString>
+#include <QStringList>
 
 #include <map>
-#include <optional>
 
 namespace vorla {
 
-// The raster pictures of a bundle made no larger than a set of renders draws them, so that every render decodes a
-// small copy instead of the whole picture. The layout sizes a picture by its pixels, so a copy states the size its
-// original is laid out at in a PNG text entry, which the renderer tool lays it out by: each layer keeps its place
-// and size whatever the copy's pixels.
+// The raster pictures of a bundle cut to what a set of renders shows of them and made no larger than the renders draw
+// that, so that every render decodes a small copy instead of the whole picture. The layout sizes a picture by its
+// pixels, so the renderer tool is told, apart from the bundle, the size each copy's original is laid out at and where
+// in it the copy lies: each layer keeps its place and size whatever the copy's pixels. Nothing in a bundle can say
+// so, since a user's files must not move their own layers.
 class ScaledPictures {
 public:
-    // A picture drawn smaller than it is.
+    // A picture of which the renders show a part, or draw it smaller than it is.
     struct Need {
-        // The size the layout gives the original.
+        // The size the layout gives the original: its pixels, turned by its orientation.
         QSizeF layoutSize;
-        // Pixels of the copy's longer side: the most any render draws of the picture.
-        int longestSide;
+        // What any render shows of the original, with a margin for the drawing's filtering, in those pixels.
+        QRect crop;
+        // The copy's size: the crop at the most any render draws of it, never more than the crop's own pixels.
+        QSize pixels;
 
         friend bool operator==(const Need &, const Need &) = default;
     };
 
-    // The text entry a copy states its original's layout size in.
-    static constexpr char layoutSizeKey[] = "VorlaLayoutSize";
+    // A bundle whose pictures copies replace, and what each copy is of its original.
+    struct Copied {
+        IconBundle bundle;
+        std::map<AssetName, Need> needs;
+    };
 
-    // Every PNG, JPEG, TIFF or HEIC picture of the bundle that all of the renders draw smaller than its own pixels,
-    // with the largest size any of them draws it at (its frame, per appearance, in the render's pixels, rounded up).
-    // Pictures no render draws, and SVG and PDF artwork, are not listed. Reads only the pictures' headers.
+    // The environment variable naming the file that tells the renderer tool where its copies lie.
+    static constexpr char layoutsVariable[] = "VORLA_ICTOOL_PICTURE_LAYOUTS";
+    // That file is a few numbers and a name per picture: anything near this is not one.
+    static constexpr qint64 maximumLayoutsSize = 16LL * 1024 * 1024;
+
+    // Every PNG, JPEG, TIFF or HEIC picture of the bundle of which all of the renders together need fewer pixels than
+    // it has: they show a part of it (the renderer draws nothing of a layer outside the icon's canvas, having no
+    // shadow or blur to reach in from there), or draw it smaller (its frame, per appearance, in the render's pixels,
+    // rounded up). Pictures no render shows, and SVG and PDF artwork, are not listed. Reads only the pictures' headers.
     static std::map<AssetName, Need> needs(const IconBundle &bundle, const QList<ExportRender> &renders);
 
-    // The picture decoded once (at a reduced size where its format allows, as JPEG does), oriented, in sRGB, shrunk
-    // by area averaging to the need's longer side and written as a PNG that states the layout size. Empty when the
-    // picture cannot be read.
-    static QByteArray copy(const QByteArray &picture, const Need &need);
+    // The need's crop of the picture, shrunk by area averaging to the need's pixels and written as a PNG. `decoded` is
+    // the whole picture at its layout size, oriented, in sRGB, or halved along each side (PictureDecoder::picture)
+    // while the crop keeps at least the need's pixels. Empty when there is none, or when the PNG would be larger
+    // than `byteLimit`, a file the renderer tool would not read: the renders then take the original.
+    static QByteArray copy(const QImage &decoded, const Need &need, qsizetype byteLimit = Raster::maximumByteCount);
 
-    // The layout size a copy states: only a PNG whose stated size is no smaller than its pixels and of the same
-    // aspect (either way round, as a picture's orientation may turn it), up to the rounding of its pixels.
-    static std::optional<QSizeF> statedSize(const QByteArray &bytes);
+    // The layouts of the copies in a file made in `folder`, and the environment entry that tells the renderer tool its
+    // path; nothing when there are no copies. Throws RenderingError::fileSystem.
+    static QStringList toolEnvironment(const std::map<AssetName, Need> &copied, const QString &folder);
+    // The layouts the file holds: only those whose crop lies within a layout size the drawing surface can have, and
+    // whose copy's pixels are no more than the crop's. Nothing for a file that is not one.
+    static std::map<AssetName, Need> layouts(const QByteArray &file);
 };
 
 } // namespace vorla

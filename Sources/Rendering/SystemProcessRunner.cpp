@@ -132,6 +132,7 @@ constexpr int toolNiceness = 10;
 struct SpawnPlan {
     const char *path;
     char *const *argv;
+    char *const *envp;
     int input;
     int output;
     int errorOutput;
@@ -165,7 +166,7 @@ struct SpawnPlan {
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    ::execve(plan.path, plan.argv, environ);
+    ::execve(plan.path, plan.argv, plan.envp);
     *failure = errno;
     ::_exit(127);
 }
@@ -193,24 +194,53 @@ pid_t spawnChild(const SpawnPlan &plan) {
     return pid;
 }
 
-pid_t spawn(const QString &executable, const QStringList &arguments,
+// The texts as a C array ending in a null pointer, pointing into `texts`.
+std::vector<char *> nullTerminated(std::vector<QByteArray> &texts) {
+    std::vector<char *> pointers;
+    for (QByteArray &text : texts) {
+        // A C string ends at the first NUL: refuse rather than pass a shortened one.
+        if (text.contains('\0'))
+            throwLaunchError(EINVAL);
+        pointers.push_back(text.data());
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// Our own environment with `extra` ("NAME=value" each) set over it.
+std::vector<QByteArray> environmentWith(const QStringList &extra) {
+    std::vector<QByteArray> texts;
+    QList<QByteArray> names;
+    for (const QString &entry : extra) {
+        texts.push_back(QFile::encodeName(entry));
+        names.append(texts.back().left(texts.back().indexOf('=') + 1));
+    }
+    for (char **entry = environ; *entry; ++entry) {
+        const QByteArray text(*entry);
+        if (std::none_of(names.begin(), names.end(), [&](const QByteArray &name) { return text.startsWith(name); }))
+            texts.push_back(text);
+    }
+    return texts;
+}
+
+pid_t spawn(const QString &executable, const QStringList &arguments, const QStringList &environment,
             SystemProcessRunner::QualityOfService qualityOfService, int input, int output, int errorOutput,
             ChildProcessRegistry &registry) {
     std::vector<QByteArray> texts;
     texts.push_back(QFile::encodeName(executable));
     for (const QString &argument : arguments)
         texts.push_back(argument.toUtf8());
-    std::vector<char *> argv;
-    for (QByteArray &text : texts) {
-        // A C argument ends at the first NUL: refuse rather than pass a shortened argument.
-        if (text.contains('\0'))
-            throwLaunchError(EINVAL);
-        argv.push_back(text.data());
-    }
-    argv.push_back(nullptr);
+    const std::vector<char *> argv = nullTerminated(texts);
+    std::vector<QByteArray> environmentTexts = environmentWith(environment);
+    const std::vector<char *> envp = nullTerminated(environmentTexts);
 
-    const SpawnPlan plan{argv.front(), argv.data(), input,
-                         output,       errorOutput, qualityOfService == SystemProcessRunner::QualityOfService::utility,
+    const SpawnPlan plan{argv.front(),
+                         argv.data(),
+                         envp.data(),
+                         input,
+                         output,
+                         errorOutput,
+                         qualityOfService == SystemProcessRunner::QualityOfService::utility,
                          ::getpid()};
     const pid_t pid = registry.start([&] { return spawnChild(plan); });
     // The application is quitting: nothing starts any more.
@@ -292,6 +322,11 @@ SystemProcessRunner::SystemProcessRunner(QualityOfService qualityOfService, std:
     : m_qualityOfService(qualityOfService), m_timeLimit(timeLimit), m_registry(registry) {}
 
 ProcessResult SystemProcessRunner::run(const QString &executable, const QStringList &arguments, std::stop_token stop) {
+    return runWithEnvironment(executable, arguments, {}, std::move(stop));
+}
+
+ProcessResult SystemProcessRunner::runWithEnvironment(const QString &executable, const QStringList &arguments,
+                                                      const QStringList &environment, std::stop_token stop) {
     const FileDescriptor wake = checked(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
     const std::stop_callback onStop(stop, [fd = wake.get()] {
         const uint64_t one = 1;
@@ -303,7 +338,7 @@ ProcessResult SystemProcessRunner::run(const QString &executable, const QStringL
     const FileDescriptor nullInput = checked(::open("/dev/null", O_RDONLY | O_CLOEXEC));
     Pipe output = makePipe();
     Pipe errorOutput = makePipe();
-    Child child(spawn(executable, arguments, m_qualityOfService, nullInput.get(), output.write.get(),
+    Child child(spawn(executable, arguments, environment, m_qualityOfService, nullInput.get(), output.write.get(),
                       errorOutput.write.get(), *m_registry),
                 *m_registry);
     Clock::time_point deadline = Clock::now() + m_timeLimit;

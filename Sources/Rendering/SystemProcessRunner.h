@@ -38,6 +38,8 @@ public:
     std::chrono::milliseconds timeLimit() const { return m_timeLimit; }
 
     ProcessResult run(const QString &executable, const QStringList &arguments, std::stop_token stop) override;
+    ProcessResult runWithEnvironment(const QString &executable, const QStringList &arguments,
+                                     const QStringList &environment, std::stop_token stop) override;
 
 private:
     QualityOfService m_qualityOfService;

@@ -1,6 +1,7 @@
 #include "Editor/ArtworkSizes.h"
 #include "IconFormat/JSONTesting.h"
 #include "Support/CostlyPictures.h"
+#include "Support/EncodedImage.h"
 #include "Support/TestPaths.h"
 
 #include <QBuffer>
@@ -67,7 +68,12 @@ TEST(ArtworkSizes, IntrinsicSizeOfArtwork) {
         {"CompressedSVGIsRefused", gzip(sizelessSVG), std::nullopt},
         {"PNG", png, QSizeF(300, 200)},
         {"JPEG", encodedImage({17, 33}, "jpeg"), QSizeF(17, 33)},
-        {"BMP", encodedImage({5, 9}, "bmp"), QSizeF(5, 9)},
+        // Laid out as it is shown, turned by its orientation, as the canvas and the renderer draw it.
+        {"JPEGTurnedByItsOrientation", test::turnedPicture("JPEG", {40, 30}), QSizeF(30, 40)},
+        {"TIFFTurnedByItsOrientation", test::turnedPicture("TIFF", {40, 30}), QSizeF(30, 40)},
+        {"TIFF", encodedImage({12, 7}, "tiff"), QSizeF(12, 7)},
+        // No renderer draws it, so nothing is laid out for it either.
+        {"BMP", encodedImage({5, 9}, "bmp"), std::nullopt},
         {"HEIC", fixture("red-30x20.heic"), QSizeF(30, 20)},
         {"HEICHeaderOnly", fixture("red-30x20.heic").first(40), std::nullopt},
         {"PNGWithoutItsEnd", png.chopped(12), QSizeF(300, 200)},

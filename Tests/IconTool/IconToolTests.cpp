@@ -1,4 +1,7 @@
 // Runs the built stand-in renderer as the rendering engine does: as a child process with an argument list.
+#include "Editor/ArtworkSizes.h"
+#include "Editor/CanvasLayout.h"
+#include "Editor/EditorDocument.h"
 #include "IconFormat/JSONParser.h"
 #include "Platform/DrawingTimeLimit.h"
 #include "Platform/Path.h"
@@ -74,14 +77,17 @@ std::string ending(const QProcess &process, pid_t pid) {
 
 // `drawingTimeLimit` shortens the tool's time limit for each artwork's drawing, in milliseconds; the tool runs on
 // `core` alone when one is given.
-ToolRun run(const QStringList &arguments, int drawingTimeLimit = 0, std::optional<int> core = std::nullopt) {
+// `variables` are set in its environment as well.
+ToolRun run(const QStringList &arguments, int drawingTimeLimit = 0, std::optional<int> core = std::nullopt,
+            const QList<std::pair<QString, QString>> &variables = {}) {
     QProcess process;
     process.setStandardInputFile(QProcess::nullDevice());
-    if (drawingTimeLimit > 0) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (drawingTimeLimit > 0)
         environment.insert(QStringLiteral("VORLA_ICTOOL_DRAWING_TIME_LIMIT_MS"), QString::number(drawingTimeLimit));
-        process.setProcessEnvironment(environment);
-    }
+    for (const auto &[name, value] : variables)
+        environment.insert(name, value);
+    process.setProcessEnvironment(environment);
     {
         // The tool takes the core of the thread that starts it. Not a child modifier: Qt 6.4 runs one in a vfork
         // child on a 4 KiB stack lying just above the descriptor it waits on, and the sanitizers' code in the
@@ -381,6 +387,84 @@ TEST(IconToolArtwork, PicturesOfEachFormatDraw) {
         const Bundle bundle(json, {{name, c.bytes}});
         test::expectPixel(bundle.render(QStringLiteral("Default"), 64), {32, 32}, red, 8);
     }
+}
+
+// The pixels of the image that are red (as the layer's picture is), bounded.
+QRect redArea(const QImage &image) {
+    QRect area;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.red() > 200 && pixel.green() < 60 && pixel.blue() < 60)
+                area |= QRect(x, y, 1, 1);
+        }
+    return area;
+}
+
+TEST(IconToolLayout, APictureLandsWhereTheEditorLaysItOut) {
+    QFile heic(test::fixturePath(QStringLiteral("red-30x20.heic")));
+    ASSERT_TRUE(heic.open(QIODevice::ReadOnly));
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        QSizeF shown;
+    } cases[] = {
+        // Stored 40 x 30, shown 30 x 40: its orientation turns it.
+        {"jpeg", test::turnedPicture("JPEG", {40, 30}), QSizeF(30, 40)},
+        {"tiff", test::turnedPicture("TIFF", {40, 30}), QSizeF(30, 40)},
+        {"png", test::encodedImage("PNG", {30, 40}), QSizeF(30, 40)},
+        {"heic", heic.readAll(), QSizeF(30, 20)},
+        {"svg", rectangleSvg(30, 40, "#f00"), QSizeF(30, 40)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("red.") + QLatin1String(c.name);
+        const QByteArray json = QStringLiteral(R"({"groups" : [ { "layers" : [ { "image-name" : "%1",
+            "position" : { "scale" : 10, "translation-in-points" : [ 40, -30 ] } } ] } ]})")
+                                    .arg(name)
+                                    .toUtf8();
+        const IconBundle icon(IconDocument::fromJsonData(json), {{AssetName(name), c.bytes}}, {});
+        const EditorDocument document(icon);
+        const ArtworkSizes sizes = artworkSizes(icon);
+        EXPECT_EQ(sizes.value(AssetName(name)), c.shown);
+        const QList<CanvasLayout::Item> items =
+            CanvasLayout(document, sizes, Appearance(Appearance::Kind::light)).items();
+        ASSERT_EQ(items.size(), 1);
+        const Bundle bundle(json, {{name, c.bytes}});
+        const QRect drawn = redArea(bundle.render(QStringLiteral("Default"), 1024));
+        // The edges are smoothed over a pixel.
+        const QRect laidOut = items.first().frame.toRect();
+        for (const auto &[edge, expected] : {std::pair(drawn.left(), laidOut.left()),
+                                             {drawn.top(), laidOut.top()},
+                                             {drawn.right(), laidOut.right()},
+                                             {drawn.bottom(), laidOut.bottom()}})
+            EXPECT_NEAR(edge, expected, 1)
+                << "drawn " << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x" << drawn.height();
+    }
+}
+
+TEST(IconToolLayout, ACopyIsDrawnOverThePartOfItsOriginalItWasCutFrom) {
+    // The application's copy of the right half of a 128 x 64 picture, 32 x 32 pixels: at scale 4 the original's
+    // frame is (256, 384, 512, 256), its right half (512, 384, 256, 256).
+    const QByteArray json = R"({"groups" : [ { "layers" : [ { "image-name" : "copy.png",
+        "position" : { "scale" : 4, "translation-in-points" : [ 0, 0 ] } } ] } ]})";
+    const Bundle bundle(json, {{QStringLiteral("copy.png"), test::encodedImage("PNG", {32, 32})}});
+    const QString layouts = bundle.folder.filePath(QStringLiteral("PictureLayouts.json"));
+    writeFile(layouts, R"({"copy.png":{"layout-size":[128,64],"crop":[64,0,64,64],"pixels":[32,32]}})");
+    const ToolRun told = run(bundle.arguments(QStringLiteral("Default"), 256), 0, std::nullopt,
+                             {{"VORLA_ICTOOL_PICTURE_LAYOUTS", layouts}});
+    ASSERT_EQ(told.status, 0) << told;
+    const QImage image = QImage(bundle.output).convertToFormat(QImage::Format_ARGB32);
+    const auto at = [](double x, double y) { return QPoint(int(x / 4), int(y / 4)); };
+    for (const QPoint inside : {at(520, 392), at(760, 632), at(640, 512)})
+        test::expectPixel(image, inside, red);
+    for (const QPoint outside : {at(500, 512), at(640, 370), at(640, 650), at(300, 512)})
+        test::expectPixel(image, outside, white);
+    // Told of layouts it cannot read, it draws nothing rather than lay the copy out wrong.
+    const ToolRun unreadable = run(bundle.arguments(QStringLiteral("Default"), 256), 0, std::nullopt,
+                                   {{"VORLA_ICTOOL_PICTURE_LAYOUTS", bundle.folder.filePath(QStringLiteral("none"))}});
+    EXPECT_EQ(unreadable.status, 1) << unreadable;
+    EXPECT_TRUE(unreadable.standardError.startsWith("ictool: cannot read the layouts")) << unreadable;
 }
 
 TEST(IconToolArtwork, ArtworkNamedForOneAppearanceDrawsInThatAppearance) {
@@ -802,8 +886,8 @@ QByteArray onePicture(const QString &name = QStringLiteral("picture.jpg")) {
 // hundred million pixels for each: the tool refuses it at once, as it does a picture it cannot read, and draws the
 // rest of the icon.
 TEST(IconToolPictures, APictureAskingForFarMoreWorkThanItsPixelsIsRefusedAsUnreadable) {
-    const Bundle hostile(onePicture(), {{QStringLiteral("picture.jpg"),
-                                         test::progressiveJpeg(QSize(10240, 10240), 2000)}});
+    const Bundle hostile(onePicture(),
+                         {{QStringLiteral("picture.jpg"), test::progressiveJpeg(QSize(10240, 10240), 2000)}});
     const Bundle unreadable(onePicture(), {{QStringLiteral("picture.jpg"), QByteArray("\xFF\xD8\xFF not a JPEG")}});
     const QImage drawn = hostile.render(QStringLiteral("Default"), 256);
     ASSERT_FALSE(drawn.isNull());
@@ -860,7 +944,8 @@ TEST(IconToolPictures, ADrawingEndedForMemorySaysSo) {
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 1);
-    EXPECT_EQ(process.readAllStandardError(), "ictool: drawing the artwork ran out of memory, and the system ended it\n");
+    EXPECT_EQ(process.readAllStandardError(),
+              "ictool: drawing the artwork ran out of memory, and the system ended it\n");
 }
 
 // An inside stroke as wide as the shape or far wider paints the shape's whole interior in its colour.

@@ -395,6 +395,23 @@ TEST(RasterPicture, IsStretchedIntoTheFrame) {
     test::expectPixel(image, {50, 25}, QColor(0, 0, 0, 0));
 }
 
+TEST(RasterPicture, DrawnFarSmallerAnOddSideKeepsItsPlaces) {
+    // 1025 pixels halve to 513, 257, 129 and 65, each last pixel holding half a pixel's worth: drawn as whole pixels,
+    // the picture's content would be squeezed 1.5% towards its start, most of a pixel of a 40-pixel frame.
+    QImage picture(1025, 8, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    const int redFrom = 769; // three quarters in
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = redFrom; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(255, 0, 0));
+    const QImage image = Raster::image(encoded(picture, "png"), QSize(40, 8), QRectF(0, 0, 40, 8));
+    ASSERT_EQ(image.size(), QSize(40, 8));
+    double red = 0;
+    for (int x = 0; x < image.width(); ++x)
+        red += qRed(image.pixel(x, 4)) / 255.0;
+    EXPECT_NEAR(red, 40.0 * (picture.width() - redFrom) / picture.width(), 0.15);
+}
+
 TEST(RasterPicture, IsConvertedToSRGB) {
     QImage picture(4, 4, QImage::Format_RGB32);
     picture.fill(QColor(255, 0, 0));

@@ -8,7 +8,12 @@
 namespace vorla::test {
 
 ProcessResult FakeProcessRunner::run(const QString &executable, const QStringList &arguments, std::stop_token stop) {
-    const Call call{executable, arguments};
+    return runWithEnvironment(executable, arguments, {}, std::move(stop));
+}
+
+ProcessResult FakeProcessRunner::runWithEnvironment(const QString &executable, const QStringList &arguments,
+                                                    const QStringList &environment, std::stop_token stop) {
+    const Call call{executable, arguments, environment};
     {
         const std::lock_guard lock(m_mutex);
         m_calls.append(call);

@@ -20,12 +20,16 @@ public:
     struct Call {
         QString executable;
         QStringList arguments;
+        // What the run set in the child's environment.
+        QStringList environment;
     };
     using Handler = std::function<ProcessResult(const Call &call, std::stop_token stop)>;
 
     explicit FakeProcessRunner(Handler handler) : m_handler(std::move(handler)) {}
 
     ProcessResult run(const QString &executable, const QStringList &arguments, std::stop_token stop) override;
+    ProcessResult runWithEnvironment(const QString &executable, const QStringList &arguments,
+                                     const QStringList &environment, std::stop_token stop) override;
 
     QList<Call> calls() const;
     // The calls whose first argument is the given one ("--version", or a bundle path for images).

@@ -85,6 +85,15 @@ TEST_F(SystemProcessRunnerTest, PassesEachArgumentUnchanged) {
     EXPECT_EQ(QString::fromUtf8(result.output), expected);
 }
 
+TEST_F(SystemProcessRunnerTest, TheEnvironmentGivenIsSetOverOurOwn) {
+    const QString path = tool.write(QStringLiteral("tool"), R"(printf '[%s][%s][%s]' "$VORLA_GIVEN" "$HOME" "$PATH")");
+    const QString home = qEnvironmentVariable("HOME"), ownPath = qEnvironmentVariable("PATH");
+    const ProcessResult result = runner.runWithEnvironment(
+        path, {}, {QStringLiteral("VORLA_GIVEN=a b=c"), QStringLiteral("HOME=/elsewhere")}, {});
+    EXPECT_EQ(QString::fromUtf8(result.output), QStringLiteral("[a b=c][/elsewhere][%1]").arg(ownPath));
+    EXPECT_EQ(QString::fromUtf8(runner.run(path, {}, {}).output), QStringLiteral("[][%1][%2]").arg(home, ownPath));
+}
+
 TEST_F(SystemProcessRunnerTest, ExecutableItselfIsTheFirstWord) {
     const QString path = tool.write(QStringLiteral("named tool"), "printf '%s' \"$0\"");
     EXPECT_EQ(QString::fromUtf8(runner.run(path, {}, {}).output), path);
@@ -219,7 +228,8 @@ TEST_F(SystemProcessRunnerTest, ARunThatWorksOnPastItsTimeLimitEndsByItself) {
     // The limit leaves the room a busy machine needs to give the tool a slice of processor time in every window; the
     // tool works on, by the clock, for two and a half of them.
     SystemProcessRunner limited(SystemProcessRunner::QualityOfService::userInitiated, std::chrono::milliseconds(2000));
-    const QString busy = tool.write(QStringLiteral("tool"), QStringLiteral(R"(read up _ </proc/uptime; start=${up%.*}${up#*.}
+    const QString busy =
+        tool.write(QStringLiteral("tool"), QStringLiteral(R"(read up _ </proc/uptime; start=${up%.*}${up#*.}
 while read up _ </proc/uptime; [ $((${up%.*}${up#*.} - start)) -lt 500 ]; do :; done; printf done)"));
     EXPECT_EQ(limited.run(busy, {}, {}), (ProcessResult{0, "done", ""}));
 }

@@ -13,12 +13,14 @@
 #include "Rendering/SystemProcessRunner.h"
 
 #include "FakeProcessRunner.h"
-#include "Support/CostlyPictures.h"
+#include "Support/LargePicture.h"
+#include "Support/PixelExpectation.h"
 #include "Support/QtPrinters.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
@@ -39,7 +41,9 @@
 namespace vorla {
 
 std::ostream &operator<<(std::ostream &stream, const ScaledPictures::Need &need) {
-    return stream << need.layoutSize.width() << "x" << need.layoutSize.height() << " to " << need.longestSide;
+    return stream << need.layoutSize.width() << "x" << need.layoutSize.height() << ", cut to " << need.crop.width()
+                  << "x" << need.crop.height() << " at " << need.crop.x() << "," << need.crop.y() << ", shrunk to "
+                  << need.pixels.width() << "x" << need.pixels.height();
 }
 
 namespace {
@@ -81,7 +85,7 @@ QByteArray picturePng(QSize size) {
 // One group of one layer showing `asset`, both scaled as given.
 QByteArray oneLayer(const QString &asset, double layerScale, double groupScale = 1) {
     return QStringLiteral(R"({"groups":[{"position":{"scale":%3,"translation-in-points":[0,0]},
-        "layers":[{"image-name":"%1","position":{"scale":%2,"translation-in-points":[20,-10]}}]}]})")
+        "layers":[{"image-name":"%1","position":{"scale":%2,"translation-in-points":[10,-10]}}]}]})")
         .arg(asset)
         .arg(layerScale)
         .arg(groupScale)
@@ -143,40 +147,99 @@ double meanDifference(const QImage &a, const QImage &b) {
 
 const QSize pictureSize(4000, 2000);
 
-TEST(ScaledPicturesNeeds, ThePictureShrinksToTheMostAnyRenderDrawsOfIt) {
+const QRect wholePicture(QPoint(0, 0), pictureSize);
+
+TEST(ScaledPicturesNeeds, ThePictureIsCutToWhatTheRendersShowAndShrunkToTheMostTheyDrawOfIt) {
     const QByteArray png = picturePng(pictureSize);
     const struct {
         const char *name;
         double layerScale;
         double groupScale;
         QList<ExportRender> renders;
-        std::optional<int> longestSide;
+        std::optional<ScaledPictures::Need> need;
     } cases[] = {
-        // 4000 pixels at 0.25 are 1000 points: 1000 pixels at 1024 pixels for the 1024-point canvas.
-        {"a quarter at 1024 pixels", 0.25, 1, {{Rendition::default_, 1024}}, 1000},
+        // 4000 pixels at 0.25 are 1000 points: 1000 pixels at 1024 pixels for the 1024-point canvas, made whole
+        // blocks of 64 pixels.
+        {"a quarter at 1024 pixels",
+         0.25,
+         1,
+         {{Rendition::default_, 1024}},
+         {{pictureSize, wholePicture, {1024, 512}}}},
         {"the largest render counts",
          0.25,
          1,
          {{Rendition::default_, 512}, {Rendition::dark, 1024}, {Rendition::default_, 256}},
-         1000},
-        {"the group's scale multiplies the layer's", 0.25, 0.5, {{Rendition::default_, 1024}}, 500},
-        {"a mirrored layer draws as large", -0.25, 1, {{Rendition::default_, 1024}}, 1000},
-        {"a part pixel is a whole one", 0.1, 1, {{Rendition::default_, 100}}, 40},
-        {"drawn at its own size stays", 1, 1, {{Rendition::default_, 1024}}, std::nullopt},
+         {{pictureSize, wholePicture, {1024, 512}}}},
+        {"the group's scale multiplies the layer's",
+         0.25,
+         0.5,
+         {{Rendition::default_, 1024}},
+         {{pictureSize, wholePicture, {512, 256}}}},
+        {"a mirrored layer draws as large",
+         -0.25,
+         1,
+         {{Rendition::default_, 1024}},
+         {{pictureSize, wholePicture, {1024, 512}}}},
+        {"a block is the least", 0.1, 1, {{Rendition::default_, 100}}, {{pictureSize, wholePicture, {64, 64}}}},
         {"drawn larger than itself stays", 0.25, 1, {{Rendition::default_, 10240}}, std::nullopt},
         {"no render", 0.25, 1, {}, std::nullopt},
+        // At its own size its frame (-1478, -498, 4000, 2000) reaches far past the canvas: only the canvas's
+        // 1024 points show, its pixels 1478 to 2502 and 498 to 1522, with two pixels of margin, in whole blocks.
+        {"drawn at its own size is cut to the canvas",
+         1,
+         1,
+         {{Rendition::default_, 1024}},
+         {{pictureSize, QRect(1472, 448, 1088, 1088), {1088, 1088}}}},
+        // At 0.95 the frame is (-1378, -453, 3800, 1900): the canvas shows its pixels 1450.5 to 2528.4 and 476.8 to
+        // 1554.7, 1448.4 to 2530.5 and 474.7 to 1556.8 with 2 / 0.95 pixels of margin; 1095 pixels drawn of its 1152
+        // are 1152 in whole blocks.
+        {"drawn larger than the icon is cut",
+         0.95,
+         1,
+         {{Rendition::default_, 1024}},
+         {{pictureSize, QRect(1408, 448, 1152, 1152), {1152, 1152}}}},
+        // Mirrored, the frame runs back from (2422, 1447): its far end, the picture's start, shows.
+        {"a mirrored layer shows the mirrored part",
+         -0.95,
+         1,
+         {{Rendition::default_, 1024}},
+         {{pictureSize, QRect(1408, 448, 1152, 1088), {1152, 1088}}}},
+        {"a small render shrinks the part",
+         0.95,
+         1,
+         {{Rendition::default_, 180}},
+         {{pictureSize, QRect(1408, 448, 1152, 1152), {256, 256}}}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const auto needs =
             ScaledPictures::needs(pictureBundle(oneLayer("picture.png", c.layerScale, c.groupScale), png), c.renders);
-        if (!c.longestSide) {
+        if (!c.need) {
             EXPECT_TRUE(needs.empty());
             continue;
         }
         ASSERT_EQ(needs.size(), 1u);
-        EXPECT_EQ(needs.at(AssetName("picture.png")), (ScaledPictures::Need{QSizeF(pictureSize), *c.longestSide}));
+        EXPECT_EQ(needs.at(AssetName("picture.png")), *c.need);
     }
+}
+
+TEST(ScaledPicturesNeeds, APictureFarLargerThanTheIconNeedsNoMoreThanTheCanvasShows) {
+    // A 12000 x 8000 photograph at 0.95, as a logo layer holds it: 11400 x 7600 points of which the 1024-point
+    // canvas shows 1078 pixels each way. Its copy is no larger than the largest render, whatever the picture's size.
+    const IconBundle bundle(IconDocument::fromJsonData(R"({"groups":[{"layers":[{"image-name":"photo.png",
+        "position":{"scale":0.95,"translation-in-points":[0,0]}}]}]})"),
+                            {{AssetName("photo.png"), test::monochromePng({12000, 8000})}}, {});
+    const auto needs = ScaledPictures::needs(bundle, {{Rendition::default_, 1024}, {Rendition::dark, 512}});
+    ASSERT_EQ(needs.size(), 1u);
+    EXPECT_EQ(needs.at(AssetName("photo.png")),
+              (ScaledPictures::Need{QSizeF(12000, 8000), QRect(5440, 3456, 1152, 1088), {1152, 1088}}));
+}
+
+TEST(ScaledPicturesNeeds, APictureNoRenderShowsIsLeftAsItIs) {
+    const IconBundle bundle(IconDocument::fromJsonData(R"({"groups":[{"layers":[{"image-name":"picture.png",
+        "position":{"scale":0.25,"translation-in-points":[3000,0]}}]}]})"),
+                            {{AssetName("picture.png"), picturePng(pictureSize)}}, {});
+    EXPECT_TRUE(ScaledPictures::needs(bundle, {{Rendition::default_, 1024}}).empty());
 }
 
 TEST(ScaledPicturesNeeds, OnlyTheAppearancesThatShowThePictureCount) {
@@ -191,72 +254,135 @@ TEST(ScaledPicturesNeeds, OnlyTheAppearancesThatShowThePictureCount) {
                             {});
     const auto needs = ScaledPictures::needs(bundle, {{Rendition::default_, 1024}, {Rendition::dark, 512}});
     ASSERT_EQ(needs.size(), 1u);
-    EXPECT_EQ(needs.at(AssetName("picture.png")).longestSide, 500);
+    EXPECT_EQ(needs.at(AssetName("picture.png")).pixels, QSize(512, 256));
 }
 
-TEST(ScaledPicturesCopy, IsThePictureShrunkStatingItsLayoutSize) {
+// The copy as the previews and the export make it.
+QByteArray copyOf(const QByteArray &picture, const ScaledPictures::Need &need) {
+    return PictureCopies::made(picture, need, PictureDecoder::application(), {});
+}
+
+TEST(ScaledPicturesCopy, IsTheCropOfThePictureShrunk) {
     const QImage original = picture(pictureSize);
+    const QByteArray png = encoded(original, "PNG");
+    const QByteArray jpeg = encoded(original, "JPEG");
+    const QRect middle(1000, 500, 2000, 1000);
     const struct {
         const char *name;
         QByteArray bytes;
+        QRect crop;
+        QSize pixels;
         int tolerance;
     } cases[] = {
-        {"PNG", encoded(original, "PNG"), 2},
+        {"PNG", png, wholePicture, {1000, 500}, 2},
         // JPEG has no alpha and loses some detail of its own.
-        {"JPEG", encoded(original, "JPEG"), 32},
+        {"JPEG", jpeg, wholePicture, {1000, 500}, 32},
+        {"PNG cut", png, middle, {500, 250}, 2},
+        {"JPEG cut", jpeg, middle, {500, 250}, 32},
+        {"cut alone", png, middle, middle.size(), 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const QByteArray copy = ScaledPictures::copy(c.bytes, {QSizeF(pictureSize), 1000});
+        const QByteArray copy = copyOf(c.bytes, {QSizeF(pictureSize), c.crop, c.pixels});
         ASSERT_FALSE(copy.isEmpty());
-        EXPECT_EQ(ScaledPictures::statedSize(copy), QSizeF(pictureSize));
         const QImage shrunk = QImage::fromData(copy, "PNG");
-        ASSERT_EQ(shrunk.size(), QSize(1000, 500));
+        ASSERT_EQ(shrunk.size(), c.pixels);
         // Averaged over the pixels it replaces, not picked from among them: the ring's hard edges come out as
         // they would from the whole picture drawn this small.
         const QImage expected = QImage::fromData(c.bytes)
                                     .convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                    .copy(c.crop)
                                     .scaled(shrunk.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         EXPECT_LE(largestDifference(shrunk, expected), c.tolerance);
     }
-    EXPECT_TRUE(ScaledPictures::copy("not a picture", {QSizeF(pictureSize), 1000}).isEmpty());
+    EXPECT_TRUE(copyOf("not a picture", {QSizeF(pictureSize), wholePicture, {1000, 500}}).isEmpty());
+    // A picture of another size than the need was measured at is not cut by the need's numbers.
+    EXPECT_TRUE(copyOf(png, {QSizeF(8000, 4000), QRect(0, 0, 100, 100), {50, 50}}).isEmpty());
 }
 
-TEST(ScaledPicturesStatedSize, OnlyAStatementThatFitsThePixelsCounts) {
-    const auto stating = [](QSize pixels, const QString &text, const char *format = "PNG") {
-        QImage image(pixels, QImage::Format_RGB32);
-        image.fill(Qt::green);
-        if (!text.isNull())
-            image.setText(QString::fromLatin1(ScaledPictures::layoutSizeKey), text);
-        return encoded(image, format);
-    };
+TEST(ScaledPicturesCopy, ACropOfAPictureHalvedFromOddSidesKeepsItsPlace) {
+    // Decoded three halvings down, to 501 x 251 pixels whose last column and row hold an eighth of a pixel's worth:
+    // the crop is found at an eighth of its place, not stretched over the halved pixels.
+    const QSize odd(4001, 2001);
+    const QImage original = picture(odd).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QRect crop(1984, 960, odd.width() - 1984, odd.height() - 960);
+    const QSize pixels(252, 130);
+    const QByteArray copy = copyOf(encoded(original, "PNG"), {QSizeF(odd), crop, pixels});
+    ASSERT_FALSE(copy.isEmpty());
+    const QImage shrunk = QImage::fromData(copy, "PNG");
+    ASSERT_EQ(shrunk.size(), pixels);
+    // Halvings average other blocks of pixels than one area-averaging scale does, which shows at the ring's hard
+    // edges; a crop out of place by a fraction of a halved pixel shows there as the whole step.
+    EXPECT_LE(
+        largestDifference(shrunk, original.copy(crop).scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)),
+        64);
+}
+
+TEST(ScaledPicturesCopy, ACopyLargerThanAFileMayBeIsNone) {
+    const ScaledPictures::Need need{QSizeF(pictureSize), wholePicture, {1000, 500}};
+    const QImage decoded = picture(pictureSize);
+    const QByteArray copy = ScaledPictures::copy(decoded, need);
+    ASSERT_FALSE(copy.isEmpty());
+    EXPECT_EQ(ScaledPictures::copy(decoded, need, copy.size()), copy);
+    EXPECT_TRUE(ScaledPictures::copy(decoded, need, copy.size() - 1).isEmpty());
+}
+
+TEST(ScaledPicturesLayouts, TheToolReadsBackWhatTheApplicationWrote) {
+    QTemporaryDir folder;
+    const std::map<AssetName, ScaledPictures::Need> copies{
+        {AssetName("a picture.png"), {QSizeF(12000, 8000), QRect(5458, 3458, 1084, 1084), {1030, 1030}}},
+        {AssetName("whole.jpeg"), {QSizeF(4000, 2000), wholePicture, {1000, 500}}}};
+    const QStringList environment = ScaledPictures::toolEnvironment(copies, folder.path());
+    ASSERT_EQ(environment.size(), 1);
+    const QString prefix = QString::fromLatin1(ScaledPictures::layoutsVariable) + QLatin1Char('=');
+    ASSERT_TRUE(environment.first().startsWith(prefix));
+    QFile file(environment.first().mid(prefix.size()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    // Outside the bundle the tool reads, where no file of the user's is.
+    EXPECT_FALSE(file.fileName().contains(QStringLiteral(".icon")));
+    EXPECT_EQ(ScaledPictures::layouts(file.readAll()), copies);
+    EXPECT_TRUE(ScaledPictures::toolEnvironment({}, folder.path()).isEmpty());
+}
+
+TEST(ScaledPicturesLayouts, OnlyACropWithinItsOriginalCounts) {
+    const auto entry = [](const QByteArray &fields) { return QByteArray(R"({"p.png":{)") + fields + "}}"; };
     const struct {
         const char *name;
-        QByteArray bytes;
-        std::optional<QSizeF> size;
+        QByteArray file;
+        bool read;
     } cases[] = {
-        {"shrunk", stating({1000, 500}, "4000 2000"), QSizeF(4000, 2000)},
-        {"turned by its orientation", stating({500, 1000}, "4000 2000"), QSizeF(4000, 2000)},
-        {"a rounded side", stating({1000, 333}, "3000 1000"), QSizeF(3000, 1000)},
-        {"its own size", stating({1000, 500}, "1000 500"), QSizeF(1000, 500)},
-        {"another aspect", stating({1000, 500}, "4000 3000"), std::nullopt},
-        {"smaller than its pixels", stating({1000, 500}, "500 250"), std::nullopt},
-        {"beyond the largest side", stating({1000, 500}, "40000 20000"), std::nullopt},
-        {"one number", stating({1000, 500}, "4000"), std::nullopt},
-        {"not numbers", stating({1000, 500}, "wide high"), std::nullopt},
-        {"zero", stating({1000, 500}, "0 0"), std::nullopt},
-        {"not a number", stating({1000, 500}, "nan nan"), std::nullopt},
-        {"no statement", stating({1000, 500}, QString()), std::nullopt},
-        {"not a PNG", stating({1000, 500}, "4000 2000", "JPEG"), std::nullopt},
-        {"not a picture", "4000 2000", std::nullopt},
-        {"beside text that inflates past its pixels",
-         test::withPngChunks(stating({1000, 500}, "4000 2000"), test::compressedTextChunks(3, 8'000'000)),
-         std::nullopt},
+        {"sound", entry(R"("layout-size":[400,200],"crop":[10,20,100,50],"pixels":[50,25])"), true},
+        {"the whole", entry(R"("layout-size":[400,200],"crop":[0,0,400,200],"pixels":[400,200])"), true},
+        {"beyond the original", entry(R"("layout-size":[400,200],"crop":[350,20,100,50],"pixels":[50,25])"), false},
+        {"more pixels than the crop", entry(R"("layout-size":[400,200],"crop":[10,20,100,50],"pixels":[200,100])"),
+         false},
+        {"an empty crop", entry(R"("layout-size":[400,200],"crop":[10,20,0,50],"pixels":[1,1])"), false},
+        {"a negative place", entry(R"("layout-size":[400,200],"crop":[-10,20,100,50],"pixels":[50,25])"), false},
+        {"a part pixel", entry(R"("layout-size":[400.5,200],"crop":[10,20,100,50],"pixels":[50,25])"), false},
+        {"past the largest side", entry(R"("layout-size":[40000,200],"crop":[10,20,100,50],"pixels":[50,25])"), false},
+        {"a text", entry(R"("layout-size":["400",200],"crop":[10,20,100,50],"pixels":[50,25])"), false},
+        {"a number short", entry(R"("layout-size":[400,200],"crop":[10,20,100],"pixels":[50,25])"), false},
+        {"no pixels", entry(R"("layout-size":[400,200],"crop":[10,20,100,50])"), false},
+        {"not JSON", "p.png 400 200", false},
+        {"empty", "", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ScaledPictures::statedSize(c.bytes), c.size);
+        EXPECT_EQ(ScaledPictures::layouts(c.file).size(), c.read ? 1u : 0u);
     }
+}
+
+// The layouts of copies a run of the tool was told of, read while it runs.
+std::map<AssetName, ScaledPictures::Need> toldLayouts(const FakeProcessRunner::Call &call) {
+    const QString prefix = QString::fromLatin1(ScaledPictures::layoutsVariable) + QLatin1Char('=');
+    for (const QString &entry : call.environment) {
+        if (!entry.startsWith(prefix))
+            continue;
+        QFile file(entry.mid(prefix.size()));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+        return ScaledPictures::layouts(file.readAll());
+    }
+    return {};
 }
 
 // What the exporter hands the renderer tool, looked at in the scratch bundle while each render runs.
@@ -272,6 +398,7 @@ protected:
                 EXPECT_TRUE(file.open(QIODevice::ReadOnly));
                 seen[name].append(file.readAll());
             }
+            told.append(toldLayouts(call));
             return FakeIctool()(call);
         });
         return IconExporter("/opt/ictool", runner)
@@ -289,6 +416,7 @@ protected:
     std::shared_ptr<FakeProcessRunner> runner;
     std::mutex mutex;
     std::map<QString, QList<QByteArray>> seen;
+    QList<std::map<AssetName, ScaledPictures::Need>> told;
     QList<IconExporter::Progress> reports;
     std::stop_source stop;
 };
@@ -304,10 +432,13 @@ TEST_F(IconExporterPictures, EveryRenderReadsThePictureShrunkOnceToTheLargestRen
         // The plan's largest render is 1024 pixels wide, where the picture covers 1000.
         QBuffer buffer;
         buffer.setData(read);
-        EXPECT_EQ(QImageReader(&buffer).size(), QSize(1000, 500));
-        EXPECT_EQ(ScaledPictures::statedSize(read), QSizeF(pictureSize));
+        EXPECT_EQ(QImageReader(&buffer).size(), QSize(1024, 512));
         EXPECT_EQ(read, seen["picture.png"].first());
     }
+    ASSERT_EQ(told.size(), runner->imageCalls());
+    for (const auto &layouts : told)
+        EXPECT_EQ(layouts, (std::map<AssetName, ScaledPictures::Need>{
+                               {AssetName("picture.png"), {QSizeF(pictureSize), wholePicture, {1024, 512}}}}));
     // The shrinking is the export's first step, counted as the renders are.
     const qint64 total = plan.stepCount() + 1;
     ASSERT_EQ(reports.size(), total + 1);
@@ -335,6 +466,19 @@ TEST_F(IconExporterPictures, CancellingBetweenPicturesShrinksAndRendersNoMore) {
     EXPECT_FALSE(QFileInfo::exists(root.filePath("out")));
 }
 
+TEST_F(IconExporterPictures, APictureWithoutACopyIsDrawnFromItsOriginal) {
+    // Its header reads, so the renders need less of it; its pixels are cut short, so no copy can be made.
+    const QByteArray png = picturePng(pictureSize);
+    const QByteArray broken = png.first(png.size() / 2);
+    const ExportPlan plan("Icon", {Rendition::default_}, {ExportSize::x1});
+    exportBundle(pictureBundle(oneLayer("picture.png", 0.25), broken), plan);
+    ASSERT_GT(runner->imageCalls(), 0);
+    for (const QByteArray &read : seen["picture.png"])
+        EXPECT_EQ(read, broken);
+    for (const auto &layouts : told)
+        EXPECT_TRUE(layouts.empty());
+}
+
 // The built renderer tool on a picture and on its shrunk copy.
 class ScaledPictureRenders : public testing::Test {
 protected:
@@ -346,13 +490,15 @@ protected:
         }
     }
 
-    QImage render(const IconBundle &bundle, Rendition rendition, int pixels) {
+    QImage render(const IconBundle &bundle, Rendition rendition, int pixels,
+                  const std::map<AssetName, ScaledPictures::Need> &copies = {}) {
         const QString folder = temporary.filePath(QString::number(++renders));
         QDir().mkpath(folder);
         const QString input = writeForTool(bundle, QStringLiteral("Icon"), folder);
         const QString output = folder + QStringLiteral("/Icon.png");
         const ProcessResult result =
-            runner->run(ictool, RenderRequest(rendition, pixels, 1).toolArguments(input, output), {});
+            runner->runWithEnvironment(ictool, RenderRequest(rendition, pixels, 1).toolArguments(input, output),
+                                       ScaledPictures::toolEnvironment(copies, folder), {});
         EXPECT_EQ(result.status, 0) << result.combinedText().toStdString();
         return QImage(output);
     }
@@ -364,48 +510,121 @@ protected:
     int renders = 0;
 };
 
+// An image drawn from a copy against the tool drawing the whole picture at that size, and at 1024 pixels. At 1024
+// pixels they agree but for a few pixels of the ring's hard edges, which the whole picture drawn smaller than itself
+// samples where the copy averages them. Smaller, the copy and the whole picture are halved from different pixels
+// before the drawing filters them: there the copy is no farther than the whole picture is from the large drawing
+// averaged down. A layer moved or resized by a pixel would differ all along its edges, several levels more.
+void expectDrawnAlike(const QImage &fromCopy, const QImage &whole, const QImage &large) {
+    if (fromCopy.size() == large.size()) {
+        EXPECT_LT(meanDifference(fromCopy, whole), 0.5);
+        EXPECT_LT(shareDiffering(fromCopy, whole, 16), 0.02);
+        return;
+    }
+    const QImage averaged = large.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                .scaled(fromCopy.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    EXPECT_LT(meanDifference(fromCopy, averaged), meanDifference(whole, averaged) + 0.75);
+}
+
+// Layers that show the whole picture smaller than it is, a part of it near its own size (the picture of a logo layer
+// that reaches past the icon), and a part of it smaller, mirrored or not.
+const struct PlacedPicture {
+    const char *name;
+    double scale;
+} placedPictures[] = {{"fitted", 0.25}, {"cut", 0.95}, {"cut and shrunk", 0.6}, {"cut, shrunk and mirrored", -0.6}};
+
 TEST_F(ScaledPictureRenders, TheToolLaysTheCopyOutAsTheOriginal) {
-    const QByteArray json = oneLayer("picture.png", 0.25);
     const QByteArray png = picturePng(pictureSize);
-    const QByteArray copy = ScaledPictures::copy(png, {QSizeF(pictureSize), 1000});
-    // The same pixels without the statement: laid out by its own size.
-    QImage pixels(1000, 500, QImage::Format_ARGB32_Premultiplied);
-    pixels.fill(Qt::transparent);
-    QPainter(&pixels).drawImage(0, 0, QImage::fromData(copy, "PNG"));
-    const QByteArray unstated = encoded(pixels, "PNG");
-    ASSERT_FALSE(ScaledPictures::statedSize(unstated));
-    for (const int pixels : {1024, 180}) {
-        SCOPED_TRACE(pixels);
-        const QImage original = render(pictureBundle(json, png), Rendition::default_, pixels);
-        const QImage shrunk = render(pictureBundle(json, copy), Rendition::default_, pixels);
-        // The whole picture drawn this small is sampled where the copy is averaged, so a few pixels of the ring's
-        // hard edges differ; a layer moved or resized by a pixel would differ all along its edges.
-        EXPECT_LT(meanDifference(original, shrunk), 0.5);
-        EXPECT_LT(shareDiffering(original, shrunk, 16), 0.02);
-        EXPECT_GT(meanDifference(original, render(pictureBundle(json, unstated), Rendition::default_, pixels)), 10);
+    for (const PlacedPicture &placed : placedPictures) {
+        const IconBundle original = pictureBundle(oneLayer("picture.png", placed.scale), png);
+        const QImage large = render(original, Rendition::default_, 1024);
+        for (const int pixels : {1024, 180}) {
+            SCOPED_TRACE(std::string(placed.name) + " at " + std::to_string(pixels));
+            const auto needs = ScaledPictures::needs(original, {{Rendition::default_, pixels}});
+            ASSERT_EQ(needs.size(), 1u);
+            IconBundle copied = original;
+            copied.assets[AssetName("picture.png")] = copyOf(png, needs.begin()->second);
+            const QImage whole = render(original, Rendition::default_, pixels);
+            expectDrawnAlike(render(copied, Rendition::default_, pixels, needs), whole, large);
+            // Told nothing, the tool lays a shrunk copy out by its own pixels, smaller.
+            if (needs.begin()->second.pixels != needs.begin()->second.crop.size()) {
+                EXPECT_GT(meanDifference(whole, render(copied, Rendition::default_, pixels)), 10);
+            }
+        }
     }
 }
 
 TEST_F(ScaledPictureRenders, TheExportedFilesMatchTheToolDrawingTheWholePicture) {
-    const IconBundle bundle = pictureBundle(oneLayer("picture.png", 0.25), picturePng(pictureSize));
-    const ExportPlan plan("Icon", {Rendition::default_, Rendition::dark}, {ExportSize::x1, ExportSize::homeScreen});
-    const QString destination = temporary.filePath("out");
-    IconExporter(ictool, runner)
-        .exportIcon(bundle, plan, Tint::standard(), ExportBackdrop::black(), destination,
-                    [](const IconExporter::Progress &) {});
-    int compared = 0;
-    for (const ExportFile &file : plan.files()) {
-        const qint64 pixels = file.size.pixels();
-        if (file.frame || !(pixels == 1024 || pixels == 120 || pixels == 40))
-            continue;
-        SCOPED_TRACE(file.name.toStdString());
-        const QImage exported(QDir(destination).filePath(file.name));
-        const QImage whole = render(bundle, file.rendition, int(pixels));
-        EXPECT_LT(meanDifference(exported, whole), 0.5);
-        EXPECT_LT(shareDiffering(exported, whole, 16), 0.02);
-        ++compared;
+    const QByteArray png = picturePng(pictureSize);
+    for (const PlacedPicture &placed : placedPictures) {
+        SCOPED_TRACE(placed.name);
+        const IconBundle bundle = pictureBundle(oneLayer("picture.png", placed.scale), png);
+        // Both appearances for the first, one for the others: each export takes a while on a busy machine.
+        const ExportPlan plan("Icon",
+                              &placed == placedPictures ? QSet<Rendition>{Rendition::default_, Rendition::dark}
+                                                        : QSet<Rendition>{Rendition::default_},
+                              {ExportSize::x1, ExportSize::homeScreen});
+        const QString destination = temporary.filePath(QStringLiteral("out-") + QString::number(++renders));
+        IconExporter(ictool, runner)
+            .exportIcon(bundle, plan, Tint::standard(), ExportBackdrop::black(), destination,
+                        [](const IconExporter::Progress &) {});
+        QHash<Rendition, QImage> large;
+        int compared = 0;
+        for (const ExportFile &file : plan.files()) {
+            const qint64 pixels = file.size.pixels();
+            if (file.frame || !(pixels == 1024 || pixels == 120 || pixels == 40))
+                continue;
+            SCOPED_TRACE(file.name.toStdString());
+            if (!large.contains(file.rendition))
+                large.insert(file.rendition, render(bundle, file.rendition, 1024));
+            expectDrawnAlike(QImage(QDir(destination).filePath(file.name)), render(bundle, file.rendition, int(pixels)),
+                             large.value(file.rendition));
+            ++compared;
+        }
+        EXPECT_GE(compared, 2);
     }
-    EXPECT_GE(compared, 4);
+}
+
+// A PNG of the user's own that carries the text entry the copies once stated their original's size in.
+QByteArray statingPng(QSize pixels, const QString &stated) {
+    QImage image(pixels, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    if (!stated.isEmpty())
+        image.setText(QStringLiteral("VorlaLayoutSize"), stated);
+    return encoded(image, "PNG");
+}
+
+TEST_F(ScaledPictureRenders, AUsersPictureSaysNothingOfItsLayout) {
+    const QByteArray json = oneLayer("picture.png", 1);
+    const IconBundle plain = pictureBundle(json, statingPng({64, 64}, {}));
+    const IconBundle stating = pictureBundle(json, statingPng({64, 64}, QStringLiteral("1024 1024")));
+    ASSERT_NE(plain.assets, stating.assets);
+    // The tool, run as the format's renderer is.
+    const QImage drawn = render(plain, Rendition::default_, 256);
+    EXPECT_EQ(render(stating, Rendition::default_, 256), drawn);
+    // The previews.
+    QTemporaryDir previews;
+    IconRenderer renderer(ictool, runner, previews.path(), 256, 256LL * 1024 * 1024);
+    const std::optional<QImage> preview = renderImage(stating, RenderRequest(Rendition::default_, 256, 1), renderer);
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->convertToFormat(drawn.format()), drawn);
+    // At scale 1 the 64-pixel picture covers 64 of the 1024 points, 16 of the 256 pixels near the middle: not the
+    // whole icon.
+    test::expectPixel(drawn, {130, 126}, QColor(Qt::red));
+    test::expectPixel(drawn, {40, 40}, QColor(Qt::white));
+}
+
+TEST_F(ScaledPictureRenders, ThePreviewsOfAPictureLargerThanTheIconMatchTheToolDrawingItWhole) {
+    const QByteArray png = picturePng(pictureSize);
+    QTemporaryDir previews;
+    IconRenderer renderer(ictool, runner, previews.path(), 256, 256LL * 1024 * 1024);
+    for (const PlacedPicture &placed : placedPictures) {
+        SCOPED_TRACE(placed.name);
+        const IconBundle bundle = pictureBundle(oneLayer("picture.png", placed.scale), png);
+        const std::optional<QImage> preview = renderImage(bundle, RenderRequest(Rendition::dark, 128, 2), renderer);
+        ASSERT_TRUE(preview);
+        expectDrawnAlike(*preview, render(bundle, Rendition::dark, 256), render(bundle, Rendition::dark, 1024));
+    }
 }
 
 TEST(PictureCopies, EachPictureIsShrunkOnceForEveryRenderOfOneSizeAndAgainForAnother) {
@@ -418,7 +637,10 @@ TEST(PictureCopies, EachPictureIsShrunkOnceForEveryRenderOfOneSizeAndAgainForAno
     for (const Rendition rendition :
          {Rendition::default_, Rendition::dark, Rendition::clearLight, Rendition::tintedDark})
         renders.emplace_back([&, rendition] {
-            const QByteArray read = copies.forRender(bundle, {rendition, 256}).assets.at(AssetName("picture.png"));
+            const ScaledPictures::Copied copied = copies.forRender(bundle, {rendition, 256});
+            EXPECT_EQ(copied.needs, (std::map<AssetName, ScaledPictures::Need>{
+                                        {AssetName("picture.png"), {QSizeF(pictureSize), wholePicture, {256, 128}}}}));
+            const QByteArray read = copied.bundle.assets.at(AssetName("picture.png"));
             const std::lock_guard lock(mutex);
             seen.append(read);
         });
@@ -429,8 +651,7 @@ TEST(PictureCopies, EachPictureIsShrunkOnceForEveryRenderOfOneSizeAndAgainForAno
         QBuffer buffer;
         buffer.setData(read);
         // 256 pixels wide, where the picture covers 250.
-        EXPECT_EQ(QImageReader(&buffer).size(), QSize(250, 125));
-        EXPECT_EQ(ScaledPictures::statedSize(read), QSizeF(pictureSize));
+        EXPECT_EQ(QImageReader(&buffer).size(), QSize(256, 128));
     }
     // An edit elsewhere in the document keeps the picture's bytes: its copy is remembered.
     IconBundle edited = bundle;
@@ -446,7 +667,9 @@ TEST(PictureCopies, APictureDrawnAtItsOwnSizeOrLargerIsLeftAsItIs) {
     const IconBundle bundle = pictureBundle(oneLayer("picture.png", 2), png);
     AssetDigests digests;
     PictureCopies copies(digests);
-    EXPECT_EQ(copies.forRender(bundle, {Rendition::default_, 1024}).assets.at(AssetName("picture.png")), png);
+    const ScaledPictures::Copied copied = copies.forRender(bundle, {Rendition::default_, 1024});
+    EXPECT_EQ(copied.bundle.assets.at(AssetName("picture.png")), png);
+    EXPECT_TRUE(copied.needs.empty());
     EXPECT_EQ(copies.madeCount(), 0);
 }
 
@@ -510,7 +733,7 @@ TEST(PictureCopies, AKnownCopyAndAnotherPicturesCopyAreGivenWhileAPictureIsDecod
     PictureDecoder decoder(decodes.codec(), Raster::maximumPixelCount);
     AssetDigests digests;
     PictureCopies copies(digests, decoder);
-    const QByteArray knownCopy = copyIn(copies.forRender(known, {Rendition::default_, 256}));
+    const QByteArray knownCopy = copyIn(copies.forRender(known, {Rendition::default_, 256}).bundle);
     std::jthread slowRender([&] { copies.forRender(slow, {Rendition::default_, 256}); });
     ASSERT_TRUE(decodes.started());
     // Run apart, so that a render held behind the slow picture fails here instead of hanging the suite.
@@ -521,10 +744,10 @@ TEST(PictureCopies, AKnownCopyAndAnotherPicturesCopyAreGivenWhileAPictureIsDecod
     decodes.letGo();
     ASSERT_TRUE(knownAnswered);
     ASSERT_TRUE(otherAnswered);
-    EXPECT_EQ(copyIn(knownRender.get()), knownCopy);
+    EXPECT_EQ(copyIn(knownRender.get().bundle), knownCopy);
     QBuffer buffer;
-    buffer.setData(copyIn(otherRender.get()));
-    EXPECT_EQ(QImageReader(&buffer).size().width(), 125);
+    buffer.setData(copyIn(otherRender.get().bundle));
+    EXPECT_EQ(QImageReader(&buffer).size().width(), 128);
 }
 
 TEST(PictureCopies, KeepNothingOfTheOriginalPictures) {
@@ -561,7 +784,7 @@ TEST(PictureCopies, AStoppedRenderAbandonsTheCopyItAloneWaitedForAndKeepsNothing
     EXPECT_TRUE(decodes.sawStop());
     EXPECT_EQ(copies.madeCount(), 0);
     decodes.letGo();
-    EXPECT_NE(copyIn(copies.forRender(bundle, {Rendition::default_, 256})), copyIn(bundle));
+    EXPECT_NE(copyIn(copies.forRender(bundle, {Rendition::default_, 256}).bundle), copyIn(bundle));
     EXPECT_EQ(copies.madeCount(), 1);
 }
 
@@ -581,7 +804,7 @@ TEST(IconRendererPictures, ThePreviewToolReadsThePictureShrunkToWhatItDraws) {
     const IconBundle bundle = pictureBundle(oneLayer("picture.png", 0.25), picturePng(pictureSize));
     renderer.render(bundle, RenderRequest(Rendition::default_, 128, 2));
     renderer.render(bundle, RenderRequest(Rendition::dark, 64, 1));
-    EXPECT_EQ(read, (QList<QSize>{QSize(250, 125), QSize(63, 31)}));
+    EXPECT_EQ(read, (QList<QSize>{QSize(256, 128), QSize(64, 64)}));
 }
 
 } // namespace

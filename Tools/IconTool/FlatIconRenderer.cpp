@@ -103,10 +103,9 @@ QImage transparentImage(QSize size) {
             QStringLiteral("cannot make an image of %1 x %2 pixels").arg(size.width()).arg(size.height()));
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
-        throw IconToolError(IconToolError::Case::render,
-                            QStringLiteral("ran out of memory for an image of %1 x %2 pixels")
-                                .arg(size.width())
-                                .arg(size.height()));
+        throw IconToolError(
+            IconToolError::Case::render,
+            QStringLiteral("ran out of memory for an image of %1 x %2 pixels").arg(size.width()).arg(size.height()));
     image.fill(Qt::transparent);
     image.setColorSpace(QColorSpace::SRgb);
     return image;
@@ -117,6 +116,7 @@ struct LayerDrawing {
     QByteArray artwork;
     QRect region; // the part of the image the layer covers
     QRectF frame; // the artwork's frame, positive in size, relative to where the drawing starts (drawingOrigin)
+    QRectF drawn; // the part of the frame the artwork's pixels cover (all of it but for a cut copy), likewise
     bool mirroredHorizontally;
     bool mirroredVertically;
     std::optional<Fill> fill;
@@ -139,7 +139,7 @@ QImage layerImage(const LayerDrawing &layer, const FlatIconRenderer::TimeLimits 
         const std::chrono::milliseconds limit = timeLimit(layer, limits);
         IsolatedRun::tellTimeLimit(limit);
         const DrawingTimeLimit running(limit);
-        image = Raster::image(layer.artwork, layer.region.size(), layer.frame);
+        image = Raster::image(layer.artwork, layer.region.size(), layer.drawn);
     }
     if (image.isNull())
         return image;
@@ -164,9 +164,10 @@ QPointF drawingOrigin(const QRectF &frame, const QRect &region) {
 
 class Renderer {
 public:
-    Renderer(const EditorDocument &document, const CanvasLayout &layout, QSize size,
+    Renderer(const EditorDocument &document, const CanvasLayout &layout,
+             const std::map<AssetName, ScaledPictures::Need> &copies, QSize size,
              const FlatIconRenderer::TimeLimits &timeLimits)
-        : m_document(document), m_layout(layout), m_timeLimits(timeLimits) {
+        : m_document(document), m_layout(layout), m_copies(copies), m_timeLimits(timeLimits) {
         const double side = std::min(size.width(), size.height());
         m_iconRect = QRectF((size.width() - side) / 2, (size.height() - side) / 2, side, side);
         m_pixelsPerPoint = side / IconCanvas::side;
@@ -253,12 +254,25 @@ private:
             return std::nullopt;
         const QRectF pixels(m_iconRect.topLeft() + item.frame.topLeft() * m_pixelsPerPoint,
                             item.frame.size() * m_pixelsPerPoint);
-        const QRect region = pixels.normalized().toAlignedRect() & bounds;
+        // A copy covers the part of the frame it was cut from; the frame's signs still say how it is mirrored.
+        QRectF drawn = pixels;
+        QPointF beforeCut;
+        if (const auto copy = m_copies.find(*item.asset); copy != m_copies.end()) {
+            const double x = pixels.width() / copy->second.layoutSize.width();
+            const double y = pixels.height() / copy->second.layoutSize.height();
+            const QRect &cut = copy->second.crop;
+            drawn = QRectF(pixels.x() + cut.x() * x, pixels.y() + cut.y() * y, cut.width() * x, cut.height() * y);
+            beforeCut = QPointF(cut.x() * std::abs(x), cut.y() * std::abs(y));
+        }
+        const QRect region = drawn.normalized().toAlignedRect() & bounds;
         if (region.isEmpty())
             return std::nullopt;
+        // Drawn before it is mirrored, the artwork runs forwards from the start of the frame.
+        const QRectF drawnFromOrigin = drawn.normalized().translated(-drawingOrigin(drawn, region));
         return LayerDrawing{artwork(bytes->second),
                             region,
-                            pixels.normalized().translated(-drawingOrigin(pixels, region)),
+                            QRectF(drawnFromOrigin.topLeft() - beforeCut, pixels.normalized().size()),
+                            drawnFromOrigin,
                             pixels.width() < 0,
                             pixels.height() < 0,
                             item.fill,
@@ -273,6 +287,7 @@ private:
 
     const EditorDocument &m_document;
     const CanvasLayout &m_layout;
+    const std::map<AssetName, ScaledPictures::Need> &m_copies;
     FlatIconRenderer::TimeLimits m_timeLimits;
     QRectF m_iconRect;
     double m_pixelsPerPoint = 1;
@@ -295,12 +310,13 @@ void cutToIconShape(QImage &image, const QRectF &iconRect) {
 
 } // namespace
 
-QImage FlatIconRenderer::render(const IconBundle &bundle, const IconToolCommand &command, const TimeLimits &limits) {
+QImage FlatIconRenderer::render(const IconBundle &bundle, const std::map<AssetName, ScaledPictures::Need> &copies,
+                                const IconToolCommand &command, const TimeLimits &limits) {
     const RenditionLook look(command.rendition, command.tint());
     const EditorDocument document(bundle);
-    const CanvasLayout layout(document, ToolBundle::artworkSizes(document.bundle()), look.appearance());
+    const CanvasLayout layout(document, ToolBundle::artworkSizes(document.bundle(), copies), look.appearance());
     QImage image = transparentImage(command.pixelSize());
-    const Renderer renderer(document, layout, image.size(), limits);
+    const Renderer renderer(document, layout, copies, image.size(), limits);
     if (look.tone() == RenditionLook::Tone::ownColours) {
         look.paintBackground(image, renderer.iconRect(), layout.background());
         renderer.drawGroups(image);

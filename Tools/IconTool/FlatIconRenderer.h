@@ -2,10 +2,12 @@
 
 #include "IconFormat/IconBundle.h"
 #include "Platform/DrawingTimeLimit.h"
+#include "Rendering/ScaledPictures.h"
 
 #include <QImage>
 
 #include <chrono>
+#include <map>
 
 namespace vorla {
 
@@ -27,8 +29,10 @@ public:
     };
 
     // The pixel size the command asks for, in premultiplied ARGB32 sRGB. Throws IconToolError (render) when the
-    // image cannot be made.
-    static QImage render(const IconBundle &bundle, const IconToolCommand &command, const TimeLimits &limits);
+    // image cannot be made. A picture that is one of the application's copies (`copies`, ToolBundle::statedCopies)
+    // is laid out at its original's size and drawn over the part of that frame it was cut from.
+    static QImage render(const IconBundle &bundle, const std::map<AssetName, ScaledPictures::Need> &copies,
+                         const IconToolCommand &command, const TimeLimits &limits);
 };
 
 } // namespace vorla

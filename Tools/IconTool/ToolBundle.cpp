@@ -113,11 +113,27 @@ IconBundle ToolBundle::read(const QString &path) {
     return IconBundle(document, assets, {});
 }
 
-ArtworkSizes ToolBundle::artworkSizes(const IconBundle &bundle) {
+std::map<AssetName, ScaledPictures::Need> ToolBundle::statedCopies() {
+    const QString path = qEnvironmentVariable(ScaledPictures::layoutsVariable);
+    if (path.isEmpty())
+        return {};
+    const FileContents file = FileContents::read(path, ScaledPictures::maximumLayoutsSize);
+    if (!file.bytes())
+        throw IconToolError(
+            IconToolError::Case::bundle,
+            QStringLiteral("cannot read the layouts of the pictures' copies %1: %2")
+                .arg(path, file.status() == FileContents::Status::tooLarge
+                               ? QStringLiteral("larger than %1 bytes").arg(ScaledPictures::maximumLayoutsSize)
+                               : file.systemText()));
+    return ScaledPictures::layouts(*file.bytes());
+}
+
+ArtworkSizes ToolBundle::artworkSizes(const IconBundle &bundle,
+                                      const std::map<AssetName, ScaledPictures::Need> &copies) {
     ArtworkSizes sizes = vorla::artworkSizes(bundle);
-    for (const auto &[name, bytes] : bundle.assets) {
-        if (const std::optional<QSizeF> stated = ScaledPictures::statedSize(bytes))
-            sizes.insert(name, *stated);
+    for (const auto &[name, need] : copies) {
+        if (bundle.assets.count(name))
+            sizes.insert(name, need.layoutSize);
     }
     return sizes;
 }

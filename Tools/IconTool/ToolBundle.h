@@ -2,8 +2,11 @@
 
 #include "Editor/ArtworkSizes.h"
 #include "IconFormat/IconBundle.h"
+#include "Rendering/ScaledPictures.h"
 
 #include <QString>
+
+#include <map>
 
 namespace vorla {
 
@@ -15,9 +18,14 @@ class ToolBundle {
 public:
     // Throws IconToolError (bundle) when the folder or its "icon.json" cannot be read or decoded.
     static IconBundle read(const QString &path);
-    // The artwork's sizes the layout takes, where a picture shrunk for an export (ScaledPictures) takes the size of
-    // the picture it was shrunk from, so that its layer covers what the original would.
-    static ArtworkSizes artworkSizes(const IconBundle &bundle);
+    // What the application's copies of pictures (ScaledPictures) are of their originals, read from the file that
+    // the environment variable ScaledPictures::layoutsVariable names, which only the application sets, and nothing
+    // when it names none: no file of a bundle can say it. Throws IconToolError (bundle) when the named file cannot be
+    // read.
+    static std::map<AssetName, ScaledPictures::Need> statedCopies();
+    // The artwork's sizes the layout takes, where a copy takes the size of its original, so that its layer covers
+    // what the original would.
+    static ArtworkSizes artworkSizes(const IconBundle &bundle, const std::map<AssetName, ScaledPictures::Need> &copies);
 };
 
 } // namespace vorla

@@ -42,7 +42,8 @@ FlatIconRenderer::TimeLimits timeLimits() {
 }
 
 void exportImage(const IconToolCommand &command, const FlatIconRenderer::TimeLimits &limits) {
-    const QImage image = FlatIconRenderer::render(ToolBundle::read(command.bundle), command, limits);
+    const QImage image =
+        FlatIconRenderer::render(ToolBundle::read(command.bundle), ToolBundle::statedCopies(), command, limits);
     AtomicFileWriter::write(command.outputFile, PngEncoder::encode(image));
 }
 
