@@ -15,8 +15,8 @@
 
 #include <functional>
 #include <future>
-#include <malloc.h>
 #include <latch>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <thread>
 
@@ -327,8 +327,7 @@ TEST_F(IconRendererTest, KeepsNoBytesOfABundleNothingElseHolds) {
     };
     const Case cases[] = {
         {"told", [](IconRenderer &renderer) { renderer.forgetUnheld(); }, 1},
-        {"another bundle rendered", [&](IconRenderer &renderer) { renderer.render(bundleWith("<svg/>"), request); },
-         2},
+        {"another bundle rendered", [&](IconRenderer &renderer) { renderer.render(bundleWith("<svg/>"), request); }, 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

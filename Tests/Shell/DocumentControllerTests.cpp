@@ -4060,8 +4060,9 @@ TEST_F(Controller, TheReplaceQuestionNamesTheBundleAsItsDiskSpellsIt) {
 // A closed document's pictures leave memory with it, though no other window renders again: the preview renderer
 // lets go of what it remembered of them once the document is gone.
 TEST(ClosedDocument, LeavesNoPictureInThePreviewRenderer) {
-    AppServices services(AppServices::Environment{std::make_shared<FakeFileSystem>(true), std::make_shared<FakeRunner>(),
-                                                  std::make_shared<FakeRunner>(), privateTemporaryFolder()},
+    AppServices services(AppServices::Environment{std::make_shared<FakeFileSystem>(true),
+                                                  std::make_shared<FakeRunner>(), std::make_shared<FakeRunner>(),
+                                                  privateTemporaryFolder()},
                          std::make_unique<Settings>(Settings::Storage::memory));
     QSignalSpy located(&services, &AppServices::locatingFinished);
     ASSERT_TRUE(located.wait());
