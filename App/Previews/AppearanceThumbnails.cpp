@@ -58,8 +58,14 @@ AppearanceThumbnails::Rendered render(const IconBundle &bundle, const RenderRequ
 QFuture<AppearanceThumbnails::Rendered> renderOnPool(const IconBundle &bundle, const RenderRequest &request,
                                                      const std::shared_ptr<IconRenderer> &renderer,
                                                      std::stop_token stop) {
-    return QtConcurrent::run(&WorkPool::tools(),
-                             [bundle, request, renderer, stop] { return render(bundle, request, *renderer, stop); });
+    // The job lets go of its bundle before its result is told, so that the pass ending after it holds the last copy.
+    return QtConcurrent::run(
+        &WorkPool::tools(),
+        [bundle = std::optional(bundle), request, renderer, stop]() mutable -> AppearanceThumbnails::Rendered {
+            AppearanceThumbnails::Rendered rendered = render(*bundle, request, *renderer, stop);
+            bundle.reset();
+            return rendered;
+        });
 }
 
 } // namespace
@@ -73,6 +79,12 @@ public:
          std::shared_ptr<IconRenderer> renderer)
         : m_store(std::move(store)), m_launcher(std::move(launcher)), m_set(std::move(set)),
           m_renderer(std::move(renderer)), m_interval(canvasSignposter().beginInterval(QStringLiteral("Thumbnails"))) {}
+    // A pass that outlives its window keeps none of the closed document's pictures.
+    ~Pass() {
+        m_set.bundle.assets.clear();
+        m_set.bundle.otherFiles.clear();
+        m_renderer->forgetUnheld();
+    }
 
     const RequestSet &set() const { return m_set; }
     // Whether a render of the pass failed on the tool's time limit.

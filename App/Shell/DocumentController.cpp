@@ -235,6 +235,15 @@ QString DocumentController::openFailureDetails(const std::exception &error) {
 
 IconFileDocument *DocumentController::adopt(IconFileDocument *document, bool renameOnOpen) {
     m_documents.append(document);
+    // A closed document's pictures leave memory with it: the renderer lets go of what it remembers of them once the
+    // document is wholly gone (its children, its undo history among them, go after this signal, hence queued).
+    connect(
+        document, &QObject::destroyed, this,
+        [this] {
+            if (m_services && m_services->renderer())
+                m_services->renderer()->forgetUnheld();
+        },
+        Qt::QueuedConnection);
     // The window looks for its document here as it is built.
     if (renameOnOpen && m_services)
         m_services->renamingOnOpen().insert(document);

@@ -22,8 +22,16 @@ QByteArray AssetDigests::digest(const QByteArray &bytes) {
 
 void AssetDigests::finishRound() {
     const std::lock_guard lock(m_mutex);
-    m_entries.removeIf([this](const auto &entry) { return m_round - entry.value().lastRound >= keptRounds; });
+    m_entries.removeIf([this](const auto &entry) {
+        return m_round - entry.value().lastRound >= keptRounds || entry.value().bytes.isDetached();
+    });
     ++m_round;
+}
+
+void AssetDigests::forgetUnheld() {
+    const std::lock_guard lock(m_mutex);
+    // Held here alone, the bytes cannot be shared again: nothing outside the lock can copy them meanwhile.
+    m_entries.removeIf([](const auto &entry) { return entry.value().bytes.isDetached(); });
 }
 
 qint64 AssetDigests::hashCount() const {

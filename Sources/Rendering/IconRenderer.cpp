@@ -100,28 +100,37 @@ void IconRenderer::finishVersionQuery(const std::shared_ptr<VersionQuery> &query
 }
 
 QByteArray IconRenderer::digest(const IconBundle &bundle, const QString &toolVersion) {
+    // Known assets are looked up, not hashed; new ones are hashed here, before any lock of the renderer's.
+    std::vector<std::pair<AssetName, QByteArray>> assetDigests;
+    assetDigests.reserve(bundle.assets.size());
+    for (const auto &[name, bytes] : bundle.assets)
+        assetDigests.emplace_back(name, m_assetDigests.digest(bytes));
     const auto remembered = [&]() -> std::optional<QByteArray> {
-        const auto found = std::find_if(m_recentDigests.begin(), m_recentDigests.end(),
-                                        [&](const auto &entry) { return entry.first == bundle; });
+        const auto found = std::find_if(m_recentDigests.begin(), m_recentDigests.end(), [&](const RecentDigest &entry) {
+            return entry.assetDigests == assetDigests && entry.document == bundle.document;
+        });
         if (found == m_recentDigests.end())
             return std::nullopt;
         std::rotate(found, found + 1, m_recentDigests.end());
-        return m_recentDigests.back().second;
+        return m_recentDigests.back().digest;
     };
     {
         const std::lock_guard lock(m_mutex);
         if (std::optional<QByteArray> known = remembered())
             return *known;
     }
-    // Hashing the assets not seen before takes a while; other renders need not wait for it.
     QByteArray computed = RenderCache::Key::digestOf(bundle, toolVersion, m_assetDigests);
     const std::lock_guard lock(m_mutex);
     if (std::optional<QByteArray> known = remembered())
         return *known;
-    m_recentDigests.emplace_back(bundle, computed);
+    m_recentDigests.push_back({bundle.document, std::move(assetDigests), computed});
     if (m_recentDigests.size() > rememberedDigests)
         m_recentDigests.erase(m_recentDigests.begin());
     return computed;
+}
+
+void IconRenderer::forgetUnheld() {
+    m_assetDigests.forgetUnheld();
 }
 
 RenderedImage IconRenderer::render(const IconBundle &bundle, const RenderRequest &request, std::stop_token stop) {

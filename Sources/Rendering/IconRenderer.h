@@ -56,6 +56,10 @@ public:
     // `stop` is requested while waiting (the shared query goes on).
     QString version(std::stop_token stop = {});
 
+    // Lets go of every picture that nothing else holds any longer: called when a document closes, so that its
+    // pictures leave memory with it rather than when other bundles have been rendered.
+    void forgetUnheld();
+
     // The rendering engine's signposter ("com.drumwettle.Vorla", "Rendering").
     static const Signposter &signposter();
 
@@ -69,6 +73,13 @@ private:
     QString askVersion(std::stop_token stop);
     void finishVersionQuery(const std::shared_ptr<VersionQuery> &query, std::optional<QString> text,
                             std::exception_ptr error);
+    // A bundle's digest, known by its document and the digests of its assets, so that it holds none of their bytes.
+    struct RecentDigest {
+        IconDocument document;
+        std::vector<std::pair<AssetName, QByteArray>> assetDigests;
+        QByteArray digest;
+    };
+
     // The digest of the bundle, remembered for the four bundles seen last.
     QByteArray digest(const IconBundle &bundle, const QString &toolVersion);
     RenderedImage runTool(const IconBundle &bundle, const RenderRequest &request, std::stop_token stop);
@@ -81,7 +92,7 @@ private:
     std::condition_variable_any m_versionFinished;
     RenderCache m_cache;
     std::shared_ptr<VersionQuery> m_toolVersion;
-    std::vector<std::pair<IconBundle, QByteArray>> m_recentDigests;
+    std::vector<RecentDigest> m_recentDigests;
     AssetDigests m_assetDigests;
     PictureCopies m_pictureCopies;
     // Last, so that it is stopped and joined before the state it writes goes away. Its own thread rather

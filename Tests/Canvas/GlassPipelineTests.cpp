@@ -1,7 +1,15 @@
 #include "App/Canvas/GlassPipeline.h"
+#include "App/Canvas/IconGlassRenderer.h"
 #include "FakeGlassRenderer.h"
+#include "Rendering/IconRenderer.h"
+#include "Support/FakeToolSearch.h"
+
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <malloc.h>
 
 namespace vorla {
 namespace {
@@ -220,6 +228,23 @@ TEST_F(GlassPipelineTest, ResultsArrivingAfterThePipelineIsGoneAreDropped) {
     EXPECT_TRUE(renderer->cancelled(0));
     renderer->finish(0);
     EXPECT_TRUE(delivered.isEmpty());
+}
+
+// A glass render that outlives its window keeps none of the closed document's pictures: before it tells its image, it
+// lets go of its bundle, and the renderer of what it remembered of it.
+TEST(IconGlassRenderer, LetsGoOfItsPicturesBeforeItTells) {
+    // As large as a real picture, so that the allocator maps it on its own and unmaps it when it is freed.
+    constexpr qsizetype pictureSize = 48 << 20;
+    const auto mapped = [] { return mallinfo2().hblkhd; };
+    QTemporaryDir folder;
+    IconGlassRenderer glass(std::make_shared<IconRenderer>(
+        QStringLiteral("/fake/ictool"), std::make_shared<test::FakeRunner>(), folder.path(), 8, 1 << 20));
+    const std::size_t before = mapped();
+    std::optional<std::size_t> mappedWhenTold;
+    glass.render(GlassContent{IconBundle(IconDocument::blank(), {{"large.svg", QByteArray(pictureSize, ' ')}}, {})}, 64,
+                 {}, [&](const std::optional<QImage> &) { mappedWhenTold = mapped(); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mappedWhenTold.has_value(); }, 60000));
+    EXPECT_LT(*mappedWhenTold, before + pictureSize) << "the closed document's picture is still in memory";
 }
 
 } // namespace

@@ -15,6 +15,8 @@
 
 #include <vector>
 
+#include <malloc.h>
+
 namespace vorla {
 namespace {
 
@@ -408,6 +410,50 @@ TEST_F(AppearanceThumbnailsTest, NoRendererNoRenders) {
     elapse();
     EXPECT_TRUE(m_renders.all().empty());
     EXPECT_FALSE(m_store->isRendering());
+}
+
+// A pass that outlives its window keeps none of the closed document's pictures: when it ends, the renderer lets go of
+// what it remembered of them, though it was told to let go while the pass still held them.
+TEST(AppearanceThumbnailRenders, APassOutlivingItsWindowLeavesNoPictureInTheRenderer) {
+    // As large as a real picture, so that the allocator maps it on its own and unmaps it when it is freed.
+    constexpr qsizetype pictureSize = 48 << 20;
+    const auto mapped = [] { return mallinfo2().hblkhd; };
+    QTemporaryDir folder;
+    auto renderer = std::make_shared<IconRenderer>(QStringLiteral("/fake/ictool"), std::make_shared<test::FakeRunner>(),
+                                                   folder.path(), 8, 1 << 20);
+    std::vector<std::shared_ptr<QPromise<AppearanceThumbnails::Rendered>>> renders;
+    auto store = std::make_unique<AppearanceThumbnails>(
+        [&renders](const IconBundle &, const RenderRequest &, const std::shared_ptr<IconRenderer> &, std::stop_token) {
+            renders.push_back(std::make_shared<QPromise<AppearanceThumbnails::Rendered>>());
+            renders.back()->start();
+            return renders.back()->future();
+        },
+        std::make_unique<FakeTimer>());
+    const std::size_t before = mapped();
+    {
+        const IconBundle bundle(IconDocument::blank(), {{"large.svg", QByteArray(pictureSize, ' ')}}, {});
+        try {
+            // The tool refuses it; the renderer has digested the bundle all the same.
+            renderer->render(bundle, RenderRequest(Rendition::dark, 56, 1));
+        } catch (const std::exception &) {
+        }
+        store->canvasGlassSettled(bundle);
+        store->show(bundle, 56, Tint::standard(), renderer);
+    }
+    ASSERT_FALSE(renders.empty());
+    store.reset();
+    renderer->forgetUnheld();
+    ASSERT_GE(mapped(), before + pictureSize) << "the pass under way holds the picture";
+
+    for (std::size_t i = 0; i < renders.size(); ++i) {
+        renders[i]->addResult(AppearanceThumbnails::Rendered{});
+        renders[i]->finish();
+        QCoreApplication::sendPostedEvents();
+    }
+    // The results' watchers, which hold the pass, go as the event loop would delete them.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(renders.size(), 6u);
+    EXPECT_LT(mapped(), before + pictureSize) << "the closed document's picture is still in memory";
 }
 
 TEST_F(AppearanceThumbnailsTest, APassWhoseStoreIsGoneFinishesAndStoresNothing) {

@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <future>
 #include <latch>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <thread>
 
@@ -28,6 +30,11 @@ const QString ictool = "/opt/ictool";
 
 IconBundle bundleWith(const QByteArray &asset, const QByteArray &otherFile = "notes") {
     return IconBundle(IconDocument::untitled(), {{"art.svg", asset}}, {{"notes.txt", otherFile}});
+}
+
+// The memory the allocator has mapped: a picture as large as a real one is mapped on its own and unmapped when freed.
+std::size_t mappedBytes() {
+    return mallinfo2().hblkhd;
 }
 
 class IconRendererTest : public testing::Test {
@@ -306,6 +313,36 @@ TEST_F(IconRendererTest, SeveralRendersWaitForTheToolAtOnce) {
                              [&] { return renderer->render(bundleWith("b"), RenderRequest(Rendition::dark, 64, 1)); });
     EXPECT_NO_THROW(first.get());
     EXPECT_NO_THROW(second.get());
+}
+
+// A closed document's pictures leave memory with it: once nothing else holds a bundle, the renderer lets go of its
+// bytes when told, or when it digests the next bundle; the same content opened again is still found in the cache.
+TEST_F(IconRendererTest, KeepsNoBytesOfABundleNothingElseHolds) {
+    constexpr qsizetype pictureSize = 48 << 20;
+    const RenderRequest request(Rendition::default_, 64, 1);
+    struct Case {
+        const char *name;
+        std::function<void(IconRenderer &)> afterClose;
+        qsizetype imageCallsAfter;
+    };
+    const Case cases[] = {
+        {"told", [](IconRenderer &renderer) { renderer.forgetUnheld(); }, 1},
+        {"another bundle rendered", [&](IconRenderer &renderer) { renderer.render(bundleWith("<svg/>"), request); }, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        useTool(FakeIctool());
+        const std::size_t before = mappedBytes();
+        {
+            const IconBundle bundle = bundleWith(QByteArray(pictureSize, ' '));
+            renderer->render(bundle, request);
+            ASSERT_GE(mappedBytes(), before + pictureSize);
+        }
+        c.afterClose(*renderer);
+        EXPECT_LT(mappedBytes(), before + pictureSize) << "the closed bundle's picture is still in memory";
+        renderer->render(bundleWith(QByteArray(pictureSize, ' ')), request);
+        EXPECT_EQ(runner->imageCalls(), c.imageCallsAfter);
+    }
 }
 
 TEST_F(IconRendererTest, RenderImageDecodesThePngOrGivesNone) {

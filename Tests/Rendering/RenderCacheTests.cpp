@@ -181,6 +181,18 @@ TEST(RenderCacheDigestTest, RemembersAssetDigestsAcrossEdits) {
     EXPECT_EQ(assetDigests.hashCount(), 7) << "equal bytes read anew are hashed anew";
 }
 
+// Letting go of bytes held nowhere else keeps the digests of bytes an open document still holds.
+TEST(RenderCacheDigestTest, KeepsTheDigestsOfBytesHeldElsewhere) {
+    AssetDigests assetDigests;
+    const QByteArray held = QByteArray("held").repeated(3);
+    assetDigests.digest(held);
+    assetDigests.digest(QByteArray("let go").repeated(3));
+    assetDigests.forgetUnheld();
+    assetDigests.finishRound();
+    EXPECT_EQ(assetDigests.digest(held), QCryptographicHash::hash(held, QCryptographicHash::Sha256));
+    EXPECT_EQ(assetDigests.hashCount(), 2);
+}
+
 // A digest is forgotten once it went unused for some rounds, and so are the bytes it keeps from being freed.
 TEST(RenderCacheDigestTest, ForgetsDigestsNoLongerAskedFor) {
     AssetDigests assetDigests;

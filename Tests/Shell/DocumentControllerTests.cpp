@@ -18,6 +18,7 @@
 #include "Support/BundleReads.h"
 #include "Support/DiskGate.h"
 #include "Support/ExtendedAttributes.h"
+#include "Support/FakeToolSearch.h"
 #include "Support/FixtureCopy.h"
 #include "Support/HeldWriteHelper.h"
 #include "Support/ManualTimers.h"
@@ -64,6 +65,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -4188,4 +4190,43 @@ TEST_F(Controller, TheReplaceQuestionNamesTheBundleAsItsDiskSpellsIt) {
     ASSERT_EQ(m_script.replaceQuestions.size(), 1);
     EXPECT_TRUE(m_script.replaceQuestions[0].startsWith("Other.icon | ")) << m_script.replaceQuestions[0].toStdString();
     document->markSaved();
+}
+
+// A closed document's pictures leave memory with it, though no other window renders again: the preview renderer
+// lets go of what it remembered of them once the document is gone.
+TEST(ClosedDocument, LeavesNoPictureInThePreviewRenderer) {
+    AppServices services(AppServices::Environment{std::make_shared<FakeFileSystem>(true),
+                                                  std::make_shared<FakeRunner>(), std::make_shared<FakeRunner>(),
+                                                  privateTemporaryFolder()},
+                         std::make_unique<Settings>(Settings::Storage::memory));
+    QSignalSpy located(&services, &AppServices::locatingFinished);
+    ASSERT_TRUE(located.wait());
+    ASSERT_TRUE(services.renderer());
+    FakeDocumentDialogs::Script script;
+    DocumentController controller(&services, std::make_unique<FakeDocumentDialogs>(script));
+
+    // As large as a real picture, so that the allocator maps it on its own and unmaps it when it is freed.
+    constexpr qsizetype pictureSize = 48 << 20;
+    const auto mapped = [] { return mallinfo2().hblkhd; };
+    QTemporaryDir folder;
+    const QString path = folder.filePath("Large.icon");
+    IconBundle(IconDocument::untitled(), {{"large.svg", QByteArray(pictureSize, ' ')}}, {}).write(path);
+    const std::size_t before = mapped();
+    QSignalSpy opened(&controller, &DocumentController::documentOpened);
+    // A read that takes longer than a moment goes on away from the window.
+    IconFileDocument *document = controller.openDocument(path);
+    if (!document && (!opened.isEmpty() || opened.wait(30000)))
+        document = opened.constFirst().constFirst().value<IconFileDocument *>();
+    ASSERT_TRUE(document) << script.alerts.join('\n').toStdString();
+    try {
+        // The tool refuses it; the renderer has digested the bundle all the same.
+        services.renderer()->render(IconBundle(document->editor().bundle()), RenderRequest(Rendition::dark, 64, 1));
+    } catch (const std::exception &) {
+    }
+    ASSERT_GE(mapped(), before + pictureSize);
+
+    ASSERT_TRUE(controller.close(document));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_LT(mapped(), before + pictureSize) << "the closed document's picture is still in memory";
 }
