@@ -559,14 +559,17 @@ TEST(DocumentWindow, APastedPictureTooLargeIsRefusedInWordsThatFitTheCanvasAndSt
     ShownWindow shown;
     DocumentWindow *window = shown.window.get();
     ASSERT_EQ(window->width(), 1200);
+    // The stand-in tool fails every render: the previews' words come first, whenever they come, and are not waited
+    // for as the paste's.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->state().message().has_value(); }, 20000));
     auto *mime = new QMimeData;
     mime->setData(QStringLiteral("image/png"), monochromePng({12000, 10000}));
     QGuiApplication::clipboard()->setMimeData(mime);
     window->canvas()->actions.paste();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->state().message().has_value(); }, 20000));
     const QString told = QStringLiteral("This image is too large to use: it has 12000 × 10000 pixels, and a picture "
                                         "can have up to 104 million pixels and 32767 on a side.");
-    EXPECT_EQ(window->banner()->text(), told);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->banner()->text() == told; }, 20000))
+        << window->banner()->text().toStdString();
     EXPECT_TRUE(bannerFitsTheCanvas(window));
     for (const std::shared_ptr<FakeTimer::State> &timer : shown.timers)
         FakeTimer::elapse(*timer);
