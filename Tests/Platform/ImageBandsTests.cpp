@@ -1,4 +1,5 @@
 #include "Platform/ImageBands.h"
+#include "Support/AddressSpaceLimit.h"
 #include "Support/HeldQtPool.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +68,9 @@ TEST(ImageBands, GivesThePixelsAndTheDetailsQtsOwnConversionGives) {
         EXPECT_TRUE(inPlace == expected) << c.name;
         EXPECT_EQ(inPlace.colorSpace(), expected.colorSpace()) << c.name;
         EXPECT_EQ(inPlace.text(QStringLiteral("Comment")), QStringLiteral("kept")) << c.name;
-        if (c.inPlace) {
+        // Qt gives back what a narrower format leaves over with realloc, which AddressSanitizer's allocator always
+        // moves.
+        if (c.inPlace && !addressSpaceIsSanitized()) {
             EXPECT_EQ(inPlace.constBits(), pixels) << c.name;
         }
     }

@@ -3,6 +3,7 @@
 #include "Rendering/RenderingError.h"
 
 #include "FakeProcessRunner.h"
+#include "Support/AddressSpaceLimit.h"
 #include "Support/QtPrinters.h"
 #include "Support/LogCapture.h"
 
@@ -318,6 +319,8 @@ TEST_F(IconRendererTest, SeveralRendersWaitForTheToolAtOnce) {
 // A closed document's pictures leave memory with it: once nothing else holds a bundle, the renderer lets go of its
 // bytes when told, or when it digests the next bundle; the same content opened again is still found in the cache.
 TEST_F(IconRendererTest, KeepsNoBytesOfABundleNothingElseHolds) {
+    if (test::addressSpaceIsSanitized())
+        GTEST_SKIP() << "AddressSanitizer's allocator keeps no account of what it maps that mallinfo2 reads";
     constexpr qsizetype pictureSize = 48 << 20;
     const RenderRequest request(Rendition::default_, 64, 1);
     struct Case {
