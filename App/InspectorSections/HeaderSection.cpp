@@ -7,8 +7,8 @@
 #include "App/Inspector/InspectorStyle.h"
 #include "App/Inspector/WrappingLabel.h"
 #include "App/InspectorSections/SectionScope.h"
-#include "App/Shell/OversizedPicture.h"
 #include "App/Shell/Symbols.h"
+#include "App/Shell/UndrawnPicture.h"
 #include "App/Shell/UndoWords.h"
 #include "Editor/Operations/Renaming.h"
 
@@ -34,8 +34,9 @@ QString undrawnReason(const InspectorContext &context, const std::optional<Eleme
     for (const CanvasLayout::Item &item : context.layout().itemsOf(*element)) {
         if (!item.asset)
             continue;
-        if (const auto oversized = OversizedPicture::ofAsset(bundle, *item.asset, context.artworkSizes()(bundle)))
-            return oversized->notDrawn();
+        if (const QString reason = UndrawnPicture::reasonOf(bundle, *item.asset, context.artworkSizes()(bundle));
+            !reason.isEmpty())
+            return reason;
     }
     return {};
 }

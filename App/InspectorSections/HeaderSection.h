@@ -14,7 +14,8 @@ class WrappingLabel;
 
 // Names the selection: a Name field that renames the one selected element, or "N selected" for several; and,
 // when the selection is layers of one group, a Group row whose link selects that group. Under the name, a layer
-// whose picture is too large to draw says so and why, for as long as it is selected: the canvas shows nothing of it.
+// whose picture is not drawn (too large, or unreadable) says so and why, for as long as it is selected: the canvas
+// shows nothing of it.
 class HeaderSection : public InspectorSection {
 public:
     explicit HeaderSection(InspectorController &inspector);

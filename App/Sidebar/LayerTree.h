@@ -31,7 +31,8 @@ struct LayerTree {
         std::optional<bool> isLocked;
         // Layers showing one of our own shapes: the symbol of the shape's kind.
         std::optional<QString> shapeSymbol;
-        // Layers whose picture is too large to draw: why the canvas shows nothing of them. Empty otherwise.
+        // Layers whose picture is not drawn (too large, or unreadable): why the canvas shows nothing of them. Empty
+        // otherwise.
         QString notDrawn;
 
         friend bool operator==(const Row &, const Row &) = default;

@@ -3,8 +3,8 @@
 #include "App/Previews/WallpaperLibrary.h"
 #include "App/Shell/AppServices.h"
 #include "App/Shell/IconFileDocument.h"
-#include "App/Shell/OversizedPicture.h"
 #include "App/Shell/Settings.h"
+#include "App/Shell/UndrawnPicture.h"
 #include "Editor/Operations/Arrangement.h"
 #include "Editor/Operations/Duplication.h"
 #include "Editor/Operations/Grouping.h"
@@ -75,8 +75,8 @@ QHash<LayerID, QString> WindowState::notDrawnLayers() {
     const ArtworkSizes &sizes = m_artworkSizes.sizes(shown.bundle());
     QHash<AssetName, QString> pictures;
     for (const auto &[name, bytes] : shown.bundle().assets)
-        if (const std::optional<OversizedPicture> oversized = OversizedPicture::ofAsset(shown.bundle(), name, sizes))
-            pictures.insert(name, oversized->notDrawn());
+        if (const QString reason = UndrawnPicture::reasonOf(shown.bundle(), name, sizes); !reason.isEmpty())
+            pictures.insert(name, reason);
     QHash<LayerID, QString> layers;
     // Most documents hold no such picture: they are spared the layout.
     if (pictures.isEmpty())

@@ -82,7 +82,8 @@ public:
     Tint tint() const;
     // The shown document laid out for the shown appearance with the natural artwork sizes.
     CanvasLayout layout();
-    // The shown document's layers whose picture is too large to draw, each with why, for the appearance shown.
+    // The shown document's layers whose picture is not drawn (too large, or unreadable), each with why, for the
+    // appearance shown.
     QHash<LayerID, QString> notDrawnLayers();
     ArtworkSizeCache &artworkSizes() { return m_artworkSizes; }
 

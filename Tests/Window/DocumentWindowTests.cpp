@@ -17,6 +17,7 @@
 #include "App/Window/SoloBadge.h"
 #include "App/Shell/CloseButton.h"
 #include "Shell/FakeDocumentDialogs.h"
+#include "Support/CostlyPictures.h"
 #include "Support/FixtureCopy.h"
 #include "Support/LargePicture.h"
 #include "Support/ShownText.h"
@@ -581,6 +582,25 @@ TEST(DocumentWindow, APastedPictureTooLargeIsRefusedInWordsThatFitTheCanvasAndSt
     EXPECT_EQ(window->document()->undoStack()->count(), 0);
 }
 
+// The inspector's note under the selected layer's name of why its picture is not drawn, once it shows (it follows
+// the selection on the window's timer); empty when it never does.
+QString shownPictureNote(App &app, DocumentWindow *window) {
+    const HeaderSection *header = nullptr;
+    for (const auto &section : window->inspector()->sections())
+        if (auto *found = dynamic_cast<const HeaderSection *>(section.get()))
+            header = found;
+    if (!header)
+        return {};
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            for (const std::shared_ptr<FakeTimer::State> &timer : app.timers)
+                FakeTimer::elapse(*timer);
+            return header->pictureRow() && !header->pictureRow()->isHidden();
+        },
+        10000);
+    return shown ? header->pictureNote()->text() : QString();
+}
+
 // A bundle holding pictures too large to draw opens with a notice naming each, so that the user never learns of them
 // at export; the pictures stay in the bundle as they were, and a picture within the limits is not named.
 TEST(DocumentWindow, ABundleWithPicturesTooLargeToDrawNamesThemWhenItOpens) {
@@ -620,25 +640,46 @@ TEST(DocumentWindow, ABundleWithPicturesTooLargeToDrawNamesThemWhenItOpens) {
                                                    "pixels and 32767 on a side. The file keeps it unchanged.")}));
     const EditorDocument &opened = window->state().editor();
     window->state().setSelection(Selection(ElementID::layer(opened.layerIDs().at(0).at(0))));
-    const HeaderSection *header = nullptr;
-    for (const auto &section : window->inspector()->sections())
-        if (auto *found = dynamic_cast<const HeaderSection *>(section.get()))
-            header = found;
-    ASSERT_TRUE(header);
-    // The inspector follows the selection on the window's timer.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            for (const std::shared_ptr<FakeTimer::State> &timer : app.timers)
-                FakeTimer::elapse(*timer);
-            return header->pictureRow() && !header->pictureRow()->isHidden();
-        },
-        10000));
-    EXPECT_TRUE(header->pictureNote()->text().contains(QStringLiteral("10241 × 10241 pixels")));
+    EXPECT_TRUE(shownPictureNote(app, window).contains(QStringLiteral("10241 × 10241 pixels")));
     for (const auto &[name, bytes] : assets) {
         QFile file(path + QStringLiteral("/Assets/") + name.rawValue);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_TRUE(file.readAll() == bytes) << name.rawValue.toStdString();
     }
+    window->close();
+}
+
+// A picture its decoder refuses shows nothing on the canvas, as one too large does: its layer says why, where the
+// layer is, whether its header is broken or its file asks for far more work than its pixels.
+TEST(DocumentWindow, ALayerWhosePictureCannotBeReadSaysSoWhereTheLayerIs) {
+    App app;
+    const QByteArray brokenHeader = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(64, 'x');
+    const std::map<AssetName, QByteArray> assets = {
+        {AssetName("broken.png"), brokenHeader},
+        {AssetName("rescanned.jpg"), test::progressiveJpeg(QSize(64, 64), 2000)},
+        {AssetName("small.png"), monochromePng({64, 64})},
+        {AssetName("drawing.svg"), QByteArray(R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"/>)")}};
+    const QByteArray json = R"({"groups": [{"layers": [{"image-name": "broken.png"}, {"image-name": "rescanned.jpg"},
+                                                       {"image-name": "small.png"}, {"image-name": "drawing.svg"}]}]})";
+    const QString path = app.folder.filePath(QStringLiteral("Unreadable.icon"));
+    IconFileDocument::write(EditorDocument(IconBundle(IconDocument::fromJsonData(json), assets, {})), path);
+    DocumentWindow *window = app.windowOf(app.app->documents().openDocument(path));
+    ASSERT_TRUE(window);
+    const LayerTree &rows = window->sidebar()->outline()->outlineModel()->tree();
+    ASSERT_EQ(rows.groups.size(), 1);
+    ASSERT_EQ(rows.groups[0].layers.size(), 4);
+    const QString unreadable =
+        QStringLiteral("This layer's picture can't be read, so it is not shown or exported. The file keeps it unchanged.");
+    QStringList told;
+    for (const LayerTree::Row &row : rows.groups[0].layers)
+        told.append(row.name + QStringLiteral(": ") + (row.notDrawn.isEmpty() ? QStringLiteral("drawn") : row.notDrawn));
+    const QStringList expected = {QStringLiteral("broken: ") + unreadable, QStringLiteral("rescanned: ") + unreadable,
+                                  QStringLiteral("small: drawn"), QStringLiteral("drawing: drawn")};
+    EXPECT_EQ(told.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+
+    const EditorDocument &opened = window->state().editor();
+    window->state().setSelection(Selection(ElementID::layer(opened.layerIDs().at(0).at(1))));
+    EXPECT_EQ(shownPictureNote(app, window).toStdString(), unreadable.toStdString());
     window->close();
 }
 
