@@ -49,7 +49,7 @@ QWidget *warning(WrappingLabel *note) {
     across->setSpacing(6);
     auto *sign = new QLabel;
     QPalette yellow = sign->palette();
-    yellow.setColor(QPalette::WindowText, QColor(0xF5, 0xC2, 0x11));
+    yellow.setColor(QPalette::WindowText, Symbols::warningColor());
     const int side = note->fontMetrics().height();
     sign->setPixmap(Symbols::icon(QStringLiteral("exclamationmark.triangle.fill"), yellow)
                         .pixmap(QSize(side, side), sign->devicePixelRatioF()));

@@ -26,6 +26,8 @@ QPixmap tinted(const QByteArray &svg, int side, const QColor &color) {
 
 } // namespace
 
+QColor Symbols::warningColor() { return QColor(0xF5, 0xC2, 0x11); }
+
 bool Symbols::contains(const QString &name) {
     return !name.isEmpty() && !name.contains(u'/') && QFile::exists(resourcePath(name));
 }

@@ -2,6 +2,7 @@
 
 #include "Shapes/ParametricShape.h"
 
+#include <QColor>
 #include <QIcon>
 #include <QPalette>
 #include <QString>
@@ -17,6 +18,8 @@ public:
     static bool contains(const QString &name);
     // The symbol that stands for a shape's kind.
     static QString nameOf(const ParametricShape &shape);
+    // The yellow every warning sign is drawn in, whatever the text colour around it, so that it reads as a warning.
+    static QColor warningColor();
 };
 
 } // namespace vorla

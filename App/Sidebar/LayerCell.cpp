@@ -29,7 +29,7 @@ QString eyeToolTipOf(const LayerTree::Row &row) {
 } // namespace
 
 LayerCell::LayerCell(const LayerTree::Row &row, bool isHovering, bool isEmphasized)
-    : icon(iconOf(row)), name(row.name), toolTip(row.notDrawn) {
+    : icon(iconOf(row)), iconInWarning(!row.notDrawn.isEmpty()), name(row.name), toolTip(row.notDrawn) {
     tone = isEmphasized ? Tone::emphasized : row.isHidden || row.isDimmed ? Tone::quiet : Tone::plain;
 
     showsEye = row.isHidden || isHovering || row.isSoloed;

@@ -13,6 +13,8 @@ struct LayerCell {
 
     // A warning sign in place of the kind's symbol for a layer whose picture is not drawn.
     QString icon;
+    // The warning sign takes the warning yellow, on any row.
+    bool iconInWarning = false;
     QString name;
     // Of the row outside its buttons: why its picture is not drawn; empty for any other row.
     QString toolTip;

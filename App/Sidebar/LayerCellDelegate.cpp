@@ -123,7 +123,7 @@ void LayerCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
                                   size),
                             pixmap);
     };
-    drawSymbol(layout.icon, look.icon, tone);
+    drawSymbol(layout.icon, look.icon, look.iconInWarning ? Symbols::warningColor() : tone);
     const bool editing = option.state & QStyle::State_Editing;
     if (!editing) {
         painter->setFont(nameFont(option.font));

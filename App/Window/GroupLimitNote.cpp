@@ -17,7 +17,7 @@ GroupLimitNote::GroupLimitNote(QWidget *parent) : QWidget(parent), m_icon(new QL
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(6);
     QPalette yellow = palette();
-    yellow.setColor(QPalette::WindowText, QColor(0xF5, 0xC2, 0x11));
+    yellow.setColor(QPalette::WindowText, Symbols::warningColor());
     m_icon->setPixmap(Symbols::icon(QStringLiteral("exclamationmark.triangle.fill"), yellow).pixmap(14, 14));
     m_icon->setAlignment(Qt::AlignTop);
     m_text->setWordWrap(true);

@@ -74,11 +74,13 @@ TEST(LayerCell, ALayerWhosePictureIsNotDrawnShowsAWarningThatTellsWhy) {
     const EditorDocument document = test::fourGroups();
     LayerTree::Row row{test::named(document, "a"), "a", false, false, false, false, std::nullopt, std::nullopt, {}};
     EXPECT_EQ(LayerCell(row, false, false).toolTip, QString());
+    EXPECT_FALSE(LayerCell(row, false, false).iconInWarning);
     row.notDrawn = QStringLiteral("This layer's picture is too large to draw.");
     for (const bool emphasized : {false, true}) {
         SCOPED_TRACE(emphasized);
         const LayerCell cell(row, false, emphasized);
         EXPECT_EQ(cell.icon, "exclamationmark.triangle.fill");
+        EXPECT_TRUE(cell.iconInWarning);
         EXPECT_EQ(cell.toolTip, row.notDrawn);
         EXPECT_EQ(cell.name, "a");
     }

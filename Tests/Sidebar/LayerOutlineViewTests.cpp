@@ -306,5 +306,32 @@ TEST(LayerOutlineView, ALayerWhosePictureIsNotDrawnTellsWhyInAWrappedTip) {
     EXPECT_EQ(shown.toPlainText(), why);
 }
 
+// The sign of a layer whose picture is not drawn is the warning yellow, as the inspector's is, selected or not: drawn
+// in the row's text colour it read as one more kind of layer.
+TEST(LayerOutlineView, ALayerWhosePictureIsNotDrawnShowsAYellowSign) {
+    SidebarHarness harness;
+    harness.notDrawn = {{*named(harness.document, "a").layerID(), QStringLiteral("This layer's picture can't be read.")}};
+    const auto yellowIn = [&](const QString &name) {
+        const QImage shown = harness.outline()->viewport()->grab().toImage();
+        const QRect row = harness.rowRect(name);
+        int yellow = 0;
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            for (int x = row.left(); x < row.left() + row.width() / 2; ++x) {
+                const QColor pixel = shown.pixelColor(shown.devicePixelRatio() * QPoint(x, y));
+                if (pixel.red() > 200 && pixel.green() > 150 && pixel.blue() < 90)
+                    ++yellow;
+            }
+        return yellow;
+    };
+    for (const bool selected : {false, true}) {
+        SCOPED_TRACE(selected);
+        if (selected)
+            harness.select({QStringLiteral("a")});
+        harness.update();
+        EXPECT_GT(yellowIn(QStringLiteral("a")), 10);
+        EXPECT_EQ(yellowIn(QStringLiteral("c")), 0);
+    }
+}
+
 } // namespace
 } // namespace vorla
