@@ -20,6 +20,13 @@ public:
     // picture (SVG, PDF). `sizes` are the assets' measured sizes: a picture's file measured without a size is one
     // its decoder refuses.
     static QString reasonOf(const IconBundle &bundle, const AssetName &name, const ArtworkSizes &sizes);
+    // What the window tells of a bundle opened with such pictures, those too large first, each named in the order of
+    // their asset names; empty when it holds none.
+    static QString notice(const IconBundle &bundle, const ArtworkSizes &sizes);
+
+private:
+    // Whether the bytes are a picture's file that its decoder refuses, neither too large nor measured.
+    static bool isUnreadable(const QByteArray &bytes, const AssetName &name, const ArtworkSizes &sizes);
 };
 
 } // namespace vorla

@@ -23,11 +23,11 @@
 #include "App/Shell/DocumentController.h"
 #include "App/Shell/IconFileDocument.h"
 #include "App/Shell/NameLabel.h"
-#include "App/Shell/OversizedPicture.h"
 #include "App/Shell/ScreenSampler.h"
 #include "App/Shell/Settings.h"
 #include "App/Shell/Symbols.h"
 #include "App/Shell/Theme.h"
+#include "App/Shell/UndrawnPicture.h"
 #include "App/Shell/WindowCommands.h"
 #include "App/Shell/WindowMenus.h"
 #include "App/Sidebar/LayerSidebar.h"
@@ -194,9 +194,10 @@ DocumentWindow::DocumentWindow(IconFileDocument *document, Surroundings surround
     m_canvas->setFocus(Qt::OtherFocusReason);
     if (m_services && m_services->renamingOnOpen().remove(document))
         m_state->setRenaming(true);
-    // Pictures too large to draw stay in the file as they are; the user learns of them now, not at export.
+    // Pictures too large to draw, or unreadable, stay in the file as they are; the user learns of them now, not at
+    // export.
     const IconBundle &bundle = document->editor().bundle();
-    if (const QString notice = OversizedPicture::notice(bundle, m_state->artworkSizes().sizes(bundle));
+    if (const QString notice = UndrawnPicture::notice(bundle, m_state->artworkSizes().sizes(bundle));
         !notice.isEmpty())
         m_state->postLasting(notice);
     sync();

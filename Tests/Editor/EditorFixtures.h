@@ -17,7 +17,9 @@ namespace vorla::test {
 
 inline const QByteArray stretchableSvg =
     R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24"><path d="M0 0h24v24z"/></svg>)";
-inline const QByteArray pngBytes = "\x89PNG\r\n\x1a\n not really a picture";
+// A red pixel: a picture any reader reads.
+inline const QByteArray pngBytes = QByteArray::fromBase64(
+    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR4nGP4z8DwHwAFAAH/iZk9HQAAAABJRU5ErkJggg==");
 
 // Three groups front to back: Front with layers a, b (hidden), c; Middle with d; Back with none.
 inline const QByteArray threeGroupsJson = R"({

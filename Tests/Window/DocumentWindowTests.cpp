@@ -649,9 +649,10 @@ TEST(DocumentWindow, ABundleWithPicturesTooLargeToDrawNamesThemWhenItOpens) {
     window->close();
 }
 
-// A picture its decoder refuses shows nothing on the canvas, as one too large does: its layer says why, where the
-// layer is, whether its header is broken or its file asks for far more work than its pixels.
-TEST(DocumentWindow, ALayerWhosePictureCannotBeReadSaysSoWhereTheLayerIs) {
+// A picture its decoder refuses shows nothing on the canvas, as one too large does: the window names it as the bundle
+// opens, and its layer says why, where the layer is, whether its header is broken or its file asks for far more work
+// than its pixels.
+TEST(DocumentWindow, APictureThatCannotBeReadIsNamedAsTheBundleOpensAndWhereItsLayerIs) {
     App app;
     const QByteArray brokenHeader = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(64, 'x');
     const std::map<AssetName, QByteArray> assets = {
@@ -665,6 +666,12 @@ TEST(DocumentWindow, ALayerWhosePictureCannotBeReadSaysSoWhereTheLayerIs) {
     IconFileDocument::write(EditorDocument(IconBundle(IconDocument::fromJsonData(json), assets, {})), path);
     DocumentWindow *window = app.windowOf(app.app->documents().openDocument(path));
     ASSERT_TRUE(window);
+    // Named as it opens, as pictures too large to draw are, and kept until closed.
+    const QString notice = QStringLiteral("Not shown or exported, can't be read: “broken.png”, “rescanned.jpg”. The "
+                                          "file keeps its pictures unchanged.");
+    for (const std::shared_ptr<FakeTimer::State> &timer : app.timers)
+        FakeTimer::elapse(*timer);
+    EXPECT_EQ(window->banner()->text().toStdString(), notice.toStdString());
     const LayerTree &rows = window->sidebar()->outline()->outlineModel()->tree();
     ASSERT_EQ(rows.groups.size(), 1);
     ASSERT_EQ(rows.groups[0].layers.size(), 4);
