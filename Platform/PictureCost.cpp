@@ -1,5 +1,6 @@
 #include "Platform/PictureCost.h"
 
+#include "Platform/HeifStructure.h"
 #include "Platform/Raster.h"
 
 #include <zlib.h>
@@ -7,6 +8,8 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <set>
 #include <vector>
 
 namespace vorla {
@@ -143,6 +146,117 @@ bool pngTextWithinLimit(const Byte *bytes, qsizetype size) {
     return true;
 }
 
+// --- HEIC ---
+
+// The pixels libheif decodes to give an image of the file: a coded image's own, the images a derived one is made
+// of (each as often as it refers to them), and its auxiliary images (alpha, depth). Nothing when it refers to itself,
+// through others or not, or nests derived images deeper than any encoder does, or codes a larger picture than it
+// states.
+// Up to 2^62: a side is counted up to 2^31 pixels, beyond any picture's.
+quint64 pixelsOf(const std::optional<HeifStructure::Extent> &extent) {
+    constexpr quint64 longest = quint64(1) << 31;
+    return extent ? std::min(extent->width, longest) * std::min(extent->height, longest) : 0;
+}
+
+class HeifDecodingCost {
+public:
+    explicit HeifDecodingCost(const HeifStructure &structure) : structure_(structure) {}
+
+    std::optional<quint64> of(quint32 id) {
+        const auto cost = costOf(id);
+        return cost ? std::optional(cost->pixels) : std::nullopt;
+    }
+
+private:
+    // As many pixels as pixelsOf counts at most: two of them add up without overflowing.
+    static constexpr quint64 ceiling = quint64(1) << 62;
+
+    struct Cost {
+        quint64 pixels = 0;
+        int derivations = 0;
+    };
+
+    static quint64 sum(quint64 a, quint64 b) { return std::min(a + b, ceiling); }
+
+    static bool isDerived(quint32 type) {
+        return type == HeifStructure::fourCc("grid") || type == HeifStructure::fourCc("iovl") ||
+               type == HeifStructure::fourCc("iden");
+    }
+
+    static std::optional<quint64> codedPixels(const HeifStructure::Item &item) {
+        // Without a size, it could be as large as libheif lets any image be.
+        if (!item.spatialExtent && !item.codedExtent)
+            return quint64(Raster::maximumPixelCount);
+        if (item.spatialExtent && item.codedExtent) {
+            const auto rounded = [](quint64 side) {
+                constexpr quint64 block = PictureCost::hevcLargestCodingBlock;
+                return (side + block - 1) / block * block;
+            };
+            if (item.codedExtent->width > rounded(item.spatialExtent->width) ||
+                item.codedExtent->height > rounded(item.spatialExtent->height))
+                return std::nullopt;
+        }
+        return std::max(pixelsOf(item.spatialExtent), pixelsOf(item.codedExtent));
+    }
+
+    std::optional<Cost> costOf(quint32 id) {
+        if (const auto known = known_.find(id); known != known_.end())
+            return known->second;
+        const auto item = structure_.items.find(id);
+        if (item == structure_.items.end())
+            return Cost{}; // libheif refuses a reference to nothing when it meets it
+        if (!pending_.insert(id).second)
+            return std::nullopt;
+        Cost cost;
+        if (isDerived(item->second.type)) {
+            cost.pixels = pixelsOf(item->second.spatialExtent); // its own canvas
+            for (const quint32 source : item->second.derivedFrom) {
+                const auto sourceCost = costOf(source);
+                if (!sourceCost)
+                    return std::nullopt;
+                cost.pixels = sum(cost.pixels, sourceCost->pixels);
+                cost.derivations = std::max(cost.derivations, sourceCost->derivations + 1);
+            }
+        } else {
+            const auto pixels = codedPixels(item->second);
+            if (!pixels)
+                return std::nullopt;
+            cost.pixels = *pixels;
+        }
+        for (const quint32 auxiliary : item->second.auxiliaries) {
+            const auto auxiliaryCost = costOf(auxiliary);
+            if (!auxiliaryCost)
+                return std::nullopt;
+            cost.pixels = sum(cost.pixels, auxiliaryCost->pixels);
+            cost.derivations = std::max(cost.derivations, auxiliaryCost->derivations);
+        }
+        if (cost.derivations > PictureCost::maximumHeifDerivations)
+            return std::nullopt;
+        pending_.erase(id);
+        known_[id] = cost;
+        return cost;
+    }
+
+    const HeifStructure &structure_;
+    std::map<quint32, Cost> known_;
+    std::set<quint32> pending_;
+};
+
+bool heifCostWithinLimit(const QByteArray &bytes) {
+    const auto structure = HeifStructure::fromBytes(bytes);
+    if (!structure)
+        return true;
+    const auto primary = structure->items.find(structure->primaryItem);
+    if (primary == structure->items.end())
+        return true; // libheif finds no image to decode
+    // A picture stating more pixels than any may have is refused by its size; its claim earns no more decoding.
+    const qint64 pixels =
+        qint64(std::min(pixelsOf(primary->second.spatialExtent), quint64(Raster::maximumPixelCount)));
+    const qint64 budget = std::max(PictureCost::minimumHeifDecodedPixels, pixels * PictureCost::heifDecodedPixelsPerPixel);
+    const auto cost = HeifDecodingCost(*structure).of(structure->primaryItem);
+    return cost && *cost <= quint64(budget);
+}
+
 } // namespace
 
 bool PictureCost::isBoundedByPixels(const QByteArray &bytes) {
@@ -152,6 +266,8 @@ bool PictureCost::isBoundedByPixels(const QByteArray &bytes) {
         return jpegScansWithinLimit(data, bytes.size());
     case Raster::Format::png:
         return pngTextWithinLimit(data, bytes.size());
+    case Raster::Format::heic:
+        return heifCostWithinLimit(bytes);
     default:
         return true;
     }

@@ -10,7 +10,9 @@ namespace vorla {
 // end, for minutes or hours, however few pixels they give; they are refused as unreadable pictures are. Bytes that
 // are no picture, or that are broken, pass: their decoder refuses them at once. A TIFF asks no more than its pixels
 // of Qt's reader, which reads its first page only, refuses tiles larger than the picture and reads strips by rows,
-// and of libtiff, which stops a JPEG strip at 100 scans.
+// and of libtiff, which stops a JPEG strip at 100 scans. A HEIC picture can be derived from other images in its
+// file ('grid', 'iovl', 'iden'), each referred to any number of times, and libheif decodes every one it refers to
+// in full, whatever the derived image's own size.
 class PictureCost {
 public:
     PictureCost() = delete;
@@ -24,7 +26,20 @@ public:
     // own size in 8-bit pixels, and to this much for a small picture.
     static constexpr qint64 minimumTextBytes = 16LL * 1024 * 1024;
 
-    // False when the bytes are a JPEG or PNG picture whose decoding would cost far more than its pixels.
+    // A valid grid's tiles cover its output with less than one tile's overhang in each row and column, so they come
+    // to less than (W + tile W)(H + tile H) pixels: at most four times the output where tiles are no larger than it.
+    // A picture and its alpha (itself a grid, on phones) cost up to this many times its own pixels, with a depth map
+    // below that. A small picture may still be one large tile, as some encoders write it: it is allowed this much.
+    static constexpr qint64 heifDecodedPixelsPerPixel = 8;
+    static constexpr qint64 minimumHeifDecodedPixels = 64LL * 1000 * 1000;
+    // Encoders derive a picture once (a grid of coded tiles), or twice where it is also turned or cropped through an
+    // 'iden'; no file needs derived images nested deeper than this.
+    static constexpr int maximumHeifDerivations = 4;
+    // An HEVC picture is coded in whole coding blocks of up to 64 pixels a side, which its conformance window crops
+    // to its stated size: it may code no more than that before the crop.
+    static constexpr int hevcLargestCodingBlock = 64;
+
+    // False when the bytes are a JPEG, PNG or HEIC picture whose decoding would cost far more than its pixels.
     static bool isBoundedByPixels(const QByteArray &bytes);
 };
 

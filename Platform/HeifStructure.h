@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+#include <map>
+#include <optional>
+
+namespace vorla {
+
+// The images of a HEIF file as its 'meta' box lists them, read from the bytes alone: which is primary, what each
+// is (coded, or derived from others), its stated size, the size its HEVC parameter sets give it, and what refers to
+// it. Every length and count is checked against the bytes that hold it. Broken structure is read as far as it goes,
+// as libheif reads it, and structure that is not understood is left out.
+class HeifStructure {
+public:
+    // Four characters as one big-endian number, as boxes and items name their types.
+    static constexpr quint32 fourCc(const char (&name)[5]) {
+        return quint32(quint8(name[0])) << 24 | quint32(quint8(name[1])) << 16 | quint32(quint8(name[2])) << 8 |
+               quint8(name[3]);
+    }
+
+    struct Extent {
+        quint64 width = 0;
+        quint64 height = 0;
+        bool operator==(const Extent &) const = default;
+    };
+
+    struct Item {
+        quint32 type = 0; // zero for an item entry of a version that names no type
+        // Its first 'ispe' property: the size of its reconstructed image.
+        std::optional<Extent> spatialExtent;
+        // The largest picture the sequence parameter sets of its first 'hvcC' property code (before their
+        // conformance window's crop).
+        std::optional<Extent> codedExtent;
+        // The items of its 'dimg' references, in their order, each as often as it is referred to.
+        QList<quint32> derivedFrom;
+        // The items that are auxiliary to it (alpha, depth): those whose 'auxl' references name it.
+        QList<quint32> auxiliaries;
+    };
+
+    quint32 primaryItem = 0;
+    std::map<quint32, Item> items;
+
+    // The structure of the file's first top-level 'meta' box; nothing when there is none.
+    static std::optional<HeifStructure> fromBytes(const QByteArray &bytes);
+};
+
+} // namespace vorla
