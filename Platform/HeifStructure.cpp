@@ -1,6 +1,7 @@
 #include "Platform/HeifStructure.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace vorla {
@@ -159,6 +160,10 @@ std::optional<HeifStructure::Extent> codedPictureSize(HeifCursor nal) {
     return HeifStructure::Extent{width, height};
 }
 
+HeifStructure::Extent larger(const std::optional<HeifStructure::Extent> &a, const HeifStructure::Extent &b) {
+    return a ? HeifStructure::Extent{std::max(a->width, b.width), std::max(a->height, b.height)} : b;
+}
+
 // The largest picture any sequence parameter set in an 'hvcC' box codes: the decoder is given all of them.
 std::optional<HeifStructure::Extent> largestCodedPicture(HeifCursor configuration) {
     constexpr int fixedFields = 22;
@@ -171,11 +176,101 @@ std::optional<HeifStructure::Extent> largestCodedPicture(HeifCursor configuratio
         for (quint64 j = 0; j < units && !configuration.failed(); ++j) {
             const auto size = configuration.number(2);
             if (const auto extent = codedPictureSize(configuration.part(size)))
-                largest = HeifStructure::Extent{std::max(extent->width, largest ? largest->width : 0),
-                                                std::max(extent->height, largest ? largest->height : 0)};
+                largest = larger(largest, *extent);
         }
     }
     return largest;
+}
+
+// An item's data: the pieces of the file (or of the meta box's 'idat') its location lists, read as one run.
+class HeifItemData {
+public:
+    explicit HeifItemData(std::vector<HeifCursor> pieces) : pieces_(std::move(pieces)) {}
+
+    // The next `size` bytes, copied up to `kept` of them into `into`; false when the data ends first.
+    bool read(quint64 size, std::vector<HeifByte> &into, quint64 kept) {
+        into.clear();
+        while (size > 0) {
+            while (piece_ < pieces_.size() && pieces_[piece_].left() == 0)
+                ++piece_;
+            if (piece_ == pieces_.size())
+                return false;
+            HeifCursor &piece = pieces_[piece_];
+            const quint64 taken = std::min(size, piece.left());
+            HeifCursor part = piece.part(taken);
+            while (into.size() < kept && part.left() > 0)
+                into.push_back(HeifByte(part.number(1)));
+            size -= taken;
+        }
+        return true;
+    }
+
+private:
+    std::vector<HeifCursor> pieces_;
+    size_t piece_ = 0;
+};
+
+// The largest picture the sequence parameter sets in an hvc1 item's data code: libheif hands the decoder the data's
+// NAL units (each after its 4-byte length) after those of 'hvcC', and a later parameter set replaces an earlier one.
+// Walking the units costs `units` one each; when they run out, the picture is taken to be as large as any side.
+std::optional<HeifStructure::Extent> largestCodedPictureIn(HeifItemData data, qint64 &units) {
+    // Enough of a parameter set to reach its picture size, through sub-layers and emulation prevention bytes.
+    constexpr quint64 parameterSetStart = 512;
+    std::optional<HeifStructure::Extent> largest;
+    std::vector<HeifByte> bytes;
+    while (data.read(4, bytes, 4)) {
+        if (--units < 0)
+            return HeifStructure::Extent{0xFFFFFFFF, 0xFFFFFFFF};
+        const quint64 size = quint64(bytes[0]) << 24 | quint64(bytes[1]) << 16 | quint64(bytes[2]) << 8 | bytes[3];
+        if (size == 0)
+            continue;
+        if (!data.read(1, bytes, 1))
+            break;
+        const HeifByte header = bytes[0];
+        const bool parameterSet = (header >> 1 & 0x3F) == hevcSequenceParameterSet;
+        const bool read = data.read(size - 1, bytes, parameterSet ? parameterSetStart : 0);
+        bytes.insert(bytes.begin(), header);
+        if (const auto extent = parameterSet ? codedPictureSize(HeifCursor(bytes.data(), bytes.data() + bytes.size()))
+                                             : std::nullopt)
+            largest = larger(largest, *extent);
+        if (!read)
+            break;
+    }
+    return largest;
+}
+
+// Where each item's data lies, from the 'iloc' box: pieces of the file, or of 'idat'. Pieces that lie outside the
+// file are cut to it.
+std::map<quint32, std::vector<HeifCursor>> itemLocations(HeifCursor content, HeifCursor file, HeifCursor itemData) {
+    std::map<quint32, std::vector<HeifCursor>> locations;
+    const int version = fullBoxVersion(content);
+    const quint64 sizes = content.number(2);
+    const int offsetSize = int(sizes >> 12), lengthSize = int(sizes >> 8 & 0xF), baseSize = int(sizes >> 4 & 0xF),
+              indexSize = version >= 1 ? int(sizes & 0xF) : 0;
+    if (offsetSize > 8 || lengthSize > 8 || baseSize > 8 || indexSize > 8)
+        return locations;
+    const quint64 count = content.number(version < 2 ? 2 : 4);
+    for (quint64 i = 0; i < count && !content.failed(); ++i) {
+        const auto id = quint32(content.number(version < 2 ? 2 : 4));
+        const int construction = version >= 1 ? int(content.number(2) & 0xF) : 0;
+        content.skip(2); // data reference: another file when not zero, which libheif does not read
+        const quint64 base = content.number(baseSize);
+        const quint64 extents = content.number(2);
+        std::vector<HeifCursor> pieces;
+        for (quint64 j = 0; j < extents && !content.failed(); ++j) {
+            content.skip(quint64(indexSize));
+            const quint64 offset = content.number(offsetSize);
+            const quint64 length = content.number(lengthSize);
+            HeifCursor source = construction == 1 ? itemData : file;
+            if (construction > 1 || offset > std::numeric_limits<quint64>::max() - base || offset + base > source.left())
+                continue;
+            source.skip(base + offset);
+            pieces.push_back(source.part(length == 0 ? source.left() : std::min(length, source.left())));
+        }
+        if (!content.failed())
+            locations[id] = std::move(pieces);
+    }
+    return locations;
 }
 
 // --- The meta box ---
@@ -266,7 +361,8 @@ void readProperties(HeifCursor content, HeifStructure &structure) {
 
 std::optional<HeifStructure> HeifStructure::fromBytes(const QByteArray &bytes) {
     const auto *begin = reinterpret_cast<const HeifByte *>(bytes.constData());
-    const auto meta = firstBox(boxesIn(HeifCursor(begin, begin + bytes.size())), fourCc("meta"));
+    const HeifCursor file(begin, begin + bytes.size());
+    const auto meta = firstBox(boxesIn(file), fourCc("meta"));
     if (!meta)
         return std::nullopt;
     HeifCursor content = meta->content;
@@ -284,6 +380,18 @@ std::optional<HeifStructure> HeifStructure::fromBytes(const QByteArray &bytes) {
         readReferences(references->content, structure);
     if (const auto properties = firstBox(boxes, fourCc("iprp")))
         readProperties(properties->content, structure);
+    const auto itemData = firstBox(boxes, fourCc("idat"));
+    const auto locations = firstBox(boxes, fourCc("iloc"));
+    if (!locations)
+        return structure;
+    qint64 units = maximumNalUnits;
+    for (auto &[id, pieces] : itemLocations(locations->content, file, itemData ? itemData->content : HeifCursor(begin, begin))) {
+        const auto item = structure.items.find(id);
+        if (item == structure.items.end() || item->second.type != fourCc("hvc1"))
+            continue;
+        if (const auto extent = largestCodedPictureIn(HeifItemData(std::move(pieces)), units))
+            item->second.codedExtent = larger(item->second.codedExtent, *extent);
+    }
     return structure;
 }
 

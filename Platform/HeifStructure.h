@@ -30,14 +30,18 @@ public:
         quint32 type = 0; // zero for an item entry of a version that names no type
         // Its first 'ispe' property: the size of its reconstructed image.
         std::optional<Extent> spatialExtent;
-        // The largest picture the sequence parameter sets of its first 'hvcC' property code (before their
-        // conformance window's crop).
+        // The largest picture the sequence parameter sets of its first 'hvcC' property and of its data code (before
+        // their conformance window's crop): the decoder is given all of them.
         std::optional<Extent> codedExtent;
         // The items of its 'dimg' references, in their order, each as often as it is referred to.
         QList<quint32> derivedFrom;
         // The items that are auxiliary to it (alpha, depth): those whose 'auxl' references name it.
         QList<quint32> auxiliaries;
     };
+
+    // An item's data holds a few NAL units, as many as its picture has slices: every item of a file comes to far
+    // fewer than this many. An item whose data is read past them has its coded size taken as large as any.
+    static constexpr qint64 maximumNalUnits = 1 << 20;
 
     quint32 primaryItem = 0;
     std::map<quint32, Item> items;

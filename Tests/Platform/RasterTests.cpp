@@ -524,6 +524,17 @@ TEST(RasterCostlyPicture, AHeicDerivedFromMorePixelsThanItsOwnIsRefused) {
         deepIdentities.append({id, "iden", tile, -1, {id - 1}});
     // The tile's parameter sets code 512 × 512 pixels; the file says 64 × 64, and libheif decodes all 512.
     const QList<test::HeifItem> understated = {{1, "hvc1", tile, HeifTiles::large}};
+    // The same, with the large tile's parameter sets carried in its data, after the small tile's configuration,
+    // whose parameter sets they replace; and cut into pieces, one of them inside the parameter set.
+    const QByteArray smuggledData = test::heifParameterSetsAsData(coded[HeifTiles::large]) + coded[HeifTiles::large].data;
+    QList<test::HeifCodedImage> smuggling = coded;
+    smuggling.append({coded[HeifTiles::red].configuration, tile, smuggledData});
+    QList<test::HeifCodedImage> smugglingInPieces = coded;
+    smugglingInPieces.append({coded[HeifTiles::red].configuration, tile, smuggledData, {2, 30, 31, 200}});
+    QList<test::HeifCodedImage> inPieces = coded;
+    inPieces.append(coded[HeifTiles::red]);
+    inPieces.last().cuts = {1, 5, 6}; // within its first length, and around its first byte
+    const QList<test::HeifItem> lastTile = {{1, "hvc1", tile, int(coded.size())}};
     const CostlyCase cases[] = {
         {"as libheif writes it", test::heicBytes(twoColourPicture(QSize(64, 48))), true},
         {"a grid of one tile larger than its picture", fixture.readAll(), true},
@@ -553,6 +564,9 @@ TEST(RasterCostlyPicture, AHeicDerivedFromMorePixelsThanItsOwnIsRefused) {
          false},
         {"six identities deep", test::heifFile(coded, deepIdentities, 7), false},
         {"a tile coding more pixels than it states", test::heifFile(coded, understated, 1), false},
+        {"a tile coding more pixels than it states, in its data", test::heifFile(smuggling, lastTile, 1), false},
+        {"the same, its data in pieces", test::heifFile(smugglingInPieces, lastTile, 1), false},
+        {"a picture whose data is in pieces", test::heifFile(inPieces, lastTile, 1), true},
     };
     for (const CostlyCase &c : cases)
         expectDecodedOrRefused(c);

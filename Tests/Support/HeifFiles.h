@@ -9,6 +9,7 @@
 #include <libheif/heif.h>
 
 #include <cstring>
+#include <utility>
 
 namespace vorla::test {
 
@@ -76,7 +77,26 @@ struct HeifCodedImage {
     QByteArray configuration; // its 'hvcC' box, parameter sets and all
     QSize size;
     QByteArray data; // its coded pictures: all that the file's 'mdat' holds
+    // Where its data is cut into pieces, which the file holds in reverse order and its location lists in order.
+    QList<qsizetype> cuts = {};
 };
+
+// The NAL units of a coded image's 'hvcC' (its parameter sets) as its data would carry them: each after its length.
+inline QByteArray heifParameterSetsAsData(const HeifCodedImage &image) {
+    const QByteArray &configuration = image.configuration;
+    QByteArray units;
+    qsizetype at = 8 + 23; // past the box header and the fixed fields
+    for (int array = 0; array < uchar(configuration[8 + 22]); ++array) {
+        const int count = uchar(configuration[at + 1]) << 8 | uchar(configuration[at + 2]);
+        at += 3;
+        for (int i = 0; i < count; ++i) {
+            const int size = uchar(configuration[at]) << 8 | uchar(configuration[at + 1]);
+            units += bigEndianBytes(quint64(size), 4) + configuration.mid(at + 2, size);
+            at += 2 + size;
+        }
+    }
+    return units;
+}
 
 inline HeifCodedImage heifCodedImage(const QByteArray &heic) {
     const qsizetype configuration = heifBoxAt(heic, "hvcC"), extent = heifBoxAt(heic, "ispe"),
@@ -155,10 +175,17 @@ inline QByteArray heifFile(const QList<HeifCodedImage> &coded, const QList<HeifI
     const auto locations = [&](quint64 mediaData) {
         QByteArray locations = bigEndianBytes(0x4400, 2) + bigEndianBytes(quint64(items.size()), 2);
         QByteArray layouts;
-        QList<quint64> codedAt;
+        // Each coded image's pieces, as (offset, length), in the order of its data.
+        QList<QList<std::pair<quint64, quint64>>> codedAt;
         for (const HeifCodedImage &image : coded) {
-            codedAt.append(mediaData);
-            mediaData += quint64(image.data.size());
+            QList<std::pair<quint64, quint64>> pieces;
+            const QList<qsizetype> ends = image.cuts + QList<qsizetype>{image.data.size()};
+            for (qsizetype i = ends.size() - 1; i >= 0; --i) {
+                const qsizetype start = i == 0 ? 0 : ends[i - 1];
+                pieces.prepend({mediaData, quint64(ends[i] - start)});
+                mediaData += quint64(ends[i] - start);
+            }
+            codedAt.append(pieces);
         }
         for (const HeifItem &item : items) {
             QByteArray layout;
@@ -171,9 +198,11 @@ inline QByteArray heifFile(const QList<HeifCodedImage> &coded, const QList<HeifI
                          bigEndianBytes(quint64(item.size.height()), 2) +
                          QByteArray(4 * item.derivedFrom.size(), '\0');
             locations += bigEndianBytes(item.id, 2);
-            if (item.coded >= 0)
-                locations += bigEndianBytes(0, 4) + bigEndianBytes(1, 2) + bigEndianBytes(codedAt[item.coded], 4) +
-                             bigEndianBytes(quint64(coded[item.coded].data.size()), 4);
+            if (item.coded >= 0) {
+                locations += bigEndianBytes(0, 4) + bigEndianBytes(quint64(codedAt[item.coded].size()), 2);
+                for (const auto &[offset, length] : codedAt[item.coded])
+                    locations += bigEndianBytes(offset, 4) + bigEndianBytes(length, 4);
+            }
             else if (!layout.isEmpty())
                 locations += bigEndianBytes(1, 2) + bigEndianBytes(0, 2) + bigEndianBytes(1, 2) +
                              bigEndianBytes(quint64(layouts.size()), 4) + bigEndianBytes(quint64(layout.size()), 4);
@@ -188,8 +217,13 @@ inline QByteArray heifFile(const QList<HeifCodedImage> &coded, const QList<HeifI
                            handler + primaryItem + locations(mediaData) + itemInfo + itemReferences + itemProperties);
     };
     QByteArray media;
-    for (const HeifCodedImage &image : coded)
-        media += image.data;
+    for (const HeifCodedImage &image : coded) {
+        const QList<qsizetype> ends = image.cuts + QList<qsizetype>{image.data.size()};
+        for (qsizetype i = ends.size() - 1; i >= 0; --i) {
+            const qsizetype start = i == 0 ? 0 : ends[i - 1];
+            media += image.data.mid(start, ends[i] - start);
+        }
+    }
     const quint64 mediaData = quint64(fileType.size() + meta(0).size() + 8);
     return fileType + meta(mediaData) + heifBox("mdat", media);
 }
