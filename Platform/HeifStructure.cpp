@@ -1,6 +1,9 @@
 #include "Platform/HeifStructure.h"
 
+#include "Platform/CodedPictureSize.h"
+
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -29,6 +32,7 @@ public:
         const HeifByte *begin = at_;
         return take(size) ? HeifCursor(begin, at_) : HeifCursor(at_, at_);
     }
+    const HeifByte *begin() const { return at_; }
     quint64 left() const { return quint64(end_ - at_); }
     bool failed() const { return failed_; }
 
@@ -81,106 +85,19 @@ int fullBoxVersion(HeifCursor &content, quint32 *flags = nullptr) {
     return int(versionAndFlags >> 24);
 }
 
-// --- HEVC parameter sets ---
-
-// The bits of a NAL unit's payload, past the emulation prevention bytes its encoder put in.
-class HevcBits {
-public:
-    explicit HevcBits(HeifCursor nal) {
-        int zeros = 0;
-        while (nal.left() > 0) {
-            const auto byte = HeifByte(nal.number(1));
-            if (zeros >= 2 && byte == 3) {
-                zeros = 0;
-                continue;
-            }
-            zeros = byte == 0 ? zeros + 1 : 0;
-            bytes_.push_back(byte);
-        }
-    }
-
-    quint64 bits(int count) {
-        quint64 value = 0;
-        for (int i = 0; i < count; ++i) {
-            if (position_ >= bytes_.size() * 8) {
-                failed_ = true;
-                return 0;
-            }
-            value = value << 1 | ((bytes_[position_ / 8] >> (7 - position_ % 8)) & 1);
-            ++position_;
-        }
-        return value;
-    }
-    // An unsigned Exp-Golomb number.
-    quint64 exponentialGolomb() {
-        int zeros = 0;
-        while (!failed_ && bits(1) == 0)
-            if (++zeros > 32)
-                failed_ = true;
-        return failed_ ? 0 : (quint64(1) << zeros) - 1 + bits(zeros);
-    }
-    bool failed() const { return failed_; }
-
-private:
-    std::vector<HeifByte> bytes_;
-    size_t position_ = 0;
-    bool failed_ = false;
-};
-
-constexpr int hevcSequenceParameterSet = 33;
-
-// The luma samples a sequence parameter set codes, before its conformance window crops them.
-std::optional<HeifStructure::Extent> codedPictureSize(HeifCursor nal) {
-    HevcBits bits(nal);
-    bits.bits(1); // forbidden zero
-    if (int(bits.bits(6)) != hevcSequenceParameterSet)
-        return std::nullopt;
-    bits.bits(9); // layer and temporal id
-    bits.bits(4); // video parameter set id
-    const int subLayers = int(bits.bits(3));
-    bits.bits(1); // temporal id nesting
-    constexpr int profileBits = 88, levelBits = 8;
-    bits.bits(profileBits + levelBits);
-    bool profilePresent[8] = {}, levelPresent[8] = {};
-    for (int i = 0; i < subLayers; ++i) {
-        profilePresent[i] = bits.bits(1);
-        levelPresent[i] = bits.bits(1);
-    }
-    if (subLayers > 0)
-        bits.bits(2 * (8 - subLayers));
-    for (int i = 0; i < subLayers; ++i)
-        bits.bits((profilePresent[i] ? profileBits : 0) + (levelPresent[i] ? levelBits : 0));
-    bits.exponentialGolomb(); // its own id
-    if (bits.exponentialGolomb() == 3) // chroma format 4:4:4
-        bits.bits(1);             // separate colour planes
-    const quint64 width = bits.exponentialGolomb();
-    const quint64 height = bits.exponentialGolomb();
-    if (bits.failed())
-        return std::nullopt;
-    return HeifStructure::Extent{width, height};
-}
+// --- Coded streams ---
 
 HeifStructure::Extent larger(const std::optional<HeifStructure::Extent> &a, const HeifStructure::Extent &b) {
     return a ? HeifStructure::Extent{std::max(a->width, b.width), std::max(a->height, b.height)} : b;
 }
 
-// The largest picture any sequence parameter set in an 'hvcC' box codes: the decoder is given all of them.
-std::optional<HeifStructure::Extent> largestCodedPicture(HeifCursor configuration) {
-    constexpr int fixedFields = 22;
-    configuration.skip(fixedFields);
-    const quint64 arrays = configuration.number(1);
-    std::optional<HeifStructure::Extent> largest;
-    for (quint64 i = 0; i < arrays && !configuration.failed(); ++i) {
-        configuration.skip(1); // completeness and type of the array, which the decoder does not look at
-        const quint64 units = configuration.number(2);
-        for (quint64 j = 0; j < units && !configuration.failed(); ++j) {
-            const auto size = configuration.number(2);
-            if (const auto extent = codedPictureSize(configuration.part(size)))
-                largest = larger(largest, *extent);
-        }
-    }
-    return largest;
-}
+// Reading a file's coded streams costs a unit for each NAL unit or OBU walked and each piece of an item's data
+// located. Valid files spend a few for each image; a file that spends them all has every coded image taken to be as
+// large as any may be.
+struct HeifReading {
+    qint64 units = HeifStructure::maximumStreamUnits;
+    bool spend() { return --units >= 0; }
+};
 
 // An item's data: the pieces of the file (or of the meta box's 'idat') its location lists, read as one run.
 class HeifItemData {
@@ -195,12 +112,10 @@ public:
                 ++piece_;
             if (piece_ == pieces_.size())
                 return false;
-            HeifCursor &piece = pieces_[piece_];
-            const quint64 taken = std::min(size, piece.left());
-            HeifCursor part = piece.part(taken);
+            HeifCursor part = pieces_[piece_].part(std::min(size, pieces_[piece_].left()));
+            size -= part.left();
             while (into.size() < kept && part.left() > 0)
                 into.push_back(HeifByte(part.number(1)));
-            size -= taken;
         }
         return true;
     }
@@ -210,38 +125,97 @@ private:
     size_t piece_ = 0;
 };
 
-// The largest picture the sequence parameter sets in an hvc1 item's data code: libheif hands the decoder the data's
-// NAL units (each after its 4-byte length) after those of 'hvcC', and a later parameter set replaces an earlier one.
-// Walking the units costs `units` one each; when they run out, the picture is taken to be as large as any side.
-std::optional<HeifStructure::Extent> largestCodedPictureIn(HeifItemData data, qint64 &units) {
-    // Enough of a parameter set to reach its picture size, through sub-layers and emulation prevention bytes.
-    constexpr quint64 parameterSetStart = 512;
+// Enough of a sequence-level header to reach its picture size, past HEVC's sub-layers and emulation prevention bytes,
+// or AV1's operating points.
+constexpr quint64 sequenceHeaderStart = 512;
+
+// The largest picture the HEVC sequence parameter sets among `data`'s NAL units code, each unit after its 4-byte
+// length (libheif gives the decoder an item's data so, whatever its 'hvcC' says). A later parameter set replaces an
+// earlier one, so every one counts.
+std::optional<HeifStructure::Extent> largestHevcPicture(HeifItemData data, HeifReading &reading) {
     std::optional<HeifStructure::Extent> largest;
     std::vector<HeifByte> bytes;
-    while (data.read(4, bytes, 4)) {
-        if (--units < 0)
-            return HeifStructure::Extent{0xFFFFFFFF, 0xFFFFFFFF};
-        const quint64 size = quint64(bytes[0]) << 24 | quint64(bytes[1]) << 16 | quint64(bytes[2]) << 8 | bytes[3];
-        if (size == 0)
+    while (data.read(4, bytes, 4) && reading.spend()) {
+        quint64 size = 0;
+        for (const HeifByte byte : bytes)
+            size = size << 8 | byte;
+        if (size == 0 || !data.read(1, bytes, 1))
             continue;
-        if (!data.read(1, bytes, 1))
-            break;
         const HeifByte header = bytes[0];
-        const bool parameterSet = (header >> 1 & 0x3F) == hevcSequenceParameterSet;
-        const bool read = data.read(size - 1, bytes, parameterSet ? parameterSetStart : 0);
+        const bool parameterSet = (header >> 1 & 0x3F) == CodedPictureSize::hevcSequenceParameterSet;
+        const bool whole = data.read(size - 1, bytes, parameterSet ? sequenceHeaderStart : 0);
         bytes.insert(bytes.begin(), header);
-        if (const auto extent = parameterSet ? codedPictureSize(HeifCursor(bytes.data(), bytes.data() + bytes.size()))
-                                             : std::nullopt)
-            largest = larger(largest, *extent);
-        if (!read)
+        if (const auto picture = parameterSet
+                                     ? CodedPictureSize::fromHevcParameterSet(bytes.data(), qsizetype(bytes.size()))
+                                     : std::nullopt)
+            largest = larger(largest, {picture->width, picture->height});
+        if (!whole)
             break;
     }
     return largest;
 }
 
-// Where each item's data lies, from the 'iloc' box: pieces of the file, or of 'idat'. Pieces that lie outside the
-// file are cut to it.
-std::map<quint32, std::vector<HeifCursor>> itemLocations(HeifCursor content, HeifCursor file, HeifCursor itemData) {
+// The largest frame the AV1 sequence headers among `data`'s OBUs allow.
+std::optional<HeifStructure::Extent> largestAv1Picture(HeifItemData data, HeifReading &reading) {
+    std::optional<HeifStructure::Extent> largest;
+    std::vector<HeifByte> bytes;
+    while (data.read(1, bytes, 1) && reading.spend()) {
+        const HeifByte header = bytes[0];
+        if (header & 4) // an extension byte follows
+            data.read(1, bytes, 0);
+        // Without a size, it runs to the end of the data.
+        quint64 size = std::numeric_limits<quint64>::max();
+        if (header & 2) {
+            size = 0;
+            for (int i = 0; i < 8 && data.read(1, bytes, 1); ++i) {
+                size |= quint64(bytes[0] & 0x7F) << (7 * i);
+                if (!(bytes[0] & 0x80))
+                    break;
+            }
+        }
+        const bool sequenceHeader = (header >> 3 & 0xF) == CodedPictureSize::av1SequenceHeader;
+        const bool whole = data.read(size, bytes, sequenceHeader ? sequenceHeaderStart : 0);
+        if (const auto picture = sequenceHeader
+                                     ? CodedPictureSize::fromAv1SequenceHeader(bytes.data(), qsizetype(bytes.size()))
+                                     : std::nullopt)
+            largest = larger(largest, {picture->width, picture->height});
+        if (!whole)
+            break;
+    }
+    return largest;
+}
+
+// The largest picture a decoder configuration property ('hvcC', 'av1C') sets its decoder up for: libheif gives the
+// decoder its parameter sets or sequence headers before the item's data.
+std::optional<HeifStructure::Extent> largestConfiguredPicture(const HeifBox &property, HeifReading &reading) {
+    HeifCursor content = property.content;
+    if (property.type == HeifStructure::fourCc("av1C")) {
+        content.skip(4); // the fields before its OBUs
+        return largestAv1Picture(HeifItemData({content}), reading);
+    }
+    if (property.type != HeifStructure::fourCc("hvcC"))
+        return std::nullopt;
+    constexpr int fixedFields = 22;
+    content.skip(fixedFields);
+    const quint64 arrays = content.number(1);
+    std::optional<HeifStructure::Extent> largest;
+    for (quint64 i = 0; i < arrays && !content.failed(); ++i) {
+        content.skip(1); // completeness and type of the array, which the decoder does not look at
+        const quint64 units = content.number(2);
+        for (quint64 j = 0; j < units && !content.failed() && reading.spend(); ++j) {
+            HeifCursor unit = content.part(content.number(2));
+            if (const auto picture = CodedPictureSize::fromHevcParameterSet(unit.begin(), qsizetype(unit.left())))
+                largest = larger(largest, {picture->width, picture->height});
+        }
+    }
+    return largest;
+}
+
+// Where each item's data lies, from the 'iloc' box: pieces of the file, or of 'idat', cut to what holds them. Only
+// `wanted` items' are kept.
+std::map<quint32, std::vector<HeifCursor>> itemLocations(HeifCursor content, HeifCursor file, HeifCursor itemData,
+                                                         const std::function<bool(quint32)> &wanted,
+                                                         HeifReading &reading) {
     std::map<quint32, std::vector<HeifCursor>> locations;
     const int version = fullBoxVersion(content);
     const quint64 sizes = content.number(2);
@@ -257,17 +231,18 @@ std::map<quint32, std::vector<HeifCursor>> itemLocations(HeifCursor content, Hei
         const quint64 base = content.number(baseSize);
         const quint64 extents = content.number(2);
         std::vector<HeifCursor> pieces;
-        for (quint64 j = 0; j < extents && !content.failed(); ++j) {
+        for (quint64 j = 0; j < extents && !content.failed() && reading.spend(); ++j) {
             content.skip(quint64(indexSize));
             const quint64 offset = content.number(offsetSize);
             const quint64 length = content.number(lengthSize);
             HeifCursor source = construction == 1 ? itemData : file;
-            if (construction > 1 || offset > std::numeric_limits<quint64>::max() - base || offset + base > source.left())
+            if (construction > 1 || offset > std::numeric_limits<quint64>::max() - base ||
+                offset + base > source.left())
                 continue;
             source.skip(base + offset);
             pieces.push_back(source.part(length == 0 ? source.left() : std::min(length, source.left())));
         }
-        if (!content.failed())
+        if (!content.failed() && wanted(id))
             locations[id] = std::move(pieces);
     }
     return locations;
@@ -320,23 +295,21 @@ void readReferences(HeifCursor content, HeifStructure &structure) {
     }
 }
 
-void associate(const HeifBox &property, HeifStructure::Item &item) {
-    HeifCursor value = property.content;
-    if (property.type == HeifStructure::fourCc("ispe") && !item.spatialExtent) {
-        fullBoxVersion(value);
-        const quint64 width = value.number(4);
-        const quint64 height = value.number(4);
-        if (!value.failed())
-            item.spatialExtent = HeifStructure::Extent{width, height};
-    } else if (property.type == HeifStructure::fourCc("hvcC") && !item.codedExtent) {
-        item.codedExtent = largestCodedPicture(value);
-    }
-}
-
-void readProperties(HeifCursor content, HeifStructure &structure) {
+void readProperties(HeifCursor content, HeifStructure &structure, HeifReading &reading) {
     const std::vector<HeifBox> boxes = boxesIn(content);
     const auto container = firstBox(boxes, HeifStructure::fourCc("ipco"));
     const std::vector<HeifBox> properties = container ? boxesIn(container->content) : std::vector<HeifBox>();
+    // Each property is read once, however many items it belongs to.
+    std::vector<std::optional<HeifStructure::Extent>> spatialExtents, configuredPictures;
+    for (const HeifBox &property : properties) {
+        HeifCursor value = property.content;
+        fullBoxVersion(value);
+        const quint64 width = value.number(4), height = value.number(4);
+        spatialExtents.push_back(property.type == HeifStructure::fourCc("ispe") && !value.failed()
+                                     ? std::optional(HeifStructure::Extent{width, height})
+                                     : std::nullopt);
+        configuredPictures.push_back(largestConfiguredPicture(property, reading));
+    }
     for (const HeifBox &association : boxes) {
         if (association.type != HeifStructure::fourCc("ipma"))
             continue;
@@ -350,11 +323,20 @@ void readProperties(HeifCursor content, HeifStructure &structure) {
             const quint64 count = fields.number(1);
             for (quint64 j = 0; j < count && !fields.failed(); ++j) {
                 const quint64 index = fields.number(wideIndices ? 2 : 1) & (wideIndices ? 0x7FFF : 0x7F);
-                if (!fields.failed() && index != 0 && index <= properties.size() && item != structure.items.end())
-                    associate(properties[index - 1], item->second);
+                if (fields.failed() || index == 0 || index > properties.size() || item == structure.items.end())
+                    continue;
+                // libheif takes an item's first property of a kind.
+                if (!item->second.spatialExtent)
+                    item->second.spatialExtent = spatialExtents[index - 1];
+                if (!item->second.codedExtent)
+                    item->second.codedExtent = configuredPictures[index - 1];
             }
         }
     }
+}
+
+bool isCoded(quint32 type) {
+    return type == HeifStructure::fourCc("hvc1") || type == HeifStructure::fourCc("av01");
 }
 
 } // namespace
@@ -378,20 +360,29 @@ std::optional<HeifStructure> HeifStructure::fromBytes(const QByteArray &bytes) {
     }
     if (const auto references = firstBox(boxes, fourCc("iref")))
         readReferences(references->content, structure);
+    HeifReading reading;
     if (const auto properties = firstBox(boxes, fourCc("iprp")))
-        readProperties(properties->content, structure);
+        readProperties(properties->content, structure, reading);
     const auto itemData = firstBox(boxes, fourCc("idat"));
-    const auto locations = firstBox(boxes, fourCc("iloc"));
-    if (!locations)
-        return structure;
-    qint64 units = maximumNalUnits;
-    for (auto &[id, pieces] : itemLocations(locations->content, file, itemData ? itemData->content : HeifCursor(begin, begin))) {
-        const auto item = structure.items.find(id);
-        if (item == structure.items.end() || item->second.type != fourCc("hvc1"))
-            continue;
-        if (const auto extent = largestCodedPictureIn(HeifItemData(std::move(pieces)), units))
-            item->second.codedExtent = larger(item->second.codedExtent, *extent);
+    if (const auto locations = firstBox(boxes, fourCc("iloc"))) {
+        const auto wanted = [&](quint32 id) {
+            const auto item = structure.items.find(id);
+            return item != structure.items.end() && isCoded(item->second.type);
+        };
+        for (auto &[id, pieces] : itemLocations(
+                 locations->content, file, itemData ? itemData->content : HeifCursor(begin, begin), wanted, reading)) {
+            Item &item = structure.items[id];
+            HeifItemData data(std::move(pieces));
+            const auto picture =
+                item.type == fourCc("hvc1") ? largestHevcPicture(data, reading) : largestAv1Picture(data, reading);
+            if (picture)
+                item.codedExtent = larger(item.codedExtent, *picture);
+        }
     }
+    if (reading.units < 0)
+        for (auto &[id, item] : structure.items)
+            if (isCoded(item.type))
+                item.codedExtent = Extent{0xFFFFFFFF, 0xFFFFFFFF};
     return structure;
 }
 

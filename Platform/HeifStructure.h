@@ -30,8 +30,9 @@ public:
         quint32 type = 0; // zero for an item entry of a version that names no type
         // Its first 'ispe' property: the size of its reconstructed image.
         std::optional<Extent> spatialExtent;
-        // The largest picture the sequence parameter sets of its first 'hvcC' property and of its data code (before
-        // their conformance window's crop): the decoder is given all of them.
+        // The largest picture the sequence-level headers of its first decoder configuration ('hvcC', 'av1C') and of its
+        // data set the decoder up for (an HEVC picture before its conformance window's crop): the decoder is given all
+        // of them.
         std::optional<Extent> codedExtent;
         // The items of its 'dimg' references, in their order, each as often as it is referred to.
         QList<quint32> derivedFrom;
@@ -39,9 +40,10 @@ public:
         QList<quint32> auxiliaries;
     };
 
-    // An item's data holds a few NAL units, as many as its picture has slices: every item of a file comes to far
-    // fewer than this many. An item whose data is read past them has its coded size taken as large as any.
-    static constexpr qint64 maximumNalUnits = 1 << 20;
+    // An image's coded data is a few NAL units or OBUs (as many as its picture has slices or tiles), in a piece or
+    // a few of the file: all of a file's images come to far fewer than this many. Where a file's come to more, each
+    // of its coded images is taken to code as large a picture as any may.
+    static constexpr qint64 maximumStreamUnits = 1 << 20;
 
     quint32 primaryItem = 0;
     std::map<quint32, Item> items;

@@ -34,7 +34,7 @@ bool jpegScansWithinLimit(const Byte *bytes, qsizetype size) {
     qsizetype at = 2; // past the start of image
     while (at + 1 < size) {
         if (bytes[at] != 0xFF)
-            return true; // not a marker: broken, and the decoder says so
+            return true;                               // not a marker: broken, and the decoder says so
         while (at + 1 < size && bytes[at + 1] == 0xFF) // fill bytes
             ++at;
         if (at + 1 >= size)
@@ -148,33 +148,24 @@ bool pngTextWithinLimit(const Byte *bytes, qsizetype size) {
 
 // --- HEIC ---
 
-// The pixels libheif decodes to give an image of the file: a coded image's own, the images a derived one is made
-// of (each as often as it refers to them), and its auxiliary images (alpha, depth). Nothing when it refers to itself,
-// through others or not, or nests derived images deeper than any encoder does, or codes a larger picture than it
-// states.
 // Up to 2^62: a side is counted up to 2^31 pixels, beyond any picture's.
 quint64 pixelsOf(const std::optional<HeifStructure::Extent> &extent) {
     constexpr quint64 longest = quint64(1) << 31;
     return extent ? std::min(extent->width, longest) * std::min(extent->height, longest) : 0;
 }
 
+// The pixels libheif decodes to give an image of the file: a coded image's own, the images a derived one is made
+// of (each as often as it refers to them), and its auxiliary images (alpha, depth). Nothing when it refers to itself,
+// through others or not, or nests images deeper than any encoder does, or codes a larger picture than it states.
 class HeifDecodingCost {
 public:
     explicit HeifDecodingCost(const HeifStructure &structure) : structure_(structure) {}
 
-    std::optional<quint64> of(quint32 id) {
-        const auto cost = costOf(id);
-        return cost ? std::optional(cost->pixels) : std::nullopt;
-    }
+    std::optional<quint64> of(quint32 id) { return costOf(id, 0); }
 
 private:
     // As many pixels as pixelsOf counts at most: two of them add up without overflowing.
     static constexpr quint64 ceiling = quint64(1) << 62;
-
-    struct Cost {
-        quint64 pixels = 0;
-        int derivations = 0;
-    };
 
     static quint64 sum(quint64 a, quint64 b) { return std::min(a + b, ceiling); }
 
@@ -189,7 +180,7 @@ private:
             return quint64(Raster::maximumPixelCount);
         if (item.spatialExtent && item.codedExtent) {
             const auto rounded = [](quint64 side) {
-                constexpr quint64 block = PictureCost::hevcLargestCodingBlock;
+                constexpr quint64 block = PictureCost::largestCodingBlock;
                 return (side + block - 1) / block * block;
             };
             if (item.codedExtent->width > rounded(item.spatialExtent->width) ||
@@ -199,46 +190,36 @@ private:
         return std::max(pixelsOf(item.spatialExtent), pixelsOf(item.codedExtent));
     }
 
-    std::optional<Cost> costOf(quint32 id) {
+    // `depth`: how many derivations and auxiliaries lead to it from the primary image. Each image is costed once,
+    // at the first depth it is met at, however often it is referred to.
+    std::optional<quint64> costOf(quint32 id, int depth) {
         if (const auto known = known_.find(id); known != known_.end())
             return known->second;
         const auto item = structure_.items.find(id);
         if (item == structure_.items.end())
-            return Cost{}; // libheif refuses a reference to nothing when it meets it
-        if (!pending_.insert(id).second)
+            return 0; // libheif refuses a reference to nothing when it meets it
+        if (depth > PictureCost::maximumHeifNesting || !pending_.insert(id).second)
             return std::nullopt;
-        Cost cost;
-        if (isDerived(item->second.type)) {
-            cost.pixels = pixelsOf(item->second.spatialExtent); // its own canvas
-            for (const quint32 source : item->second.derivedFrom) {
-                const auto sourceCost = costOf(source);
-                if (!sourceCost)
-                    return std::nullopt;
-                cost.pixels = sum(cost.pixels, sourceCost->pixels);
-                cost.derivations = std::max(cost.derivations, sourceCost->derivations + 1);
+        const bool derived = isDerived(item->second.type);
+        std::optional<quint64> cost = derived ? pixelsOf(item->second.spatialExtent) // its own canvas
+                                              : codedPixels(item->second);
+        static const QList<quint32> none;
+        const QList<quint32> &sources = derived ? item->second.derivedFrom : none;
+        for (const QList<quint32> *parts : {&sources, &item->second.auxiliaries}) {
+            for (qsizetype i = 0; cost && i < parts->size(); ++i) {
+                const auto part = costOf((*parts)[i], depth + 1);
+                cost = part ? std::optional(sum(*cost, *part)) : std::nullopt;
             }
-        } else {
-            const auto pixels = codedPixels(item->second);
-            if (!pixels)
-                return std::nullopt;
-            cost.pixels = *pixels;
         }
-        for (const quint32 auxiliary : item->second.auxiliaries) {
-            const auto auxiliaryCost = costOf(auxiliary);
-            if (!auxiliaryCost)
-                return std::nullopt;
-            cost.pixels = sum(cost.pixels, auxiliaryCost->pixels);
-            cost.derivations = std::max(cost.derivations, auxiliaryCost->derivations);
-        }
-        if (cost.derivations > PictureCost::maximumHeifDerivations)
+        if (!cost)
             return std::nullopt;
         pending_.erase(id);
-        known_[id] = cost;
+        known_[id] = *cost;
         return cost;
     }
 
     const HeifStructure &structure_;
-    std::map<quint32, Cost> known_;
+    std::map<quint32, quint64> known_;
     std::set<quint32> pending_;
 };
 
@@ -250,9 +231,9 @@ bool heifCostWithinLimit(const QByteArray &bytes) {
     if (primary == structure->items.end())
         return true; // libheif finds no image to decode
     // A picture stating more pixels than any may have is refused by its size; its claim earns no more decoding.
-    const qint64 pixels =
-        qint64(std::min(pixelsOf(primary->second.spatialExtent), quint64(Raster::maximumPixelCount)));
-    const qint64 budget = std::max(PictureCost::minimumHeifDecodedPixels, pixels * PictureCost::heifDecodedPixelsPerPixel);
+    const qint64 pixels = qint64(std::min(pixelsOf(primary->second.spatialExtent), quint64(Raster::maximumPixelCount)));
+    const qint64 budget =
+        std::max(PictureCost::minimumHeifDecodedPixels, pixels * PictureCost::heifDecodedPixelsPerPixel);
     const auto cost = HeifDecodingCost(*structure).of(structure->primaryItem);
     return cost && *cost <= quint64(budget);
 }

@@ -33,11 +33,13 @@ public:
     static constexpr qint64 heifDecodedPixelsPerPixel = 8;
     static constexpr qint64 minimumHeifDecodedPixels = 64LL * 1000 * 1000;
     // Encoders derive a picture once (a grid of coded tiles), or twice where it is also turned or cropped through an
-    // 'iden'; no file needs derived images nested deeper than this.
-    static constexpr int maximumHeifDerivations = 4;
-    // An HEVC picture is coded in whole coding blocks of up to 64 pixels a side, which its conformance window crops
-    // to its stated size: it may code no more than that before the crop.
-    static constexpr int hevcLargestCodingBlock = 64;
+    // 'iden', and give it an alpha or depth image derived the same way: no file reaches its images through more
+    // derivations and auxiliaries than this.
+    static constexpr int maximumHeifNesting = 4;
+    // A coded image may code more than its stated size by less than a coding block on each side: HEVC codes whole
+    // blocks of up to 64 pixels, which its conformance window crops (AV1 codes its frame's size exactly). libheif
+    // decodes whatever its stream codes, however little of it the file says it holds.
+    static constexpr int largestCodingBlock = 64;
 
     // False when the bytes are a JPEG, PNG or HEIC picture whose decoding would cost far more than its pixels.
     static bool isBoundedByPixels(const QByteArray &bytes);

@@ -1,5 +1,6 @@
 #include "Platform/Raster.h"
 
+#include "Platform/HeifStructure.h"
 #include "Platform/PictureCost.h"
 
 #include "Support/CostlyPictures.h"
@@ -485,8 +486,8 @@ const HeifTiles &heifTiles() {
         for (const QColor colour : {QColor(Qt::red), QColor(Qt::green), QColor(Qt::blue), QColor(Qt::white)})
             made.coded.append(test::heifCodedImage(
                 test::heicBytes(oneColourPicture(QSize(HeifTiles::side, HeifTiles::side), colour))));
-        made.coded.append(test::heifCodedImage(test::heicBytes(
-            twoColourPicture(QSize(HeifTiles::largeSide, HeifTiles::largeSide)))));
+        made.coded.append(
+            test::heifCodedImage(test::heicBytes(twoColourPicture(QSize(HeifTiles::largeSide, HeifTiles::largeSide)))));
         return made;
     }();
     return tiles;
@@ -522,11 +523,18 @@ TEST(RasterCostlyPicture, AHeicDerivedFromMorePixelsThanItsOwnIsRefused) {
     QList<test::HeifItem> deepIdentities = {{1, "hvc1", tile, HeifTiles::red}};
     for (quint32 id = 2; id <= 7; ++id)
         deepIdentities.append({id, "iden", tile, -1, {id - 1}});
+    QList<test::HeifItem> endlessIdentities = {{1, "hvc1", tile, HeifTiles::red}};
+    for (quint32 id = 2; id <= 70000; ++id)
+        endlessIdentities.append({id, "iden", tile, -1, {id - 1}});
+    QList<test::HeifItem> endlessAlphas = {{1, "hvc1", tile, HeifTiles::red}};
+    for (quint32 id = 2; id <= 70000; ++id)
+        endlessAlphas.append({id, "hvc1", tile, HeifTiles::red, {}, {}, id - 1});
     // The tile's parameter sets code 512 × 512 pixels; the file says 64 × 64, and libheif decodes all 512.
     const QList<test::HeifItem> understated = {{1, "hvc1", tile, HeifTiles::large}};
     // The same, with the large tile's parameter sets carried in its data, after the small tile's configuration,
     // whose parameter sets they replace; and cut into pieces, one of them inside the parameter set.
-    const QByteArray smuggledData = test::heifParameterSetsAsData(coded[HeifTiles::large]) + coded[HeifTiles::large].data;
+    const QByteArray smuggledData =
+        test::heifParameterSetsAsData(coded[HeifTiles::large]) + coded[HeifTiles::large].data;
     QList<test::HeifCodedImage> smuggling = coded;
     smuggling.append({coded[HeifTiles::red].configuration, tile, smuggledData});
     QList<test::HeifCodedImage> smugglingInPieces = coded;
@@ -535,6 +543,13 @@ TEST(RasterCostlyPicture, AHeicDerivedFromMorePixelsThanItsOwnIsRefused) {
     inPieces.append(coded[HeifTiles::red]);
     inPieces.last().cuts = {1, 5, 6}; // within its first length, and around its first byte
     const QList<test::HeifItem> lastTile = {{1, "hvc1", tile, int(coded.size())}};
+    QList<test::HeifCodedImage> endlessUnits = coded;
+    endlessUnits.append({coded[HeifTiles::red].configuration, tile,
+                         QByteArray(4 * (HeifStructure::maximumStreamUnits + 1), '\0') + coded[HeifTiles::red].data});
+    // AV1 as well, which libheif decodes from a file of any brand.
+    const QList<test::HeifCodedImage> av1 = {
+        test::heifCodedImage(test::heicBytes(twoColourPicture(tile), heif_compression_AV1)),
+        test::heifCodedImage(test::heicBytes(twoColourPicture(QSize(256, 256)), heif_compression_AV1))};
     const CostlyCase cases[] = {
         {"as libheif writes it", test::heicBytes(twoColourPicture(QSize(64, 48))), true},
         {"a grid of one tile larger than its picture", fixture.readAll(), true},
@@ -563,10 +578,15 @@ TEST(RasterCostlyPicture, AHeicDerivedFromMorePixelsThanItsOwnIsRefused) {
          test::heifFile(coded, {{1, "grid", tile, -1, {2}, QSize(1, 1)}, {2, "grid", tile, -1, {1}, QSize(1, 1)}}, 1),
          false},
         {"six identities deep", test::heifFile(coded, deepIdentities, 7), false},
+        {"70000 identities deep", test::heifFile(coded, endlessIdentities, 70000, test::HeifIds::wide), false},
+        {"an alpha of an alpha, 70000 deep", test::heifFile(coded, endlessAlphas, 1, test::HeifIds::wide), false},
         {"a tile coding more pixels than it states", test::heifFile(coded, understated, 1), false},
         {"a tile coding more pixels than it states, in its data", test::heifFile(smuggling, lastTile, 1), false},
         {"the same, its data in pieces", test::heifFile(smugglingInPieces, lastTile, 1), false},
         {"a picture whose data is in pieces", test::heifFile(inPieces, lastTile, 1), true},
+        {"a tile whose data is more NAL units than any picture's", test::heifFile(endlessUnits, lastTile, 1), false},
+        {"an AV1 picture", test::heifFile(av1, {{1, "av01", tile, 0}}, 1), true},
+        {"an AV1 picture coding more pixels than it states", test::heifFile(av1, {{1, "av01", tile, 1}}, 1), false},
     };
     for (const CostlyCase &c : cases)
         expectDecodedOrRefused(c);
@@ -650,8 +670,7 @@ TEST(PictureCostHeic, JudgesBrokenStructureAsFarAsItGoes) {
         {"properties smaller than their header", overwritten("iprp", 0, test::bigEndianBytes(4, 4)), false},
         {"more references than the box holds", overwritten("dimg", 10, test::bigEndianBytes(0xFFFF, 2)), false},
         {"more associations than the box holds", overwritten("ipma", 8, test::bigEndianBytes(0xFFFFFFFF, 4)), false},
-        {"more parameter set arrays than the box holds", overwritten("hvcC", 26, test::bigEndianBytes(0xFF, 1)),
-         false},
+        {"more parameter set arrays than the box holds", overwritten("hvcC", 26, test::bigEndianBytes(0xFF, 1)), false},
         {"the grid's item entry cut short", overwritten("infe", 0, test::bigEndianBytes(14, 4)), true},
         {"no meta box", overwritten("meta", 4, "free"), true},
     };

@@ -16,10 +16,11 @@ namespace vorla::test {
 // HEIC pictures: encoded by libheif's x265 encoder, and HEIF files of images derived from such pictures' coded
 // images, written box by box (libheif's encoder writes no derived images), for the structures PictureCost judges.
 
-inline QByteArray heicBytes(const QImage &picture) {
+// The picture encoded by libheif as HEVC (x265), or as AV1 in a file whose brand says AVIF.
+inline QByteArray heicBytes(const QImage &picture, heif_compression_format compression = heif_compression_HEVC) {
     heif_context *context = heif_context_alloc();
     heif_encoder *encoder = nullptr;
-    EXPECT_EQ(heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder).code, heif_error_Ok);
+    EXPECT_EQ(heif_context_get_encoder_for_format(context, compression, &encoder).code, heif_error_Ok);
     heif_encoder_set_lossy_quality(encoder, 95);
     heif_image *image = nullptr;
     heif_image_create(picture.width(), picture.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image);
@@ -72,9 +73,9 @@ inline quint32 bigEndianAt(const QByteArray &bytes, qsizetype at) {
            uchar(bytes[at + 3]);
 }
 
-// The coded image of a single-picture HEIC file as libheif's encoder writes it.
+// The coded image of a single-picture HEIF file as libheif's encoder writes it.
 struct HeifCodedImage {
-    QByteArray configuration; // its 'hvcC' box, parameter sets and all
+    QByteArray configuration; // its 'hvcC' or 'av1C' box, parameter sets and all
     QSize size;
     QByteArray data; // its coded pictures: all that the file's 'mdat' holds
     // Where its data is cut into pieces, which the file holds in reverse order and its location lists in order.
@@ -99,8 +100,8 @@ inline QByteArray heifParameterSetsAsData(const HeifCodedImage &image) {
 }
 
 inline HeifCodedImage heifCodedImage(const QByteArray &heic) {
-    const qsizetype configuration = heifBoxAt(heic, "hvcC"), extent = heifBoxAt(heic, "ispe"),
-                    data = heifBoxAt(heic, "mdat");
+    const qsizetype configuration = heifBoxAt(heic, heic.contains("av1C") ? "av1C" : "hvcC"),
+                    extent = heifBoxAt(heic, "ispe"), data = heifBoxAt(heic, "mdat");
     return {heic.mid(configuration, bigEndianAt(heic, configuration)),
             QSize(int(bigEndianAt(heic, extent + 12)), int(bigEndianAt(heic, extent + 16))),
             heic.mid(data + 8, bigEndianAt(heic, data) - 8)};
@@ -109,7 +110,7 @@ inline HeifCodedImage heifCodedImage(const QByteArray &heic) {
 // One item of a written HEIF file.
 struct HeifItem {
     quint32 id;
-    const char *type; // "hvc1", "grid", "iovl" or "iden"
+    const char *type; // "hvc1", "av01", "grid", "iovl" or "iden"
     QSize size;       // what its 'ispe' states
     int coded = -1;   // an hvc1 item's coded image, by its index
     QList<quint32> derivedFrom = {};
@@ -122,7 +123,8 @@ struct HeifItem {
 enum class HeifIds { narrow, wide };
 
 // A HEIF file of `items` whose primary image is `primary`: each item with its own 'ispe' (and alpha items their
-// 'auxC'), hvc1 items with their coded image's 'hvcC' and data, grid and overlay items with their layout in 'idat'.
+// 'auxC'), coded items with their coded image's configuration and data, grid and overlay items with their layout in
+// 'idat'.
 inline QByteArray heifFile(const QList<HeifCodedImage> &coded, const QList<HeifItem> &items, quint32 primary,
                            HeifIds ids = HeifIds::narrow) {
     const bool wide = ids == HeifIds::wide;
@@ -140,9 +142,9 @@ inline QByteArray heifFile(const QList<HeifCodedImage> &coded, const QList<HeifI
         QList<int> indices;
         if (item.coded >= 0)
             indices.append(item.coded + 1);
-        properties += heifFullBox("ispe", 0, 0,
-                                  bigEndianBytes(quint32(item.size.width()), 4) +
-                                      bigEndianBytes(quint32(item.size.height()), 4));
+        properties +=
+            heifFullBox("ispe", 0, 0,
+                        bigEndianBytes(quint32(item.size.width()), 4) + bigEndianBytes(quint32(item.size.height()), 4));
         indices.append(++propertyCount);
         if (item.alphaOf != 0) {
             properties += heifFullBox("auxC", 0, 0, QByteArray("urn:mpeg:hevc:2015:auxid:1", 27));
@@ -157,19 +159,19 @@ inline QByteArray heifFile(const QList<HeifCodedImage> &coded, const QList<HeifI
             QByteArray to;
             for (const quint32 source : item.derivedFrom)
                 to += bigEndianBytes(source, idSize);
-            references +=
-                heifBox("dimg", bigEndianBytes(item.id, idSize) + bigEndianBytes(quint64(item.derivedFrom.size()), 2) + to);
+            references += heifBox("dimg", bigEndianBytes(item.id, idSize) +
+                                              bigEndianBytes(quint64(item.derivedFrom.size()), 2) + to);
         }
     }
     const QByteArray handler = heifFullBox("hdlr", 0, 0, bigEndianBytes(0, 4) + "pict" + QByteArray(13, '\0'));
     const QByteArray primaryItem = heifFullBox("pitm", wide ? 1 : 0, 0, bigEndianBytes(primary, idSize));
     const QByteArray itemInfo =
         heifFullBox("iinf", wide ? 1 : 0, 0, bigEndianBytes(quint64(items.size()), wide ? 4 : 2) + entries);
-    const QByteArray itemReferences = references.isEmpty() ? QByteArray() : heifFullBox("iref", wide ? 1 : 0, 0, references);
-    const QByteArray itemProperties =
-        heifBox("iprp", heifBox("ipco", properties) +
-                            heifFullBox("ipma", wide ? 1 : 0, wide ? 1 : 0,
-                                        bigEndianBytes(quint64(items.size()), 4) + associations));
+    const QByteArray itemReferences =
+        references.isEmpty() ? QByteArray() : heifFullBox("iref", wide ? 1 : 0, 0, references);
+    const QByteArray itemProperties = heifBox(
+        "iprp", heifBox("ipco", properties) + heifFullBox("ipma", wide ? 1 : 0, wide ? 1 : 0,
+                                                          bigEndianBytes(quint64(items.size()), 4) + associations));
 
     // Where each item's data lies: coded images in 'mdat' after the meta box, derived layouts in 'idat'.
     const auto locations = [&](quint64 mediaData) {
@@ -195,15 +197,13 @@ inline QByteArray heifFile(const QList<HeifCodedImage> &coded, const QList<HeifI
                          bigEndianBytes(quint64(item.size.width()), 2) + bigEndianBytes(quint64(item.size.height()), 2);
             else if (QByteArray(item.type) == "iovl")
                 layout = bigEndianBytes(0, 2) + QByteArray(8, '\xFF') + bigEndianBytes(quint64(item.size.width()), 2) +
-                         bigEndianBytes(quint64(item.size.height()), 2) +
-                         QByteArray(4 * item.derivedFrom.size(), '\0');
+                         bigEndianBytes(quint64(item.size.height()), 2) + QByteArray(4 * item.derivedFrom.size(), '\0');
             locations += bigEndianBytes(item.id, 2);
             if (item.coded >= 0) {
                 locations += bigEndianBytes(0, 4) + bigEndianBytes(quint64(codedAt[item.coded].size()), 2);
                 for (const auto &[offset, length] : codedAt[item.coded])
                     locations += bigEndianBytes(offset, 4) + bigEndianBytes(length, 4);
-            }
-            else if (!layout.isEmpty())
+            } else if (!layout.isEmpty())
                 locations += bigEndianBytes(1, 2) + bigEndianBytes(0, 2) + bigEndianBytes(1, 2) +
                              bigEndianBytes(quint64(layouts.size()), 4) + bigEndianBytes(quint64(layout.size()), 4);
             else
