@@ -10,9 +10,11 @@ namespace vorla {
 // end, for minutes or hours, however few pixels they give; they are refused as unreadable pictures are. Bytes that
 // are no picture, or that are broken, pass: their decoder refuses them at once. A TIFF asks no more than its pixels
 // of Qt's reader, which reads its first page only, refuses tiles larger than the picture and reads strips by rows,
-// and of libtiff, which stops a JPEG strip at 100 scans. A HEIC picture can be derived from other images in its
-// file ('grid', 'iovl', 'iden'), each referred to any number of times, and libheif decodes every one it refers to
-// in full, whatever the derived image's own size.
+// and of libtiff, which stops a JPEG strip at 100 scans. A HEIC picture (its boxes read by HeifStructure) can be
+// derived from other images in its file ('grid', 'iovl', 'iden'), nested and each referred to any number of times,
+// and any coded image among them can code a far larger picture than the file says it holds: libheif decodes every
+// picture its streams code, in full, and recurses through nested images until its stack overflows. A broken HEIC
+// file is judged as far as libheif reads it, which is past many a broken box.
 class PictureCost {
 public:
     PictureCost() = delete;

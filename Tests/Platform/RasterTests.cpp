@@ -505,7 +505,8 @@ QByteArray heifFourTileGrid(test::HeifIds ids = test::HeifIds::narrow) {
                           1, ids);
 }
 
-// A grid of 64 × 64 pixels made of the large tile `count` times over: libheif decodes every one.
+// A grid of 64 × 64 pixels naming the large tile columns × rows times: more tiles than cover it, which no valid grid
+// names (libheif 1.15 decodes only those that fall within the grid, but nothing obliges a decoder to skip the rest).
 QList<test::HeifItem> heifGridTrap(quint32 id, int columns, int rows) {
     const QList<quint32> tiles(qsizetype(columns) * rows, id + 1);
     return {{id, "grid", QSize(64, 64), -1, tiles, QSize(columns, rows)},
@@ -523,14 +524,19 @@ TEST(RasterCostlyPicture, AHeicDerivedFromMorePixelsThanItsOwnIsRefused) {
     QList<test::HeifItem> deepIdentities = {{1, "hvc1", tile, HeifTiles::red}};
     for (quint32 id = 2; id <= 7; ++id)
         deepIdentities.append({id, "iden", tile, -1, {id - 1}});
+    // libheif recurses through each of them, and overflows its stack.
     QList<test::HeifItem> endlessIdentities = {{1, "hvc1", tile, HeifTiles::red}};
-    for (quint32 id = 2; id <= 70000; ++id)
+    for (quint32 id = 2; id <= 10000; ++id)
         endlessIdentities.append({id, "iden", tile, -1, {id - 1}});
     QList<test::HeifItem> endlessAlphas = {{1, "hvc1", tile, HeifTiles::red}};
-    for (quint32 id = 2; id <= 70000; ++id)
+    for (quint32 id = 2; id <= 10000; ++id)
         endlessAlphas.append({id, "hvc1", tile, HeifTiles::red, {}, {}, id - 1});
-    // The tile's parameter sets code 512 × 512 pixels; the file says 64 × 64, and libheif decodes all 512.
+    // The tile's parameter sets code 512 × 512 pixels; the file says 64 × 64, and libheif decodes all 512, once for
+    // each tile of a grid that has room for a thousand such tiles.
     const QList<test::HeifItem> understated = {{1, "hvc1", tile, HeifTiles::large}};
+    const QList<test::HeifItem> understatedGrid = {
+        {1, "grid", QSize(32 * 64, 32 * 64), -1, QList<quint32>(32 * 32, 2), QSize(32, 32)},
+        {2, "hvc1", tile, HeifTiles::large}};
     // The same, with the large tile's parameter sets carried in its data, after the small tile's configuration,
     // whose parameter sets they replace; and cut into pieces, one of them inside the parameter set.
     const QByteArray smuggledData =
@@ -578,9 +584,10 @@ TEST(RasterCostlyPicture, AHeicDerivedFromMorePixelsThanItsOwnIsRefused) {
          test::heifFile(coded, {{1, "grid", tile, -1, {2}, QSize(1, 1)}, {2, "grid", tile, -1, {1}, QSize(1, 1)}}, 1),
          false},
         {"six identities deep", test::heifFile(coded, deepIdentities, 7), false},
-        {"70000 identities deep", test::heifFile(coded, endlessIdentities, 70000, test::HeifIds::wide), false},
-        {"an alpha of an alpha, 70000 deep", test::heifFile(coded, endlessAlphas, 1, test::HeifIds::wide), false},
+        {"10000 identities deep", test::heifFile(coded, endlessIdentities, 10000), false},
+        {"an alpha of an alpha, 10000 deep", test::heifFile(coded, endlessAlphas, 1), false},
         {"a tile coding more pixels than it states", test::heifFile(coded, understated, 1), false},
+        {"a grid of 1024 such tiles", test::heifFile(coded, understatedGrid, 1), false},
         {"a tile coding more pixels than it states, in its data", test::heifFile(smuggling, lastTile, 1), false},
         {"the same, its data in pieces", test::heifFile(smugglingInPieces, lastTile, 1), false},
         {"a picture whose data is in pieces", test::heifFile(inPieces, lastTile, 1), true},

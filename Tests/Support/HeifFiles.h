@@ -118,8 +118,8 @@ struct HeifItem {
     quint32 alphaOf = 0;
 };
 
-// How the file writes its boxes: with 16-bit item ids and 7-bit property indices as encoders mostly do, or with the
-// 32-bit ids of the later box versions and 15-bit indices.
+// How the file writes its boxes: with 16-bit item ids and 7-bit property indices as encoders mostly do (15-bit ones
+// where there are more properties), or with the 32-bit ids of the later box versions and 15-bit indices.
 enum class HeifIds { narrow, wide };
 
 // A HEIF file of `items` whose primary image is `primary`: each item with its own 'ispe' (and alpha items their
@@ -131,7 +131,8 @@ inline QByteArray heifFile(const QList<HeifCodedImage> &coded, const QList<HeifI
     const int idSize = wide ? 4 : 2;
     const QByteArray fileType = heifBox("ftyp", "heic" + bigEndianBytes(0, 4) + "mif1heic");
 
-    QByteArray properties, associations, itemData, entries, references;
+    QByteArray properties, itemData, entries, references;
+    QList<QList<int>> propertiesOfItems;
     for (const HeifCodedImage &image : coded)
         properties += image.configuration;
     int propertyCount = int(coded.size());
@@ -152,9 +153,7 @@ inline QByteArray heifFile(const QList<HeifCodedImage> &coded, const QList<HeifI
             references += heifBox("auxl", bigEndianBytes(item.id, idSize) + bigEndianBytes(1, 2) +
                                               bigEndianBytes(item.alphaOf, idSize));
         }
-        associations += bigEndianBytes(item.id, idSize) + bigEndianBytes(quint64(indices.size()), 1);
-        for (const int index : indices)
-            associations += bigEndianBytes(quint64(index) | 0x80 << (wide ? 8 : 0), wide ? 2 : 1);
+        propertiesOfItems.append(indices);
         if (!item.derivedFrom.isEmpty()) {
             QByteArray to;
             for (const quint32 source : item.derivedFrom)
@@ -163,6 +162,13 @@ inline QByteArray heifFile(const QList<HeifCodedImage> &coded, const QList<HeifI
                                               bigEndianBytes(quint64(item.derivedFrom.size()), 2) + to);
         }
     }
+    const bool wideIndices = wide || propertyCount > 0x7F;
+    QByteArray associations;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        associations += bigEndianBytes(items[i].id, idSize) + bigEndianBytes(quint64(propertiesOfItems[i].size()), 1);
+        for (const int index : propertiesOfItems[i]) // each marked essential
+            associations += bigEndianBytes(quint64(index) | 0x80 << (wideIndices ? 8 : 0), wideIndices ? 2 : 1);
+    }
     const QByteArray handler = heifFullBox("hdlr", 0, 0, bigEndianBytes(0, 4) + "pict" + QByteArray(13, '\0'));
     const QByteArray primaryItem = heifFullBox("pitm", wide ? 1 : 0, 0, bigEndianBytes(primary, idSize));
     const QByteArray itemInfo =
@@ -170,7 +176,7 @@ inline QByteArray heifFile(const QList<HeifCodedImage> &coded, const QList<HeifI
     const QByteArray itemReferences =
         references.isEmpty() ? QByteArray() : heifFullBox("iref", wide ? 1 : 0, 0, references);
     const QByteArray itemProperties = heifBox(
-        "iprp", heifBox("ipco", properties) + heifFullBox("ipma", wide ? 1 : 0, wide ? 1 : 0,
+        "iprp", heifBox("ipco", properties) + heifFullBox("ipma", wide ? 1 : 0, wideIndices ? 1 : 0,
                                                           bigEndianBytes(quint64(items.size()), 4) + associations));
 
     // Where each item's data lies: coded images in 'mdat' after the meta box, derived layouts in 'idat'.
