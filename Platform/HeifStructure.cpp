@@ -51,6 +51,18 @@ private:
     bool failed_ = false;
 };
 
+// Reading a file costs a unit for each item, reference and association, each piece of an item's data located and
+// each NAL unit or OBU walked. Valid files spend a few for each image; reading stops where a file has spent them all,
+// or has a box of more children than libheif reads, and the file is then taken to cost more than any picture.
+struct HeifReading {
+    qint64 units = HeifStructure::maximumReadUnits;
+    bool overflowed = false;
+    bool spend() {
+        overflowed = overflowed || --units < 0;
+        return !overflowed;
+    }
+};
+
 struct HeifBox {
     quint32 type;
     HeifCursor content; // past its header
@@ -58,9 +70,13 @@ struct HeifBox {
 
 // The boxes that fill `range`, one after another. libheif reads on where a box is broken, keeping what it read: a
 // box running past its parent is read to the parent's end, and a box too small for its header ends the reading.
-std::vector<HeifBox> boxesIn(HeifCursor range) {
+std::vector<HeifBox> boxesIn(HeifCursor range, HeifReading &reading) {
     std::vector<HeifBox> boxes;
     while (range.left() >= 8) {
+        if (boxes.size() == HeifStructure::maximumChildren) {
+            reading.overflowed = true;
+            break;
+        }
         quint64 size = range.number(4);
         const auto type = quint32(range.number(4));
         quint64 header = 8;
@@ -90,14 +106,6 @@ int fullBoxVersion(HeifCursor &content, quint32 *flags = nullptr) {
 HeifStructure::Extent larger(const std::optional<HeifStructure::Extent> &a, const HeifStructure::Extent &b) {
     return a ? HeifStructure::Extent{std::max(a->width, b.width), std::max(a->height, b.height)} : b;
 }
-
-// Reading a file's coded streams costs a unit for each NAL unit or OBU walked and each piece of an item's data
-// located. Valid files spend a few for each image; a file that spends them all has every coded image taken to be as
-// large as any may be.
-struct HeifReading {
-    qint64 units = HeifStructure::maximumStreamUnits;
-    bool spend() { return --units >= 0; }
-};
 
 // An item's data: the pieces of the file (or of the meta box's 'idat') its location lists, read as one run.
 class HeifItemData {
@@ -256,10 +264,10 @@ std::optional<HeifBox> firstBox(const std::vector<HeifBox> &boxes, quint32 type)
     return found == boxes.end() ? std::nullopt : std::optional(*found);
 }
 
-void readItemInfo(HeifCursor content, HeifStructure &structure) {
+void readItemInfo(HeifCursor content, HeifStructure &structure, HeifReading &reading) {
     const int version = fullBoxVersion(content);
     content.skip(version == 0 ? 2 : 4); // the entry count: the entries are the boxes that follow
-    for (const HeifBox &entry : boxesIn(content)) {
+    for (const HeifBox &entry : boxesIn(content, reading)) {
         if (entry.type != HeifStructure::fourCc("infe"))
             continue;
         HeifCursor fields = entry.content;
@@ -272,13 +280,13 @@ void readItemInfo(HeifCursor content, HeifStructure &structure) {
     }
 }
 
-void readReferences(HeifCursor content, HeifStructure &structure) {
+void readReferences(HeifCursor content, HeifStructure &structure, HeifReading &reading) {
     const int idSize = fullBoxVersion(content) == 0 ? 2 : 4;
-    for (HeifBox reference : boxesIn(content)) {
+    for (HeifBox reference : boxesIn(content, reading)) {
         const auto from = quint32(reference.content.number(idSize));
         const quint64 count = reference.content.number(2);
         QList<quint32> to;
-        for (quint64 i = 0; i < count; ++i) {
+        for (quint64 i = 0; i < count && reading.spend(); ++i) {
             const auto id = quint32(reference.content.number(idSize));
             if (reference.content.failed())
                 break;
@@ -296,9 +304,9 @@ void readReferences(HeifCursor content, HeifStructure &structure) {
 }
 
 void readProperties(HeifCursor content, HeifStructure &structure, HeifReading &reading) {
-    const std::vector<HeifBox> boxes = boxesIn(content);
+    const std::vector<HeifBox> boxes = boxesIn(content, reading);
     const auto container = firstBox(boxes, HeifStructure::fourCc("ipco"));
-    const std::vector<HeifBox> properties = container ? boxesIn(container->content) : std::vector<HeifBox>();
+    const std::vector<HeifBox> properties = container ? boxesIn(container->content, reading) : std::vector<HeifBox>();
     // Each property is read once, however many items it belongs to.
     std::vector<std::optional<HeifStructure::Extent>> spatialExtents, configuredPictures;
     for (const HeifBox &property : properties) {
@@ -318,7 +326,7 @@ void readProperties(HeifCursor content, HeifStructure &structure, HeifReading &r
         const int idSize = fullBoxVersion(fields, &flags) < 1 ? 2 : 4;
         const bool wideIndices = flags & 1;
         const quint64 entries = fields.number(4);
-        for (quint64 i = 0; i < entries && !fields.failed(); ++i) {
+        for (quint64 i = 0; i < entries && !fields.failed() && reading.spend(); ++i) {
             const auto item = structure.items.find(quint32(fields.number(idSize)));
             const quint64 count = fields.number(1);
             for (quint64 j = 0; j < count && !fields.failed(); ++j) {
@@ -344,23 +352,23 @@ bool isCoded(quint32 type) {
 std::optional<HeifStructure> HeifStructure::fromBytes(const QByteArray &bytes) {
     const auto *begin = reinterpret_cast<const HeifByte *>(bytes.constData());
     const HeifCursor file(begin, begin + bytes.size());
-    const auto meta = firstBox(boxesIn(file), fourCc("meta"));
+    HeifReading reading;
+    const auto meta = firstBox(boxesIn(file, reading), fourCc("meta"));
     if (!meta)
         return std::nullopt;
     HeifCursor content = meta->content;
     fullBoxVersion(content);
-    const std::vector<HeifBox> boxes = boxesIn(content);
+    const std::vector<HeifBox> boxes = boxesIn(content, reading);
     HeifStructure structure;
     // The items first: the references and properties are theirs, whichever box comes first.
     if (const auto itemInfo = firstBox(boxes, fourCc("iinf")))
-        readItemInfo(itemInfo->content, structure);
+        readItemInfo(itemInfo->content, structure, reading);
     if (const auto primary = firstBox(boxes, fourCc("pitm"))) {
         HeifCursor fields = primary->content;
         structure.primaryItem = quint32(fields.number(fullBoxVersion(fields) == 0 ? 2 : 4));
     }
     if (const auto references = firstBox(boxes, fourCc("iref")))
-        readReferences(references->content, structure);
-    HeifReading reading;
+        readReferences(references->content, structure, reading);
     if (const auto properties = firstBox(boxes, fourCc("iprp")))
         readProperties(properties->content, structure, reading);
     const auto itemData = firstBox(boxes, fourCc("idat"));
@@ -379,10 +387,7 @@ std::optional<HeifStructure> HeifStructure::fromBytes(const QByteArray &bytes) {
                 item.codedExtent = larger(item.codedExtent, *picture);
         }
     }
-    if (reading.units < 0)
-        for (auto &[id, item] : structure.items)
-            if (isCoded(item.type))
-                item.codedExtent = Extent{0xFFFFFFFF, 0xFFFFFFFF};
+    structure.overflowing = reading.overflowed;
     return structure;
 }
 

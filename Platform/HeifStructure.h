@@ -40,13 +40,18 @@ public:
         QList<quint32> auxiliaries;
     };
 
-    // An image's coded data is a few NAL units or OBUs (as many as its picture has slices or tiles), in a piece or
-    // a few of the file: all of a file's images come to far fewer than this many. Where a file's come to more, each
-    // of its coded images is taken to code as large a picture as any may.
-    static constexpr qint64 maximumStreamUnits = 1 << 20;
+    // A file's items, references and associations come to a few for each image, and an image's coded data to a few
+    // NAL units or OBUs (as many as its picture has slices or tiles) in a piece or a few of the file: every picture
+    // comes to far fewer than this many.
+    static constexpr qint64 maximumReadUnits = 1 << 20;
+    // libheif reads no box of more children than this (a file of more images is refused).
+    static constexpr int maximumChildren = 20000;
 
     quint32 primaryItem = 0;
     std::map<quint32, Item> items;
+    // Whether the file holds more than was read: more read units than maximumReadUnits, or a box of more children
+    // than maximumChildren. Its images are then not all known.
+    bool overflowing = false;
 
     // The structure of the file's first top-level 'meta' box; nothing when there is none.
     static std::optional<HeifStructure> fromBytes(const QByteArray &bytes);

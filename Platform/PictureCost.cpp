@@ -227,6 +227,8 @@ bool heifCostWithinLimit(const QByteArray &bytes) {
     const auto structure = HeifStructure::fromBytes(bytes);
     if (!structure)
         return true;
+    if (structure->overflowing)
+        return false;
     const auto primary = structure->items.find(structure->primaryItem);
     if (primary == structure->items.end())
         return true; // libheif finds no image to decode

@@ -551,7 +551,7 @@ TEST(RasterCostlyPicture, AHeicDerivedFromMorePixelsThanItsOwnIsRefused) {
     const QList<test::HeifItem> lastTile = {{1, "hvc1", tile, int(coded.size())}};
     QList<test::HeifCodedImage> endlessUnits = coded;
     endlessUnits.append({coded[HeifTiles::red].configuration, tile,
-                         QByteArray(4 * (HeifStructure::maximumStreamUnits + 1), '\0') + coded[HeifTiles::red].data});
+                         QByteArray(4 * (HeifStructure::maximumReadUnits + 1), '\0') + coded[HeifTiles::red].data});
     // AV1 as well, which libheif decodes from a file of any brand.
     const QList<test::HeifCodedImage> av1 = {
         test::heifCodedImage(test::heicBytes(twoColourPicture(tile), heif_compression_AV1)),
@@ -664,6 +664,10 @@ TEST(PictureCostHeic, JudgesBrokenStructureAsFarAsItGoes) {
         QByteArray bytes = trap;
         return bytes.replace(trap.indexOf(box) - 4 + offset, with.size(), with);
     };
+    // A small picture, but more items than libheif reads: what the file asks of it is not all known.
+    QList<test::HeifItem> tooManyItems = {{1, "hvc1", QSize(64, 64), HeifTiles::red}};
+    for (quint32 id = 2; id <= HeifStructure::maximumChildren + 1; ++id)
+        tooManyItems.append({id, "iden", QSize(64, 64), -1, {1}});
     QByteArray largeMeta = overwritten("meta", 0, test::bigEndianBytes(1, 4));
     largeMeta.insert(largeMeta.indexOf("meta") + 4, test::bigEndianBytes(0xFFFFFFFFFFFFFFFF, 8));
     const struct {
@@ -680,6 +684,7 @@ TEST(PictureCostHeic, JudgesBrokenStructureAsFarAsItGoes) {
         {"more parameter set arrays than the box holds", overwritten("hvcC", 26, test::bigEndianBytes(0xFF, 1)), false},
         {"the grid's item entry cut short", overwritten("infe", 0, test::bigEndianBytes(14, 4)), true},
         {"no meta box", overwritten("meta", 4, "free"), true},
+        {"more items than libheif reads", test::heifFile(heifTiles().coded, tooManyItems, 1), false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
