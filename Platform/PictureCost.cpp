@@ -126,8 +126,9 @@ bool pngTextWithinLimit(const Byte *bytes, qsizetype size) {
     if (at + header + 13 > size || std::memcmp(bytes + at + 4, "IHDR", 4) != 0)
         return true;
     // A picture claiming more pixels than any may have is refused by its size; its claim earns no more text.
-    const qint64 pixels = std::min(qint64(bigEndian32(bytes + at + header)) * bigEndian32(bytes + at + header + 4),
-                                   Raster::maximumPixelCount);
+    const auto pixels =
+        qint64(std::min(quint64(bigEndian32(bytes + at + header)) * bigEndian32(bytes + at + header + 4),
+                        quint64(Raster::maximumPixelCount)));
     const qint64 budget = std::max(PictureCost::minimumTextBytes, pixels * 4);
     qint64 text = 0;
     while (at + header + crc <= size) {

@@ -465,6 +465,10 @@ TEST(RasterCostlyPicture, APngWhoseCompressedTextInflatesPastItsPixelsIsRefused)
     const QByteArray claiming = pngHeaderClaiming(0x7fffffff, 0x7fffffff);
     EXPECT_TRUE(PictureCost::isBoundedByPixels(claiming + test::compressedTextChunks(2, 8 * megabyte)));
     EXPECT_FALSE(PictureCost::isBoundedByPixels(claiming + test::compressedTextChunks(60, 8 * megabyte)));
+    // Its 2^64 pixels, counted as a signed number, came to none and earned the least text.
+    const QByteArray claimingMost = pngHeaderClaiming(0xFFFFFFFF, 0xFFFFFFFF);
+    EXPECT_TRUE(PictureCost::isBoundedByPixels(claimingMost + test::compressedTextChunks(3, 8 * megabyte)));
+    EXPECT_FALSE(PictureCost::isBoundedByPixels(claimingMost + test::compressedTextChunks(60, 8 * megabyte)));
 }
 
 QImage oneColourPicture(QSize size, QColor colour) {
