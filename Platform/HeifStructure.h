@@ -9,9 +9,9 @@
 namespace vorla {
 
 // The images of a HEIF file as its 'meta' box lists them, read from the bytes alone: which is primary, what each
-// is (coded, or derived from others), its stated size, the size its HEVC parameter sets give it, and what refers to
-// it. Every length and count is checked against the bytes that hold it. Broken structure is read as far as it goes,
-// as libheif reads it, and structure that is not understood is left out.
+// is (coded, or derived from others), its stated size, the size the sequence-level headers of its coded stream give
+// it, and what refers to it. Every length and count is checked against the bytes that hold it. Broken structure is read
+// as far as it goes, as libheif reads it, and structure that is not understood is left out.
 class HeifStructure {
 public:
     // Four characters as one big-endian number, as boxes and items name their types.

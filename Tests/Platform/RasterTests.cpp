@@ -625,12 +625,13 @@ TEST(PictureCostHeic, AllowsWhatValidGridsDecode) {
                                          {3, "grid", QSize(8160, 6120), -1, alphaTiles, QSize(16, 12), 1},
                                          {4, "hvc1", QSize(side, side), HeifTiles::large},
                                          {5, "hvc1", QSize(side, side), HeifTiles::large, {}, {}, 1}};
-    // The grid's own canvas counts too: a square of 4096 pixels a side is allowed 8 times its own pixels.
+    // A square of 4096 pixels a side is allowed 8 times its own pixels, its own canvas among them. An overlay, whose
+    // images may lie anywhere, is allowed what a grid is (a grid of more than 256 columns or rows cannot be written).
     const qint64 budget = PictureCost::heifDecodedPixelsPerPixel * 4096 * 4096;
     const int allowedTiles = int((budget - 4096 * 4096) / (side * side));
     const auto square = [&](int tiles) {
         return test::heifFile(coded,
-                              {{1, "grid", QSize(4096, 4096), -1, QList<quint32>(tiles, 2), QSize(tiles, 1)},
+                              {{1, "iovl", QSize(4096, 4096), -1, QList<quint32>(tiles, 2)},
                                {2, "hvc1", QSize(side, side), HeifTiles::large}},
                               1);
     };

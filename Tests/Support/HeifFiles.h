@@ -112,7 +112,7 @@ struct HeifItem {
     quint32 id;
     const char *type; // "hvc1", "av01", "grid", "iovl" or "iden"
     QSize size;       // what its 'ispe' states
-    int coded = -1;   // an hvc1 item's coded image, by its index
+    int coded = -1;   // a coded item's coded image, by its index
     QList<quint32> derivedFrom = {};
     QSize tiles = {}; // a grid's columns and rows
     quint32 alphaOf = 0;
@@ -131,7 +131,7 @@ inline QByteArray heifFile(const QList<HeifCodedImage> &coded, const QList<HeifI
     const int idSize = wide ? 4 : 2;
     const QByteArray fileType = heifBox("ftyp", "heic" + bigEndianBytes(0, 4) + "mif1heic");
 
-    QByteArray properties, itemData, entries, references;
+    QByteArray properties, entries, references;
     QList<QList<int>> propertiesOfItems;
     for (const HeifCodedImage &image : coded)
         properties += image.configuration;
