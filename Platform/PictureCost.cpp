@@ -1,5 +1,6 @@
 #include "Platform/PictureCost.h"
 
+#include "Platform/HeifStructure.h"
 #include "Platform/Raster.h"
 
 #include <zlib.h>
@@ -7,6 +8,8 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <set>
 #include <vector>
 
 namespace vorla {
@@ -31,7 +34,7 @@ bool jpegScansWithinLimit(const Byte *bytes, qsizetype size) {
     qsizetype at = 2; // past the start of image
     while (at + 1 < size) {
         if (bytes[at] != 0xFF)
-            return true; // not a marker: broken, and the decoder says so
+            return true;                               // not a marker: broken, and the decoder says so
         while (at + 1 < size && bytes[at + 1] == 0xFF) // fill bytes
             ++at;
         if (at + 1 >= size)
@@ -123,8 +126,9 @@ bool pngTextWithinLimit(const Byte *bytes, qsizetype size) {
     if (at + header + 13 > size || std::memcmp(bytes + at + 4, "IHDR", 4) != 0)
         return true;
     // A picture claiming more pixels than any may have is refused by its size; its claim earns no more text.
-    const qint64 pixels = std::min(qint64(bigEndian32(bytes + at + header)) * bigEndian32(bytes + at + header + 4),
-                                   Raster::maximumPixelCount);
+    const auto pixels =
+        qint64(std::min(quint64(bigEndian32(bytes + at + header)) * bigEndian32(bytes + at + header + 4),
+                        quint64(Raster::maximumPixelCount)));
     const qint64 budget = std::max(PictureCost::minimumTextBytes, pixels * 4);
     qint64 text = 0;
     while (at + header + crc <= size) {
@@ -143,6 +147,100 @@ bool pngTextWithinLimit(const Byte *bytes, qsizetype size) {
     return true;
 }
 
+// --- HEIC ---
+
+// Up to 2^62: a side is counted up to 2^31 pixels, beyond any picture's.
+quint64 pixelsOf(const std::optional<HeifStructure::Extent> &extent) {
+    constexpr quint64 longest = quint64(1) << 31;
+    return extent ? std::min(extent->width, longest) * std::min(extent->height, longest) : 0;
+}
+
+// The pixels libheif decodes to give an image of the file: a coded image's own, the images a derived one is made
+// of (each as often as it refers to them), and its auxiliary images (alpha, depth). Nothing when it refers to itself,
+// through others or not, or nests images deeper than any encoder does, or codes a larger picture than it states.
+class HeifDecodingCost {
+public:
+    explicit HeifDecodingCost(const HeifStructure &structure) : structure_(structure) {}
+
+    std::optional<quint64> of(quint32 id) { return costOf(id, 0); }
+
+private:
+    // As many pixels as pixelsOf counts at most: two of them add up without overflowing.
+    static constexpr quint64 ceiling = quint64(1) << 62;
+
+    static quint64 sum(quint64 a, quint64 b) { return std::min(a + b, ceiling); }
+
+    static bool isDerived(quint32 type) {
+        return type == HeifStructure::fourCc("grid") || type == HeifStructure::fourCc("iovl") ||
+               type == HeifStructure::fourCc("iden");
+    }
+
+    static std::optional<quint64> codedPixels(const HeifStructure::Item &item) {
+        // Without a size, it could be as large as libheif lets any image be.
+        if (!item.spatialExtent && !item.codedExtent)
+            return quint64(Raster::maximumPixelCount);
+        if (item.spatialExtent && item.codedExtent) {
+            const auto rounded = [](quint64 side) {
+                constexpr quint64 block = PictureCost::largestCodingBlock;
+                return (side + block - 1) / block * block;
+            };
+            if (item.codedExtent->width > rounded(item.spatialExtent->width) ||
+                item.codedExtent->height > rounded(item.spatialExtent->height))
+                return std::nullopt;
+        }
+        return std::max(pixelsOf(item.spatialExtent), pixelsOf(item.codedExtent));
+    }
+
+    // `depth`: how many derivations and auxiliaries lead to it from the primary image. Each image is costed once,
+    // at the first depth it is met at, however often it is referred to.
+    std::optional<quint64> costOf(quint32 id, int depth) {
+        if (const auto known = known_.find(id); known != known_.end())
+            return known->second;
+        const auto item = structure_.items.find(id);
+        if (item == structure_.items.end())
+            return 0; // libheif refuses a reference to nothing when it meets it
+        if (depth > PictureCost::maximumHeifNesting || !pending_.insert(id).second)
+            return std::nullopt;
+        const bool derived = isDerived(item->second.type);
+        std::optional<quint64> cost = derived ? pixelsOf(item->second.spatialExtent) // its own canvas
+                                              : codedPixels(item->second);
+        static const QList<quint32> none;
+        const QList<quint32> &sources = derived ? item->second.derivedFrom : none;
+        for (const QList<quint32> *parts : {&sources, &item->second.auxiliaries}) {
+            for (qsizetype i = 0; cost && i < parts->size(); ++i) {
+                const auto part = costOf((*parts)[i], depth + 1);
+                cost = part ? std::optional(sum(*cost, *part)) : std::nullopt;
+            }
+        }
+        if (!cost)
+            return std::nullopt;
+        pending_.erase(id);
+        known_[id] = *cost;
+        return cost;
+    }
+
+    const HeifStructure &structure_;
+    std::map<quint32, quint64> known_;
+    std::set<quint32> pending_;
+};
+
+bool heifCostWithinLimit(const QByteArray &bytes) {
+    const auto structure = HeifStructure::fromBytes(bytes);
+    if (!structure)
+        return true;
+    if (structure->overflowing)
+        return false;
+    const auto primary = structure->items.find(structure->primaryItem);
+    if (primary == structure->items.end())
+        return true; // libheif finds no image to decode
+    // A picture stating more pixels than any may have is refused by its size; its claim earns no more decoding.
+    const qint64 pixels = qint64(std::min(pixelsOf(primary->second.spatialExtent), quint64(Raster::maximumPixelCount)));
+    const qint64 budget =
+        std::max(PictureCost::minimumHeifDecodedPixels, pixels * PictureCost::heifDecodedPixelsPerPixel);
+    const auto cost = HeifDecodingCost(*structure).of(structure->primaryItem);
+    return cost && *cost <= quint64(budget);
+}
+
 } // namespace
 
 bool PictureCost::isBoundedByPixels(const QByteArray &bytes) {
@@ -152,6 +250,8 @@ bool PictureCost::isBoundedByPixels(const QByteArray &bytes) {
         return jpegScansWithinLimit(data, bytes.size());
     case Raster::Format::png:
         return pngTextWithinLimit(data, bytes.size());
+    case Raster::Format::heic:
+        return heifCostWithinLimit(bytes);
     default:
         return true;
     }

@@ -269,6 +269,8 @@ using HeifImage = std::unique_ptr<heif_image, HeifImageDeleter>;
 
 // The context keeps pointers into `bytes`, which must outlive it.
 std::pair<HeifContext, HeifHandle> heifPrimaryImage(const QByteArray &bytes) {
+    if (!PictureCost::isBoundedByPixels(bytes))
+        return {};
     const HeifLibrary *library = heif();
     HeifContext context(library ? library->heif_context_alloc() : nullptr);
     if (!context)

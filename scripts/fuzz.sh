@@ -34,6 +34,9 @@ seed() { # target folder
         for bundle in "$real"/*/ "$hostile"/*.icon/; do tree_of "$bundle" >"$2/$(basename "$bundle")"; done ;;
     RasterFuzz)
         find "$real" -name '*.svg' -size -64k | while IFS= read -r f; do cp "$f" "$2/seed-$((n++))"; done ;;
+    PictureCostFuzz)
+        find Tests/Fixtures "$real" "$hostile" -size -64k \( -name '*.heic' -o -name '*.png' -o -name '*.jp*g' \) |
+            while IFS= read -r f; do cp "$f" "$2/seed-$((n++))"; done ;;
     *)
         find "$real" "$hostile" -name '*.svg' -size -64k | while IFS= read -r f; do cp "$f" "$2/seed-$((n++))"; done ;;
     esac

@@ -1,8 +1,10 @@
 #include "Platform/Raster.h"
 
+#include "Platform/HeifStructure.h"
 #include "Platform/PictureCost.h"
 
 #include "Support/CostlyPictures.h"
+#include "Support/HeifFiles.h"
 #include "Support/LargePicture.h"
 #include "Support/OnePagePdf.h"
 #include "Support/PixelExpectation.h"
@@ -41,34 +43,6 @@ QImage twoColourPicture(QSize size) {
         for (int x = 0; x < size.width() / 2; ++x)
             image.setPixel(x, y, qRgb(255, 0, 0));
     return image;
-}
-
-QByteArray heicBytes(const QImage &picture) {
-    heif_context *context = heif_context_alloc();
-    heif_encoder *encoder = nullptr;
-    EXPECT_EQ(heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder).code, heif_error_Ok);
-    heif_encoder_set_lossy_quality(encoder, 95);
-    heif_image *image = nullptr;
-    heif_image_create(picture.width(), picture.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image);
-    heif_image_add_plane(image, heif_channel_interleaved, picture.width(), picture.height(), 8);
-    int stride = 0;
-    uint8_t *plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
-    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
-    for (int y = 0; y < rgb.height(); ++y)
-        memcpy(plane + y * stride, rgb.constScanLine(y), size_t(rgb.width()) * 3);
-    EXPECT_EQ(heif_context_encode_image(context, image, encoder, nullptr, nullptr).code, heif_error_Ok);
-    QByteArray bytes;
-    heif_writer writer{};
-    writer.writer_api_version = 1;
-    writer.write = [](heif_context *, const void *data, size_t size, void *target) {
-        static_cast<QByteArray *>(target)->append(static_cast<const char *>(data), qsizetype(size));
-        return heif_error{heif_error_Ok, heif_suberror_Unspecified, ""};
-    };
-    heif_context_write(context, &writer, &bytes);
-    heif_image_release(image);
-    heif_encoder_release(encoder);
-    heif_context_free(context);
-    return bytes;
 }
 
 // A PNG that is only a signature and a header chunk claiming the given size: a decoder that trusts it
@@ -255,7 +229,7 @@ std::vector<EncodedPicture> inEachFormat(const QImage &picture) {
         {"png", encoded(picture, "png"), 0},
         {"jpeg", encoded(picture, "jpeg", 95), 8},
         {"tiff", encoded(picture, "tiff"), 0},
-        {"heic", heicBytes(picture), 12},
+        {"heic", test::heicBytes(picture), 12},
     };
 }
 
@@ -491,6 +465,237 @@ TEST(RasterCostlyPicture, APngWhoseCompressedTextInflatesPastItsPixelsIsRefused)
     const QByteArray claiming = pngHeaderClaiming(0x7fffffff, 0x7fffffff);
     EXPECT_TRUE(PictureCost::isBoundedByPixels(claiming + test::compressedTextChunks(2, 8 * megabyte)));
     EXPECT_FALSE(PictureCost::isBoundedByPixels(claiming + test::compressedTextChunks(60, 8 * megabyte)));
+    // Its 2^64 pixels, counted as a signed number, came to none and earned the least text.
+    const QByteArray claimingMost = pngHeaderClaiming(0xFFFFFFFF, 0xFFFFFFFF);
+    EXPECT_TRUE(PictureCost::isBoundedByPixels(claimingMost + test::compressedTextChunks(3, 8 * megabyte)));
+    EXPECT_FALSE(PictureCost::isBoundedByPixels(claimingMost + test::compressedTextChunks(60, 8 * megabyte)));
+}
+
+QImage oneColourPicture(QSize size, QColor colour) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+// Coded images to build HEIF files of: tiles of four colours, and a tile as large as phones write theirs.
+struct HeifTiles {
+    QList<test::HeifCodedImage> coded;
+    static constexpr int red = 0, green = 1, blue = 2, white = 3, large = 4;
+    static constexpr int side = 64, largeSide = 512;
+};
+
+const HeifTiles &heifTiles() {
+    static const HeifTiles tiles = [] {
+        HeifTiles made;
+        for (const QColor colour : {QColor(Qt::red), QColor(Qt::green), QColor(Qt::blue), QColor(Qt::white)})
+            made.coded.append(test::heifCodedImage(
+                test::heicBytes(oneColourPicture(QSize(HeifTiles::side, HeifTiles::side), colour))));
+        made.coded.append(
+            test::heifCodedImage(test::heicBytes(twoColourPicture(QSize(HeifTiles::largeSide, HeifTiles::largeSide)))));
+        return made;
+    }();
+    return tiles;
+}
+
+// A 128 × 96 picture of four 64-pixel tiles: red, green above blue, white, the lower ones cropped by a half.
+QByteArray heifFourTileGrid(test::HeifIds ids = test::HeifIds::narrow) {
+    constexpr QSize tile(HeifTiles::side, HeifTiles::side);
+    return test::heifFile(heifTiles().coded,
+                          {{1, "grid", QSize(128, 96), -1, {2, 3, 4, 5}, QSize(2, 2)},
+                           {2, "hvc1", tile, HeifTiles::red},
+                           {3, "hvc1", tile, HeifTiles::green},
+                           {4, "hvc1", tile, HeifTiles::blue},
+                           {5, "hvc1", tile, HeifTiles::white}},
+                          1, ids);
+}
+
+// A grid of 64 × 64 pixels naming the large tile columns × rows times: more tiles than cover it, which no valid grid
+// names (libheif 1.15 decodes only those that fall within the grid, but nothing obliges a decoder to skip the rest).
+QList<test::HeifItem> heifGridTrap(quint32 id, int columns, int rows) {
+    const QList<quint32> tiles(qsizetype(columns) * rows, id + 1);
+    return {{id, "grid", QSize(64, 64), -1, tiles, QSize(columns, rows)},
+            {id + 1, "hvc1", QSize(HeifTiles::largeSide, HeifTiles::largeSide), HeifTiles::large}};
+}
+
+TEST(RasterCostlyPicture, AHeicDerivedFromMorePixelsThanItsOwnIsRefused) {
+    const auto &coded = heifTiles().coded;
+    constexpr QSize tile(HeifTiles::side, HeifTiles::side);
+    QFile fixture(test::fixturePath(QStringLiteral("red-30x20.heic")));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    QList<test::HeifItem> alphaTrap = heifGridTrap(2, 64, 64);
+    alphaTrap.prepend({1, "hvc1", tile, HeifTiles::red});
+    alphaTrap[1].alphaOf = 1;
+    QList<test::HeifItem> deepIdentities = {{1, "hvc1", tile, HeifTiles::red}};
+    for (quint32 id = 2; id <= 7; ++id)
+        deepIdentities.append({id, "iden", tile, -1, {id - 1}});
+    // libheif recurses through each of them, and overflows its stack.
+    QList<test::HeifItem> endlessIdentities = {{1, "hvc1", tile, HeifTiles::red}};
+    for (quint32 id = 2; id <= 10000; ++id)
+        endlessIdentities.append({id, "iden", tile, -1, {id - 1}});
+    QList<test::HeifItem> endlessAlphas = {{1, "hvc1", tile, HeifTiles::red}};
+    for (quint32 id = 2; id <= 10000; ++id)
+        endlessAlphas.append({id, "hvc1", tile, HeifTiles::red, {}, {}, id - 1});
+    // The tile's parameter sets code 512 × 512 pixels; the file says 64 × 64, and libheif decodes all 512, once for
+    // each tile of a grid that has room for a thousand such tiles.
+    const QList<test::HeifItem> understated = {{1, "hvc1", tile, HeifTiles::large}};
+    const QList<test::HeifItem> understatedGrid = {
+        {1, "grid", QSize(32 * 64, 32 * 64), -1, QList<quint32>(32 * 32, 2), QSize(32, 32)},
+        {2, "hvc1", tile, HeifTiles::large}};
+    // The same, with the large tile's parameter sets carried in its data, after the small tile's configuration,
+    // whose parameter sets they replace; and cut into pieces, one of them inside the parameter set.
+    const QByteArray smuggledData =
+        test::heifParameterSetsAsData(coded[HeifTiles::large]) + coded[HeifTiles::large].data;
+    QList<test::HeifCodedImage> smuggling = coded;
+    smuggling.append({coded[HeifTiles::red].configuration, tile, smuggledData});
+    QList<test::HeifCodedImage> smugglingInPieces = coded;
+    smugglingInPieces.append({coded[HeifTiles::red].configuration, tile, smuggledData, {2, 30, 31, 200}});
+    QList<test::HeifCodedImage> inPieces = coded;
+    inPieces.append(coded[HeifTiles::red]);
+    inPieces.last().cuts = {1, 5, 6}; // within its first length, and around its first byte
+    const QList<test::HeifItem> lastTile = {{1, "hvc1", tile, int(coded.size())}};
+    QList<test::HeifCodedImage> endlessUnits = coded;
+    endlessUnits.append({coded[HeifTiles::red].configuration, tile,
+                         QByteArray(4 * (HeifStructure::maximumReadUnits + 1), '\0') + coded[HeifTiles::red].data});
+    // AV1 as well, which libheif decodes from a file of any brand.
+    const QList<test::HeifCodedImage> av1 = {
+        test::heifCodedImage(test::heicBytes(twoColourPicture(tile), heif_compression_AV1)),
+        test::heifCodedImage(test::heicBytes(twoColourPicture(QSize(256, 256)), heif_compression_AV1))};
+    const CostlyCase cases[] = {
+        {"as libheif writes it", test::heicBytes(twoColourPicture(QSize(64, 48))), true},
+        {"a grid of one tile larger than its picture", fixture.readAll(), true},
+        {"a grid of four tiles", heifFourTileGrid(), true},
+        {"a grid of four tiles, with 32-bit item ids", heifFourTileGrid(test::HeifIds::wide), true},
+        {"a grid turned through two identities",
+         test::heifFile(coded,
+                        {{1, "hvc1", tile, HeifTiles::red},
+                         {2, "grid", tile, -1, {1}, QSize(1, 1)},
+                         {3, "iden", tile, -1, {2}},
+                         {4, "iden", tile, -1, {3}}},
+                        4),
+         true},
+        {"64 x 64 pixels of one 512-pixel tile 4096 times", test::heifFile(coded, heifGridTrap(1, 64, 64), 1), false},
+        {"the same, with 32-bit item ids", test::heifFile(coded, heifGridTrap(1, 64, 64), 1, test::HeifIds::wide),
+         false},
+        {"an overlay of one 512-pixel tile 4096 times",
+         test::heifFile(coded,
+                        {{1, "iovl", QSize(64, 64), -1, QList<quint32>(4096, 2)},
+                         {2, "hvc1", QSize(HeifTiles::largeSide, HeifTiles::largeSide), HeifTiles::large}},
+                        1),
+         false},
+        {"the grid of 4096 tiles as the alpha of a small picture", test::heifFile(coded, alphaTrap, 1), false},
+        {"a grid of itself", test::heifFile(coded, {{1, "grid", tile, -1, {1}, QSize(1, 1)}}, 1), false},
+        {"two grids of each other",
+         test::heifFile(coded, {{1, "grid", tile, -1, {2}, QSize(1, 1)}, {2, "grid", tile, -1, {1}, QSize(1, 1)}}, 1),
+         false},
+        {"six identities deep", test::heifFile(coded, deepIdentities, 7), false},
+        {"10000 identities deep", test::heifFile(coded, endlessIdentities, 10000), false},
+        {"an alpha of an alpha, 10000 deep", test::heifFile(coded, endlessAlphas, 1), false},
+        {"a tile coding more pixels than it states", test::heifFile(coded, understated, 1), false},
+        {"a grid of 1024 such tiles", test::heifFile(coded, understatedGrid, 1), false},
+        {"a tile coding more pixels than it states, in its data", test::heifFile(smuggling, lastTile, 1), false},
+        {"the same, its data in pieces", test::heifFile(smugglingInPieces, lastTile, 1), false},
+        {"a picture whose data is in pieces", test::heifFile(inPieces, lastTile, 1), true},
+        {"a tile whose data is more NAL units than any picture's", test::heifFile(endlessUnits, lastTile, 1), false},
+        {"an AV1 picture", test::heifFile(av1, {{1, "av01", tile, 0}}, 1), true},
+        {"an AV1 picture coding more pixels than it states", test::heifFile(av1, {{1, "av01", tile, 1}}, 1), false},
+    };
+    for (const CostlyCase &c : cases)
+        expectDecodedOrRefused(c);
+}
+
+TEST(RasterCostlyPicture, AHeicGridDecodesToItsTiles) {
+    const QImage image = Raster::image(heifFourTileGrid());
+    ASSERT_EQ(image.size(), QSize(128, 96));
+    test::expectPixel(image, {10, 10}, QColor(Qt::red), 12);
+    test::expectPixel(image, {100, 10}, QColor(Qt::green), 12);
+    test::expectPixel(image, {10, 90}, QColor(Qt::blue), 12);
+    test::expectPixel(image, {100, 90}, QColor(Qt::white), 12);
+}
+
+// A phone's photo: 8160 × 6120 pixels in 512-pixel tiles, with an alpha of the same tiles and a depth map. Its
+// tiles overhang the picture by less than one in each row and column, as every valid grid's do; a grid no larger
+// than the tiles it is made of must still pass, where any more tiles of the same size are refused.
+TEST(PictureCostHeic, AllowsWhatValidGridsDecode) {
+    const auto &coded = heifTiles().coded;
+    constexpr int side = HeifTiles::largeSide;
+    const QList<quint32> photoTiles(16 * 12, 2);
+    const QList<quint32> alphaTiles(16 * 12, 4);
+    const QList<test::HeifItem> photo = {{1, "grid", QSize(8160, 6120), -1, photoTiles, QSize(16, 12)},
+                                         {2, "hvc1", QSize(side, side), HeifTiles::large},
+                                         {3, "grid", QSize(8160, 6120), -1, alphaTiles, QSize(16, 12), 1},
+                                         {4, "hvc1", QSize(side, side), HeifTiles::large},
+                                         {5, "hvc1", QSize(side, side), HeifTiles::large, {}, {}, 1}};
+    // A square of 4096 pixels a side is allowed 8 times its own pixels, its own canvas among them. An overlay, whose
+    // images may lie anywhere, is allowed what a grid is (a grid of more than 256 columns or rows cannot be written).
+    const qint64 budget = PictureCost::heifDecodedPixelsPerPixel * 4096 * 4096;
+    const int allowedTiles = int((budget - 4096 * 4096) / (side * side));
+    const auto square = [&](int tiles) {
+        return test::heifFile(coded,
+                              {{1, "iovl", QSize(4096, 4096), -1, QList<quint32>(tiles, 2)},
+                               {2, "hvc1", QSize(side, side), HeifTiles::large}},
+                              1);
+    };
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        bool bounded;
+    } cases[] = {
+        {"a phone's photo with alpha and depth", test::heifFile(coded, photo, 1), true},
+        {"a 4096-pixel square with as many tiles as it is allowed", square(allowedTiles), true},
+        {"one tile more", square(allowedTiles + 1), false},
+        {"a small picture of one large tile", test::heifFile(coded, heifGridTrap(1, 1, 1), 1), true},
+        {"a small picture of 256 large tiles", test::heifFile(coded, heifGridTrap(1, 16, 16), 1), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PictureCost::isBoundedByPixels(c.bytes), c.bounded);
+    }
+}
+
+// libheif reads broken structure as far as it goes, so it is judged as far as it goes too, without reading past its
+// end: a trap with one of its boxes broken is still refused where its tiles can still be seen, and any other broken
+// file is refused by libheif.
+TEST(PictureCostHeic, JudgesBrokenStructureAsFarAsItGoes) {
+    const QByteArray grid = heifFourTileGrid(test::HeifIds::wide);
+    const qsizetype mediaData = grid.indexOf("mdat") - 4;
+    for (qsizetype size = 0; size < mediaData + 8; ++size) {
+        SCOPED_TRACE(size);
+        const QByteArray truncated(grid.constData(), size); // its own copy, which the sanitizer bounds
+        PictureCost::isBoundedByPixels(truncated);
+        EXPECT_TRUE(Raster::image(truncated).isNull());
+    }
+    const QByteArray trap = test::heifFile(heifTiles().coded, heifGridTrap(1, 64, 64), 1);
+    const auto overwritten = [&](const char *box, qsizetype offset, const QByteArray &with) {
+        QByteArray bytes = trap;
+        return bytes.replace(trap.indexOf(box) - 4 + offset, with.size(), with);
+    };
+    // A small picture, but more items than libheif reads: what the file asks of it is not all known.
+    QList<test::HeifItem> tooManyItems = {{1, "hvc1", QSize(64, 64), HeifTiles::red}};
+    for (quint32 id = 2; id <= HeifStructure::maximumChildren + 1; ++id)
+        tooManyItems.append({id, "iden", QSize(64, 64), -1, {1}});
+    QByteArray largeMeta = overwritten("meta", 0, test::bigEndianBytes(1, 4));
+    largeMeta.insert(largeMeta.indexOf("meta") + 4, test::bigEndianBytes(0xFFFFFFFFFFFFFFFF, 8));
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        bool bounded;
+    } cases[] = {
+        {"meta box running past the file", overwritten("meta", 0, test::bigEndianBytes(0x7FFFFFFF, 4)), false},
+        {"references running past their box", overwritten("dimg", 0, test::bigEndianBytes(0xFFFFFFFF, 4)), false},
+        {"a 64-bit size past the file", largeMeta, false},
+        {"properties smaller than their header", overwritten("iprp", 0, test::bigEndianBytes(4, 4)), false},
+        {"more references than the box holds", overwritten("dimg", 10, test::bigEndianBytes(0xFFFF, 2)), false},
+        {"more associations than the box holds", overwritten("ipma", 8, test::bigEndianBytes(0xFFFFFFFF, 4)), false},
+        {"more parameter set arrays than the box holds", overwritten("hvcC", 26, test::bigEndianBytes(0xFF, 1)), false},
+        {"the grid's item entry cut short", overwritten("infe", 0, test::bigEndianBytes(14, 4)), true},
+        {"no meta box", overwritten("meta", 4, "free"), true},
+        {"more items than libheif reads", test::heifFile(heifTiles().coded, tooManyItems, 1), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PictureCost::isBoundedByPixels(c.bytes), c.bounded);
+        EXPECT_TRUE(Raster::image(c.bytes).isNull());
+    }
 }
 
 TEST(RasterPdf, IsRecognisedButLeftToPdfPage) {
