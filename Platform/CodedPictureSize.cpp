@@ -20,19 +20,19 @@ public:
                 continue;
             }
             zeros = bytes[i] == 0 ? zeros + 1 : 0;
-            bytes_.push_back(bytes[i]);
+            m_bytes.push_back(bytes[i]);
         }
     }
 
     quint64 bits(int count) {
         quint64 value = 0;
         for (int i = 0; i < count; ++i) {
-            if (position_ >= bytes_.size() * 8) {
-                failed_ = true;
+            if (m_position >= m_bytes.size() * 8) {
+                m_failed = true;
                 return 0;
             }
-            value = value << 1 | ((bytes_[position_ / 8] >> (7 - position_ % 8)) & 1);
-            ++position_;
+            value = value << 1 | ((m_bytes[m_position / 8] >> (7 - m_position % 8)) & 1);
+            ++m_position;
         }
         return value;
     }
@@ -40,24 +40,24 @@ public:
     // HEVC's unsigned Exp-Golomb number: as many zeros as bits in the number that follows a one.
     quint64 exponentialGolomb() {
         int zeros = 0;
-        while (!failed_ && bits(1) == 0)
+        while (!m_failed && bits(1) == 0)
             if (++zeros > 32)
-                failed_ = true;
-        return failed_ ? 0 : (quint64(1) << zeros) - 1 + bits(zeros);
+                m_failed = true;
+        return m_failed ? 0 : (quint64(1) << zeros) - 1 + bits(zeros);
     }
     // AV1's variable-length number, the same but for 32 zeros or more, which stand for 2^32 - 1 with no bits after.
     quint64 variableLength() {
         int zeros = 0;
-        while (!failed_ && bits(1) == 0)
+        while (!m_failed && bits(1) == 0)
             ++zeros;
         return zeros >= 32 ? 0xFFFFFFFF : (quint64(1) << zeros) - 1 + bits(zeros);
     }
-    bool failed() const { return failed_; }
+    bool failed() const { return m_failed; }
 
 private:
-    std::vector<uchar> bytes_;
-    size_t position_ = 0;
-    bool failed_ = false;
+    std::vector<uchar> m_bytes;
+    size_t m_position = 0;
+    bool m_failed = false;
 };
 
 } // namespace

@@ -15,7 +15,7 @@ using HeifByte = unsigned char;
 // Bytes read in order, every read checked against their end: a read past it gives zero and marks the reading failed.
 class HeifCursor {
 public:
-    HeifCursor(const HeifByte *begin, const HeifByte *end) : at_(begin), end_(end) {}
+    HeifCursor(const HeifByte *begin, const HeifByte *end) : m_at(begin), m_end(end) {}
 
     // A big-endian number of `size` bytes (at most 8).
     quint64 number(int size) {
@@ -23,32 +23,32 @@ public:
             return 0;
         quint64 value = 0;
         for (int i = 0; i < size; ++i)
-            value = value << 8 | at_[i - size];
+            value = value << 8 | m_at[i - size];
         return value;
     }
     void skip(quint64 size) { take(size); }
     // The next `size` bytes as a cursor of their own.
     HeifCursor part(quint64 size) {
-        const HeifByte *begin = at_;
-        return take(size) ? HeifCursor(begin, at_) : HeifCursor(at_, at_);
+        const HeifByte *begin = m_at;
+        return take(size) ? HeifCursor(begin, m_at) : HeifCursor(m_at, m_at);
     }
-    const HeifByte *begin() const { return at_; }
-    quint64 left() const { return quint64(end_ - at_); }
-    bool failed() const { return failed_; }
+    const HeifByte *begin() const { return m_at; }
+    quint64 left() const { return quint64(m_end - m_at); }
+    bool failed() const { return m_failed; }
 
 private:
     bool take(quint64 size) {
-        if (failed_ || size > left()) {
-            failed_ = true;
+        if (m_failed || size > left()) {
+            m_failed = true;
             return false;
         }
-        at_ += size;
+        m_at += size;
         return true;
     }
 
-    const HeifByte *at_;
-    const HeifByte *end_;
-    bool failed_ = false;
+    const HeifByte *m_at;
+    const HeifByte *m_end;
+    bool m_failed = false;
 };
 
 // Reading a file costs a unit for each item, reference and association, each piece of an item's data located and
@@ -110,17 +110,17 @@ HeifStructure::Extent larger(const std::optional<HeifStructure::Extent> &a, cons
 // An item's data: the pieces of the file (or of the meta box's 'idat') its location lists, read as one run.
 class HeifItemData {
 public:
-    explicit HeifItemData(std::vector<HeifCursor> pieces) : pieces_(std::move(pieces)) {}
+    explicit HeifItemData(std::vector<HeifCursor> pieces) : m_pieces(std::move(pieces)) {}
 
     // The next `size` bytes, copied up to `kept` of them into `into`; false when the data ends first.
     bool read(quint64 size, std::vector<HeifByte> &into, quint64 kept) {
         into.clear();
         while (size > 0) {
-            while (piece_ < pieces_.size() && pieces_[piece_].left() == 0)
-                ++piece_;
-            if (piece_ == pieces_.size())
+            while (m_piece < m_pieces.size() && m_pieces[m_piece].left() == 0)
+                ++m_piece;
+            if (m_piece == m_pieces.size())
                 return false;
-            HeifCursor part = pieces_[piece_].part(std::min(size, pieces_[piece_].left()));
+            HeifCursor part = m_pieces[m_piece].part(std::min(size, m_pieces[m_piece].left()));
             size -= part.left();
             while (into.size() < kept && part.left() > 0)
                 into.push_back(HeifByte(part.number(1)));
@@ -129,8 +129,8 @@ public:
     }
 
 private:
-    std::vector<HeifCursor> pieces_;
-    size_t piece_ = 0;
+    std::vector<HeifCursor> m_pieces;
+    size_t m_piece = 0;
 };
 
 // Enough of a sequence-level header to reach its picture size, past HEVC's sub-layers and emulation prevention bytes,

@@ -160,7 +160,7 @@ quint64 pixelsOf(const std::optional<HeifStructure::Extent> &extent) {
 // through others or not, or nests images deeper than any encoder does, or codes a larger picture than it states.
 class HeifDecodingCost {
 public:
-    explicit HeifDecodingCost(const HeifStructure &structure) : structure_(structure) {}
+    explicit HeifDecodingCost(const HeifStructure &structure) : m_structure(structure) {}
 
     std::optional<quint64> of(quint32 id) { return costOf(id, 0); }
 
@@ -194,12 +194,12 @@ private:
     // `depth`: how many derivations and auxiliaries lead to it from the primary image. Each image is costed once,
     // at the first depth it is met at, however often it is referred to.
     std::optional<quint64> costOf(quint32 id, int depth) {
-        if (const auto known = known_.find(id); known != known_.end())
+        if (const auto known = m_known.find(id); known != m_known.end())
             return known->second;
-        const auto item = structure_.items.find(id);
-        if (item == structure_.items.end())
+        const auto item = m_structure.items.find(id);
+        if (item == m_structure.items.end())
             return 0; // libheif refuses a reference to nothing when it meets it
-        if (depth > PictureCost::maximumHeifNesting || !pending_.insert(id).second)
+        if (depth > PictureCost::maximumHeifNesting || !m_pending.insert(id).second)
             return std::nullopt;
         const bool derived = isDerived(item->second.type);
         std::optional<quint64> cost = derived ? pixelsOf(item->second.spatialExtent) // its own canvas
@@ -214,14 +214,14 @@ private:
         }
         if (!cost)
             return std::nullopt;
-        pending_.erase(id);
-        known_[id] = *cost;
+        m_pending.erase(id);
+        m_known[id] = *cost;
         return cost;
     }
 
-    const HeifStructure &structure_;
-    std::map<quint32, quint64> known_;
-    std::set<quint32> pending_;
+    const HeifStructure &m_structure;
+    std::map<quint32, quint64> m_known;
+    std::set<quint32> m_pending;
 };
 
 bool heifCostWithinLimit(const QByteArray &bytes) {
